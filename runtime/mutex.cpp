@@ -1,0 +1,120 @@
+// runtime/mutex.cpp -- the lock type and the counting semaphore.
+#include "runtime/mutex.h"
+
+#include <cerrno>
+#include <ctime>
+
+#include "runtime/log_alert.h"
+
+bool mutexes_disabled = true;
+
+mutex::mutex() : count(0)
+{
+    pthread_mutexattr_t attr;
+    pthread_mutexattr_init(&attr);
+    pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
+    pthread_mutex_init(&lock_, &attr);
+    pthread_mutexattr_destroy(&attr);
+}
+
+// Destroying a held POSIX mutex is undefined: a lock this thread holds is
+// released first, and one that another thread holds is left alone.
+mutex::~mutex()
+{
+    if (count != 0) {
+        log_alert("Destroy Mutex");
+        if (pthread_mutex_trylock(&lock_) != 0)
+            return;
+        for (int held = count + 1; held > 0; held--)
+            pthread_mutex_unlock(&lock_);
+    }
+    pthread_mutex_destroy(&lock_);
+}
+
+void mutex::lock()
+{
+    if (mutexes_disabled)
+        return;
+    pthread_mutex_lock(&lock_);
+    if (count != 0)
+        log_alert("Allocate Mutex");
+    count++;
+}
+
+void mutex::unlock()
+{
+    if (mutexes_disabled)
+        return;
+    count--;
+    if (count != 0)
+        log_alert("Release Mutex");
+    pthread_mutex_unlock(&lock_);
+}
+
+semaphore::semaphore() : count(0)
+{
+    pthread_cond_init(&cond, nullptr);
+    pthread_mutex_init(&lock, nullptr);
+}
+
+semaphore::~semaphore()
+{
+    pthread_cond_destroy(&cond);
+    pthread_mutex_destroy(&lock);
+}
+
+void semaphore::post()
+{
+    pthread_mutex_lock(&lock);
+    count++;
+    pthread_cond_signal(&cond);
+    pthread_mutex_unlock(&lock);
+}
+
+int semaphore::wait()
+{
+    int result = 2;
+    pthread_mutex_lock(&lock);
+    while (count == 0) {
+        if (pthread_cond_wait(&cond, &lock) != 0)
+            result = 0;
+    }
+    count--;
+    pthread_mutex_unlock(&lock);
+    return result;
+}
+
+// The deadline is on the real-time clock; only the length of the wait matters.
+static timespec semaphore_deadline(int ms)
+{
+    unsigned period = (unsigned)ms;
+    timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    ts.tv_sec += period / 1000;
+    ts.tv_nsec += (long)(period % 1000) * 1000000L;
+    if (ts.tv_nsec >= 1000000000L) {
+        ts.tv_sec += 1;
+        ts.tv_nsec -= 1000000000L;
+    }
+    return ts;
+}
+
+int semaphore::wait(int ms)
+{
+    pthread_mutex_lock(&lock);
+    while (count == 0) {
+        timespec deadline = semaphore_deadline(ms);
+        int rc = pthread_cond_timedwait(&cond, &lock, &deadline);
+        if (rc == ETIMEDOUT && count == 0) {
+            pthread_mutex_unlock(&lock);
+            return 1;
+        }
+        if (rc != 0 && rc != ETIMEDOUT) {
+            pthread_mutex_unlock(&lock);
+            return 0;
+        }
+    }
+    count--;
+    pthread_mutex_unlock(&lock);
+    return 2;
+}

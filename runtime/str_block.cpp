@@ -1,0 +1,511 @@
+// runtime/str_block.cpp -- size classes, batches, compaction, statistics and dumps.
+#include "runtime/str_block.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "runtime/files.h"
+#include "runtime/log_alert.h"
+#include "runtime/mutex.h"
+#include "runtime/str.h"
+
+// Sizes are 2^(k+7) - 96 and batches halve from 64 down to 1, so a batch of the
+// small classes is one system allocation of 4 to 8 KB.
+#define SIZE_CLASS(k) {(1u << ((k) + 7)) - 96u, ((k) < 6 ? 64u >> (k) : 1u), nullptr, nullptr, 0}
+str_size_class str::block_size[20] = {
+    SIZE_CLASS(0),  SIZE_CLASS(1),  SIZE_CLASS(2),  SIZE_CLASS(3),  SIZE_CLASS(4),
+    SIZE_CLASS(5),  SIZE_CLASS(6),  SIZE_CLASS(7),  SIZE_CLASS(8),  SIZE_CLASS(9),
+    SIZE_CLASS(10), SIZE_CLASS(11), SIZE_CLASS(12), SIZE_CLASS(13), SIZE_CLASS(14),
+    SIZE_CLASS(15), SIZE_CLASS(16), SIZE_CLASS(17), SIZE_CLASS(18), SIZE_CLASS(19),
+};
+#undef SIZE_CLASS
+
+unsigned str::allocated_size = 0;
+uint32_t allocated_memory = 0;
+uint32_t freed_memory = 0;
+uint32_t large_block_count = 0;
+
+const uint32_t header_size = sizeof(str_block);
+const int compact_ring_limit = 17;      // handles after the first that a compaction walk visits
+
+// The allocator lock lives in static storage and is never destroyed: blocks are
+// freed by static destructors until the very end of the process. It is inert
+// (like every mutex) until the threads start, which is also before it is built.
+alignas(mutex) static unsigned char alloc_lock_storage[sizeof(mutex)];
+static mutex* alloc_lock = nullptr;
+
+void str_block_init_lock()
+{
+    if (!alloc_lock)
+        alloc_lock = new (alloc_lock_storage) mutex();
+}
+
+void str_lock()
+{
+    if (mutexes_disabled)
+        return;
+    alloc_lock->lock();
+}
+
+void str_unlock()
+{
+    if (mutexes_disabled)
+        return;
+    alloc_lock->unlock();
+}
+
+int str_size_class_index(uint32_t size)
+{
+    for (int k = 0; k < str_class_count; k++) {
+        if (str::block_size[k].size >= size)
+            return k;
+    }
+    return str_large_class;
+}
+
+uint32_t str_size_class_size(int size_class)
+{
+    if (size_class < 0 || size_class >= str_class_count)
+        return 0;
+    return str::block_size[size_class].size;
+}
+
+// Threads get small numbers on first use; 0xFFFFFF means "too many to tell apart",
+// which never matches, so such blocks are not compacted.
+uint32_t str_thread_tag()
+{
+    static std::atomic<uint32_t> next_tag{1};
+    static thread_local uint32_t tag = 0;
+    if (tag == 0) {
+        uint32_t t = next_tag.fetch_add(1, std::memory_order_relaxed);
+        tag = t < 0xFFFFFF ? t : 0xFFFFFF;
+    }
+    return tag;
+}
+
+void str_block_expose(str_block* block)
+{
+    if (!(block->flags.load(std::memory_order_relaxed) & block_exposed))
+        block->flags.fetch_or(block_exposed, std::memory_order_relaxed);
+}
+
+[[noreturn]] static void out_of_memory(size_t bytes)
+{
+    char text[96];
+    snprintf(text, sizeof text, "Out of memory: the system refused %zu bytes", bytes);
+    log_alert(text);
+    fprintf(stderr, "ALERT: %s\n", text);
+    abort();
+}
+
+static void* system_alloc(size_t bytes)
+{
+    void* p = malloc(bytes);
+    if (!p)
+        out_of_memory(bytes);
+    allocated_memory += (uint32_t)bytes;
+    return p;
+}
+
+static void block_init(str_block* b, uint32_t capacity, str* owner)
+{
+    b->capacity = capacity;
+    b->owner = owner;
+    b->free_next = nullptr;
+    b->flags.store(owner ? str_thread_tag() << block_thread_shift : block_raw, std::memory_order_relaxed);
+}
+
+// One system allocation of a whole batch, cut in address order onto both lists.
+static void class_take_batch(str_size_class& c)
+{
+    c.count += c.batch;
+    str::allocated_size += c.size * c.batch;
+    char* area = (char*)system_alloc((size_t)c.batch * (c.size + header_size));
+    for (uint32_t i = 0; i < c.batch; i++) {
+        str_block* b = new (area + (size_t)i * (c.size + header_size)) str_block;
+        b->capacity = c.size;
+        b->flags.store(0, std::memory_order_relaxed);
+        b->owner = nullptr;
+        b->link = c.all_blocks;
+        c.all_blocks = b;
+        b->free_next = c.free_list;
+        c.free_list = b;
+    }
+}
+
+static str_block* large_block_get(uint32_t capacity, str* owner)
+{
+    large_block_count++;
+    str::allocated_size += capacity;
+    str_block* b = new (system_alloc((size_t)capacity + header_size)) str_block;
+    b->link = nullptr;
+    block_init(b, capacity, owner);
+    return b;
+}
+
+str_block* get_cstring_static(uint32_t size, str* owner)
+{
+    int k = str_size_class_index(size);
+    if (k == str_large_class) {
+        uint64_t rounded = ((uint64_t)size + str_large_round - 1) / str_large_round * str_large_round;
+        if (rounded > 0x7FFF0000u)
+            out_of_memory((size_t)rounded);
+        return large_block_get((uint32_t)rounded, owner);
+    }
+    str_size_class& c = str::block_size[k];
+    if (str_blocks_forwarded) {
+        c.count++;
+        str::allocated_size += c.size;
+        str_block* b = new (system_alloc(c.size + header_size)) str_block;
+        b->link = nullptr;
+        block_init(b, c.size, owner);
+        return b;
+    }
+    if (!c.free_list)
+        class_take_batch(c);
+    str_block* b = c.free_list;
+    c.free_list = b->free_next;
+    block_init(b, c.size, owner);
+    return b;
+}
+
+void release_cstring(str_block* block)
+{
+    int k = str_size_class_index(block->capacity);
+    bool class_block = k != str_large_class && str::block_size[k].size == block->capacity;
+    if (class_block && !str_blocks_forwarded) {
+        str_size_class& c = str::block_size[k];
+        block->owner = nullptr;
+        block->free_next = c.free_list;
+        c.free_list = block;
+        return;
+    }
+    if (!class_block) {
+        freed_memory += block->capacity + header_size;
+        large_block_count--;
+    }
+    block->~str_block();
+    free(block);
+}
+
+// A ring may be moved to a smaller block only by the thread that took the block,
+// and only while no other thread has joined it: a handle of another thread may be
+// read at this very moment without the lock.
+static bool compress_allowed(const str_block* b)
+{
+    uint32_t flags = b->flags.load(std::memory_order_relaxed);
+    if (flags & (block_exposed | block_crossed))
+        return false;
+    return (flags >> block_thread_shift) == str_thread_tag();
+}
+
+// The largest span a ring may have and still move: the next smaller class's size.
+static int compress_limit(const str_block* b)
+{
+    int k = str_size_class_index(b->capacity);
+    if (k == str_large_class || str::block_size[k].size != b->capacity)
+        return (int)str::block_size[str_class_count - 1].size;
+    return k == 0 ? -1 : (int)str::block_size[k - 1].size;
+}
+
+void compress(str& handle)
+{
+    str_block* old = handle.block;
+    if (!old || !compress_allowed(old))
+        return;
+    int limit = compress_limit(old);
+    if (limit < 0)
+        return;
+    int low = handle.start, high = handle.end, others = 0;
+    for (str* p = handle.next; p != &handle; p = p->next) {
+        if (++others >= compact_ring_limit)
+            return;
+        if (p->start < low)
+            low = p->start;
+        if (p->end > high)
+            high = p->end;
+        if (high - low > limit)
+            return;
+    }
+    if (high - low > limit)
+        return;
+    str_block* fresh = get_cstring_static((uint32_t)(high - low), &handle);
+    memcpy(fresh->data(), old->data() + low, (size_t)(high - low));
+    str* p = &handle;
+    do {
+        p->block = fresh;
+        p->start -= low;
+        p->end -= low;
+        p = p->next;
+    } while (p != &handle);
+    release_cstring(old);
+}
+
+int count_references_nolock(const str& handle, int& out_low_start, int& out_high_end)
+{
+    out_low_start = handle.start;
+    out_high_end = handle.end;
+    int n = 0;
+    const str* p = &handle;
+    do {
+        n++;
+        if (p->start < out_low_start)
+            out_low_start = p->start;
+        if (p->end > out_high_end)
+            out_high_end = p->end;
+        p = p->next;
+    } while (p != &handle);
+    return n;
+}
+
+int count_references(const str& handle, int& out_low_start, int& out_high_end)
+{
+    str_lock();
+    int n = count_references_nolock(handle, out_low_start, out_high_end);
+    str_unlock();
+    return n;
+}
+
+int remove_from_list_nolock(const str& handle)
+{
+    int low, high;
+    return count_references_nolock(handle, low, high);
+}
+
+int remove_from_list(const str& handle)
+{
+    str_lock();
+    int n = remove_from_list_nolock(handle);
+    str_unlock();
+    return n;
+}
+
+// The statistics are copied under the lock, and the text built after it is
+// released: building a str takes the lock itself.
+struct alloc_snapshot {
+    uint32_t size[str_class_count];
+    uint32_t count[str_class_count];
+    uint32_t large;
+};
+
+static alloc_snapshot alloc_take_snapshot()
+{
+    alloc_snapshot s;
+    str_lock();
+    for (int k = 0; k < str_class_count; k++) {
+        s.size[k] = str::block_size[k].size;
+        s.count[k] = str::block_size[k].count;
+    }
+    s.large = large_block_count;
+    str_unlock();
+    return s;
+}
+
+void dump_everything(str& out)
+{
+    alloc_snapshot s = alloc_take_snapshot();
+    unsigned total = 0;
+    for (int k = 0; k < str_class_count; k++)
+        total += s.size[k] * s.count[k];
+    out = str(total, 0);
+    out.append(':');
+    for (int k = 0; k < str_class_count; k++) {
+        out.append(' ');
+        out.append(str(s.size[k], 0));
+        out.append('/');
+        out.append(str(s.count[k], 0));
+    }
+    out.append(' ');
+    out.append(str(s.large, 0));
+}
+
+void quick_dump()
+{
+    static int dump_number = 0;
+    str summary;
+    dump_everything(summary);
+    write_file(summary, str::format("dump/quickinfo_%d.txt", ++dump_number));
+}
+
+static void dump_block(str_block* b)
+{
+    int low, high;
+    int handles = count_references_nolock(*b->owner, low, high);
+    char name[128];
+    snprintf(name, sizeof name, "dump/s%p-%02d-%03d-%03d.bin", (void*)b, handles, low, high);
+    int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    ssize_t ignored = write(fd, b->data(), b->capacity);
+    (void)ignored;
+    close(fd);
+}
+
+void write_memory_dump()
+{
+    str summary;
+    dump_everything(summary);
+    write_file(summary, "dump/info.txt");
+    // Nothing below may touch a str: the lock is held.
+    str_lock();
+    for (int k = 0; k < str_class_count; k++) {
+        for (str_block* b = str::block_size[k].all_blocks; b; b = b->link) {
+            if (b->owner)
+                dump_block(b);
+        }
+    }
+    str_unlock();
+}
+
+// Each thread keeps a few freed blocks of the small classes for its own next
+// new, so that the common new/delete pair takes no lock; the blocks stay class
+// blocks on their all-blocks lists, and a thread that ends hands them back.
+const int cached_classes = 6;
+const int cache_limit = 32;
+
+struct thread_block_cache {
+    str_block* head[cached_classes] = {};
+    int size[cached_classes] = {};
+    bool dead = false;
+
+    ~thread_block_cache()
+    {
+        str_lock();
+        for (int k = 0; k < cached_classes; k++)
+            flush(k, 0);
+        str_unlock();
+        dead = true;
+    }
+
+    // Lock held: hands blocks back to the class's free list until keep remain.
+    void flush(int k, int keep)
+    {
+        while (size[k] > keep) {
+            str_block* b = head[k];
+            head[k] = b->free_next;
+            size[k]--;
+            release_cstring(b);
+        }
+    }
+};
+static thread_local thread_block_cache block_cache;
+
+static str_block* cache_pop(int k)
+{
+    thread_block_cache& c = block_cache;
+    str_block* b = c.head[k];
+    if (!b || c.dead)
+        return nullptr;
+    c.head[k] = b->free_next;
+    c.size[k]--;
+    b->free_next = nullptr;
+    return b;
+}
+
+static bool cache_push(str_block* b, int k)
+{
+    thread_block_cache& c = block_cache;
+    if (c.dead)
+        return false;
+    if (c.size[k] >= cache_limit) {
+        str_lock();
+        c.flush(k, cache_limit / 2);
+        str_unlock();
+    }
+    b->free_next = c.head[k];
+    c.head[k] = b;
+    c.size[k]++;
+    return true;
+}
+
+// The class of a raw block that the thread cache may keep, or -1.
+static int cached_class(const str_block* b)
+{
+    if (str_blocks_forwarded)
+        return -1;
+    int k = str_size_class_index(b->capacity);
+    return k < cached_classes && str::block_size[k].size == b->capacity ? k : -1;
+}
+
+// The global allocation operators: every new of the process comes from the
+// classes above. Alignments above the default get room to align in, and the
+// block's data address is kept just before the aligned pointer.
+static void* raw_new(size_t size)
+{
+    if (size > 0x7FFF0000u)
+        out_of_memory(size);
+    int k = str_blocks_forwarded ? -1 : str_size_class_index((uint32_t)size);
+    str_block* b = k >= 0 && k < cached_classes ? cache_pop(k) : nullptr;
+    if (!b) {
+        str_lock();
+        b = get_cstring_static((uint32_t)size, nullptr);
+        str_unlock();
+    }
+    b->flags.store(block_raw, std::memory_order_relaxed);
+    return b->data();
+}
+
+str_block* str_block_of(void* data)
+{
+    return (str_block*)((char*)data - header_size);
+}
+
+static void raw_delete(void* p)
+{
+    if (!p)
+        return;
+    str_block* b = str_block_of(p);
+    int k = cached_class(b);
+    if (k >= 0 && cache_push(b, k))
+        return;
+    str_lock();
+    release_cstring(b);
+    str_unlock();
+}
+
+static void* raw_new_aligned(size_t size, std::align_val_t align)
+{
+    size_t a = (size_t)align;
+    if (a <= __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+        return raw_new(size);
+    char* base = (char*)raw_new(size + a + sizeof(void*));
+    uintptr_t p = ((uintptr_t)base + sizeof(void*) + a - 1) & ~(uintptr_t)(a - 1);
+    ((void**)p)[-1] = base;
+    return (void*)p;
+}
+
+static void raw_delete_aligned(void* p, std::align_val_t align)
+{
+    if (!p)
+        return;
+    if ((size_t)align <= __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+        return raw_delete(p);
+    raw_delete(((void**)p)[-1]);
+}
+
+void* operator new(size_t size) { return raw_new(size); }
+void* operator new[](size_t size) { return raw_new(size); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return raw_new(size); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return raw_new(size); }
+void* operator new(size_t size, std::align_val_t a) { return raw_new_aligned(size, a); }
+void* operator new[](size_t size, std::align_val_t a) { return raw_new_aligned(size, a); }
+void* operator new(size_t size, std::align_val_t a, const std::nothrow_t&) noexcept { return raw_new_aligned(size, a); }
+void* operator new[](size_t size, std::align_val_t a, const std::nothrow_t&) noexcept { return raw_new_aligned(size, a); }
+
+void operator delete(void* p) noexcept { raw_delete(p); }
+void operator delete[](void* p) noexcept { raw_delete(p); }
+void operator delete(void* p, size_t) noexcept { raw_delete(p); }
+void operator delete[](void* p, size_t) noexcept { raw_delete(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { raw_delete(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { raw_delete(p); }
+void operator delete(void* p, std::align_val_t a) noexcept { raw_delete_aligned(p, a); }
+void operator delete[](void* p, std::align_val_t a) noexcept { raw_delete_aligned(p, a); }
+void operator delete(void* p, size_t, std::align_val_t a) noexcept { raw_delete_aligned(p, a); }
+void operator delete[](void* p, size_t, std::align_val_t a) noexcept { raw_delete_aligned(p, a); }
+void operator delete(void* p, std::align_val_t a, const std::nothrow_t&) noexcept { raw_delete_aligned(p, a); }
+void operator delete[](void* p, std::align_val_t a, const std::nothrow_t&) noexcept { raw_delete_aligned(p, a); }

@@ -1,0 +1,94 @@
+// runtime/str_block.h -- the block allocator behind every str and every new.
+// Owns:    the 20 size classes (str::block_size: free lists, lists of
+//          all blocks, counts), the large-block count and the statistics.
+// Lock:    the allocator lock (str_lock/str_unlock), a mutex like any other; the
+//          *_nolock functions and those marked "lock held" expect it held.
+// Runs on: any thread.
+//
+// Class blocks are taken from the system in batches and never given back; a freed
+// class block goes onto its class's free list. Blocks above the largest class are
+// rounded up to 32768 bytes and returned to the system when freed. Built with
+// PBX_BLOCK_FORWARD (sanitizer and fuzz builds), every block is its own malloc and
+// free, so the sanitizers see each one; sizes and capacities stay the same.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+class str;
+
+// Block flags.
+const uint32_t block_exposed = 1;      // a raw pointer into the data area was handed out
+const uint32_t block_crossed = 2;      // a handle of another thread joined the ring
+const uint32_t block_raw = 5;          // blocks of the global operator new
+const int block_thread_shift = 8;      // bits 8..31: the thread that took the block
+
+struct str_block {
+    str_block* link;                   // next block in its class's list of all blocks
+    str_block* free_next;              // next block on the free list while free
+    str* owner;                        // one handle of the ring; null when free or raw
+    uint32_t capacity;                 // data area size: class size or rounded large size
+    std::atomic<uint32_t> flags;       // block_exposed, block_crossed, thread tag
+
+    char* data() { return (char*)this + sizeof(str_block); }
+};
+static_assert(sizeof(str_block) == 32, "the header is five fields, 32 bytes");
+
+struct str_size_class {
+    uint32_t size;                     // data size of the class's blocks
+    uint32_t batch;                    // blocks taken from the system at a time
+    str_block* free_list;
+    str_block* all_blocks;
+    uint32_t count;                    // blocks ever created in the class
+};
+
+const int str_class_count = 20;
+const int str_large_class = 20;        // class index of blocks above the largest class
+const uint32_t str_large_round = 32768;
+
+#ifdef PBX_BLOCK_FORWARD
+const bool str_blocks_forwarded = true;
+#else
+const bool str_blocks_forwarded = false;
+#endif
+
+// The class table is str::block_size (runtime/str.h).
+extern uint32_t allocated_memory;      // bytes asked of the system, headers included
+extern uint32_t freed_memory;          // bytes of large blocks given back, headers included
+extern uint32_t large_block_count;     // large blocks currently allocated
+
+int str_size_class_index(uint32_t size);    // 0..19, or 20 for a large block
+uint32_t str_size_class_size(int size_class);
+
+void str_lock();
+void str_unlock();
+
+// Lock held. A block of at least size bytes owned by owner (flags: this thread's tag).
+str_block* get_cstring_static(uint32_t size, str* owner);
+// Lock held. Class blocks back onto their free list, large blocks to the system.
+void release_cstring(str_block* block);
+// The block whose data area begins at data (a pointer of the global operator new).
+str_block* str_block_of(void* data);
+
+// Lock held. Moves the ring of handle into a smaller block when the ring's span fits one.
+void compress(str& handle);
+
+// The calling thread's tag as stored in a block's flags (bits 8..31).
+uint32_t str_thread_tag();
+// Marks a block exposed (lock not needed).
+void str_block_expose(str_block* block);
+
+// Over the handle's whole ring: the number of handles, their lowest start and highest end.
+int count_references_nolock(const str& handle, int& out_low_start, int& out_high_end);
+int count_references(const str& handle, int& out_low_start, int& out_high_end);
+// The number of handles in the handle's ring.
+int remove_from_list(const str& handle);
+int remove_from_list_nolock(const str& handle);
+
+// "<total>: <size>/<count> ... <large count>".
+void dump_everything(str& out);
+// dump/quickinfo_<n>.txt with the summary, n counting from 1 in this run.
+void quick_dump();
+// dump/info.txt and one dump/s<address>-<handles>-<low>-<high>.bin per live string block.
+// The files hold live secrets: they are created 0600 in a 0700 directory.
+void write_memory_dump();
