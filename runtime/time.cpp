@@ -1,0 +1,66 @@
+// runtime/time.cpp -- clock selection, wall-clock reads and the text form of walltime.
+#include "runtime/time.h"
+
+#include <sys/time.h>
+
+#include <atomic>
+#include <ctime>
+
+rtimestamp rtimestamp::ticks10(10000000);
+int32_t rtimestamp::cpu_offset_us = 0;
+
+static clockid_t selected_clock = CLOCK_MONOTONIC;
+static std::atomic<uint64_t> pinned_walltime{0};
+
+void rtimestamp::init_clock()
+{
+    timespec res;
+    if (clock_getres(selected_clock, &res) != 0) {
+        selected_clock = CLOCK_REALTIME;
+        if (clock_getres(selected_clock, &res) != 0)
+            res.tv_nsec = 0;
+    }
+    ticks10 = from_ms(10);
+    cpu_offset_us = (int32_t)(res.tv_nsec / 1000);
+}
+
+rtimestamp rtimestamp::now()
+{
+    timespec ts;
+    clock_gettime(selected_clock, &ts);
+    return rtimestamp((int64_t)ts.tv_sec * 1000000000 + ts.tv_nsec);
+}
+
+void walltime_pin(uint64_t ms)
+{
+    pinned_walltime.store(ms);
+}
+
+void walltime::set_now()
+{
+    uint64_t pinned = pinned_walltime.load(std::memory_order_relaxed);
+    if (pinned) {
+        ms = pinned;
+        return;
+    }
+    timeval tv;
+    gettimeofday(&tv, nullptr);
+    ms = (uint64_t)tv.tv_sec * 1000 + (uint64_t)tv.tv_usec / 1000;
+}
+
+walltime walltime_now()
+{
+    walltime w;
+    w.set_now();
+    return w;
+}
+
+str walltime::to_text() const
+{
+    return str::format("%s.%s", str((unsigned)(ms / 1000), 0), str((unsigned)(ms % 1000), 0));
+}
+
+void walltime::from_text(const str& text)
+{
+    ms = (uint64_t)text.field(0, '.').to_uint() * 1000 + text.field(1, '.').to_uint();
+}
