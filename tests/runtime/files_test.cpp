@@ -3,23 +3,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "runtime/files.h"
 #include "test_dir.h"
 
 namespace {
 
 using files_test = temp_dir_test;
-
-std::string slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 int mode_of(const char* path)
 {

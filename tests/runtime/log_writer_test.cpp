@@ -49,13 +49,6 @@ protected:
         walltime_pin((uint64_t)timegm(&t) * 1000 + 250);
     }
 
-    static std::string slurp(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
 
     static bool exists(const char* path)
     {

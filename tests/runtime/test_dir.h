@@ -6,6 +6,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,19 @@ protected:
         }
         log_mutex.unlock();
         return out;
+    }
+
+    static std::string slurp(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+
+    static void put(const std::string& path, const std::string& content)
+    {
+        std::ofstream(path, std::ios::binary) << content;
     }
 
     static std::string text(const str& s)
