@@ -17,8 +17,8 @@ str legacy_mailbox_call;
 str setting_values[setting_count];
 str setting_names[setting_count];
 
-static const int codec_preference_id = 141;
-static const int syslog_server_id = 256;
+static const int codec_preference_id = setting_codec_preference;
+static const int syslog_server_id = setting_syslog_server_ip;
 
 static bool valid_id(int id)
 {
@@ -59,15 +59,15 @@ static void switch_log_category(int id, const str& value, bool at_run_time)
 
 static void apply_side_effect(int id, const str& value)
 {
-    if (id == 0)
+    if (id == setting_log_level)
         set_log_level(value.to_int());
-    else if (id == 1)
+    else if (id == setting_log_filename)
         set_log_file(value);
-    else if (id == 2)
+    else if (id == setting_log_length)
         set_log_limit(value.to_int());
-    else if (id == 3)
+    else if (id == setting_log_keep)
         set_log_keep(value.to_int());   // the writer reads it at its next change of file
-    else if (id >= 11 && id <= 25)
+    else if (id >= setting_log_event_general && id <= setting_log_event_tls)
         switch_log_category(id, value, true);
     else if (id == codec_preference_id)
         update_codec_preference();
@@ -124,11 +124,11 @@ void get_all_settings(std::map<str, str>& out)
 
 void apply_log_settings()
 {
-    set_log_level(get_setting(0).to_int());
-    set_log_file(get_setting(1));
-    set_log_limit(get_setting(2).to_int());
-    set_log_keep(get_setting(3).to_int());
-    for (int id = 11; id <= 25; id++)
+    set_log_level(get_setting(setting_log_level).to_int());
+    set_log_file(get_setting(setting_log_filename));
+    set_log_limit(get_setting(setting_log_length).to_int());
+    set_log_keep(get_setting(setting_log_keep).to_int());
+    for (int id = setting_log_event_general; id <= setting_log_event_tls; id++)
         switch_log_category(id, get_setting(id), false);
     configure_syslog(get_setting(syslog_server_id));
 }

@@ -12,7 +12,7 @@ struct catalogue {
     {
         for (int i = 0; i < setting_count; i++)
             entries[i] = setting_info{i, "", "", false};
-#define SETTING(id, key, value, secret) add(setting_info{id, key, value, secret});
+#define SETTING(id, key, value, secret) add(setting_info{id, #key, value, secret});
 #include "frame/settings_catalogue.def"
 #undef SETTING
     }

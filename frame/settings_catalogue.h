@@ -7,6 +7,13 @@
 
 const int setting_count = 258;
 
+// Setting numbers by key name: setting_log_level is 0, setting_log_filename 1, ...
+enum setting_id : int {
+#define SETTING(id, key, value, secret) setting_##key = id,
+#include "frame/settings_catalogue.def"
+#undef SETTING
+};
+
 struct setting_info {
     int id;
     const char* key;            // empty for numbers without a key name

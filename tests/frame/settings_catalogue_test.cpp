@@ -14,7 +14,7 @@ struct row {
 };
 
 const row table_rows[] = {
-#define SETTING(id, key, value, secret) {id, key, value, secret},
+#define SETTING(id, key, value, secret) {id, #key, value, secret},
 #include "frame/settings_catalogue.def"
 #undef SETTING
 };

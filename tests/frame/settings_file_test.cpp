@@ -43,7 +43,7 @@ std::string expected_file(const std::map<int, std::string>& overrides)
         const char* value;
     };
     static const row rows[] = {
-#define SETTING(id, key, value, secret) {id, key, value},
+#define SETTING(id, key, value, secret) {id, #key, value},
 #include "frame/settings_catalogue.def"
 #undef SETTING
     };
