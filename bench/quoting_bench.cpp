@@ -59,10 +59,10 @@ void BM_get_param(benchmark::State& state)
     str auth(authorization), via(via_params);
     str response("response"), nc("nc"), branch("branch"), received("received");
     for (auto _ : state) {
-        benchmark::DoNotOptimize(get_param(auth, response, ',').block);
-        benchmark::DoNotOptimize(get_param(auth, nc, ',').block);
-        benchmark::DoNotOptimize(get_param(via, branch, ';').block);
-        benchmark::DoNotOptimize(get_param(via, received, ';').block);
+        benchmark::DoNotOptimize(auth.get_param(response, ',').block);
+        benchmark::DoNotOptimize(auth.get_param(nc, ',').block);
+        benchmark::DoNotOptimize(via.get_param(branch, ';').block);
+        benchmark::DoNotOptimize(via.get_param(received, ';').block);
     }
 }
 BENCHMARK(BM_get_param);
@@ -84,7 +84,7 @@ void BM_get_list_item(benchmark::State& state)
     str contacts(contact_list);
     for (auto _ : state) {
         for (int i = 0; i < 3; i++)
-            benchmark::DoNotOptimize(get_list_item(contacts, i, ',').block);
+            benchmark::DoNotOptimize(contacts.get_list_item(i, ',').block);
     }
 }
 BENCHMARK(BM_get_list_item);

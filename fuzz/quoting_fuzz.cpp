@@ -56,7 +56,7 @@ str plain_param(const str& text, const str& name, char sep)
         } else if (c == sep) {
             if (!key.empty() && key.equals_nocase(name)) {
                 str value = text.substr(value_start, i - value_start).trim(str::lws);
-                return value.at(0) == '"' ? unquote(value) : value;
+                return value.at(0) == '"' ? value.unquote() : value;
             }
             param_start = i + 1;
         }
@@ -78,22 +78,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     str text(data + 2 + name_length, (int)size - 2 - name_length);
 
     for (int i = -1; i < 6; i++) {
-        str item = get_list_item(text, i, sep);
+        str item = text.get_list_item(i, sep);
         check_slice(item, text);
         check(item.empty() || item.block == text.block);
         check(item == plain_list_item(text, i, sep));
     }
-    str value = get_param(text, name, sep);
+    str value = text.get_param(name, sep);
     check_slice(value, text);
     check(value == plain_param(text, name, sep));
-    check_slice(unquote(text), text);
+    check_slice(text.unquote(), text);
     is_token(text);
 
-    str quoted = quote(text);
+    str quoted = text.quote();
     check(quoted.length() <= 2 * text.length() + 2);
     if (text.contains('\\'))
         return 0;
-    check(unquote(quote_simple(text)) == text);
+    check(text.quote_simple().unquote() == text);
     // A quoted value comes back whole as the value of its parameter.
     bool plain_sep = sep != '=' && sep != '"' && sep != '\\';
     bool plain_name = !name.contains('=') && !name.contains('"') && !name.contains('\\') && !name.contains(sep) &&
@@ -101,8 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (plain_sep && plain_name) {
         str param = name;
         param.append("=");
-        param.append(quote_simple(text));
-        check(get_param(param, name, sep) == text);
+        param.append(text.quote_simple());
+        check(param.get_param(name, sep) == text);
     }
     return 0;
 }

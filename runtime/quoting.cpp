@@ -49,8 +49,9 @@ int skip_plain(const char* p, int i, int n, char sep, char equals)
 
 } // namespace
 
-str get_list_item(const str& text, int index, char sep)
+str str::get_list_item(int index, char sep) const
 {
+    const str& text = *this;
     const char* p = text.data();
     int n = text.length();
     int state = quote_outside;
@@ -74,8 +75,9 @@ str get_list_item(const str& text, int index, char sep)
     return str::null;
 }
 
-str get_param(const str& text, const str& name, char sep)
+str str::get_param(const str& name, char sep) const
 {
+    const str& text = *this;
     const char* p = text.data();
     int n = text.length();
     int state = quote_outside;
@@ -105,7 +107,7 @@ str get_param(const str& text, const str& name, char sep)
             if (key_to > key_from && name.equals_nocase(p + key_from, key_to - key_from)) {
                 str value = trimmed_slice(text, p, value_start, i);
                 if (value.at(0) == '"')
-                    return unquote(value);
+                    return value.unquote();
                 return value;
             }
             param_start = i + 1;
@@ -135,18 +137,21 @@ static str quote_with(const str& text, bool all_controls)
     return out;
 }
 
-str quote(const str& text)
+str str::quote() const
 {
+    const str& text = *this;
     return quote_with(text, true);
 }
 
-str quote_simple(const str& text)
+str str::quote_simple() const
 {
+    const str& text = *this;
     return quote_with(text, false);
 }
 
-str unquote(const str& text)
+str str::unquote() const
 {
+    const str& text = *this;
     const char* p = text.data();
     int n = text.length();
     str out;

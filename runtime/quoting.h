@@ -39,24 +39,8 @@ inline void quote_state_step(int& state, char c)
     }
 }
 
-// The item of that 0-based index of a list separated by sep outside quotes,
-// trimmed with str::lws, quotes kept; str::null when there is none (also when
-// a quote is left open: the last item is then lost).
-str get_list_item(const str& text, int index, char sep);
-
-// The value of the parameter name (compared without case) in a sep-separated
-// list of name=value parameters, unquoted when quoted; str::null when absent.
-// Every unquoted "=" starts the value, so in a=b=c the name is a=b.
-str get_param(const str& text, const str& name, char sep);
-
-// In double quotes, with a backslash before '"', '\\', bytes below 0x20 and 0x7F.
-str quote(const str& text);
-// In double quotes, with a backslash before '"' and '\\' only.
-str quote_simple(const str& text);
-// The first byte dropped (the opening quote, whatever it is), then the text up
-// to the first quote not escaped by a backslash; only the backslash of \" is
-// removed, so this undoes quote() for escaped quotes only.
-str unquote(const str& text);
+// The list, parameter and quoting operations are str methods (runtime/str.h):
+// get_list_item, get_param, quote, quote_simple, unquote.
 
 // A set of byte values: byte c is bit 31 - (c mod 32) of word c / 32.
 struct charset {

@@ -176,6 +176,23 @@ public:
     str set_header(const str& name, const str& short_name, const str& value, char sep, const str& prefix) const;
     str set_header(const str& name, const str& value, char sep, const str& prefix) const;
 
+    // Quoted strings and parameter lists (runtime/quoting.cpp).
+    // The item of that 0-based index of a list separated by sep outside quotes,
+    // trimmed with str::lws, quotes kept; str::null when there is none.
+    str get_list_item(int index, char sep) const;
+    // The value of the parameter name (compared without case) in a sep-separated
+    // list of name=value parameters, unquoted when quoted; str::null when absent.
+    // Every unquoted "=" starts the value, so in a=b=c the name is a=b.
+    str get_param(const str& name, char sep) const;
+    // In double quotes, with a backslash before '"', '\\', bytes below 0x20 and 0x7F.
+    str quote() const;
+    // In double quotes, with a backslash before '"' and '\\' only.
+    str quote_simple() const;
+    // The first byte dropped (the opening quote, whatever it is), then the text up
+    // to the first quote not escaped by a backslash; only the backslash of \" is
+    // removed, so this undoes quote() for escaped quotes only.
+    str unquote() const;
+
     // Allocator statistics (runtime/str_block.cpp).
     static unsigned allocated_size;
     static str_size_class block_size[20];

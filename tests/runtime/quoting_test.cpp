@@ -63,7 +63,7 @@ TEST(quoting_list_item, items_outside_quotes)
         {"a\"b", 0, '"', "a\"b"},         // the closing position counts as sep, here a quote
     };
     for (auto& c : cases) {
-        str item = get_list_item(str(c.text), c.index, c.sep);
+        str item = str(c.text).get_list_item(c.index, c.sep);
         if (!c.expected)
             EXPECT_TRUE(item.empty()) << c.text << " " << c.index;
         else
@@ -74,7 +74,7 @@ TEST(quoting_list_item, items_outside_quotes)
 TEST(quoting_list_item, shares_the_text)
 {
     str text("alpha, beta");
-    str item = get_list_item(text, 1, ',');
+    str item = text.get_list_item(1, ',');
     EXPECT_EQ(item.block, text.block);
 }
 
@@ -96,7 +96,7 @@ TEST(quoting_param, lookup_table)
         {"q=\"a\\\\b\"", "q", ';', "a\\\\b"},
     };
     for (auto& c : cases) {
-        str value = get_param(str(c.text), str(c.key), c.sep);
+        str value = str(c.text).get_param(str(c.key), c.sep);
         if (!c.expected)
             EXPECT_TRUE(value.empty()) << c.text << " " << c.key;
         else
@@ -121,8 +121,8 @@ TEST(quoting_quote, escapes)
     };
     for (auto& c : cases) {
         str text(c.text.data(), (int)c.text.size());
-        EXPECT_EQ(text_of(quote(text)), c.quoted) << c.text;
-        EXPECT_EQ(text_of(quote_simple(text)), c.simple) << c.text;
+        EXPECT_EQ(text_of(text.quote()), c.quoted) << c.text;
+        EXPECT_EQ(text_of(text.quote_simple()), c.simple) << c.text;
     }
 }
 
@@ -145,13 +145,13 @@ TEST(quoting_unquote, only_escaped_quotes_lose_their_backslash)
         {"\"a\\\\\"b\"", "a\\\"b"},   // the second backslash escapes the quote
     };
     for (auto& c : cases)
-        EXPECT_EQ(text_of(unquote(str(c.text))), c.expected) << c.text;
+        EXPECT_EQ(text_of(str(c.text).unquote()), c.expected) << c.text;
 }
 
 TEST(quoting_unquote, undoes_quote_of_escaped_quotes)
 {
     str text("he said \"no\" twice");
-    EXPECT_EQ(text_of(unquote(quote(text))), text_of(text));
+    EXPECT_EQ(text_of(text.quote().unquote()), text_of(text));
 }
 
 TEST(quoting_charset, token_class_and_bit_layout)
