@@ -44,12 +44,24 @@ bool aes_cm_crypt(aes_cm_context& ctx, str& data, int length)
     if (block_counter + length > 65535)
         return false;
     u8* p = (u8*)data.buffer();
-    for (int done = 0; done < length; done += 16) {
+    int done = 0;
+    for (; done + 16 <= length; done += 16) {
         memcpy(ctx.keystream, ctx.counter, 16);
         aes_encrypt_block(ctx.keystream, ctx.round_keys);
         counter_advance(ctx);
-        int n = length - done < 16 ? length - done : 16;
-        for (int i = 0; i < n; i++)
+        uint64_t d[2], k[2];
+        memcpy(d, p + done, 16);
+        memcpy(k, ctx.keystream, 16);
+        d[0] ^= k[0];
+        d[1] ^= k[1];
+        memcpy(p + done, d, 16);
+    }
+    if (done < length) {
+        // The rest of this block is discarded: the next call starts a new one.
+        memcpy(ctx.keystream, ctx.counter, 16);
+        aes_encrypt_block(ctx.keystream, ctx.round_keys);
+        counter_advance(ctx);
+        for (int i = 0; done + i < length; i++)
             p[done + i] ^= ctx.keystream[i];
     }
     return true;

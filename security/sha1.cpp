@@ -50,6 +50,10 @@ void sha1_init(sha1_context& ctx)
 
 void sha1_transform(sha1_context& ctx, const u8* block)
 {
+    if (sha1_hardware) {
+        sha1_transform_ni(ctx.state, block);
+        return;
+    }
     uint32_t w[16];
     for (int i = 0; i < 16; i++)
         w[i] = load_be32(block + 4 * i);

@@ -23,3 +23,8 @@ void sha1_update(sha1_context& ctx, const u8* data, unsigned length);
 void sha1_final(sha1_context& ctx, u8 out[20]);   // the context is spent
 // One compression of a 64-byte block into ctx.state.
 void sha1_transform(sha1_context& ctx, const u8* block);
+
+// True when the CPU has the x86 SHA extensions (decided before main); the
+// compression then runs on them. Tests clear it to run the portable rounds.
+extern bool sha1_hardware;
+void sha1_transform_ni(uint32_t state[5], const u8* block);

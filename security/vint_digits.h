@@ -39,3 +39,11 @@ inline str digits_new(int n, u8** out_p)
     *out_p = n > 0 ? (u8*)s.buffer() : nullptr;
     return s;
 }
+
+// A trimmed magnitude from n host digits.
+inline str digits_to_mag(const uint32_t* d, int n)
+{
+    while (n > 0 && d[n - 1] == 0)
+        n--;
+    return str(d, 4 * n);
+}

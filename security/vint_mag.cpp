@@ -141,13 +141,6 @@ str mag_shift(const str& a, int bits)
     return mag_trim(r);
 }
 
-static str digits_to_mag(const uint32_t* d, int n)
-{
-    while (n > 0 && d[n - 1] == 0)
-        n--;
-    return str(d, 4 * n);
-}
-
 // Long division with one 32-bit quotient digit per step (Knuth, TAOCP 4.3.1,
 // algorithm D): the divisor is normalized so its top bit is set, which makes
 // the estimated quotient digit at most two too large.

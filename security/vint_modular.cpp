@@ -280,41 +280,111 @@ vint pow_mod(const vint& base, const vint& exponent, const vint& modulus)
 
 // ---------------------------------------------------------------- inverses
 
-// Binary inversion modulo an odd m; a in [0, m).
+// Fixed-width digit arrays for the odd-modulus inversion: every value lives
+// in n digits, so the loop never allocates.
+namespace {
+
+bool digits_zero(const uint32_t* a, int n)
+{
+    for (int i = 0; i < n; i++)
+        if (a[i])
+            return false;
+    return true;
+}
+
+bool digits_ge(const uint32_t* a, const uint32_t* b, int n)
+{
+    for (int i = n - 1; i >= 0; i--)
+        if (a[i] != b[i])
+            return a[i] > b[i];
+    return true;
+}
+
+// a -= b modulo 2^(32n); the borrow out.
+uint32_t digits_sub(uint32_t* a, const uint32_t* b, int n)
+{
+    uint32_t borrow = 0;
+    for (int i = 0; i < n; i++) {
+        uint64_t d = (uint64_t)a[i] - b[i] - borrow;
+        a[i] = (uint32_t)d;
+        borrow = (uint32_t)(d >> 63);
+    }
+    return borrow;
+}
+
+// a += b modulo 2^(32n); the carry out.
+uint32_t digits_add(uint32_t* a, const uint32_t* b, int n)
+{
+    uint64_t carry = 0;
+    for (int i = 0; i < n; i++) {
+        carry += (uint64_t)a[i] + b[i];
+        a[i] = (uint32_t)carry;
+        carry >>= 32;
+    }
+    return (uint32_t)carry;
+}
+
+// a = (a + top * 2^(32n)) / 2.
+void digits_half(uint32_t* a, int n, uint32_t top)
+{
+    for (int i = 0; i < n - 1; i++)
+        a[i] = a[i] >> 1 | a[i + 1] << 31;
+    a[n - 1] = a[n - 1] >> 1 | top << 31;
+}
+
+// x / 2 modulo the odd m, for x < m.
+void mod_half(uint32_t* x, const uint32_t* m, int n)
+{
+    uint32_t carry = (x[0] & 1) ? digits_add(x, m, n) : 0;
+    digits_half(x, n, carry);
+}
+
+// x - y modulo m, for x, y < m.
+void mod_sub(uint32_t* x, const uint32_t* y, const uint32_t* m, int n)
+{
+    if (digits_sub(x, y, n))
+        digits_add(x, m, n);
+}
+
+} // namespace
+
+// Binary inversion modulo an odd m, for a in [0, m). The cofactors are kept
+// reduced modulo m (halving adds m when odd, differences wrap by adding m),
+// which gives the same inverse as carrying signed cofactors and reducing once.
+// Invariants: u = B * a and v = D * a modulo m.
 static vint inverse_mod_odd(const vint& a, const vint& m)
 {
     if (a.is_zero())
         return vint::zero;
-    vint u = m, v = a, b = vint::zero, d = vint::one;
-    while (!u.is_zero()) {
-        while (u.is_even()) {
-            u = u / 2;
-            if (b.is_odd())
-                b = b - m;
-            b = b / 2;
+    int n = m.size();
+    std::vector<uint32_t> mod(n, 0), u(n, 0), v(n, 0), b(n, 0), d(n, 0);
+    memcpy(mod.data(), m.magnitude.bytes(), 4 * (size_t)n);
+    memcpy(u.data(), m.magnitude.bytes(), 4 * (size_t)n);
+    memcpy(v.data(), a.magnitude.bytes(), (size_t)a.magnitude.length());
+    d[0] = 1;
+    while (!digits_zero(u.data(), n)) {
+        while ((u[0] & 1) == 0) {
+            digits_half(u.data(), n, 0);
+            mod_half(b.data(), mod.data(), n);
         }
-        while (v.is_even()) {
-            v = v / 2;
-            if (d.is_odd())
-                d = d - m;
-            d = d / 2;
+        while ((v[0] & 1) == 0) {
+            digits_half(v.data(), n, 0);
+            mod_half(d.data(), mod.data(), n);
         }
-        if (u >= v) {
-            u = u - v;
-            b = b - d;
+        if (digits_ge(u.data(), v.data(), n)) {
+            digits_sub(u.data(), v.data(), n);
+            mod_sub(b.data(), d.data(), mod.data(), n);
         } else {
-            v = v - u;
-            d = d - b;
+            digits_sub(v.data(), u.data(), n);
+            mod_sub(d.data(), b.data(), mod.data(), n);
         }
     }
-    if (v != 1)
+    v[0] ^= 1;
+    if (!digits_zero(v.data(), n))   // gcd(a, m) is v: no inverse unless it is 1
         return vint::zero;
-    while (d.negative && !d.is_zero())
-        d = d + m;
-    while (d >= m)
-        d = d - m;
-    d.negative = 0;
-    return d;
+    vint result;
+    result.magnitude = digits_to_mag(d.data(), n);
+    return result;
 }
 
 // Halves w while it is even and not zero, keeping w = s * x + t * y: when s

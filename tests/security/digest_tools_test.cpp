@@ -11,6 +11,16 @@ using namespace sec_test;
 
 namespace {
 
+// SHA-1 on the portable rounds even where the CPU has SHA instructions.
+str sha1_portable(const str& data)
+{
+    bool saved = sha1_hardware;
+    sha1_hardware = false;
+    str d = sha1_digest(data);
+    sha1_hardware = saved;
+    return d;
+}
+
 struct hash_case {
     const char* tool;
     str (*digest)(const str&);
@@ -20,7 +30,8 @@ struct hash_case {
 TEST(digest_tools, md5_and_sha1_equal_md5sum_and_sha1sum)
 {
     temp_dir dir;
-    const hash_case hashes[] = {{"md5sum", md5_digest, 32}, {"sha1sum", sha1_digest, 40}};
+    const hash_case hashes[] = {
+        {"md5sum", md5_digest, 32}, {"sha1sum", sha1_digest, 40}, {"sha1sum", sha1_portable, 40}};
     std::vector<int> lengths = {0, 1, 55, 56, 63, 64, 65, 119, 120, 127, 128, 1000, 4096 + 7, 100 * 1024};
     for (int round = 0; round < 5; round++)
         lengths.push_back(random_int() % (100 * 1024 + 1));

@@ -18,8 +18,33 @@ TEST(sha1_digest, known_values_of_fips_180)
         {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
          "84983e441c3bd26ebaae4aa1f95129e5e54670f1"},
     };
-    for (auto& c : cases)
-        EXPECT_EQ(to_hex(sha1_digest(str(c.text))), c.hex) << c.text;
+    bool saved = sha1_hardware;
+    for (bool hardware : {false, saved}) {
+        sha1_hardware = hardware;
+        for (auto& c : cases)
+            EXPECT_EQ(to_hex(sha1_digest(str(c.text))), c.hex) << c.text << " hardware " << hardware;
+    }
+    sha1_hardware = saved;
+}
+
+TEST(sha1_transform, portable_and_hardware_rounds_agree)
+{
+    if (!sha1_hardware)
+        GTEST_SKIP() << "no SHA instructions on this CPU";
+    for (int round = 0; round < 200; round++) {
+        sha1_context a, b;
+        sha1_init(a);
+        for (int i = 0; i < 5; i++)
+            a.state[i] = (uint32_t)random_int() ^ (uint32_t)random_int() << 1;
+        b = a;
+        str block = random_bytes(64);
+        sha1_transform(a, block.bytes());
+        sha1_hardware = false;
+        sha1_transform(b, block.bytes());
+        sha1_hardware = true;
+        for (int i = 0; i < 5; i++)
+            EXPECT_EQ(a.state[i], b.state[i]) << round;
+    }
 }
 
 TEST(sha1_context, pieces_give_the_digest_of_the_whole)
