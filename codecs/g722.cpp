@@ -68,48 +68,44 @@ const int decoder::qm6[64] = {
     2032,   1688,   1360,   1040,   728,    432,    136,    -432,   -136};
 
 // Block 4: RECONS, PARREC, UPPOL2, UPPOL1, UPZERO, DELAYA, FILTEP, FILTEZ, PREDIC.
+// The new values live in locals until DELAYA, and FILTEZ reads the histories
+// before they move: a vector load of just-stored elements stalls.
 void band_predictor::update(int difference)
 {
-    d[0] = difference;
-    r[0] = saturate(s + difference);
-    p[0] = saturate(sz + difference);
+    int r0 = saturate(s + difference);
+    int p0 = saturate(sz + difference);
+    int sg0 = p0 >> 15, sg1 = p[1] >> 15, sg2 = p[2] >> 15;
 
-    for (int i = 0; i < 3; i++)
-        sg[i] = p[i] >> 15;
     int wd1 = saturate(a[1] * 4);
-    int wd2 = sg[0] == sg[1] ? -wd1 : wd1;
+    int wd2 = sg0 == sg1 ? -wd1 : wd1;
     if (wd2 > 32767)
         wd2 = 32767;
-    int wd3 = (sg[0] == sg[2] ? 128 : -128) + (wd2 >> 7) + ((a[2] * 32512) >> 15);
-    ap[2] = clamp(wd3, -12288, 12288);
+    int a2 = clamp((sg0 == sg2 ? 128 : -128) + (wd2 >> 7) + ((a[2] * 32512) >> 15), -12288, 12288);
+    int a1 = saturate((sg0 == sg1 ? 192 : -192) + ((a[1] * 32640) >> 15));
+    int limit = saturate(15360 - a2);
+    a1 = clamp(a1, -limit, limit);
 
-    wd1 = sg[0] == sg[1] ? 192 : -192;
-    ap[1] = saturate(wd1 + ((a[1] * 32640) >> 15));
-    int limit = saturate(15360 - ap[2]);
-    ap[1] = clamp(ap[1], -limit, limit);
+    int gradient = difference == 0 ? 0 : 128;
+    int sign = difference >> 15;
+    for (int i = 1; i < 7; i++)
+        b[i] = saturate(((d[i] >> 15) == sign ? gradient : -gradient) + ((b[i] * 32640) >> 15));
 
-    wd1 = difference == 0 ? 0 : 128;
-    sg[0] = difference >> 15;
-    for (int i = 1; i < 7; i++) {
-        sg[i] = d[i] >> 15;
-        wd2 = sg[i] == sg[0] ? wd1 : -wd1;
-        bp[i] = saturate(wd2 + ((b[i] * 32640) >> 15));
-    }
+    // FILTEZ over the differences as DELAYA is about to leave them.
+    int zero = (b[1] * saturate(difference + difference)) >> 15;
+    for (int i = 2; i < 7; i++)
+        zero += (b[i] * saturate(d[i - 1] + d[i - 1])) >> 15;
 
-    for (int i = 6; i > 0; i--) {
+    for (int i = 6; i > 1; i--)
         d[i] = d[i - 1];
-        b[i] = bp[i];
-    }
-    for (int i = 2; i > 0; i--) {
-        r[i] = r[i - 1];
-        p[i] = p[i - 1];
-        a[i] = ap[i];
-    }
+    d[1] = d[0] = difference;
+    r[2] = r[1];
+    r[1] = r[0] = r0;
+    p[2] = p[1];
+    p[1] = p[0] = p0;
+    a[1] = a1;
+    a[2] = a2;
 
-    int pole = saturate(((a[1] * saturate(r[1] + r[1])) >> 15) + ((a[2] * saturate(r[2] + r[2])) >> 15));
-    int zero = 0;
-    for (int i = 6; i > 0; i--)
-        zero += (b[i] * saturate(d[i] + d[i])) >> 15;
+    int pole = saturate(((a1 * saturate(r0 + r0)) >> 15) + ((a2 * saturate(r[2] + r[2])) >> 15));
     sz = saturate(zero);
     s = saturate(pole + sz);
 }

@@ -14,14 +14,11 @@ namespace g722 {
 struct band_predictor {
     int s;          // predictor output
     int sz;         // zero-section output
-    int p[3];       // partial reconstructed signals, p[0] newest
+    int p[3];       // partial reconstructed signals, p[0] = p[1] newest
     int a[3];       // pole coefficients a1, a2 (a[0] unused)
-    int ap[3];      // their new values
-    int r[3];       // reconstructed signals, r[0] newest
-    int d[7];       // quantized differences, d[0] newest
-    int sg[7];      // signs (0 or -1) of p or d, working values of the updates
+    int r[3];       // reconstructed signals, r[0] = r[1] newest
+    int d[7];       // quantized differences, d[0] = d[1] newest
     int b[7];       // zero coefficients b1..b6 (b[0] unused)
-    int bp[7];      // their new values
 
     // Takes one quantized difference and computes the next prediction.
     void update(int difference);

@@ -49,12 +49,7 @@ int clamp(int v, int low, int high) { return v < low ? low : v > high ? high : v
 
 int top_bit(int v)      // floor(log2 v) for v > 0, 0 for v = 0
 {
-    int n = 0;
-    while (v > 1) {
-        v >>= 1;
-        n++;
-    }
-    return n;
+    return v > 0 ? 31 - __builtin_clz((unsigned)v) : 0;
 }
 
 // FLOATA / FLOATB: sign, 4-bit exponent and 6-bit mantissa of a magnitude.
