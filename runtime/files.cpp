@@ -1,4 +1,5 @@
-// runtime/files.cpp -- whole-file writes and directory creation.
+// runtime/files.cpp -- writing files whole, appending, removing, renaming and
+// creating the directories along a path. Reading and listing: files_read.cpp.
 #include "runtime/files.h"
 
 #include <fcntl.h>
@@ -7,26 +8,43 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
+#include "runtime/files_io.h"
+#include "runtime/log.h"
+
+static void log_file_failure(int level, const char* pattern, const str& a, const str& b = str::null)
+{
+    if (log_enabled(0, level))
+        log_message(0, level, str::format(pattern, a, b), str::null);
+}
+
+// Existing directories are the common case, and a directory that cannot be
+// made shows up as the failure to open the file in it, so errors stop nothing
+// here; the result only says whether every directory is now there.
 bool make_directories(const str& path)
 {
     str p = path.to_unix_path();
-    const char* text = p.c_str();
+    const char* text = p.data();
     int n = p.length();
+    bool ok = true;
     for (int i = 1; i < n; i++) {
-        if (text[i] != '/')
+        if (text[i] != '/' || text[i - 1] == '/')
             continue;
         str dir = p.left(i);
-        if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
-            return false;
+        if (mkdir(dir.c_str(), 0700) == 0)
+            chmod(dir.c_str(), 0700);   // the umask must not widen or narrow it
+        else if (errno != EEXIST)
+            ok = false;
+        text = p.data();
     }
-    return true;
+    return ok;
 }
 
-static bool write_all(int fd, const char* data, int length)
+bool file_io_all(int fd, char* data, int length, bool writing)
 {
     while (length > 0) {
-        ssize_t n = write(fd, data, (size_t)length);
+        ssize_t n = writing ? write(fd, data, (size_t)length) : read(fd, data, (size_t)length);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -37,19 +55,100 @@ static bool write_all(int fd, const char* data, int length)
     return true;
 }
 
+static bool write_all(int fd, const str& text)
+{
+    return file_io_all(fd, (char*)text.data(), text.length(), true);
+}
+
 bool write_file(const str& text, const str& path)
 {
     str target = path.to_unix_path();
-    if (target.empty() || !make_directories(target))
+    make_directories(target);
+    // A unique temporary name per writer, so two writers never share one file.
+    str temporary = target + ".XXXXXX";
+    temporary.append('\0');   // mkostemp fills in the X's of a zero-terminated name
+    int fd = target.empty() ? -1 : mkostemp(temporary.buffer(), O_CLOEXEC);
+    temporary = temporary.left(temporary.length() - 1);
+    if (fd < 0) {
+        log_file_failure(0, "Could not open %s for writing", path);
         return false;
-    str temporary = target + ".tmp";
-    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    bool ok = write_all(fd, text.data(), text.length()) && fsync(fd) == 0;
+    }
+    fchmod(fd, 0600);
+    bool ok = write_all(fd, text) && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
     if (ok && rename(temporary.c_str(), target.c_str()) == 0)
         return true;
     unlink(temporary.c_str());
+    log_file_failure(0, "Could not write %s", path);
+    return false;
+}
+
+// Opens for appending, creating the file 0600 (fchmod: the umask is not relied on).
+static int open_append(const str& unix_path)
+{
+    str p = unix_path;
+    int fd = open(p.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        fchmod(fd, 0600);
+        return fd;
+    }
+    if (errno != EEXIST)
+        return -1;
+    return open(p.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+}
+
+bool append_file(const str& text, const str& path)
+{
+    str target = path.to_unix_path();
+    make_directories(target);
+    int fd = target.empty() ? -1 : open_append(target);
+    if (fd < 0) {
+        log_file_failure(0, "Could not open %s for writing", path);
+        return false;
+    }
+    bool ok = write_all(fd, text);
+    ok = close(fd) == 0 && ok;
+    if (!ok)
+        log_file_failure(0, "Could not write %s", path);
+    return ok;
+}
+
+FILE* open_append_stream(const str& path)
+{
+    str target = path.to_unix_path();
+    make_directories(target);
+    int fd = target.empty() ? -1 : open_append(target);
+    if (fd < 0)
+        return nullptr;
+    FILE* file = fdopen(fd, "ab");
+    if (!file)
+        close(fd);
+    return file;
+}
+
+bool append_to_file(const str& path, const str& text)
+{
+    str trimmed = path.trim(str::lws);
+    if (trimmed.empty())
+        return false;
+    return append_file(text, trimmed);
+}
+
+bool remove_file(const str& path, bool quiet)
+{
+    str p = path;
+    if (unlink(p.c_str()) == 0)
+        return true;
+    if (!quiet)
+        log_file_failure(1, "Cannot remove file %s", path);
+    return false;
+}
+
+bool rename_file(const str& old_path, const str& new_path)
+{
+    str from = old_path, to = new_path;
+    if (rename(from.c_str(), to.c_str()) == 0)
+        return true;
+    log_file_failure(1, "Cannot rename file %s to %s", old_path, new_path);
     return false;
 }

@@ -1,13 +1,81 @@
-// runtime/log.h -- the two calls every subsystem logs through.
-// Owns:    (in runtime/log.cpp) the log state: switches, level, the in-memory list,
-//          the writer queue and the open file.
-// Lock:    log_mutex inside log_message; log_enabled reads plain values.
-// Runs on: any thread.
+// runtime/log.h -- logging: the two calls every subsystem logs through, the
+// in-memory list of recent lines, the log writer thread and the system log.
+// Owns:    (runtime/log.cpp) log_up, the global level, the 15 category switches,
+//          the in-memory limit, the echo switch, log_entries, the writer queue
+//          and semaphore, the repeat state; (runtime/log_writer.cpp) the file
+//          pattern, the open file name and the open file.
+// Lock:    log_mutex guards the lists, the repeat state, the pattern and the
+//          open file. The switches, the level, the limit and log_keep are plain
+//          values written by the settings code and read without a lock.
+// Runs on: log_message on any thread; the file, echo and remote output only on
+//          the log writer thread.
 //
 // Callers ask log_enabled first and build their text only when it says yes.
+// Categories: 0 general, 1 SIP/DNS/STUN, 2 media, 3 app, 4 email, 5 web,
+// 6 register, 7 SNMP, 8 trunk, 9 SOAP, 10 TFTP, 11 HTTP client, 12 PSTN,
+// 13 TLS, 14 LDAP; others are never filtered by category.
 #pragma once
 
+#include <atomic>
+#include <ctime>
+#include <list>
+
+#include "runtime/mutex.h"
 #include "runtime/str.h"
+#include "runtime/time.h"
+
+struct log_entry {
+    int level;
+    walltime time;          // when the line was stored
+    str text;
+    str attachment;         // shown after the text (a whole SIP packet...); empty when none
+};
+
+// Set by main while the process runs; nothing passes log_enabled while false.
+extern std::atomic<bool> log_up;
+extern mutex log_mutex;
+// Recent lines, oldest first, at most the in-memory limit; read under log_mutex.
+extern std::list<log_entry> log_entries;
 
 bool log_enabled(int category, int level);
 void log_message(int category, int level, const str& text, const str& attachment);
+// Appends one entry to log_entries and the writer queue; log_mutex held.
+void write_log(int level, const str& text, const str& attachment);
+
+int get_log_level();
+void set_log_level(int level);
+// Ignored for categories outside 0 to 14.
+void set_log_category(int category, bool on);
+// A negative limit keeps every line.
+void set_log_limit(int limit);
+// The file pattern; a '$' in it stands for the local date YYYY-MM-DD.
+void set_log_file(const str& pattern);
+void set_log_to_stderr(bool on);
+// Days of daily files kept (the setting log_keep), read at every change of file.
+void set_log_keep(int days);
+
+int count_log_entries();
+// Closes the open file (reopened in append mode for the next line) and empties log_entries.
+void close_log();
+
+// "[level] YYYYMMDDhhmmss: text", then a line feed and the attachment when there is one.
+str format_log_line(int level, const str& text, const str& attachment, const struct tm& local);
+
+// The remote syslog client registers here; null until it does. Called by the
+// writer for every entry after the file and echo output, with log_mutex held.
+typedef void (*log_remote_sender)(int level, const str& text, const str& attachment, const struct tm& local);
+void set_log_remote_sender(log_remote_sender sender);
+
+// The body of the log writer thread; never returns.
+void log_writer_thread();
+// Writes every queued entry (one wake-up of the writer); log_mutex is taken here.
+void log_writer_drain();
+// Waits up to ms for the writer semaphore; 2 when posted, 1 on time-out.
+int log_writer_wait(int ms);
+
+// The host's system log, ident "PBX", with the process id, daemon facility.
+void open_system_log();
+// "PBX: <text>" at notice priority.
+void log_to_syslog(const str& text);
+// "Scheduler precision is %d us" with rtimestamp::cpu_offset_us (category 0, level 8).
+void log_scheduler_precision();

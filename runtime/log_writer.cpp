@@ -1,0 +1,141 @@
+// runtime/log_writer.cpp -- the log writer: the queue of stored lines, the daily
+// log file, the echo to standard error and the hand-over to the remote syslog
+// client. Everything here runs under log_mutex.
+#include <cstdio>
+
+#include "runtime/files.h"
+#include "runtime/log.h"
+#include "runtime/log_alert.h"
+#include "runtime/log_queue.h"
+
+static std::list<log_entry> writer_queue;
+static semaphore writer_semaphore;
+static str file_pattern = "log-$.txt";
+static str open_name;                   // stays after close_log so the file is reopened
+static FILE* open_file = nullptr;
+static std::atomic<bool> echo_to_stderr{false};
+static std::atomic<int> keep_days{3};
+static std::atomic<log_remote_sender> remote_sender{nullptr};
+
+void log_queue_entry(const log_entry& entry)
+{
+    writer_queue.push_back(entry);
+    writer_semaphore.post();
+}
+
+void set_log_to_stderr(bool on)
+{
+    echo_to_stderr.store(on);
+}
+
+void set_log_keep(int days)
+{
+    keep_days.store(days);
+}
+
+void set_log_remote_sender(log_remote_sender sender)
+{
+    remote_sender.store(sender);
+}
+
+void set_log_file(const str& pattern)
+{
+    log_mutex.lock();
+    file_pattern = pattern;
+    log_mutex.unlock();
+}
+
+// The ALERT writer is told first, so it never writes to a closed handle.
+static void close_open_file()
+{
+    if (!open_file)
+        return;
+    log_alert_set_file(nullptr);
+    fclose(open_file);
+    open_file = nullptr;
+}
+
+void close_log()
+{
+    log_mutex.lock();
+    close_open_file();
+    log_entries.clear();
+    log_mutex.unlock();
+}
+
+// The pattern with its first '$' replaced by the local date of seconds.
+static str file_name_for(time_t seconds)
+{
+    int dollar = -1;
+    for (int i = 0; i < file_pattern.length() && dollar < 0; i++)
+        if (file_pattern.at(i) == '$')
+            dollar = i;
+    if (dollar < 0)
+        return file_pattern;
+    struct tm local;
+    localtime_r(&seconds, &local);
+    char date[32];
+    int n = snprintf(date, sizeof date, "%04d-%02d-%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    return file_pattern.left(dollar) + str(date, n) + file_pattern.substr(dollar + 1);
+}
+
+// A change of file removes the one daily file that fell out of the kept days.
+static void change_file(time_t seconds)
+{
+    close_open_file();
+    open_name = str();
+    int keep = keep_days.load();
+    if (file_pattern.contains('$') && keep >= 1)
+        remove_file(file_name_for(seconds - (time_t)keep * 86400 + 3600), true);
+}
+
+static void write_entry(const log_entry& entry)
+{
+    time_t seconds = (time_t)(entry.time.ms / 1000);
+    struct tm local;
+    localtime_r(&seconds, &local);
+    str name = file_name_for(seconds);
+    if (!open_name.empty() && open_name != name)
+        change_file(seconds);
+    if (!name.empty() && !open_file) {
+        open_file = open_append_stream(name);
+        open_name = name;
+        log_alert_set_file(open_file);
+    }
+    bool echo = echo_to_stderr.load();
+    if (open_file || echo) {
+        str line = format_log_line(entry.level, entry.text, entry.attachment, local);
+        line.append('\n');
+        if (open_file) {
+            fwrite(line.data(), 1, (size_t)line.length(), open_file);
+            fflush(open_file);
+        }
+        if (echo)
+            fwrite(line.data(), 1, (size_t)line.length(), stderr);
+    }
+    if (log_remote_sender sender = remote_sender.load())
+        sender(entry.level, entry.text, entry.attachment, local);
+}
+
+void log_writer_drain()
+{
+    log_mutex.lock();
+    while (!writer_queue.empty()) {
+        write_entry(writer_queue.front());
+        writer_queue.pop_front();
+    }
+    log_mutex.unlock();
+}
+
+int log_writer_wait(int ms)
+{
+    return writer_semaphore.wait(ms);
+}
+
+void log_writer_thread()
+{
+    for (;;) {
+        log_writer_wait(60000);
+        log_writer_drain();
+    }
+}

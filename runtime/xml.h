@@ -1,0 +1,66 @@
+// runtime/xml.h -- the small, lenient XML element parser and writer used for
+// all of the system's XML (pbx.xml, rows, SOAP and CSTA, built-in documents).
+// Owns:    the five entity texts (built at start-up, read only).
+// Lock:    none.
+// Runs on: any thread, on its own str values.
+//
+// Not a validating parser: an element is cut out of a text by counting angle
+// brackets, its name and attribute pieces are read, and everything between the
+// opening and the closing tag is kept raw. Callers descend level by level with
+// xml_next_element; nothing is copied into a tree. Entities are decoded only
+// when text() or attribute() is asked for.
+#pragma once
+
+#include <list>
+
+#include "runtime/str.h"
+
+class xml_tag {
+public:
+    str tag_name;               // as written, namespace prefix included; empty when nothing parsed
+    std::list<str> attributes;  // pieces of the opening tag as written: name="escaped value"
+    str raw_content;            // between the opening and the closing tag, unescaped
+
+    // Mode 1: a document; declarations, comments and stray closing tags before
+    // the first named element are skipped. Any other mode: one element.
+    xml_tag(const str& text, int mode);
+    // An empty element to fill and write; the flag is always false (no indenting).
+    explicit xml_tag(bool indent);
+    // An element holding the escaped text, without attributes.
+    xml_tag(const str& name, const str& text);
+
+    void parse(const str& element_text);
+
+    str name() const { return tag_name; }
+    str content() const { return raw_content; }
+    // The content with entities decoded.
+    str text() const;
+    // The value of the first piece whose part before '=' equals name exactly,
+    // unquoted and decoded; str::null when there is none.
+    str attribute(const str& name) const;
+
+    void set_name(const str& name) { tag_name = name; }
+    void add_attribute(const str& name, const str& value);
+    void add_child(const xml_tag& child);
+    // str::null when the name is empty; with_declaration puts the utf-8 XML
+    // declaration and CR LF first.
+    str to_text(bool with_declaration) const;
+};
+
+// Cuts the first complete element (with any text before it) off the front of
+// text; when there is none, returns the whole text and empties it.
+str xml_next_element(str& text);
+// The same cut, but str::null and text unchanged when no element is complete.
+str xml_first_element(str& text);
+
+// &apos; &quot; &amp; &lt; &gt; (and &aquot;) decoded once, left to right;
+// anything else (numeric references too) stays.
+str xml_unescape(const str& text);
+// ' " & < > replaced by their entities.
+str xml_escape(const str& text);
+// The value in double quotes with & < > and " always escaped, so any value
+// survives a write and a read byte for byte.
+str xml_quote_attribute(const str& value);
+// Quotes (double or single) removed, then decoded when it holds '&';
+// str::null for an empty value; other values unchanged.
+str xml_unquote_attribute(const str& value);
