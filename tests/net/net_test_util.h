@@ -1,0 +1,95 @@
+// Helpers shared by the net tests: byte texts, and a private network namespace
+// for the tests that must bind wildcards or fixed ports.
+#pragma once
+
+#include <net/if.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "runtime/log.h"
+#include "runtime/str.h"
+
+inline std::string text_of(const str& s)
+{
+    return std::string(s.length() ? s.data() : "", (size_t)s.length());
+}
+
+inline std::string hex_of(const str& s)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (int i = 0; i < s.length(); i++) {
+        out += digits[s.at(i) >> 4];
+        out += digits[s.at(i) & 15];
+    }
+    return out;
+}
+
+inline str bytes_of(std::initializer_list<int> bytes)
+{
+    str out;
+    for (int b : bytes)
+        out.append((char)b);
+    return out;
+}
+
+// Moves this process into a new network namespace whose only interface is a
+// loopback brought up here, so a test can bind wildcards and well-known ports
+// without touching the host's network. Each test runs in its own process.
+inline bool enter_private_network()
+{
+    if (unshare(CLONE_NEWNET) != 0)
+        return false;
+    int s = socket(AF_INET, SOCK_DGRAM, 0);
+    if (s < 0)
+        return false;
+    ifreq request;
+    memset(&request, 0, sizeof(request));
+    strcpy(request.ifr_name, "lo");
+    bool ok = ioctl(s, SIOCGIFFLAGS, &request) == 0;
+    request.ifr_flags |= IFF_UP;
+    ok = ok && ioctl(s, SIOCSIFFLAGS, &request) == 0;
+    close(s);
+    return ok;
+}
+
+// Stores every log line in log_entries while it lives (no file, no writer).
+struct log_capture {
+    log_capture()
+    {
+        log_up = true;
+        set_log_level(9);
+        for (int category = 0; category < 15; category++)
+            set_log_category(category, true);
+        set_log_limit(-1);
+        set_log_file(str(""));
+        log_message(0, 0, str("-- capture starts --"), str::null);   // ends any repeat run
+        log_mutex.lock();
+        log_entries.clear();
+        log_mutex.unlock();
+    }
+    ~log_capture() { log_up = false; }
+
+    std::vector<std::string> lines() const
+    {
+        std::vector<std::string> out;
+        log_mutex.lock();
+        for (const log_entry& e : log_entries)
+            out.push_back(text_of(e.text));
+        log_mutex.unlock();
+        return out;
+    }
+    bool has(const std::string& line) const
+    {
+        for (const std::string& l : lines())
+            if (l == line)
+                return true;
+        return false;
+    }
+};
