@@ -1,0 +1,135 @@
+// db/table.h -- the table store: rows of named text columns kept in memory,
+// per-column value indexes, row files on disk and a change callback.
+// Owns:    nothing global; each table owns its rows, columns and indexes.
+// Lock:    none of its own. Every caller holds the application lock
+//          (ctrl_run_mutex); only read_table lets go of it, between batches.
+// Runs on: the application threads (HTTP worker, connection threads, main loop,
+//          housekeeping). The change callback runs on the writing thread.
+//
+// Row ids are positive; 0 names no row and is what lookups give when they find
+// nothing. Every result is a copy. Lookups by a column use the value index of
+// their first column when it has one, else they scan the rows.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "runtime/str.h"
+
+class mutex;
+class table;
+
+typedef void (*table_change_callback)(table& t, int row_id);
+
+// One column's values: value -> row id, equal values in the order they were
+// added. Every row of the table has exactly one entry, holding its current cell.
+struct value_index {
+    typedef std::multimap<str, int> entry_map;
+    entry_map entries;
+    std::map<int, entry_map::iterator> positions;   // row id -> its entry
+
+    void add(int row_id, const str& value);          // behind equal values
+    void remove(int row_id);
+    void clear();
+};
+
+struct table_row {
+    bool changed = false;        // a cell changed since the row's file was written
+    std::vector<str> cells;      // one per column, by column number
+};
+
+typedef std::map<str, str> row_values;   // column name -> cell
+
+class table {
+public:
+    str dir;                                  // directory under the working directory; set by read_table
+    int next_id = 1;                          // first id new_row tries
+    int index_written = 0;                    // next_id as last written to index.txt
+    std::map<str, int> columns;               // name -> column number (bytewise name order)
+    std::map<int, table_row> rows;            // by ascending row id
+    bool persistent;                          // rows have files and index.txt
+    bool create_on_write = true;              // set() on a missing id creates the row
+    bool binary_rows = false;                 // write row files in the "TLVB" form
+    table_change_callback change_callback = nullptr;
+    std::map<int, value_index> indexes;       // column number -> its index
+    // Ids of row files that could not be read at load: they are left on disk,
+    // so new_row never hands them out and deleting the (absent) row keeps them.
+    std::set<int> unreadable_rows;
+
+    explicit table(bool is_persistent) : persistent(is_persistent) {}
+    table(const table&) = delete;
+    table& operator=(const table&) = delete;
+
+    // Columns.
+    void add_column(const str& name, bool indexed);
+    int column_index(const str& name) const;            // -1 when absent
+    bool has_column(const str& name) const { return column_index(name) >= 0; }
+    void build_index(int column);
+    void clear_create_on_write() { create_on_write = false; }
+    void set_binary_rows() { binary_rows = true; }
+    void set_change_callback(table_change_callback f) { change_callback = f; }
+
+    // Reading.
+    str get(int row_id, const str& column) const;
+    bool has_row(int row_id) const;
+    int row_count() const { return (int)rows.size(); }
+    int first_row_id() const;
+    int last_row_id() const;
+    int next_row_id(int row_id) const;
+    int previous_row_id(int row_id) const;
+    void get_row_values(int row_id, row_values& out_values) const;
+    int find_row(const str& column, const str& value) const;
+    int find_row_2(const str& column1, const str& value1, const str& column2, const str& value2) const;
+    int find_row_3(const str& column1, const str& value1, const str& column2, const str& value2,
+                   const str& column3, const str& value3) const;
+    int find_first_row(const str& column, const str& value) const;
+    int find_next_row(int row_id, const str& column) const;
+    int find_first_row_2(const str& column1, const str& value1, const str& column2,
+                         const str& value2) const;
+    int count_rows(const str& column, const str& value) const;
+    int count_rows_2(const str& column1, const str& value1, const str& column2,
+                     const str& value2) const;
+    std::vector<int> select_rows(const str& column, const str& value, int max_count, int skip,
+                                 bool reverse) const;
+    std::vector<int> select_rows_2(const str& column1, const str& value1, const str& column2,
+                                   const str& value2, int max_count, int skip, bool reverse) const;
+    std::vector<int> select_rows_3(const str& column1, const str& value1, const str& column2,
+                                   const str& value2, const str& column3, const str& value3,
+                                   int max_count, int skip, bool reverse) const;
+    std::vector<int> select_rows_not(const str& column, const str& value) const;
+    std::vector<int> list_rows(int max_count, int skip, bool reverse) const;
+    bool has_prefix_match(const str& column1, const str& value1, const str& column2,
+                          const str& prefix) const;
+    str format_statistics() const;
+
+    // Writing. write: the row goes to its file now; notify: the change callback runs.
+    int new_row(bool write);
+    void set(int row_id, const str& column, const str& value, bool write, bool notify);
+    void set_row_values(int row_id, const row_values& values);
+    void clear_row(int row_id);
+    void delete_row(int row_id);
+    void delete_rows(const str& column, const str& value);
+    void delete_rows_2(const str& column1, const str& value1, const str& column2, const str& value2);
+    void clear();
+
+    // Files (db/table_files.cpp).
+    void write_row(int row_id, bool notify);
+    void write_index();
+    void read_index();
+    void read_row(int row_id);
+    str row_path(int row_id) const;
+
+    // Internal: a new row with empty cells, added to no index yet.
+    table_row& insert_empty_row(int row_id);
+    void remove_from_indexes(int row_id);
+};
+
+// Loads a table from its directory (see db/table_files.cpp). With pause above 0
+// it releases held_lock (the caller's application lock, may be null), sleeps
+// pause milliseconds and retakes it after every rows_per_pause row files.
+// Returns the number of pauses made.
+int read_table(table& t, const str& directory, int pause, int rows_per_pause,
+               mutex* held_lock = nullptr);

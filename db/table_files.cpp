@@ -1,0 +1,165 @@
+// db/table_files.cpp -- the table store on disk: one directory per table,
+// index.txt with the next row id, one file per row; and loading a table.
+// Lock: the caller's application lock; read_table lets go of it between
+// batches when asked to pause.
+#include <time.h>
+
+#include <cerrno>
+
+#include "db/row_file.h"
+#include "db/table.h"
+#include "runtime/files.h"
+#include "runtime/log.h"
+#include "runtime/mutex.h"
+
+str table::row_path(int row_id) const
+{
+    return str::format("%s/%d.xml", dir, row_id);
+}
+
+// A row file that could not be read at load is kept for the operator: before a
+// row of that id is written, the file moves aside to "<id>.xml.unreadable",
+// a name that loading skips.
+static void keep_unreadable_file(table& t, int row_id)
+{
+    if (!t.unreadable_rows.erase(row_id))
+        return;
+    str path = t.row_path(row_id);
+    str aside = path + ".unreadable";
+    rename_file(path, aside);
+    if (log_enabled(0, 1))
+        log_message(0, 1, str::format("Table %s: unreadable row file kept as %s", t.dir, aside),
+                    str::null);
+}
+
+void table::write_row(int row_id, bool notify)
+{
+    if (row_id == 0 || !persistent)
+        return;
+    // A table that was never read has no directory: its rows stay in memory
+    // (and marked changed) instead of landing at the root of the file system.
+    if (!dir.empty()) {
+        auto r = rows.find(row_id);
+        if (r != rows.end() && r->second.changed) {
+            keep_unreadable_file(*this, row_id);
+            str text = binary_rows ? row_file_binary(*this, r->second)
+                                   : row_file_xml(*this, r->second);
+            // A failed write stays marked, so the next write of the row retries it.
+            if (write_file(text, row_path(row_id)))
+                r->second.changed = false;
+        } else if (r == rows.end() && !unreadable_rows.count(row_id)) {
+            remove_file(row_path(row_id), true);
+        }
+    }
+    if (notify && change_callback)
+        change_callback(*this, row_id);
+}
+
+void table::write_index()
+{
+    if (!persistent || dir.empty() || next_id == index_written)
+        return;
+    if (write_file(str::format("%d", next_id), dir + "/index.txt"))
+        index_written = next_id;
+}
+
+void table::read_index()
+{
+    str text = read_file(dir + "/index.txt", true);
+    // An index.txt without a positive number would hand out ids that the next
+    // load skips; start at 1 instead.
+    next_id = text.empty() ? 1 : text.to_int();
+    if (next_id < 1)
+        next_id = 1;
+}
+
+void table::read_row(int row_id)
+{
+    str path = row_path(row_id);
+    str text = read_file(path, false);
+    table_row parsed;
+    parsed.cells.resize(columns.size());
+    if (!row_file_parse(*this, text, parsed)) {
+        // Left on disk for the operator; the id is not handed out again.
+        unreadable_rows.insert(row_id);
+        if (log_enabled(0, 1))
+            log_message(0, 1, str::format("Table %s: cannot read row file %s, skipped", dir, path),
+                        str::null);
+        return;
+    }
+    auto r = rows.find(row_id);
+    if (r == rows.end()) {
+        r = rows.emplace(row_id, table_row()).first;
+        r->second.cells.resize(columns.size());
+    } else {
+        remove_from_indexes(row_id);
+    }
+    unreadable_rows.erase(row_id);
+    for (size_t i = 0; i < parsed.cells.size(); i++)
+        if (!parsed.cells[i].empty())
+            r->second.cells[i] = parsed.cells[i];
+    for (auto& i : indexes)
+        i.second.add(row_id, r->second.cells[(size_t)i.first]);
+}
+
+// The row id named by a directory entry: "<positive decimal>.xml" exactly, else
+// 0 for a row-file name with an id below 1 and -1 for any other name.
+static int row_file_id(const str& name)
+{
+    int dot = -1;
+    for (int i = 0; i < name.length(); i++)
+        if (name.at(i) == '.') {
+            dot = i;
+            break;
+        }
+    if (dot < 1)
+        return -1;
+    str number = name.left(dot);
+    if (!number.is_number())
+        return -1;
+    int id = number.to_int();
+    if (name != str::format("%d.xml", id))
+        return -1;
+    return id > 0 ? id : 0;
+}
+
+static void pause_ms(int ms)
+{
+    struct timespec ts = {ms / 1000, (long)(ms % 1000) * 1000000L};
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    }
+}
+
+int read_table(table& t, const str& directory, int pause, int rows_per_pause, mutex* held_lock)
+{
+    t.rows.clear();
+    for (auto& i : t.indexes)
+        i.second.clear();
+    t.unreadable_rows.clear();
+    t.next_id = 1;
+    t.dir = directory;
+    t.read_index();
+    if (!t.persistent)
+        return 0;
+    str listing = list_directory(directory, false);
+    int counted = 0;
+    int pauses = 0;
+    while (!listing.empty()) {
+        str name = listing.get_line();
+        int id = row_file_id(name);
+        if (id < 0)
+            continue;
+        if (id > 0)
+            t.read_row(id);
+        if (pause > 0 && ++counted >= rows_per_pause) {
+            counted = 0;
+            pauses++;
+            if (held_lock)
+                held_lock->unlock();
+            pause_ms(pause);
+            if (held_lock)
+                held_lock->lock();
+        }
+    }
+    return pauses;
+}

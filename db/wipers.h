@@ -1,0 +1,24 @@
+// db/wipers.h -- the wiper list: temporary files registered under a context
+// (a conference room's key, "record" for call recordings) in the table
+// `wipers`, deleted together when the context ends, and all but the
+// recordings when the process starts.
+// Owns:    the table `wipers` (columns "context", "name", "info"; the schema
+//          load adds them and reads its rows).
+// Lock:    the application lock (ctrl_run_mutex), as for every table.
+// Runs on: the application threads; run_wipers at start-up.
+#pragma once
+
+#include "db/table.h"
+#include "runtime/str.h"
+
+extern table wipers;
+
+// Registers the file path under context; a path has at most one row.
+void add_wiper(const str& context, const str& path);
+
+// Deletes every file registered under context (a failure is logged) and its row.
+void wipe_context(const str& context);
+
+// Deletes every registered file whose context is not "record", then empties
+// the table, the rows of recordings included (their files stay).
+void run_wipers();

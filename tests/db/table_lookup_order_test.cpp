@@ -1,0 +1,209 @@
+// Which row a lookup yields and in which order selections come, with and
+// without a value index on the first column.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "db/table.h"
+
+namespace {
+
+const int all = 2147483647;
+
+// Rows 2, 5 and 9 created in that order holding "x", then row 2 written again with "x".
+void fill_rewritten(table& t, bool indexed)
+{
+    t.add_column("v", indexed);
+    t.add_column("w", false);
+    t.set(2, "v", "x", false, false);
+    t.set(5, "v", "x", false, false);
+    t.set(9, "v", "x", false, false);
+    t.set(3, "v", "other", false, false);
+    t.set(2, "v", "x", false, false);
+}
+
+// The find_first_row / find_next_row iteration over the rows holding "x".
+std::vector<int> newest_first(const table& t)
+{
+    std::vector<int> walk;
+    for (int id = t.find_first_row("v", "x"); id; id = t.find_next_row(id, "v"))
+        walk.push_back(id);
+    return walk;
+}
+
+TEST(table_lookup_order, indexed_follows_index_order_after_a_rewrite)
+{
+    table t(false);
+    fill_rewritten(t, true);
+    EXPECT_EQ(t.find_row("v", "x"), 5);
+    EXPECT_EQ(newest_first(t), (std::vector<int>{2, 9, 5}));
+    EXPECT_EQ(t.select_rows("v", "x", all, 0, false), (std::vector<int>{5, 9, 2}));
+    EXPECT_EQ(t.select_rows("v", "x", all, 0, true), (std::vector<int>{9, 5, 2}));
+    EXPECT_EQ(t.count_rows("v", "x"), 3);
+}
+
+TEST(table_lookup_order, unindexed_follows_row_ids)
+{
+    table t(false);
+    fill_rewritten(t, false);
+    EXPECT_EQ(t.find_row("v", "x"), 2);
+    EXPECT_EQ(newest_first(t), (std::vector<int>{9, 5, 2}));
+    EXPECT_EQ(t.select_rows("v", "x", all, 0, false), (std::vector<int>{2, 5, 9}));
+    EXPECT_EQ(t.select_rows("v", "x", all, 0, true), (std::vector<int>{9, 5, 2}));
+    EXPECT_EQ(t.count_rows("v", "x"), 3);
+}
+
+TEST(table_lookup_order, find_next_row_edges)
+{
+    for (bool indexed : {false, true}) {
+        table t(false);
+        fill_rewritten(t, indexed);
+        EXPECT_EQ(t.find_next_row(7, "v"), 0) << indexed;        // not in the table
+        EXPECT_EQ(t.find_next_row(2, "nothing"), 0) << indexed;
+        EXPECT_EQ(t.find_next_row(3, "v"), 0) << indexed;        // only row with "other"
+        table empty(false);
+        empty.add_column("v", indexed);
+        EXPECT_EQ(empty.find_first_row("v", "x"), 0) << indexed;
+    }
+}
+
+TEST(table_lookup_order, two_and_three_column_forms)
+{
+    struct {
+        bool indexed;
+        int find2, first2, count2;
+        std::vector<int> select2, select3;
+    } cases[] = {
+        {false, 4, 8, 3, {4, 6, 8}, {6}},
+        {true, 6, 4, 3, {6, 8, 4}, {6}},
+    };
+    for (auto& c : cases) {
+        table t(false);
+        t.add_column("d", c.indexed);
+        t.add_column("k", false);
+        t.add_column("m", false);
+        for (int id = 1; id <= 8; id++) {
+            t.set(id, "d", id % 2 ? "odd" : "even", false, false);
+            t.set(id, "k", id > 3 ? "big" : "small", false, false);
+            t.set(id, "m", id == 6 ? "six" : "", false, false);
+        }
+        t.set(4, "d", "even", false, false);   // moves row 4 to the end of the index
+        EXPECT_EQ(t.find_row_2("d", "even", "k", "big"), c.find2) << c.indexed;
+        EXPECT_EQ(t.find_first_row_2("d", "even", "k", "big"), c.first2) << c.indexed;
+        EXPECT_EQ(t.count_rows_2("d", "even", "k", "big"), c.count2) << c.indexed;
+        EXPECT_EQ(t.select_rows_2("d", "even", "k", "big", all, 0, false), c.select2);
+        EXPECT_EQ(t.select_rows_3("d", "even", "k", "big", "m", "six", all, 0, false), c.select3);
+        EXPECT_EQ(t.find_row_3("d", "even", "k", "big", "m", "six"), 6);
+        EXPECT_EQ(t.find_row_3("d", "even", "k", "big", "m", "seven"), 0);
+        EXPECT_EQ(t.find_row_2("d", "even", "missing", ""), 0);
+        EXPECT_EQ(t.count_rows_2("d", "even", "missing", ""), 0);
+        EXPECT_TRUE(t.select_rows_2("missing", "", "k", "big", all, 0, false).empty());
+    }
+}
+
+TEST(table_select, skip_and_max_count)
+{
+    struct {
+        int max_count, skip;
+        bool reverse;
+        std::vector<int> ids;
+    } cases[] = {
+        {2, 1, false, {2, 3}}, {2, 1, true, {4, 3}}, {all, 3, false, {4, 5}},
+        {0, 0, false, {}},    {all, 9, false, {}},  {1, 0, false, {1}},
+    };
+    for (bool indexed : {false, true}) {
+        table t(false);
+        t.add_column("v", indexed);
+        t.set(6, "v", "no", false, false);
+        for (int id = 1; id <= 5; id++)
+            t.set(id, "v", "x", false, false);
+        for (auto& c : cases)
+            EXPECT_EQ(t.select_rows("v", "x", c.max_count, c.skip, c.reverse), c.ids)
+                << indexed << " " << c.max_count << " " << c.skip << " " << c.reverse;
+        EXPECT_TRUE(t.select_rows("missing", "x", all, 0, false).empty());
+    }
+}
+
+TEST(table_select, select_rows_not)
+{
+    table t(false);
+    t.add_column("v", true);
+    const char* values[] = {"", "a", "b", "a", ""};
+    for (int id = 1; id <= 5; id++)
+        t.set(id, "v", values[id - 1], false, false);
+    EXPECT_EQ(t.select_rows_not("v", "a"), (std::vector<int>{1, 3, 5}));
+    EXPECT_EQ(t.select_rows_not("v", ""), (std::vector<int>{2, 3, 4}));
+    EXPECT_TRUE(t.select_rows_not("missing", "").empty());
+}
+
+TEST(table_select, has_prefix_match)
+{
+    struct {
+        const char* value1;
+        const char* prefix;
+        bool expect;
+    } cases[] = {
+        {"d1", "+4930", true}, {"d1", "+4931", false}, {"d1", "", true},
+        {"d1", "+49301234567", false},   // longer than the cell
+        {"d2", "+4930", false}, {"d2", "", true}, {"d3", "", false},
+    };
+    for (bool indexed : {false, true}) {
+        table t(false);
+        t.add_column("domain", indexed);
+        t.add_column("number", false);
+        t.set(1, "domain", "d1", false, false);
+        t.set(1, "number", "+49301234", false, false);
+        t.set(2, "domain", "d2", false, false);
+        t.set(2, "number", "+4431", false, false);
+        for (auto& c : cases)
+            EXPECT_EQ(t.has_prefix_match("domain", c.value1, "number", c.prefix), c.expect)
+                << indexed << " " << c.value1 << " " << c.prefix;
+        EXPECT_FALSE(t.has_prefix_match("domain", "d1", "missing", ""));
+    }
+}
+
+// Random writes and deletes keep every index holding exactly one entry per row
+// with the row's current cell, and indexed counts equal scanned counts.
+TEST(table_index_invariant, random_changes)
+{
+    std::mt19937 random(7);
+    table indexed(false), plain(false);
+    for (table* t : {&indexed, &plain}) {
+        t->add_column("k", t == &indexed);
+        t->add_column("j", t == &indexed);
+    }
+    const char* values[] = {"", "a", "b", "c"};
+    for (int step = 0; step < 4000; step++) {
+        int id = (int)(random() % 60) + 1;
+        int action = (int)(random() % 10);
+        str value = values[random() % 4];
+        for (table* t : {&indexed, &plain}) {
+            if (action == 0)
+                t->delete_row(id);
+            else if (action == 1)
+                t->delete_rows("j", value);
+            else if (action == 2)
+                t->new_row(false);
+            else
+                t->set(id, action % 2 ? "k" : "j", value, false, false);
+        }
+    }
+    ASSERT_EQ(indexed.row_count(), plain.row_count());
+    for (auto& i : indexed.indexes) {
+        EXPECT_EQ(i.second.entries.size(), indexed.rows.size());
+        EXPECT_EQ(i.second.positions.size(), indexed.rows.size());
+        for (auto& p : i.second.positions) {
+            EXPECT_EQ(p.second->second, p.first);
+            EXPECT_EQ(p.second->first, indexed.rows[p.first].cells[(size_t)i.first]);
+        }
+    }
+    for (const char* v : values) {
+        EXPECT_EQ(indexed.count_rows("k", v), plain.count_rows("k", v)) << v;
+        std::vector<int> a = indexed.select_rows("j", v, all, 0, false);
+        std::sort(a.begin(), a.end());
+        EXPECT_EQ(a, plain.select_rows("j", v, all, 0, false)) << v;
+    }
+}
+
+}  // namespace
