@@ -1,6 +1,6 @@
 // db/schema.cpp -- the global table objects of the configuration database and
 // the operations over all of them.
-// Owns:    every table of db/schema.def whose owner is "schema"; config_database.
+// Owns:    every table of db/schema.def; config_database.
 // Lock:    the application lock (ctrl_run_mutex), held by the callers.
 // Runs on: the application threads; the objects are built before main.
 #include "db/schema.h"
@@ -11,10 +11,7 @@ namespace {
 enum storage_word { on_disk, in_memory };
 }
 
-#define SCHEMA_DEFINE_schema(var, storage) table var(storage == on_disk);
-#define SCHEMA_DEFINE_wiper_list(var, storage)
-#define TABLE(var, name, storage, form, missing, load, lookup, clear, owner) \
-    SCHEMA_DEFINE_##owner(var, storage)
+#define TABLE(var, name, storage, form, missing, load, lookup, clear) table var(storage == on_disk);
 #define COLUMN(...)
 #include "db/schema.def"
 #undef TABLE

@@ -39,7 +39,7 @@ struct schema_item {
 };
 
 constexpr schema_item items[] = {
-#define TABLE(var, name, storage, form, missing, load, lookup, clear, owner)                          \
+#define TABLE(var, name, storage, form, missing, load, lookup, clear)                                 \
     {true, name, storage == on_disk, form == binary_rows, missing == creates, load##_, lookup##_, \
      clear == cleared, false},
 #define COLUMN(name, index) {false, name, false, false, false, never_, hidden_, false, index == indexed},

@@ -3,8 +3,6 @@
 
 #include "runtime/files.h"
 
-table wipers(true);
-
 static const int all_rows = 2147483647;
 
 void add_wiper(const str& context, const str& path)

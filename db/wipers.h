@@ -2,16 +2,14 @@
 // (a conference room's key, "record" for call recordings) in the table
 // `wipers`, deleted together when the context ends, and all but the
 // recordings when the process starts.
-// Owns:    the table `wipers` (columns "context", "name", "info"; the schema
-//          load adds them and reads its rows).
+// Owns:    nothing: the table `wipers` is one of the schema's tables
+//          (columns "context", "name", "info").
 // Lock:    the application lock (ctrl_run_mutex), as for every table.
 // Runs on: the application threads; run_wipers at start-up.
 #pragma once
 
-#include "db/table.h"
+#include "db/schema.h"
 #include "runtime/str.h"
-
-extern table wipers;
 
 // Registers the file path under context; a path has at most one row.
 void add_wiper(const str& context, const str& path);

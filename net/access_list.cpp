@@ -133,8 +133,8 @@ enum report_kind { report_none, report_listed, report_released };
 
 // Read on every call; a value without digits reads as 0. The period is in
 // milliseconds, as the setting's default of 1000 is.
-const int blacklist_attempts_id = 51;
-const int blacklist_period_id = 52;
+const int blacklist_attempts_id = setting_blacklist_attempts;
+const int blacklist_period_id = setting_blacklist_period;
 
 } // namespace
 

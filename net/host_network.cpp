@@ -27,7 +27,7 @@ std::list<str> host_dns_servers;
 str host_dns_search;
 
 const str blanks(" \t");
-const int ip_routing_list_id = 77;
+const int ip_routing_list_id = setting_ip_routing_list;
 
 void load_routes(const str& list)
 {

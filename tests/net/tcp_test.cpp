@@ -29,10 +29,12 @@ int bound_port(int fd)
     return own.port;
 }
 
+// A generous bound: it only keeps a broken test from hanging, and a python3
+// peer can take seconds to start on a loaded machine.
 bool wait_for(int fd, short events)
 {
     pollfd p = {fd, events, 0};
-    return poll(&p, 1, 5000) == 1;
+    return poll(&p, 1, 60000) == 1;
 }
 
 // A listener on the loopback at a port the kernel picks.
