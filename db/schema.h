@@ -28,3 +28,6 @@ table& find_table(const str& name);
 // Empties every table but `macs`, `cells`, `legs` and `dummy`: rows and row
 // files deleted, indexes emptied, next row id 1 and index.txt rewritten.
 void clear_all_tables();
+
+// Deletes that row of the table `dial_plan_entry`.
+void delete_dial_plan_entry(int row_id);
