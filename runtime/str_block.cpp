@@ -59,13 +59,16 @@ void str_unlock()
     alloc_lock->unlock();
 }
 
+// Class k holds 2^(k+7) - 96 bytes, so the class of a size is found from the
+// bit length of size + 96 without a search.
 int str_size_class_index(uint32_t size)
 {
-    for (int k = 0; k < str_class_count; k++) {
-        if (str::block_size[k].size >= size)
-            return k;
-    }
-    return str_large_class;
+    if (size <= str::block_size[0].size)
+        return 0;
+    if (size > str::block_size[str_class_count - 1].size)
+        return str_large_class;
+    uint32_t n = size + 95;   // the class is the bit length of (size + 95) minus 7
+    return 32 - __builtin_clz(n) - 7;
 }
 
 uint32_t str_size_class_size(int size_class)
