@@ -17,10 +17,14 @@ static std::atomic<bool> echo_to_stderr{false};
 static std::atomic<int> keep_days{3};
 static std::atomic<log_remote_sender> remote_sender{nullptr};
 
+// One wake-up drains the whole queue, so only the first entry of a batch posts;
+// a post taken after the writer already drained just finds the queue empty.
 void log_queue_entry(const log_entry& entry)
 {
+    bool was_empty = writer_queue.empty();
     writer_queue.push_back(entry);
-    writer_semaphore.post();
+    if (was_empty)
+        writer_semaphore.post();
 }
 
 void set_log_to_stderr(bool on)
