@@ -4,18 +4,12 @@
 // must be a piece of the text.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
+#include "fuzz/fuzz_check.h"
 #include "runtime/regex.h"
 
 namespace {
-
-void check(bool ok)
-{
-    if (!ok)
-        abort();
-}
 
 bool is_piece_of(const str& part, const str& whole)
 {
@@ -35,10 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     vars['r'] = str("host");
     str replaced = regex_replace(text, expression, vars);
     (void)replaced;
-    check(is_piece_of(regex_search(text, expression, false), text));
+    fuzz_check(is_piece_of(regex_search(text, expression, false), text));
     str folded = regex_search(text, expression, true);
-    check(folded.length() <= text.length());
+    fuzz_check(folded.length() <= text.length());
     str domain = enum_domain(text, expression);
-    check(domain.empty() || domain.length() >= expression.length());
+    fuzz_check(domain.empty() || domain.length() >= expression.length());
     return 0;
 }
