@@ -7,9 +7,11 @@
 #include <poll.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "net/dns_resolver.h"
@@ -136,5 +138,52 @@ protected:
         mkdir((root + "/etc").c_str(), 0700);
         std::ofstream(root + "/etc/resolv.conf") << content;
         read_host_network_config(true, false);
+    }
+};
+
+// The SIP thread's part for the resolver while a test thread blocks: reads the
+// DNS client socket and hands answers over with the test's big lock held.
+class dns_receiver {
+public:
+    mutex& big_lock;
+    std::atomic<bool> stop{false};
+    std::thread thread;
+
+    explicit dns_receiver(mutex& lock) : big_lock(lock)
+    {
+        thread = std::thread([this] {
+            while (!stop) {
+                if (!udp_readable(dns_port4, 50))
+                    continue;
+                big_lock.lock();
+                dns_port_read(dns_port4);
+                big_lock.unlock();
+            }
+        });
+    }
+    ~dns_receiver()
+    {
+        stop = true;
+        thread.join();
+    }
+};
+
+// The SIP worker's part: serves sip_thread_queue with the test's big lock.
+class sip_queue_worker {
+public:
+    std::atomic<bool> stop{false};
+    timeout stopper;
+    std::thread thread;
+
+    explicit sip_queue_worker(mutex& big_lock)
+    {
+        thread = std::thread([this, &big_lock] { serve_timeout_queue(sip_thread_queue, big_lock, &stop); });
+    }
+    ~sip_queue_worker()
+    {
+        stop = true;
+        stopper.set(&sip_thread_queue, rtimestamp(), callback());   // ends a wait in progress
+        thread.join();
+        stopper.cancel();
     }
 };
