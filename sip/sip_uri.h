@@ -25,6 +25,11 @@ struct uri_param {
 };
 typedef std::vector<uri_param> uri_param_list;
 
+// The first pair of that name (ASCII case ignored), or nullptr.
+const uri_param* uri_param_find(const uri_param_list& list, const str& name);
+// The first pair of that name gets the value, or the pair is appended.
+void uri_param_set(uri_param_list& list, const str& name, const str& value);
+
 // Bytes printed unescaped in user and password, in parameter names and values,
 // and in header names and values (RFC 3261 25.1, narrowed to what we emit).
 extern const charset uri_user_chars;
@@ -95,6 +100,7 @@ public:
 
 private:
     void parse() const;
+    void clear_parts() const;   // parts, lists and flags; text untouched
     void touch();
 
     mutable str text;
