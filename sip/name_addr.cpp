@@ -116,7 +116,14 @@ void read_params(const str& s, add_t add)
             if (is_token_char(c))
                 break;
             name = s.substr(name_start, i - name_start);
-            state = c == '=' ? after_equals : after_name;
+            // The byte that ends a name is read again as the first byte after
+            // it, so ";lr;x=1" gives lr without value rather than lr=1.
+            if (c == ';') {
+                add(name, str());
+                state = before_name;
+            } else {
+                state = c == '=' ? after_equals : after_name;
+            }
             break;
         case after_name:
             if (c == '=') {
@@ -214,7 +221,8 @@ bool is_token_char(char c)
 str quote_display_name(const str& text, bool force)
 {
     bool special = text.contains('"') || text.contains('\\');
-    if (!special && !force)
+    // An unquoted "<" would end the display name when the header is read back.
+    if (!special && !force && !text.contains('<'))
         return text;
     str out("\"");
     const char* p = text.data();
@@ -381,6 +389,8 @@ str name_addr::get_param(const str& name) const
 
 void name_addr::clear_tag()
 {
+    // Parsed first: a later parse would otherwise bring the tag back.
+    parse();
     tag_.clear();
 }
 

@@ -16,8 +16,8 @@
 bool is_token_char(char c);
 
 // The display name as written in a header: as it stands unless force is set
-// or it holds a double quote or a backslash; then in double quotes with those
-// two characters escaped by a backslash.
+// or it holds a double quote, a backslash or a "<"; then in double quotes with
+// each double quote and backslash escaped by a backslash.
 str quote_display_name(const str& text, bool force);
 
 class name_addr {
@@ -58,7 +58,8 @@ public:
     // Value of the first parameter of that name (ASCII case ignored); "tag" is
     // never found here. str::null when absent.
     str get_param(const str& name) const;
-    // Empties the tag without parsing and without marking the object modified.
+    // Empties the tag without marking the object modified: get_text() keeps
+    // the old text until a setter runs, print() shows the change.
     void clear_tag();
 
     // The parameters as "name=value" items separated by single spaces.
