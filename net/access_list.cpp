@@ -1,0 +1,209 @@
+// net/access_list.cpp -- prefix maps, failure counting and automatic black-listing.
+#include "net/access_list.h"
+
+#include <map>
+
+#include "net/access_list_settings.h"
+#include "net/black_list_event_standin.h"
+#include "net/ip_adr.h"
+#include "runtime/mutex.h"
+
+namespace {
+
+mutex bw_mutex;
+
+// Searched longest first; 31 is deliberately not among the IPv4 lengths.
+const int v4_lengths[] = {32, 30, 29, 28, 27, 26, 25, 24, 16, 8, 0};
+const int v6_lengths[] = {128, 64, 0};
+const int v4_count = 11;
+const int v6_count = 3;
+
+std::map<str, u8> access_list_v4[v4_count];    // bit-text prefix -> 1 white, 0 black
+std::map<str, u8> access_list_v6[v6_count];
+
+struct failure_record {
+    rtimestamp first;   // the first counted failure
+    int count;
+};
+std::map<str, failure_record> authentication_failures;
+std::multimap<rtimestamp, str> authentication_list;    // one entry per failure, oldest first
+
+// The prefix maps and lengths of an address's family; false for other lengths.
+bool family_of(int adr_length, std::map<str, u8>*& out_maps, const int*& out_lengths, int& out_count)
+{
+    if (adr_length == 4) {
+        out_maps = access_list_v4;
+        out_lengths = v4_lengths;
+        out_count = v4_count;
+        return true;
+    }
+    if (adr_length == 16) {
+        out_maps = access_list_v6;
+        out_lengths = v6_lengths;
+        out_count = v6_count;
+        return true;
+    }
+    return false;
+}
+
+int length_index(const int* lengths, int count, int prefix_length)
+{
+    for (int i = 0; i < count; i++)
+        if (lengths[i] == prefix_length)
+            return i;
+    return -1;
+}
+
+// bw_mutex held. The value of the first entry found, longest prefix first, or
+// -1 when none; white_only passes over black entries, so a white entry at a
+// shorter prefix is found below a black one.
+int lookup_locked(const str& adr, bool white_only)
+{
+    std::map<str, u8>* maps;
+    const int* lengths;
+    int count;
+    if (!family_of(adr.length(), maps, lengths, count))
+        return -1;
+    str bits = address_to_bit_string(adr);
+    for (int i = 0; i < count; i++) {
+        auto hit = maps[i].find(bits.left(lengths[i]));
+        if (hit != maps[i].end() && (hit->second == 1 || !white_only))
+            return hit->second;
+    }
+    return -1;
+}
+
+// bw_mutex held. Forgets failures older than the period, oldest first.
+void expire_failures_locked(const rtimestamp& now, int period_ms)
+{
+    while (!authentication_list.empty()) {
+        auto oldest = authentication_list.begin();
+        if (now.ms_since(oldest->first) < period_ms)
+            return;
+        auto record = authentication_failures.find(oldest->second);
+        if (record != authentication_failures.end()) {
+            if (now.ms_since(record->second.first) < period_ms)
+                return;
+            authentication_failures.erase(record);
+        }
+        authentication_list.erase(oldest);
+    }
+}
+
+enum report_kind { report_none, report_listed, report_released };
+
+} // namespace
+
+str address_to_bit_string(const str& adr)
+{
+    int n = adr.length();
+    str out(nullptr, 8 * n);
+    char* p = n > 0 ? out.buffer() : nullptr;
+    for (int i = 0; i < n; i++) {
+        int b = adr.at(i);
+        for (int k = 0; k < 8; k++)
+            p[8 * i + k] = (b & (0x80 >> k)) ? '1' : '0';
+    }
+    return out;
+}
+
+// The map and key of one entry; false for an address of another length than 4
+// or 16 bytes, or a prefix length its family does not have.
+static bool entry_slot(const str& adr, int prefix_length, std::map<str, u8>*& out_map, str& out_key)
+{
+    std::map<str, u8>* maps;
+    const int* lengths;
+    int count;
+    if (!family_of(adr.length(), maps, lengths, count))
+        return false;
+    int i = length_index(lengths, count, prefix_length);
+    if (i < 0)
+        return false;
+    out_map = &maps[i];
+    out_key = address_to_bit_string(adr).left(prefix_length);
+    return true;
+}
+
+void access_list_set(const str& adr, int prefix_length, int allow)
+{
+    std::map<str, u8>* map;
+    str key;
+    if (!entry_slot(adr, prefix_length, map, key))
+        return;
+    bw_mutex.lock();
+    (*map)[key] = allow ? 1 : 0;
+    bw_mutex.unlock();
+}
+
+void access_list_remove(const str& adr, int prefix_length)
+{
+    std::map<str, u8>* map;
+    str key;
+    if (!entry_slot(adr, prefix_length, map, key))
+        return;
+    bw_mutex.lock();
+    map->erase(key);
+    bw_mutex.unlock();
+}
+
+int access_list_allows(const str& adr)
+{
+    if (adr.length() != 4 && adr.length() != 16)
+        return 0;
+    bw_mutex.lock();
+    int found = lookup_locked(adr, false);
+    bw_mutex.unlock();
+    return found < 0 ? 1 : found;
+}
+
+void register_access_attempt(const rtimestamp& now, const str& adr, bool success, const str& reason)
+{
+    int attempts = blacklist_attempts_setting();
+    int period_ms = blacklist_period_setting();
+    report_kind report = report_none;
+    bw_mutex.lock();
+    if (lookup_locked(adr, true) == 1) {
+        bw_mutex.unlock();
+        return;
+    }
+    auto record = authentication_failures.find(adr);
+    if (success) {
+        if (record != authentication_failures.end()) {
+            authentication_failures.erase(record);
+            report = report_released;
+        }
+    } else {
+        // The limit is tested only when an existing record is counted up, so a
+        // limit of 0 or 1 black-lists on the second failure.
+        if (record != authentication_failures.end()) {
+            if (++record->second.count >= attempts)
+                report = report_listed;
+        } else {
+            authentication_failures[adr] = failure_record{now, 1};
+        }
+        authentication_list.insert(std::make_pair(now, adr));
+    }
+    expire_failures_locked(now, period_ms);
+    bw_mutex.unlock();
+    if (report == report_none)
+        return;
+    if (report == report_listed)
+        access_list_set(adr, 8 * adr.length(), 0);
+    event_black_list_adr(ip_to_string(adr, true), report == report_listed, reason);
+}
+
+int authentication_failure_count()
+{
+    bw_mutex.lock();
+    int n = (int)authentication_failures.size();
+    bw_mutex.unlock();
+    return n;
+}
+
+int authentication_list_count()
+{
+    bw_mutex.lock();
+    int n = (int)authentication_list.size();
+    bw_mutex.unlock();
+    return n;
+}

@@ -1,0 +1,69 @@
+// net/udp.h -- UDP, the one datagram socket type: SIP, DNS, STUN, RTP, RTCP,
+// T.38, music on hold, paging, SNTP, SNMP, TFTP and remote syslog use it.
+// Owns:    each udp_state (descriptor, destination, bind facts), shared by the
+//          UDP handles that copy each other.
+// Lock:    none, and a plain reference count: a socket belongs to one thread
+//          (SIP, RTP or main); other threads send only under that half's big lock.
+// Runs on: the owning thread. Nothing here waits: the select loops do.
+#pragma once
+
+#include <cstdint>
+
+#include "net/ip_adr.h"
+#include "runtime/str.h"
+
+struct udp_state {
+    int fd;                 // -1 when closed
+    ip_adr destination;     // where send goes; survives reopening and closing
+    int refs;               // handles sharing this state
+    int local_port;         // bound port; 0 until known
+    str local_address;      // the bind address given to open; 16 bytes: IPv6
+};
+
+class UDP {
+public:
+    udp_state* state;       // null only after the destructor ran
+
+    UDP();
+    UDP(const UDP& other);
+    UDP& operator=(const UDP& other);
+    ~UDP();
+
+    // A new non-blocking socket bound to port and address (16 bytes: IPv6, the
+    // IPv6 wildcard then being IPv6-only; else IPv4, wildcard for anything but
+    // 4 bytes). An old descriptor is closed first, unless the port is illegal.
+    bool open(int port, const str& bind_address, bool report);
+    void close();
+    int get_port();
+    bool set(const ip_adr& destination);
+    // One whole datagram to the destination; false for empty data, port 0, or a
+    // datagram the kernel did not take whole. Never logs.
+    bool send(const str& data);
+    bool send_str(const str& data, int count);
+    // One datagram with its sender; empty data when there is none (or on error).
+    void receive(str& out_data, ip_adr& out_sender);
+    void receive_from(str& out_data, ip_adr& out_sender, char* buffer, int size);
+    void join_multicast(const str& group);
+    void set_tos(const str& dscp);
+    int fd() const { return state->fd; }
+    bool is_open() const;
+
+private:
+    void release();
+};
+
+bool is_valid_fd(int fd);
+// FIONBIO on; false when the kernel refuses.
+bool set_non_blocking(int fd);
+// The socket address to bind a socket of a's family to: the IPv6 wildcard is
+// made IPv6-only first (so the IPv4 wildcard can be bound beside it); an IPv4
+// bind address that is not 4 bytes, or is 255.255.255.255, gives 0.0.0.0.
+socklen_t sockaddr_for_bind(int fd, const ip_adr& a, sockaddr_storage& out);
+// TOS byte of a DSCP class name (cs0..cs7, af11..af43, ef) or of a plain number
+// (taken as the TOS byte itself), clamped to 0..224; 0 for anything else.
+int dscp_to_tos(const str& dscp);
+
+// Kernel receive time of the last datagram read from the socket, in 8 kHz units
+// of the wall clock (seconds * 8000 + microseconds / 125, low 32 bits); 0 when
+// the kernel cannot tell.
+uint32_t get_socket_receive_time(const UDP& socket);
