@@ -1,10 +1,13 @@
-// runtime/time.cpp -- clock selection, wall-clock reads and the text form of walltime.
+// runtime/time.cpp -- clock selection, wall-clock reads, the text form of walltime
+// and the hexadecimal form of 64-bit time values.
 #include "runtime/time.h"
 
 #include <sys/time.h>
 
 #include <atomic>
 #include <ctime>
+
+#include "runtime/encoding.h"
 
 rtimestamp rtimestamp::ticks10(10000000);
 int32_t rtimestamp::cpu_offset_us = 0;
@@ -63,4 +66,23 @@ str walltime::to_text() const
 void walltime::from_text(const str& text)
 {
     ms = (uint64_t)text.field(0, '.').to_uint() * 1000 + text.field(1, '.').to_uint();
+}
+
+str u64_to_hex(uint64_t value)
+{
+    u8 bytes[8];
+    for (int i = 0; i < 8; i++)
+        bytes[i] = (u8)(value >> (8 * i));
+    return to_hex(str(bytes, 8), true);
+}
+
+uint64_t u64_from_hex(const str& text)
+{
+    str bytes = from_hex(text);
+    if (bytes.length() != 8)
+        return 0;
+    uint64_t value = 0;
+    for (int i = 7; i >= 0; i--)
+        value = value << 8 | (uint64_t)bytes.at(i);
+    return value;
 }

@@ -81,3 +81,9 @@ walltime walltime_now();
 
 // Tests pin the wall clock here; 0 returns to the real clock.
 void walltime_pin(uint64_t ms);
+
+// A 64-bit time value as kept in database cells: its 8 bytes, least significant
+// first, as 16 upper-case hexadecimal digits (1 gives "0100000000000000").
+str u64_to_hex(uint64_t value);
+// The inverse, digits of either case; 0 unless the text decodes to exactly 8 bytes.
+uint64_t u64_from_hex(const str& text);

@@ -1,0 +1,192 @@
+// runtime/quoting.cpp -- list and parameter lookup that respects quotes,
+// quoting and unquoting, the token class.
+#include "runtime/quoting.h"
+
+#include "runtime/encoding.h"
+
+constexpr charset token_class(
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-.!%*_+`'~");
+
+// The walks read bytes through one pointer and build result handles only at the
+// end (see runtime/str_lines.cpp); data() marks the block exposed, so nothing
+// moves it meanwhile. The position one past the last byte counts as sep, which
+// closes the last item.
+
+namespace {
+
+bool is_lws(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// The slice [from, to) of text without surrounding str::lws bytes.
+str trimmed_slice(const str& text, const char* p, int from, int to)
+{
+    while (from < to && is_lws(p[from]))
+        from++;
+    while (to > from && is_lws(p[to - 1]))
+        to--;
+    return text.substr(from, to - from);
+}
+
+// Index of the first byte at or after i that can end quoting (a quote or a
+// backslash) while inside quotes; n when none. Quoted strings are skipped in bulk.
+int skip_quoted(const char* p, int i, int n)
+{
+    while (i < n && p[i] != '"' && p[i] != '\\')
+        i++;
+    return i;
+}
+
+// The same outside quotes: the first byte at or after i that is a quote, a
+// backslash, sep or (for parameters) "="; n when none.
+int skip_plain(const char* p, int i, int n, char sep, char equals)
+{
+    while (i < n && p[i] != '"' && p[i] != '\\' && p[i] != sep && p[i] != equals)
+        i++;
+    return i;
+}
+
+} // namespace
+
+str get_list_item(const str& text, int index, char sep)
+{
+    const char* p = text.data();
+    int n = text.length();
+    int state = quote_outside;
+    int item = 0;
+    int item_start = 0;
+    for (int i = 0; i <= n; i++) {
+        if (state == quote_outside) {
+            i = skip_plain(p, i, n, sep, sep);
+        } else if (state == quote_inside) {
+            i = skip_quoted(p, i, n);
+        }
+        char c = i < n ? p[i] : sep;
+        quote_state_step(state, c);
+        if (state != quote_outside || c != sep)
+            continue;
+        if (item == index)
+            return trimmed_slice(text, p, item_start, i);
+        item++;
+        item_start = i + 1;
+    }
+    return str::null;
+}
+
+str get_param(const str& text, const str& name, char sep)
+{
+    const char* p = text.data();
+    int n = text.length();
+    int state = quote_outside;
+    int param_start = 0;
+    int key_from = 0, key_to = 0;    // trimmed key of the last unquoted "="
+    int value_start = 0;
+    for (int i = 0; i <= n; i++) {
+        if (state == quote_outside) {
+            i = skip_plain(p, i, n, sep, '=');
+        } else if (state == quote_inside) {
+            i = skip_quoted(p, i, n);
+        }
+        char c = i < n ? p[i] : sep;
+        quote_state_step(state, c);
+        if (state != quote_outside)
+            continue;
+        if (c == '=') {
+            key_from = param_start;
+            key_to = i;
+            while (key_from < key_to && is_lws(p[key_from]))
+                key_from++;
+            while (key_to > key_from && is_lws(p[key_to - 1]))
+                key_to--;
+            value_start = i + 1;
+        } else if (c == sep) {
+            // The key is only set at an "=", so a parameter without one never matches.
+            if (key_to > key_from && name.equals_nocase(p + key_from, key_to - key_from)) {
+                str value = trimmed_slice(text, p, value_start, i);
+                if (value.at(0) == '"')
+                    return unquote(value);
+                return value;
+            }
+            param_start = i + 1;
+        }
+    }
+    return str::null;
+}
+
+static str quote_with(const str& text, bool all_controls)
+{
+    const char* p = text.data();
+    int n = text.length();
+    str out;
+    out.append('"');
+    int run = 0;   // start of the bytes not yet copied
+    for (int i = 0; i < n; i++) {
+        u8 c = (u8)p[i];
+        bool escape = c == '"' || c == '\\' || (all_controls && (c < 0x20 || c == 0x7F));
+        if (!escape)
+            continue;
+        out.append(p + run, i - run);
+        out.append('\\');
+        run = i;
+    }
+    out.append(p + run, n - run);
+    out.append('"');
+    return out;
+}
+
+str quote(const str& text)
+{
+    return quote_with(text, true);
+}
+
+str quote_simple(const str& text)
+{
+    return quote_with(text, false);
+}
+
+str unquote(const str& text)
+{
+    const char* p = text.data();
+    int n = text.length();
+    str out;
+    bool copied = false;   // an escaped quote was met: the result is built in out
+    int run = 1;           // start of the bytes not yet copied
+    int i = 1;
+    for (; i < n; i++) {
+        if (p[i] == '\\' && i + 1 < n && p[i + 1] == '"') {
+            out.append(p + run, i - run);
+            copied = true;
+            run = ++i;    // the quote stays, as the first byte of the next run
+            continue;
+        }
+        if (p[i] == '"')
+            break;
+    }
+    if (!copied)
+        return text.substr(1, i - 1);
+    out.append(p + run, i - run);
+    return out;
+}
+
+bool is_token(const str& text)
+{
+    const char* p = text.data();
+    for (int i = 0; i < text.length(); i++) {
+        if (!char_class_contains(token_class, (u8)p[i]))
+            return false;
+    }
+    return true;
+}
+
+// A character that is not a digit counts as 0.
+static int hex_nibble(char c)
+{
+    int v = hex_value(c);
+    return v < 0 ? 0 : v;
+}
+
+u8 hex_digit_value(char high, char low)
+{
+    return (u8)(hex_nibble(high) << 4 | hex_nibble(low));
+}

@@ -1,0 +1,223 @@
+// runtime/timeout.cpp -- timers, the three queues and their serving loop.
+#include "runtime/timeout.h"
+
+#include <climits>
+
+// Before ordinary static objects, so timers of other units' static
+// initialisers and destructors find the queues alive.
+#define TIMEOUT_STATE __attribute__((init_priority(102)))
+
+TIMEOUT_STATE mutex timeout_mutex;
+TIMEOUT_STATE timeout_queue sip_thread_queue;
+TIMEOUT_STATE timeout_queue rtp_thread_queue;
+TIMEOUT_STATE timeout_queue http_thread_queue;
+int timeout_objects = 0;
+void (*timeout_wait_hook)(timeout_queue* q) = nullptr;
+
+static uint32_t next_sequence = 1;   // under timeout_mutex; wraps after 2^32 insertions
+
+// ---------------------------------------------------------------- queue
+
+timeout_map::iterator timeout_queue::insert(const rtimestamp& due, const timeout_entry& entry)
+{
+    // A multimap inserts after the equal keys already present.
+    timeout_map::iterator it = entries.insert(std::make_pair(due, entry));
+    if (it == entries.begin())
+        trigger_wakeup_nolock();
+    return it;
+}
+
+void timeout_queue::trigger_wakeup_nolock()
+{
+    if (waiter)
+        waiter->post();
+}
+
+int timeout_queue::time_to_next(rtimestamp& now, uint32_t& sequence)
+{
+    timeout_mutex.lock();
+    if (entries.empty()) {
+        timeout_mutex.unlock();
+        return -1;
+    }
+    now = rtimestamp::now();
+    sequence = entries.begin()->second.sequence;
+    int64_t ms = entries.begin()->first.ms_since(now);
+    timeout_mutex.unlock();
+    if (ms < 0)
+        return 0;
+    return ms > INT_MAX ? INT_MAX : (int)ms;
+}
+
+void timeout_queue::set_semaphore(semaphore* s)
+{
+    timeout_mutex.lock();
+    waiter = s;
+    timeout_mutex.unlock();
+}
+
+void timeout_queue::clear_semaphore()
+{
+    set_semaphore(nullptr);
+}
+
+uint32_t timeout_queue::first_id()
+{
+    timeout_mutex.lock();
+    uint32_t id = entries.empty() ? 0 : entries.begin()->second.sequence;
+    timeout_mutex.unlock();
+    return id;
+}
+
+void timeout_queue::fire_next()
+{
+    timeout_mutex.lock();
+    if (entries.empty()) {
+        timeout_mutex.unlock();
+        return;
+    }
+    timeout_map::iterator first = entries.begin();
+    timeout* timer = first->second.timer;
+    // The copy runs after the lock is gone: the callback may re-arm, cancel or
+    // destroy its own timer.
+    callback to_run(timer->cb);
+    timer->queue = nullptr;
+    entries.erase(first);
+    timeout_mutex.unlock();
+    to_run.invoke();
+}
+
+// ---------------------------------------------------------------- timer
+
+static void count_timeout(int change)
+{
+    timeout_mutex.lock();
+    timeout_objects += change;
+    timeout_mutex.unlock();
+}
+
+timeout::timeout() : queue(nullptr)
+{
+    count_timeout(1);
+}
+
+timeout::timeout(const timeout& other) : queue(nullptr)
+{
+    timeout_mutex.lock();
+    timeout_objects++;
+    if (other.queue)
+        insert_nolock(other.queue, other.position->first, other.cb);
+    timeout_mutex.unlock();
+}
+
+timeout& timeout::operator=(const timeout& other)
+{
+    if (this == &other)
+        return *this;
+    timeout_mutex.lock();
+    clear_nolock();
+    if (other.queue)
+        insert_nolock(other.queue, other.position->first, other.cb);
+    timeout_mutex.unlock();
+    return *this;
+}
+
+timeout::~timeout()
+{
+    timeout_mutex.lock();
+    clear_nolock();
+    timeout_objects--;
+    timeout_mutex.unlock();
+}
+
+void timeout::set(timeout_queue* q, const rtimestamp& delay, const callback& callback_to_run)
+{
+    timeout_mutex.lock();
+    clear_nolock();
+    rtimestamp due = rtimestamp::now();
+    if (delay.ns > 0)
+        due += delay;
+    insert_nolock(q, due, callback_to_run);
+    timeout_mutex.unlock();
+}
+
+void timeout::set_at(timeout_queue* q, const rtimestamp& due, const callback& callback_to_run)
+{
+    timeout_mutex.lock();
+    clear_nolock();
+    insert_nolock(q, due, callback_to_run);
+    timeout_mutex.unlock();
+}
+
+void timeout::cancel()
+{
+    timeout_mutex.lock();
+    clear_nolock();
+    timeout_mutex.unlock();
+}
+
+int timeout::remaining_seconds()
+{
+    return remaining_seconds(rtimestamp::now());
+}
+
+int timeout::remaining_seconds(const rtimestamp& now)
+{
+    timeout_mutex.lock();
+    bool armed = queue != nullptr;
+    int64_t ms = armed ? position->first.ms_since(now) : 0;
+    timeout_mutex.unlock();
+    if (!armed)
+        return 0;
+    return (int)((ms + 500) / 1000);
+}
+
+void timeout::clear_nolock()
+{
+    if (!queue)
+        return;
+    queue->entries.erase(position);
+    queue = nullptr;
+}
+
+void timeout::insert_nolock(timeout_queue* q, const rtimestamp& due, const callback& callback_to_run)
+{
+    timeout_entry entry = {this, next_sequence++};
+    position = q->insert(due, entry);
+    queue = q;
+    cb = callback_to_run;
+}
+
+// ---------------------------------------------------------------- serving loop
+
+void serve_timeout_queue_turn(timeout_queue& q, mutex& big_lock, semaphore& own)
+{
+    rtimestamp now;
+    uint32_t sequence = 0;
+    // Attached before the time is read: an entry inserted in front from now on
+    // posts the semaphore, and a post made before the wait starts is kept by
+    // it, so no wake-up is lost between reading the time and sleeping.
+    q.set_semaphore(&own);
+    int ms = q.time_to_next(now, sequence);
+    int result = 1;
+    if (ms != 0) {
+        if (timeout_wait_hook)
+            timeout_wait_hook(&q);
+        big_lock.unlock();
+        result = own.wait(ms);    // -1: until posted
+        big_lock.lock();
+    }
+    q.clear_semaphore();
+    // A post left over from a turn that did not wait only costs one more turn.
+    if (result == 1 && q.first_id() == sequence)
+        q.fire_next();
+}
+
+void serve_timeout_queue(timeout_queue& q, mutex& big_lock, const std::atomic<bool>* stop)
+{
+    semaphore own;
+    big_lock.lock();
+    while (!stop || !stop->load())
+        serve_timeout_queue_turn(q, big_lock, own);
+    big_lock.unlock();
+}

@@ -1,0 +1,99 @@
+// runtime/timeout.h -- one-shot timers and the three timer queues that run all
+// deferred and periodic work.
+// Owns:    sip_thread_queue, rtp_thread_queue, http_thread_queue, the sequence
+//          counter of insertions and timeout_objects.
+// Lock:    timeout_mutex guards every queue, every entry and every timer's queue
+//          and position; callbacks never run under it, so they may arm and cancel
+//          timers freely. The semaphore of a waiting worker nests inside it.
+// Runs on: any thread arms and cancels; each queue's callbacks run on its one
+//          serving thread (serve_timeout_queue) with that half's big lock held.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+
+#include "runtime/callback.h"
+#include "runtime/mutex.h"
+#include "runtime/time.h"
+
+class timeout;
+
+struct timeout_entry {
+    timeout* timer;        // the armed timer that owns the entry
+    uint32_t sequence;     // from the process-wide counter, at insertion
+};
+
+// Ordered by due time; equal due times keep their order of insertion.
+typedef std::multimap<rtimestamp, timeout_entry> timeout_map;
+
+class timeout_queue {
+public:
+    timeout_map entries;
+    semaphore* waiter;     // the semaphore of the thread sleeping on this queue, or null
+
+    timeout_queue() : waiter(nullptr) {}
+
+    // Lock held. Inserts after every entry with the same due time; posts the
+    // waiter when the entry is now the first.
+    timeout_map::iterator insert(const rtimestamp& due, const timeout_entry& entry);
+    // Lock held. Posts the waiter's semaphore when one is attached.
+    void trigger_wakeup_nolock();
+
+    // For the serving thread; each takes timeout_mutex.
+    // -1 on an empty queue (out arguments untouched); else now, the first
+    // entry's sequence and the milliseconds to its due time, rounded, 0 when overdue.
+    int time_to_next(rtimestamp& now, uint32_t& sequence);
+    void set_semaphore(semaphore* s);
+    void clear_semaphore();
+    // The first entry's sequence number, 0 on an empty queue.
+    uint32_t first_id();
+    // Fires the first entry whether due or not: the timer becomes idle, the entry
+    // goes, and a copy of the callback runs with timeout_mutex released.
+    void fire_next();
+};
+
+class timeout {
+public:
+    callback cb;                   // runs when the timer fires
+    timeout_queue* queue;          // where it is armed; null when idle
+    timeout_map::iterator position; // its entry in queue->entries while armed
+
+    timeout();
+    // Armed other: a second, independent entry at the same due time, after other's.
+    timeout(const timeout& other);
+    // Armed other: re-armed like it. Idle other: this one idle, own callback kept.
+    timeout& operator=(const timeout& other);
+    ~timeout();
+
+    // Disarms, then arms at now + delay (now when the delay is not above 0).
+    void set(timeout_queue* q, const rtimestamp& delay, const callback& callback_to_run);
+    // Disarms, then arms at an absolute due time, which may lie in the past.
+    void set_at(timeout_queue* q, const rtimestamp& due, const callback& callback_to_run);
+    void cancel();
+    // Idle: 0. Armed: whole seconds to the due time, rounded, negative from 1.5 s overdue.
+    int remaining_seconds();
+    int remaining_seconds(const rtimestamp& now);
+
+    // Lock held.
+    void clear_nolock();
+    void insert_nolock(timeout_queue* q, const rtimestamp& due, const callback& callback_to_run);
+};
+
+extern mutex timeout_mutex;
+extern int timeout_objects;
+extern timeout_queue sip_thread_queue;
+extern timeout_queue rtp_thread_queue;
+extern timeout_queue http_thread_queue;
+
+// The serving loop of a queue's worker thread: takes big_lock and holds it except
+// while waiting; fires each entry when it is due, in order. Runs until *stop is
+// true (never with a null stop) and returns with big_lock released; a stop takes
+// effect at the next turn, so whoever sets it also arms a timer to end a wait.
+void serve_timeout_queue(timeout_queue& q, mutex& big_lock, const std::atomic<bool>* stop);
+// One turn of that loop, big_lock held by the caller: at most one firing.
+void serve_timeout_queue_turn(timeout_queue& q, mutex& big_lock, semaphore& own);
+
+// Test seam: called by a turn after it has read the time to the next entry and
+// before it waits (big lock held). Null in the program.
+extern void (*timeout_wait_hook)(timeout_queue* q);

@@ -1,0 +1,182 @@
+// A worker thread serving a queue with the serving loop, and other threads arming
+// and cancelling timers on it: firing in order, no lost wake-up when a timer is
+// armed from another thread just after the worker read its wait, and no double
+// or missing firing under contention.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "runtime/timeout.h"
+
+namespace {
+
+// A thread running serve_timeout_queue on q until finish().
+struct worker {
+    timeout_queue& q;
+    mutex big_lock;
+    std::atomic<bool> stop{false};
+    timeout stopper;
+    std::thread thread;
+
+    explicit worker(timeout_queue& queue) : q(queue)
+    {
+        mutexes_disabled = false;
+        thread = std::thread([this] { serve_timeout_queue(q, big_lock, &stop); });
+    }
+    void finish()
+    {
+        stop = true;
+        stopper.set(&q, rtimestamp(), callback());   // ends a wait in progress
+        thread.join();
+        stopper.cancel();                            // the worker may stop before firing it
+    }
+};
+
+semaphore all_fired;
+std::vector<int64_t> due_of;           // due time (ns) of timer n, set before arming
+std::vector<int64_t> fired_due;        // due times in firing order, worker thread only
+int expected_firings;
+
+void record_due(int n)
+{
+    fired_due.push_back(due_of[(size_t)n]);
+    if ((int)fired_due.size() == expected_firings)
+        all_fired.post();
+}
+
+TEST(timeout_concurrency, worker_fires_everything_in_due_order)
+{
+    timeout_queue q;
+    const int count = 200;
+    std::vector<timeout> timers((size_t)count);
+    due_of.assign(count, 0);
+    fired_due.clear();
+    expected_firings = count;
+    worker w(q);
+    std::mt19937 rng(7);
+    rtimestamp base = rtimestamp::now();
+    for (int i = 0; i < count; i++) {
+        rtimestamp due(base.ns + (int64_t)(rng() % 40) * 1000000);
+        due_of[(size_t)i] = due.ns;
+        timers[(size_t)i].set_at(&q, due, callback(&record_due, i));
+    }
+    ASSERT_EQ(all_fired.wait(30000), 2);
+    w.finish();
+    ASSERT_EQ((int)fired_due.size(), count);
+    for (size_t i = 1; i < fired_due.size(); i++)
+        EXPECT_LE(fired_due[i - 1], fired_due[i]) << i;
+    for (auto& t : timers)
+        EXPECT_EQ(t.queue, nullptr);
+}
+
+// ------------------------------------------------ the wake-up window
+
+semaphore late_fired;
+timeout* late_timer;
+std::atomic<int> hook_calls{0};
+
+void on_late(int) { late_fired.post(); }
+
+// Runs in the worker after it has read its wait and before it sleeps: another
+// thread arms a timer due at once, in front of whatever the worker waits for.
+void arm_from_another_thread(timeout_queue* q)
+{
+    if (hook_calls++ != 0)
+        return;
+    std::thread other([q] { late_timer->set(q, rtimestamp(), callback(&on_late, 0)); });
+    other.join();
+}
+
+void run_window_case(bool with_far_timer)
+{
+    timeout_queue q;
+    timeout far, late;
+    late_timer = &late;
+    hook_calls = 0;
+    if (with_far_timer)
+        far.set(&q, rtimestamp::from_seconds(3600), callback());
+    timeout_wait_hook = &arm_from_another_thread;
+    worker w(q);
+    // Without the wake-up the worker would sleep an hour (or until the next post).
+    EXPECT_EQ(late_fired.wait(20000), 2);
+    timeout_wait_hook = nullptr;
+    w.finish();
+    EXPECT_GE(hook_calls.load(), 1);
+    EXPECT_EQ(late.queue, nullptr);
+}
+
+TEST(timeout_concurrency, timer_armed_in_the_wait_window_fires_at_once)
+{
+    run_window_case(true);
+}
+
+TEST(timeout_concurrency, timer_armed_in_the_wait_window_of_an_empty_queue_fires)
+{
+    run_window_case(false);
+}
+
+// ------------------------------------------------ contention
+
+std::unique_ptr<std::atomic<int>[]> fire_counts;
+
+void count_firing(int n) { fire_counts[(size_t)n]++; }
+
+TEST(timeout_concurrency, arming_and_cancelling_from_many_threads)
+{
+    timeout_queue q;
+    const int threads = 4, per_thread = 300;
+    const int total = threads * per_thread;
+    fire_counts.reset(new std::atomic<int>[(size_t)total]);
+    for (int i = 0; i < total; i++)
+        fire_counts[(size_t)i] = 0;
+    std::vector<timeout> timers((size_t)total);
+    std::vector<char> cancelled((size_t)total, 0);
+    std::vector<int> armings((size_t)total, 1);
+    worker w(q);
+    std::vector<std::thread> armers;
+    for (int t = 0; t < threads; t++) {
+        armers.emplace_back([&, t] {
+            std::mt19937 rng((unsigned)t + 1);
+            for (int k = 0; k < per_thread; k++) {
+                int i = t * per_thread + k;
+                timeout& timer = timers[(size_t)i];
+                timer.set(&q, rtimestamp::from_ms((int)(rng() % 5)), callback(&count_firing, i));
+                if (rng() % 4 == 0) {
+                    timer.cancel();
+                    cancelled[(size_t)i] = 1;
+                } else if (rng() % 4 == 0) {
+                    // Re-armed: replaces the first arming unless that has fired already.
+                    timer.set(&q, rtimestamp::from_ms((int)(rng() % 3)), callback(&count_firing, i));
+                    armings[(size_t)i] = 2;
+                }
+            }
+        });
+    }
+    for (auto& a : armers)
+        a.join();
+    // Every timer that was not cancelled fires; wait for that (bounded).
+    bool done = false;
+    for (int round = 0; round < 3000 && !done; round++) {
+        done = true;
+        for (int i = 0; i < total && done; i++)
+            done = cancelled[(size_t)i] || fire_counts[(size_t)i] > 0;
+        if (!done)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    w.finish();
+    EXPECT_TRUE(done);
+    for (int i = 0; i < total; i++) {
+        // At most once per arming; a timer left armed fires.
+        EXPECT_LE(fire_counts[(size_t)i].load(), armings[(size_t)i]) << i;
+        if (!cancelled[(size_t)i]) {
+            EXPECT_GE(fire_counts[(size_t)i].load(), 1) << i;
+        }
+    }
+    EXPECT_TRUE(q.entries.empty());
+}
+
+} // namespace

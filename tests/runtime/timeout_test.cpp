@@ -1,0 +1,243 @@
+// Timers on a queue driven by hand (time_to_next, first_id, fire_next): order of
+// firing, re-arming, cancelling, copies, the wake-up rule and remaining_seconds.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/timeout.h"
+
+namespace {
+
+std::vector<int> fired;          // the n of every callback that ran, in order
+timeout* slots[8];               // timers the callbacks below act on, by n
+timeout_queue* rearm_queue;      // where rearm_self arms again
+
+void record(int n) { fired.push_back(n); }
+
+void rearm_self(int n)
+{
+    fired.push_back(n);
+    if (fired.size() < 3)
+        slots[n]->set(rearm_queue, rtimestamp::from_seconds(5), callback(&rearm_self, n));
+}
+
+void destroy_self(int n)
+{
+    fired.push_back(n);
+    delete slots[n];
+    slots[n] = nullptr;
+}
+
+// Fires every entry of the queue, first to last.
+void drain(timeout_queue& q)
+{
+    while (q.first_id() != 0)
+        q.fire_next();
+}
+
+rtimestamp at_ms(int ms)
+{
+    return rtimestamp::from_ms(ms);
+}
+
+TEST(timeout_order, by_due_time_then_by_arming)
+{
+    timeout_queue q;
+    timeout t[4];
+    fired.clear();
+    t[0].set_at(&q, at_ms(3000), callback(&record, 0));
+    t[1].set_at(&q, at_ms(1000), callback(&record, 1));
+    t[2].set_at(&q, at_ms(2000), callback(&record, 2));
+    t[3].set_at(&q, at_ms(2000), callback(&record, 3));
+    drain(q);
+    EXPECT_EQ(fired, (std::vector<int>{1, 2, 3, 0}));
+    for (auto& timer : t)
+        EXPECT_EQ(timer.queue, nullptr);
+}
+
+TEST(timeout_order, rearming_to_the_same_due_time_goes_behind)
+{
+    timeout_queue q;
+    timeout a, b;
+    fired.clear();
+    a.set_at(&q, at_ms(500), callback(&record, 1));
+    b.set_at(&q, at_ms(500), callback(&record, 2));
+    a.set_at(&q, at_ms(500), callback(&record, 1));
+    EXPECT_EQ(q.entries.size(), 2u);
+    drain(q);
+    EXPECT_EQ(fired, (std::vector<int>{2, 1}));
+}
+
+TEST(timeout_order, zero_and_negative_delays_fire_at_the_next_turn_after_due_entries)
+{
+    timeout_queue q;
+    timeout overdue, zero, negative, later;
+    fired.clear();
+    later.set(&q, rtimestamp::from_seconds(60), callback(&record, 4));
+    overdue.set_at(&q, rtimestamp(rtimestamp::now().ns - 1000000000), callback(&record, 1));
+    zero.set(&q, rtimestamp(), callback(&record, 2));
+    negative.set(&q, rtimestamp::from_ms(-5000), callback(&record, 3));
+    rtimestamp now;
+    uint32_t sequence = 0;
+    EXPECT_EQ(q.time_to_next(now, sequence), 0);
+    EXPECT_EQ(sequence, q.first_id());
+    drain(q);
+    EXPECT_EQ(fired, (std::vector<int>{1, 2, 3, 4}));
+}
+
+TEST(timeout_callbacks, rearm_from_own_callback)
+{
+    timeout_queue q;
+    slots[0] = new timeout;
+    rearm_queue = &q;
+    fired.clear();
+    slots[0]->set(&q, rtimestamp(), callback(&rearm_self, 0));
+    q.fire_next();
+    EXPECT_EQ(slots[0]->queue, &q);            // armed again by its callback
+    EXPECT_EQ(slots[0]->remaining_seconds(), 5);
+    drain(q);
+    EXPECT_EQ(fired, (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(slots[0]->queue, nullptr);
+    delete slots[0];
+}
+
+TEST(timeout_callbacks, destroyed_from_own_callback)
+{
+    timeout_queue q;
+    timeout other;
+    fired.clear();
+    slots[1] = new timeout;
+    slots[1]->set_at(&q, at_ms(1), callback(&destroy_self, 1));
+    other.set_at(&q, at_ms(2), callback(&record, 2));
+    q.fire_next();
+    EXPECT_EQ(slots[1], nullptr);
+    EXPECT_EQ(q.entries.size(), 1u);
+    drain(q);
+    EXPECT_EQ(fired, (std::vector<int>{1, 2}));
+}
+
+TEST(timeout_cancel, destroy_and_cancel_remove_the_entry)
+{
+    timeout_queue q;
+    timeout keep;
+    fired.clear();
+    keep.set_at(&q, at_ms(30), callback(&record, 3));
+    {
+        timeout gone;
+        gone.set_at(&q, at_ms(10), callback(&record, 1));
+        EXPECT_EQ(q.entries.size(), 2u);
+    }
+    timeout cancelled;
+    cancelled.set_at(&q, at_ms(20), callback(&record, 2));
+    cancelled.cancel();
+    cancelled.cancel();                          // idle: nothing
+    EXPECT_EQ(cancelled.queue, nullptr);
+    EXPECT_EQ(q.entries.size(), 1u);
+    drain(q);
+    q.fire_next();                               // empty: nothing
+    EXPECT_EQ(fired, (std::vector<int>{3}));
+}
+
+TEST(timeout_copy, copies_and_assignments)
+{
+    timeout_queue q;
+    fired.clear();
+    timeout armed;
+    armed.set_at(&q, at_ms(100), callback(&record, 1));
+    timeout copy(armed);                         // second entry at the same due time
+    EXPECT_EQ(copy.queue, &q);
+    EXPECT_EQ(q.entries.size(), 2u);
+
+    timeout idle;
+    timeout target;
+    target.set_at(&q, at_ms(50), callback(&record, 9));
+    target = idle;                               // idle source: target disarmed
+    EXPECT_EQ(target.queue, nullptr);
+    EXPECT_EQ(target.cb.n, 9);                   // keeps its own callback
+
+    timeout assigned;
+    assigned = armed;
+    assigned = assigned;
+    EXPECT_EQ(assigned.queue, &q);
+    drain(q);
+    EXPECT_EQ(fired, (std::vector<int>{1, 1, 1}));
+}
+
+TEST(timeout_count, follows_construction)
+{
+    int start = timeout_objects;
+    timeout* a = new timeout;
+    timeout* b = new timeout(*a);
+    EXPECT_EQ(timeout_objects, start + 2);
+    *a = *b;
+    EXPECT_EQ(timeout_objects, start + 2);
+    delete a;
+    delete b;
+    EXPECT_EQ(timeout_objects, start);
+}
+
+TEST(timeout_wakeup, only_a_new_first_entry_posts_the_waiter)
+{
+    timeout_queue q;
+    semaphore waiter;
+    timeout first, later, earlier, also_first;
+    first.set_at(&q, at_ms(1000), callback());
+    q.set_semaphore(&waiter);
+    later.set_at(&q, at_ms(2000), callback());
+    EXPECT_EQ(waiter.count, 0);
+    later.cancel();
+    first.cancel();                              // removals never post
+    EXPECT_EQ(waiter.count, 0);
+    earlier.set_at(&q, at_ms(500), callback());
+    EXPECT_EQ(waiter.count, 1);
+    also_first.set_at(&q, at_ms(500), callback()); // same due time: behind, not first
+    EXPECT_EQ(waiter.count, 1);
+    q.clear_semaphore();
+    also_first.set_at(&q, at_ms(100), callback());
+    EXPECT_EQ(waiter.count, 1);                  // no waiter attached
+}
+
+TEST(timeout_queue_reads, time_to_next_and_first_id)
+{
+    timeout_queue q;
+    rtimestamp now(77);
+    uint32_t sequence = 55;
+    EXPECT_EQ(q.time_to_next(now, sequence), -1);
+    EXPECT_EQ(now.ns, 77);                       // left as they were
+    EXPECT_EQ(sequence, 55u);
+    EXPECT_EQ(q.first_id(), 0u);
+
+    timeout far, overdue;
+    far.set(&q, rtimestamp::from_seconds(10), callback());
+    int ms = q.time_to_next(now, sequence);
+    EXPECT_GT(ms, 9000);
+    EXPECT_LE(ms, 10000);
+    EXPECT_EQ(sequence, q.first_id());
+    EXPECT_NE(sequence, 0u);
+    overdue.set_at(&q, rtimestamp(1), callback());
+    EXPECT_EQ(q.time_to_next(now, sequence), 0);
+    EXPECT_EQ(sequence, q.first_id());
+    EXPECT_FALSE(now.is_zero());
+}
+
+TEST(timeout_remaining, seconds_table)
+{
+    timeout_queue q;
+    timeout t;
+    rtimestamp due = rtimestamp::from_seconds(1000);
+    EXPECT_EQ(t.remaining_seconds(due), 0);      // idle
+    t.set_at(&q, due, callback());
+    struct {
+        int ms_before_due;
+        int seconds;
+    } cases[] = {
+        {1499, 1}, {1500, 2}, {0, 0}, {499, 0}, {500, 1}, {-600, 0}, {-1499, 0}, {-1500, -1}, {-1600, -1},
+        {-2600, -2}, {60000, 60},
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(t.remaining_seconds(rtimestamp(due.ns - (int64_t)c.ms_before_due * 1000000)), c.seconds)
+            << c.ms_before_due;
+}
+
+} // namespace
