@@ -1,9 +1,10 @@
 // net/access_list.cpp -- prefix maps, failure counting and automatic black-listing.
 #include "net/access_list.h"
 
+#include <cstring>
 #include <map>
 
-#include "net/access_list_settings.h"
+#include "frame/settings.h"
 #include "net/black_list_event_standin.h"
 #include "net/ip_adr.h"
 #include "runtime/mutex.h"
@@ -18,8 +19,36 @@ const int v6_lengths[] = {128, 64, 0};
 const int v4_count = 11;
 const int v6_count = 3;
 
-std::map<str, u8> access_list_v4[v4_count];    // bit-text prefix -> 1 white, 0 black
-std::map<str, u8> access_list_v6[v6_count];
+// Lookups compare the stored keys with a prefix of a bit text on the stack, so
+// the hot path builds no str at all.
+struct bit_view {
+    const char* p;
+    int n;
+};
+
+int compare_bits(const char* a, int an, const char* b, int bn)
+{
+    int c = memcmp(a, b, (size_t)(an < bn ? an : bn));
+    return c != 0 ? c : an - bn;
+}
+
+// The bytes of a key or address without marking its block exposed, as data()
+// would for every key the search visits; the empty /0 key has no block.
+const char* key_bytes(const str& k)
+{
+    return k.block ? k.block_bytes() + k.start : "";
+}
+
+struct prefix_less {
+    using is_transparent = void;
+    bool operator()(const str& a, const str& b) const { return a < b; }
+    bool operator()(const str& a, const bit_view& b) const { return compare_bits(key_bytes(a), a.length(), b.p, b.n) < 0; }
+    bool operator()(const bit_view& a, const str& b) const { return compare_bits(a.p, a.n, key_bytes(b), b.length()) < 0; }
+};
+
+typedef std::map<str, u8, prefix_less> prefix_map;     // bit-text prefix -> 1 white, 0 black
+prefix_map access_list_v4[v4_count];
+prefix_map access_list_v6[v6_count];
 
 struct failure_record {
     rtimestamp first;   // the first counted failure
@@ -29,7 +58,7 @@ std::map<str, failure_record> authentication_failures;
 std::multimap<rtimestamp, str> authentication_list;    // one entry per failure, oldest first
 
 // The prefix maps and lengths of an address's family; false for other lengths.
-bool family_of(int adr_length, std::map<str, u8>*& out_maps, const int*& out_lengths, int& out_count)
+bool family_of(int adr_length, prefix_map*& out_maps, const int*& out_lengths, int& out_count)
 {
     if (adr_length == 4) {
         out_maps = access_list_v4;
@@ -54,19 +83,29 @@ int length_index(const int* lengths, int count, int prefix_length)
     return -1;
 }
 
+// 8 characters '0'/'1' per byte into out (room for 8 * adr.length()).
+void write_bits(const str& adr, char* out)
+{
+    const u8* b = (const u8*)key_bytes(adr);
+    for (int i = 0; i < adr.length(); i++)
+        for (int k = 0; k < 8; k++)
+            out[8 * i + k] = (b[i] & (0x80 >> k)) ? '1' : '0';
+}
+
 // bw_mutex held. The value of the first entry found, longest prefix first, or
 // -1 when none; white_only passes over black entries, so a white entry at a
 // shorter prefix is found below a black one.
 int lookup_locked(const str& adr, bool white_only)
 {
-    std::map<str, u8>* maps;
+    prefix_map* maps;
     const int* lengths;
     int count;
     if (!family_of(adr.length(), maps, lengths, count))
         return -1;
-    str bits = address_to_bit_string(adr);
+    char bits[128];
+    write_bits(adr, bits);
     for (int i = 0; i < count; i++) {
-        auto hit = maps[i].find(bits.left(lengths[i]));
+        auto hit = maps[i].find(bit_view{bits, lengths[i]});
         if (hit != maps[i].end() && (hit->second == 1 || !white_only))
             return hit->second;
     }
@@ -92,26 +131,26 @@ void expire_failures_locked(const rtimestamp& now, int period_ms)
 
 enum report_kind { report_none, report_listed, report_released };
 
+// Read on every call; a value without digits reads as 0. The period is in
+// milliseconds, as the setting's default of 1000 is.
+const int blacklist_attempts_id = 51;
+const int blacklist_period_id = 52;
+
 } // namespace
 
 str address_to_bit_string(const str& adr)
 {
-    int n = adr.length();
-    str out(nullptr, 8 * n);
-    char* p = n > 0 ? out.buffer() : nullptr;
-    for (int i = 0; i < n; i++) {
-        int b = adr.at(i);
-        for (int k = 0; k < 8; k++)
-            p[8 * i + k] = (b & (0x80 >> k)) ? '1' : '0';
-    }
+    str out(nullptr, 8 * adr.length());
+    if (adr.length() > 0)
+        write_bits(adr, out.buffer());
     return out;
 }
 
 // The map and key of one entry; false for an address of another length than 4
 // or 16 bytes, or a prefix length its family does not have.
-static bool entry_slot(const str& adr, int prefix_length, std::map<str, u8>*& out_map, str& out_key)
+static bool entry_slot(const str& adr, int prefix_length, prefix_map*& out_map, str& out_key)
 {
-    std::map<str, u8>* maps;
+    prefix_map* maps;
     const int* lengths;
     int count;
     if (!family_of(adr.length(), maps, lengths, count))
@@ -126,7 +165,7 @@ static bool entry_slot(const str& adr, int prefix_length, std::map<str, u8>*& ou
 
 void access_list_set(const str& adr, int prefix_length, int allow)
 {
-    std::map<str, u8>* map;
+    prefix_map* map;
     str key;
     if (!entry_slot(adr, prefix_length, map, key))
         return;
@@ -137,7 +176,7 @@ void access_list_set(const str& adr, int prefix_length, int allow)
 
 void access_list_remove(const str& adr, int prefix_length)
 {
-    std::map<str, u8>* map;
+    prefix_map* map;
     str key;
     if (!entry_slot(adr, prefix_length, map, key))
         return;
@@ -158,8 +197,8 @@ int access_list_allows(const str& adr)
 
 void register_access_attempt(const rtimestamp& now, const str& adr, bool success, const str& reason)
 {
-    int attempts = blacklist_attempts_setting();
-    int period_ms = blacklist_period_setting();
+    int attempts = get_setting(blacklist_attempts_id).to_int();
+    int period_ms = get_setting(blacklist_period_id).to_int();
     report_kind report = report_none;
     bw_mutex.lock();
     if (lookup_locked(adr, true) == 1) {
@@ -190,6 +229,18 @@ void register_access_attempt(const rtimestamp& now, const str& adr, bool success
     if (report == report_listed)
         access_list_set(adr, 8 * adr.length(), 0);
     event_black_list_adr(ip_to_string(adr, true), report == report_listed, reason);
+}
+
+void access_list_reset()
+{
+    bw_mutex.lock();
+    for (auto& m : access_list_v4)
+        m.clear();
+    for (auto& m : access_list_v6)
+        m.clear();
+    authentication_failures.clear();
+    authentication_list.clear();
+    bw_mutex.unlock();
 }
 
 int authentication_failure_count()

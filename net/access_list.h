@@ -31,5 +31,8 @@ int access_list_allows(const str& adr);
 // (outside the lock).
 void register_access_attempt(const rtimestamp& now, const str& adr, bool success, const str& reason);
 
+// Empties the prefix maps and the failure records (tests; a full reload).
+void access_list_reset();
+
 int authentication_failure_count();
 int authentication_list_count();

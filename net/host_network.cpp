@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 
+#include "frame/settings.h"
 #include "net/host_file.h"
 #include "net/ip_adr.h"
 #include "runtime/log.h"
@@ -26,6 +27,7 @@ std::list<str> host_dns_servers;
 str host_dns_search;
 
 const str blanks(" \t");
+const int ip_routing_list_id = 77;
 
 void load_routes(const str& list)
 {
@@ -134,12 +136,13 @@ str mac_to_hex(const str& mac)
 
 } // namespace
 
-void host_network_load(const str& ip_routing_list, bool system_ipv4, bool system_ipv6)
+void read_host_network_config(bool system_ipv4, bool system_ipv6)
 {
+    str routing_list = get_setting(ip_routing_list_id);
     mutex_ip.lock();
     host_dns_servers.clear();
     host_dns_search.clear();
-    load_routes(ip_routing_list);
+    load_routes(routing_list);
     load_interfaces();
     load_resolver();
     if (host_dns_servers.empty()) {

@@ -24,11 +24,12 @@ struct ip_route {
     str local;      // our own address towards that network
 };
 
-// Start-up: routes from ip_routing_list, hardware addresses of the interfaces of
-// /proc/net/dev, name servers and search domain of /etc/resolv.conf. Without a
-// name server, FEC0:0:0:FFFF::1..3 (IPv6 on) and 127.0.0.1 (IPv4 on) are used.
-// read_host_network_config (with the settings) calls this.
-void host_network_load(const str& ip_routing_list, bool system_ipv4, bool system_ipv6);
+// Start-up, before the threads: routes from the setting ip_routing_list,
+// hardware addresses of the interfaces of /proc/net/dev, name servers and search
+// domain of /etc/resolv.conf. Without a name server, FEC0:0:0:FFFF::1..3 (IPv6
+// on) and 127.0.0.1 (IPv4 on) are used. The start-up passes its switches
+// system_ipv4 and system_ipv6.
+void read_host_network_config(bool system_ipv4, bool system_ipv6);
 
 // Appends unless an equal entry is there; mutex_ip held by the caller.
 void add_dns_server(const str& adr);

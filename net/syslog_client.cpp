@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include "frame/neighbours.h"
 #include "net/ip_adr.h"
 #include "runtime/log.h"
 
@@ -49,19 +50,32 @@ str syslog_format(int level, const str& host, const str& text, const str& attach
 void syslog_client::configure(const str& server)
 {
     if (server.empty()) {
+        log_mutex.lock();
         enabled = false;
+        log_mutex.unlock();
         if (log_enabled(3, 7))
             log_message(3, 7, str("syslog is disabled on the PBX"), str::null);
         return;
     }
-    host = machine_name();
+    str name = machine_name();
     str adr = string_to_ip(server);
     bool v6 = adr.length() == 16;
-    socket.open(syslog_port, v6 ? str((u8)0, 16) : str((u8)0, 4), false);
-    socket.set(ip_adr(adr, syslog_port));
+    // The old socket holds port 514, so it goes first; the new one is opened
+    // outside log_mutex because opening may log.
+    log_mutex.lock();
+    enabled = false;
+    socket.close();
+    log_mutex.unlock();
+    UDP fresh;
+    fresh.open(syslog_port, v6 ? str((u8)0, 16) : str((u8)0, 4), false);
+    fresh.set(ip_adr(adr, syslog_port));
+    log_mutex.lock();
+    host = name;
+    socket = fresh;
+    enabled = true;
+    log_mutex.unlock();
     if (log_enabled(3, 1))
         log_message(3, 1, str::format("syslog messages will be sent to %s", server), str::null);
-    enabled = true;
 }
 
 void syslog_client::send(int level, const str& text, const str& attachment, const tm& local)
@@ -70,4 +84,20 @@ void syslog_client::send(int level, const str& text, const str& attachment, cons
         return;
     str message = syslog_format(level, host, text, attachment, local);
     socket.send(message.length() > max_datagram ? message.left(max_datagram) : message);
+}
+
+static void send_log_line(int level, const str& text, const str& attachment, const tm& local)
+{
+    sl_client.send(level, text, attachment, local);
+}
+
+static void configure_from_setting(const str& server)
+{
+    sl_client.configure(server);
+}
+
+void syslog_client_register()
+{
+    set_log_remote_sender(send_log_line);
+    settings_neighbours.configure_syslog = configure_from_setting;
 }

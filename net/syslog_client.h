@@ -1,8 +1,9 @@
 // net/syslog_client.h -- the remote syslog client: every log line also goes as
 // one RFC 3164 datagram to the server named by the setting syslog_server_ip.
 // Owns:    sl_client (enabled flag, its UDP socket, the host name it reports).
-// Lock:    log_mutex: the log writer sends under it, and configure must be
-//          called with it held too, so a message never meets a half-made change.
+// Lock:    log_mutex: the log writer sends under it, and configure takes it
+//          while it changes the client, so a message never meets a half-made
+//          change (configure logs only after releasing it).
 // Runs on: the log writer thread (send); the settings code (configure).
 #pragma once
 
@@ -20,7 +21,8 @@ public:
     syslog_client() : enabled(false) {}
 
     // Empty server: stop sending. Otherwise (re)open the socket for the
-    // server's family and aim it at server:514.
+    // server's family and aim it at server:514. Takes log_mutex; must not be
+    // called with it held.
     void configure(const str& server);
     // One datagram "<PRI>Mmm dd hh:mm:ss host text attachment", at most 1024
     // bytes; nothing while disabled. Errors are not reported, nothing is retried.
@@ -28,6 +30,10 @@ public:
 };
 
 extern syslog_client sl_client;
+
+// Start-up, before the threads: hands sl_client to the log writer and to the
+// settings store (syslog_server_ip at every load and change).
+void syslog_client_register();
 
 // The datagram for one log line (exposed for tests).
 str syslog_format(int level, const str& host, const str& text, const str& attachment, const tm& local);

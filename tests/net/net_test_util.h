@@ -10,7 +10,9 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "runtime/log.h"
 #include "runtime/str.h"
 
 inline std::string text_of(const str& s)
@@ -56,3 +58,38 @@ inline bool enter_private_network()
     close(s);
     return ok;
 }
+
+// Stores every log line in log_entries while it lives (no file, no writer).
+struct log_capture {
+    log_capture()
+    {
+        log_up = true;
+        set_log_level(9);
+        for (int category = 0; category < 15; category++)
+            set_log_category(category, true);
+        set_log_limit(-1);
+        set_log_file(str(""));
+        log_message(0, 0, str("-- capture starts --"), str::null);   // ends any repeat run
+        log_mutex.lock();
+        log_entries.clear();
+        log_mutex.unlock();
+    }
+    ~log_capture() { log_up = false; }
+
+    std::vector<std::string> lines() const
+    {
+        std::vector<std::string> out;
+        log_mutex.lock();
+        for (const log_entry& e : log_entries)
+            out.push_back(text_of(e.text));
+        log_mutex.unlock();
+        return out;
+    }
+    bool has(const std::string& line) const
+    {
+        for (const std::string& l : lines())
+            if (l == line)
+                return true;
+        return false;
+    }
+};

@@ -178,16 +178,19 @@ TEST(tcp, append_output_queues_without_writing)
 
 TEST(tcp, null_and_failed_handles)
 {
+    log_capture log;
     TCP none;
     EXPECT_FALSE(none.send(str()));
+    EXPECT_TRUE(log.has("Could not send via TCP: 0 bytes"));
     EXPECT_FALSE(none.send(str("x")));
     EXPECT_EQ(none.descriptor(), -1);
     EXPECT_FALSE(none.has_pending_output());
     EXPECT_EQ(none.get_peer(), ip_adr());
     EXPECT_EQ(none.get_local(), ip_adr());
     EXPECT_TRUE(none.receive().empty());
-    none.append_output(str("x"));           // logs, changes nothing
+    none.append_output(str("x"));
     EXPECT_EQ(none.conn, nullptr);
+    EXPECT_TRUE(log.has("Could not append PDU because no connection reference available"));
 
     // A refused blocking connect leaves a record with fd -1.
     tcp_listener l;
@@ -197,6 +200,7 @@ TEST(tcp, null_and_failed_handles)
     failed.connect(ip_adr(v4_loopback, port), false);
     ASSERT_NE(failed.conn, nullptr);
     EXPECT_EQ(failed.descriptor(), -1);
+    EXPECT_TRUE(log.has("Could not connect to 127.0.0.1:" + std::to_string(port)));
     failed.append_output(str("pending"));
     EXPECT_FALSE(failed.send(str("x")));
     EXPECT_FALSE(failed.has_pending_output());
@@ -270,17 +274,21 @@ TEST(tcp, reopened_listener_accepts)
 
 TEST(tcp, listen_records_port_and_address_and_fails_on_a_taken_port)
 {
+    log_capture log;
     tcp_listener a, b;
     ASSERT_TRUE(TCP::listen(a, 0, v6_loopback));
+    EXPECT_TRUE(log.has("TCP: Opening socket on [::1]:0"));
     int port = bound_port(TCP::fd(a));
     EXPECT_EQ(a.get_port(), 0);
     EXPECT_EQ(a.get_address(), v6_loopback);
     EXPECT_FALSE(TCP::listen(b, port, v6_loopback));
+    EXPECT_TRUE(log.has("Could not bind socket to port " + std::to_string(port) + " on IP [::1]"));
     EXPECT_EQ(TCP::fd(b), -1);
 }
 
 TEST(tcp, black_listed_peer_is_refused_at_accept)
 {
+    log_capture log;
     tcp_listener l;
     int port = open_listener(l, v4_loopback);
     access_list_set(v4_loopback, 32, 0);
@@ -290,6 +298,7 @@ TEST(tcp, black_listed_peer_is_refused_at_accept)
     server.accept(l);
     EXPECT_EQ(server.descriptor(), -1);
     EXPECT_EQ(server.get_peer().adr, v4_loopback);
+    EXPECT_TRUE(log.has("Rejecting blacklisted IP address 127.0.0.1"));
     ASSERT_TRUE(wait_for(client.descriptor(), POLLIN));
     EXPECT_TRUE(client.receive().empty());      // closed by us
 

@@ -131,6 +131,18 @@ TEST(udp, dscp_to_tos_table)
         EXPECT_EQ(dscp_to_tos(str(c.text)), c.tos) << c.text;
 }
 
+TEST(udp, set_without_a_socket_state_fails)
+{
+    log_capture log;
+    UDP u;
+    udp_state* kept = u.state;
+    u.state = nullptr;                  // as after the destructor ran
+    EXPECT_FALSE(u.set(ip_adr(v4_loopback, 1)));
+    EXPECT_EQ(u.get_port(), 0);
+    EXPECT_TRUE(log.has("UDP::set destination: No socket"));
+    u.state = kept;
+}
+
 TEST(udp, set_tos_marks_the_socket)
 {
     UDP u;
@@ -144,11 +156,14 @@ TEST(udp, set_tos_marks_the_socket)
 
 TEST(udp, illegal_port_leaves_the_open_socket_open)
 {
+    log_capture log;
     UDP u;
-    ASSERT_TRUE(u.open(0, v4_loopback, false));
+    ASSERT_TRUE(u.open(0, v4_loopback, true));
+    EXPECT_TRUE(log.has("UDP: Opening socket on 127.0.0.1"));
     int fd = u.fd();
     int port = u.get_port();
     EXPECT_FALSE(u.open(70000, v4_loopback, true));
+    EXPECT_TRUE(log.has("UDP: Illegal port number"));
     EXPECT_FALSE(u.open(-1, v4_loopback, true));
     EXPECT_EQ(u.fd(), fd);
     EXPECT_TRUE(u.is_open());
@@ -169,14 +184,29 @@ TEST(udp, port_zero_learns_the_kernel_port_once)
     EXPECT_FALSE(u.is_open());
 }
 
+struct bind_failure_case {
+    str loopback;
+    std::string prefix;     // the log line up to the port
+    std::string suffix;     // and after it
+};
+
 TEST(udp, failed_bind_clears_the_state)
 {
-    UDP first, second;
-    ASSERT_TRUE(first.open(0, v4_loopback, false));
-    EXPECT_FALSE(second.open(first.get_port(), v4_loopback, true));
-    EXPECT_EQ(second.fd(), -1);
-    EXPECT_TRUE(second.state->local_address.empty());
-    EXPECT_EQ(second.get_port(), 0);
+    const bind_failure_case cases[] = {
+        {v4_loopback, "UDP: bind() to port 127.0.0.1:", " failed"},
+        {v6_loopback, "UDP: bind() to port [::1]:", " failed (errno=" + std::to_string(EADDRINUSE) + ")"},
+    };
+    for (const bind_failure_case& c : cases) {
+        log_capture log;
+        UDP first, second;
+        ASSERT_TRUE(first.open(0, c.loopback, false));
+        int port = first.get_port();
+        EXPECT_FALSE(second.open(port, c.loopback, true));
+        EXPECT_TRUE(log.has(c.prefix + std::to_string(port) + c.suffix)) << c.prefix;
+        EXPECT_EQ(second.fd(), -1);
+        EXPECT_TRUE(second.state->local_address.empty());
+        EXPECT_EQ(second.get_port(), 0);
+    }
 }
 
 TEST(udp, sends_that_cannot_go_return_false)
@@ -206,11 +236,13 @@ TEST(udp, refused_datagram_only_gives_an_empty_read)
     u.set(ip_adr(v4_loopback, dead_port));
     ASSERT_TRUE(u.send(str("ping")));
     ASSERT_TRUE(readable(u));
+    log_capture log;
     str data("stale");
     ip_adr sender;
     u.receive(data, sender);
     EXPECT_TRUE(data.empty());
     EXPECT_EQ(sender, ip_adr(v4_loopback, dead_port));
+    EXPECT_TRUE(log.has("UDP: recvfrom returns ECONNREFUSED 127.0.0.1:" + std::to_string(dead_port)));
     EXPECT_TRUE(u.is_open());
 
     ASSERT_TRUE(peer.open(0, v4_loopback, false));

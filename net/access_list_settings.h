@@ -1,3 +1,0 @@
-#pragma once
-int blacklist_attempts_setting();
-int blacklist_period_setting();
