@@ -139,6 +139,10 @@ static void start_process(const command_line& cl)
     signal(SIGHUP, SIG_IGN);
     signal(SIGPIPE, SIG_IGN);
     signal(SIGXFSZ, SIG_IGN);
+    // A shell starts background commands with interrupts ignored, and that is
+    // inherited; the foreground daemon must still stop on Ctrl-C and SIGTERM.
+    signal(SIGINT, SIG_DFL);
+    signal(SIGTERM, SIG_DFL);
     if (system_ipv6) {
         UDP probe;
         system_ipv6 = probe.open(0, str('\0', 16), false);

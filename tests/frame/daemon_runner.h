@@ -205,10 +205,16 @@ protected:
     }
 
     // Starts pbx with args in dir, standard output and error to stderr_path.
-    pid_t start(const std::vector<std::string>& args)
+    // With ignore_interrupt, SIGINT and SIGTERM are ignored when pbx is
+    // executed, as a shell does for a background command.
+    pid_t start(const std::vector<std::string>& args, bool ignore_interrupt = false)
     {
         pid_t pid = fork();
         if (pid == 0) {
+            if (ignore_interrupt) {
+                signal(SIGINT, SIG_IGN);
+                signal(SIGTERM, SIG_IGN);
+            }
             if (chdir(dir.c_str()) != 0)
                 _exit(126);
             int fd = open(stderr_path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);

@@ -90,4 +90,24 @@ TEST_F(startup_order, log_option_overrides_the_settings_level)
     }
 }
 
+TEST_F(startup_order, interrupt_stops_the_foreground_daemon)
+{
+    for (bool inherited_ignore : {false, true}) {
+        write_settings();
+        pid_t pid = start(foreground_args(), inherited_ignore);
+        ASSERT_TRUE(wait_connect("127.0.0.1", http_port, 20));
+        kill(pid, SIGINT);
+        int status = 0;
+        pid_t ended = 0;
+        for (int i = 0; i < 500 && ended == 0; i++) {
+            ended = waitpid(pid, &status, WNOHANG);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ASSERT_EQ(ended, pid) << inherited_ignore;
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << inherited_ignore;
+        http_port = free_tcp_udp_port();
+        https_port = free_tcp_udp_port();
+    }
+}
+
 }
