@@ -58,12 +58,16 @@ TEST(timeout_concurrency, worker_fires_everything_in_due_order)
     expected_firings = count;
     worker w(q);
     std::mt19937 rng(7);
+    // Armed under the worker's big lock, so none fires before all are queued
+    // however slowly this thread runs.
+    w.big_lock.lock();
     rtimestamp base = rtimestamp::now();
     for (int i = 0; i < count; i++) {
         rtimestamp due(base.ns + (int64_t)(rng() % 40) * 1000000);
         due_of[(size_t)i] = due.ns;
         timers[(size_t)i].set_at(&q, due, callback(&record_due, i));
     }
+    w.big_lock.unlock();
     ASSERT_EQ(all_fired.wait(30000), 2);
     w.finish();
     ASSERT_EQ((int)fired_due.size(), count);
@@ -103,8 +107,8 @@ void run_window_case(bool with_far_timer)
     worker w(q);
     // Without the wake-up the worker would sleep an hour (or until the next post).
     EXPECT_EQ(late_fired.wait(20000), 2);
-    timeout_wait_hook = nullptr;
     w.finish();
+    timeout_wait_hook = nullptr;    // only once the worker has ended: it reads the hook
     EXPECT_GE(hook_calls.load(), 1);
     EXPECT_EQ(late.queue, nullptr);
 }
