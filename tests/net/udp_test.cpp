@@ -143,6 +143,18 @@ TEST(udp, set_without_a_socket_state_fails)
     u.state = kept;
 }
 
+// Only the refusal is driven here: a real join would send IGMP reports.
+TEST(udp, join_multicast_reports_a_refused_group)
+{
+    ASSERT_TRUE(enter_private_network()) << "needs a private network namespace (root)";
+    log_capture log;
+    UDP u;
+    ASSERT_TRUE(u.open(0, str(), false));
+    u.join_multicast(bytes_of({10, 0, 0, 1}));          // not a multicast address
+    EXPECT_TRUE(log.has("Could not join multicast group 10.0.0.1"));
+    EXPECT_TRUE(u.is_open());
+}
+
 TEST(udp, set_tos_marks_the_socket)
 {
     UDP u;
