@@ -18,6 +18,9 @@
 #include "net/ip_adr.h"
 #include "net/tcp.h"
 #include "net/udp.h"
+#include "net/dns_sockets.h"
+#include "db/call_tables.h"
+#include "db/schema_load.h"
 #include "runtime/str.h"
 #include "runtime/time.h"
 
@@ -34,20 +37,9 @@ void run_audio_io();
 // Call ports.
 void open_multicast_ports();
 
-// Configuration database.
-void load_table_schema();
+// Configuration database (the schema load and the call tables are db/'s own).
 void check_database_sanity();
 void restore_registrations();
-void add_cdr_columns();
-void add_rates_columns();
-// The row ids of legs, in id order; then legs and cobjs emptied.
-std::list<int> list_leg_ids();
-void clear_call_tables();
-int domain_count();
-int cobj_count();
-int leg_count();
-int registration_count();
-int registration_count_without_event();
 // Reads the certificates table into the certificate store.
 void load_certificate_table();
 
@@ -137,8 +129,6 @@ void run_anvil_sip();
 void run_web_client();
 void run_housekeeping();
 // The DNS resolver's sockets, opened by the SIP thread.
-extern UDP dns_port4;
-extern UDP dns_port6;
 
 // Web client: starts a download whose completion applies the configuration
 // document it receives.

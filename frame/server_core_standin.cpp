@@ -1,14 +1,9 @@
 // frame/server_core_standin.cpp -- stand-in for the server-core loops (the RTP
 // thread's run_anvil_rtp and the SIP thread's run_anvil_sip), the SIP ports,
-// the web client thread and the housekeeping thread, until their units land
-// (the server-core loops, sip/, the HTTP client thread, housekeeping). Each
-// loop here only waits on a semaphore that nothing posts. The DNS sockets are
-// the resolver's; they move there with it.
-// Owns:    dns_port4, dns_port6 (SIP thread).
+// and the web client thread, until their units land (the server-core loops,
+// sip/, the HTTP client thread). Each
+// loop here only waits on a semaphore that nothing posts.
 #include "frame/neighbour_services.h"
-
-UDP dns_port4;
-UDP dns_port6;
 
 void run_anvil_rtp()
 {
@@ -23,11 +18,6 @@ void run_anvil_sip()
 void run_web_client()
 {
     standin_thread_wait("run_web_client");
-}
-
-void run_housekeeping()
-{
-    standin_thread_wait("run_housekeeping");
 }
 
 void open_sip_udp_ports()
