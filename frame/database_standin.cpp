@@ -12,8 +12,3 @@ void restore_registrations()
 {
     standin_called("restore_registrations");
 }
-
-void load_certificate_table()
-{
-    standin_called("load_certificate_table");
-}

@@ -21,6 +21,9 @@
 #include "net/dns_sockets.h"
 #include "db/call_tables.h"
 #include "db/schema_load.h"
+#include "security/aes.h"
+#include "security/certificate.h"
+#include "security/certificate_table.h"
 #include "runtime/str.h"
 #include "runtime/time.h"
 
@@ -40,8 +43,6 @@ void open_multicast_ports();
 // Configuration database (the schema load and the call tables are db/'s own).
 void check_database_sanity();
 void restore_registrations();
-// Reads the certificates table into the certificate store.
-void load_certificate_table();
 
 // Accounts, numbering and time.
 void rebuild_all_domain_indexes();
@@ -115,10 +116,7 @@ struct tftp_transfer {
 extern std::map<int, tftp_transfer> tftp_transfers;
 void tftp_transfer_on_packet(int key, const str& packet, const ip_adr& sender);
 
-// Security.
-void aes_init_tables();
-void load_certs_directory();
-void install_default_certificate();
+// Security: security/aes.h, certificate.h and certificate_table.h.
 
 // SIP ports (UDP, TCP, TLS) when their settings changed.
 void open_sip_udp_ports();

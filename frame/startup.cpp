@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "db/certificate_rows.h"
 #include "frame/command_line.h"
 #include "frame/daemon.h"
 #include "frame/main_loop.h"
@@ -198,6 +199,7 @@ void pbx_main(int argc, char** argv)
     load_vendor_dial_plans();
     schedule_wakeup_calls();
     install_default_certificate();
+    register_certificate_table();
     load_certificate_table();
     log_scheduler_precision();
     log_working_directory();

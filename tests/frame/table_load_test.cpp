@@ -44,3 +44,23 @@ TEST_F(table_load, loaded_call_records_keep_their_files_and_next_id)
 }
 
 }  // namespace
+
+namespace {
+
+// With no usable row, the certificates table gets the built-in authority as a
+// "client" and a "server" row, written to disk at start.
+TEST_F(table_load, empty_certificates_table_gets_the_built_in_authority)
+{
+    write_settings();
+    start(foreground_args());
+    ASSERT_TRUE(wait_connect("127.0.0.1", http_port, 20));
+    std::string one = slurp_file(dir + "/certificates/1.xml");
+    std::string two = slurp_file(dir + "/certificates/2.xml");
+    EXPECT_NE(one.find("BEGIN CERTIFICATE"), std::string::npos) << one;
+    EXPECT_NE(two.find("BEGIN CERTIFICATE"), std::string::npos) << two;
+    EXPECT_NE((one + two).find("client"), std::string::npos);
+    EXPECT_NE((one + two).find("server"), std::string::npos);
+    EXPECT_EQ((one + two).find("PRIVATE KEY"), std::string::npos);
+}
+
+}  // namespace
