@@ -9,7 +9,7 @@ using service_listeners = daemon_test;
 
 // A datagram socket bound to 127.0.0.1 answers ECONNREFUSED on a port nobody
 // holds; a socket that is open and drops what it reads gives no error.
-bool udp_port_is_open(int port)
+bool udp_port_is_open_now(int port)
 {
     int s = socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in a = {};
@@ -29,13 +29,23 @@ bool udp_port_is_open(int port)
     return open;
 }
 
+// The sockets open a moment after the web listeners: retried for a while.
+bool udp_port_is_open(int port)
+{
+    for (int i = 0; i < 100; i++)
+        if (udp_port_is_open_now(port))
+            return true;
+    return false;
+}
+
 TEST_F(service_listeners, web_ports_come_from_the_options_and_answer_503)
 {
     write_settings();
     start(foreground_args());
+    // Opened in this order: HTTP, HTTPS, LDAP.
     ASSERT_TRUE(wait_connect("127.0.0.1", http_port, 20)) << err();
-    EXPECT_TRUE(can_connect("127.0.0.1", https_port));
-    EXPECT_TRUE(can_connect("127.0.0.1", ldap_port));
+    EXPECT_TRUE(wait_connect("127.0.0.1", https_port, 20));
+    EXPECT_TRUE(wait_connect("127.0.0.1", ldap_port, 20));
     std::string answer = http_exchange(http_port, "GET / HTTP/1.1\r\nHost: localhost\r\n\r\n");
     EXPECT_EQ(answer.rfind("HTTP/1.1 503 Service Unavailable\r\n", 0), 0u) << answer;
     // Each connection gets its answer, one after the other.
@@ -51,7 +61,7 @@ TEST_F(service_listeners, snmp_and_tftp_sockets_open_on_their_settings_and_drop_
     EXPECT_TRUE(udp_port_is_open(snmp_port));
     EXPECT_TRUE(udp_port_is_open(tftp_port));
     int unused = free_tcp_udp_port();
-    EXPECT_FALSE(udp_port_is_open(unused));     // the probe itself can tell
+    EXPECT_FALSE(udp_port_is_open_now(unused));     // the probe itself can tell
     // Still serving after the datagrams.
     EXPECT_NE(http_exchange(http_port, "GET / HTTP/1.1\r\n\r\n").find(" 503 "), std::string::npos);
 }
@@ -72,8 +82,9 @@ TEST_F(service_listeners, ipv6_switch_decides_the_families)
         std::vector<std::string> args = foreground_args();
         args.insert(args.end(), {"--ipv4", r.ipv4, "--ipv6", r.ipv6});
         pid_t pid = start(args);
-        const char* up = r.on4 ? "127.0.0.1" : "::1";
-        ASSERT_TRUE(wait_connect(up, http_port, 20)) << r.ipv4 << " " << r.ipv6;
+        // The LDAP listener of the last family is the last web listener opened.
+        const char* last = r.on6 ? "::1" : "127.0.0.1";
+        ASSERT_TRUE(wait_connect(last, ldap_port, 20)) << r.ipv4 << " " << r.ipv6;
         EXPECT_EQ(can_connect("127.0.0.1", http_port), r.on4) << r.ipv4;
         EXPECT_EQ(can_connect("::1", http_port), r.on6) << r.ipv6;
         EXPECT_EQ(can_connect("::1", ldap_port), r.on6) << r.ipv6;
@@ -122,7 +133,7 @@ TEST_F(service_listeners, taken_web_port_is_dropped_without_port_checking)
     ASSERT_TRUE(wait_connect("127.0.0.1", http_port, 20));
     EXPECT_TRUE(running(pid));
     EXPECT_NE(http_exchange(http_port, "GET / HTTP/1.1\r\n\r\n").find(" 503 "), std::string::npos);
-    EXPECT_NE(log_text().find("FATAL: Could not open TCP port " + std::to_string(https_port)), std::string::npos);
+    EXPECT_TRUE(wait_log("FATAL: Could not open TCP port " + std::to_string(https_port), 20));
     EXPECT_FALSE(std::ifstream(dir + "/pbx_startup_err.txt").good());
     close(holder);
 }

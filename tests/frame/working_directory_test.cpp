@@ -14,7 +14,7 @@ TEST_F(working_directory, empty_directory_comes_up_and_gets_its_settings_file)
     std::string settings = slurp_file(dir + "/pbx.xml");
     EXPECT_EQ(settings.rfind("<?xml", 0), 0u);
     EXPECT_NE(settings.find("<pbx-config>"), std::string::npos);
-    EXPECT_NE(log_text().find("Working Directory is "), std::string::npos);
+    EXPECT_TRUE(wait_log("Working Directory is ", 20));
 }
 
 TEST_F(working_directory, second_start_keeps_the_settings_of_the_first)
@@ -71,7 +71,7 @@ TEST_F(working_directory, dir_and_config_choose_the_files)
     start(args);
     dir = saved_dir;
     ASSERT_TRUE(wait_connect("127.0.0.1", http_port, 20)) << err();
-    EXPECT_TRUE(can_connect("127.0.0.1", ldap_port));      // read from other.xml
+    EXPECT_TRUE(wait_connect("127.0.0.1", ldap_port, 20));     // read from other.xml
     EXPECT_TRUE(wait_log("Working Directory is ", 20));
     EXPECT_FALSE(std::ifstream(dir + "/pbx.xml").good());
     EXPECT_FALSE(std::ifstream(elsewhere + "/pbx.xml").good());
