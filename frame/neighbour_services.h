@@ -118,7 +118,7 @@ void tftp_transfer_on_packet(int key, const str& packet, const ip_adr& sender);
 
 // Security: security/aes.h, certificate.h and certificate_table.h.
 
-// SIP ports (UDP, TCP, TLS) when their settings changed.
+// SIP ports (UDP, TCP, TLS) when their settings changed (sip/sip_ports.cpp).
 void open_sip_udp_ports();
 
 // Thread bodies of the loops built elsewhere.

@@ -11,6 +11,7 @@
 
 #include <list>
 
+#include "net/ip_families.h"   // system_ipv4, system_ipv6
 #include "runtime/mutex.h"
 #include "runtime/str.h"
 #include "runtime/time.h"
@@ -20,8 +21,6 @@ extern const char* const pbx_version;
 
 // The switches the rest of the system reads; copied from the command line
 // after the fork (IPv6 also after the probe).
-extern bool system_ipv4;
-extern bool system_ipv6;
 extern bool daemon_mode;        // false with --no-daemon: log lines echo on stderr
 extern bool check_ports;        // a service port that cannot be opened ends the process
 extern bool flash_operation;    // read by the audio file thread

@@ -1,9 +1,11 @@
 // frame/server_core_standin.cpp -- stand-in for the server-core loops (the RTP
-// thread's run_anvil_rtp and the SIP thread's run_anvil_sip), the SIP ports,
-// and the web client thread, until their units land (the server-core loops,
-// sip/, the HTTP client thread). Each
-// loop here only waits on a semaphore that nothing posts.
+// thread's run_anvil_rtp and the SIP thread's run_anvil_sip) and the web client
+// thread, until their units land (the server-core loops, the HTTP client
+// thread). Each loop here only waits on a semaphore that nothing posts; the SIP
+// thread first opens the SIP ports (sip/sip_ports.cpp), as its loop does before
+// its first select.
 #include "frame/neighbour_services.h"
+#include "frame/process.h"
 
 void run_anvil_rtp()
 {
@@ -12,17 +14,15 @@ void run_anvil_rtp()
 
 void run_anvil_sip()
 {
+    srv_run_mutex.lock();
+    open_sip_udp_ports();
+    srv_run_mutex.unlock();
     standin_thread_wait("run_anvil_sip");
 }
 
 void run_web_client()
 {
     standin_thread_wait("run_web_client");
-}
-
-void open_sip_udp_ports()
-{
-    standin_called("open_sip_udp_ports");
 }
 
 // No download is started: the web client is not built.
