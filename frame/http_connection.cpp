@@ -1,0 +1,145 @@
+// frame/http_connection.cpp -- the web connection threads: one detached thread
+// per accepted web connection (HTTP, HTTPS, LDAP), started by the main loop.
+// Owns:    each thread its http_request and its copy of the listener handle.
+// Lock:    ctrl_run_mutex, held except in select; the socket handles have
+//          plain reference counts, so they are copied and destroyed under it.
+#include <pthread.h>
+#include <sys/select.h>
+
+#include <cerrno>
+
+#include "frame/neighbour_services.h"
+#include "frame/process.h"
+#include "frame/settings.h"
+#include "frame/threads.h"
+#include "runtime/log.h"
+
+static const int thread_stack_size_id = 257;
+static const int nat_tcp_id = 147;
+
+static str peer_text(const TCP& connection)
+{
+    return ip_to_string(connection.get_peer().adr, true);
+}
+
+// select on the connection with ctrl_run_mutex released; false when nothing
+// became ready within the idle time (or select failed).
+static bool wait_ready(int fd, bool want_write, int idle_seconds, bool& out_readable, bool& out_writable)
+{
+    fd_set reads, writes;
+    FD_ZERO(&reads);
+    FD_ZERO(&writes);
+    FD_SET(fd, &reads);
+    if (want_write)
+        FD_SET(fd, &writes);
+    timeval limit = {idle_seconds, 0};
+    ctrl_run_mutex.unlock();
+    int n = select(fd + 1, &reads, want_write ? &writes : nullptr, nullptr, &limit);
+    ctrl_run_mutex.lock();
+    if (n <= 0)
+        return false;
+    out_readable = FD_ISSET(fd, &reads);
+    out_writable = want_write && FD_ISSET(fd, &writes);
+    return true;
+}
+
+// Reads what arrived and hands it on; false when the connection is to end.
+static bool read_input(http_request& request, int& idle_seconds)
+{
+    str bytes = request.connection.receive();
+    if (bytes.empty()) {
+        if (log_enabled(5, 9))
+            log_message(5, 9, str::format("Remote site %s closed the connection", peer_text(request.connection)),
+                        str::null);
+        return false;
+    }
+    request.on_input(bytes);
+    if (request.mode == 2) {
+        int nat_tcp = get_setting(nat_tcp_id).to_int();
+        if (nat_tcp > 0)
+            idle_seconds = nat_tcp;
+    }
+    if (request.input.length() > request.size_limit) {
+        // A system administrator's session: the web server has raised the limit.
+        if (!request.has_valid_session())
+            return true;
+        if (log_enabled(5, 4))
+            log_message(5, 4, str::format("Received too long packet from %s", peer_text(request.connection)),
+                        str::null);
+        return false;
+    }
+    return true;
+}
+
+static void serve_connection(http_request& request)
+{
+    int idle_seconds = 30;
+    for (;;) {
+        int fd = request.connection.descriptor();
+        if (fd < 0 || fd >= FD_SETSIZE)
+            return;
+        bool readable = false, writable = false;
+        if (!wait_ready(fd, request.connection.has_pending_output(), idle_seconds, readable, writable))
+            return;
+        if (readable && !read_input(request, idle_seconds))
+            return;
+        if (writable)
+            request.connection.send(str());
+        while (!request.connection.has_pending_output()) {
+            str chunk = request.read_file_chunk();
+            if (chunk.empty())
+                break;
+            request.connection.send(chunk);
+        }
+        if (request.close_after_sending && !request.connection.has_pending_output()) {
+            if (log_enabled(5, 9))
+                log_message(5, 9, "Closing HTTP connection", str::null);
+            return;
+        }
+    }
+}
+
+static void* run_http_connection(void* argument)
+{
+    http_listener* listener = (http_listener*)argument;
+    ctrl_run_mutex.lock();
+    http_request* request = new http_request(listener->listener);
+    request->https = listener->https;
+    request->mode = listener->mode;
+    delete listener;
+    http_handover.post();
+    serve_connection(*request);
+    request->close_file();
+    http_thread_count--;
+    delete request;     // closes the socket; its handles are counted under the lock
+    ctrl_run_mutex.unlock();
+    return nullptr;
+}
+
+void start_http_connection_thread(const http_listener& listener)
+{
+    http_thread_count++;
+    if (http_thread_count >= max_http_threads && log_enabled(5, 3))
+        log_message(5, 3, str::format("Current number of HTTP threads %d has reached maximum %d, further connections will not be accepted",
+                                      http_thread_count, max_http_threads), str::null);
+    http_listener* copy = new http_listener(listener);
+    size_t stack = (size_t)thread_stack_megabytes(get_setting(thread_stack_size_id)) << 20;
+    ctrl_run_mutex.unlock();
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    pthread_attr_setstacksize(&attributes, stack);
+    pthread_t id;
+    int error = pthread_create(&id, &attributes, run_http_connection, copy);
+    pthread_attr_destroy(&attributes);
+    if (error == 0)
+        http_handover.wait();
+    ctrl_run_mutex.lock();
+    if (error != 0) {
+        delete copy;
+        http_thread_count--;
+        if (log_enabled(0, 0))
+            log_message(0, 0, str::format("PBX failed to create thread, error %d, current threads %d", error,
+                                          http_thread_count), str::null);
+    }
+}

@@ -1,0 +1,215 @@
+// frame/listeners.cpp -- opening the service listeners from their settings, and
+// the queries of our own web address and ports.
+#include <unistd.h>
+
+#include <ctime>
+
+#include "frame/main_loop.h"
+#include "frame/process.h"
+#include "frame/settings.h"
+#include "net/host_network.h"
+#include "net/sip_transport_standin.h"
+#include "runtime/files.h"
+#include "runtime/log.h"
+
+static const int ip_http_port_id = 67;
+static const int ip_https_port_id = 68;
+static const int ip_snmp_port_id = 72;
+static const int ip_tftp_port_id = 74;
+static const int ip_ldap_port_id = 75;
+
+static const char* const startup_error_file = "pbx_startup_err.txt";
+
+void expand_listen_addresses(const str& text, std::list<str>& out)
+{
+    str rest = text.trim(str::lws);
+    while (!rest.empty()) {
+        int end = 0;
+        while (end < rest.length() && rest.at(end) != ' ' && rest.at(end) != '\t')
+            end++;
+        str field = rest.left(end);
+        rest = rest.substr(end).trim_left(str::lws);
+        str port = get_port_part(field);
+        if (port.empty()) {
+            if (system_ipv4)
+                out.push_back("0.0.0.0/" + field);
+            if (system_ipv6)
+                out.push_back("[::]/" + field);
+        } else {
+            out.push_back(get_host_part(field) + "/" + port);
+        }
+    }
+}
+
+static void log_line(const str& text)
+{
+    if (log_enabled(0, 0))
+        log_message(0, 0, text, str::null);
+}
+
+// Address bytes and port of a bind spec; a port outside 1 to 65535 becomes
+// default_port, logged with invalid_message.
+static int bind_spec_port(const str& spec, str& out_address, int default_port, const char* invalid_message)
+{
+    int slash = spec.length() - 1;
+    while (slash >= 0 && spec.at(slash) != '/')
+        slash--;
+    out_address = string_to_ip(slash < 0 ? spec : spec.left(slash));
+    int port = slash < 0 ? 0 : spec.substr(slash + 1).to_int();
+    if (port >= 1 && port <= 65535)
+        return port;
+    log_line(str::format(invalid_message, port, default_port));
+    return default_port;
+}
+
+void open_http_listeners(const str& ports, bool https, int mode)
+{
+    std::list<str> specs;
+    expand_listen_addresses(ports, specs);
+    for (const str& spec : specs) {
+        str address;
+        int port = bind_spec_port(spec, address, https ? 443 : 80, "HTTP: Port number %d is invalid, taking %d instead");
+        http_listeners.push_back(http_listener{tcp_listener(), https, mode});
+        http_listener& added = http_listeners.back();
+        if (!TCP::listen(added.listener, port, address)) {
+            str fatal = str::format("FATAL: Could not open TCP port %d for HTTP/HTTPS", port);
+            log_line(fatal);
+            if (check_ports) {
+                write_file(fatal, startup_error_file);
+                exit_process(1);
+            }
+        }
+        if (TCP::fd(added.listener) < 0)
+            http_listeners.pop_back();
+    }
+}
+
+// Closes every web listener at once, even one that an open connection still
+// references, so its port can be bound again.
+static bool close_web_listeners()
+{
+    bool had_any = !http_listeners.empty();
+    for (http_listener& l : http_listeners) {
+        if (l.listener.record->fd >= 0)
+            close(l.listener.record->fd);
+        l.listener.record->fd = -1;
+    }
+    http_listeners.clear();
+    http_listeners_generation++;
+    return had_any;
+}
+
+bool open_web_listeners()
+{
+    static str last_http, last_https, last_ldap;
+    static bool opened = false;
+    str http = get_setting(ip_http_port_id);
+    str https = get_setting(ip_https_port_id);
+    str ldap = get_setting(ip_ldap_port_id);
+    if (opened && http == last_http && https == last_https && ldap == last_ldap)
+        return false;
+    opened = true;
+    last_http = http;
+    last_https = https;
+    last_ldap = ldap;
+    if (close_web_listeners()) {
+        timespec pause = {0, 2000000};
+        nanosleep(&pause, nullptr);
+    }
+    open_http_listeners(http, false, 0);
+    open_http_listeners(https, true, 0);
+    open_http_listeners(ldap, false, 3);
+    if (http_listeners.empty()) {
+        log_line("Could not get http port, resetting to use default setting");
+        set_setting(ip_http_port_id, "80", true);
+        set_setting(ip_https_port_id, "443", true);
+        open_web_listeners();
+    }
+    return true;
+}
+
+struct udp_service {
+    int setting;
+    int default_port;
+    const char* invalid_message;
+    const char* failure_message;
+};
+
+static void open_udp_service(const udp_service& service, std::list<UDP>& sockets, str& last, bool& opened)
+{
+    str ports = get_setting(service.setting);
+    if (opened && ports == last)
+        return;
+    opened = true;
+    last = ports;
+    sockets.clear();
+    std::list<str> specs;
+    expand_listen_addresses(ports, specs);
+    for (const str& spec : specs) {
+        str address;
+        int port = bind_spec_port(spec, address, service.default_port, service.invalid_message);
+        sockets.push_back(UDP());
+        if (!sockets.back().open(port, address, true))
+            log_line(str::format(service.failure_message, port));
+        if (!sockets.back().is_open())
+            sockets.pop_back();
+    }
+}
+
+void open_snmp_ports()
+{
+    static const udp_service snmp = {ip_snmp_port_id, 161, "SNMP: Port number %d is invalid, taking %d instead",
+                                      "Could not open UDP port %d for SNMP"};
+    static str last;
+    static bool opened = false;
+    open_udp_service(snmp, snmp_ports, last, opened);
+}
+
+void open_tftp_ports()
+{
+    static const udp_service tftp = {ip_tftp_port_id, 69, "TFTP: Port number %d is invalid, taking %d instead",
+                                     "Could not open UDP port %d for TFTP"};
+    static str last;
+    static bool opened = false;
+    open_udp_service(tftp, tftp_read_ports, last, opened);
+}
+
+str get_own_web_address(str& out, const str& peer, bool https)
+{
+    // Without a listener of that kind the default port is named, not port 0.
+    int default_port = https ? 443 : 80;
+    int port = default_port;
+    for (const http_listener& l : http_listeners)
+        if (l.mode != 3 && l.https == https)
+            port = l.listener.get_port();
+    str own = get_local_ip_for(peer);
+    if (own.empty())
+        out = port != default_port ? str::format("localhost:%d", port) : str("localhost");
+    else if (port != default_port)
+        out = ip_port_to_string(ip_adr(own, port));
+    else
+        out = ip_to_string(own, true);
+    return out;
+}
+
+str get_own_web_port(str& out, bool https, const str& peer)
+{
+    out = str();
+    for (const http_listener& l : http_listeners)
+        if (l.mode != 3 && l.https == https && l.listener.get_address().length() == peer.length()) {
+            out = str::format("%d", l.listener.get_port());
+            break;
+        }
+    return out;
+}
+
+str get_own_ldap_port(str& out, const str& peer)
+{
+    out = str();
+    for (const http_listener& l : http_listeners)
+        if (l.mode == 3 && l.listener.get_address().length() == peer.length()) {
+            out = str::format("%d", l.listener.get_port());
+            break;
+        }
+    return out;
+}

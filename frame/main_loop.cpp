@@ -1,0 +1,189 @@
+// frame/main_loop.cpp -- run_main_loop: the select loop of the main thread over
+// the SNMP, SNTP and TFTP sockets and the web listeners, with the pacing of
+// web connection starts.
+#include <sys/select.h>
+
+#include <cerrno>
+#include <ctime>
+
+#include "frame/main_loop.h"
+#include "frame/neighbour_services.h"
+#include "frame/process.h"
+#include "frame/settings.h"
+#include "frame/threads.h"
+#include "net/access_list.h"
+#include "runtime/log.h"
+
+std::list<UDP> snmp_ports;
+std::list<UDP> tftp_read_ports;
+unsigned http_listeners_generation = 0;
+
+static const int reboot_id = 26;
+static const int email_restart_system_id = 38;
+static const int http_rate_id = 90;
+static const int http_threads_id = 91;
+
+static int http_accept_interval = 0;
+
+// The wait at the thread limit when http_rate gives no interval: short, so the
+// datagram services stay served, but the listeners stay out of the set.
+static const int limit_wait_without_rate = 10;
+
+struct read_set {
+    fd_set fds;
+    int max_fd = -1;
+    int count = 0;
+
+    read_set() { FD_ZERO(&fds); }
+    void add(int fd)
+    {
+        if (fd < 0 || fd >= FD_SETSIZE)
+            return;
+        FD_SET(fd, &fds);
+        max_fd = fd > max_fd ? fd : max_fd;
+        count++;
+    }
+    bool has(int fd) const { return fd >= 0 && fd < FD_SETSIZE && FD_ISSET(fd, &fds); }
+};
+
+static void add_datagram_sockets(read_set& set)
+{
+    for (const UDP& u : snmp_ports)
+        set.add(u.fd());
+    set.add(sntp_socket4.fd());
+    set.add(sntp_socket6.fd());
+    for (const UDP& u : tftp_read_ports)
+        set.add(u.fd());
+    for (const auto& t : tftp_transfers)
+        set.add(t.second.socket.fd());
+}
+
+// Milliseconds to wait before the listeners may join the set again.
+static int accept_wait(const rtimestamp& last_accept)
+{
+    if (http_thread_count >= max_http_threads)
+        return http_accept_interval > 0 ? http_accept_interval : limit_wait_without_rate;
+    if (last_accept.is_zero())
+        return 0;
+    return http_accept_interval - (int)rtimestamp::now().ms_since(last_accept);
+}
+
+// 0: nothing ready; -1: failed (already logged where needed); else ready.
+static int wait_for_input(read_set& set, int wait_ms)
+{
+    ctrl_run_mutex.unlock();
+    int n;
+    if (wait_ms <= 0) {
+        n = select(set.max_fd + 1, &set.fds, nullptr, nullptr, nullptr);
+    } else if (set.count == 0) {
+        timespec pause = {wait_ms / 1000, (long)(wait_ms % 1000) * 1000000};
+        nanosleep(&pause, nullptr);
+        n = 0;
+    } else {
+        timeval limit = {wait_ms / 1000, (wait_ms % 1000) * 1000};
+        n = select(set.max_fd + 1, &set.fds, nullptr, nullptr, &limit);
+    }
+    int error = errno;
+    ctrl_run_mutex.lock();
+    if (n < 0 && error != EINTR && error != EBADF && log_enabled(0, 4))
+        log_message(0, 4, str::format("select returns error %d", error), str::null);
+    return n;
+}
+
+static void serve_datagrams(const read_set& set)
+{
+    str data;
+    ip_adr sender;
+    for (UDP& u : snmp_ports)
+        if (set.has(u.fd())) {
+            u.receive(data, sender);
+            if (data.length() > 4 && access_list_allows(sender.adr))
+                answer_snmp_request(u, data, sender);
+        }
+    UDP* sntp[2] = {&sntp_socket4, &sntp_socket6};
+    for (UDP* u : sntp)
+        if (set.has(u->fd())) {
+            u->receive(data, sender);
+            if (!data.empty())
+                answer_sntp_request(*u, data, sender);
+        }
+    for (UDP& u : tftp_read_ports)
+        if (set.has(u.fd())) {
+            u.receive(data, sender);
+            if (access_list_allows(sender.adr))
+                tftp_dispatch_request(u, data, sender);
+        }
+    // One transfer per pass: its handler may end it and change the map.
+    for (auto& t : tftp_transfers)
+        if (set.has(t.second.socket.fd())) {
+            t.second.socket.receive(data, sender);
+            if (access_list_allows(sender.adr))
+                tftp_transfer_on_packet(t.first, data, sender);
+            break;
+        }
+}
+
+// Starting a connection thread releases ctrl_run_mutex, and the list may be
+// rebuilt meanwhile: the walk ends when it was.
+static void accept_connections(const read_set& set, rtimestamp& last_accept)
+{
+    unsigned generation = http_listeners_generation;
+    for (const http_listener& l : http_listeners) {
+        if (!set.has(TCP::fd(l.listener)))
+            continue;
+        start_http_connection_thread(l);
+        last_accept = rtimestamp::now();
+        if (generation != http_listeners_generation)
+            return;
+    }
+}
+
+static void start_services()
+{
+    open_sntp_sockets();
+    set_setting(reboot_id, str(), true);
+    send_system_event_email(email_restart_system_id, "PBX Start", "PBX system is started", str());
+    add_cdr_columns();
+    add_rates_columns();
+    start_threads();
+    setup_all_trunks();
+    ctrl_run_mutex.lock();
+    keep_alive_job.set(&http_thread_queue, rtimestamp::from_seconds(10), callback(keep_alive_timer));
+    init_usage_graphs();
+    open_web_listeners();
+    open_snmp_ports();
+    open_tftp_ports();
+    int rate = get_setting(http_rate_id).to_int();
+    http_accept_interval = rate > 0 ? 1000 / rate : 0;
+    max_http_threads = get_setting(http_threads_id).to_int();
+}
+
+void run_main_loop()
+{
+    start_services();
+    rtimestamp last_accept;
+    uint64_t idle_passes = 0;
+    for (;;) {
+        read_set set;
+        add_datagram_sockets(set);
+        int wait_ms = accept_wait(last_accept);
+        bool with_listeners = wait_ms <= 0;
+        if (with_listeners)
+            for (const http_listener& l : http_listeners)
+                set.add(TCP::fd(l.listener));
+        int n = wait_for_input(set, wait_ms);
+        if (n < 0)
+            continue;
+        if (n == 0) {
+            uint64_t c = idle_passes++;
+            if (c % 60 == 0 && c != 0 && log_enabled(0, 4))
+                log_message(0, 4, str::format("HTTP/NTP/SNMP client waited for %d sec!", (int)((c + 1) / 2)),
+                            str::null);
+            continue;
+        }
+        idle_passes = 0;
+        serve_datagrams(set);
+        if (with_listeners)
+            accept_connections(set, last_accept);
+    }
+}

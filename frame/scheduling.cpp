@@ -1,0 +1,45 @@
+// frame/scheduling.cpp -- the requests of frame/scheduling.h.
+#include "frame/scheduling.h"
+
+#include <pthread.h>
+#include <sched.h>
+
+#include "frame/settings.h"
+#include "runtime/log.h"
+
+static const int affinity_mask_id = 32;
+
+bool set_realtime_scheduling()
+{
+    sched_param param = {};
+    param.sched_priority = sched_get_priority_min(SCHED_RR);
+    if (pthread_setschedparam(pthread_self(), SCHED_RR, &param) != 0) {
+        if (log_enabled(0, 0))
+            log_message(0, 0, "Could not set scheduling priority", str::null);
+        return false;
+    }
+    if (log_enabled(0, 5))
+        log_message(0, 5, str::format("Set scheduling priority to %d", param.sched_priority), str::null);
+    return true;
+}
+
+unsigned affinity_mask_value(const str& setting)
+{
+    return setting.is_number() ? setting.to_uint() : 1u;
+}
+
+bool set_process_affinity()
+{
+    unsigned mask = affinity_mask_value(get_setting(affinity_mask_id));
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int cpu = 0; cpu < 32; cpu++)
+        if (mask & (1u << cpu))
+            CPU_SET(cpu, &set);
+    bool ok = pthread_setaffinity_np(pthread_self(), sizeof set, &set) == 0;
+    if (ok && log_enabled(0, 5))
+        log_message(0, 5, str::format("Set process affinity to %d", mask), str::null);
+    if (!ok && log_enabled(0, 2))
+        log_message(0, 2, str::format("Set process affinity to %d failed", mask), str::null);
+    return ok;
+}

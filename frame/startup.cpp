@@ -1,0 +1,208 @@
+// frame/startup.cpp -- pbx_main: the command line, the fork and the start-up
+// steps in their fixed order; the configuration load and the in-process restart.
+// Start-up runs on main alone: the mutexes are inert until start_threads.
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "frame/command_line.h"
+#include "frame/daemon.h"
+#include "frame/main_loop.h"
+#include "frame/neighbour_services.h"
+#include "frame/process.h"
+#include "frame/settings.h"
+#include "net/host_network.h"
+#include "net/syslog_client.h"
+#include "net/udp.h"
+#include "runtime/log.h"
+
+static const int ip_http_port_id = 67;
+static const int ip_https_port_id = 68;
+static const int email_restart_system_id = 38;
+static const int pnp_description_id = 153;
+static const int ring_description_id = 154;
+
+void exit_process(int code)
+{
+    log_writer_drain();
+    log_up = false;
+    fflush(nullptr);
+    _exit(code);
+}
+
+static void log_general(int level, const str& text)
+{
+    if (log_enabled(0, level))
+        log_message(0, level, text, str::null);
+}
+
+// No CO line may stay held by a leg of before the (re)start.
+static void release_volatile_call_tables()
+{
+    std::list<int> legs = list_leg_ids();
+    clear_call_tables();
+    for (int id : legs)
+        release_co_line(id);
+}
+
+void load_configuration()
+{
+    load_settings();
+    load_table_schema();
+    apply_log_settings();   // level, file, limit, categories and the remote syslog server
+    if (!daemon_mode)
+        set_log_to_stderr(true);
+    release_volatile_call_tables();
+    check_database_sanity();
+    restore_registrations();
+    rebuild_all_domain_indexes();
+}
+
+void restart_pbx()
+{
+    release_volatile_call_tables();
+    sns_reset();
+    load_configuration();
+    open_web_listeners();
+    // The SIP thread polls the SIP sockets under srv_run_mutex.
+    srv_run_mutex.lock();
+    open_sip_udp_ports();
+    srv_run_mutex.unlock();
+    send_system_event_email(email_restart_system_id, "Restart", "System restart", str());
+    log_general(0, "Restart");
+}
+
+void ensure_default_domain()
+{
+    if (domain_count() == 0)
+        create_default_domain(str());
+}
+
+void create_default_domain(const str& url)
+{
+    if (!url.empty()) {
+        http_client_get(url);
+        return;
+    }
+    if (!default_config_name.empty()) {
+        restore_default_configuration();
+        return;
+    }
+    log_general(0, "Creating default domain");
+    create_domain("localhost");
+}
+
+str get_default_app_text(int id)
+{
+    switch (id) {
+    case 183: return "orva";
+    case 184: return "Powered by orva PBX";
+    case 185: return "https://www.orva-pbx.example/";
+    case 186: return "https://help.orva-pbx.example/";
+    case 187: return "orva-PBX";
+    case 188: return "orva PBX";
+    default: return str();
+    }
+}
+
+static void apply_command_line(const command_line& cl)
+{
+    if (cl.has_config)
+        settings_file_name = cl.config;
+    if (cl.has_default)
+        default_config_name = cl.default_config;
+    if (cl.has_http_dir)
+        http_override_dir = cl.http_dir;
+    daemon_mode = cl.daemon;
+    check_ports = cl.check_ports;
+    flash_operation = cl.flash;
+}
+
+// Steps 1 to 9: terminal, system log, seed, fork, clock, families, signals,
+// IPv6 probe, log up.
+static void start_process(const command_line& cl)
+{
+    if (!daemon_mode)
+        fputs("Starting up\n", stderr);
+    open_system_log();
+    log_to_syslog("Starting up");
+    unsigned seed;
+    if (read_random_seed(seed))
+        srand(seed);
+    if (daemon_mode)
+        detach_daemon(cl.has_pid_file, cl.pid_file);
+    rtimestamp::init_clock();
+    system_ipv4 = cl.ipv4;
+    system_ipv6 = cl.ipv6;
+    signal(SIGHUP, SIG_IGN);
+    signal(SIGPIPE, SIG_IGN);
+    signal(SIGXFSZ, SIG_IGN);
+    // A shell starts background commands with interrupts ignored, and that is
+    // inherited; the foreground daemon must still stop on Ctrl-C and SIGTERM.
+    signal(SIGINT, SIG_DFL);
+    signal(SIGTERM, SIG_DFL);
+    if (system_ipv6) {
+        UDP probe;
+        system_ipv6 = probe.open(0, str('\0', 16), false);
+        probe.close();
+    }
+    log_up = true;
+}
+
+// Step 13: the command line overrides the loaded settings, without saving.
+static void apply_overrides(const command_line& cl)
+{
+    if (cl.log_level >= 0)
+        set_log_level(cl.log_level);
+    if (cl.http_port != 0)
+        set_setting_raw(ip_http_port_id, str::format("%d", cl.http_port));
+    if (cl.https_port != 0)
+        set_setting_raw(ip_https_port_id, str::format("%d", cl.https_port));
+}
+
+static void log_working_directory()
+{
+    char buffer[1024];
+    str dir = getcwd(buffer, sizeof buffer) ? str(buffer) : str();
+    log_general(1, str::format("Working Directory is %S", dir));
+}
+
+void pbx_main(int argc, char** argv)
+{
+    command_line cl;
+    str message;
+    int code = parse_command_line(argc, argv, cl, message);
+    if (code != command_line_go_on) {
+        fwrite(message.data(), 1, (size_t)message.length(), stderr);
+        log_up = false;
+        fflush(nullptr);
+        _exit(code);
+    }
+    apply_command_line(cl);
+    start_process(cl);
+    aes_init_tables();
+    load_certs_directory();
+    syslog_client_register();
+    load_configuration();
+    apply_overrides(cl);
+    log_general(1, str::format("Starting up version %s", pbx_version));
+    web_pages::init();
+    read_host_network_config(system_ipv4, system_ipv6);
+    ensure_default_domain();
+    build_codec_table();
+    load_pnp_entries(web_pages::get_text(get_setting(pnp_description_id)));
+    load_ringtones(web_pages::get_text(get_setting(ring_description_id)));
+    load_timezones();
+    load_vendor_dial_plans();
+    schedule_wakeup_calls();
+    install_default_certificate();
+    load_certificate_table();
+    log_scheduler_precision();
+    log_working_directory();
+    load_dictionary();
+    start_time = rtimestamp::now();
+    open_multicast_ports();
+    run_main_loop();
+}

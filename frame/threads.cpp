@@ -1,0 +1,173 @@
+// frame/threads.cpp -- start_threads, the thread entries and the queue workers.
+// The web connection threads: http_connection.cpp.
+#include "frame/threads.h"
+
+#include <pthread.h>
+
+#include "frame/neighbour_services.h"
+#include "frame/process.h"
+#include "frame/scheduling.h"
+#include "frame/settings.h"
+#include "runtime/log.h"
+
+int http_thread_count = 0;
+int max_http_threads = 0;
+int current_load = 0;
+static walltime last_usage_sample;
+
+// The workers serve their queue for the life of the process.
+static std::atomic<bool> never_stop{false};
+
+void* rtp_thread(void*)
+{
+    aes_init_tables();
+    set_realtime_scheduling();
+    set_process_affinity();
+    run_anvil_rtp();
+    return nullptr;
+}
+
+void* sip_thread(void*)
+{
+    if (system_ipv4)
+        dns_port4.open(0, str('\0', 4), true);
+    if (system_ipv6)
+        dns_port6.open(0, str('\0', 16), true);
+    run_anvil_sip();
+    return nullptr;
+}
+
+void run_sip_thread_queue()
+{
+    serve_timeout_queue(sip_thread_queue, srv_run_mutex, &never_stop);
+}
+
+void* sip_queue_thread(void*)
+{
+    run_sip_thread_queue();
+    return nullptr;
+}
+
+void* run_http_thread_queue(void*)
+{
+    serve_timeout_queue(http_thread_queue, ctrl_run_mutex, &never_stop);
+    return nullptr;
+}
+
+void* email_client_thread(void*)
+{
+    run_email_client();
+    return nullptr;
+}
+
+void* web_client_thread(void*)
+{
+    run_web_client();
+    return nullptr;
+}
+
+void* housekeeping_thread(void*)
+{
+    run_housekeeping();
+    return nullptr;
+}
+
+void* log_thread(void*)
+{
+    log_writer_thread();
+    return nullptr;
+}
+
+void* audio_io_thread(void*)
+{
+    run_audio_io();
+    return nullptr;
+}
+
+struct thread_entry {
+    const char* name;
+    void* (*run)(void*);
+};
+
+// The order is fixed: the log shows it, and later threads may rely on the
+// server-core threads having been created first.
+static const thread_entry service_threads[] = {
+    {"rtp_thread", rtp_thread},
+    {"sip_thread", sip_thread},
+    {"sip_queue_thread", sip_queue_thread},
+    {"run_http_thread_queue", run_http_thread_queue},
+    {"email_client_thread", email_client_thread},
+    {"web_client_thread", web_client_thread},
+    {"housekeeping_thread", housekeeping_thread},
+    {"log_thread", log_thread},
+    {"run_audio_io", audio_io_thread},
+};
+
+void start_threads()
+{
+    if (log_enabled(0, 5))
+        log_message(0, 5, "Starting threads", str::null);
+    mutexes_disabled = false;
+    for (const thread_entry& t : service_threads) {
+        if (log_enabled(0, 5))
+            log_message(0, 5, str::format("Starting thread %s", t.name), str::null);
+        pthread_t id;
+        pthread_create(&id, nullptr, t.run, nullptr);
+    }
+}
+
+void tiller_soap()
+{
+    ctrl_queue_mutex.lock();
+    while (!ctrl_queue.empty()) {
+        str text = ctrl_queue.front();
+        ctrl_queue.pop_front();
+        ctrl_queue_mutex.unlock();
+        dispatch_sns_event(text);
+        ctrl_queue_mutex.lock();
+    }
+    ctrl_queue_mutex.unlock();
+}
+
+static void sample_usage()
+{
+    walltime now = walltime_now();
+    if (last_usage_sample.ms != 0 && walltime::seconds_since(now, last_usage_sample) <= 240)
+        return;
+    record_call_usage(str(), now, cobj_count(), leg_count());
+    record_registration_usage(walltime_now(), registration_count(), registration_count_without_event());
+    last_usage_sample = now;
+}
+
+void keep_alive_timer()
+{
+    int delay = update_service_flags();
+    sample_usage();
+    run_scheduled_calls();
+    supervise_co_lines();
+    keep_alive_job.set(&http_thread_queue, rtimestamp::from_seconds(delay), callback(keep_alive_timer));
+}
+
+void sleep_unlocked(int ms)
+{
+    ctrl_run_mutex.unlock();
+    struct timespec t = {ms / 1000, (long)(ms % 1000) * 1000000};
+    nanosleep(&t, nullptr);
+    ctrl_run_mutex.lock();
+}
+
+int thread_stack_megabytes(const str& setting)
+{
+    int mb = setting.to_int();
+    return mb < 1 || mb > 10 ? 4 : mb;
+}
+
+int get_http_thread_count()
+{
+    return http_thread_count;
+}
+
+int get_current_load()
+{
+    return current_load;
+}
