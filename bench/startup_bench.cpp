@@ -64,7 +64,10 @@ void BM_startup_to_listeners_empty_dir(benchmark::State& state)
         std::string xml = "<?xml version=\"1.0\"?>\r\n<pbx-config><ip_ldap_port>" + std::to_string(ldap) +
                           "</ip_ldap_port><ip_snmp_port>" + std::to_string(free_port()) +
                           "</ip_snmp_port><ip_tftp_port>" + std::to_string(free_port()) +
-                          "</ip_tftp_port></pbx-config>";
+                          "</ip_tftp_port><ip_sip_udp_port>" + std::to_string(free_port()) +
+                          "</ip_sip_udp_port><ip_sip_tcp_port>" + std::to_string(free_port()) +
+                          "</ip_sip_tcp_port><ip_sip_tls_port>" + std::to_string(free_port()) +
+                          "</ip_sip_tls_port></pbx-config>";
         FILE* f = fopen((dir + "/pbx.xml").c_str(), "w");
         fputs(xml.c_str(), f);
         fclose(f);

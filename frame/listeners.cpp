@@ -8,7 +8,7 @@
 #include "frame/process.h"
 #include "frame/settings.h"
 #include "net/host_network.h"
-#include "net/sip_transport_standin.h"
+#include "sip/host_port.h"
 #include "runtime/files.h"
 #include "runtime/log.h"
 
@@ -47,9 +47,7 @@ static void log_line(const str& text)
         log_message(0, 0, text, str::null);
 }
 
-// Address bytes and port of a bind spec; a port outside 1 to 65535 becomes
-// default_port, logged with invalid_message.
-static int bind_spec_port(const str& spec, str& out_address, int default_port, const char* invalid_message)
+int bind_spec_port(const str& spec, str& out_address, int default_port, const char* invalid_message)
 {
     int slash = spec.length() - 1;
     while (slash >= 0 && spec.at(slash) != '/')

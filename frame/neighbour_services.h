@@ -128,7 +128,7 @@ void aes_init_tables();
 void load_certs_directory();
 void install_default_certificate();
 
-// SIP ports (UDP, TCP, TLS) when their settings changed.
+// SIP ports (UDP, TCP, TLS) when their settings changed (sip/sip_ports.cpp).
 void open_sip_udp_ports();
 
 // Thread bodies of the loops built elsewhere.

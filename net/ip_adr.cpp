@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "net/sip_transport_standin.h"
+#include "sip/sip_transport.h"
 
 namespace {
 

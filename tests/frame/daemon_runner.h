@@ -134,6 +134,7 @@ protected:
     std::string stderr_path;        // its standard error (outside dir)
     std::vector<pid_t> started;     // processes to end at teardown
     int http_port = 0, https_port = 0, ldap_port = 0, snmp_port = 0, tftp_port = 0;
+    int sip_port = 0, sip_tls_port = 0;     // SIP UDP and TCP share sip_port
 
     void SetUp() override
     {
@@ -147,6 +148,8 @@ protected:
         ldap_port = free_tcp_udp_port();
         snmp_port = free_tcp_udp_port();
         tftp_port = free_tcp_udp_port();
+        sip_port = free_tcp_udp_port();
+        sip_tls_port = free_tcp_udp_port();
     }
 
     // The processes whose working directory is dir: the daemons of this test.
@@ -182,8 +185,8 @@ protected:
             ADD_FAILURE() << "could not remove " << dir;
     }
 
-    // pbx.xml with the service ports that only settings give (LDAP, SNMP, TFTP),
-    // plus extra elements.
+    // pbx.xml with the service ports that only settings give (LDAP, SNMP, TFTP,
+    // SIP), plus extra elements.
     void write_settings(const std::string& extra = "")
     {
         write_text_file(dir + "/pbx.xml", settings_text(extra));
@@ -191,10 +194,17 @@ protected:
 
     std::string settings_text(const std::string& extra) const
     {
-        return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<pbx-config>"
+        return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<pbx-config>" + sip_port_settings() +
                "<ip_ldap_port>" + std::to_string(ldap_port) + "</ip_ldap_port>"
                "<ip_snmp_port>" + std::to_string(snmp_port) + "</ip_snmp_port>"
                "<ip_tftp_port>" + std::to_string(tftp_port) + "</ip_tftp_port>" + extra + "</pbx-config>";
+    }
+
+    std::string sip_port_settings() const
+    {
+        return "<ip_sip_udp_port>" + std::to_string(sip_port) + "</ip_sip_udp_port><ip_sip_tcp_port>" +
+               std::to_string(sip_port) + "</ip_sip_tcp_port><ip_sip_tls_port>" + std::to_string(sip_tls_port) +
+               "</ip_sip_tls_port>";
     }
 
     // The usual arguments: foreground, the two web ports, in dir.

@@ -1,0 +1,439 @@
+// sip/name_addr.cpp -- split, parameter reading, printing and rebuild of name_addr.
+// Owns:    nothing global.
+// Lock:    none; see sip/name_addr.h.
+// Runs on: any thread holding the big lock of the object's half.
+#include "sip/name_addr.h"
+
+#include "runtime/quoting.h"
+
+namespace {
+
+bool is_lws(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+int index_of(const str& s, char c, int from)
+{
+    const char* p = s.data();
+    for (int i = from; i < s.length(); i++)
+        if (p[i] == c)
+            return i;
+    return -1;
+}
+
+// The text after a leading ";" (trimmed again), or the text itself.
+str without_semicolon(const str& s)
+{
+    return s.at(0) == ';' ? s.substr(1).trim(str::lws) : s;
+}
+
+struct split_result {
+    str display_name;
+    bool quoted = false;
+    str uri_text;
+    str param_text;
+    bool angle = false;
+};
+
+// Display name, URI text and parameter text of a header value.
+split_result split_value(const str& text)
+{
+    split_result r;
+    str t = text.trim(str::lws);
+    r.quoted = t.at(0) == '"';
+    if (r.quoted) {
+        const char* p = t.data();
+        int n = t.length(), i = 1;
+        str name;
+        for (; i < n && p[i] != '"'; i++) {
+            if (p[i] == '\\' && ++i >= n)
+                break;
+            name.append(p[i]);
+        }
+        r.display_name = name;
+        if (i < n)
+            t = t.substr(i + 1).trim(str::lws);
+        r.angle = true;
+    } else if (t.contains('<')) {
+        int lt = index_of(t, '<', 0);
+        r.display_name = t.substr(0, lt).trim(str::lws);
+        t = t.substr(lt);
+        r.angle = true;
+    }
+    t = t.trim(str::lws);
+    if (t.at(0) == '<') {
+        int gt = index_of(t, '>', 1);
+        if (gt < 0) {
+            r.uri_text = t.substr(1);
+        } else {
+            r.uri_text = t.substr(1, gt - 1).trim(str::lws);
+            r.param_text = without_semicolon(t.substr(gt + 1).trim(str::lws));
+        }
+        return r;
+    }
+    int semi = index_of(t, ';', 1);
+    if (semi < 0) {
+        r.uri_text = t;
+    } else {
+        r.uri_text = t.substr(0, semi).trim(str::lws);
+        r.param_text = without_semicolon(t.substr(semi + 1).trim(str::lws));
+    }
+    return r;
+}
+
+// States of the header parameter reader.
+enum param_state {
+    before_name,
+    in_name,
+    after_name,
+    after_equals,
+    in_token_value,
+    in_quoted_value,
+    in_escape,
+    after_value,
+};
+
+// Reads ";"-separated name[=value] pairs; each completed pair goes to add.
+template <typename add_t>
+void read_params(const str& s, add_t add)
+{
+    const char* p = s.data();
+    int n = s.length();
+    param_state state = before_name;
+    int name_start = 0, value_start = 0;
+    str name, value;
+    for (int i = 0; i < n; i++) {
+        char c = p[i];
+        switch (state) {
+        case before_name:
+            if (is_token_char(c)) {
+                name_start = i;
+                state = in_name;
+            }
+            break;
+        case in_name:
+            if (is_token_char(c))
+                break;
+            name = s.substr(name_start, i - name_start);
+            // The byte that ends a name is read again as the first byte after
+            // it, so ";lr;x=1" gives lr without value rather than lr=1.
+            if (c == ';') {
+                add(name, str());
+                state = before_name;
+            } else {
+                state = c == '=' ? after_equals : after_name;
+            }
+            break;
+        case after_name:
+            if (c == '=') {
+                state = after_equals;
+            } else if (c == ';') {
+                add(name, str());
+                state = before_name;
+            }
+            break;
+        case after_equals:
+            if (is_lws(c))
+                break;
+            if (c == '"') {
+                value.clear();
+                value_start = i;
+                state = in_quoted_value;
+            } else {
+                value_start = i;
+                state = in_token_value;
+            }
+            break;
+        case in_token_value:
+            if (is_token_char(c))
+                break;
+            add(name, s.substr(value_start, i - value_start));
+            state = c == ';' ? before_name : after_value;
+            break;
+        case in_quoted_value:
+            if (c == '"') {
+                add(name, value);
+                state = after_value;
+            } else if (c == '\\') {
+                state = in_escape;
+            } else {
+                value.append(c);
+            }
+            break;
+        case in_escape:
+            value.append(c);
+            state = in_quoted_value;
+            break;
+        case after_value:
+            if (c == ';')
+                state = before_name;
+            break;
+        }
+    }
+    switch (state) {
+    case in_name:
+        add(s.substr(name_start), str());
+        break;
+    case after_name:
+    case after_equals:
+        add(name, str());
+        break;
+    case in_escape:
+        add(name, value);
+        break;
+    case in_token_value:
+    case in_quoted_value:
+        // An unclosed quote keeps the text from the quote on, quote included.
+        add(name, s.substr(value_start));
+        break;
+    default:
+        break;
+    }
+}
+
+// ";tag=" and the tag when there is one, then ";name=value" for each parameter;
+// with quote_when_needed a value holding a non-token byte is quoted.
+void append_tag_and_params(str& out, const str& tag, const uri_param_list& params, bool quote_when_needed)
+{
+    if (!tag.empty()) {
+        out.append(";tag=");
+        out.append(tag);
+    }
+    for (const uri_param& p : params) {
+        out.append(';');
+        out.append(p.name);
+        out.append('=');
+        if (quote_when_needed && !is_token(p.value))
+            out.append(p.value.quote());
+        else
+            out.append(p.value);
+    }
+}
+
+} // namespace
+
+bool is_token_char(char c)
+{
+    return char_class_contains(token_class, (u8)c);
+}
+
+str quote_display_name(const str& text, bool force)
+{
+    bool special = text.contains('"') || text.contains('\\');
+    // An unquoted "<" would end the display name when the header is read back.
+    if (!special && !force && !text.contains('<'))
+        return text;
+    str out("\"");
+    const char* p = text.data();
+    for (int i = 0; i < text.length(); i++) {
+        if (p[i] == '"' || p[i] == '\\')
+            out.append('\\');
+        out.append(p[i]);
+    }
+    out.append('"');
+    return out;
+}
+
+name_addr::name_addr() : angle(true), quoted(true), needs_parse(false), modified(false) {}
+
+name_addr::name_addr(const str& t) : name_addr()
+{
+    set(t);
+}
+
+name_addr::name_addr(const sip_uri& uri) : uri_(uri), angle(false), quoted(true), needs_parse(false), modified(true) {}
+
+void name_addr::set(const str& t)
+{
+    text = t;
+    needs_parse = true;
+    modified = false;
+    angle = false;
+    quoted = true;
+}
+
+void name_addr::clear()
+{
+    text.clear();
+    display_name_.clear();
+    tag_.clear();
+    uri_.clear();
+    params_.clear();
+    angle = false;
+    quoted = true;
+    needs_parse = false;
+    modified = false;
+}
+
+void name_addr::parse() const
+{
+    if (!needs_parse)
+        return;
+    needs_parse = false;
+    if (text.empty()) {
+        const_cast<name_addr*>(this)->clear();
+        return;
+    }
+    display_name_.clear();
+    tag_.clear();
+    params_.clear();
+    split_result r = split_value(text);
+    display_name_ = r.display_name;
+    quoted = r.quoted;
+    angle = r.angle;
+    uri_.set(r.uri_text);
+    // needs_parse is clear, so add_param does not parse again; the fields it
+    // writes are mutable.
+    name_addr* self = const_cast<name_addr*>(this);
+    read_params(r.param_text, [self](const str& name, const str& value) { self->add_param(name, value); });
+}
+
+str name_addr::display_name() const
+{
+    parse();
+    return display_name_;
+}
+
+str name_addr::tag() const
+{
+    parse();
+    return tag_;
+}
+
+sip_uri& name_addr::uri()
+{
+    parse();
+    return uri_;
+}
+
+const sip_uri& name_addr::uri() const
+{
+    parse();
+    return uri_;
+}
+
+const uri_param_list& name_addr::params() const
+{
+    parse();
+    return params_;
+}
+
+bool name_addr::is_angle() const
+{
+    parse();
+    return angle;
+}
+
+bool name_addr::is_quoted() const
+{
+    parse();
+    return quoted;
+}
+
+bool name_addr::empty() const
+{
+    parse();
+    return uri_.is_empty();
+}
+
+void name_addr::touch()
+{
+    parse();
+    modified = true;
+}
+
+void name_addr::set_display_name(const str& value)
+{
+    touch();
+    display_name_ = value;
+}
+
+void name_addr::set_uri(const sip_uri& value)
+{
+    touch();
+    uri_ = value;
+}
+
+void name_addr::set_tag(const str& value)
+{
+    touch();
+    tag_ = value;
+}
+
+void name_addr::set_param(const str& name, const str& value)
+{
+    touch();
+    if (name.equals_nocase("tag")) {
+        tag_ = value;
+        return;
+    }
+    uri_param_set(params_, name, value);
+}
+
+void name_addr::add_param(const str& name, const str& value)
+{
+    parse();
+    if (name.equals_nocase("tag"))
+        tag_ = value;
+    else
+        params_.push_back(uri_param{name, value});
+}
+
+str name_addr::get_param(const str& name) const
+{
+    parse();
+    const uri_param* p = uri_param_find(params_, name);
+    return p ? p->value : str::null;
+}
+
+void name_addr::clear_tag()
+{
+    // Parsed first: a later parse would otherwise bring the tag back.
+    parse();
+    tag_.clear();
+}
+
+str name_addr::params_text() const
+{
+    parse();
+    str out;
+    for (const uri_param& p : params_) {
+        if (!out.empty())
+            out.append(' ');
+        out.append(p.name);
+        out.append('=');
+        out.append(p.value);
+    }
+    return out;
+}
+
+str name_addr::print() const
+{
+    parse();
+    str out;
+    if (!display_name_.empty()) {
+        out.append(quote_display_name(display_name_, quoted));
+        out.append(' ');
+    }
+    out.append('<');
+    out.append(uri_.get_text());
+    out.append('>');
+    append_tag_and_params(out, tag_, params_, true);
+    return out;
+}
+
+str name_addr::get_text() const
+{
+    if (!modified)
+        return text;
+    if (angle || !display_name_.empty() || !uri_.params().empty()) {
+        text = print();
+    } else {
+        str out = uri_.get_text();
+        append_tag_and_params(out, tag_, params_, false);
+        text = out;
+    }
+    modified = false;
+    return text;
+}
