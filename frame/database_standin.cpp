@@ -1,8 +1,9 @@
 // frame/database_standin.cpp -- stand-in for the configuration database (db/,
 // the table store and the schema with its start-up load) until it lands:
 // load_table_schema, the sanity check, the registrations pass, the call-record
-// columns, the volatile call tables, the row counts and the certificates table
-// are replaced by the database's own. Until then every table is empty.
+// columns, the volatile call tables and the row counts are replaced by the
+// database's own. Until then every table is empty. (The certificates table is
+// read by security/certificate_table.cpp through its own hooks.)
 #include "frame/neighbour_services.h"
 
 void load_table_schema()
@@ -63,9 +64,4 @@ int registration_count()
 int registration_count_without_event()
 {
     return 0;
-}
-
-void load_certificate_table()
-{
-    standin_called("load_certificate_table");
 }
