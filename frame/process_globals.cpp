@@ -17,8 +17,7 @@ timeout keep_alive_job;
 
 const char* const pbx_version = "2026-0.1.0.9";
 
-bool system_ipv4 = true;
-bool system_ipv6 = true;
+// system_ipv4 and system_ipv6 are net's (net/ip_families.cpp).
 bool daemon_mode = true;
 bool check_ports = true;
 bool flash_operation = false;
