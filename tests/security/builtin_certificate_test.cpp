@@ -4,8 +4,6 @@
 
 #include <dirent.h>
 
-#include <iterator>
-#include <regex>
 
 #include "cert_fixtures.h"
 #include "security/builtin_certificate.h"
@@ -74,7 +72,6 @@ TEST(builtin_certificate, key_decrypts_what_its_certificate_encrypts)
 // the authority's key was thrown away after signing.
 TEST(builtin_certificate, no_authority_key_in_the_sources)
 {
-    std::regex key_marker("-----BEGIN [A-Z ]*PRIVATE KEY-----");
     int keys = 0;
     for (const char* folder : {"security", "app"}) {
         std::string dir = std::string(PBX_SOURCE_DIR) + "/" + folder;
@@ -84,8 +81,12 @@ TEST(builtin_certificate, no_authority_key_in_the_sources)
             if (e->d_type != DT_REG)
                 continue;
             std::string text = to_std(read_bytes(dir + "/" + e->d_name));
-            keys += (int)std::distance(std::sregex_iterator(text.begin(), text.end(), key_marker),
-                                       std::sregex_iterator());
+            // Markers "-----BEGIN ... PRIVATE KEY-----" of any key type.
+            for (size_t at = text.find("-----BEGIN "); at != std::string::npos; at = text.find("-----BEGIN ", at + 1)) {
+                size_t end = text.find("-----", at + 11);
+                if (end != std::string::npos && end >= 11 && text.compare(end - 11, 11, "PRIVATE KEY") == 0)
+                    keys++;
+            }
         }
         closedir(d);
     }
