@@ -1,5 +1,5 @@
-// fuzz/fuzz_check.h -- the one assertion of the fuzz targets: a broken invariant
-// aborts, so libFuzzer keeps the input as a crash.
+// fuzz/fuzz_check.h -- the one assertion of the fuzz targets: a broken
+// invariant aborts, so libFuzzer keeps the input as a crash.
 #pragma once
 
 #include <cstdlib>

@@ -29,6 +29,7 @@ unsigned str::allocated_size = 0;
 uint32_t allocated_memory = 0;
 uint32_t freed_memory = 0;
 uint32_t large_block_count = 0;
+uint64_t blocks_handed_out = 0;
 
 const uint32_t header_size = sizeof(str_block);
 const int compact_ring_limit = 17;      // handles after the first that a compaction walk visits
@@ -153,6 +154,7 @@ static str_block* large_block_get(uint32_t capacity, str* owner)
 
 str_block* get_cstring_static(uint32_t size, str* owner)
 {
+    blocks_handed_out++;
     int k = str_size_class_index(size);
     if (k == str_large_class) {
         uint64_t rounded = ((uint64_t)size + str_large_round - 1) / str_large_round * str_large_round;

@@ -56,6 +56,7 @@ const bool str_blocks_forwarded = false;
 extern uint32_t allocated_memory;      // bytes asked of the system, headers included
 extern uint32_t freed_memory;          // bytes of large blocks given back, headers included
 extern uint32_t large_block_count;     // large blocks currently allocated
+extern uint64_t blocks_handed_out;     // get_cstring_static calls: every allocation, for benchmarks
 
 int str_size_class_index(uint32_t size);    // 0..19, or 20 for a large block
 uint32_t str_size_class_size(int size_class);

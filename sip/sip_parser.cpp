@@ -5,34 +5,10 @@
 #include <cstring>
 
 #include "sip/multipart_standin.h"
+#include "sip/sip_header_lines.h"
 #include "sip/sip_packet.h"
 
 static const char* const sip_version_text = "SIP/2.0";
-
-static const str blank_tab(" \t");
-
-static bool is_blank(int c)
-{
-    return c == ' ' || c == '\t';
-}
-
-// Name and value of a header line: the name ends at the first colon after
-// any colons that open the line, the value starts after that run of colons.
-static void cut_header_line(const str& line, str& name, str& value)
-{
-    const char* p = line.data();
-    int n = line.length();
-    int i = 0;
-    while (i < n && p[i] == ':')
-        i++;
-    int name_start = i;
-    while (i < n && p[i] != ':')
-        i++;
-    name = line.substr(name_start, i - name_start).trim(str::lws);
-    while (i < n && p[i] == ':')
-        i++;
-    value = i < n ? line.substr(i).trim(str::lws) : str();
-}
 
 static bool is_content_length(const str& name)
 {
@@ -203,29 +179,14 @@ void sip_packet::parse()
         return;
     str work = text;
     parse_start_line(*this, work.get_line());
-    str pending;
-    bool has_pending = false;
+    header_line_reader reader(work);
     int body_length = 0;
-    for (;;) {
-        bool at_end = work.empty();
-        str line = at_end ? str() : work.get_line();
-        if (!line.empty() && is_blank(line.at(0))) {
-            pending.append(line.trim_left(blank_tab));
-            has_pending = true;
-            continue;
-        }
-        if (has_pending) {
-            str name, value;
-            cut_header_line(pending, name, value);
-            if (is_content_length(name))
-                body_length = value.to_int();
-            else
-                store_header(name, value);
-        }
-        if (line.empty())
-            break;
-        pending = line;
-        has_pending = true;
+    str name, value;
+    while (reader.next(name, value)) {
+        if (is_content_length(name))
+            body_length = value.to_int();
+        else
+            store_header(name, value);
     }
-    parse_body(*this, work, body_length);
+    parse_body(*this, reader.rest(), body_length);
 }

@@ -1,0 +1,30 @@
+// sip/sip_header_lines.h -- reading the header lines of a SIP message text:
+// folded lines joined, each line cut into name and value. The parser and the
+// message check read headers the same way through it.
+// Owns:    nothing global.
+// Lock:    none.
+// Runs on: any thread.
+#pragma once
+
+#include "runtime/str.h"
+
+class header_line_reader {
+public:
+    // The text after the start line.
+    explicit header_line_reader(const str& rest) : work(rest) {}
+    // The next header line, folded lines joined without separator; false at the
+    // empty line or the end of the text (rest() is then the body).
+    bool next(str& name, str& value);
+    const str& rest() const { return work; }
+
+private:
+    str work;
+    str pending;
+    bool has_pending = false;
+    bool done = false;
+};
+
+// Name and value of one header line: the name ends at the first colon after
+// any colons that open the line, the value starts after that run of colons;
+// both trimmed of blanks, tabs, CR and LF. No colon: all name, no value.
+void cut_header_line(const str& line, str& name, str& value);

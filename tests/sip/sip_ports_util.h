@@ -1,0 +1,28 @@
+// tests/sip/sip_ports_util.h -- free ports and opening the SIP sockets of this
+// process on them.
+#pragma once
+
+#include <string>
+
+#include "frame/process.h"
+#include "frame/settings.h"
+#include "sip/sip_ports.h"
+
+// free_tcp_udp_port and can_connect.
+#include "../frame/daemon_runner.h"
+
+inline int free_sip_port()
+{
+    return free_tcp_udp_port();
+}
+
+// Opens the SIP sockets from these three listen lists (IPv4 only).
+inline void open_sip_ports_on(const std::string& udp, const std::string& tcp, const std::string& tls)
+{
+    system_ipv4 = true;
+    system_ipv6 = false;
+    set_setting_raw(setting_ip_sip_udp_port, str(udp.c_str()));
+    set_setting_raw(setting_ip_sip_tcp_port, str(tcp.c_str()));
+    set_setting_raw(setting_ip_sip_tls_port, str(tls.c_str()));
+    open_sip_udp_ports();
+}
