@@ -1,0 +1,250 @@
+// frame/sip_connection_threads.cpp -- the SIP stream connections: accepting
+// them on the SIP thread, one detached reader thread per connection, and its
+// read loop with the idle and size limits.
+#include <pthread.h>
+#include <stdint.h>
+#include <sys/select.h>
+
+#include "frame/process.h"
+#include "frame/registrations_standin.h"
+#include "frame/server_core.h"
+#include "frame/settings.h"
+#include "frame/settings_catalogue.h"
+#include "frame/sip_stack_standin.h"
+#include "frame/threads.h"
+#include "runtime/log.h"
+#include "runtime/protocol_words.h"
+#include "security/certificate.h"
+
+std::map<int, str> sip_threads;
+int sip_thread_number = 0;
+int max_sip_threads = 0;
+
+// Input that has not become a complete unit by this size never will.
+static const int longest_sip_input = 65536;
+
+void remove_connection_registrations(const std::list<str>& keys)
+{
+    for (const str& key : keys) {
+        if (log_enabled(6, 5))
+            log_message(6, 5, str::format("Registration %s closed connection, removing it", key), str::null);
+        remove_registration(key);
+    }
+}
+
+void accept_sip_connection(sip_tcp_port& entry)
+{
+    TCP accepted;
+    accepted.accept(entry.socket);
+    ip_adr peer = accepted.get_peer();
+    // Nothing was accepted at all (the peer went away first).
+    if (peer.adr.empty())
+        return;
+    str key = ip_port_to_string(peer);
+    int number = ++sip_thread_number;
+    sip_threads[number] = key;
+    if (log_enabled(1, 8))
+        log_message(1, 8, str::format("Received SIP connection %d from %s", number, key), str::null);
+    if ((int)sip_threads.size() >= max_sip_threads && log_enabled(1, 3))
+        log_message(1, 3,
+                    str::format("Current number of SIP threads %d has reached maximum %d, further connections "
+                                "will not be accepted",
+                                (int)sip_threads.size(), max_sip_threads),
+                    str::null);
+    auto [position, inserted] =
+        sip_connections.try_emplace(key, accepted, sip_transport(entry.tls ? sip_transport::tls : sip_transport::tcp));
+    if (!inserted) {
+        // The live connection of this key has its reader already; a second
+        // one would serve it twice and later remove it with its
+        // registrations. The new socket closes with the last handle here.
+        sip_threads.erase(number);
+        return;
+    }
+    position->second.key = key;
+    start_sip_connection_thread(number);
+}
+
+static void* sip_connection_thread_entry(void* argument)
+{
+    sip_connection_thread((int)(intptr_t)argument);
+    return nullptr;
+}
+
+void start_sip_connection_thread(int number)
+{
+    srv_run_mutex.unlock();
+    size_t stack = (size_t)thread_stack_megabytes(get_setting(setting_thread_stack_size)) << 20;
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    pthread_attr_setstacksize(&attributes, stack);
+    pthread_t id;
+    int error = pthread_create(&id, &attributes, sip_connection_thread_entry, (void*)(intptr_t)number);
+    pthread_attr_destroy(&attributes);
+    // The maps are changed only with the lock held again.
+    srv_run_mutex.lock();
+    if (error == 0)
+        return;
+    if (log_enabled(0, 0))
+        log_message(0, 0,
+                    str::format("PBX failed to create thread, error %d, current threads %d", error,
+                                (int)sip_threads.size()),
+                    str::null);
+    auto entry = sip_threads.find(number);
+    if (entry == sip_threads.end())
+        return;
+    sip_connections.erase(entry->second);
+    sip_threads.erase(entry);
+}
+
+// The connection of the key when it is still the object this thread serves:
+// the SIP code may remove it, and even put a new one under the same key,
+// while the thread waits.
+static sip_connection* find_own(const str& key, const sip_connection* own)
+{
+    auto entry = sip_connections.find(key);
+    if (entry == sip_connections.end() || (own && &entry->second != own))
+        return nullptr;
+    return &entry->second;
+}
+
+void sip_connection_thread(int number)
+{
+    srv_run_mutex.lock();
+    auto thread = sip_threads.find(number);
+    if (thread == sip_threads.end()) {
+        if (log_enabled(1, 2))
+            log_message(1, 2, str::format("SIP thread %d not found", number), str::null);
+        srv_run_mutex.unlock();
+        return;
+    }
+    str key = thread->second;
+    sip_connection* own = find_own(key, nullptr);
+    if (own) {
+        own->connection.set_tos(get_setting(setting_tos_sip));
+        own->connection.set_linger();
+        own->key = key;
+        read_sip_connection(key);
+    }
+    if (sip_connection* c = find_own(key, own)) {
+        std::list<str> registrations;
+        registrations.swap(c->registrations);
+        remove_connection_registrations(registrations);
+    }
+    // Only our own object: a connection put under the key meanwhile has its
+    // own reader.
+    if (own && find_own(key, own))
+        sip_connections.erase(key);
+    if (log_enabled(1, 8))
+        log_message(1, 8, str::format("Release SIP thread %d", number), str::null);
+    sip_threads.erase(number);
+    srv_run_mutex.unlock();
+}
+
+static void report_rejected_certificate(const sip_connection& c)
+{
+    str der = c.session.rejected_certificate();
+    const str& kind = c.session.is_server() ? certificate::c_rejected_client : certificate::c_rejected_server;
+    certificate rejected(kind, der);
+    event_report_rejected_certificate(rejected.get_name(), kind, der);
+}
+
+// Peer closed or error: the registrations that came over it go, and a send
+// still pending continues with its next destination.
+static void on_peer_closed(sip_connection& c)
+{
+    std::list<str> registrations;
+    registrations.swap(c.registrations);
+    ip_adr peer = c.connection.get_peer();
+    bool pending = c.connection.has_pending_output();
+    str transport = c.is_tls ? c_tls : c_tcp;
+    remove_connection_registrations(registrations);
+    if (!pending)
+        return;
+    if (log_enabled(1, 5))
+        log_message(1, 5, str::format("Connection refused on %s", ip_port_to_string(peer)), str::null);
+    on_connection_refused(transport, peer);
+}
+
+void read_sip_connection(const str& key)
+{
+    sip_connection* c = find_own(key, nullptr);
+    if (!c)
+        return;
+    const sip_connection* own = c;
+    c->last_receive = rtimestamp::now();
+    if (c->is_tls)
+        c->session.set_log_prefix(str::format("SIP %s", ip_port_to_string(c->connection.get_peer())));
+    for (;;) {
+        c = find_own(key, own);
+        if (!c || (c->is_tls && c->session.closed()))
+            return;
+        int fd = c->connection.descriptor();
+        if (fd < 0 || fd >= FD_SETSIZE)
+            return;
+        fd_set reads, writes;
+        FD_ZERO(&reads);
+        FD_ZERO(&writes);
+        FD_SET(fd, &reads);
+        if (c->connection.has_pending_output())
+            FD_SET(fd, &writes);
+        int limit = c->idle_timeout;
+        timeval t = {limit, 0};
+        srv_run_mutex.unlock();
+        int count = select(fd + 1, &reads, &writes, nullptr, &t);
+        srv_run_mutex.lock();
+        if (count < 0)
+            return;
+        c = find_own(key, own);
+        if (!c)
+            return;
+        if (count == 0) {
+            // A registration may have raised the timeout during the wait.
+            if (c->idle_timeout > limit)
+                continue;
+            if (log_enabled(1, 6))
+                log_message(1, 6,
+                            str::format("SIP TCP/TLS timeout on %s, closing connection",
+                                        ip_port_to_string(c->connection.get_peer())),
+                            str::null);
+            if (c->is_tls) {
+                c->session.send_alert(0, 1);
+                c->send(c->session.send(str()));
+            }
+            return;
+        }
+        if (!FD_ISSET(fd, &reads)) {
+            if (FD_ISSET(fd, &writes))
+                c->connection.send(str());
+            continue;
+        }
+        str bytes = c->connection.receive();
+        if (bytes.empty()) {
+            on_peer_closed(*c);
+            return;
+        }
+        str plaintext = bytes;
+        if (c->is_tls) {
+            plaintext = c->session.receive(bytes);
+            str output = c->session.send(str());
+            if (!output.empty())
+                c->send(output);
+            if (c->session.has_rejected_certificate())
+                report_rejected_certificate(*c);
+        }
+        sip_connection::on_data(*c, plaintext);
+        c = find_own(key, own);
+        if (!c)
+            return;
+        if (c->input.length() > longest_sip_input) {
+            if (log_enabled(1, 4))
+                log_message(1, 4, "Received too long packet", str::null);
+            return;
+        }
+        if (rtimestamp::now().ns - c->last_receive.ns > (int64_t)c->idle_timeout * 1000000000) {
+            if (log_enabled(1, 4))
+                log_message(1, 4, "SIP transport layer timeout", str::null);
+            return;
+        }
+    }
+}

@@ -1,0 +1,167 @@
+// frame/sip_loop.cpp -- run_anvil_sip: the SIP thread's loop over the SIP UDP
+// sockets (SIP and STUN), the SIP TCP and TLS listeners (accepts paced by
+// setting sip_rate and held back at setting sip_threads connections) and the
+// two DNS client sockets.
+#include <errno.h>
+#include <sys/select.h>
+
+#include <vector>
+
+#include "frame/process.h"
+#include "frame/server_core.h"
+#include "frame/settings.h"
+#include "frame/settings_catalogue.h"
+#include "frame/sip_stack_standin.h"
+#include "net/dns_sockets.h"
+#include "net/stream_framing.h"
+#include "net/stun_sip.h"
+#include "runtime/encoding.h"
+#include "runtime/log.h"
+#include "runtime/protocol_words.h"
+
+// An idle log line every this many passes without anything ready.
+static const uint64_t idle_log_passes = 60;
+
+void sip_udp_datagram(const str& name, UDP& socket, const str& datagram, const ip_adr& sender)
+{
+    if (datagram.empty()) {
+        // The kernel reported an earlier send as refused; a read that found
+        // nothing at all (the socket was reopened meanwhile) has no sender.
+        if (!sender.adr.empty())
+            on_connection_refused(c_udp, sender);
+        return;
+    }
+    if (stun_on_sip_datagram(socket, datagram, sender))
+        return;
+    str message = cut_complete_message(datagram, true);
+    if (!message.empty()) {
+        receive_sip_packet(name, message, sender, c_udp);
+        return;
+    }
+    if (datagram.length() > 4 && log_enabled(1, 8))
+        log_message(1, 8,
+                    str::format("Illegal pdu(%s=%d): %s", ip_port_to_string(sender), datagram.length(),
+                                to_hex(datagram.left(100), false)),
+                    str::null);
+}
+
+// Milliseconds before the listeners may be polled again; 0 or less: now.
+static int accept_wait(const rtimestamp& last_accept, int interval)
+{
+    if ((int)sip_threads.size() >= max_sip_threads)
+        return interval;
+    if (last_accept.ns != 0)
+        return interval - (int)rtimestamp::now().ms_since(last_accept);
+    return 0;
+}
+
+static void read_udp_ports(const fd_set& ready)
+{
+    // The names first: a handler may reopen the ports.
+    std::vector<str> names;
+    for (const auto& [name, socket] : sip_udp_ports)
+        names.push_back(name);
+    for (const str& name : names) {
+        auto entry = sip_udp_ports.find(name);
+        if (entry == sip_udp_ports.end())
+            continue;
+        int fd = entry->second.fd();
+        if (fd < 0 || fd >= FD_SETSIZE || !FD_ISSET(fd, &ready))
+            continue;
+        str datagram;
+        ip_adr sender;
+        entry->second.receive(datagram, sender);
+        sip_udp_datagram(name, entry->second, datagram, sender);
+    }
+}
+
+// Each accept releases srv_run_mutex while its thread starts, so the map is
+// looked up again by name for every listener.
+static void accept_ready(const fd_set& ready, rtimestamp& last_accept)
+{
+    std::vector<str> names;
+    for (const auto& [name, port] : sip_tcp_ports) {
+        int fd = TCP::fd(port.socket);
+        if (fd >= 0 && fd < FD_SETSIZE && FD_ISSET(fd, &ready))
+            names.push_back(name);
+    }
+    for (const str& name : names) {
+        auto entry = sip_tcp_ports.find(name);
+        if (entry == sip_tcp_ports.end())
+            continue;
+        accept_sip_connection(entry->second);
+        last_accept = rtimestamp::now();
+    }
+}
+
+static void read_dns_port(UDP& socket, const fd_set& ready)
+{
+    int fd = socket.fd();
+    if (fd >= 0 && fd < FD_SETSIZE && FD_ISSET(fd, &ready))
+        dns_port_read(socket);
+}
+
+void run_sip_loop(const std::atomic<bool>* stop)
+{
+    srv_run_mutex.lock();
+    open_sip_udp_ports();
+    rtimestamp last_accept;
+    int rate = get_setting(setting_sip_rate).to_int();
+    int interval = rate > 0 ? 1000 / rate : 0;
+    max_sip_threads = get_setting(setting_sip_threads).to_int();
+    uint64_t idle_passes = 0;
+    while (!stop->load()) {
+        fd_set ready;
+        FD_ZERO(&ready);
+        int highest = -1;
+        for (const auto& [name, socket] : sip_udp_ports)
+            add_to_fd_set(socket.fd(), ready, highest);
+        int wait = accept_wait(last_accept, interval);
+        bool listening = wait <= 0;
+        if (listening)
+            for (const auto& [name, port] : sip_tcp_ports)
+                add_to_fd_set(TCP::fd(port.socket), ready, highest);
+        add_to_fd_set(dns_port4.fd(), ready, highest);
+        add_to_fd_set(dns_port6.fd(), ready, highest);
+        int count;
+        int error = 0;
+        srv_run_mutex.unlock();
+        if (listening) {
+            count = select(highest + 1, &ready, nullptr, nullptr, nullptr);
+            error = errno;
+        } else if (highest < 0) {
+            struct timespec t = {wait / 1000, (long)(wait % 1000) * 1000000};
+            nanosleep(&t, nullptr);
+            count = 0;
+        } else {
+            timeval limit = {wait / 1000, (suseconds_t)(wait % 1000) * 1000};
+            count = select(highest + 1, &ready, nullptr, nullptr, &limit);
+            error = errno;
+        }
+        srv_run_mutex.lock();
+        if (count < 0) {
+            if (error != EINTR && error != EBADF && log_enabled(0, 4))
+                log_message(0, 4, str::format("select returns error %d (sip)", error), str::null);
+            continue;
+        }
+        if (count == 0) {
+            uint64_t c = idle_passes++;
+            if (c != 0 && c % idle_log_passes == 0 && log_enabled(0, 4))
+                log_message(0, 4, str::format("SIP client waited for %d sec!", (int)((c + 1) / 2)), str::null);
+            continue;
+        }
+        idle_passes = 0;
+        read_udp_ports(ready);
+        if (listening)
+            accept_ready(ready, last_accept);
+        read_dns_port(dns_port4, ready);
+        read_dns_port(dns_port6, ready);
+    }
+    srv_run_mutex.unlock();
+}
+
+void run_anvil_sip()
+{
+    static const std::atomic<bool> never{false};
+    run_sip_loop(&never);
+}

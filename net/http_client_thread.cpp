@@ -1,0 +1,198 @@
+// net/http_client_thread.cpp -- run_web_client: one job after the other, each
+// on its own connection (name resolution, connect, TLS for HTTPS, request,
+// response), and the hand-over of the result to the HTTP worker.
+#include <sys/select.h>
+
+#include "frame/process.h"
+#include "frame/settings.h"
+#include "frame/settings_catalogue.h"
+#include "net/dns_resolver.h"
+#include "net/http_client.h"
+#include "net/tcp.h"
+#include "runtime/log.h"
+#include "security/tls.h"
+#include "sip/host_port.h"
+
+static void log_client(int level, const str& text)
+{
+    if (log_enabled(11, level))
+        log_message(11, level, text, str::null);
+}
+
+// Seconds of silence a job waits for; read anew for every wait.
+static int client_delay()
+{
+    int seconds = get_setting(setting_web_client_delay).to_int();
+    return seconds < 1 ? 60 : seconds;
+}
+
+static ip_adr job_destination(const http_client_job& job)
+{
+    str address = string_to_ip(resolve_host_blocking(get_host_part(job.host)));
+    int port = get_port_part(job.host).to_int();
+    if (port == 0)
+        port = job.mode == http_mode_https ? 443 : 80;
+    return ip_adr(address, port);
+}
+
+// Waits until the connection is readable (or writable while output is
+// pending); false after client_delay seconds of nothing, or on an error. A
+// connection without descriptor just waits out the delay.
+static bool wait_connection(TCP& connection, bool& readable, bool& writable)
+{
+    int fd = connection.descriptor();
+    fd_set reads, writes;
+    FD_ZERO(&reads);
+    FD_ZERO(&writes);
+    bool usable = fd >= 0 && fd < FD_SETSIZE;
+    if (usable) {
+        FD_SET(fd, &reads);
+        if (connection.has_pending_output())
+            FD_SET(fd, &writes);
+    }
+    timeval limit = {client_delay(), 0};
+    int count = select(usable ? fd + 1 : 0, &reads, &writes, nullptr, &limit);
+    if (count <= 0)
+        return false;
+    readable = FD_ISSET(fd, &reads);
+    writable = FD_ISSET(fd, &writes);
+    return true;
+}
+
+// A plain job: the payload is handed over whole before the connection closes;
+// status 200 only when it was.
+static int run_plain_job(TCP& connection, const str& payload)
+{
+    if (connection.descriptor() < 0 || !connection.send(payload))
+        return 0;
+    while (connection.has_pending_output()) {
+        bool readable = false, writable = false;
+        if (!wait_connection(connection, readable, writable))
+            return 0;
+        if (writable && !connection.send(str()))
+            return 0;
+    }
+    return 200;
+}
+
+// The response exchange of an HTTP or HTTPS job; fills head and body.
+static void run_exchange(const http_client_job& job, TCP& connection, tls& session, const str& destination,
+                         str& head, str& body)
+{
+    str buffer;
+    bool certificate_checked = false;
+    for (;;) {
+        bool readable = false, writable = false;
+        if (!wait_connection(connection, readable, writable)) {
+            log_client(4, str::format("HTTP client: Timeout on %s", destination));
+            return;
+        }
+        if (writable)
+            connection.send(str());
+        if (!readable)
+            continue;
+        str data = connection.receive();
+        if (data.empty()) {
+            parse_http_client_response(buffer, true, head, body);
+            return;
+        }
+        if (job.mode == http_mode_https) {
+            buffer += session.receive(data);
+            str output = session.send(str());
+            if (!output.empty())
+                connection.send(output);
+            if (!certificate_checked) {
+                str domain = session.server_certificate_domain();
+                str host = get_host_part(job.host);
+                if (domain == host) {
+                    certificate_checked = true;
+                } else if (!domain.empty()) {
+                    log_client(2, str::format("Certificate mismatch for %s", host));
+                    head = str();
+                    body = str();
+                    return;
+                }
+            }
+        } else {
+            buffer += data;
+        }
+        // Several responses may have arrived at once: interim ones (1xx) are
+        // skipped without waiting for more bytes.
+        while (parse_http_client_response(buffer, false, head, body)) {
+            int status = http_response_status(head);
+            if (status < 100 || status > 199)
+                return;
+        }
+    }
+}
+
+static void deliver(const http_client_job& job, const str& head, const str& body)
+{
+    http_client_result result{job.ident,
+                              job.host,
+                              job.path,
+                              http_response_status(head),
+                              body,
+                              head.header_value("Content-Type", "c", ':', str::lws),
+                              job.callback};
+    int key = web_response_counter++;
+    web_responses[key] = result;
+    web_client_timer.set(&http_thread_queue, rtimestamp(), callback(process_web, key));
+}
+
+// One job, ctrl_run_mutex released; head and body of what came back.
+static void run_job(const http_client_job& job, str& head, str& body)
+{
+    ip_adr destination = job_destination(job);
+    str destination_text = ip_port_to_string(destination);
+    log_client(8, str::format("HTTP client: Connect to %s", destination_text));
+    TCP connection;
+    // A name that did not resolve gets no connection: the job ends at once.
+    if (destination.adr.empty())
+        return;
+    connection.connect(destination, false);
+    str request = build_http_client_request(job);
+    tls session;
+    session.set_log_prefix(str::format("HTTP %s", destination_text));
+    if (job.mode == http_mode_plain) {
+        if (run_plain_job(connection, request) == 200)
+            head = "Plain 200 Ok\r\n";
+        return;
+    }
+    if (job.mode == http_mode_https) {
+        if (!http_client_start_tls(session))
+            return;
+        connection.send(session.send(request));
+    } else {
+        connection.send(request);
+    }
+    run_exchange(job, connection, session, destination_text, head, body);
+}
+
+void run_web_client_until(const std::atomic<bool>* stop)
+{
+    ctrl_run_mutex.lock();
+    while (!stop->load()) {
+        if (web_requests.empty()) {
+            ctrl_run_mutex.unlock();
+            web_client_semaphore.wait(60000);
+            ctrl_run_mutex.lock();
+        }
+        while (!web_requests.empty() && !stop->load()) {
+            http_client_job job = web_requests.front();
+            web_requests.pop_front();
+            ctrl_run_mutex.unlock();
+            str head, body;
+            run_job(job, head, body);
+            ctrl_run_mutex.lock();
+            deliver(job, head, body);
+        }
+    }
+    ctrl_run_mutex.unlock();
+}
+
+void run_web_client()
+{
+    static const std::atomic<bool> never{false};
+    run_web_client_until(&never);
+}

@@ -1,0 +1,248 @@
+// The RTP thread's loop in this process: its load meter, media jobs fired from
+// rtp_thread_queue, and the media sockets of a call port (RTP, RTCP, T.38 and
+// pass-through relaying) on loopback.
+#include <gtest/gtest.h>
+#include <poll.h>
+
+#include <thread>
+
+#include "frame/call_port_media_standin.h"
+#include "frame/process.h"
+#include "frame/server_core.h"
+#include "runtime/timeout.h"
+#include "tests/net/log_capture.h"
+#include "tests/net/net_test_util.h"
+
+namespace {
+
+rtimestamp at_ms(int ms)
+{
+    return rtimestamp((int64_t)ms * 1000000);
+}
+
+struct load_case {
+    const char* label;
+    int work_start, wait_start, wait_end;   // ms; 0 = unset
+    int expected;                           // load after this pass alone
+    friend void PrintTo(const load_case& c, std::ostream* out) { *out << c.label; }
+};
+
+class rtp_load_table : public ::testing::TestWithParam<load_case> {};
+
+TEST_P(rtp_load_table, one_pass)
+{
+    const load_case& c = GetParam();
+    get_rtp_thread_load();
+    account_rtp_load(at_ms(c.work_start), at_ms(c.wait_start), at_ms(c.wait_end));
+    EXPECT_EQ(get_rtp_thread_load(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, rtp_load_table,
+                         ::testing::Values(load_case{"quarter_busy", 1000, 1010, 1040, 25},
+                                           load_case{"all_work_no_wait", 1000, 1020, 1020, 100},
+                                           load_case{"truncated_not_rounded", 1000, 1002, 1300, 0},
+                                           load_case{"work_start_unset", 0, 1010, 1040, 0},
+                                           load_case{"wait_start_unset", 1000, 0, 1040, 0},
+                                           load_case{"wait_end_unset", 1000, 1010, 0, 0},
+                                           load_case{"work_over_50ms_left_out", 1000, 1051, 1060, 0},
+                                           load_case{"work_of_50ms_counted", 1000, 1050, 1100, 50},
+                                           load_case{"negative_work_left_out", 1010, 1000, 1040, 0},
+                                           load_case{"negative_wait_left_out", 1000, 1010, 1005, 0}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST(rtp_load, sums_add_up_over_passes_and_reset_on_reading)
+{
+    account_rtp_load(at_ms(1000), at_ms(1010), at_ms(1040));
+    account_rtp_load(at_ms(2000), at_ms(2030), at_ms(2040));
+    EXPECT_EQ(get_rtp_thread_load(), 50);
+    EXPECT_EQ(get_rtp_thread_load(), 0);
+}
+
+// Hooks run on the RTP thread with srv_run_mutex held.
+struct media_packet {
+    int slot;
+    std::string kind, data;
+    ip_adr sender;
+};
+std::vector<media_packet> packets;
+
+int slot_of(const call_port& port)
+{
+    return (int)(&port - call_ports);
+}
+
+void on_rtp(call_port& port, const str& d, const ip_adr& sender, const rtimestamp&, uint32_t)
+{
+    packets.push_back({slot_of(port), "rtp", text_of(d), sender});
+}
+void on_rtcp(call_port& port, const str& d, const ip_adr& sender, const rtimestamp&)
+{
+    packets.push_back({slot_of(port), "rtcp", text_of(d), sender});
+}
+void on_t38(call_port& port, const str& d, const ip_adr& sender, const rtimestamp&)
+{
+    packets.push_back({slot_of(port), "t38", text_of(d), sender});
+}
+
+std::atomic<int> jobs_fired{0};
+void media_job()
+{
+    jobs_fired++;
+}
+
+class rtp_loop_test : public ::testing::Test {
+protected:
+    std::atomic<bool> stop{false};
+    std::thread loop;
+    timeout waker;
+
+    void SetUp() override
+    {
+        mutexes_disabled = false;
+        log_capture_start();
+        set_log_category(2, true);
+        call_port_calls = {on_rtp, on_rtcp, on_t38, nullptr};
+    }
+    void TearDown() override
+    {
+        if (loop.joinable()) {
+            stop = true;
+            waker.set(&rtp_thread_queue, rtimestamp(), callback());
+            loop.join();
+        }
+        waker.cancel();
+    }
+    void start_loop()
+    {
+        loop = std::thread([this] { run_rtp_loop(&stop); });
+    }
+    template <typename condition>
+    bool wait_for(condition c)
+    {
+        for (int i = 0; i < 1000; i++) {
+            srv_run_mutex.lock();
+            bool ok = c();
+            srv_run_mutex.unlock();
+            if (ok)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+    static str loopback_address()
+    {
+        return bytes_of({127, 0, 0, 1});
+    }
+    static UDP open_socket()
+    {
+        UDP u;
+        u.open(0, loopback_address(), true);
+        return u;
+    }
+    static ip_adr address_of(UDP& u)
+    {
+        return ip_adr(loopback_address(), u.get_port());
+    }
+    static void send_to(UDP& from, UDP& to, const std::string& data)
+    {
+        from.set(address_of(to));
+        from.send(str(data.data(), (int)data.size()));
+    }
+};
+
+TEST_F(rtp_loop_test, media_jobs_fire_without_any_socket)
+{
+    timeout near, far;
+    srv_run_mutex.lock();
+    near.set(&rtp_thread_queue, rtimestamp::from_ms(20), callback(media_job));
+    far.set(&rtp_thread_queue, rtimestamp::from_ms(400), callback(media_job));
+    srv_run_mutex.unlock();
+    start_loop();
+    EXPECT_TRUE(wait_for([] { return jobs_fired.load() == 2; }));
+    // Armed while the loop sleeps on its semaphore.
+    srv_run_mutex.lock();
+    near.set(&rtp_thread_queue, rtimestamp::from_ms(5), callback(media_job));
+    srv_run_mutex.unlock();
+    EXPECT_TRUE(wait_for([] { return jobs_fired.load() == 3; }));
+}
+
+TEST_F(rtp_loop_test, port_sockets_reach_their_handlers_and_idle_load_is_zero)
+{
+    UDP peer = open_socket();
+    srv_run_mutex.lock();
+    call_port& port = call_ports[5];
+    port.in_use = true;
+    port.ipv4 = true;
+    port.rtp4 = open_socket();
+    port.rtcp4 = open_socket();
+    port.t38_4 = open_socket();
+    call_port_map[str("call-5")] = 5;
+    srv_run_mutex.unlock();
+    start_loop();
+    send_to(peer, port.rtp4, "rtp-data");
+    ASSERT_TRUE(wait_for([] { return packets.size() == 1; }));
+    send_to(peer, port.rtcp4, "rtcp-data");
+    ASSERT_TRUE(wait_for([] { return packets.size() == 2; }));
+    send_to(peer, port.t38_4, "t38-data");
+    ASSERT_TRUE(wait_for([] { return packets.size() == 3; }));
+    srv_run_mutex.lock();
+    std::vector<std::string> seen;
+    for (const media_packet& p : packets) {
+        seen.push_back(p.kind + ":" + p.data);
+        EXPECT_EQ(p.slot, 5);
+        EXPECT_EQ(p.sender, address_of(peer));
+    }
+    srv_run_mutex.unlock();
+    EXPECT_EQ(seen, (std::vector<std::string>{"rtp:rtp-data", "rtcp:rtcp-data", "t38:t38-data"}));
+    // Idle with a socket to watch and a media job far away: the loop waits
+    // in select 200 ms at a time and measures each pass.
+    timeout far;
+    srv_run_mutex.lock();
+    far.set(&rtp_thread_queue, rtimestamp::from_seconds(60), callback(media_job));
+    srv_run_mutex.unlock();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    get_rtp_thread_load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    EXPECT_GT(rtp_wait_ns.load(), 0);
+    EXPECT_EQ(get_rtp_thread_load(), 0);
+    srv_run_mutex.lock();
+    far.cancel();
+    srv_run_mutex.unlock();
+}
+
+TEST_F(rtp_loop_test, passthrough_is_relayed_to_the_listening_port)
+{
+    UDP sender = open_socket();
+    UDP receiver = open_socket();
+    srv_run_mutex.lock();
+    call_port& from = call_ports[1];
+    call_port& to = call_ports[2];
+    from.in_use = to.in_use = true;
+    from.passthrough[7].socket = open_socket();
+    from.listeners.push_back(2);
+    to.passthrough[7].socket = open_socket();
+    to.passthrough[7].remote = address_of(receiver);
+    call_port_map[str("call-1")] = 1;
+    call_port_map[str("call-2")] = 2;
+    srv_run_mutex.unlock();
+    start_loop();
+    std::string media = "0123456789ab-payload";
+    send_to(sender, from.passthrough[7].socket, media);
+    pollfd p = {receiver.fd(), POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, 10000), 1);
+    str got;
+    ip_adr relayed_from;
+    receiver.receive(got, relayed_from);
+    EXPECT_EQ(text_of(got), media);
+    srv_run_mutex.lock();
+    EXPECT_EQ(relayed_from, address_of(to.passthrough[7].socket));
+    EXPECT_EQ(from.passthrough_packets, 1u);
+    EXPECT_EQ(from.passthrough_bytes, media.size());
+    EXPECT_EQ(from.passthrough[7].remote, address_of(sender));
+    EXPECT_EQ(to.relayed_packets, 1u);
+    EXPECT_EQ(to.relayed_bytes, media.size() - 12);
+    srv_run_mutex.unlock();
+    EXPECT_TRUE(log_capture_has("Passthrough: Changing destination"));
+}
+
+}

@@ -1,0 +1,238 @@
+// The SIP thread's loop in this process, on loopback sockets: SIP messages
+// over UDP and TCP reach the SIP stack's entry, a DNS answer on the DNS client
+// socket reaches the resolver, a connection's registrations go when its peer
+// closes, and a second connection under a live key is closed at once.
+#include <poll.h>
+
+#include <thread>
+
+#include "frame/process.h"
+#include "frame/registrations_standin.h"
+#include "frame/server_core.h"
+#include "frame/settings.h"
+#include "frame/settings_catalogue.h"
+#include "frame/sip_stack_standin.h"
+#include "tests/frame/daemon_runner.h"
+#include "tests/net/dns_test_util.h"
+
+namespace {
+
+struct received_message {
+    std::string socket, message, transport;
+    ip_adr sender;
+};
+// Written by the hooks under srv_run_mutex; read by the test under it.
+std::vector<received_message> received;
+std::vector<std::string> removed_registrations;
+const char* registration_to_bind = nullptr;
+
+void record_packet(const str& socket, const str& message, const ip_adr& sender, const str& transport)
+{
+    received.push_back({text_of(socket), text_of(message), text_of(transport), sender});
+    if (!registration_to_bind)
+        return;
+    auto c = sip_connections.find(socket);
+    if (c != sip_connections.end())
+        c->second.registrations.push_back(str(registration_to_bind));
+}
+
+void record_removal(const str& key)
+{
+    removed_registrations.push_back(text_of(key));
+}
+
+std::atomic<bool> dns_done{false};
+void mark_dns_done()
+{
+    dns_done = true;
+}
+
+class sip_loop_test : public dns_fixture {
+protected:
+    std::atomic<bool> stop{false};
+    std::thread loop;
+    int port = 0;
+
+    void SetUp() override
+    {
+        dns_fixture::SetUp();
+        mutexes_disabled = false;
+        set_log_category(6, true);
+        check_ports = false;
+        port = free_tcp_udp_port();
+        set_setting_raw(setting_ip_sip_udp_port, str(std::to_string(port).c_str()));
+        set_setting_raw(setting_ip_sip_tcp_port, str(std::to_string(port).c_str()));
+        set_setting_raw(setting_ip_sip_tls_port, str(std::to_string(free_tcp_udp_port()).c_str()));
+        sip_stack_calls.receive_sip_packet = record_packet;
+        registration_calls.remove_registration = record_removal;
+    }
+
+    void TearDown() override
+    {
+        if (loop.joinable()) {
+            stop = true;
+            // Any datagram ends the loop's wait.
+            int s = socket(AF_INET, SOCK_DGRAM, 0);
+            sockaddr_in a = loopback(port);
+            sendto(s, "wake", 4, 0, (sockaddr*)&a, sizeof a);
+            close(s);
+            loop.join();
+        }
+        dns_fixture::TearDown();
+    }
+
+    static sockaddr_in loopback(int p)
+    {
+        sockaddr_in a = {};
+        a.sin_family = AF_INET;
+        a.sin_port = htons((uint16_t)p);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return a;
+    }
+
+    void start_loop()
+    {
+        loop = std::thread([this] { run_sip_loop(&stop); });
+        ASSERT_TRUE(wait_for([] { return !sip_udp_ports.empty() && !sip_tcp_ports.empty(); }));
+    }
+
+    // Polls the condition under srv_run_mutex for up to 10 s.
+    template <typename condition>
+    bool wait_for(condition c)
+    {
+        for (int i = 0; i < 1000; i++) {
+            srv_run_mutex.lock();
+            bool ok = c();
+            srv_run_mutex.unlock();
+            if (ok)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+    static int local_port(int s)
+    {
+        sockaddr_in a = {};
+        socklen_t length = sizeof a;
+        getsockname(s, (sockaddr*)&a, &length);
+        return ntohs(a.sin_port);
+    }
+
+    // A TCP client bound to bind_port (0: any) and connected to the loop.
+    int tcp_client(int bind_port)
+    {
+        int s = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in local = loopback(bind_port);
+        bind(s, (sockaddr*)&local, sizeof local);
+        sockaddr_in a = loopback(port);
+        EXPECT_EQ(connect(s, (sockaddr*)&a, sizeof a), 0);
+        return s;
+    }
+};
+
+const char* options_message = "OPTIONS sip:a@b SIP/2.0\r\nCall-ID: 1\r\nContent-Length: 0\r\n\r\n";
+
+TEST_F(sip_loop_test, udp_message_goes_to_the_sip_stack_with_its_socket_name)
+{
+    start_loop();
+    int s = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a = loopback(port);
+    std::string datagram = std::string(options_message) + "trailing bytes";
+    sendto(s, datagram.data(), datagram.size(), 0, (sockaddr*)&a, sizeof a);
+    ASSERT_TRUE(wait_for([] { return !received.empty(); }));
+    srv_run_mutex.lock();
+    EXPECT_EQ(received[0].message, options_message);
+    EXPECT_EQ(received[0].transport, "udp");
+    EXPECT_EQ(sip_udp_ports.count(str(received[0].socket.c_str())), 1u) << received[0].socket;
+    EXPECT_EQ(received[0].sender.port, local_port(s));
+    srv_run_mutex.unlock();
+    close(s);
+}
+
+TEST_F(sip_loop_test, tcp_message_in_pieces_goes_to_the_sip_stack_under_the_connection_key)
+{
+    start_loop();
+    int s = tcp_client(0);
+    std::string text = options_message;
+    ASSERT_EQ(send(s, text.data(), 10, 0), 10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(send(s, text.data() + 10, text.size() - 10, 0), (ssize_t)(text.size() - 10));
+    ASSERT_TRUE(wait_for([] { return !received.empty(); }));
+    srv_run_mutex.lock();
+    EXPECT_EQ(received[0].message, text);
+    EXPECT_EQ(received[0].transport, "tcp");
+    EXPECT_EQ(received[0].socket, "127.0.0.1:" + std::to_string(local_port(s)));
+    EXPECT_EQ(sip_connection_count(), 1);
+    srv_run_mutex.unlock();
+    close(s);
+    EXPECT_TRUE(wait_for([] { return sip_connections.empty() && sip_threads.empty(); }));
+    EXPECT_EQ(sip_connection_object_count(), 0);
+}
+
+TEST_F(sip_loop_test, registrations_of_a_connection_go_once_when_its_peer_closes)
+{
+    registration_to_bind = "reg-7";
+    start_loop();
+    int s = tcp_client(0);
+    ASSERT_EQ(send(s, options_message, strlen(options_message), 0), (ssize_t)strlen(options_message));
+    ASSERT_TRUE(wait_for([] { return !received.empty(); }));
+    close(s);
+    ASSERT_TRUE(wait_for([] { return sip_threads.empty(); }));
+    srv_run_mutex.lock();
+    EXPECT_EQ(removed_registrations, std::vector<std::string>{"reg-7"});
+    EXPECT_TRUE(sip_connections.empty());
+    srv_run_mutex.unlock();
+    EXPECT_TRUE(log_capture_has("Registration reg-7 closed connection, removing it"));
+    registration_to_bind = nullptr;
+}
+
+TEST_F(sip_loop_test, second_connection_under_a_live_key_is_closed_and_gets_no_thread)
+{
+    int client_port = free_tcp_udp_port();
+    str key = str(("127.0.0.1:" + std::to_string(client_port)).c_str());
+    sip_connections.try_emplace(key, TCP(), sip_transport(sip_transport::tcp));
+    sip_connections.find(key)->second.registrations.push_back(str("kept"));
+    start_loop();
+    int s = tcp_client(client_port);
+    pollfd p = {s, POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, 10000), 1);
+    char c;
+    EXPECT_LE(recv(s, &c, 1, 0), 0);
+    srv_run_mutex.lock();
+    ASSERT_EQ(sip_connections.size(), 1u);
+    EXPECT_EQ(sip_connections.find(key)->second.registrations.size(), 1u);
+    EXPECT_TRUE(sip_threads.empty());
+    EXPECT_EQ(sip_connection_object_count(), 1);
+    srv_run_mutex.unlock();
+    EXPECT_TRUE(removed_registrations.empty());
+    close(s);
+}
+
+TEST_F(sip_loop_test, dns_answer_on_the_client_socket_reaches_the_resolver)
+{
+    UDP server;
+    ASSERT_TRUE(server.open(0, bytes_of({127, 0, 0, 1}), true));
+    setenv("PBX_DNS_PORT", std::to_string(server.get_port()).c_str(), 1);
+    dns_server_port_from_environment();
+    use_resolv_conf("nameserver 127.0.0.1\n");
+    start_loop();
+    srv_run_mutex.lock();
+    dns_services.request(str("host.example.test"), dns_a, callback(&mark_dns_done));
+    srv_run_mutex.unlock();
+    ASSERT_TRUE(udp_readable(server, 10000));
+    str query;
+    ip_adr client;
+    server.receive(query, client);
+    server.set(client);
+    server.send(dns_answer(query, 0, {{"host.example.test", 1, 300, bytes_of({192, 0, 2, 7})}}));
+    EXPECT_TRUE(wait_for([] { return dns_done.load(); }));
+    str answer;
+    srv_run_mutex.lock();
+    EXPECT_TRUE(dns_services.lookup(str("host.example.test"), dns_a, answer));
+    srv_run_mutex.unlock();
+    EXPECT_EQ(text_of(answer), "192.0.2.7");
+    unsetenv("PBX_DNS_PORT");
+}
+
+}
