@@ -22,7 +22,7 @@ namespace {
 // Reads the fields of a message body in order; a field running past the end
 // comes out short, never out of bounds.
 struct body_reader {
-    const str& body;
+    str body;   // a copy: readers are often made from a field just read
     int position = 0;
 
     explicit body_reader(const str& b) : body(b) {}
