@@ -163,6 +163,8 @@ TEST(tls_session_cache, lifetime_table)
 TEST(tls_session_cache, expiry_removes_entry_and_hello_falls_back)
 {
     capture_log({13});
+    while (!http_thread_queue.entries.empty())   // start from an empty cache
+        http_thread_queue.fire_next();
     tls stored;
     stored.session_id = random_bytes(32);
     stored.cipher_suite = tls::TLS_RSA_WITH_RC4_128_SHA;
