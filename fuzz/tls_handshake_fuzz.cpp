@@ -6,17 +6,11 @@
 // no application data comes out before a verified Finished.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
+#include "fuzz/fuzz_check.h"
 #include "runtime/encoding.h"
 #include "security/certificate.h"
 #include "security/tls.h"
-
-static void check(bool ok)
-{
-    if (!ok)
-        abort();
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -46,11 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     session.send(str());
     for (int at = 0; at < input.length(); at += chunk) {
         str got = session.receive(input.substr(at, chunk));
-        check(got.empty() || session.handshake_finished);
+        fuzz_check(got.empty() || session.handshake_finished);
         str out = session.send(str());
-        check(out.length() <= 4 * 65536 + 65536);
-        check(session.handshake_buffer.length() <= 4 + tls_max_handshake_message + 65535);
-        check(session.handshake_messages.length() <= tls_max_handshake_transcript + 65536);
+        fuzz_check(out.length() <= 4 * 65536 + 65536);
+        fuzz_check(session.handshake_buffer.length() <= 4 + tls_max_handshake_message + 65535);
+        fuzz_check(session.handshake_messages.length() <= tls_max_handshake_transcript + 65536);
     }
     return 0;
 }
