@@ -24,6 +24,7 @@
 #include "security/aes.h"
 #include "security/certificate.h"
 #include "security/certificate_table.h"
+#include "security/tls.h"
 #include "runtime/str.h"
 #include "runtime/time.h"
 
@@ -83,6 +84,7 @@ public:
     int size_limit;
     bool close_after_sending;
     int file_fd;                // -1: no file being streamed
+    tls tls_session;            // HTTPS: every byte in and out passes through it
 
     // Accepts the listener's pending connection (fd -1 when refused).
     explicit http_request(const tcp_listener& listener);

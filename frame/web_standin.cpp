@@ -1,8 +1,8 @@
 // frame/web_standin.cpp -- stand-in for the web server (web/) until it lands:
 // the built-in files, the dictionary and the request handling of a web
 // connection. Until then every HTTP request is answered with a plain 503 and
-// the connection is closed; HTTPS (no TLS yet) and LDAP connections are closed
-// at their first bytes. web/'s http_request and web_pages replace this file.
+// the connection is closed (HTTPS: the same answer inside TLS, with the
+// session cache on); LDAP connections are closed at their first bytes. web/'s http_request and web_pages replace this file.
 #include "frame/neighbour_services.h"
 #include "net/stream_framing.h"
 #include "runtime/log.h"
@@ -38,14 +38,37 @@ http_request::http_request(const tcp_listener& listener)
     : https(false), mode(0), size_limit(1048576), close_after_sending(false), file_fd(-1)
 {
     connection.accept(listener);
+    tls_session.set_session_cache(true);
+}
+
+// HTTPS: the handshake runs on the received bytes; the decrypted request gets
+// the 503 through the session; a session that has ended closes the connection.
+static void on_https_input(http_request& request, const str& bytes)
+{
+    request.input.append(request.tls_session.receive(bytes));
+    str reply;
+    if (request.mode == 0 && find_end_of_headers(request.input) != 0) {
+        request.mode = 1;
+        request.close_after_sending = true;
+        reply = unavailable_response;
+    }
+    str out = request.tls_session.send(reply);
+    if (!out.empty())
+        request.connection.send(out);
+    if (request.tls_session.closed())
+        request.close_after_sending = true;
 }
 
 void http_request::on_input(const str& bytes)
 {
     if (close_after_sending)
         return;
+    if (https) {
+        on_https_input(*this, bytes);
+        return;
+    }
     input.append(bytes);
-    if (https || mode == 3) {
+    if (mode == 3) {
         close_after_sending = true;
         return;
     }

@@ -103,6 +103,10 @@ public:
     str cipher_suite;           // 2 bytes once chosen
     str handshake_messages;     // what the Finished values hash
     str rejected;               // client: DER of a refused server certificate
+    str client_hello_version;   // server: the version the client offered (2 bytes)
+    str client_key_certificate; // server: modulus of the client certificate, until CertificateVerify
+    str client_cert_pending;    // server: its name, given out once CertificateVerify checks
+    str client_cert_exponent;
     u8 ended = 0;               // the session has ended (see above)
 
     static const str TLS_NULL_WITH_NULL_NULL;
@@ -163,8 +167,32 @@ public:
     void send_change_cipher_spec();
     void send_finished();
     void process_finished(const str& body);
-    // The handshake messages other than Finished (the handshake unit).
+    // The handshake messages other than Finished (security/tls_handshake.cpp).
     void process_handshake_message(int type, const str& body);
+    // Client: entity = client, then the ClientHello goes out (collect it with send).
+    void start_client();
+    void process_client_hello(const str& body);
+    void process_server_hello(const str& body);
+    void process_certificate(const str& body);
+    void process_server_hello_done(const str& body);
+    void process_client_key_exchange(const str& body);
+    void process_certificate_verify(const str& body);
+    void send_client_hello();
+    void send_server_hello();
+    void send_certificate();
+    void send_certificate_request();
+    void send_hello_done();
+    void send_client_key_exchange();
+    // The first suite of the client's list that we speak; empty when none.
+    static str choose_cipher_suite(const str& suites);
+
+    // Session cache (security/tls_session_cache.cpp). Store after the master
+    // secret is known; resume copies suite and master secret into the session
+    // and returns true, or clears the session id and returns false.
+    void store_session();
+    bool resume_session();
+    static void session_delete(const str& id);
+    static int session_count();
 
     // Key schedule (security/tls_keys.cpp).
     void compute_master_secret(const str& pre_master_secret);
@@ -177,5 +205,11 @@ public:
 // Equal lengths and bytes, compared in a time that does not depend on where
 // they differ (MACs and Finished values).
 bool tls_equal(const str& a, const str& b);
+
+// True when a certificate name (maybe "*." + domain) covers the host.
+bool match_certificate_name(const str& pattern, const str& host);
+// The lifetime in seconds of a cache entry armed now, with n entries in the
+// cache (the one being armed included).
+int get_session_duration(int n);
 
 str prf(const str& secret, const str& label, const str& seed, int length);

@@ -257,10 +257,10 @@ TEST_F(record_test, handshake_messages_are_capped)
     EXPECT_EQ(to_hex(s.send(str())), "15030100020228");
     EXPECT_TRUE(logged("Handshake message of 65537 bytes refused"));
 
-    // A message of exactly 64 KB over five records is taken (and, until the
-    // handshake is built, ignored).
+    // A message of exactly 64 KB over five records is taken (an unknown
+    // type, so it is only logged).
     tls t;
-    str message = from_hex("01 01 00 00") + random_bytes(65536);
+    str message = from_hex("03 01 00 00") + random_bytes(65536);
     for (int at = 0; at < message.length(); at += 16000) {
         str part = message.substr(at, 16000);
         str record = from_hex("16 03 01") + str((u8)(part.length() >> 8), (u8)part.length()) + part;
@@ -269,7 +269,7 @@ TEST_F(record_test, handshake_messages_are_capped)
     EXPECT_FALSE(t.closed());
     EXPECT_TRUE(t.handshake_buffer.empty());
     EXPECT_EQ(t.handshake_messages, message);
-    EXPECT_TRUE(logged("Ignoring handshake type 1"));
+    EXPECT_TRUE(logged("Ignoring handshake type 3"));
 
     // The transcript is bounded too: a peer cannot pile up messages.
     tls u;

@@ -1,0 +1,39 @@
+// The HTTPS port of a started pbx speaks TLS: gnutls-cli with each RC4 suite
+// completes a handshake and reads the web stand-in's 503; with --resume the
+// second connection is resumed from the session cache.
+#include "daemon_runner.h"
+#include "../security/tool_helpers.h"
+
+namespace {
+
+using https_listener = daemon_test;
+
+std::string gnutls_cli(int port, const std::string& mac, const std::string& extra)
+{
+    std::string command = "(printf 'GET / HTTP/1.0\\r\\n\\r\\n'; sleep 3) | timeout 20 gnutls-cli --insecure -p " +
+                          std::to_string(port) +
+                          " 127.0.0.1 --priority 'NONE:+VERS-TLS1.0:+ARCFOUR-128:+RSA:+COMP-NULL:+SIGN-ALL:+" + mac +
+                          "' " + extra + " 2>&1";
+    return sec_test::run(command);
+}
+
+TEST_F(https_listener, gnutls_reads_the_503_over_each_suite_and_resumes)
+{
+    write_settings();
+    start(foreground_args());
+    ASSERT_TRUE(wait_connect("127.0.0.1", https_port, 20)) << err();
+    struct {
+        const char* mac;
+        const char* description;
+    } cases[] = {{"MD5", "(ARCFOUR-128)-(MD5)"}, {"SHA1", "(ARCFOUR-128)-(SHA1)"}};
+    for (const auto& c : cases) {
+        std::string out = gnutls_cli(https_port, c.mac, "");
+        EXPECT_NE(out.find("Handshake was completed"), std::string::npos) << out;
+        EXPECT_NE(out.find(c.description), std::string::npos) << out;
+        EXPECT_NE(out.find("HTTP/1.1 503 Service Unavailable"), std::string::npos) << out;
+    }
+    std::string out = gnutls_cli(https_port, "SHA1", "--resume");
+    EXPECT_NE(out.find("This is a resumed session"), std::string::npos) << out;
+}
+
+} // namespace
