@@ -20,6 +20,18 @@ bool same_pairs(const uri_param_list& a, const uri_param_list& b)
     return true;
 }
 
+// Hosts are printed as they stand: only one without blanks, control bytes or
+// separators can be read back as the same host.
+bool host_reads_back(const str& host)
+{
+    for (int i = 0; i < host.length(); i++) {
+        int c = host.at(i);
+        if (c <= ' ' || c == 0x7F || c == ';' || c == '?' || c == '>' || c == ',')
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -48,8 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     changed.set_scheme(u.scheme());
     sip_uri back(changed.get_text());
     // Left out: parts the rebuild drops by design (a password without user) and
-    // hosts or placeholders printed as they stand.
-    bool plain = !u.host().empty() && !u.host().contains('@') && !u.scheme().empty() && u.port().empty() &&
+    // hosts or placeholders printed as they stand (a host with blanks or control
+    // bytes does not read back as a host).
+    bool plain = !u.host().empty() && !u.host().contains('@') && host_reads_back(u.host()) &&
+                 !u.scheme().empty() && u.port().empty() &&
                  (!u.user().empty() || u.password().empty()) && !text.contains('{');
     if (plain) {
         fuzz_check(back.user() == u.user());
