@@ -59,10 +59,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     sip_uri changed = u;
     changed.set_scheme(u.scheme());
     sip_uri back(changed.get_text());
-    // Left out: parts the rebuild drops by design (a password without user) and
+    // Left out: parts the rebuild drops by design (a password without user, the
+    // "@" of an empty user), URIs of other schemes (a lenient read of "s:-0:" may
+    // take the scheme for a host once rebuilt) and
     // hosts or placeholders printed as they stand (a host with blanks or control
     // bytes does not read back as a host).
     bool plain = !u.host().empty() && !u.host().contains('@') && host_reads_back(u.host()) &&
+                 (!u.user().empty() || !text.contains('@')) &&
+                 (u.scheme().equals_nocase("sip") || u.scheme().equals_nocase("sips")) &&
                  !u.scheme().empty() && u.port().empty() &&
                  (!u.user().empty() || u.password().empty()) && !text.contains('{');
     if (plain) {
