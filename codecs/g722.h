@@ -4,55 +4,46 @@
 // Owns:    nothing global but the constant tables of the standard.
 // Lock:    none; a coder belongs to the one thread that serves its stream.
 // Runs on: any thread.
+//
+// The state keeps each history in the form its next use reads it (signs only,
+// values doubled and limited once on entry, delay lines oldest first), so the
+// per-sample work does no more than the arithmetic of the standard requires.
+// No state type has padding: tests compare coder states byte for byte.
 #pragma once
 
 #include <cstdint>
 
 namespace g722 {
 
-// The adaptive predictor of one band (block 4 of the standard).
-struct band_predictor {
+// One band's adaptation: the scale factor of its quantizer (block 3) and its
+// adaptive predictor (block 4).
+struct band {
+    int det;        // scale factor (32 low, 8 high at reset)
+    int nb;         // log scale factor
     int s;          // predictor output
     int sz;         // zero-section output
-    int p[3];       // partial reconstructed signals, p[0] = p[1] newest
-    int a[3];       // pole coefficients a1, a2 (a[0] unused)
-    int r[3];       // reconstructed signals, r[0] = r[1] newest
-    int d[7];       // quantized differences, d[0] = d[1] newest
-    int b[7];       // zero coefficients b1..b6 (b[0] unused)
-
-    // Takes one quantized difference and computes the next prediction.
-    void update(int difference);
+    int sg1, sg2;   // signs (0 or -1) of the last two partial reconstructed signals
+    int a1, a2;     // pole coefficients
+    int r1;         // last reconstructed signal, doubled and limited to 16 bits
+    int d[6];       // last six quantized differences, doubled and limited, newest first
+    int b[6];       // zero coefficients b1..b6
 };
 
 class encoder {
 public:
-    int slow, shigh;            // predictor outputs of the low and high band
-    int detl, deth;             // scale factors (32 and 8 at reset)
-    int nbl, nbh;               // log scale factors
-    int el, eh, ilow;           // working values of the last pair
-    int x[24];                  // transmit delay line, x[0] newest
-    band_predictor low, high;
-
-    static const int q6[32], iln[32], ilp[32], qm4[16], wl[8], rl42[16], ilb[32];
-    static const int ihn[3], ihp[3], qm2[4], wh[3], rh2[4];
+    band low, high;
+    int16_t x[22];              // transmit QMF delay line, oldest first
 
     void reset();
-    // Codes one pair of 14-bit 16 kHz samples, xin1 the earlier: high-band code
-    // in bits 6 and 7, low-band code in bits 0 to 5.
+    // Codes one pair of 16 kHz samples (each within -16384..16383), xin1 the
+    // earlier: high-band code in bits 6 and 7, low-band code in bits 0 to 5.
     int encode(int xin1, int xin2);
 };
 
 class decoder {
 public:
-    int detl, deth;             // scale factors (32 and 8 at reset)
-    int slow, shigh;            // predictor outputs
-    int nbl, nbh;               // log scale factors
-    int xd[12], xs[12];         // receive delay lines: differences and sums, newest first
-    band_predictor low, high;
-
-    static const int qm6[64];
-    // The tables both directions use: the same arrays as the encoder's.
-    static const int (&wl)[8], (&rl42)[16], (&ilb)[32], (&wh)[3], (&rh2)[4], (&qm2)[4], (&qm4)[16];
+    band low, high;
+    int16_t xd[11], xs[11];     // receive QMF delay lines: differences and sums, oldest first
 
     void reset();
     // Decodes one octet (6-bit low code, 2-bit high code) into the two 14-bit
