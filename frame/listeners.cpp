@@ -47,13 +47,13 @@ static void log_line(const str& text)
         log_message(0, 0, text, str::null);
 }
 
-int bind_spec_port(const str& spec, str& out_address, int default_port, const char* invalid_message)
+int bind_address_port(const str& bind_address, str& out_address, int default_port, const char* invalid_message)
 {
-    int slash = spec.length() - 1;
-    while (slash >= 0 && spec.at(slash) != '/')
+    int slash = bind_address.length() - 1;
+    while (slash >= 0 && bind_address.at(slash) != '/')
         slash--;
-    out_address = string_to_ip(slash < 0 ? spec : spec.left(slash));
-    int port = slash < 0 ? 0 : spec.substr(slash + 1).to_int();
+    out_address = string_to_ip(slash < 0 ? bind_address : bind_address.left(slash));
+    int port = slash < 0 ? 0 : bind_address.substr(slash + 1).to_int();
     if (port >= 1 && port <= 65535)
         return port;
     log_line(str::format(invalid_message, port, default_port));
@@ -62,11 +62,11 @@ int bind_spec_port(const str& spec, str& out_address, int default_port, const ch
 
 void open_http_listeners(const str& ports, bool https, int mode)
 {
-    std::list<str> specs;
-    expand_listen_addresses(ports, specs);
-    for (const str& spec : specs) {
+    std::list<str> bind_addresses;
+    expand_listen_addresses(ports, bind_addresses);
+    for (const str& bind_address : bind_addresses) {
         str address;
-        int port = bind_spec_port(spec, address, https ? 443 : 80, "HTTP: Port number %d is invalid, taking %d instead");
+        int port = bind_address_port(bind_address, address, https ? 443 : 80, "HTTP: Port number %d is invalid, taking %d instead");
         http_listeners.push_back(http_listener{tcp_listener(), https, mode});
         http_listener& added = http_listeners.back();
         if (!TCP::listen(added.listener, port, address)) {
@@ -141,11 +141,11 @@ static void open_udp_service(const udp_service& service, std::list<UDP>& sockets
     opened = true;
     last = ports;
     sockets.clear();
-    std::list<str> specs;
-    expand_listen_addresses(ports, specs);
-    for (const str& spec : specs) {
+    std::list<str> bind_addresses;
+    expand_listen_addresses(ports, bind_addresses);
+    for (const str& bind_address : bind_addresses) {
         str address;
-        int port = bind_spec_port(spec, address, service.default_port, service.invalid_message);
+        int port = bind_address_port(bind_address, address, service.default_port, service.invalid_message);
         sockets.push_back(UDP());
         if (!sockets.back().open(port, address, true))
             log_line(str::format(service.failure_message, port));

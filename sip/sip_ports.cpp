@@ -47,13 +47,13 @@ str udp_bound_address(const UDP& socket)
 
 static void open_udp_list(const str& listen_list)
 {
-    std::list<str> specs;
-    expand_listen_addresses(listen_list, specs);
+    std::list<str> bind_addresses;
+    expand_listen_addresses(listen_list, bind_addresses);
     str tos = get_setting(setting_tos_sip);
     bool multicast = get_setting(setting_sip_mcast_net) != "false";
-    for (const str& spec : specs) {
+    for (const str& bind_address : bind_addresses) {
         str address;
-        int port = bind_spec_port(spec, address, 5060, "SIP: UDP port number %d is invalid, taking %d instead");
+        int port = bind_address_port(bind_address, address, 5060, "SIP: UDP port number %d is invalid, taking %d instead");
         str name = str::format("udp:%d", ++udp_counter);
         UDP& socket = sip_udp_ports[name];
         if (!socket.open(port, address, true)) {
@@ -70,11 +70,11 @@ static void open_udp_list(const str& listen_list)
 
 void open_sip_stream_ports(const str& listen_list, bool tls)
 {
-    std::list<str> specs;
-    expand_listen_addresses(listen_list, specs);
-    for (const str& spec : specs) {
+    std::list<str> bind_addresses;
+    expand_listen_addresses(listen_list, bind_addresses);
+    for (const str& bind_address : bind_addresses) {
         str address;
-        int port = bind_spec_port(spec, address, tls ? 5061 : 5060, "SIP: Port number %d is invalid, taking %d instead");
+        int port = bind_address_port(bind_address, address, tls ? 5061 : 5060, "SIP: Port number %d is invalid, taking %d instead");
         str name = str::format("%d", ++listener_counter);
         sip_tcp_port& entry = sip_tcp_ports[name];
         entry.tls = tls;

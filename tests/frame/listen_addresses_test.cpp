@@ -1,4 +1,4 @@
-// Port settings as bind specs, and the small readings of the thread settings.
+// Port settings as bind bind_addresses, and the small readings of the thread settings.
 #include <gtest/gtest.h>
 
 #include <list>
@@ -12,7 +12,7 @@
 
 namespace {
 
-std::vector<std::string> specs_of(const char* text, bool v4, bool v6)
+std::vector<std::string> bind_addresses_of(const char* text, bool v4, bool v6)
 {
     system_ipv4 = v4;
     system_ipv6 = v6;
@@ -30,7 +30,7 @@ TEST(listen_addresses, port_settings_become_bind_specs)
     struct row {
         const char* setting;
         bool v4, v6;
-        std::vector<std::string> specs;
+        std::vector<std::string> bind_addresses;
     };
     const row rows[] = {
         {"80 8080", true, true, {"0.0.0.0/80", "[::]/80", "0.0.0.0/8080", "[::]/8080"}},
@@ -43,7 +43,7 @@ TEST(listen_addresses, port_settings_become_bind_specs)
         {"127.0.0.1:80 443", true, false, {"127.0.0.1/80", "0.0.0.0/443"}},
     };
     for (const row& r : rows)
-        EXPECT_EQ(specs_of(r.setting, r.v4, r.v6), r.specs) << r.setting;
+        EXPECT_EQ(bind_addresses_of(r.setting, r.v4, r.v6), r.bind_addresses) << r.setting;
 }
 
 TEST(thread_settings, stack_size_in_megabytes)
