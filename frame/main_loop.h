@@ -28,10 +28,10 @@ extern unsigned http_listeners_generation;
 // Opens the service sockets, starts the threads, then serves for ever.
 [[noreturn]] void run_main_loop();
 
-// A port setting as bind bind_addresses ("0.0.0.0/80", "[::]/80", "192.168.1.2/8080"):
-// a bare port gives one bind_address per enabled family.
+// A port setting as bind addresses ("0.0.0.0/80", "[::]/80", "192.168.1.2/8080"):
+// a bare port gives one bind address per enabled family.
 void expand_listen_addresses(const str& text, std::list<str>& out);
-// Address bytes and port of a bind bind_address; a port outside 1 to 65535 becomes
+// Address bytes and port of a bind address; a port outside 1 to 65535 becomes
 // default_port, logged (category 0, level 0) with invalid_message, a pattern
 // of the bad port and the default.
 int bind_address_port(const str& bind_address, str& out_address, int default_port, const char* invalid_message);

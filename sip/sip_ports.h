@@ -38,7 +38,7 @@ extern std::map<str, sip_tcp_port> sip_tcp_ports;
 // is logged as FATAL and, while check_ports is set, ends the process with code
 // 1 after writing the line to pbx_startup_err.txt.
 void open_sip_udp_ports();
-// One listener per bind bind_address of the listen list.
+// One listener per bind address of the listen list.
 void open_sip_stream_ports(const str& listen_list, bool tls);
 // The next open_sip_udp_ports reopens everything.
 void forget_sip_port_settings();

@@ -1,4 +1,4 @@
-// Port settings as bind bind_addresses, and the small readings of the thread settings.
+// Port settings as bind addresses, and the small readings of the thread settings.
 #include <gtest/gtest.h>
 
 #include <list>
