@@ -2,6 +2,8 @@
 // rtp_thread_queue, and the media sockets of a call port (RTP, RTCP, T.38 and
 // pass-through relaying) on loopback.
 #include <gtest/gtest.h>
+
+#include "core_loop_wait.h"
 #include <poll.h>
 
 #include <thread>
@@ -119,15 +121,7 @@ protected:
     template <typename condition>
     bool wait_for(condition c)
     {
-        for (int i = 0; i < 1000; i++) {
-            srv_run_mutex.lock();
-            bool ok = c();
-            srv_run_mutex.unlock();
-            if (ok)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
+        return wait_under_srv_lock(c);
     }
     static str loopback_address()
     {

@@ -6,6 +6,7 @@
 
 #include <thread>
 
+#include "core_loop_wait.h"
 #include "frame/process.h"
 #include "frame/registrations_standin.h"
 #include "frame/server_core.h"
@@ -96,19 +97,10 @@ protected:
         ASSERT_TRUE(wait_for([] { return !sip_udp_ports.empty() && !sip_tcp_ports.empty(); }));
     }
 
-    // Polls the condition under srv_run_mutex for up to 10 s.
     template <typename condition>
     bool wait_for(condition c)
     {
-        for (int i = 0; i < 1000; i++) {
-            srv_run_mutex.lock();
-            bool ok = c();
-            srv_run_mutex.unlock();
-            if (ok)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
+        return wait_under_srv_lock(c);
     }
 
     static int local_port(int s)
