@@ -3,7 +3,7 @@
 // HTTPS, or a plain TCP payload), and delivered back as a call of each job's
 // completion function on the HTTP worker thread.
 // Owns:    web_requests, web_responses, web_response_counter,
-//          web_client_semaphore, web_client_timer, http_client_tls.
+//          web_client_semaphore, web_client_timer.
 // Lock:    ctrl_run_mutex guards the queue, the results, the counter and the
 //          timer: the callers hold it when they queue, the client thread holds
 //          it except while it waits for work and while a job is in flight, and
@@ -19,8 +19,6 @@
 #include "runtime/mutex.h"
 #include "runtime/str.h"
 #include "runtime/timeout.h"
-
-class tls;
 
 // Completion of a job: ident, host, path, status (0: no response), body,
 // content type. The return value is not used.
@@ -87,8 +85,3 @@ str build_http_client_request(const http_client_job& job);
 bool parse_http_client_response(str& buffer, bool closed, str& head, str& body);
 // Status of a response head: the number after the first blank; 0 when none.
 int http_response_status(const str& head);
-
-// Starts the client side of a TLS session for an HTTPS job; false when it
-// cannot (the job then ends with status 0). Until the TLS handshake is built
-// this is a stand-in (net/http_client_tls_standin.cpp) that always fails.
-bool http_client_start_tls(tls& session);

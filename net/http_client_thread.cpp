@@ -160,8 +160,10 @@ static void run_job(const http_client_job& job, str& head, str& body)
         return;
     }
     if (job.mode == http_mode_https) {
-        if (!http_client_start_tls(session))
-            return;
+        // No server name is set: the ClientHello carries no server name
+        // extension. The request waits in the session until the handshake is
+        // done; what leaves now is the ClientHello.
+        session.start_client();
         connection.send(session.send(request));
     } else {
         connection.send(request);

@@ -10,6 +10,8 @@
 #include "frame/settings.h"
 #include "frame/settings_catalogue.h"
 #include "net/http_client.h"
+#include "security/certificate.h"
+#include "tests/security/cert_fixtures.h"
 #include "tests/net/log_capture.h"
 #include "tests/net/net_test_util.h"
 #include "tests/net/peer_process.h"
@@ -241,14 +243,56 @@ TEST_F(http_client_thread, empty_host_and_unusable_url_queue_nothing)
     EXPECT_TRUE(log_capture_has("HTTP client: Cannot resolve URL HTTPS://upper.example/"));
 }
 
-TEST_F(http_client_thread, https_job_without_port_goes_to_443_and_ends_with_status_0_until_tls_client)
+// Nothing listens on 443: the connect fails and the job waits out the delay.
+TEST_F(http_client_thread, https_job_without_port_goes_to_443)
 {
+    set_setting_raw(setting_web_client_delay, str("1"));
     ctrl_run_mutex.lock();
     http_client_request(str("t"), str("https"), str("127.0.0.1"), str("/"), str("GET"), str(), str(), on_done);
     ctrl_run_mutex.unlock();
     ASSERT_TRUE(wait_deliveries(1, 20));
     EXPECT_EQ(first().status, 0);
     EXPECT_TRUE(log_capture_has("HTTP client: Connect to 127.0.0.1:443"));
+}
+
+// HTTPS against gnutls-serv (TLS 1.0, RC4) in its web server mode: a server
+// certificate for 127.0.0.1 under a trusted authority gets the page; one that
+// names another host ends the job with status 0 before any response.
+TEST_F(http_client_thread, https_against_gnutls_serv)
+{
+    sec_test::cert_fixtures fx;
+    fx.make_authority("ca", "Web Test Authority");
+    fx.make_signed("right", "127.0.0.1", "ca");
+    fx.make_signed("wrong", "other.example", "ca");
+    certificate::certmap.clear();
+    add_certificate(certificate::c_server, "Web Test Authority", fx.pem("ca.crt"), str());
+    struct tcase {
+        const char* name;
+        int status;
+        bool mismatch;
+    } cases[] = {{"right", 200, false}, {"wrong", 0, true}};
+    for (const tcase& c : cases) {
+        SCOPED_TRACE(c.name);
+        port = free_tcp_port();
+        peer_process serv;
+        ASSERT_TRUE(serv.start({"/usr/bin/gnutls-serv", "--x509keyfile", fx.path(std::string(c.name) + ".key"),
+                                "--x509certfile", fx.path(std::string(c.name) + ".crt"), "-p",
+                                std::to_string(port), "--priority",
+                                "NORMAL:-VERS-ALL:+VERS-TLS1.0:+ARCFOUR-128:+RSA:+SHA1:+MD5:%COMPAT"}));
+        ASSERT_TRUE(wait_tcp_listening(port, 20000));
+        ctrl_run_mutex.lock();
+        deliveries.clear();
+        ctrl_run_mutex.unlock();
+        get(c.name, "https://" + host() + "/index.html");
+        ASSERT_TRUE(wait_deliveries(1, 30));
+        delivery d = first();
+        EXPECT_EQ(d.status, c.status);
+        if (c.status == 200) {
+            EXPECT_NE(d.body.find("<HTML>"), std::string::npos) << d.body;
+        }
+        EXPECT_EQ(log_capture_has("Certificate mismatch for 127.0.0.1"), c.mismatch);
+    }
+    certificate::certmap.clear();
 }
 
 }
