@@ -1,7 +1,8 @@
 // security/rsa.h -- raw RSA on big-endian byte strings, and the PKCS #1 v1.5
 // type 2 block the TLS client encrypts.
 // Owns:    nothing global; an rsa_key belongs to one TLS session (or one call).
-// Lock:    none; a key is used only by the thread that runs its session.
+// Lock:    none for the keys, which are used only by the thread that runs their
+//          session; the blinding pairs have their own lock.
 // Runs on: any thread.
 //
 // Nothing here reports an error: a wrong key shows as a wrong result, which
@@ -46,3 +47,9 @@ str rsa_decrypt(const rsa_key& key, const str& data);
 // modulus_length - 3 - |message| random bytes in 1..254 (none when that is
 // zero or less).
 str rsa_pkcs1_block(const str& message, int modulus_length);
+
+// rsa_decrypt on a blinded input (data * r^e, the result times r^-1), so its
+// timing says nothing about a ciphertext an attacker chose. The blinding pair
+// of each modulus is kept and squared for the next use (a fresh pair every
+// 32 uses), which spares a modular inverse per call. Thread-safe.
+str rsa_decrypt_blinded(const rsa_key& key, const str& data);

@@ -93,31 +93,6 @@ str pkcs1_type2_message(const str& block, int modulus_length)
     return block.substr(zero + 1);
 }
 
-// The private operation on a blinded input, so its timing says nothing about
-// the ciphertext an attacker chose.
-str rsa_decrypt_blinded(const rsa_key& key, const str& data)
-{
-    int length = key.n.to_bytes(0).length();
-    if (length < 2)
-        return rsa_decrypt(key, data);
-    vint r;
-    vint r_inverse;
-    for (int tries = 0; tries < 8; tries++) {
-        r = vint(random_bytes(length)) % key.n;
-        if (r > vint(1)) {
-            r_inverse = inverse_mod(r, key.n);
-            if (!r_inverse.is_zero())
-                break;
-        }
-        r = vint();
-    }
-    if (r.is_zero())
-        return rsa_decrypt(key, data);
-    vint blinded = (vint(data) * pow_mod(r, key.e, key.n)) % key.n;
-    vint m = (vint(rsa_decrypt(key, blinded.to_bytes(0))) * r_inverse) % key.n;
-    return m.to_bytes(0);
-}
-
 } // namespace
 
 bool match_certificate_name(const str& pattern, const str& host)

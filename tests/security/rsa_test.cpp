@@ -215,3 +215,15 @@ TEST(rsa_pkcs1, type_2_block_layout)
 }
 
 } // namespace
+
+// The blinded operation gives the plain result on every call, across the
+// refreshes of its cached pair, for two keys whose pairs live side by side.
+TEST(rsa_blinding, blinded_results_equal_the_plain_private_operation)
+{
+    test_key first(1024, 65537), second(1024, 3);
+    for (int round = 0; round < 70; round++) {
+        test_key& key = round % 2 ? second : first;
+        str c = key.below_modulus();
+        EXPECT_EQ(rsa_decrypt_blinded(key.crt, c), rsa_decrypt(key.crt, c)) << round;
+    }
+}

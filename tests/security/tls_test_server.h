@@ -2,7 +2,8 @@
 // connection runs through a fresh tls session (server side, session cache
 // on); received application data is answered with "echo:" + the data, then
 // the connection closes. The first bytes the server wrote to each connection
-// are kept for byte-exact checks.
+// are kept for byte-exact checks, and so is the client certificate's name
+// each session accepted (when the server asks for client certificates).
 #pragma once
 
 #include <arpa/inet.h>
@@ -25,9 +26,11 @@ struct tls_test_server {
     std::atomic<bool> stopping{false};
     std::thread worker;
     std::vector<str> first_output;   // per connection, guarded by being read after stop()
+    std::vector<str> client_domains; // per connection, likewise
     int connections = 0;
+    bool request_client_certificate = false;
 
-    tls_test_server()
+    explicit tls_test_server(bool ask_client_certificate = false) : request_client_certificate(ask_client_certificate)
     {
         mutexes_disabled = false;
         listener = socket(AF_INET, SOCK_STREAM, 0);
@@ -69,6 +72,7 @@ struct tls_test_server {
         setsockopt(c, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
         tls session;
         session.set_session_cache(true);
+        session.set_request_client_certificate(request_client_certificate);
         str first;
         char buf[4096];
         for (;;) {
@@ -86,6 +90,7 @@ struct tls_test_server {
                 break;
         }
         first_output.push_back(first);
+        client_domains.push_back(session.client_certificate_domain());
         connections++;
     }
 };
