@@ -17,6 +17,7 @@
 #include "security/builtin_certificate.h"
 #include "security/certificate.h"
 #include "security/tls.h"
+#include "tests/security/tls_shuttle.h"
 
 namespace {
 
@@ -27,20 +28,6 @@ void prepare_certificates()
 {
     install_default_certificate();
     add_certificate(certificate::c_server, "PBX Built-in Authority", builtin_authority_text, str());
-}
-
-void shuttle(tls& client, tls& server)
-{
-    for (int round = 0; round < 10; round++) {
-        str a = client.send(str());
-        if (!a.empty())
-            server.receive(a);
-        str b = server.send(str());
-        if (!b.empty())
-            client.receive(b);
-        if (a.empty() && b.empty())
-            return;
-    }
 }
 
 // A ClientHello record (TLS 1.0, suite 00 05) asking to resume session_id.
@@ -58,7 +45,7 @@ void BM_tls_full_handshake(benchmark::State& state)
     for (auto _ : state) {
         tls client, server;
         client.start_client();
-        shuttle(client, server);
+        tls_shuttle(client, server);
         if (!server.handshake_finished)
             state.SkipWithError("handshake failed");
     }
@@ -71,7 +58,7 @@ void BM_tls_resumed_handshake(benchmark::State& state)
     tls client, server;
     server.set_session_cache(true);
     client.start_client();
-    shuttle(client, server);
+    tls_shuttle(client, server);
     str record = resuming_client_hello(client.session_id);
     for (auto _ : state) {
         tls resumed;

@@ -8,6 +8,7 @@
 #include "cert_fixtures.h"
 #include "security/certificate.h"
 #include "security/tls.h"
+#include "tls_shuttle.h"
 #include "tls_test_server.h"
 #include "tool_helpers.h"
 
@@ -36,20 +37,6 @@ struct phone_certificates {
         certificate::certmap.clear();
     }
 };
-
-void shuttle(tls& client, tls& server)
-{
-    for (int round = 0; round < 10; round++) {
-        str a = client.send(str());
-        if (!a.empty())
-            server.receive(a);
-        str b = server.send(str());
-        if (!b.empty())
-            client.receive(b);
-        if (a.empty() && b.empty())
-            return;
-    }
-}
 
 } // namespace
 
@@ -84,7 +71,7 @@ TEST(tls_client_certificate, certificate_without_proof_of_the_key_gives_no_name)
         server.set_request_client_certificate(ask);
         client.set_server_name("phone.example.com");
         client.start_client();
-        shuttle(client, server);
+        tls_shuttle(client, server);
         EXPECT_TRUE(server.handshake_finished);
         EXPECT_TRUE(client.handshake_finished);
         EXPECT_EQ(server.client_certificate_domain(), "");
