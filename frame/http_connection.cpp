@@ -61,7 +61,7 @@ static bool read_input(http_request& request, int& idle_seconds)
     }
     if (request.input.length() > request.size_limit) {
         // A system administrator's session: the web server has raised the limit.
-        if (!request.has_valid_session())
+        if (request.has_valid_session())
             return true;
         if (log_enabled(5, 4))
             log_message(5, 4, str::format("Received too long packet from %s", peer_text(request.connection)),
@@ -107,7 +107,11 @@ static void* run_http_connection(void* argument)
     request->https = listener->https;
     request->mode = listener->mode;
     delete listener;
+    if (request->https)
+        request->tls_session.set_request_client_certificate(true);
     http_handover.post();
+    if (request->https)
+        request->tls_session.set_log_prefix(str::format("HTTP %s", ip_port_to_string(request->connection.get_peer())));
     serve_connection(*request);
     request->close_file();
     http_thread_count--;

@@ -90,8 +90,9 @@ public:
     explicit http_request(const tcp_listener& listener);
     // Handles what arrived; may queue output and set close_after_sending.
     void on_input(const str& bytes);
-    // False when the request names a system administrator's session (the limit
-    // is then raised); true when the oversize request is to be refused.
+    // True when the request names a system administrator's session and may
+    // grow beyond the size limit (the limit is then raised); false when the
+    // oversize request is to be refused.
     bool has_valid_session();
     str read_file_chunk();
     void close_file();

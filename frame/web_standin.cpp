@@ -81,7 +81,7 @@ void http_request::on_input(const str& bytes)
 
 bool http_request::has_valid_session()
 {
-    return true;
+    return false;
 }
 
 str http_request::read_file_chunk()

@@ -1,6 +1,9 @@
 // The HTTPS port of a started pbx speaks TLS: gnutls-cli with each RC4 suite
 // completes a handshake and reads the web stand-in's 503; with --resume the
-// second connection is resumed from the session cache.
+// second connection is resumed from the session cache, and the session's log
+// lines carry the peer in front.
+#include <regex>
+
 #include "daemon_runner.h"
 #include "../security/tool_helpers.h"
 
@@ -19,7 +22,7 @@ std::string gnutls_cli(int port, const std::string& mac, const std::string& extr
 
 TEST_F(https_listener, gnutls_reads_the_503_over_each_suite_and_resumes)
 {
-    write_settings();
+    write_settings("<log_level>9</log_level>");
     start(foreground_args());
     ASSERT_TRUE(wait_connect("127.0.0.1", https_port, 20)) << err();
     struct {
@@ -34,6 +37,9 @@ TEST_F(https_listener, gnutls_reads_the_503_over_each_suite_and_resumes)
     }
     std::string out = gnutls_cli(https_port, "SHA1", "--resume");
     EXPECT_NE(out.find("This is a resumed session"), std::string::npos) << out;
+    ASSERT_TRUE(wait_log("Resuming session", 10));
+    EXPECT_TRUE(std::regex_search(log_text(), std::regex("HTTP 127\\.0\\.0\\.1:[0-9]+: Resuming session")))
+        << log_text();
 }
 
 } // namespace

@@ -1,0 +1,37 @@
+// A web connection of the running daemon that sends more than the size limit
+// without completing a request is logged and closed.
+#include <poll.h>
+
+#include "daemon_runner.h"
+
+namespace {
+
+using http_connection_daemon = daemon_test;
+
+TEST_F(http_connection_daemon, oversized_request_is_refused_and_closed)
+{
+    write_settings("<log_level>9</log_level>");
+    start(foreground_args());
+    ASSERT_TRUE(wait_connect("127.0.0.1", http_port, 20)) << err();
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a = {};
+    a.sin_family = AF_INET;
+    a.sin_port = htons((uint16_t)http_port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(s, (sockaddr*)&a, sizeof a), 0);
+    std::string junk(1100000, 'X');
+    size_t sent = 0;
+    while (sent < junk.size()) {
+        ssize_t n = send(s, junk.data() + sent, junk.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0)
+            break;
+        sent += (size_t)n;
+    }
+    EXPECT_TRUE(wait_log("Received too long packet from 127.0.0.1", 20)) << log_text();
+    pollfd p = {s, POLLIN, 0};
+    char c;
+    EXPECT_TRUE(poll(&p, 1, 20000) == 1 && recv(s, &c, 1, 0) <= 0);
+    close(s);
+}
+
+} // namespace
