@@ -70,6 +70,18 @@ inline int free_tcp_udp_port()
     }
 }
 
+// Writes all of bytes unless the peer stops taking them.
+inline void send_all(int s, const std::string& bytes)
+{
+    size_t sent = 0;
+    while (sent < bytes.size()) {
+        ssize_t n = send(s, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0)
+            return;
+        sent += (size_t)n;
+    }
+}
+
 inline bool can_connect(const char* address, int port)
 {
     bool v6 = strchr(address, ':') != nullptr;

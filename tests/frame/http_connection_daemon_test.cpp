@@ -20,13 +20,7 @@ TEST_F(http_connection_daemon, oversized_request_is_refused_and_closed)
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     ASSERT_EQ(connect(s, (sockaddr*)&a, sizeof a), 0);
     std::string junk(1100000, 'X');
-    size_t sent = 0;
-    while (sent < junk.size()) {
-        ssize_t n = send(s, junk.data() + sent, junk.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0)
-            break;
-        sent += (size_t)n;
-    }
+    send_all(s, junk);
     EXPECT_TRUE(wait_log("Received too long packet from 127.0.0.1", 20)) << log_text();
     pollfd p = {s, POLLIN, 0};
     char c;

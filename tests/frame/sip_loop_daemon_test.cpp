@@ -160,13 +160,7 @@ TEST_F(sip_loop_daemon, more_than_64k_without_a_message_closes_the_connection)
 {
     int s = tcp_connect();
     std::string junk(70000, 'X');
-    size_t sent = 0;
-    while (sent < junk.size()) {
-        ssize_t n = send(s, junk.data() + sent, junk.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0)
-            break;
-        sent += (size_t)n;
-    }
+    send_all(s, junk);
     EXPECT_TRUE(wait_log("Received too long packet", 20));
     EXPECT_TRUE(closed_by_peer(s, 20));
     EXPECT_EQ(log_text().find("SIP TCP/TLS timeout"), std::string::npos);
