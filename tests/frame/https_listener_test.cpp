@@ -2,8 +2,6 @@
 // completes a handshake and reads the web stand-in's 503; with --resume the
 // second connection is resumed from the session cache, and the session's log
 // lines carry the peer in front.
-#include <regex>
-
 #include "daemon_runner.h"
 #include "../security/tool_helpers.h"
 
@@ -18,6 +16,19 @@ std::string gnutls_cli(int port, const std::string& mac, const std::string& extr
                           " 127.0.0.1 --priority 'NONE:+VERS-TLS1.0:+ARCFOUR-128:+RSA:+COMP-NULL:+SIGN-ALL:+" + mac +
                           "' " + extra + " 2>&1";
     return sec_test::run(command);
+}
+
+// True when text holds head, then a port number, then tail.
+bool has_prefixed_line(const std::string& text, const std::string& head, const std::string& tail)
+{
+    for (size_t at = text.find(head); at != std::string::npos; at = text.find(head, at + 1)) {
+        size_t end = at + head.size();
+        while (end < text.size() && isdigit((unsigned char)text[end]))
+            end++;
+        if (end > at + head.size() && text.compare(end, tail.size(), tail) == 0)
+            return true;
+    }
+    return false;
 }
 
 TEST_F(https_listener, gnutls_reads_the_503_over_each_suite_and_resumes)
@@ -38,8 +49,7 @@ TEST_F(https_listener, gnutls_reads_the_503_over_each_suite_and_resumes)
     std::string out = gnutls_cli(https_port, "SHA1", "--resume");
     EXPECT_NE(out.find("This is a resumed session"), std::string::npos) << out;
     ASSERT_TRUE(wait_log("Resuming session", 10));
-    EXPECT_TRUE(std::regex_search(log_text(), std::regex("HTTP 127\\.0\\.0\\.1:[0-9]+: Resuming session")))
-        << log_text();
+    EXPECT_TRUE(has_prefixed_line(log_text(), "HTTP 127.0.0.1:", ": Resuming session")) << log_text();
 }
 
 } // namespace
