@@ -92,7 +92,11 @@ TEST(aes_cm_keystream, counter_limit_refuses_and_leaves_data_unchanged)
         str before(data.data(), data.length());
         EXPECT_EQ(aes_cm_crypt(ctx, data, c.length), c.runs) << c.counter << " + " << c.length;
         if (c.runs && c.length > 0) {
-            EXPECT_NE(data, before);
+            // A single byte of keystream is zero one time in 256: only
+            // longer data must visibly change.
+            if (c.length >= 8) {
+                EXPECT_NE(data, before);
+            }
             EXPECT_EQ(block_counter(ctx), c.counter + (c.length + 15) / 16);
         } else {
             EXPECT_EQ(data, before);
