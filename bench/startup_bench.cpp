@@ -14,19 +14,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "tests/common/ports.h"
 
-int free_port()
-{
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a = {};
-    a.sin_family = AF_INET;
-    bind(s, (sockaddr*)&a, sizeof a);
-    socklen_t length = sizeof a;
-    getsockname(s, (sockaddr*)&a, &length);
-    close(s);
-    return ntohs(a.sin_port);
-}
+namespace {
 
 bool accepts(int port)
 {
@@ -60,13 +50,13 @@ void BM_startup_to_listeners_empty_dir(benchmark::State& state)
         state.PauseTiming();
         char tmpl[] = "/tmp/pbx_bench_XXXXXX";
         std::string dir = mkdtemp(tmpl);
-        int http = free_port(), https = free_port(), ldap = free_port();
+        int http = free_port(SOCK_STREAM), https = free_port(SOCK_STREAM), ldap = free_port(SOCK_STREAM);
         std::string xml = "<?xml version=\"1.0\"?>\r\n<pbx-config><ip_ldap_port>" + std::to_string(ldap) +
-                          "</ip_ldap_port><ip_snmp_port>" + std::to_string(free_port()) +
-                          "</ip_snmp_port><ip_tftp_port>" + std::to_string(free_port()) +
-                          "</ip_tftp_port><ip_sip_udp_port>" + std::to_string(free_port()) +
-                          "</ip_sip_udp_port><ip_sip_tcp_port>" + std::to_string(free_port()) +
-                          "</ip_sip_tcp_port><ip_sip_tls_port>" + std::to_string(free_port()) +
+                          "</ip_ldap_port><ip_snmp_port>" + std::to_string(free_port(SOCK_STREAM)) +
+                          "</ip_snmp_port><ip_tftp_port>" + std::to_string(free_port(SOCK_STREAM)) +
+                          "</ip_tftp_port><ip_sip_udp_port>" + std::to_string(free_port(SOCK_STREAM)) +
+                          "</ip_sip_udp_port><ip_sip_tcp_port>" + std::to_string(free_port(SOCK_STREAM)) +
+                          "</ip_sip_tcp_port><ip_sip_tls_port>" + std::to_string(free_port(SOCK_STREAM)) +
                           "</ip_sip_tls_port></pbx-config>";
         FILE* f = fopen((dir + "/pbx.xml").c_str(), "w");
         fputs(xml.c_str(), f);

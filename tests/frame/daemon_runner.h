@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/common/ports.h"
+
 inline std::string pbx_binary()
 {
     return std::string(PBX_BIN_DIR) + "/pbx";
@@ -40,19 +42,6 @@ inline void write_text_file(const std::string& path, const std::string& content)
     std::ofstream(path, std::ios::binary) << content;
 }
 
-// A port that was free a moment ago (the kernel's choice for port 0).
-inline int free_port(int type)
-{
-    int s = socket(AF_INET, type, 0);
-    sockaddr_in a = {};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_ANY);
-    bind(s, (sockaddr*)&a, sizeof a);
-    socklen_t length = sizeof a;
-    getsockname(s, (sockaddr*)&a, &length);
-    close(s);
-    return ntohs(a.sin_port);
-}
 
 // A port free for TCP and UDP alike.
 inline int free_tcp_udp_port()

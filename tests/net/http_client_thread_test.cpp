@@ -273,7 +273,7 @@ TEST_F(http_client_thread, https_against_gnutls_serv)
     } cases[] = {{"right", 200, false}, {"wrong", 0, true}};
     for (const tcase& c : cases) {
         SCOPED_TRACE(c.name);
-        port = free_tcp_port();
+        port = free_port(SOCK_STREAM);
         peer_process serv;
         ASSERT_TRUE(serv.start({"/usr/bin/gnutls-serv", "--x509keyfile", fx.path(std::string(c.name) + ".key"),
                                 "--x509certfile", fx.path(std::string(c.name) + ".crt"), "-p",

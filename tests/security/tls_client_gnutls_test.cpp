@@ -16,39 +16,11 @@
 #include "cert_fixtures.h"
 #include "security/certificate.h"
 #include "security/tls.h"
+#include "tests/common/ports.h"
 
 using namespace sec_test;
 
 namespace {
-
-int free_port()
-{
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, (sockaddr*)&a, sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(s, (sockaddr*)&a, &len);
-    close(s);
-    return ntohs(a.sin_port);
-}
-
-int connect_retrying(int port)
-{
-    for (int i = 0; i < 100; i++) {
-        int s = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons((uint16_t)port);
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (connect(s, (sockaddr*)&a, sizeof a) == 0)
-            return s;
-        close(s);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return -1;
-}
 
 // Feeds the socket's bytes to the session until want arrives or the peer stops.
 str exchange(int s, tls& session, const str& plaintext, int want)
@@ -81,7 +53,7 @@ TEST(tls_client_gnutls, handshake_with_server_name_and_echo)
     fx.make_signed("srv", "srv.example.com", "ca");
     certificate::certmap.clear();
     add_certificate(certificate::c_server, "Test Authority", fx.pem("ca.crt"), str());
-    int port = free_port();
+    int port = free_port(SOCK_STREAM);
     std::string command = "cd '" + fx.dir.path + "' && exec timeout 60 gnutls-serv --x509keyfile srv.key --x509certfile srv.crt -p " +
                           std::to_string(port) +
                           " --priority 'NORMAL:-VERS-ALL:+VERS-TLS1.0:+ARCFOUR-128:+RSA:+SHA1:+MD5:%COMPAT' --echo" +
@@ -91,7 +63,7 @@ TEST(tls_client_gnutls, handshake_with_server_name_and_echo)
         execl("/bin/sh", "sh", "-c", command.c_str(), (char*)nullptr);
         _exit(127);
     }
-    int s = connect_retrying(port);
+    int s = connect_loopback_retrying(port, 10000);
     ASSERT_GE(s, 0);
     tls session;
     session.set_server_name("srv.example.com");

@@ -1,0 +1,52 @@
+// Test and benchmark helper: free ports and waiting for a peer's listener on
+// loopback. Header only, plain sockets, no pbx library.
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+// A port that was free a moment ago (the kernel's choice for port 0) for
+// SOCK_STREAM or SOCK_DGRAM.
+inline int free_port(int type)
+{
+    int s = socket(AF_INET, type, 0);
+    sockaddr_in a = {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_ANY);
+    socklen_t length = sizeof a;
+    int port = 0;
+    if (bind(s, (sockaddr*)&a, sizeof a) == 0 && getsockname(s, (sockaddr*)&a, &length) == 0)
+        port = ntohs(a.sin_port);
+    close(s);
+    return port;
+}
+
+// A TCP connection to 127.0.0.1:port, retried every 50 ms for up to ms; -1
+// when nothing accepted in that time.
+inline int connect_loopback_retrying(int port, int ms)
+{
+    for (int waited = 0; waited <= ms; waited += 50) {
+        int s = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a = {};
+        a.sin_family = AF_INET;
+        a.sin_port = htons((uint16_t)port);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (connect(s, (sockaddr*)&a, sizeof a) == 0)
+            return s;
+        close(s);
+        usleep(50000);
+    }
+    return -1;
+}
+
+// Waits until something accepts TCP connections on 127.0.0.1:port.
+inline bool wait_tcp_listening(int port, int ms)
+{
+    int s = connect_loopback_retrying(port, ms);
+    if (s < 0)
+        return false;
+    close(s);
+    return true;
+}
