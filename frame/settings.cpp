@@ -16,6 +16,7 @@ str legacy_mailbox_call;
 
 str setting_values[setting_count];
 str setting_names[setting_count];
+std::map<int, str> setting_file_values;
 
 static const int codec_preference_id = setting_codec_preference;
 static const int syslog_server_id = setting_syslog_server_ip;
@@ -42,6 +43,16 @@ void set_setting_raw(int id, const str& value)
     if (!valid_id(id))
         return;
     settings_mutex.lock();
+    setting_values[id] = value;
+    settings_mutex.unlock();
+}
+
+void set_setting_for_run(int id, const str& value)
+{
+    if (!valid_id(id))
+        return;
+    settings_mutex.lock();
+    setting_file_values.emplace(id, setting_values[id]);
     setting_values[id] = value;
     settings_mutex.unlock();
 }
@@ -90,6 +101,8 @@ bool set_setting(int id, const str& value, bool save)
     bool changed = setting_values[id] != value;
     if (changed)
         setting_values[id] = value;
+    // Set on purpose: from now on the file keeps this value too.
+    setting_file_values.erase(id);
     settings_mutex.unlock();
     if (changed) {
         apply_side_effect(id, value);

@@ -39,6 +39,10 @@ str get_setting(int id);
 bool set_setting(int id, const str& value, bool save);
 // Stores without side effect and without saving.
 void set_setting_raw(int id, const str& value);
+// A value for this run only (the ports given on the command line): stored
+// like set_setting_raw, while every save writes the value the setting had
+// before, until set_setting or a reload replaces it.
+void set_setting_for_run(int id, const str& value);
 str get_setting_name(int id);
 // Lowest id whose key name equals key without regard to ASCII case; setting_unknown when none.
 int find_setting_id(const str& key);

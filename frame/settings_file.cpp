@@ -109,6 +109,9 @@ static bool read_settings_file()
 
 bool load_settings()
 {
+    settings_mutex.lock();
+    setting_file_values.clear();
+    settings_mutex.unlock();
     store_defaults();
     bool ok = read_settings_file();
     scan_audio_languages();
@@ -121,9 +124,12 @@ static str settings_document()
     xml_tag root(false);
     root.set_name(root_name);
     settings_mutex.lock();
-    for (int id = 0; id < setting_count; id++)
-        if (!setting_names[id].empty())
-            root.add_child(xml_tag(setting_names[id], setting_values[id]));
+    for (int id = 0; id < setting_count; id++) {
+        if (setting_names[id].empty())
+            continue;
+        auto kept = setting_file_values.find(id);
+        root.add_child(xml_tag(setting_names[id], kept == setting_file_values.end() ? setting_values[id] : kept->second));
+    }
     settings_mutex.unlock();
     return root.to_text(true);
 }

@@ -152,15 +152,16 @@ static void start_process(const command_line& cl)
     log_up = true;
 }
 
-// Step 13: the command line overrides the loaded settings, without saving.
+// The command line overrides the loaded settings for this run; pbx.xml
+// keeps the values it had.
 static void apply_overrides(const command_line& cl)
 {
     if (cl.log_level >= 0)
         set_log_level(cl.log_level);
     if (cl.http_port != 0)
-        set_setting_raw(ip_http_port_id, str::format("%d", cl.http_port));
+        set_setting_for_run(ip_http_port_id, str::format("%d", cl.http_port));
     if (cl.https_port != 0)
-        set_setting_raw(ip_https_port_id, str::format("%d", cl.https_port));
+        set_setting_for_run(ip_https_port_id, str::format("%d", cl.https_port));
 }
 
 static void log_working_directory()

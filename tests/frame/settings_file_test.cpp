@@ -116,6 +116,24 @@ TEST_F(settings_file, values_survive_save_and_load)
         EXPECT_EQ(text(get_setting(c.id)), c.value) << c.id;
 }
 
+// A port given on the command line holds for the run; a save for another
+// setting keeps the file's value, until the port itself is set on purpose.
+TEST_F(settings_file, value_for_the_run_is_not_saved_until_set_on_purpose)
+{
+    put("pbx.xml", "<pbx-config><ip_http_port>8000</ip_http_port></pbx-config>");
+    ASSERT_TRUE(load_settings());
+    set_setting_for_run(setting_ip_http_port, "8080");
+    EXPECT_EQ(text(get_setting(setting_ip_http_port)), "8080");
+    ASSERT_TRUE(set_setting(setting_log_level, "7", true));
+    ASSERT_TRUE(load_settings());
+    EXPECT_EQ(text(get_setting(setting_ip_http_port)), "8000");
+    EXPECT_EQ(text(get_setting(setting_log_level)), "7");
+    set_setting_for_run(setting_ip_http_port, "8080");
+    ASSERT_TRUE(set_setting(setting_ip_http_port, "8081", true));
+    ASSERT_TRUE(load_settings());
+    EXPECT_EQ(text(get_setting(setting_ip_http_port)), "8081");
+}
+
 TEST_F(settings_file, load_takes_known_keys_in_any_case_and_the_last_duplicate)
 {
     put("pbx.xml",
