@@ -105,6 +105,14 @@ void aes_expand_key(const u8 key[16], uint32_t round_keys[44])
 
 void aes_encrypt_block(u8 block[16], const uint32_t round_keys[44])
 {
+    if (aes_hardware)
+        aes_encrypt_block_ni(block, round_keys);
+    else
+        aes_encrypt_block_portable(block, round_keys);
+}
+
+void aes_encrypt_block_portable(u8 block[16], const uint32_t round_keys[44])
+{
     uint32_t s0 = load_word(block) ^ round_keys[0];
     uint32_t s1 = load_word(block + 4) ^ round_keys[1];
     uint32_t s2 = load_word(block + 8) ^ round_keys[2];

@@ -45,6 +45,10 @@ bool aes_cm_crypt(aes_cm_context& ctx, str& data, int length)
         return false;
     u8* p = (u8*)data.buffer();
     int done = 0;
+    if (aes_hardware) {
+        aes_ctr_blocks_ni(p, length / 16, ctx.counter, ctx.round_keys);
+        done = length / 16 * 16;
+    }
     for (; done + 16 <= length; done += 16) {
         memcpy(ctx.keystream, ctx.counter, 16);
         aes_encrypt_block(ctx.keystream, ctx.round_keys);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "runtime/random.h"
+#include "security/aes.h"
 #include "security/aes_cm.h"
 #include "tool_helpers.h"
 
@@ -152,3 +153,28 @@ TEST(aes_cm_keys, srtp_and_srtcp_labels_against_openssl)
 }
 
 } // namespace
+
+// The AES instructions (four blocks at a time) and the table rounds give the
+// same bytes and leave the same counter, at every length around the block
+// and four-block edges.
+TEST(aes_cm_keystream, hardware_and_table_rounds_agree)
+{
+    if (!aes_hardware)
+        GTEST_SKIP() << "no AES instructions on this CPU";
+    const int lengths[] = {1, 15, 16, 17, 47, 48, 63, 64, 65, 80, 160, 172, 1000};
+    for (int len : lengths) {
+        aes_cm_context fast;
+        aes_cm_init(fast, random_bytes(16), random_bytes(14));
+        fast.counter[14] = 0x12;
+        fast.counter[15] = 0xFE;   // the carry into byte 14 falls inside the call
+        aes_cm_context slow = fast;
+        str data = random_bytes(len);
+        str a = data, b = data;
+        ASSERT_TRUE(aes_cm_crypt(fast, a, len));
+        aes_hardware = false;
+        ASSERT_TRUE(aes_cm_crypt(slow, b, len));
+        aes_hardware = true;
+        EXPECT_EQ(a, b) << len;
+        EXPECT_EQ(block_counter(fast), block_counter(slow)) << len;
+    }
+}

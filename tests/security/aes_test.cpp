@@ -68,8 +68,15 @@ TEST(aes_block, equals_openssl_ecb_on_random_keys_and_blocks)
         str expected = from_hex(run("openssl enc -aes-128-ecb -nopad -K " + to_hex(key) + " -in '" +
                                     dir.file("in") + "' | od -An -tx1 -v"));
         ASSERT_EQ(expected.length(), data.length());
-        for (int b = 0; b < 20; b++)
-            EXPECT_EQ(encrypt(key, data.substr(16 * b, 16)), expected.substr(16 * b, 16)) << to_hex(key);
+        // Both the AES instructions (where the CPU has them) and the table rounds.
+        bool saved = aes_hardware;
+        for (bool hardware : {saved, false}) {
+            aes_hardware = hardware;
+            for (int b = 0; b < 20; b++)
+                EXPECT_EQ(encrypt(key, data.substr(16 * b, 16)), expected.substr(16 * b, 16))
+                    << to_hex(key) << " hardware " << hardware;
+        }
+        aes_hardware = saved;
     }
 }
 
