@@ -1,11 +1,68 @@
 // runtime/random.cpp -- random values from the system's CSPRNG.
+//
+// Each thread draws the kernel's random bytes 256 at a time and hands them
+// out in small pieces: glibc's arc4random makes one system call per call, and
+// a TLS handshake or a run of SIP tags asks for many small values. Bytes that
+// have been handed out are wiped from the buffer. A fork empties every
+// buffer, so parent and child never hand out the same bytes.
 #include "runtime/random.h"
 
+#include <pthread.h>
+#include <string.h>
+
+#include <atomic>
 #include <cstdlib>
+
+namespace {
+
+const int pool_size = 256;
+
+std::atomic<unsigned> fork_generation{0};
+
+void count_fork()
+{
+    fork_generation.fetch_add(1, std::memory_order_relaxed);
+}
+
+struct random_pool {
+    unsigned char bytes[pool_size];
+    int used = pool_size;       // pool_size: empty
+    unsigned generation = 0;
+
+    random_pool()
+    {
+        static int registered = pthread_atfork(nullptr, nullptr, count_fork);
+        (void)registered;
+    }
+    ~random_pool() { explicit_bzero(bytes, sizeof bytes); }
+
+    // Copies n (at most pool_size) fresh bytes to out.
+    void take(void* out, int n)
+    {
+        unsigned now = fork_generation.load(std::memory_order_relaxed);
+        if (generation != now) {
+            generation = now;
+            used = pool_size;
+        }
+        if (pool_size - used < n) {
+            arc4random_buf(bytes, sizeof bytes);
+            used = 0;
+        }
+        memcpy(out, bytes + used, (size_t)n);
+        explicit_bzero(bytes + used, (size_t)n);
+        used += n;
+    }
+};
+
+thread_local random_pool pool;
+
+} // namespace
 
 int random_int()
 {
-    return (int)(arc4random() & 0x7FFFFFFFu);
+    uint32_t value;
+    pool.take(&value, sizeof value);
+    return (int)(value & 0x7FFFFFFFu);
 }
 
 str random_bytes(int n)
@@ -13,7 +70,10 @@ str random_bytes(int n)
     if (n < 1)
         return str::null;
     str out(nullptr, n);
-    arc4random_buf(out.buffer(), (size_t)n);   // a fresh block of our own
+    if (n > 64)
+        arc4random_buf(out.buffer(), (size_t)n);   // a fresh block of our own
+    else
+        pool.take(out.buffer(), n);
     return out;
 }
 
@@ -24,7 +84,14 @@ str random_string(int n)
         return str::null;
     str out(nullptr, n);
     char* p = out.buffer();
-    for (int i = 0; i < n; i++)
-        p[i] = alphabet[arc4random_uniform(36)];
+    for (int i = 0; i < n; i++) {
+        // 252 = 7 * 36: bytes above it are drawn again so every character is
+        // equally likely.
+        unsigned char b;
+        do
+            pool.take(&b, 1);
+        while (b >= 252);
+        p[i] = alphabet[b % 36];
+    }
     return out;
 }

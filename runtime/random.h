@@ -1,5 +1,6 @@
 // runtime/random.h -- random numbers, bytes and identifiers.
-// Owns:    nothing: every value comes from the system's CSPRNG (arc4random), so
+// Owns:    a small per-thread buffer of bytes from the system's CSPRNG
+//          (arc4random), emptied on fork; every value comes from it, so
 //          these serve TLS secrets, nonces, session ids and SRTP keys alike.
 // Lock:    none needed; safe from any thread.
 // Runs on: any thread.
