@@ -1,7 +1,30 @@
 // security/rsa.cpp -- raw RSA operations over vint.
 #include "security/rsa.h"
 
+#include <map>
+
+#include "runtime/mutex.h"
 #include "runtime/random.h"
+
+namespace {
+
+// The Chinese-remainder coefficients of the keys seen so far: a server sets
+// up the same certificate key for every handshake, and the two inverses
+// cost more than the private operation's set-up should.
+struct crt_coefficients {
+    vint dp, dq, cp, cq;
+};
+
+const size_t crt_cache_limit = 64;
+mutex crt_cache_mutex;
+std::map<str, crt_coefficients> crt_cache;   // d, p, q and n bytes, lengths first -> coefficients
+
+str crt_cache_name(const str& d, const str& p, const str& q)
+{
+    return str::format("%d:%d:%d:", d.length(), p.length(), q.length()) + d + p + q;
+}
+
+} // namespace
 
 str rsa_verify_raw(const str& e, const str& n, const str& data)
 {
@@ -35,12 +58,30 @@ void rsa_set_private_key(rsa_key& key, const str& d, const str& e, const str& n,
     key.dp = key.dq = key.cp = key.cq = vint::zero;
     if (key.p.is_zero())
         return;
+    str name = crt_cache_name(d, p, q) + n;
+    crt_cache_mutex.lock();
+    auto found = crt_cache.find(name);
+    bool cached = found != crt_cache.end();
+    if (cached) {
+        key.dp = found->second.dp;
+        key.dq = found->second.dq;
+        key.cp = found->second.cp;
+        key.cq = found->second.cq;
+    }
+    crt_cache_mutex.unlock();
+    if (cached)
+        return;
     vint p1 = key.p - vint::one;
     vint q1 = key.q - vint::one;
     key.dp = key.d % p1;
     key.dq = key.d % q1;
     key.cp = (inverse_mod(key.q, key.p) * key.q) % key.n;
     key.cq = (inverse_mod(key.p, key.q) * key.p) % key.n;
+    crt_cache_mutex.lock();
+    if (crt_cache.size() >= crt_cache_limit)
+        crt_cache.erase(crt_cache.begin());
+    crt_cache[name] = {key.dp, key.dq, key.cp, key.cq};
+    crt_cache_mutex.unlock();
 }
 
 str rsa_decrypt(const rsa_key& key, const str& data)

@@ -2,7 +2,8 @@
 // type 2 block the TLS client encrypts.
 // Owns:    nothing global; an rsa_key belongs to one TLS session (or one call).
 // Lock:    none for the keys, which are used only by the thread that runs their
-//          session; the blinding pairs have their own lock.
+//          session; the blinding pairs and the cache of CRT coefficients
+//          have their own locks.
 // Runs on: any thread.
 //
 // Nothing here reports an error: a wrong key shows as a wrong result, which
@@ -35,7 +36,8 @@ void rsa_set_encryption_key(rsa_key& key, const str& e, const str& n);
 str rsa_encrypt(const rsa_key& key, const str& data);
 
 // Sets d, e, n, p and q; with a non-zero p also dp, dq, cp and cq for the
-// Chinese-remainder form. Without primes those four are cleared, so a key
+// Chinese-remainder form (computed once per key and then taken from a
+// cache). Without primes those four are cleared, so a key
 // object reused for another key never keeps stale coefficients.
 void rsa_set_private_key(rsa_key& key, const str& d, const str& e, const str& n, const str& p,
                          const str& q);

@@ -16,43 +16,48 @@ typedef uint64_t u64;
 
 namespace {
 
+struct montgomery;
+typedef void (*mont_mul_function)(montgomery& m, u64* out, const u64* a, const u64* b);
+
 struct montgomery {
     int limbs;              // L: 64-bit limbs of the modulus
     std::vector<u64> n;     // the modulus, L limbs
     u64 n0inv;              // -n^-1 mod 2^64
     std::vector<u64> t;     // scratch of L + 2 limbs
+    mont_mul_function mul;  // mont_mul_limbs for this L
 };
 
-// a * b / 2^(64L) mod n for a, b < n; out may alias a or b.
-void mont_mul(montgomery& m, u64* out, const u64* a, const u64* b)
+// a * b / 2^(64L) mod n for a, b < n; out may alias a or b. FixedL is L for
+// the common RSA sizes, so the compiler can unroll the inner loops, and 0
+// for any other size (L is then read from m).
+template <int FixedL>
+void mont_mul_limbs(montgomery& m, u64* out, const u64* a, const u64* b)
 {
-    const int L = m.limbs;
+    const int L = FixedL ? FixedL : m.limbs;
     const u64* n = m.n.data();
     u64* t = m.t.data();
     for (int i = 0; i < L + 2; i++)
         t[i] = 0;
+    // One pass per limb of b: t += a * b[i], then q * n is added so that the
+    // lowest limb becomes zero, and t moves down a limb, all in one walk.
     for (int i = 0; i < L; i++) {
-        u64 bi = b[i], c = 0;
-        for (int j = 0; j < L; j++) {
-            u128 s = (u128)a[j] * bi + t[j] + c;
-            t[j] = (u64)s;
-            c = (u64)(s >> 64);
-        }
-        u128 s = (u128)t[L] + c;
-        t[L] = (u64)s;
-        t[L + 1] = (u64)(s >> 64);
-        // Add q * n so the lowest limb becomes zero, and drop it.
-        u64 q = t[0] * m.n0inv;
-        s = (u128)q * n[0] + t[0];
-        c = (u64)(s >> 64);
+        u64 bi = b[i];
+        u128 s = (u128)a[0] * bi + t[0];
+        u64 product_carry = (u64)(s >> 64);
+        u64 low = (u64)s;
+        u64 q = low * m.n0inv;
+        s = (u128)q * n[0] + low;
+        u64 reduce_carry = (u64)(s >> 64);
         for (int j = 1; j < L; j++) {
-            s = (u128)q * n[j] + t[j] + c;
+            s = (u128)a[j] * bi + t[j] + product_carry;
+            product_carry = (u64)(s >> 64);
+            s = (u128)q * n[j] + (u64)s + reduce_carry;
+            reduce_carry = (u64)(s >> 64);
             t[j - 1] = (u64)s;
-            c = (u64)(s >> 64);
         }
-        s = (u128)t[L] + c;
+        s = (u128)t[L] + product_carry + reduce_carry;
         t[L - 1] = (u64)s;
-        t[L] = t[L + 1] + (u64)(s >> 64);
+        t[L] = (u64)(s >> 64);
     }
     // t < 2n: one conditional subtraction brings it below n.
     bool subtract = t[L] != 0;
@@ -86,6 +91,21 @@ void limbs_from_mag(const str& mag, u64* out, int limbs)
         memcpy(out, mag.bytes(), (size_t)mag.length());
 }
 
+mont_mul_function mont_mul_for(int limbs)
+{
+    switch (limbs) {
+    case 8: return mont_mul_limbs<8>;      // 512-bit primes of RSA-1024
+    case 16: return mont_mul_limbs<16>;    // RSA-1024, and the primes of RSA-2048
+    case 32: return mont_mul_limbs<32>;    // RSA-2048
+    default: return mont_mul_limbs<0>;
+    }
+}
+
+void mont_mul(montgomery& m, u64* out, const u64* a, const u64* b)
+{
+    m.mul(m, out, a, b);
+}
+
 str mag_from_limbs(const u64* limbs, int count)
 {
     return mag_trim(str(limbs, 8 * count));
@@ -117,6 +137,7 @@ str pow_mod_montgomery(const str& x, const vint& e, const str& n)
     const int L = m.limbs;
     m.n.resize(L);
     m.t.resize(L + 2);
+    m.mul = mont_mul_for(L);
     limbs_from_mag(n, m.n.data(), L);
     u64 inv = m.n[0];   // correct to 3 bits for an odd n; each step doubles that
     for (int i = 0; i < 5; i++)

@@ -169,6 +169,13 @@ TEST(rsa_key_setup, without_primes_the_key_uses_d_and_keeps_no_coefficients)
     EXPECT_TRUE((key.crt.cp % key.crt.q).is_zero());
     EXPECT_TRUE(key.crt.cq % key.crt.q == 1);
     EXPECT_TRUE((key.crt.cq % key.crt.p).is_zero());
+    // Set up again after another key: the cached coefficients are this key's.
+    test_key other(1024, 3);
+    rsa_key again;
+    rsa_set_private_key(again, key.k.d, key.k.e, key.k.n, key.k.p, key.k.q);
+    EXPECT_TRUE(again.dp == key.crt.dp && again.dq == key.crt.dq);
+    EXPECT_TRUE(again.cp == key.crt.cp && again.cq == key.crt.cq);
+    EXPECT_FALSE(other.crt.cp == key.crt.cp);
 }
 
 TEST(rsa_lengths, encrypt_keeps_the_input_length_and_the_raw_forms_are_shortest)

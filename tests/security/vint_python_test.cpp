@@ -77,6 +77,14 @@ for _ in range(120):
     expected = 1 if e == 0 else pow(a, e, m)
     print("pow", fmt(a), fmt(e), fmt(m), fmt(expected))
 
+# Odd moduli filling exactly 8, 16 and 32 limbs of 64 bits, near the top and
+# near the bottom of their size, with full-size exponents.
+for bits in (512, 1024, 2048):
+    for m in ((1 << bits) - 1 - 2 * rng.randrange(1 << 20), (1 << (bits - 1)) + 1 + 2 * rng.randrange(1 << 20)):
+        a = rng.getrandbits(bits) % m
+        e = rng.getrandbits(bits // 2)
+        print("pow", fmt(a), fmt(e), fmt(m), fmt(pow(a, e, m)))
+
 for _ in range(150):
     m = number(rng.choice([16, 200, 600])) or 1
     a = number(m.bit_length() + 40)
