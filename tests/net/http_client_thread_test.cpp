@@ -257,20 +257,23 @@ TEST_F(http_client_thread, https_job_without_port_goes_to_443)
 
 // HTTPS against gnutls-serv (TLS 1.0, RC4) in its web server mode: a server
 // certificate for 127.0.0.1 under a trusted authority gets the page; one that
-// names another host ends the job with status 0 before any response.
+// names another host ends the job with status 0 before any response, and so
+// does one whose authority is not trusted (the handshake fails).
 TEST_F(http_client_thread, https_against_gnutls_serv)
 {
     sec_test::cert_fixtures fx;
     fx.make_authority("ca", "Web Test Authority");
     fx.make_signed("right", "127.0.0.1", "ca");
     fx.make_signed("wrong", "other.example", "ca");
+    fx.make_authority("stranger", "Unknown Authority");
+    fx.make_signed("untrusted", "127.0.0.1", "stranger");
     certificate::certmap.clear();
     add_certificate(certificate::c_server, "Web Test Authority", fx.pem("ca.crt"), str());
     struct tcase {
         const char* name;
         int status;
         bool mismatch;
-    } cases[] = {{"right", 200, false}, {"wrong", 0, true}};
+    } cases[] = {{"right", 200, false}, {"wrong", 0, true}, {"untrusted", 0, false}};
     for (const tcase& c : cases) {
         SCOPED_TRACE(c.name);
         port = free_port(SOCK_STREAM);
@@ -291,6 +294,7 @@ TEST_F(http_client_thread, https_against_gnutls_serv)
             EXPECT_NE(d.body.find("<HTML>"), std::string::npos) << d.body;
         }
         EXPECT_EQ(log_capture_has("Certificate mismatch for 127.0.0.1"), c.mismatch);
+        log_capture_start();
     }
     certificate::certmap.clear();
 }
