@@ -59,20 +59,32 @@ static bool wait_connection(TCP& connection, bool& readable, bool& writable)
     return true;
 }
 
+// Writes what is still queued on the connection; false when the wait ran
+// out, the peer closed or a write failed. Bytes the peer sends meanwhile are
+// read and dropped, so they cannot keep the wait spinning.
+static bool flush_output(TCP& connection)
+{
+    while (connection.has_pending_output()) {
+        bool readable = false, writable = false;
+        if (!wait_connection(connection, readable, writable))
+            return false;
+        if (writable) {
+            if (!connection.send(str()))
+                return false;
+        } else if (readable && connection.receive().empty()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // A plain job: the payload is handed over whole before the connection closes;
 // status 200 only when it was.
 static int run_plain_job(TCP& connection, const str& payload)
 {
     if (connection.descriptor() < 0 || !connection.send(payload))
         return 0;
-    while (connection.has_pending_output()) {
-        bool readable = false, writable = false;
-        if (!wait_connection(connection, readable, writable))
-            return 0;
-        if (writable && !connection.send(str()))
-            return 0;
-    }
-    return 200;
+    return flush_output(connection) ? 200 : 0;
 }
 
 // The response exchange of an HTTP or HTTPS job; fills head and body.
@@ -101,6 +113,13 @@ static void run_exchange(const http_client_job& job, TCP& connection, tls& sessi
             str output = session.send(str());
             if (!output.empty())
                 connection.send(output);
+            // A session that has ended (an alert either way) carries nothing
+            // more: what arrived is the answer, without waiting for the close.
+            if (session.closed()) {
+                flush_output(connection);
+                parse_http_client_response(buffer, true, head, body);
+                return;
+            }
             if (!certificate_checked) {
                 str domain = session.server_certificate_domain();
                 str host = get_host_part(job.host);

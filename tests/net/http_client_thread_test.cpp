@@ -255,6 +255,19 @@ TEST_F(http_client_thread, https_job_without_port_goes_to_443)
     EXPECT_TRUE(log_capture_has("HTTP client: Connect to 127.0.0.1:443"));
 }
 
+// A TLS alert ends the job at once: the session cannot carry an answer any
+// more, so the client does not wait for the server to close.
+TEST_F(http_client_thread, https_alert_ends_the_job_without_waiting)
+{
+    set_setting_raw(setting_web_client_delay, str("30"));
+    start_server("alert");
+    get("a", "https://" + host() + "/");
+    std::string hello = server.read_line(10000);
+    EXPECT_EQ(hello.rfind("HELLO 160301", 0), 0u) << hello;   // a handshake record, TLS 1.0
+    ASSERT_TRUE(wait_deliveries(1, 10));
+    EXPECT_EQ(first().status, 0);
+}
+
 // HTTPS against gnutls-serv (TLS 1.0, RC4) in its web server mode: a server
 // certificate for 127.0.0.1 under a trusted authority gets the page; one that
 // names another host ends the job with status 0 before any response, and so

@@ -56,6 +56,15 @@ while True:
         print("PLAIN %d %s" % (len(data), data[:64].hex()), flush=True)
         conn.close()
         continue
+    if mode == "alert":
+        # A TLS server that refuses the ClientHello with a fatal alert
+        # (handshake failure) and leaves the connection open.
+        hello = conn.recv(65536)
+        print("HELLO " + hello[:6].hex(), flush=True)
+        conn.sendall(bytes.fromhex("15030100020228"))
+        time.sleep(30)
+        conn.close()
+        continue
     request = read_request(conn)
     print("REQUEST " + request.hex(), flush=True)
     if mode == "length":
