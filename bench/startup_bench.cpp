@@ -20,14 +20,10 @@ namespace {
 
 bool accepts(int port)
 {
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a = {};
-    a.sin_family = AF_INET;
-    a.sin_port = htons((uint16_t)port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bool ok = connect(s, (sockaddr*)&a, sizeof a) == 0;
-    close(s);
-    return ok;
+    int s = loopback_tcp_connect(port);
+    if (s >= 0)
+        close(s);
+    return s >= 0;
 }
 
 pid_t start_pbx(const std::string& dir, int http, int https)

@@ -3,21 +3,18 @@
 
 #include <cstring>
 
+#include "runtime/encoding.h"
 #include "sip/sip_transport.h"
 
 namespace {
 
 const str c_localhost("localhost");
 
-int hex_value(char c)
+// A hexadecimal digit's value; any other character counts as 0.
+int digit_value(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return 0;
+    int v = hex_value(c);
+    return v < 0 ? 0 : v;
 }
 
 str ipv4_from_text(const str& text)
@@ -38,8 +35,8 @@ str ipv6_from_text(const str& text)
     int gap = 0, colons = 0;
     const char* p = text.data();
     auto emit = [&]() {
-        out.append((char)(hex_value(window[0]) * 16 + hex_value(window[1])));
-        out.append((char)(hex_value(window[2]) * 16 + hex_value(window[3])));
+        out.append((char)(digit_value(window[0]) * 16 + digit_value(window[1])));
+        out.append((char)(digit_value(window[2]) * 16 + digit_value(window[3])));
         memset(window, '0', sizeof(window));
     };
     for (int i = 0; i < text.length(); i++) {

@@ -23,19 +23,34 @@ inline int free_port(int type)
     return port;
 }
 
-// A TCP connection to 127.0.0.1:port, retried every 50 ms for up to ms; -1
-// when nothing accepted in that time.
+// 127.0.0.1:port as a socket address.
+inline sockaddr_in loopback_address(int port)
+{
+    sockaddr_in a = {};
+    a.sin_family = AF_INET;
+    a.sin_port = htons((uint16_t)port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return a;
+}
+
+// A TCP connection to 127.0.0.1:port; -1 when nothing accepts it.
+inline int loopback_tcp_connect(int port)
+{
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a = loopback_address(port);
+    if (connect(s, (sockaddr*)&a, sizeof a) == 0)
+        return s;
+    close(s);
+    return -1;
+}
+
+// The same, retried every 50 ms for up to ms.
 inline int connect_loopback_retrying(int port, int ms)
 {
     for (int waited = 0; waited <= ms; waited += 50) {
-        int s = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a = {};
-        a.sin_family = AF_INET;
-        a.sin_port = htons((uint16_t)port);
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (connect(s, (sockaddr*)&a, sizeof a) == 0)
+        int s = loopback_tcp_connect(port);
+        if (s >= 0)
             return s;
-        close(s);
         usleep(50000);
     }
     return -1;

@@ -111,15 +111,13 @@ inline bool host_has_ipv6()
 // the connection fails.
 inline std::string http_exchange(int port, const std::string& request)
 {
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a = {};
-    a.sin_family = AF_INET;
-    a.sin_port = htons((uint16_t)port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int s = loopback_tcp_connect(port);
+    if (s < 0)
+        return "";
     timeval limit = {10, 0};
     setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     std::string out;
-    if (connect(s, (sockaddr*)&a, sizeof a) == 0 && send(s, request.data(), request.size(), MSG_NOSIGNAL) >= 0) {
+    if (send(s, request.data(), request.size(), MSG_NOSIGNAL) >= 0) {
         char buffer[4096];
         ssize_t n;
         while ((n = recv(s, buffer, sizeof buffer, 0)) > 0)

@@ -13,12 +13,8 @@ TEST_F(http_connection_daemon, oversized_request_is_refused_and_closed)
     write_settings("<log_level>9</log_level>");
     start(foreground_args());
     ASSERT_TRUE(wait_connect("127.0.0.1", http_port, 20)) << err();
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a = {};
-    a.sin_family = AF_INET;
-    a.sin_port = htons((uint16_t)http_port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(connect(s, (sockaddr*)&a, sizeof a), 0);
+    int s = loopback_tcp_connect(http_port);
+    ASSERT_GE(s, 0);
     std::string junk(1100000, 'X');
     send_all(s, junk);
     EXPECT_TRUE(wait_log("Received too long packet from 127.0.0.1", 20)) << log_text();

@@ -12,10 +12,7 @@ using service_listeners = daemon_test;
 bool udp_port_is_open_now(int port)
 {
     int s = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a = {};
-    a.sin_family = AF_INET;
-    a.sin_port = htons((uint16_t)port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sockaddr_in a = loopback_address(port);
     connect(s, (sockaddr*)&a, sizeof a);
     bool open = true;
     for (int i = 0; i < 3 && open; i++) {

@@ -56,12 +56,8 @@ protected:
 
     int tcp_connect()
     {
-        int s = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a = {};
-        a.sin_family = AF_INET;
-        a.sin_port = htons((uint16_t)sip_port);
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(connect(s, (sockaddr*)&a, sizeof a), 0);
+        int s = loopback_tcp_connect(sip_port);
+        EXPECT_GE(s, 0);
         return s;
     }
 

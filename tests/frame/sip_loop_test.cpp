@@ -74,21 +74,12 @@ protected:
             stop = true;
             // Any datagram ends the loop's wait.
             int s = socket(AF_INET, SOCK_DGRAM, 0);
-            sockaddr_in a = loopback(port);
+            sockaddr_in a = loopback_address(port);
             sendto(s, "wake", 4, 0, (sockaddr*)&a, sizeof a);
             close(s);
             loop.join();
         }
         dns_fixture::TearDown();
-    }
-
-    static sockaddr_in loopback(int p)
-    {
-        sockaddr_in a = {};
-        a.sin_family = AF_INET;
-        a.sin_port = htons((uint16_t)p);
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        return a;
     }
 
     void start_loop()
@@ -115,9 +106,9 @@ protected:
     int tcp_client(int bind_port)
     {
         int s = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in local = loopback(bind_port);
+        sockaddr_in local = loopback_address(bind_port);
         bind(s, (sockaddr*)&local, sizeof local);
-        sockaddr_in a = loopback(port);
+        sockaddr_in a = loopback_address(port);
         EXPECT_EQ(connect(s, (sockaddr*)&a, sizeof a), 0);
         return s;
     }
@@ -129,7 +120,7 @@ TEST_F(sip_loop_test, udp_message_goes_to_the_sip_stack_with_its_socket_name)
 {
     start_loop();
     int s = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a = loopback(port);
+    sockaddr_in a = loopback_address(port);
     std::string datagram = std::string(options_message) + "trailing bytes";
     sendto(s, datagram.data(), datagram.size(), 0, (sockaddr*)&a, sizeof a);
     ASSERT_TRUE(wait_for([] { return !received.empty(); }));

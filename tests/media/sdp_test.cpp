@@ -6,13 +6,9 @@
 #include <vector>
 
 #include "media/sdp.h"
+#include "tests/common/text.h"
 
 namespace {
-
-std::string text_of(const str& s)
-{
-    return std::string(s.data(), (size_t)s.length());
-}
 
 std::string joined(const std::vector<str>& list)
 {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <net/if.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -12,13 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "net/udp.h"
 #include "runtime/log.h"
 #include "runtime/str.h"
-
-inline std::string text_of(const str& s)
-{
-    return std::string(s.length() ? s.data() : "", (size_t)s.length());
-}
+#include "tests/common/text.h"
 
 inline std::string hex_of(const str& s)
 {
@@ -37,6 +35,17 @@ inline str bytes_of(std::initializer_list<int> bytes)
     for (int b : bytes)
         out.append((char)b);
     return out;
+}
+
+// The loopback addresses as the sockets take them (network byte order).
+inline const str v4_loopback = bytes_of({127, 0, 0, 1});
+inline const str v6_loopback = bytes_of({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1});
+
+// Whether a datagram waits on u within five seconds.
+inline bool readable(const UDP& u)
+{
+    pollfd p = {u.fd(), POLLIN, 0};
+    return poll(&p, 1, 5000) == 1;
 }
 
 // Moves this process into a new network namespace whose only interface is a

@@ -14,15 +14,6 @@
 
 namespace {
 
-const str v4_loopback = bytes_of({127, 0, 0, 1});
-const str v6_loopback = bytes_of({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1});
-
-bool readable(const UDP& u)
-{
-    pollfd p = {u.fd(), POLLIN, 0};
-    return poll(&p, 1, 5000) == 1;
-}
-
 struct answer_case {
     const char* name;
     str loopback;

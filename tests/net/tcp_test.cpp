@@ -16,9 +16,6 @@
 
 namespace {
 
-const str v4_loopback = bytes_of({127, 0, 0, 1});
-const str v6_loopback = bytes_of({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1});
-
 int bound_port(int fd)
 {
     sockaddr_storage sa;

@@ -12,15 +12,6 @@
 
 namespace {
 
-const str v4_loopback = bytes_of({127, 0, 0, 1});
-const str v6_loopback = bytes_of({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1});
-
-bool readable(const UDP& u)
-{
-    pollfd p = {u.fd(), POLLIN, 0};
-    return poll(&p, 1, 5000) == 1;
-}
-
 // Two sockets on the loopback at kernel-chosen ports, a aimed at b.
 bool open_pair(const str& loopback, UDP& a, UDP& b)
 {

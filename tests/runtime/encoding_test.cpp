@@ -10,13 +10,9 @@
 
 #include "runtime/encoding.h"
 #include "runtime/random.h"
+#include "tests/common/text.h"
 
 namespace {
-
-std::string text_of(const str& s)
-{
-    return std::string(s.data(), (size_t)s.length());
-}
 
 str bytes_of(const std::string& s)
 {

@@ -6,13 +6,9 @@
 #include <string>
 
 #include "runtime/quoting.h"
+#include "tests/common/text.h"
 
 namespace {
-
-std::string text_of(const str& s)
-{
-    return std::string(s.data(), (size_t)s.length());
-}
 
 // A null pointer stands for str::null.
 struct lookup_case {

@@ -4,13 +4,9 @@
 #include <string>
 
 #include "runtime/text_tools.h"
+#include "tests/common/text.h"
 
 namespace {
-
-std::string text_of(const str& s)
-{
-    return std::string(s.data(), (size_t)s.length());
-}
 
 TEST(text_words, list_contains_word)
 {

@@ -5,18 +5,9 @@
 #include <string>
 
 #include "sip/name_addr.h"
+#include "tests/sip/sip_test_util.h"
 
 namespace {
-
-std::string text_of(const str& s)
-{
-    return std::string(s.data(), (size_t)s.length());
-}
-
-str str_of(const std::string& s)
-{
-    return str(s.data(), (int)s.size());
-}
 
 std::string pairs_of(const uri_param_list& list)
 {

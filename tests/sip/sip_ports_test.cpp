@@ -24,10 +24,7 @@ std::string names_of_udp()
 bool udp_port_free(int port)
 {
     int s = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a = {};
-    a.sin_family = AF_INET;
-    a.sin_port = htons((uint16_t)port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sockaddr_in a = loopback_address(port);
     bool ok = bind(s, (sockaddr*)&a, sizeof a) == 0;
     close(s);
     return ok;

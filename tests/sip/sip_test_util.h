@@ -6,16 +6,7 @@
 #include <string>
 
 #include "runtime/str.h"
-
-inline std::string text_of(const str& s)
-{
-    return std::string(s.data(), (size_t)s.length());
-}
-
-inline str str_of(const std::string& s)
-{
-    return str(s.data(), (int)s.size());
-}
+#include "tests/common/text.h"
 
 inline std::string read_test_file(const std::string& path)
 {

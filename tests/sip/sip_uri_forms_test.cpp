@@ -7,18 +7,9 @@
 #include <string>
 
 #include "sip/sip_uri.h"
+#include "tests/sip/sip_test_util.h"
 
 namespace {
-
-std::string text_of(const str& s)
-{
-    return std::string(s.data(), (size_t)s.length());
-}
-
-str str_of(const std::string& s)
-{
-    return str(s.data(), (int)s.size());
-}
 
 const std::string alnum = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
 const std::string mark = "-_.!~*'()";

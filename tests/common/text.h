@@ -1,0 +1,16 @@
+// Test helper: between str and std::string, for comparisons and messages.
+#pragma once
+
+#include <string>
+
+#include "runtime/str.h"
+
+inline std::string text_of(const str& s)
+{
+    return std::string(s.length() ? s.data() : "", (size_t)s.length());
+}
+
+inline str str_of(const std::string& s)
+{
+    return str(s.data(), (int)s.size());
+}
