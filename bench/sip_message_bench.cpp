@@ -4,7 +4,7 @@
 // operator new, the lists and name-addrs alike).
 #include <benchmark/benchmark.h>
 
-#include "frame/settings.h"
+#include "settings/settings.h"
 #include "runtime/str_block.h"
 #include "sip/sip_packet.h"
 

@@ -8,9 +8,9 @@
 
 #include <cerrno>
 
-#include "frame/neighbour_services.h"
+#include "standins/web.h"
 #include "frame/process.h"
-#include "frame/settings.h"
+#include "settings/settings.h"
 #include "frame/threads.h"
 #include "runtime/log.h"
 

@@ -1,14 +1,12 @@
-// frame/listeners.cpp -- opening the service listeners from their settings, and
-// the queries of our own web address and ports.
+// frame/listeners.cpp -- opening the service listeners from their settings.
 #include <unistd.h>
 
 #include <ctime>
 
 #include "frame/main_loop.h"
 #include "frame/process.h"
-#include "frame/settings.h"
-#include "net/host_network.h"
-#include "sip/host_port.h"
+#include "settings/settings.h"
+#include "net/listen_addresses.h"
 #include "runtime/files.h"
 #include "runtime/log.h"
 
@@ -20,44 +18,10 @@ static const int ip_ldap_port_id = 75;
 
 static const char* const startup_error_file = "pbx_startup_err.txt";
 
-void expand_listen_addresses(const str& text, std::list<str>& out)
-{
-    str rest = text.trim(str::lws);
-    while (!rest.empty()) {
-        int end = 0;
-        while (end < rest.length() && rest.at(end) != ' ' && rest.at(end) != '\t')
-            end++;
-        str field = rest.left(end);
-        rest = rest.substr(end).trim_left(str::lws);
-        str port = get_port_part(field);
-        if (port.empty()) {
-            if (system_ipv4)
-                out.push_back("0.0.0.0/" + field);
-            if (system_ipv6)
-                out.push_back("[::]/" + field);
-        } else {
-            out.push_back(get_host_part(field) + "/" + port);
-        }
-    }
-}
-
 static void log_line(const str& text)
 {
     if (log_enabled(0, 0))
         log_message(0, 0, text, str::null);
-}
-
-int bind_address_port(const str& bind_address, str& out_address, int default_port, const char* invalid_message)
-{
-    int slash = bind_address.length() - 1;
-    while (slash >= 0 && bind_address.at(slash) != '/')
-        slash--;
-    out_address = string_to_ip(slash < 0 ? bind_address : bind_address.left(slash));
-    int port = slash < 0 ? 0 : bind_address.substr(slash + 1).to_int();
-    if (port >= 1 && port <= 65535)
-        return port;
-    log_line(str::format(invalid_message, port, default_port));
-    return default_port;
 }
 
 void open_http_listeners(const str& ports, bool https, int mode)
@@ -170,44 +134,4 @@ void open_tftp_ports()
     static str last;
     static bool opened = false;
     open_udp_service(tftp, tftp_read_ports, last, opened);
-}
-
-str get_own_web_address(str& out, const str& peer, bool https)
-{
-    // Without a listener of that kind the default port is named, not port 0.
-    int default_port = https ? 443 : 80;
-    int port = default_port;
-    for (const http_listener& l : http_listeners)
-        if (l.mode != 3 && l.https == https)
-            port = l.listener.get_port();
-    str own = get_local_ip_for(peer);
-    if (own.empty())
-        out = port != default_port ? str::format("localhost:%d", port) : str("localhost");
-    else if (port != default_port)
-        out = ip_port_to_string(ip_adr(own, port));
-    else
-        out = ip_to_string(own, true);
-    return out;
-}
-
-str get_own_web_port(str& out, bool https, const str& peer)
-{
-    out = str();
-    for (const http_listener& l : http_listeners)
-        if (l.mode != 3 && l.https == https && l.listener.get_address().length() == peer.length()) {
-            out = str::format("%d", l.listener.get_port());
-            break;
-        }
-    return out;
-}
-
-str get_own_ldap_port(str& out, const str& peer)
-{
-    out = str();
-    for (const http_listener& l : http_listeners)
-        if (l.mode == 3 && l.listener.get_address().length() == peer.length()) {
-            out = str::format("%d", l.listener.get_port());
-            break;
-        }
-    return out;
 }

@@ -7,16 +7,24 @@
 #include <ctime>
 
 #include "frame/main_loop.h"
-#include "frame/neighbour_services.h"
+#include "db/schema_load.h"
+#include "standins/accounts.h"
+#include "standins/apis.h"
+#include "standins/calls.h"
+#include "standins/email.h"
+#include "standins/ivr.h"
+#include "standins/provisioning.h"
+#include "standins/starcodes.h"
+#include "standins/trunkcalls.h"
+#include "standins/webadmin.h"
 #include "frame/process.h"
-#include "frame/settings.h"
+#include "settings/settings.h"
 #include "frame/threads.h"
 #include "net/access_list.h"
 #include "runtime/log.h"
 
 std::list<UDP> snmp_ports;
 std::list<UDP> tftp_read_ports;
-unsigned http_listeners_generation = 0;
 
 static const int reboot_id = 26;
 static const int email_restart_system_id = 38;

@@ -6,7 +6,8 @@
 
 #include <vector>
 
-#include "frame/call_port_media_standin.h"
+#include "media/call_port.h"
+#include "standins/media.h"
 #include "frame/process.h"
 #include "frame/server_core.h"
 #include "runtime/log.h"

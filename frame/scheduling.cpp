@@ -4,7 +4,7 @@
 #include <pthread.h>
 #include <sched.h>
 
-#include "frame/settings.h"
+#include "settings/settings.h"
 #include "runtime/log.h"
 
 static const int affinity_mask_id = 32;

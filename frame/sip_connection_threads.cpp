@@ -6,11 +6,13 @@
 #include <sys/select.h>
 
 #include "frame/process.h"
-#include "frame/registrations_standin.h"
+#include "standins/corebus.h"
+#include "standins/registrar.h"
 #include "frame/server_core.h"
-#include "frame/settings.h"
-#include "frame/settings_catalogue.h"
-#include "frame/sip_stack_standin.h"
+#include "settings/settings.h"
+#include "settings/settings_catalogue.h"
+#include "sip/sip_connection.h"
+#include "standins/sip_router.h"
 #include "frame/threads.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
@@ -19,9 +21,6 @@
 std::map<int, str> sip_threads;
 int sip_thread_number = 0;
 int max_sip_threads = 0;
-
-// Input that has not become a complete unit by this size never will.
-static const int longest_sip_input = 65536;
 
 void remove_connection_registrations(const std::list<str>& keys)
 {
@@ -232,11 +231,11 @@ void read_sip_connection(const str& key)
             if (c->session.has_rejected_certificate())
                 report_rejected_certificate(*c);
         }
-        sip_connection::on_data(*c, plaintext);
+        bool framed = sip_connection::on_data(*c, plaintext);
         c = find_own(key, own);
         if (!c)
             return;
-        if (c->input.length() > longest_sip_input) {
+        if (!framed) {
             if (log_enabled(1, 4))
                 log_message(1, 4, "Received too long packet", str::null);
             return;

@@ -9,9 +9,10 @@
 
 #include "frame/process.h"
 #include "frame/server_core.h"
-#include "frame/settings.h"
-#include "frame/settings_catalogue.h"
-#include "frame/sip_stack_standin.h"
+#include "settings/settings.h"
+#include "settings/settings_catalogue.h"
+#include "sip/sip_connection.h"
+#include "standins/sip_router.h"
 #include "net/dns_sockets.h"
 #include "net/stream_framing.h"
 #include "net/stun_sip.h"

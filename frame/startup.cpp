@@ -11,9 +11,31 @@
 #include "frame/command_line.h"
 #include "frame/daemon.h"
 #include "frame/main_loop.h"
-#include "frame/neighbour_services.h"
+#include "codecs/codec_table.h"
+#include "db/call_tables.h"
+#include "db/schema_load.h"
+#include "net/http_client.h"
+#include "security/aes.h"
+#include "security/certificate.h"
+#include "security/certificate_table.h"
+#include "sip/sip_ports.h"
+#include "standins/accounts.h"
+#include "standins/apis.h"
+#include "standins/calls.h"
+#include "standins/codecs.h"
+#include "standins/db.h"
+#include "standins/email.h"
+#include "standins/housekeeping.h"
+#include "standins/ivr.h"
+#include "standins/media.h"
+#include "standins/provisioning.h"
+#include "standins/starcodes.h"
+#include "standins/trunkcalls.h"
+#include "standins/web.h"
+#include "standins/webadmin.h"
 #include "frame/process.h"
-#include "frame/settings.h"
+#include "settings/settings.h"
+#include "settings/settings_hooks.h"
 #include "net/host_network.h"
 #include "net/syslog_client.h"
 #include "net/udp.h"
@@ -24,14 +46,6 @@ static const int ip_https_port_id = 68;
 static const int email_restart_system_id = 38;
 static const int pnp_description_id = 153;
 static const int ring_description_id = 154;
-
-void exit_process(int code)
-{
-    log_writer_drain();
-    log_up = false;
-    fflush(nullptr);
-    _exit(code);
-}
 
 static void log_general(int level, const str& text)
 {
@@ -84,7 +98,7 @@ void ensure_default_domain()
 void create_default_domain(const str& url)
 {
     if (!url.empty()) {
-        http_client_get(url);
+        download_configuration(url);
         return;
     }
     if (!default_config_name.empty()) {
@@ -171,6 +185,30 @@ static void log_working_directory()
     log_general(1, str::format("Working Directory is %S", dir));
 }
 
+// The core's preference list by rtpmap names, so the operator sees what a
+// setting like "8 0 g729" became.
+static void log_codec_preference()
+{
+    if (!log_enabled(0, 5))
+        return;
+    str names;
+    for (int codec : local_codec_maping.preference) {
+        if (!names.empty())
+            names.append(' ');
+        names.append(get_codec_name(codec));
+    }
+    log_message(0, 5, str::format("Codec preference: %s", names), str::null);
+}
+
+// A changed codec preference setting; the core reads the list under its lock.
+static void apply_codec_preference()
+{
+    srv_run_mutex.lock();
+    update_codec_preference(get_setting(setting_codec_preference));
+    log_codec_preference();
+    srv_run_mutex.unlock();
+}
+
 void pbx_main(int argc, char** argv)
 {
     command_line cl;
@@ -183,6 +221,7 @@ void pbx_main(int argc, char** argv)
         _exit(code);
     }
     apply_command_line(cl);
+    process_hook_table = {restart_pbx, open_web_listeners};
     start_process(cl);
     aes_init_tables();
     load_certs_directory();
@@ -193,7 +232,9 @@ void pbx_main(int argc, char** argv)
     web_pages::init();
     read_host_network_config(system_ipv4, system_ipv6);
     ensure_default_domain();
-    build_codec_table();
+    build_codec_table(get_setting(setting_codec_preference));
+    log_codec_preference();
+    settings_hook_table.codec_preference_changed = apply_codec_preference;
     load_pnp_entries(web_pages::get_text(get_setting(pnp_description_id)));
     load_ringtones(web_pages::get_text(get_setting(ring_description_id)));
     load_timezones();

@@ -4,10 +4,21 @@
 
 #include <pthread.h>
 
-#include "frame/neighbour_services.h"
+#include "db/call_tables.h"
+#include "frame/server_core.h"
+#include "net/dns_sockets.h"
+#include "net/http_client.h"
+#include "security/aes.h"
+#include "standins/calls.h"
+#include "standins/codecs.h"
+#include "standins/email.h"
+#include "standins/housekeeping.h"
+#include "standins/ivr.h"
+#include "standins/starcodes.h"
+#include "standins/trunkcalls.h"
 #include "frame/process.h"
 #include "frame/scheduling.h"
-#include "frame/settings.h"
+#include "settings/settings.h"
 #include "runtime/log.h"
 
 int http_thread_count = 0;

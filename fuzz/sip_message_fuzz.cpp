@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "frame/settings.h"
+#include "settings/settings.h"
 #include "sip/sip_message_check.h"
 #include "sip/sip_packet.h"
 #include "sip/sip_trace.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <map>
 
-#include "frame/settings.h"
-#include "net/black_list_event_standin.h"
+#include "settings/settings.h"
+#include "net/black_list_hooks.h"
 #include "net/ip_adr.h"
 #include "runtime/mutex.h"
 

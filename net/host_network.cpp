@@ -11,7 +11,7 @@
 #include <map>
 #include <set>
 
-#include "frame/settings.h"
+#include "settings/settings.h"
 #include "net/host_file.h"
 #include "net/ip_adr.h"
 #include "runtime/log.h"

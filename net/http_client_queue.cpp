@@ -1,6 +1,6 @@
 // net/http_client_queue.cpp -- queueing HTTP client jobs and delivering their
 // results on the HTTP worker.
-#include "frame/process.h"
+#include "runtime/timeout.h"
 #include "net/http_client.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"

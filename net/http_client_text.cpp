@@ -2,7 +2,7 @@
 // framing of the responses (Content-Length, chunked, or up to the close).
 #include "net/http_client.h"
 #include "net/stream_framing.h"
-#include "sip/host_port.h"
+#include "net/host_port.h"
 
 str build_http_client_request(const http_client_job& job)
 {

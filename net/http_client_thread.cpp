@@ -3,15 +3,15 @@
 // response), and the hand-over of the result to the HTTP worker.
 #include <sys/select.h>
 
-#include "frame/process.h"
-#include "frame/settings.h"
-#include "frame/settings_catalogue.h"
+#include "runtime/timeout.h"
+#include "settings/settings.h"
+#include "settings/settings_catalogue.h"
 #include "net/dns_resolver.h"
 #include "net/http_client.h"
 #include "net/tcp.h"
 #include "runtime/log.h"
 #include "security/tls.h"
-#include "sip/host_port.h"
+#include "net/host_port.h"
 
 static void log_client(int level, const str& text)
 {

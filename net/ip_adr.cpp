@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "runtime/encoding.h"
-#include "sip/sip_transport.h"
+#include "net/sip_transport.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "net/stun_sip.h"
 
 #include "net/stun_message.h"
-#include "net/stun_trunk_standin.h"
+#include "net/stun_trunk_hooks.h"
 
 namespace {
 

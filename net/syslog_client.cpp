@@ -3,7 +3,7 @@
 
 #include <unistd.h>
 
-#include "frame/neighbours.h"
+#include "settings/settings_hooks.h"
 #include "net/ip_adr.h"
 #include "runtime/log.h"
 
@@ -99,5 +99,5 @@ static void configure_from_setting(const str& server)
 void syslog_client_register()
 {
     set_log_remote_sender(send_log_line);
-    settings_neighbours.configure_syslog = configure_from_setting;
+    settings_hook_table.configure_syslog = configure_from_setting;
 }

@@ -11,6 +11,8 @@ TIMEOUT_STATE mutex timeout_mutex;
 TIMEOUT_STATE timeout_queue sip_thread_queue;
 TIMEOUT_STATE timeout_queue rtp_thread_queue;
 TIMEOUT_STATE timeout_queue http_thread_queue;
+TIMEOUT_STATE mutex srv_run_mutex;
+TIMEOUT_STATE mutex ctrl_run_mutex;
 int timeout_objects = 0;
 void (*timeout_wait_hook)(timeout_queue* q) = nullptr;
 

@@ -1,7 +1,8 @@
 // runtime/timeout.h -- one-shot timers and the three timer queues that run all
 // deferred and periodic work.
 // Owns:    sip_thread_queue, rtp_thread_queue, http_thread_queue, the sequence
-//          counter of insertions and timeout_objects.
+//          counter of insertions, timeout_objects and the two big locks that
+//          the queues' workers hold (srv_run_mutex, ctrl_run_mutex).
 // Lock:    timeout_mutex guards every queue, every entry and every timer's queue
 //          and position; callbacks never run under it, so they may arm and cancel
 //          timers freely. The semaphore of a waiting worker nests inside it.
@@ -85,6 +86,13 @@ extern int timeout_objects;
 extern timeout_queue sip_thread_queue;
 extern timeout_queue rtp_thread_queue;
 extern timeout_queue http_thread_queue;
+
+// The big lock of each half: the server core's (sip_thread_queue,
+// rtp_thread_queue and the core's threads) and the application's
+// (http_thread_queue and the application's threads). Both are switched off
+// until the thread starter runs, so start-up runs without locks.
+extern mutex srv_run_mutex;
+extern mutex ctrl_run_mutex;
 
 // The serving loop of a queue's worker thread: takes big_lock and holds it except
 // while waiting; fires each entry when it is due, in order. Runs until *stop is

@@ -4,12 +4,12 @@
 
 #include <cstring>
 
-#include "frame/main_loop.h"
-#include "frame/settings.h"
+#include "net/web_listeners.h"
+#include "settings/settings.h"
 #include "net/ip_adr.h"
 #include "runtime/log.h"
 #include "runtime/mutex.h"
-#include "sip/call_port_standin.h"
+#include "net/listen_addresses.h"
 #include "sip/sip_ports.h"
 
 static mutex replacements_mutex;

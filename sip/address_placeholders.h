@@ -14,7 +14,7 @@
 #include <map>
 
 #include "runtime/str.h"
-#include "sip/sip_transport.h"
+#include "net/sip_transport.h"
 
 // The text with every placeholder replaced for a transmission toward the
 // destination (raw address bytes) over the transport from the named socket.

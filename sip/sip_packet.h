@@ -14,11 +14,11 @@
 
 #include <vector>
 
-#include "media/sdp.h"
+#include "sip/sdp.h"
 #include "net/ip_adr.h"
 #include "runtime/str.h"
 #include "sip/name_addr.h"
-#include "sip/sip_transport.h"
+#include "net/sip_transport.h"
 #include "sip/sip_uri.h"
 #include "sip/sip_words.h"
 

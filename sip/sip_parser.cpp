@@ -4,7 +4,7 @@
 // Works on slices of the text, so cutting lines and fields copies no bytes.
 #include <cstring>
 
-#include "sip/multipart_standin.h"
+#include "runtime/multipart.h"
 #include "sip/sip_header_lines.h"
 #include "sip/sip_packet.h"
 

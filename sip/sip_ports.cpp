@@ -5,13 +5,13 @@
 #include <ctime>
 #include <list>
 
-#include "frame/main_loop.h"
-#include "frame/process.h"
-#include "frame/settings.h"
+#include "net/listen_addresses.h"
+#include "settings/process_state.h"
+#include "settings/settings.h"
 #include "net/host_network.h"
 #include "runtime/files.h"
 #include "runtime/log.h"
-#include "sip/sip_connections_standin.h"
+#include "sip/sip_connection.h"
 
 std::map<str, UDP> sip_udp_ports;
 std::map<str, sip_tcp_port> sip_tcp_ports;

@@ -21,7 +21,7 @@
 #include "net/tcp.h"
 #include "net/udp.h"
 #include "runtime/str.h"
-#include "sip/sip_transport.h"
+#include "net/sip_transport.h"
 
 struct sip_tcp_port {
     tcp_listener socket;

@@ -1,7 +1,7 @@
 // sip/sip_printer.cpp -- a sip_packet as the text of one transmission. Every
 // transmission prints anew: the placeholders depend on the destination. The
 // header order is fixed; compact names only with the setting short_header.
-#include "frame/settings.h"
+#include "settings/settings.h"
 #include "sip/address_placeholders.h"
 #include "sip/sip_packet.h"
 

@@ -8,10 +8,10 @@
 #include <cstring>
 #include <vector>
 
-#include "frame/settings.h"
+#include "settings/settings.h"
 #include "runtime/log.h"
-#include "sip/call_port_standin.h"
-#include "sip/host_port.h"
+#include "sip/port_traces.h"
+#include "net/host_port.h"
 
 namespace {
 

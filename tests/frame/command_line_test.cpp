@@ -2,7 +2,7 @@
 // arguments, seen from outside; and the parser's own rules in-process.
 #include <unistd.h>
 
-#include "daemon_runner.h"
+#include "tests/common/daemon_runner.h"
 #include "frame/command_line.h"
 #include "frame/process.h"
 

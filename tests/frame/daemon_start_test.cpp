@@ -1,7 +1,7 @@
 // Without --no-daemon: the parent ends with 0 at once, the pid file names the
 // child, and the child keeps nothing of the terminal (its standard streams go
 // to /dev/null, so a pipe handed to it reaches end of file with the parent).
-#include "daemon_runner.h"
+#include "tests/common/daemon_runner.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // without completing a request is logged and closed.
 #include <poll.h>
 
-#include "daemon_runner.h"
+#include "tests/common/daemon_runner.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // completes a handshake and reads the web stand-in's 503; with --resume the
 // second connection is resumed from the session cache, and the session's log
 // lines carry the peer in front.
-#include "daemon_runner.h"
+#include "tests/common/daemon_runner.h"
 #include "../security/tool_helpers.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frame/main_loop.h"
+#include "net/listen_addresses.h"
 #include "frame/process.h"
 #include "frame/scheduling.h"
 #include "frame/threads.h"

@@ -1,7 +1,7 @@
 // The listeners of a started pbx: web ports from the options, LDAP, SNMP and
 // TFTP from pbx.xml, the address families, the 503 of the web stand-in, and a
 // web port already taken with and without port checking.
-#include "daemon_runner.h"
+#include "tests/common/daemon_runner.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // idle or send too much without completing a message.
 #include <poll.h>
 
-#include "daemon_runner.h"
+#include "tests/common/daemon_runner.h"
 
 namespace {
 

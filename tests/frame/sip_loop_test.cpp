@@ -8,12 +8,13 @@
 
 #include "core_loop_wait.h"
 #include "frame/process.h"
-#include "frame/registrations_standin.h"
+#include "standins/registrar.h"
 #include "frame/server_core.h"
-#include "frame/settings.h"
-#include "frame/settings_catalogue.h"
-#include "frame/sip_stack_standin.h"
-#include "tests/frame/daemon_runner.h"
+#include "settings/settings.h"
+#include "settings/settings_catalogue.h"
+#include "sip/sip_connection.h"
+#include "standins/sip_router.h"
+#include "tests/common/daemon_runner.h"
 #include "tests/net/dns_test_util.h"
 
 namespace {

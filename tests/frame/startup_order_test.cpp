@@ -1,7 +1,7 @@
 // A foreground start: "Starting up" and the echoed log on standard error, the
 // start-up lines and the threads in their order in the log file, the RTP
 // thread's scheduling answer, and --log.
-#include "daemon_runner.h"
+#include "tests/common/daemon_runner.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // seconds later on the housekeeping thread while the web port keeps answering.
 #include <sys/stat.h>
 
-#include "daemon_runner.h"
+#include "tests/common/daemon_runner.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // What a start does to its working directory: an empty one is filled, a second
 // start keeps what is there, a broken pbx.xml is kept as it is, and --dir and
 // --config choose where.
-#include "daemon_runner.h"
+#include "tests/common/daemon_runner.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "frame/settings.h"
+#include "settings/settings.h"
 #include "net/access_list.h"
-#include "net/black_list_event_standin.h"
+#include "net/black_list_hooks.h"
 #include "net/host_network.h"
 #include "net/ip_adr.h"
 #include "runtime/mutex.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "frame/settings.h"
+#include "settings/settings.h"
 #include "net/access_list.h"
-#include "net/black_list_event_standin.h"
+#include "net/black_list_hooks.h"
 #include "net/ip_adr.h"
 #include "tests/net/net_test_util.h"
 

@@ -11,7 +11,7 @@
 #include <set>
 #include <sstream>
 
-#include "frame/settings.h"
+#include "settings/settings.h"
 #include "net/host_file.h"
 #include "net/host_network.h"
 #include "net/ip_adr.h"

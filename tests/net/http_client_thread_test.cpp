@@ -6,9 +6,9 @@
 
 #include <thread>
 
-#include "frame/process.h"
-#include "frame/settings.h"
-#include "frame/settings_catalogue.h"
+#include "settings/process_state.h"
+#include "settings/settings.h"
+#include "settings/settings_catalogue.h"
 #include "net/http_client.h"
 #include "security/certificate.h"
 #include "tests/security/cert_fixtures.h"

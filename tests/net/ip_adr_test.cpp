@@ -4,7 +4,7 @@
 #include <arpa/inet.h>
 
 #include "net/ip_adr.h"
-#include "sip/sip_transport.h"
+#include "net/sip_transport.h"
 #include "tests/net/net_test_util.h"
 
 namespace {

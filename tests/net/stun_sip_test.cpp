@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "net/stun_message.h"
-#include "net/stun_trunk_standin.h"
+#include "net/stun_trunk_hooks.h"
 #include "tests/net/net_test_util.h"
 
 namespace {

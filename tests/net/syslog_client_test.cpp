@@ -12,7 +12,7 @@
 #include <ctime>
 #include <string>
 
-#include "frame/settings.h"
+#include "settings/settings.h"
 #include "net/syslog_client.h"
 #include "runtime/log_alert.h"
 #include "runtime/mutex.h"

@@ -3,7 +3,7 @@
 // unknown words and unclosed braces.
 #include <gtest/gtest.h>
 
-#include "frame/settings.h"
+#include "settings/settings.h"
 #include "net/host_network.h"
 #include "sip/address_placeholders.h"
 #include "sip/sip_packet.h"

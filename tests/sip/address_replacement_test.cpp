@@ -5,7 +5,7 @@
 // (every test runs in a process of its own).
 #include <gtest/gtest.h>
 
-#include "frame/settings.h"
+#include "settings/settings.h"
 #include "sip/address_placeholders.h"
 #include "sip_ports_util.h"
 #include "sip_test_util.h"

@@ -4,7 +4,7 @@
 // are not checked.
 #include <cstdio>
 
-#include "../frame/daemon_runner.h"
+#include "tests/common/daemon_runner.h"
 
 namespace {
 

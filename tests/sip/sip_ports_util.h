@@ -4,12 +4,13 @@
 
 #include <string>
 
-#include "frame/process.h"
-#include "frame/settings.h"
+#include "net/ip_families.h"
+#include "settings/process_state.h"
+#include "settings/settings.h"
 #include "sip/sip_ports.h"
 
 // free_tcp_udp_port and can_connect.
-#include "../frame/daemon_runner.h"
+#include "tests/common/daemon_runner.h"
 
 inline int free_sip_port()
 {

@@ -3,7 +3,7 @@
 // keys only over TLS, and the reprint of the fixture INVITE.
 #include <gtest/gtest.h>
 
-#include "frame/settings.h"
+#include "settings/settings.h"
 #include "sip/sip_packet.h"
 #include "sip_test_util.h"
 

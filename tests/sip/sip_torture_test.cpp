@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "frame/settings.h"
+#include "settings/settings.h"
 #include "sip/sip_message_check.h"
 #include "sip/sip_packet.h"
 #include "sip_test_util.h"

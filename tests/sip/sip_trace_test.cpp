@@ -3,9 +3,9 @@
 // Digest responses.
 #include <gtest/gtest.h>
 
-#include "frame/settings.h"
+#include "settings/settings.h"
 #include "runtime/log.h"
-#include "sip/call_port_standin.h"
+#include "sip/port_traces.h"
 #include "sip/sip_trace.h"
 #include "sip_test_util.h"
 

@@ -1,0 +1,38 @@
+// settings/process_state.cpp -- the process switches, the end of the process
+// and the calls through the frame's hooks.
+#include "settings/process_state.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "runtime/log.h"
+
+const char* const pbx_version = "2026-0.1.0.9";
+
+bool daemon_mode = true;
+bool check_ports = true;
+bool flash_operation = false;
+str http_override_dir = "html/";
+rtimestamp start_time;
+
+process_hooks process_hook_table = {};
+
+void exit_process(int code)
+{
+    log_writer_drain();
+    log_up = false;
+    fflush(nullptr);
+    _exit(code);
+}
+
+void request_restart_pbx()
+{
+    if (process_hook_table.restart_pbx)
+        process_hook_table.restart_pbx();
+}
+
+bool request_open_web_listeners()
+{
+    return process_hook_table.open_web_listeners ? process_hook_table.open_web_listeners() : false;
+}

@@ -1,0 +1,44 @@
+// settings/process_state.h -- the process-wide switches and figures that every
+// folder may read, the orderly end of the process, and the hooks through which
+// lower folders ask the process frame for a restart or new web listeners.
+// Owns:    pbx_version, daemon_mode, check_ports, flash_operation,
+//          http_override_dir, start_time, process_hook_table.
+// Lock:    none: the frame writes the switches and hooks once at start-up,
+//          before any other thread exists; afterwards they are only read.
+//          start_time is written once more by the start-up, still before the
+//          threads run.
+// Runs on: any thread.
+#pragma once
+
+#include "runtime/str.h"
+#include "runtime/time.h"
+
+// "Version: " + this on --version, "Starting up version " + this in the log.
+extern const char* const pbx_version;
+
+// Copied from the command line after the fork.
+extern bool daemon_mode;        // false with --no-daemon: log lines echo on stderr
+extern bool check_ports;        // a service port that cannot be opened ends the process
+extern bool flash_operation;    // read by the audio file thread
+extern str http_override_dir;   // "html/" until --http-dir replaces it
+
+// 0 until start-up has loaded everything; the up-time counts from it.
+extern rtimestamp start_time;
+
+// Ends the process with code: the queued log lines are written first, then
+// log_up goes false and the process exits without running static destructors
+// (other threads may still be using them).
+[[noreturn]] void exit_process(int code);
+
+// What the process frame does for the folders below it; null until the frame
+// fills the table at start-up, and a call then does nothing.
+struct process_hooks {
+    // After a configuration restore: reload and reopen what changed.
+    void (*restart_pbx)();
+    // Reopens the web listeners when their port settings changed; true when it did.
+    bool (*open_web_listeners)();
+};
+extern process_hooks process_hook_table;
+
+void request_restart_pbx();
+bool request_open_web_listeners();

@@ -1,0 +1,74 @@
+// settings/settings.h -- the global settings store and its file pbx.xml.
+// Owns:    global_settings (258 values and key names, by number), the names of
+//          the settings file and of the default configuration, the legacy values
+//          read from old settings files, and the "do not save" mark set when an
+//          existing pbx.xml could not be read.
+// Lock:    settings_mutex guards the values, held only while they are copied or
+//          stored; it is released before side effects and before saving. A save
+//          holds its own lock while it writes, so saves never overtake each other.
+// Runs on: get_setting on any thread (hot paths of both halves); writers on the
+//          application side.
+//
+// Values are always text. Numbers, key names and defaults: settings_catalogue.def.
+#pragma once
+
+#include <map>
+
+#include "settings/settings_catalogue.h"
+#include "runtime/mutex.h"
+#include "runtime/str.h"
+
+// find_setting_id's answer for a key that is no key name.
+const int setting_unknown = 258;
+
+extern mutex settings_mutex;
+extern str settings_file_name;      // "pbx.xml"; --config replaces it
+extern str default_config_name;     // "default.tar"; --default replaces it
+
+// Read from old settings files; copied into the domains by the database check.
+extern bool legacy_recording_seen;
+extern str legacy_record_start;
+extern str legacy_record_end;
+extern str legacy_mailbox_call;
+
+// A copy of the value; empty for ids outside 0..257. Id 141 is computed.
+str get_setting(int id);
+// Stores the value and applies its side effect when it differs from the stored
+// one; then saves pbx.xml when save is set. False when the save failed or was
+// refused (the value stays stored in memory).
+bool set_setting(int id, const str& value, bool save);
+// Stores without side effect and without saving.
+void set_setting_raw(int id, const str& value);
+// A value for this run only (the ports given on the command line): stored
+// like set_setting_raw, while every save writes the value the setting had
+// before, until set_setting or a reload replaces it.
+void set_setting_for_run(int id, const str& value);
+str get_setting_name(int id);
+// Lowest id whose key name equals key without regard to ASCII case; setting_unknown when none.
+int find_setting_id(const str& key);
+// map[key name] = value for every id in ascending order.
+void get_all_settings(std::map<str, str>& out);
+
+// Defaults and key names, then pbx.xml, the audio languages and the host's
+// network configuration. An existing pbx.xml that cannot be read or parsed
+// leaves the defaults, logs an ALERT line and marks the store so that no save
+// overwrites the file until a later load reads it (or it is gone). False then.
+bool load_settings();
+// Writes pbx.xml (declaration line, then one line). False when the write
+// failed or the save was refused because of an unreadable pbx.xml.
+bool save_settings();
+// The value get_setting(141) returns: the known codec numbers of the stored list.
+str compute_codec_preference();
+
+// The whole configuration as one document: the settings and the tables.
+str export_configuration_xml();
+// Restores the default configuration (document or tar archive), then saves.
+bool restore_default_configuration();
+
+// Applies the loaded log settings (level, file, limit, keep, categories with
+// id 23 for category 11, the remote syslog server); the start-up calls it
+// right after load_settings.
+void apply_log_settings();
+
+// The value as it may appear in a log line: secrets are masked.
+str setting_value_for_log(int id, const str& value);

@@ -1,0 +1,16 @@
+// standins/email.h -- stand-in for email, reports and graphs (email/) until it
+// lands: no mail is sent and no usage curve is kept.
+// Owns:    nothing.
+// Lock:    as the callers hold it (ctrl_run_mutex).
+// Runs on: the email client thread; the callers' threads.
+#pragma once
+
+#include "runtime/str.h"
+#include "runtime/time.h"
+
+// The email client thread's body; never returns.
+[[noreturn]] void run_email_client();
+void send_system_event_email(int event_setting, const str& subject, const str& text, const str& extra);
+void init_usage_graphs();
+void record_call_usage(const str& key, const walltime& time, int calls, int legs);
+void record_registration_usage(const walltime& time, int total, int count);

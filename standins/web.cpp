@@ -1,0 +1,93 @@
+// standins/web.cpp -- the web server until it lands (see the header).
+#include "standins/web.h"
+
+#include "standins/standin_log.h"
+#include "net/stream_framing.h"
+#include "runtime/log.h"
+
+static const char* const unavailable_response =
+    "HTTP/1.1 503 Service Unavailable\r\n"
+    "Content-Type: text/plain\r\n"
+    "Content-Length: 24\r\n"
+    "Connection: close\r\n"
+    "\r\n"
+    "Web server not built yet";
+
+namespace web_pages {
+
+void init()
+{
+    standin_called("web_pages::init");
+}
+
+str get_text(const str&)
+{
+    return str();
+}
+
+}
+
+void load_dictionary()
+{
+    standin_called("load_dictionary");
+}
+
+http_request::http_request(const tcp_listener& listener)
+    : https(false), mode(0), size_limit(1048576), close_after_sending(false), file_fd(-1)
+{
+    connection.accept(listener);
+    tls_session.set_session_cache(true);
+}
+
+// HTTPS: the handshake runs on the received bytes; the decrypted request gets
+// the 503 through the session; a session that has ended closes the connection.
+static void on_https_input(http_request& request, const str& bytes)
+{
+    request.input.append(request.tls_session.receive(bytes));
+    str reply;
+    if (request.mode == 0 && find_end_of_headers(request.input) != 0) {
+        request.mode = 1;
+        request.close_after_sending = true;
+        reply = unavailable_response;
+    }
+    str out = request.tls_session.send(reply);
+    if (!out.empty())
+        request.connection.send(out);
+    if (request.tls_session.closed())
+        request.close_after_sending = true;
+}
+
+void http_request::on_input(const str& bytes)
+{
+    if (close_after_sending)
+        return;
+    if (https) {
+        on_https_input(*this, bytes);
+        return;
+    }
+    input.append(bytes);
+    if (mode == 3) {
+        close_after_sending = true;
+        return;
+    }
+    if (find_end_of_headers(input) == 0)
+        return;
+    mode = 1;
+    close_after_sending = true;
+    connection.send(unavailable_response);
+}
+
+bool http_request::has_valid_session()
+{
+    return false;
+}
+
+str http_request::read_file_chunk()
+{
+    return str();
+}
+
+void http_request::close_file()
+{
+    file_fd = -1;
+}

@@ -1,0 +1,332 @@
+// tests/common/daemon_runner.h -- starting the built pbx as a separate process in
+// a temporary working directory, and looking at it only from outside: exit
+// codes, its standard error, its files, its ports.
+#pragma once
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/common/ports.h"
+
+inline std::string pbx_binary()
+{
+    return std::string(PBX_BIN_DIR) + "/pbx";
+}
+
+inline std::string slurp_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+inline void write_text_file(const std::string& path, const std::string& content)
+{
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+
+// A port free for TCP and UDP alike.
+inline int free_tcp_udp_port()
+{
+    for (;;) {
+        int port = free_port(SOCK_STREAM);
+        int s = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in a = {};
+        a.sin_family = AF_INET;
+        a.sin_port = htons((uint16_t)port);
+        bool ok = bind(s, (sockaddr*)&a, sizeof a) == 0;
+        close(s);
+        if (ok)
+            return port;
+    }
+}
+
+// Writes all of bytes unless the peer stops taking them.
+inline void send_all(int s, const std::string& bytes)
+{
+    size_t sent = 0;
+    while (sent < bytes.size()) {
+        ssize_t n = send(s, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0)
+            return;
+        sent += (size_t)n;
+    }
+}
+
+inline bool can_connect(const char* address, int port)
+{
+    bool v6 = strchr(address, ':') != nullptr;
+    int s = socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM, 0);
+    bool ok;
+    if (v6) {
+        sockaddr_in6 a = {};
+        a.sin6_family = AF_INET6;
+        a.sin6_port = htons((uint16_t)port);
+        inet_pton(AF_INET6, address, &a.sin6_addr);
+        ok = connect(s, (sockaddr*)&a, sizeof a) == 0;
+    } else {
+        sockaddr_in a = {};
+        a.sin_family = AF_INET;
+        a.sin_port = htons((uint16_t)port);
+        inet_pton(AF_INET, address, &a.sin_addr);
+        ok = connect(s, (sockaddr*)&a, sizeof a) == 0;
+    }
+    close(s);
+    return ok;
+}
+
+// Whether this host can use IPv6 loopback at all.
+inline bool host_has_ipv6()
+{
+    int s = socket(AF_INET6, SOCK_DGRAM, 0);
+    if (s < 0)
+        return false;
+    sockaddr_in6 a = {};
+    a.sin6_family = AF_INET6;
+    a.sin6_addr = in6addr_loopback;
+    bool ok = bind(s, (sockaddr*)&a, sizeof a) == 0;
+    close(s);
+    return ok;
+}
+
+// The whole answer of a TCP peer to one request (until it closes); empty when
+// the connection fails.
+inline std::string http_exchange(int port, const std::string& request)
+{
+    int s = loopback_tcp_connect(port);
+    if (s < 0)
+        return "";
+    timeval limit = {10, 0};
+    setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    std::string out;
+    if (send(s, request.data(), request.size(), MSG_NOSIGNAL) >= 0) {
+        char buffer[4096];
+        ssize_t n;
+        while ((n = recv(s, buffer, sizeof buffer, 0)) > 0)
+            out.append(buffer, (size_t)n);
+    }
+    close(s);
+    return out;
+}
+
+class daemon_test : public ::testing::Test {
+protected:
+    std::string dir;                // the daemon's working directory
+    std::string stderr_path;        // its standard error (outside dir)
+    std::vector<pid_t> started;     // processes to end at teardown
+    int http_port = 0, https_port = 0, ldap_port = 0, snmp_port = 0, tftp_port = 0;
+    int sip_port = 0, sip_tls_port = 0;     // SIP UDP and TCP share sip_port
+
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/pbx_daemon_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = std::string(tmpl) + "/work";
+        ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+        stderr_path = std::string(tmpl) + "/stderr.txt";
+        http_port = free_tcp_udp_port();
+        https_port = free_tcp_udp_port();
+        ldap_port = free_tcp_udp_port();
+        snmp_port = free_tcp_udp_port();
+        tftp_port = free_tcp_udp_port();
+        sip_port = free_tcp_udp_port();
+        sip_tls_port = free_tcp_udp_port();
+    }
+
+    // The processes whose working directory is dir: the daemons of this test.
+    std::vector<pid_t> processes_in_dir() const
+    {
+        std::vector<pid_t> out;
+        char real[4096];
+        if (!realpath(dir.c_str(), real))
+            return out;
+        DIR* d = opendir("/proc");
+        while (dirent* e = d ? readdir(d) : nullptr) {
+            pid_t pid = (pid_t)atoi(e->d_name);
+            if (pid <= 0)
+                continue;
+            char cwd[4096];
+            ssize_t n = readlink(("/proc/" + std::string(e->d_name) + "/cwd").c_str(), cwd, sizeof cwd - 1);
+            if (n > 0 && std::string(cwd, (size_t)n) == real)
+                out.push_back(pid);
+        }
+        if (d)
+            closedir(d);
+        return out;
+    }
+
+    void TearDown() override
+    {
+        for (pid_t p : started)
+            stop(p);
+        for (pid_t p : processes_in_dir())
+            stop(p);
+        std::string cmd = "rm -rf '" + dir.substr(0, dir.rfind('/')) + "'";
+        if (system(cmd.c_str()) != 0)
+            ADD_FAILURE() << "could not remove " << dir;
+    }
+
+    // pbx.xml with the service ports that only settings give (LDAP, SNMP, TFTP,
+    // SIP), plus extra elements.
+    void write_settings(const std::string& extra = "")
+    {
+        write_text_file(dir + "/pbx.xml", settings_text(extra));
+    }
+
+    std::string settings_text(const std::string& extra) const
+    {
+        return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<pbx-config>" + sip_port_settings() +
+               "<ip_ldap_port>" + std::to_string(ldap_port) + "</ip_ldap_port>"
+               "<ip_snmp_port>" + std::to_string(snmp_port) + "</ip_snmp_port>"
+               "<ip_tftp_port>" + std::to_string(tftp_port) + "</ip_tftp_port>" + extra + "</pbx-config>";
+    }
+
+    std::string sip_port_settings() const
+    {
+        return "<ip_sip_udp_port>" + std::to_string(sip_port) + "</ip_sip_udp_port><ip_sip_tcp_port>" +
+               std::to_string(sip_port) + "</ip_sip_tcp_port><ip_sip_tls_port>" + std::to_string(sip_tls_port) +
+               "</ip_sip_tls_port>";
+    }
+
+    // The usual arguments: foreground, the two web ports, in dir.
+    std::vector<std::string> foreground_args() const
+    {
+        return {"--no-daemon", "--dir", dir, "--http-port", std::to_string(http_port), "--https-port",
+                std::to_string(https_port)};
+    }
+
+    // Starts pbx with args in dir, standard output and error to stderr_path.
+    // With ignore_interrupt, SIGINT and SIGTERM are ignored when pbx is
+    // executed, as a shell does for a background command.
+    pid_t start(const std::vector<std::string>& args, bool ignore_interrupt = false)
+    {
+        pid_t pid = fork();
+        if (pid == 0) {
+            if (ignore_interrupt) {
+                signal(SIGINT, SIG_IGN);
+                signal(SIGTERM, SIG_IGN);
+            }
+            if (chdir(dir.c_str()) != 0)
+                _exit(126);
+            int fd = open(stderr_path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+            dup2(fd, 1);
+            dup2(fd, 2);
+            int null_fd = open("/dev/null", O_RDONLY);
+            dup2(null_fd, 0);
+            std::vector<char*> argv;
+            std::string bin = pbx_binary();
+            argv.push_back((char*)bin.c_str());
+            for (const std::string& a : args)
+                argv.push_back((char*)a.c_str());
+            argv.push_back(nullptr);
+            execv(bin.c_str(), argv.data());
+            _exit(127);
+        }
+        started.push_back(pid);
+        return pid;
+    }
+
+    // Exit code, or -1 when it has not ended within seconds (or died by a signal).
+    static int wait_exit(pid_t pid, int seconds)
+    {
+        for (int i = 0; i < seconds * 50; i++) {
+            int status;
+            pid_t r = waitpid(pid, &status, WNOHANG);
+            if (r == pid)
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            if (r < 0)
+                return -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return -1;
+    }
+
+    static bool running(pid_t pid)
+    {
+        int status;
+        return waitpid(pid, &status, WNOHANG) == 0;
+    }
+
+    // SIGTERM, then SIGKILL; reaps it when it is our child.
+    static void stop(pid_t pid)
+    {
+        if (kill(pid, 0) != 0)
+            return;
+        kill(pid, SIGTERM);
+        for (int i = 0; i < 250 && kill(pid, 0) == 0; i++) {
+            int status;
+            if (waitpid(pid, &status, WNOHANG) == pid)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        kill(pid, SIGKILL);
+        int status;
+        waitpid(pid, &status, 0);
+    }
+
+    static bool wait_connect(const char* address, int port, int seconds)
+    {
+        for (int i = 0; i < seconds * 50; i++) {
+            if (can_connect(address, port))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    // Everything in the daily log files of dir.
+    std::string log_text() const
+    {
+        std::string out;
+        DIR* d = opendir(dir.c_str());
+        if (!d)
+            return out;
+        while (dirent* e = readdir(d)) {
+            std::string name = e->d_name;
+            if (name.rfind("log-", 0) == 0)
+                out += slurp_file(dir + "/" + name);
+        }
+        closedir(d);
+        return out;
+    }
+
+    bool wait_log(const std::string& text, int seconds) const
+    {
+        for (int i = 0; i < seconds * 50; i++) {
+            if (log_text().find(text) != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    bool wait_stderr(const std::string& text, int seconds) const
+    {
+        for (int i = 0; i < seconds * 50; i++) {
+            if (slurp_file(stderr_path).find(text) != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    std::string err() const { return slurp_file(stderr_path); }
+};
