@@ -5,7 +5,11 @@
 
 #include <cstring>
 
+#include <poll.h>
+
 #include "net/host_network.h"
+#include "net/tcp.h"
+#include "sip/sip_connection.h"
 #include "runtime/log.h"
 #include "sip_ports_util.h"
 #include "sip_test_util.h"
@@ -158,6 +162,31 @@ TEST_F(sip_ports, local_address_and_port_on_a_socket_or_listener)
     EXPECT_EQ(get_local_sip_address("udp:99", sip_transport(sip_transport::udp), v4).port, a);
     // A connection name that is not known falls back to the listener's port.
     EXPECT_EQ(get_local_sip_address("127.0.0.1:40000", sip_transport(sip_transport::tcp), v4).port, t);
+}
+
+// A stream connection in the one connection map gives its own local address,
+// not the listener's: placeholders of stream connections resolve.
+TEST_F(sip_ports, local_address_of_a_stream_connection)
+{
+    int a = free_sip_port(), t = free_sip_port(), s = free_sip_port(), peer_port = free_sip_port();
+    open_sip_ports_on(std::to_string(a), "127.0.0.1:" + std::to_string(t), std::to_string(s));
+    str v4 = str((u8)127, (u8)0, (u8)0, (u8)1);
+    tcp_listener listener;
+    ASSERT_TRUE(TCP::listen(listener, peer_port, v4));
+    ASSERT_EQ(listener.get_port(), peer_port);
+    TCP client(ip_adr(v4, peer_port));
+    pollfd ready = {TCP::fd(listener), POLLIN, 0};
+    ASSERT_EQ(poll(&ready, 1, 5000), 1);
+    TCP accepted;
+    accepted.accept(listener);
+    ASSERT_GE(accepted.descriptor(), 0);
+    str key = ip_port_to_string(accepted.get_peer());
+    sip_connections.try_emplace(key, accepted, sip_transport(sip_transport::tcp));
+    ip_adr local = get_local_sip_address(key, sip_transport(sip_transport::tcp), v4);
+    EXPECT_EQ(local.port, listener.get_port());
+    EXPECT_EQ(local.adr, v4);
+    sip_connections.clear();
+    EXPECT_EQ(get_local_sip_address(key, sip_transport(sip_transport::tcp), v4).port, t);
 }
 
 } // namespace
