@@ -45,6 +45,8 @@ struct joined_header {
 
     void add(const str& message, const str& line)
     {
+        if (line.empty())
+            return;
         pieces.push_back(piece{(int)(line.data() - message.data()), text.length(), line.length()});
         text.append(line);
     }
@@ -124,7 +126,7 @@ void find_credentials(const char* p, int from, int n, std::vector<span>& out)
 // Proxy-Authorization header.
 void mask_header(const joined_header& h, std::vector<span>& out)
 {
-    if (h.pieces.empty())
+    if (h.text.empty())
         return;
     str name, value;
     cut_header_line(h.text, name, value);
