@@ -1,6 +1,8 @@
 // codecs/codec_table.cpp -- the codec name table and payload type mappings.
 #include "codecs/codec_table.h"
 
+#include <cstddef>
+
 int codec_dtmf, codec_ulaw, codec_alaw, codec_gsm, codec_g726, codec_linear, codec_g722, codec_g729,
     codec_cn;
 
@@ -28,6 +30,24 @@ const fixed_word fixed_words[] = {
     {"ulaw", &codec_ulaw}, {"alaw", &codec_alaw}, {"gsm", &codec_gsm},   {"cn", &codec_cn},
     {"g729", &codec_g729}, {"g726-32", &codec_g726}, {"g722", &codec_g722},
 };
+
+struct well_known {
+    const char* name;
+    int* codec;
+    int payload;    // static payload type of RFC 3551, or our choice for telephone events
+};
+
+const well_known well_known_codecs[] = {
+    {"telephone-event/8000", &codec_dtmf, 101}, {"pcmu/8000", &codec_ulaw, 0},
+    {"pcma/8000", &codec_alaw, 8},              {"gsm/8000", &codec_gsm, 3},
+    {"g726-32/8000", &codec_g726, 2},           {"l16/8000", &codec_linear, -1},
+    {"g722/8000", &codec_g722, 9},              {"g729/8000", &codec_g729, 18},
+    {"cn/8000", &codec_cn, 13},
+};
+
+// Names come from peers' rtpmap lines, so how many get a number is bounded:
+// a peer that sends ever new names must not grow the table without end.
+const size_t max_named_codecs = sizeof well_known_codecs / sizeof well_known_codecs[0] + max_learnt_codecs;
 
 int map_lookup(const std::map<int, int>& map, int key)
 {
@@ -80,6 +100,8 @@ int get_codec_id(const str& name)
     auto it = codec_numbers.find(key);
     if (it != codec_numbers.end())
         return it->second;
+    if (codec_numbers.size() >= max_named_codecs)
+        return -1;
     int number = next_codec_number++;
     codec_numbers[key] = number;
     codec_names[number] = key;
@@ -128,21 +150,9 @@ void update_codec_preference(const str& codec_preference)
 
 void build_codec_table(const str& codec_preference)
 {
-    struct well_known {
-        const char* name;
-        int* codec;
-        int payload;    // static payload type of RFC 3551, or our choice for telephone events
-    };
-    static const well_known table[] = {
-        {"telephone-event/8000", &codec_dtmf, 101}, {"pcmu/8000", &codec_ulaw, 0},
-        {"pcma/8000", &codec_alaw, 8},              {"gsm/8000", &codec_gsm, 3},
-        {"g726-32/8000", &codec_g726, 2},           {"l16/8000", &codec_linear, -1},
-        {"g722/8000", &codec_g722, 9},              {"g729/8000", &codec_g729, 18},
-        {"cn/8000", &codec_cn, 13},
-    };
-    for (const well_known& w : table)
+    for (const well_known& w : well_known_codecs)
         *w.codec = get_codec_id(str(w.name));
-    for (const well_known& w : table) {
+    for (const well_known& w : well_known_codecs) {
         if (w.payload >= 0)
             local_codec_maping.add(w.payload, *w.codec);
     }

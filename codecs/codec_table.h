@@ -1,8 +1,9 @@
 // codecs/codec_table.h -- codec numbers, their rtpmap names, payload type
 // mappings and the preferred codec list.
-// Owns:    the name table (rtpmap name <-> codec number), the number counter,
-//          the nine well-known codec numbers and local_codec_maping (the
-//          system's own payload types and preference list).
+// Owns:    the name table (rtpmap name <-> codec number: the nine well-known
+//          names and at most max_learnt_codecs names from peers), the number
+//          counter, the nine well-known codec numbers and local_codec_maping
+//          (the system's own payload types and preference list).
 // Lock:    none of its own. build_codec_table runs at start-up before other
 //          threads; get_codec_id afterwards runs under srv_run_mutex.
 // Runs on: the server core's threads.
@@ -39,7 +40,12 @@ extern codec_mapping local_codec_maping;
 // the preference list from the text of the codec preference setting.
 void build_codec_table(const str& codec_preference);
 
-int get_codec_id(const str& name);      // number of an rtpmap name; new names get the next number
+// Codec numbers given to rtpmap names beyond the well-known ones.
+const int max_learnt_codecs = 128;
+
+// Number of an rtpmap name; a new name gets the next number while fewer than
+// max_learnt_codecs names were learnt, later new names -1 (not found).
+int get_codec_id(const str& name);
 str get_codec_name(int codec);          // "pcmu/8000" ...; empty for a number never given
 int parse_codec_list(const str& word);  // payload type or codec name; 0 unknown, -1 unmapped payload
 

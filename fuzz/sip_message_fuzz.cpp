@@ -1,6 +1,7 @@
 // libFuzzer target: whole datagrams into the SIP parser. Each input is parsed,
 // checked, masked and printed for UDP and TLS; every print must carry a
-// Content-Length equal to its body, printing the same message twice gives
+// Content-Length equal to its body and no line break or NUL of its own in a
+// field of the head, printing the same message twice gives
 // the same text, and the print parses and prints again under the same rule.
 // Memory stays within a small multiple of the input: the parser only slices it.
 #include <cstddef>
@@ -31,6 +32,12 @@ void check_length(const str& text)
         if (memcmp(p + i, "\r\n\r\n", 4) == 0)
             head_end = i;
     check(head_end >= 0);
+    // The printer's own line ends are the only CR, LF and NUL bytes of the head.
+    for (int i = 0; i < head_end + 2; i++) {
+        check(p[i] != '\0');
+        check(p[i] != '\r' || p[i + 1] == '\n');
+        check(p[i] != '\n' || (i > 0 && p[i - 1] == '\r'));
+    }
     const char* marker = "\r\nContent-Length: ";
     int marker_length = (int)strlen(marker);
     int at = -1;

@@ -48,3 +48,28 @@ bool header_line_reader::next(str& name, str& value)
     }
     return false;
 }
+
+bool read_sip_number(const str& text, uint32_t max, uint32_t& out_value)
+{
+    int n = text.length();
+    if (n == 0)
+        return false;
+    const u8* p = text.bytes();
+    uint64_t v = 0;
+    for (int i = 0; i < n; i++) {
+        if (p[i] < '0' || p[i] > '9')
+            return false;
+        v = v * 10 + (uint64_t)(p[i] - '0');
+        if (v > max)
+            return false;
+    }
+    out_value = (uint32_t)v;
+    return true;
+}
+
+void split_cseq(const str& value, str& out_number, str& out_method, str& out_rest)
+{
+    out_number = value.field(0, blank_tab);
+    out_method = value.field(1, blank_tab);
+    out_rest = value.fields_from(2, blank_tab);
+}

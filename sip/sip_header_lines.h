@@ -6,6 +6,8 @@
 // Runs on: any thread.
 #pragma once
 
+#include <cstdint>
+
 #include "runtime/str.h"
 
 class header_line_reader {
@@ -28,3 +30,15 @@ private:
 // any colons that open the line, the value starts after that run of colons;
 // both trimmed of blanks, tabs, CR and LF. No colon: all name, no value.
 void cut_header_line(const str& line, str& name, str& value);
+
+// RFC 3261 8.1.1.5: a CSeq number is below 2^31.
+const uint32_t cseq_max = 0x7FFFFFFF;
+
+// The value of a text made only of decimal digits (at least one, leading zeros
+// allowed) when it is at most max; false for any other text and for a value
+// above max, which is never wrapped. The numbers of the start line and the CSeq.
+bool read_sip_number(const str& text, uint32_t max, uint32_t& out_value);
+
+// Number and method of a CSeq value, split at blanks and tabs (RFC 3261 20.16:
+// LWS between them); out_rest is what follows the method.
+void split_cseq(const str& value, str& out_number, str& out_method, str& out_rest);

@@ -35,7 +35,8 @@ const char* start_line_fault(const str& line)
     str first = line.field(0, ' ');
     if (first == "SIP/2.0") {
         str code = line.field(1, ' ');
-        if (code.length() != 3 || !all_digits(code) || code.to_int() < 100 || code.to_int() > 699)
+        uint32_t value = 0;
+        if (code.length() != 3 || !read_sip_number(code, 699, value) || value < 100)
             return "bad status code";
         return nullptr;
     }
@@ -83,7 +84,10 @@ const char* head_fault(const str& after_start_line, bool stream, const sip_packe
         return "no Content-Length";
     if (seen && length > body.length())
         return "body shorter than Content-Length";
-    if (!all_digits(cseq.field(0, ' ')) || cseq.field(1, ' ').empty() || !cseq.field(2, ' ').empty())
+    str number, method, rest;
+    split_cseq(cseq, number, method, rest);
+    uint32_t cseq_number = 0;
+    if (!read_sip_number(number, cseq_max, cseq_number) || method.empty() || !rest.empty())
         return "bad CSeq";
     if (m.is_request && m.cseq_method != m.method)
         return "CSeq method differs";

@@ -33,8 +33,10 @@ void sip_packet::store_header(const str& name, const str& value)
     } else if (name.equals_nocase(c_call_id) || name.equals_nocase(c_i)) {
         call_id = value;
     } else if (name.equals_nocase(c_cseq)) {
-        cseq = value.field(0, ' ').to_uint();
-        cseq_method = value.field(1, ' ');
+        str number, rest;
+        split_cseq(value, number, cseq_method, rest);
+        uint32_t v = 0;
+        cseq = read_sip_number(number, cseq_max, v) ? v : 0;
     } else if (name.equals_nocase(c_content_type) || name.equals_nocase(c_c)) {
         content_type = value;
     } else if (is_content_length(name)) {
@@ -168,7 +170,8 @@ static void parse_start_line(sip_packet& m, const str& line)
         m.request_uri.set(line.field(1, ' '));
     } else {
         m.method = first;
-        m.code = line.field(1, ' ').to_int();
+        uint32_t code = 0;
+        m.code = read_sip_number(line.field(1, ' '), 999, code) ? (int)code : 0;
         m.reason = line.fields_from(2, str::lws).trim(str::lws);
     }
 }

@@ -79,6 +79,37 @@ TEST(codec_table, names_and_words_give_numbers)
     EXPECT_EQ(get_codec_name(10), str("speex/16000"));
 }
 
+TEST(codec_table, peers_names_get_at_most_the_learnt_numbers)
+{
+    build_codec_table(str(preference_default));
+    const int well_known = codec_cn;    // the last of the well-known numbers
+    int numbered = 0;
+    int first_refused = -1;
+    for (int i = 0; i < 100000; i++) {
+        int got = get_codec_id(str::format("x-codec-%d/8000", i));
+        if (got > 0) {
+            EXPECT_LE(got, well_known + max_learnt_codecs) << i;
+            numbered++;
+        } else {
+            EXPECT_EQ(got, -1) << i;
+            if (first_refused < 0)
+                first_refused = i;
+        }
+    }
+    // Earlier tests of this process may have learnt a few names already.
+    EXPECT_GT(numbered, max_learnt_codecs - 10);
+    EXPECT_LE(numbered, max_learnt_codecs);
+    EXPECT_EQ(first_refused, numbered);     // every name after the first refused one is refused too
+    EXPECT_NE(get_codec_name(well_known + max_learnt_codecs), str::null);
+    EXPECT_EQ(get_codec_name(well_known + max_learnt_codecs + 1), str::null);
+    // Names that have a number keep it; the well-known ones still resolve.
+    EXPECT_GT(get_codec_id(str("X-Codec-0/8000/1")), well_known);
+    EXPECT_EQ(get_codec_id(str("PCMU/8000")), codec_ulaw);
+    EXPECT_EQ(get_codec_id(str("G729a/8000")), codec_g729);
+    EXPECT_EQ(parse_codec_list(str("x-codec-0")), get_codec_id(str("x-codec-0/8000")));
+    EXPECT_EQ(parse_codec_list(str("x-codec-99999")), 0);
+}
+
 TEST(codec_table, preference_lists)
 {
     build_codec_table(str(preference_default));

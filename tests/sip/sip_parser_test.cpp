@@ -66,6 +66,9 @@ TEST(sip_parser, start_lines)
         {"SIP/2.0 486 Busy Here\r\n\r\n", false, "SIP/2.0", "", 486, "Busy Here"},
         {"SIP/2.0   180    Ringing  now \r\n\r\n", false, "SIP/2.0", "", 180, "Ringing  now"},
         {"SIP/2.0 abc Odd\r\n\r\n", false, "SIP/2.0", "", 0, "Odd"},
+        // A code that does not fit is no code, not a wrapped one (2^32 + 200).
+        {"SIP/2.0 4294967496 OK\r\n\r\n", false, "SIP/2.0", "", 0, "OK"},
+        {"SIP/2.0 1000 Big\r\n\r\n", false, "SIP/2.0", "", 0, "Big"},
         {"SIP/2.0\r\n\r\n", false, "SIP/2.0", "", 0, ""},
         {"sip/2.0 200 OK\r\n\r\n", true, "sip/2.0", "200", 0, ""},
         {"OPTIONS  sip:a@b   SIP/2.0\r\n\r\n", true, "OPTIONS", "sip:a@b", 0, ""},
@@ -185,6 +188,30 @@ TEST(sip_parser, set_text_overwrites_what_the_new_text_has_and_appends_lists)
     sip_packet empty;
     empty.set_text(str());
     EXPECT_TRUE(empty.method.empty());
+}
+
+TEST(sip_parser, cseq_numbers_below_2_to_the_31_and_never_wrapped)
+{
+    struct row {
+        const char* value;
+        uint32_t number;
+        const char* method;
+    };
+    const row rows[] = {
+        {"2147483647 INVITE", 2147483647u, "INVITE"},       // ten digits, the largest
+        {"0000000000000042 INVITE", 42, "INVITE"},
+        {"7\tBYE", 7, "BYE"},                               // LWS may be a tab
+        {"7 \t ACK", 7, "ACK"},
+        {"2147483648 INVITE", 0, "INVITE"},                 // 2^31
+        {"4294967297 INVITE", 0, "INVITE"},                 // 2^32 + 1 would wrap to 1
+        {"99999999999999999999 INVITE", 0, "INVITE"},
+        {"12x INVITE", 0, "INVITE"},
+    };
+    for (const row& r : rows) {
+        sip_packet m(str("OPTIONS sip:x SIP/2.0\r\nCSeq: ") + str(r.value) + str("\r\n\r\n"));
+        EXPECT_EQ(m.cseq, r.number) << r.value;
+        EXPECT_EQ(text_of(m.cseq_method), r.method) << r.value;
+    }
 }
 
 TEST(sip_parser, add_header_line_cuts_as_the_parser_does)
