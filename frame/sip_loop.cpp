@@ -95,11 +95,11 @@ static void accept_ready(const fd_set& ready, rtimestamp& last_accept)
     }
 }
 
-static void read_dns_port(UDP& socket, const fd_set& ready)
+static void read_dns_sockets(const int (&fds)[dns_socket_count], const fd_set& ready)
 {
-    int fd = socket.fd();
-    if (fd >= 0 && fd < FD_SETSIZE && FD_ISSET(fd, &ready))
-        dns_port_read(socket);
+    for (int i = 0; i < dns_socket_count; i++)
+        if (fds[i] >= 0 && fds[i] < FD_SETSIZE && FD_ISSET(fds[i], &ready))
+            dns_socket_read(i);
 }
 
 void run_sip_loop(const std::atomic<bool>* stop)
@@ -122,8 +122,10 @@ void run_sip_loop(const std::atomic<bool>* stop)
         if (listening)
             for (const auto& [name, port] : sip_tcp_ports)
                 add_to_fd_set(TCP::fd(port.socket), ready, highest);
-        add_to_fd_set(dns_port4.fd(), ready, highest);
-        add_to_fd_set(dns_port6.fd(), ready, highest);
+        int dns_fds[dns_socket_count];
+        dns_sockets_refresh(dns_fds);
+        for (int fd : dns_fds)
+            add_to_fd_set(fd, ready, highest);
         int count;
         int error = 0;
         srv_run_mutex.unlock();
@@ -155,8 +157,7 @@ void run_sip_loop(const std::atomic<bool>* stop)
         read_udp_ports(ready);
         if (listening)
             accept_ready(ready, last_accept);
-        read_dns_port(dns_port4, ready);
-        read_dns_port(dns_port6, ready);
+        read_dns_sockets(dns_fds, ready);
     }
     srv_run_mutex.unlock();
 }

@@ -40,10 +40,7 @@ void* rtp_thread(void*)
 
 void* sip_thread(void*)
 {
-    if (system_ipv4)
-        dns_port4.open(0, str('\0', 4), true);
-    if (system_ipv6)
-        dns_port6.open(0, str('\0', 16), true);
+    dns_sockets_open(system_ipv4, system_ipv6);
     run_anvil_sip();
     return nullptr;
 }

@@ -2,8 +2,11 @@
 //
 // A record is believed only when its owner is the question name or a name the
 // question's CNAME chain (as read so far in this answer) leads to, so an
-// answer cannot plant records for names nobody asked about. Records that run
-// past the end of the datagram end the reading: the records before them count.
+// answer cannot plant records for names nobody asked about; records of the
+// chain live at most dns_max_chain_ttl. Names and strings that go into the
+// cached texts hold no blank, line end or other byte that would forge a field
+// when SIP routing splits them. Records that run past the end of the datagram
+// end the reading: the records before them count.
 #include <climits>
 
 #include "net/dns_resolver.h"
@@ -47,8 +50,18 @@ str dotted_quad(const str& packet, int at)
     return str::format("%d.%d.%d.%d", packet.at(at), packet.at(at + 1), packet.at(at + 2), packet.at(at + 3));
 }
 
+// Printable ASCII without the blank.
+bool is_plain_text(const str& text)
+{
+    for (int i = 0; i < text.length(); i++)
+        if (text.at(i) <= 0x20 || text.at(i) >= 0x7f)
+            return false;
+    return true;
+}
+
 // One character string (a length byte and the bytes) inside the record's data;
-// "-" for an empty one. False when it runs past the data.
+// "-" for an empty one. False when it runs past the data or holds a byte
+// is_plain_text refuses.
 bool read_character_string(const str& packet, int& at, int end, str& out)
 {
     if (at >= end)
@@ -57,6 +70,8 @@ bool read_character_string(const str& packet, int& at, int end, str& out)
     if (at + 1 + length > end)
         return false;
     out = length > 0 ? packet.substr(at + 1, length) : str("-");
+    if (!is_plain_text(out))
+        return false;
     at += length + 1;
     return true;
 }
@@ -74,7 +89,7 @@ void read_srv(answer_reading& a, const str& packet, const record& rec)
                         str::null);
         return;
     }
-    if (!dns_name_is_valid(target) || !rec.owner.equals_nocase(a.question)) {
+    if (!dns_read_host_name(packet, rec.rdata + 6, target, next) || !rec.owner.equals_nocase(a.question)) {
         log_invalid_name(target);
         return;
     }
@@ -93,7 +108,7 @@ void read_naptr(answer_reading& a, const str& packet, const record& rec)
     int next;
     if (at > end || !read_character_string(packet, at, end, flags) ||
         !read_character_string(packet, at, end, services) || !read_character_string(packet, at, end, regexp) ||
-        !dns_read_name(packet, at, replacement, next))
+        !dns_read_host_name(packet, at, replacement, next))
         return;
     if (!rec.owner.equals_nocase(a.question))
         return;
@@ -110,7 +125,7 @@ void read_cname(dns_resolver& r, answer_reading& a, const str& packet, const rec
     int next;
     if (!dns_read_name(packet, rec.rdata, target, next))
         return;
-    if (!dns_name_is_valid(target)) {
+    if (!dns_read_host_name(packet, rec.rdata, target, next)) {
         log_invalid_name(target);
         return;
     }
@@ -204,8 +219,11 @@ bool dns_resolver::parse_answer(const str& packet, int id)
         record rec;
         if (!read_record_header(packet, pos, rec, pos))
             break;
-        if (a.chain.count(rec.owner.to_lower()) > 0)
-            read_record(*this, a, packet, rec);
+        if (a.chain.count(rec.owner.to_lower()) == 0)
+            continue;
+        if (!rec.owner.equals_nocase(a.question) && rec.ttl > dns_max_chain_ttl)
+            rec.ttl = dns_max_chain_ttl;
+        read_record(*this, a, packet, rec);
     }
     if (!a.srv_text.empty())
         add_entry(asked, a.srv_text, a.srv_ttl, dns_srv);

@@ -75,15 +75,24 @@ int dns_message_id(const str& packet)
     return dns_read_u16(packet, 0);
 }
 
-bool dns_name_is_valid(const str& name)
+bool dns_label_is_valid(const str& label)
 {
-    for (int i = 0; i < name.length(); i++)
-        if (name.at(i) >= 0xc0)
+    if (label.empty())
+        return false;
+    for (int i = 0; i < label.length(); i++) {
+        int c = label.at(i);
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        if (!ok)
             return false;
+    }
     return true;
 }
 
-bool dns_read_name(const str& packet, int offset, str& out_name, int& out_next)
+namespace {
+
+// The name walk of dns_read_name; out_host (when given) ends false when a
+// label fails dns_label_is_valid.
+bool read_name(const str& packet, int offset, str& out_name, int& out_next, bool* out_host)
 {
     out_name.clear();
     out_next = -1;
@@ -112,9 +121,25 @@ bool dns_read_name(const str& packet, int offset, str& out_name, int& out_next)
         wire += length + 1;
         if (wire > dns_max_name_wire || pos + 1 + length > size)
             return false;
+        str label = packet.substr(pos + 1, length);
+        if (out_host != nullptr && !dns_label_is_valid(label))
+            *out_host = false;
         if (!out_name.empty())
             out_name.append('.');
-        out_name.append(packet.substr(pos + 1, length));
+        out_name.append(label);
         pos += length + 1;
     }
+}
+
+} // namespace
+
+bool dns_read_name(const str& packet, int offset, str& out_name, int& out_next)
+{
+    return read_name(packet, offset, out_name, out_next, nullptr);
+}
+
+bool dns_read_host_name(const str& packet, int offset, str& out_name, int& out_next)
+{
+    bool host = true;
+    return read_name(packet, offset, out_name, out_next, &host) && host;
 }

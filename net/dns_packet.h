@@ -34,8 +34,10 @@ int dns_query_qtype(dns_record_type type);
 str build_dns_query(const str& name, int id, dns_record_type type);
 // Bytes 0 and 1, big-endian.
 int dns_message_id(const str& packet);
-// No byte of the name is 0xC0 or above.
-bool dns_name_is_valid(const str& name);
+// The label is not empty and holds only letters, digits, "-" and "_". Names from answers end up in the cached SRV, NAPTR and CNAME
+// texts, which SIP routing splits at blanks and line ends and puts into
+// headers: a blank, a CR LF or any other byte there would forge fields.
+bool dns_label_is_valid(const str& label);
 
 // Reads the name at offset into out_name (labels joined by ".") and the offset
 // after it into out_next. False, and nothing to be trusted in the outputs, for
@@ -43,6 +45,9 @@ bool dns_name_is_valid(const str& name);
 // before itself, more than dns_max_pointer_jumps pointers, or a name longer
 // than dns_max_name_wire: so a hostile message can neither loop nor grow it.
 bool dns_read_name(const str& packet, int offset, str& out_name, int& out_next);
+// dns_read_name, and true only when every label passes dns_label_is_valid;
+// out_name is filled either way as far as the name could be read.
+bool dns_read_host_name(const str& packet, int offset, str& out_name, int& out_next);
 
 // Big-endian 16 and 32 bits at offset; bytes past the end read as 0.
 int dns_read_u16(const str& packet, int offset);

@@ -48,6 +48,18 @@ bool cached_nolock(const str& key, str& out_answer)
     return true;
 }
 
+// Sends the query to the server through the query's socket of the server's
+// family, taking one on first use; dns_mutex held.
+void send_query_nolock(dns_query& q, const str& server)
+{
+    bool v6 = server.length() == 16;
+    int& socket = v6 ? q.socket6 : q.socket4;
+    if (socket < 0)
+        socket = dns_socket_take(v6);
+    send_dns_packet(socket, server, q.packet);
+    q.sent_to.insert(server);
+}
+
 } // namespace
 
 str dns_key(dns_record_type type, const str& name)
@@ -105,8 +117,7 @@ void dns_resolver::request(const str& name, dns_record_type type, const callback
         }
     }
     if (!current_server.empty()) {
-        send_dns_packet(current_server, q.packet);
-        q.sent_to.insert(current_server);
+        send_query_nolock(q, current_server);
         if (log_enabled(1, 9))
             log_message(1, 9, str::format("DNS: Request %s from server %s", full, server_text(current_server)),
                         str::null);
@@ -137,22 +148,21 @@ void dns_resolver::resend_request(int id)
     }
     if (q.attempts == 1)
         r.servers = get_dns_servers();
-    for (const str& server : r.servers) {
-        send_dns_packet(server, q.packet);
-        q.sent_to.insert(server);
-    }
+    for (const str& server : r.servers)
+        send_query_nolock(q, server);
     q.resend_timer.set(&sip_thread_queue, rtimestamp::from_ms(dns_resend_delays[q.attempts]),
                        callback(&dns_resolver::resend_request, id));
     dns_mutex.unlock();
 }
 
-void dns_resolver::on_packet(const str& packet, const ip_adr& sender)
+void dns_resolver::on_packet(const str& packet, const ip_adr& sender, int socket)
 {
     int id = dns_message_id(packet);
     dns_mutex.lock();
     auto it = pending.find(id);
     bool from_asked_server = it != pending.end() && sender.port == dns_server_port &&
-                             it->second.sent_to.count(sender.adr) > 0;
+                             it->second.sent_to.count(sender.adr) > 0 &&
+                             (socket == it->second.socket4 || socket == it->second.socket6);
     dns_mutex.unlock();
     if (!from_asked_server || !parse_answer(packet, id))
         return;
@@ -176,6 +186,8 @@ void dns_resolver::complete(int id)
     auto key = pending_keys.find(dns_key(it->second.type, it->second.name));
     if (key != pending_keys.end() && key->second == id)
         pending_keys.erase(key);
+    dns_socket_release(it->second.socket4);
+    dns_socket_release(it->second.socket6);
     pending.erase(it);
     dns_mutex.unlock();
     for (const callback& c : waiting)

@@ -16,9 +16,12 @@
 // (negative) entry.
 //
 // An answer is believed only when it comes from an address and port the query
-// was sent to, carries the id of a pending query, and asks exactly that
-// query's question; only records of the question name and of its CNAME chain
-// are cached. Query ids are drawn at random from the ids not pending.
+// was sent to, reaches the socket the query left from, carries the id of a
+// pending query, and asks exactly that query's question; only records of the
+// question name and of its CNAME chain are cached, and those of the chain for
+// at most dns_max_chain_ttl. Query ids are drawn at random from the ids not
+// pending; each query leaves from a socket of its own where the pool allows
+// (net/dns_sockets.h).
 #pragma once
 
 #include <list>
@@ -37,6 +40,11 @@ extern const int dns_resend_delays[7];
 // A time to live below this many seconds is raised to it; also the life of
 // negative entries.
 constexpr int dns_min_ttl = 60;
+// The longest life of a record whose owner is not the question name but a
+// name its CNAME chain leads to: the server answering for the question speaks
+// for the target only second-hand, so a forged or careless record of the
+// target must not stay for longer than a day.
+constexpr int dns_max_chain_ttl = 86400;
 
 struct dns_query {
     int id;
@@ -47,8 +55,10 @@ struct dns_query {
     int attempts;                   // resends made so far
     timeout resend_timer;           // on sip_thread_queue
     std::set<str> sent_to;          // raw addresses the packet went to
+    int socket4;                    // index in dns_sockets for IPv4 servers; -1 until one is taken
+    int socket6;                    // the same for IPv6 servers
 
-    dns_query() : id(0), type(dns_a), attempts(0) {}
+    dns_query() : id(0), type(dns_a), attempts(0), socket4(-1), socket6(-1) {}
     dns_query(const dns_query&) = delete;
     dns_query& operator=(const dns_query&) = delete;
 };
@@ -78,8 +88,8 @@ public:
     bool lookup(const str& name, dns_record_type type, str& out_answer);
     // The name reached by following cached CNAMEs; a cycle ends the walk.
     str follow_cname(const str& name);
-    // Every datagram read from dns_port4 or dns_port6.
-    void on_packet(const str& packet, const ip_adr& sender);
+    // Every datagram read from the DNS socket of that index in dns_sockets.
+    void on_packet(const str& packet, const ip_adr& sender, int socket);
 
     // Timer callbacks (sip_thread_queue); they work on dns_services.
     static void resend_request(int id);

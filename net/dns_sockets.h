@@ -1,17 +1,39 @@
-// net/dns_sockets.h -- the two UDP sockets of the DNS client and the way queries
+// net/dns_sockets.h -- the UDP sockets of the DNS client and the way queries
 // leave and answers come in.
-// Owns:    dns_port4, dns_port6, dns_server_port.
-// Lock:    srv_run_mutex for the sockets (the SIP thread opens and reads them);
-//          the resolver sends under dns_mutex. dns_server_port is written
+// Owns:    dns_sockets (a small pool per family), dns_server_port.
+// Lock:    dns_mutex guards the pool: the resolver takes, sends on and
+//          releases sockets under it, and the SIP thread refreshes and reads
+//          them under it (after srv_run_mutex). dns_server_port is written
 //          before the threads run.
-// Runs on: the SIP thread (open, read) and the resolver's callers (send).
+// Runs on: the SIP thread (open, refresh, read) and the resolver's callers
+//          (take, send, release).
+//
+// An answer is believed when it carries a pending id and comes back to the
+// socket its query left from, so a forger who cannot see the traffic has to
+// guess the port as well as the 16-bit id. One port for the life of the
+// process would leave only the id to guess (and the port open to a scan), so
+// each query takes a socket of its family that no query has used since it was
+// bound to a random port, and the SIP thread binds a used socket to a new
+// random port once no pending query waits on it. With more queries pending
+// than sockets, queries share sockets until the next refresh.
 #pragma once
 
 #include "net/udp.h"
 #include "runtime/str.h"
 
-extern UDP dns_port4;
-extern UDP dns_port6;
+// Sockets per family: enough for the few queries a call setup has pending at
+// once; more would only cost descriptors in every turn of the SIP loop.
+constexpr int dns_sockets_per_family = 4;
+// The pool: IPv4 sockets first, then IPv6 ones.
+constexpr int dns_socket_count = 2 * dns_sockets_per_family;
+
+struct dns_socket {
+    UDP udp;
+    bool used = false;      // a query went out on it since it was bound
+    int queries = 0;        // pending queries that wait for their answer on it
+};
+
+extern dns_socket dns_sockets[dns_socket_count];
 
 // The port of the name servers: 53, unless the environment variable
 // PBX_DNS_PORT names another one (so tests can run a name server on a free
@@ -20,15 +42,27 @@ extern int dns_server_port;
 // Reads PBX_DNS_PORT into dns_server_port when it holds a port from 1 to 65535.
 void dns_server_port_from_environment();
 
-// Opens dns_port4 on the IPv4 wildcard (ipv4) and dns_port6 on the IPv6
-// wildcard (ipv6), both at a kernel-chosen port, with failure reporting.
+// Binds every socket of the IPv4 pool (ipv4) and of the IPv6 pool (ipv6) to
+// the family's wildcard at a random port. Takes dns_mutex.
 void dns_sockets_open(bool ipv4, bool ipv6);
+// Closes the pool. Takes dns_mutex.
 void dns_sockets_close();
 
-// Sends the packet to dns_server_port of the server: a 16-byte address through
-// dns_port6, any other through dns_port4.
-void send_dns_packet(const str& server, const str& packet);
+// A socket for a new query to a server of the family (v6: IPv6), marked used
+// and counted as waited on; -1 when the family has no open socket. dns_mutex held.
+int dns_socket_take(bool v6);
+// The query that took the socket has ended. dns_mutex held.
+void dns_socket_release(int index);
 
+// Sends the packet to dns_server_port of the server through the socket.
+// dns_mutex held.
+void send_dns_packet(int index, const str& server, const str& packet);
+
+// The SIP thread's turn before it waits: binds used sockets that no query
+// waits on to new random ports, and fills out_fds with the descriptor of each
+// socket (-1 when closed). Takes dns_mutex.
+void dns_sockets_refresh(int (&out_fds)[dns_socket_count]);
 // Reads one datagram from the socket and hands it to the resolver
-// (dns_services.on_packet); nothing when none is waiting.
-void dns_port_read(UDP& socket);
+// (dns_services.on_packet); nothing when none is waiting. Takes dns_mutex for
+// the read and releases it before the resolver runs.
+void dns_socket_read(int index);

@@ -94,6 +94,19 @@ void load_resolver()
     }
 }
 
+// Stores the own address for the destination, emptying a full cache first;
+// mutex_ip held.
+void cache_local_address(const str& destination, const str& local)
+{
+    if ((int)ip_adr_cache.size() >= ip_adr_cache_max && ip_adr_cache.find(destination) == ip_adr_cache.end()) {
+        if (log_enabled(0, 4))
+            log_message(0, 4, str::format("ip_adr_cache: %d entries, emptied", (int)ip_adr_cache.size()),
+                        str::null);
+        ip_adr_cache.clear();
+    }
+    ip_adr_cache[destination] = local;
+}
+
 // Cache, then routes (a route's answer is cached); mutex_ip held. Empty when neither.
 str local_from_cache_or_routes(const str& destination)
 {
@@ -102,7 +115,7 @@ str local_from_cache_or_routes(const str& destination)
         return hit->second;
     for (const ip_route& r : ip_routes) {
         if (r.network.length() == destination.length() && r.network == (destination & r.mask)) {
-            ip_adr_cache[destination] = r.local;
+            cache_local_address(destination, r.local);
             return r.local;
         }
     }
@@ -200,7 +213,7 @@ str get_local_ip_for(const str& destination)
     if (answer.empty())
         return answer;
     mutex_ip.lock();
-    ip_adr_cache[destination] = answer;
+    cache_local_address(destination, answer);
     mutex_ip.unlock();
     return answer;
 }

@@ -17,6 +17,12 @@
 
 extern mutex mutex_ip;
 
+// Entries of the own-address cache before it is emptied and filled anew. Every
+// peer address gets an entry, and a peer on IPv6 can send from as many
+// addresses as its /64 holds; far more than a system has peers, and an
+// emptied cache costs only a route search or a probe per destination.
+constexpr int ip_adr_cache_max = 4096;
+
 // One entry of the setting ip_routing_list (network/mask/local).
 struct ip_route {
     str network;    // the network address already ANDed with the mask
@@ -39,6 +45,7 @@ std::list<ip_route> get_ip_routes();
 
 // Our own raw address towards a destination: cache, then routes, then a UDP
 // socket connected towards it (no datagram sent). Empty when none is found.
+// An answer found is cached; a full cache (ip_adr_cache_max) is emptied first.
 str get_local_ip_for(const str& destination);
 // Cache or routes only; fallback otherwise (and for an empty or all-zero destination).
 str select_local_address(const str& destination, const str& fallback);

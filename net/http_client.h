@@ -25,6 +25,12 @@
 typedef void (*http_client_callback)(const str& ident, const str& host, const str& path, int status,
                                      const str& body, const str& content_type);
 
+// The longest response a job takes in; a longer one ends the job with status
+// 0. The client fetches SOAP answers of outside applications and configuration
+// documents, which stay far below this even for a large system; without a
+// bound a server that streams for ever would fill memory.
+constexpr int http_client_max_response = 32 * 1024 * 1024;
+
 enum http_client_mode { http_mode_http = 0, http_mode_https = 1, http_mode_plain = 2 };
 
 struct http_client_job {

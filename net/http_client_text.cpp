@@ -96,7 +96,9 @@ bool parse_http_client_response(str& buffer, bool closed, str& head, str& body)
         buffer = str();
         return true;
     }
-    head = buffer.left(end);
+    // A copy, not a slice: the caller keeps head while it appends to buffer,
+    // and an append to a shared block copies the whole buffer every time.
+    head = str(buffer.data(), end);
     str encoding = head.header_value("Transfer-Encoding", ':', str::lws);
     if (encoding.field(0, ';').trim(str::lws).equals_nocase("chunked"))
         return parse_chunked(buffer, end, body);

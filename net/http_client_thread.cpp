@@ -135,6 +135,13 @@ static void run_exchange(const http_client_job& job, TCP& connection, tls& sessi
         } else {
             buffer += data;
         }
+        if (buffer.length() > http_client_max_response) {
+            log_client(4, str::format("HTTP client: Response from %s is longer than %d bytes", destination,
+                                      http_client_max_response));
+            head = str();
+            body = str();
+            return;
+        }
         // Several responses may have arrived at once: interim ones (1xx) are
         // skipped without waiting for more bytes.
         while (parse_http_client_response(buffer, false, head, body)) {

@@ -34,6 +34,24 @@ void release_listener(tcp_listener_record* r)
     }
 }
 
+// Appends data to the queue; false, with the queue dropped and the connection
+// shut down in both directions, when tcp_max_pending_output bytes are already
+// waiting: a stream with a hole in it would be garbage to the peer anyway.
+bool queue_output(tcp_connection* conn, const str& data)
+{
+    if (conn->pending_output.length() < tcp_max_pending_output || data.empty()) {
+        conn->pending_output.append(data);
+        return true;
+    }
+    if (log_enabled(0, 4))
+        log_text(4, str::format("TCP: %s takes no output, %d bytes queued: closing the connection",
+                                ip_port_to_string(conn->peer), conn->pending_output.length()));
+    conn->pending_output = str();
+    if (is_valid_fd(conn->fd))
+        shutdown(conn->fd, SHUT_RDWR);
+    return false;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- listeners
@@ -229,7 +247,8 @@ bool TCP::send(const str& data)
             conn->pending_output = str();
         return false;
     }
-    conn->pending_output.append(data);
+    if (!queue_output(conn, data))
+        return false;
     if (conn->pending_output.empty())
         return true;
     int count = conn->pending_output.length() < send_chunk ? conn->pending_output.length() : send_chunk;
@@ -256,7 +275,7 @@ void TCP::append_output(const str& data)
             log_text(0, str("Could not append PDU because no connection reference available"));
         return;
     }
-    conn->pending_output.append(data);
+    queue_output(conn, data);
 }
 
 str TCP::receive()

@@ -11,6 +11,15 @@
 #include "net/ip_adr.h"
 #include "runtime/str.h"
 
+// Output a connection may hold queued before more is refused. A peer that
+// reads keeps the queue near empty (the kernel's buffer takes the bursts, and
+// file downloads queue a chunk only once the last one left), so a queue this
+// long means the peer stopped reading while we went on producing, for example
+// SIP notifications or pipelined web requests: without a bound it would take
+// all memory. One message is always taken when the queue is below the bound,
+// so a single large page still goes out whole.
+constexpr int tcp_max_pending_output = 4 * 1024 * 1024;
+
 struct tcp_listener_record {
     int fd;             // listening descriptor, -1 when closed
     int refs;           // listener handles and accepted connections
@@ -60,8 +69,11 @@ public:
     // list refuses the peer.
     void accept(const tcp_listener& listener);
     // Queues data and writes at most 64 KB of the queue now; false on a null or
-    // failed connection or a send error (the queue is then dropped).
+    // failed connection, a send error, or data that finds tcp_max_pending_output
+    // bytes already queued (the queue is then dropped; past the bound the
+    // connection is also shut down, so its thread sees the end and closes it).
     bool send(const str& data);
+    // Queues data without writing, under the same bound as send.
     void append_output(const str& data);
     // Up to 32768 bytes; empty on error, end of stream or a null handle.
     str receive();

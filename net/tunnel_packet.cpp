@@ -3,6 +3,7 @@
 
 #include "net/access_list.h"
 #include "runtime/encoding.h"
+#include "runtime/log.h"
 
 const str tunnel_packet::magic("TUNN");
 
@@ -94,6 +95,12 @@ int tunnel_packet_cut(const str& buffer, str& out_packet)
     unsigned total = tunnel_packet_length(buffer);
     if (total < (unsigned)tunnel_header_size)
         return -1;
+    if (total > (unsigned)tunnel_max_packet) {
+        if (log_enabled(1, 7))
+            log_message(1, 7, str::format("Tunnel packet of %u bytes is longer than %d", total, tunnel_max_packet),
+                        str::null);
+        return -1;
+    }
     if (total > (unsigned)buffer.length())
         return 0;
     out_packet = buffer.left((int)total);

@@ -14,6 +14,11 @@
 
 // Bytes of the magic and the length field; no packet is shorter.
 constexpr int tunnel_header_size = 8;
+// The longest packet a stream reader waits for: one SIP message of a stream
+// (64 KB at most, as for SIP over TCP itself) and room for the few short
+// fields. The length field could state up to 4 GB, which a reader would
+// otherwise buffer from any peer that keeps sending.
+constexpr int tunnel_max_packet = 65536 + 1024;
 
 class tunnel_packet {
 public:
@@ -42,7 +47,8 @@ unsigned tunnel_packet_length(const str& bytes);
 // For a stream reader whose buffer begins with the magic. 1: out_packet holds
 // the first whole packet (its total length of bytes); 0: more bytes needed;
 // -1: the stated length is below the header size, so the packet can never be
-// cut from the stream and the connection should be dropped.
+// cut from the stream, or above tunnel_max_packet (logged here, with the
+// length): the connection should be dropped.
 int tunnel_packet_cut(const str& buffer, str& out_packet);
 
 // A tunnel packet is believed only when both the connection's own peer and the

@@ -117,13 +117,54 @@ TEST(dns_read_name_limits, over_long_names_and_long_pointer_chains_are_refused)
     EXPECT_FALSE(dns_read_name(chain, previous, name, next));
 }
 
-TEST(dns_name_validity, bytes_from_0xc0_are_invalid)
+TEST(dns_message_id, first_two_bytes_big_endian)
 {
-    EXPECT_TRUE(dns_name_is_valid(str("sip.example.com")));
-    EXPECT_TRUE(dns_name_is_valid(bytes_of({'a', 0xbf})));
-    EXPECT_FALSE(dns_name_is_valid(bytes_of({'a', 0xc0})));
     EXPECT_EQ(dns_message_id(bytes_of({0xab, 0xcd, 0})), 0xabcd);
     EXPECT_EQ(dns_message_id(bytes_of({0xab})), 0xab00);
+}
+
+struct host_name_case {
+    const char* label;
+    str packet;
+    int offset;
+    bool host;      // dns_read_host_name's verdict; every case reads as a name
+};
+
+// Host names go into cached texts that SIP routing splits at blanks and line
+// ends: a label may hold letters, digits, "-" and "_" only.
+const host_name_case host_name_cases[] = {
+    {"letters_digits_dash_underscore", at12({4, '_', 's', 'i', 'p', 5, 'a', '-', 'Z', '0', '9', 0}), 12, true},
+    {"root", at12({0}), 12, true},
+    {"blank", at12({3, 'a', ' ', 'b', 4, 't', 'e', 's', 't', 0}), 12, false},
+    {"cr_lf", at12({3, 'a', '\r', '\n', 4, 't', 'e', 's', 't', 0}), 12, false},
+    {"dot_inside_a_label", at12({3, 'a', '.', 'b', 0}), 12, false},
+    {"control_byte", at12({2, 'a', 1, 0}), 12, false},
+    {"byte_0xbf", at12({2, 'a', 0xbf, 0}), 12, false},
+    {"byte_0xc0", at12({2, 'a', 0xc0, 0}), 12, false},
+    // 16: "x" then a pointer to 12, whose label is "a;".
+    {"bad_label_behind_a_pointer", at12({2, 'a', ';', 0, 1, 'x', 0xc0, 12}), 16, false},
+};
+
+class dns_host_name_table : public ::testing::TestWithParam<host_name_case> {};
+
+TEST_P(dns_host_name_table, labels_of_other_bytes_are_refused)
+{
+    const host_name_case& c = GetParam();
+    str name;
+    int next = 0;
+    ASSERT_TRUE(dns_read_name(c.packet, c.offset, name, next));
+    EXPECT_EQ(dns_read_host_name(c.packet, c.offset, name, next), c.host);
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, dns_host_name_table, ::testing::ValuesIn(host_name_cases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST(dns_label_validity, only_letters_digits_dash_and_underscore)
+{
+    EXPECT_TRUE(dns_label_is_valid(str("_sip-1")));
+    EXPECT_FALSE(dns_label_is_valid(str()));
+    EXPECT_FALSE(dns_label_is_valid(str("a b")));
+    EXPECT_FALSE(dns_label_is_valid(str("a*")));
 }
 
 } // namespace

@@ -26,13 +26,36 @@ inline bool udp_readable(const UDP& u, int ms)
     return poll(&p, 1, ms) == 1;
 }
 
-// One datagram from the DNS client socket to the resolver; false when none
-// came within ms.
+// The SIP loop's wait for the DNS sockets: refreshes the pool, then waits up
+// to ms for a datagram on any socket; out_ready marks the readable ones.
+inline bool dns_wait(int ms, bool (&out_ready)[dns_socket_count])
+{
+    int fds[dns_socket_count];
+    dns_sockets_refresh(fds);
+    pollfd p[dns_socket_count];
+    for (int i = 0; i < dns_socket_count; i++)
+        p[i] = {fds[i], POLLIN, 0};
+    int count = poll(p, dns_socket_count, ms);
+    for (int i = 0; i < dns_socket_count; i++)
+        out_ready[i] = count > 0 && (p[i].revents & POLLIN) != 0;
+    return count > 0;
+}
+
+inline void dns_read_ready(const bool (&ready)[dns_socket_count])
+{
+    for (int i = 0; i < dns_socket_count; i++)
+        if (ready[i])
+            dns_socket_read(i);
+}
+
+// One turn of the SIP loop's part for the DNS sockets: what came within ms
+// goes to the resolver; false when nothing came.
 inline bool dns_pump(int ms)
 {
-    if (!udp_readable(dns_port4, ms))
+    bool ready[dns_socket_count];
+    if (!dns_wait(ms, ready))
         return false;
-    dns_port_read(dns_port4);
+    dns_read_ready(ready);
     return true;
 }
 
@@ -123,7 +146,8 @@ protected:
         setenv("PBX_HOST_ROOT", root.c_str(), 1);
         log_capture_start();
         dns_sockets_open(true, false);
-        ASSERT_TRUE(dns_port4.is_open());
+        for (int i = 0; i < dns_sockets_per_family; i++)
+            ASSERT_TRUE(dns_sockets[i].udp.is_open());
     }
     void TearDown() override
     {
@@ -142,7 +166,7 @@ protected:
 };
 
 // The SIP thread's part for the resolver while a test thread blocks: reads the
-// DNS client socket and hands answers over with the test's big lock held.
+// DNS client sockets and hands answers over with the test's big lock held.
 class dns_receiver {
 public:
     mutex& big_lock;
@@ -153,10 +177,11 @@ public:
     {
         thread = std::thread([this] {
             while (!stop) {
-                if (!udp_readable(dns_port4, 50))
+                bool ready[dns_socket_count];
+                if (!dns_wait(50, ready))
                     continue;
                 big_lock.lock();
-                dns_port_read(dns_port4);
+                dns_read_ready(ready);
                 big_lock.unlock();
             }
         });

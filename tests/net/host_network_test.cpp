@@ -142,6 +142,26 @@ TEST_F(host_network_test, routes_choose_the_own_address_and_are_cached)
     EXPECT_EQ(ip_adr_cache_size(), 0);
 }
 
+// A peer on IPv6 may send from any address of its /64: one entry each must
+// not grow the cache without end.
+TEST_F(host_network_test, own_address_cache_is_bounded)
+{
+    log_capture log;
+    set_setting_raw(77, str("2001:db8::/ffff:ffff::/2001:db8::1"));
+    read_host_network_config(true, true);
+    str fallback = string_to_ip(str("198.51.100.1"));
+    str destination = string_to_ip(str("2001:db8:0:1::"));
+    int most = 0;
+    for (int i = 0; i < 3 * ip_adr_cache_max; i++) {
+        destination.set_char(14, (char)(i >> 8));
+        destination.set_char(15, (char)i);
+        ASSERT_EQ(text_of(ip_to_string(select_local_address(destination, fallback), false)), "2001:db8::1");
+        most = std::max(most, ip_adr_cache_size());
+    }
+    EXPECT_EQ(most, ip_adr_cache_max);
+    EXPECT_TRUE(log.has("ip_adr_cache: " + std::to_string(ip_adr_cache_max) + " entries, emptied"));
+}
+
 TEST_F(host_network_test, kernel_probe_gives_the_loopback_its_own_address)
 {
     read_host_network_config(true, true);

@@ -181,6 +181,22 @@ INSTANTIATE_TEST_SUITE_P(
                                  false}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// The server streams a body without end: the job ends at the bound, not at
+// the time-out after the server falls silent (and not never, with all memory).
+TEST_F(http_client_thread, endless_response_ends_the_job_at_the_size_bound)
+{
+    set_setting_raw(setting_web_client_delay, str("2"));
+    start_server("endless");
+    get("big", "http://" + host() + "/");
+    ASSERT_TRUE(wait_deliveries(1, 60));
+    delivery d = first();
+    EXPECT_EQ(d.status, 0);
+    EXPECT_EQ(d.body, "");
+    EXPECT_TRUE(log_capture_has("HTTP client: Response from " + host() + " is longer than " +
+                                std::to_string(http_client_max_response) + " bytes"));
+    EXPECT_FALSE(log_capture_has("HTTP client: Timeout on " + host()));
+}
+
 TEST_F(http_client_thread, plain_payload_arrives_whole_before_the_close)
 {
     start_server("plain");

@@ -79,6 +79,15 @@ while True:
                      b"HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\ndone")
     elif mode == "nolength":
         conn.sendall(b"HTTP/1.1 204 No Content\r\n\r\n")
+    elif mode == "endless":
+        # A body without end: blocks of 64 KB up to 40 MB (more than any
+        # client should take), then silence with the connection open.
+        conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\n")
+        try:
+            for _ in range(640):
+                conn.sendall(b"x" * 65536)
+        except OSError:
+            pass
     elif mode == "close":
         conn.sendall(b"HTTP/1.1 200 OK\r\n\r\nuntil the end")
         conn.close()

@@ -1,5 +1,5 @@
 // TCP connections and listeners on the loopback: connect, accept, queued output
-// to a slow reader, failures, the access list at accept, and framed reading.
+// to a slow reader and its bound for a peer that stops reading, failures, the access list at accept, and framed reading.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -173,6 +173,49 @@ TEST(tcp, append_output_queues_without_writing)
     EXPECT_TRUE(server.has_pending_output());
     ASSERT_TRUE(server.send(str("then sent")));
     EXPECT_EQ(read_all(client, 16), "queued then sent");
+}
+
+// The peer never reads: each send adds 64 KB that the kernel no longer takes.
+TEST(tcp, output_to_a_peer_that_stops_reading_is_bounded)
+{
+    log_capture log;
+    tcp_listener l;
+    TCP client, server;
+    ASSERT_TRUE(connect_pair(l, client, server));
+    const str chunk('x', 65536);
+    int sends = 0;
+    bool refused = false;
+    while (sends < 400 && !refused) {
+        refused = !server.send(chunk);
+        sends++;
+        ASSERT_LE(server.conn->pending_output.length(), tcp_max_pending_output + chunk.length());
+    }
+    ASSERT_TRUE(refused) << "26 MB were queued for a peer that reads nothing";
+    EXPECT_FALSE(server.has_pending_output());
+    std::string prefix = "TCP: " + text_of(ip_port_to_string(server.get_peer())) + " takes no output, ";
+    int logged = 0;
+    for (const std::string& line : log.lines())
+        if (line.rfind(prefix, 0) == 0 && line.find(" bytes queued: closing the connection") != std::string::npos)
+            logged++;
+    EXPECT_EQ(logged, 1);
+    // The connection is shut down: the peer reads what left, then the end.
+    size_t sent = (size_t)sends * (size_t)chunk.length();
+    EXPECT_LT(read_all(client, sent).size(), sent);
+    EXPECT_TRUE(client.receive().empty());
+}
+
+// The bound refuses growth, not size: one large message finds an empty queue.
+TEST(tcp, one_large_message_passes_the_output_bound)
+{
+    log_capture log;
+    tcp_listener l;
+    TCP client, server;
+    ASSERT_TRUE(connect_pair(l, client, server));
+    ASSERT_TRUE(server.send(str('x', tcp_max_pending_output + 1000000)));
+    EXPECT_GT(server.conn->pending_output.length(), tcp_max_pending_output);
+    server.append_output(str("more"));
+    EXPECT_FALSE(server.has_pending_output());
+    EXPECT_FALSE(server.send(str("more")));
 }
 
 TEST(tcp, null_and_failed_handles)

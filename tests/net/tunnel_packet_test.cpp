@@ -148,6 +148,31 @@ TEST(tunnel_packet_cut, cuts_whole_packets_waits_for_more_and_refuses_short_leng
         EXPECT_EQ(tunnel_packet_cut(raw_packet({{1, str("m")}}, stated), out), -1) << stated;
 }
 
+// A stream reader waits for the stated length: a length up to 4 GB would have
+// it buffer whatever the peer sends. The largest SIP message still fits.
+TEST(tunnel_packet_cut, lengths_beyond_one_sip_message_are_refused)
+{
+    log_capture log;
+    str out;
+    tunnel_packet p;
+    p.peer = ip_adr(bytes_of({192, 0, 2, 1}), 5060);
+    p.transport = 2;
+    p.payload = str('m', 65536);
+    str largest = p.encode();
+    ASSERT_LE(largest.length(), tunnel_max_packet);
+    EXPECT_EQ(tunnel_packet_cut(largest.left(1000), out), 0);
+    EXPECT_EQ(tunnel_packet_cut(largest, out), 1);
+    for (unsigned stated : {(unsigned)tunnel_max_packet + 1, 1u << 24, 0xffffffffu}) {
+        str head = str("TUNN") + bytes_of({(int)(stated >> 24), (int)(stated >> 16) & 0xff, (int)(stated >> 8) & 0xff,
+                                           (int)stated & 0xff});
+        EXPECT_EQ(tunnel_packet_cut(head + str('m', 1000), out), -1) << stated;
+        EXPECT_TRUE(out.empty());
+        std::string line = "Tunnel packet of " + std::to_string(stated) + " bytes is longer than " +
+                           std::to_string(tunnel_max_packet);
+        EXPECT_TRUE(log.has(line)) << line;
+    }
+}
+
 struct allowed_case {
     const char* name;
     bool black_connection;
