@@ -211,6 +211,9 @@ void pbx_main(int argc, char** argv)
     apply_overrides(cl);
     log_general(1, str::format("Starting up version %s", pbx_version));
     log_general(1, str::format("Open file limit %d", open_files));
+    if (get_setting(setting_pw_pass).empty() && log_enabled(0, 0))
+        log_message(0, 0, "ALERT: The administrator password is empty: the administrator login is open to local connections only",
+                    str::null);
     web_pages::init();
     read_host_network_config(system_ipv4, system_ipv6);
     ensure_default_domain();
