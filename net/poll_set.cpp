@@ -44,7 +44,8 @@ int poll_set::wait_us(int64_t us)
             highest = p.fd;
     ready.assign((size_t)highest + 1, 0);
     for (const pollfd& p : entries)
-        ready[(size_t)p.fd] |= p.revents;
+        if (p.revents != 0)
+            ready[(size_t)p.fd] |= p.revents;
     errno = error;
     return count;
 }
