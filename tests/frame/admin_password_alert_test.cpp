@@ -31,8 +31,10 @@ TEST_P(admin_password_alert, one_alert_at_every_start_while_the_password_is_empt
     write_settings(c.settings);
     for (int start_number = 1; start_number <= 2; start_number++) {
         pid_t pid = start(foreground_args());
-        ASSERT_TRUE(wait_log("Working Directory is", 20)) << err();
-        ASSERT_TRUE(wait_connect("127.0.0.1", http_port, 20)) << err();
+        // The line logged after the alert, once more than in the starts before.
+        for (int i = 0; i < 1000 && count_of(log_text(), "Working Directory is") < (size_t)start_number; i++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_EQ(count_of(log_text(), "Working Directory is"), (size_t)start_number) << err();
         stop(pid);
         EXPECT_EQ(count_of(log_text(), alert), c.alerts_per_start * (size_t)start_number) << log_text();
     }
