@@ -36,6 +36,10 @@ protected:
         for (int i = 0; i < 500 && get_http_thread_count() != 0; i++)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         EXPECT_EQ(get_http_thread_count(), 0);
+        // The listener's handles are counted under the lock, as the threads count theirs.
+        ctrl_run_mutex.lock();
+        listener = http_listener{tcp_listener(), false, 0};
+        ctrl_run_mutex.unlock();
         http_header_time_limit_ms = saved_limit;
     }
 
