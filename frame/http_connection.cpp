@@ -1,10 +1,9 @@
 // frame/http_connection.cpp -- the web connection threads: one detached thread
 // per accepted web connection (HTTP, HTTPS, LDAP), started by the main loop.
 // Owns:    each thread its http_request and its copy of the listener handle.
-// Lock:    ctrl_run_mutex, held except in select; the socket handles have
+// Lock:    ctrl_run_mutex, held except in poll; the socket handles have
 //          plain reference counts, so they are copied and destroyed under it.
 #include <pthread.h>
-#include <sys/select.h>
 
 #include <cerrno>
 
@@ -12,34 +11,33 @@
 #include "frame/process.h"
 #include "settings/settings.h"
 #include "frame/threads.h"
+#include "net/poll_set.h"
+#include "net/stream_framing.h"
 #include "runtime/log.h"
 
 static const int thread_stack_size_id = 257;
 static const int nat_tcp_id = 147;
+
+int http_header_time_limit_ms = 30000;
 
 static str peer_text(const TCP& connection)
 {
     return ip_to_string(connection.get_peer().adr, true);
 }
 
-// select on the connection with ctrl_run_mutex released; false when nothing
-// became ready within the idle time (or select failed).
-static bool wait_ready(int fd, bool want_write, int idle_seconds, bool& out_readable, bool& out_writable)
+// Waits on the connection with ctrl_run_mutex released; false when nothing
+// became ready within wait_ms, the wait failed or the socket is gone.
+static bool wait_ready(int fd, bool want_write, int wait_ms, bool& out_readable, bool& out_writable)
 {
-    fd_set reads, writes;
-    FD_ZERO(&reads);
-    FD_ZERO(&writes);
-    FD_SET(fd, &reads);
-    if (want_write)
-        FD_SET(fd, &writes);
-    timeval limit = {idle_seconds, 0};
+    poll_set set;
+    set.add(fd, want_write);
     ctrl_run_mutex.unlock();
-    int n = select(fd + 1, &reads, want_write ? &writes : nullptr, nullptr, &limit);
+    int n = set.wait_ms(wait_ms);
     ctrl_run_mutex.lock();
-    if (n <= 0)
+    if (n <= 0 || set.invalid(fd))
         return false;
-    out_readable = FD_ISSET(fd, &reads);
-    out_writable = want_write && FD_ISSET(fd, &writes);
+    out_readable = set.readable(fd);
+    out_writable = want_write && set.writable(fd);
     return true;
 }
 
@@ -71,18 +69,61 @@ static bool read_input(http_request& request, int& idle_seconds)
     return true;
 }
 
+// Whether the bytes just read started or continued a request's header block
+// that is still open: the first bytes of a connection (a TLS handshake
+// included) or part of a head in the input. CSTA and LDAP have no header block.
+static bool header_under_way(const http_request& request)
+{
+    if (request.mode > 1 || find_end_of_headers(request.input) != 0)
+        return false;
+    return request.mode == 0 || !request.input.empty();
+}
+
+// Milliseconds the open header block has left; a large number when none is open.
+static int header_time_left(const rtimestamp& header_start)
+{
+    if (header_start.is_zero())
+        return http_header_time_limit_ms + 1000000;
+    return http_header_time_limit_ms - (int)rtimestamp::now().ms_since(header_start);
+}
+
+static void log_header_late(const http_request& request)
+{
+    if (log_enabled(5, 4))
+        log_message(5, 4, str::format("HTTP request header from %s not complete in time, closing connection",
+                                      peer_text(request.connection)), str::null);
+}
+
+// The idle time restarts with every byte, so it cannot end a request that
+// trickles in; the header block has its own limit from its first byte.
 static void serve_connection(http_request& request)
 {
     int idle_seconds = 30;
+    rtimestamp header_start;    // first byte of the open header block; zero when none is open
     for (;;) {
         int fd = request.connection.descriptor();
-        if (fd < 0 || fd >= FD_SETSIZE)
+        if (fd < 0)
             return;
+        int left = header_time_left(header_start);
+        if (left <= 0) {
+            log_header_late(request);
+            return;
+        }
+        int wait_ms = idle_seconds * 1000 < left ? idle_seconds * 1000 : left;
         bool readable = false, writable = false;
-        if (!wait_ready(fd, request.connection.has_pending_output(), idle_seconds, readable, writable))
+        if (!wait_ready(fd, request.connection.has_pending_output(), wait_ms, readable, writable)) {
+            if (header_time_left(header_start) <= 0)
+                log_header_late(request);
             return;
-        if (readable && !read_input(request, idle_seconds))
-            return;
+        }
+        if (readable) {
+            if (!read_input(request, idle_seconds))
+                return;
+            if (!header_under_way(request))
+                header_start = rtimestamp();
+            else if (header_start.is_zero())
+                header_start = rtimestamp::now();
+        }
         if (writable)
             request.connection.send(str());
         while (!request.connection.has_pending_output()) {

@@ -83,6 +83,9 @@ bool open_web_listeners()
     open_http_listeners(ldap, false, 3);
     if (http_listeners.empty()) {
         log_line("Could not get http port, resetting to use default setting");
+        // The ports of the command line give way too, or nothing would change.
+        end_setting_for_run(ip_http_port_id);
+        end_setting_for_run(ip_https_port_id);
         set_setting(ip_http_port_id, "80", true);
         set_setting(ip_https_port_id, "443", true);
         open_web_listeners();

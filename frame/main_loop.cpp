@@ -1,10 +1,7 @@
-// frame/main_loop.cpp -- run_main_loop: the select loop of the main thread over
+// frame/main_loop.cpp -- run_main_loop: the poll loop of the main thread over
 // the SNMP, SNTP and TFTP sockets and the web listeners, with the pacing of
 // web connection starts.
-#include <sys/select.h>
-
 #include <cerrno>
-#include <ctime>
 
 #include "frame/main_loop.h"
 #include "db/schema_load.h"
@@ -21,6 +18,7 @@
 #include "settings/settings.h"
 #include "frame/threads.h"
 #include "net/access_list.h"
+#include "net/poll_set.h"
 #include "runtime/log.h"
 
 std::list<UDP> snmp_ports;
@@ -37,24 +35,7 @@ static int http_accept_interval = 0;
 // datagram services stay served, but the listeners stay out of the set.
 static const int limit_wait_without_rate = 10;
 
-struct read_set {
-    fd_set fds;
-    int max_fd = -1;
-    int count = 0;
-
-    read_set() { FD_ZERO(&fds); }
-    void add(int fd)
-    {
-        if (fd < 0 || fd >= FD_SETSIZE)
-            return;
-        FD_SET(fd, &fds);
-        max_fd = fd > max_fd ? fd : max_fd;
-        count++;
-    }
-    bool has(int fd) const { return fd >= 0 && fd < FD_SETSIZE && FD_ISSET(fd, &fds); }
-};
-
-static void add_datagram_sockets(read_set& set)
+static void add_datagram_sockets(poll_set& set)
 {
     for (const UDP& u : snmp_ports)
         set.add(u.fd());
@@ -77,20 +58,10 @@ static int accept_wait(const rtimestamp& last_accept)
 }
 
 // 0: nothing ready; -1: failed (already logged where needed); else ready.
-static int wait_for_input(read_set& set, int wait_ms)
+static int wait_for_input(poll_set& set, int wait_ms)
 {
     ctrl_run_mutex.unlock();
-    int n;
-    if (wait_ms <= 0) {
-        n = select(set.max_fd + 1, &set.fds, nullptr, nullptr, nullptr);
-    } else if (set.count == 0) {
-        timespec pause = {wait_ms / 1000, (long)(wait_ms % 1000) * 1000000};
-        nanosleep(&pause, nullptr);
-        n = 0;
-    } else {
-        timeval limit = {wait_ms / 1000, (wait_ms % 1000) * 1000};
-        n = select(set.max_fd + 1, &set.fds, nullptr, nullptr, &limit);
-    }
+    int n = set.wait_ms(wait_ms <= 0 ? -1 : wait_ms);
     int error = errno;
     ctrl_run_mutex.lock();
     if (n < 0 && error != EINTR && error != EBADF && log_enabled(0, 4))
@@ -98,32 +69,32 @@ static int wait_for_input(read_set& set, int wait_ms)
     return n;
 }
 
-static void serve_datagrams(const read_set& set)
+static void serve_datagrams(const poll_set& set)
 {
     str data;
     ip_adr sender;
     for (UDP& u : snmp_ports)
-        if (set.has(u.fd())) {
+        if (set.readable(u.fd())) {
             u.receive(data, sender);
             if (data.length() > 4 && access_list_allows(sender.adr))
                 answer_snmp_request(u, data, sender);
         }
     UDP* sntp[2] = {&sntp_socket4, &sntp_socket6};
     for (UDP* u : sntp)
-        if (set.has(u->fd())) {
+        if (set.readable(u->fd())) {
             u->receive(data, sender);
             if (!data.empty())
                 answer_sntp_request(*u, data, sender);
         }
     for (UDP& u : tftp_read_ports)
-        if (set.has(u.fd())) {
+        if (set.readable(u.fd())) {
             u.receive(data, sender);
             if (access_list_allows(sender.adr))
                 tftp_dispatch_request(u, data, sender);
         }
     // One transfer per pass: its handler may end it and change the map.
     for (auto& t : tftp_transfers)
-        if (set.has(t.second.socket.fd())) {
+        if (set.readable(t.second.socket.fd())) {
             t.second.socket.receive(data, sender);
             if (access_list_allows(sender.adr))
                 tftp_transfer_on_packet(t.first, data, sender);
@@ -133,11 +104,11 @@ static void serve_datagrams(const read_set& set)
 
 // Starting a connection thread releases ctrl_run_mutex, and the list may be
 // rebuilt meanwhile: the walk ends when it was.
-static void accept_connections(const read_set& set, rtimestamp& last_accept)
+static void accept_connections(const poll_set& set, rtimestamp& last_accept)
 {
     unsigned generation = http_listeners_generation;
     for (const http_listener& l : http_listeners) {
-        if (!set.has(TCP::fd(l.listener)))
+        if (!set.readable(TCP::fd(l.listener)))
             continue;
         start_http_connection_thread(l);
         last_accept = rtimestamp::now();
@@ -172,7 +143,7 @@ void run_main_loop()
     rtimestamp last_accept;
     uint64_t idle_passes = 0;
     for (;;) {
-        read_set set;
+        poll_set set;
         add_datagram_sockets(set);
         int wait_ms = accept_wait(last_accept);
         bool with_listeners = wait_ms <= 0;

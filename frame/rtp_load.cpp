@@ -30,13 +30,3 @@ int get_rtp_thread_load()
         return 0;
     return (int)(busy * 100 / total);
 }
-
-void add_to_fd_set(int fd, fd_set& set, int& highest)
-{
-    // select cannot watch a descriptor beyond FD_SETSIZE.
-    if (fd < 0 || fd >= FD_SETSIZE)
-        return;
-    FD_SET(fd, &set);
-    if (fd > highest)
-        highest = fd;
-}

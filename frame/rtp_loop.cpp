@@ -2,7 +2,6 @@
 // sockets of the call ports, music on hold and paging, and the media clock
 // jobs of rtp_thread_queue.
 #include <errno.h>
-#include <sys/select.h>
 
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include "standins/media.h"
 #include "frame/process.h"
 #include "frame/server_core.h"
+#include "net/poll_set.h"
 #include "runtime/log.h"
 #include "runtime/timeout.h"
 
@@ -19,47 +19,40 @@ static const unsigned rtp_longest_wait_ms = 300;
 static const int rtp_short_wait_ms = 200;
 static const int rtp_buffer_size = 65536;
 
-static bool is_ready(const UDP& socket, const fd_set& ready)
+static void build_read_set(poll_set& set)
 {
-    int fd = socket.fd();
-    return fd >= 0 && fd < FD_SETSIZE && FD_ISSET(fd, &ready);
-}
-
-static void build_read_set(fd_set& set, int& highest)
-{
-    FD_ZERO(&set);
-    highest = -1;
+    set.clear();
     for (const auto& [call_id, slot] : call_port_map) {
         if (slot < 0 || slot >= call_port_slots)
             continue;
         const call_port& port = call_ports[slot];
         if (port.ipv4) {
-            add_to_fd_set(port.rtp4.fd(), set, highest);
-            add_to_fd_set(port.rtcp4.fd(), set, highest);
+            set.add(port.rtp4.fd());
+            set.add(port.rtcp4.fd());
         }
         if (port.ipv6) {
-            add_to_fd_set(port.rtp6.fd(), set, highest);
-            add_to_fd_set(port.rtcp6.fd(), set, highest);
+            set.add(port.rtp6.fd());
+            set.add(port.rtcp6.fd());
         }
         for (const auto& [key, entry] : port.passthrough)
-            add_to_fd_set(entry.socket.fd(), set, highest);
-        add_to_fd_set(port.t38_4.fd(), set, highest);
-        add_to_fd_set(port.t38_6.fd(), set, highest);
+            set.add(entry.socket.fd());
+        set.add(port.t38_4.fd());
+        set.add(port.t38_6.fd());
     }
     for (const moh_rtp& stream : moh_rtps) {
-        add_to_fd_set(stream.socket4.fd(), set, highest);
-        add_to_fd_set(stream.socket6.fd(), set, highest);
+        set.add(stream.socket4.fd());
+        set.add(stream.socket6.fd());
     }
     for (const auto& [name, socket] : multicast_ports4)
-        add_to_fd_set(socket.fd(), set, highest);
+        set.add(socket.fd());
     for (const auto& [name, socket] : multicast_ports6)
-        add_to_fd_set(socket.fd(), set, highest);
+        set.add(socket.fd());
 }
 
 // Reads one datagram of a ready socket; false when it is not ready.
-static bool read_ready(UDP& socket, const fd_set& ready, str& datagram, ip_adr& sender, std::vector<char>& buffer)
+static bool read_ready(UDP& socket, const poll_set& ready, str& datagram, ip_adr& sender, std::vector<char>& buffer)
 {
-    if (!is_ready(socket, ready))
+    if (!ready.readable(socket.fd()))
         return false;
     socket.receive_from(datagram, sender, buffer.data(), (int)buffer.size());
     return true;
@@ -87,7 +80,7 @@ static void relay_passthrough(call_port& port, int key, passthrough_entry& entry
 }
 
 // The RTP and RTCP sockets of one address family.
-static void read_rtp_pair(call_port& port, UDP& rtp, UDP& rtcp, const fd_set& ready, const rtimestamp& now,
+static void read_rtp_pair(call_port& port, UDP& rtp, UDP& rtcp, const poll_set& ready, const rtimestamp& now,
                           std::vector<char>& buffer)
 {
     str datagram;
@@ -100,7 +93,7 @@ static void read_rtp_pair(call_port& port, UDP& rtp, UDP& rtcp, const fd_set& re
         call_port::receive_rtcp(port, datagram, sender, now);
 }
 
-static void read_port(call_port& port, const fd_set& ready, const rtimestamp& now, std::vector<char>& buffer)
+static void read_port(call_port& port, const poll_set& ready, const rtimestamp& now, std::vector<char>& buffer)
 {
     if (port.ipv4)
         read_rtp_pair(port, port.rtp4, port.rtcp4, ready, now, buffer);
@@ -125,7 +118,7 @@ static void read_port(call_port& port, const fd_set& ready, const rtimestamp& no
         call_port::receive_t38(port, datagram, sender, now);
 }
 
-static void read_ready_sockets(const fd_set& ready, const rtimestamp& wait_end, std::vector<char>& buffer)
+static void read_ready_sockets(const poll_set& ready, const rtimestamp& wait_end, std::vector<char>& buffer)
 {
     // The slots first: a handler may end a call and remove its map entry.
     std::vector<int> slots;
@@ -164,11 +157,10 @@ void run_rtp_loop(const std::atomic<bool>* stop)
     rtimestamp wait_start, wait_end, work_start;
     semaphore own;
     std::vector<char> buffer(rtp_buffer_size);
+    poll_set ready;
     while (!stop->load()) {
-        fd_set reads, ready;
-        int highest;
-        build_read_set(reads, highest);
-        bool empty_set = highest < 0;
+        build_read_set(ready);
+        bool empty_set = ready.empty();
         // Attached before the time is read, so a job armed ahead of the
         // others from now on wakes the wait below.
         if (empty_set)
@@ -194,10 +186,8 @@ void run_rtp_loop(const std::atomic<bool>* stop)
                     continue;
                 work_start = rtimestamp();
             } else {
-                ready = reads;
-                timeval limit = {(time_t)(us / 1000000), (suseconds_t)(us % 1000000)};
                 srv_run_mutex.unlock();
-                count = select(highest + 1, &ready, nullptr, nullptr, &limit);
+                count = ready.wait_us(us);
                 int error = errno;
                 srv_run_mutex.lock();
                 wait_end = rtimestamp::now();
@@ -213,9 +203,7 @@ void run_rtp_loop(const std::atomic<bool>* stop)
             if (empty_set)
                 rtp_thread_queue.clear_semaphore();
             else {
-                ready = reads;
-                timeval zero = {0, 0};
-                if (select(highest + 1, &ready, nullptr, nullptr, &zero) < 0) {
+                if (ready.wait_us(0) < 0) {
                     log_select_error(errno);
                     continue;
                 }

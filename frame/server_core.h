@@ -5,13 +5,11 @@
 // Owns:    rtp_busy_ns, rtp_wait_ns, sip_threads, sip_thread_number,
 //          max_sip_threads.
 // Lock:    srv_run_mutex, held by each of these threads except while it waits
-//          (select, semaphore, sleep); every handler they call runs under it.
+//          (poll, semaphore, sleep); every handler they call runs under it.
 //          The two load sums are written by the RTP thread and read and reset
 //          by get_rtp_thread_load without the lock.
 // Runs on: the RTP thread, the SIP thread, the SIP connection threads.
 #pragma once
-
-#include <sys/select.h>
 
 #include <atomic>
 #include <cstdint>
@@ -45,9 +43,6 @@ int get_rtp_thread_load();
 // of work are left out.
 void account_rtp_load(const rtimestamp& work_start, const rtimestamp& wait_start, const rtimestamp& wait_end);
 
-// Adds a descriptor of 0 or more to the set and raises highest.
-void add_to_fd_set(int fd, fd_set& set, int& highest);
-
 // One datagram read from a SIP UDP socket: a refused send, STUN or SIP.
 void sip_udp_datagram(const str& name, UDP& socket, const str& datagram, const ip_adr& sender);
 
@@ -57,6 +52,9 @@ void accept_sip_connection(sip_tcp_port& entry);
 // srv_run_mutex held; releases it while the thread is created.
 void start_sip_connection_thread(int number);
 void sip_connection_thread(int number);
+// Milliseconds from its accept within which a stream connection must carry a
+// SIP message, keep-alives not counting (32 s); tests shorten it.
+extern int sip_first_message_time_limit_ms;
 // The read loop of one connection, srv_run_mutex held.
 void read_sip_connection(const str& key);
 void remove_connection_registrations(const std::list<str>& keys);

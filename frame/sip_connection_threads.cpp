@@ -3,7 +3,6 @@
 // read loop with the idle and size limits.
 #include <pthread.h>
 #include <stdint.h>
-#include <sys/select.h>
 
 #include "frame/process.h"
 #include "standins/corebus.h"
@@ -14,6 +13,8 @@
 #include "sip/sip_connection.h"
 #include "standins/sip_router.h"
 #include "frame/threads.h"
+#include "net/poll_set.h"
+#include "net/stream_framing.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
 #include "security/certificate.h"
@@ -21,6 +22,8 @@
 std::map<int, str> sip_threads;
 int sip_thread_number = 0;
 int max_sip_threads = 0;
+
+int sip_first_message_time_limit_ms = 32000;
 
 void remove_connection_registrations(const std::list<str>& keys)
 {
@@ -165,6 +168,26 @@ static void on_peer_closed(sip_connection& c)
     on_connection_refused(transport, peer);
 }
 
+// Ends a connection that went quiet: TLS says goodbye with a close_notify first.
+static void close_quiet(sip_connection& c, const char* pattern)
+{
+    if (log_enabled(1, 6))
+        log_message(1, 6, str::format(pattern, ip_port_to_string(c.connection.get_peer())), str::null);
+    if (c.is_tls) {
+        c.session.send_alert(0, 1);
+        c.send(c.session.send(str()));
+    }
+}
+
+// Blank bytes at the head of the input once plaintext is appended to it.
+// Milliseconds left for the first message; the idle wait when one has passed.
+static int first_message_time_left(bool carried_message, const rtimestamp& accepted, int idle_ms)
+{
+    if (carried_message)
+        return idle_ms;
+    return sip_first_message_time_limit_ms - (int)rtimestamp::now().ms_since(accepted);
+}
+
 void read_sip_connection(const str& key)
 {
     sip_connection* c = find_own(key, nullptr);
@@ -172,6 +195,10 @@ void read_sip_connection(const str& key)
         return;
     const sip_connection* own = c;
     c->last_receive = rtimestamp::now();
+    rtimestamp accepted = c->last_receive;
+    // Keep-alives alone do not keep a connection until it has carried a
+    // message: otherwise peers that send nothing else hold every thread.
+    bool carried_message = false;
     if (c->is_tls)
         c->session.set_log_prefix(str::format("SIP %s", ip_port_to_string(c->connection.get_peer())));
     for (;;) {
@@ -179,41 +206,36 @@ void read_sip_connection(const str& key)
         if (!c || (c->is_tls && c->session.closed()))
             return;
         int fd = c->connection.descriptor();
-        if (fd < 0 || fd >= FD_SETSIZE)
+        if (fd < 0)
             return;
-        fd_set reads, writes;
-        FD_ZERO(&reads);
-        FD_ZERO(&writes);
-        FD_SET(fd, &reads);
-        if (c->connection.has_pending_output())
-            FD_SET(fd, &writes);
         int limit = c->idle_timeout;
-        timeval t = {limit, 0};
+        int wait_ms = first_message_time_left(carried_message, accepted, limit * 1000);
+        if (wait_ms <= 0) {
+            close_quiet(*c, "SIP connection %s carried no SIP message in time, closing connection");
+            return;
+        }
+        bool shortened = wait_ms < limit * 1000;
+        if (!shortened)
+            wait_ms = limit * 1000;
+        poll_set ready;
+        ready.add(fd, c->connection.has_pending_output());
         srv_run_mutex.unlock();
-        int count = select(fd + 1, &reads, &writes, nullptr, &t);
+        int count = ready.wait_ms(wait_ms);
         srv_run_mutex.lock();
-        if (count < 0)
+        if (count < 0 || ready.invalid(fd))
             return;
         c = find_own(key, own);
         if (!c)
             return;
         if (count == 0) {
             // A registration may have raised the timeout during the wait.
-            if (c->idle_timeout > limit)
+            if (shortened || c->idle_timeout > limit)
                 continue;
-            if (log_enabled(1, 6))
-                log_message(1, 6,
-                            str::format("SIP TCP/TLS timeout on %s, closing connection",
-                                        ip_port_to_string(c->connection.get_peer())),
-                            str::null);
-            if (c->is_tls) {
-                c->session.send_alert(0, 1);
-                c->send(c->session.send(str()));
-            }
+            close_quiet(*c, "SIP TCP/TLS timeout on %s, closing connection");
             return;
         }
-        if (!FD_ISSET(fd, &reads)) {
-            if (FD_ISSET(fd, &writes))
+        if (!ready.readable(fd)) {
+            if (ready.writable(fd))
                 c->connection.send(str());
             continue;
         }
@@ -235,6 +257,8 @@ void read_sip_connection(const str& key)
         c = find_own(key, own);
         if (!c)
             return;
+        if (c->messages > 0)
+            carried_message = true;
         if (!framed) {
             if (log_enabled(1, 4))
                 log_message(1, 4, "Received too long packet", str::null);

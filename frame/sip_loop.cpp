@@ -3,7 +3,6 @@
 // setting sip_rate and held back at setting sip_threads connections) and the
 // two DNS client sockets.
 #include <errno.h>
-#include <sys/select.h>
 
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "sip/sip_connection.h"
 #include "standins/sip_router.h"
 #include "net/dns_sockets.h"
+#include "net/poll_set.h"
 #include "net/stream_framing.h"
 #include "net/stun_sip.h"
 #include "runtime/encoding.h"
@@ -56,7 +56,7 @@ static int accept_wait(const rtimestamp& last_accept, int interval)
     return 0;
 }
 
-static void read_udp_ports(const fd_set& ready)
+static void read_udp_ports(const poll_set& ready)
 {
     // The names first: a handler may reopen the ports.
     std::vector<str> names;
@@ -66,8 +66,7 @@ static void read_udp_ports(const fd_set& ready)
         auto entry = sip_udp_ports.find(name);
         if (entry == sip_udp_ports.end())
             continue;
-        int fd = entry->second.fd();
-        if (fd < 0 || fd >= FD_SETSIZE || !FD_ISSET(fd, &ready))
+        if (!ready.readable(entry->second.fd()))
             continue;
         str datagram;
         ip_adr sender;
@@ -78,14 +77,12 @@ static void read_udp_ports(const fd_set& ready)
 
 // Each accept releases srv_run_mutex while its thread starts, so the map is
 // looked up again by name for every listener.
-static void accept_ready(const fd_set& ready, rtimestamp& last_accept)
+static void accept_ready(const poll_set& ready, rtimestamp& last_accept)
 {
     std::vector<str> names;
-    for (const auto& [name, port] : sip_tcp_ports) {
-        int fd = TCP::fd(port.socket);
-        if (fd >= 0 && fd < FD_SETSIZE && FD_ISSET(fd, &ready))
+    for (const auto& [name, port] : sip_tcp_ports)
+        if (ready.readable(TCP::fd(port.socket)))
             names.push_back(name);
-    }
     for (const str& name : names) {
         auto entry = sip_tcp_ports.find(name);
         if (entry == sip_tcp_ports.end())
@@ -95,10 +92,10 @@ static void accept_ready(const fd_set& ready, rtimestamp& last_accept)
     }
 }
 
-static void read_dns_sockets(const int (&fds)[dns_socket_count], const fd_set& ready)
+static void read_dns_sockets(const int (&fds)[dns_socket_count], const poll_set& ready)
 {
     for (int i = 0; i < dns_socket_count; i++)
-        if (fds[i] >= 0 && fds[i] < FD_SETSIZE && FD_ISSET(fds[i], &ready))
+        if (fds[i] >= 0 && ready.readable(fds[i]))
             dns_socket_read(i);
 }
 
@@ -111,36 +108,24 @@ void run_sip_loop(const std::atomic<bool>* stop)
     int interval = rate > 0 ? 1000 / rate : 0;
     max_sip_threads = get_setting(setting_sip_threads).to_int();
     uint64_t idle_passes = 0;
+    poll_set ready;
     while (!stop->load()) {
-        fd_set ready;
-        FD_ZERO(&ready);
-        int highest = -1;
+        ready.clear();
         for (const auto& [name, socket] : sip_udp_ports)
-            add_to_fd_set(socket.fd(), ready, highest);
+            ready.add(socket.fd());
         int wait = accept_wait(last_accept, interval);
         bool listening = wait <= 0;
         if (listening)
             for (const auto& [name, port] : sip_tcp_ports)
-                add_to_fd_set(TCP::fd(port.socket), ready, highest);
+                ready.add(TCP::fd(port.socket));
         int dns_fds[dns_socket_count];
         dns_sockets_refresh(dns_fds);
         for (int fd : dns_fds)
-            add_to_fd_set(fd, ready, highest);
-        int count;
-        int error = 0;
+            ready.add(fd);
         srv_run_mutex.unlock();
-        if (listening) {
-            count = select(highest + 1, &ready, nullptr, nullptr, nullptr);
-            error = errno;
-        } else if (highest < 0) {
-            struct timespec t = {wait / 1000, (long)(wait % 1000) * 1000000};
-            nanosleep(&t, nullptr);
-            count = 0;
-        } else {
-            timeval limit = {wait / 1000, (suseconds_t)(wait % 1000) * 1000};
-            count = select(highest + 1, &ready, nullptr, nullptr, &limit);
-            error = errno;
-        }
+        // Without the listeners the wait ends in time to add them again.
+        int count = ready.wait_ms(listening ? -1 : wait);
+        int error = errno;
         srv_run_mutex.lock();
         if (count < 0) {
             if (error != EINTR && error != EBADF && log_enabled(0, 4))

@@ -2,8 +2,10 @@
 // steps in their fixed order; the configuration load and the in-process restart.
 // Start-up runs on main alone: the mutexes are inert until start_threads.
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -135,6 +137,22 @@ static void apply_command_line(const command_line& cl)
     flash_operation = cl.flash;
 }
 
+// Every call port holds media sockets of its own, beside the SIP and web
+// connections, so the usual soft limit of 1024 descriptors is far too low:
+// the process takes all that the hard limit allows. The limit in force.
+static int raise_open_file_limit()
+{
+    rlimit limit;
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return -1;
+    if (limit.rlim_cur < limit.rlim_max) {
+        rlimit raised = {limit.rlim_max, limit.rlim_max};
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0)
+            limit.rlim_cur = limit.rlim_max;
+    }
+    return limit.rlim_cur > (rlim_t)INT_MAX ? INT_MAX : (int)limit.rlim_cur;
+}
+
 // Steps 1 to 9: terminal, system log, seed, fork, clock, families, signals,
 // IPv6 probe, log up.
 static void start_process(const command_line& cl)
@@ -221,6 +239,8 @@ void pbx_main(int argc, char** argv)
         _exit(code);
     }
     apply_command_line(cl);
+    // First of all: even the system log and the settings file need descriptors.
+    int open_files = raise_open_file_limit();
     process_hook_table = {restart_pbx, open_web_listeners};
     start_process(cl);
     aes_init_tables();
@@ -229,6 +249,10 @@ void pbx_main(int argc, char** argv)
     load_configuration();
     apply_overrides(cl);
     log_general(1, str::format("Starting up version %s", pbx_version));
+    log_general(1, str::format("Open file limit %d", open_files));
+    if (get_setting(setting_pw_pass).empty() && log_enabled(0, 0))
+        log_message(0, 0, "ALERT: The administrator password is empty: the administrator login is open to local connections only",
+                    str::null);
     web_pages::init();
     read_host_network_config(system_ipv4, system_ipv6);
     ensure_default_domain();

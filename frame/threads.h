@@ -45,6 +45,10 @@ void tiller_soap();
 // readable web listener and waits until it has taken the connection.
 void start_http_connection_thread(const http_listener& listener);
 
+// Milliseconds within which a web request's header block must be complete,
+// counted from its first byte (30 s); tests shorten it.
+extern int http_header_time_limit_ms;
+
 // Timer callback on http_thread_queue, every 15 wall-clock seconds.
 void keep_alive_timer();
 

@@ -1,13 +1,12 @@
 // net/http_client_thread.cpp -- run_web_client: one job after the other, each
 // on its own connection (name resolution, connect, TLS for HTTPS, request,
 // response), and the hand-over of the result to the HTTP worker.
-#include <sys/select.h>
-
 #include "runtime/timeout.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
 #include "net/dns_resolver.h"
 #include "net/http_client.h"
+#include "net/poll_set.h"
 #include "net/tcp.h"
 #include "runtime/log.h"
 #include "security/tls.h"
@@ -41,21 +40,13 @@ static ip_adr job_destination(const http_client_job& job)
 static bool wait_connection(TCP& connection, bool& readable, bool& writable)
 {
     int fd = connection.descriptor();
-    fd_set reads, writes;
-    FD_ZERO(&reads);
-    FD_ZERO(&writes);
-    bool usable = fd >= 0 && fd < FD_SETSIZE;
-    if (usable) {
-        FD_SET(fd, &reads);
-        if (connection.has_pending_output())
-            FD_SET(fd, &writes);
-    }
-    timeval limit = {client_delay(), 0};
-    int count = select(usable ? fd + 1 : 0, &reads, &writes, nullptr, &limit);
-    if (count <= 0)
+    poll_set ready;
+    ready.add(fd, connection.has_pending_output());
+    int count = ready.wait_ms(client_delay() * 1000);
+    if (count <= 0 || ready.invalid(fd))
         return false;
-    readable = FD_ISSET(fd, &reads);
-    writable = FD_ISSET(fd, &writes);
+    readable = ready.readable(fd);
+    writable = ready.writable(fd);
     return true;
 }
 

@@ -5,7 +5,7 @@
 // Lock:    none, and plain reference counts: a connection belongs to the thread
 //          that serves it; other threads touch it only under that half's big lock.
 // Runs on: the owning thread. A send never blocks: what the kernel does not take
-//          stays queued until the select loop sees the socket writable.
+//          stays queued until the poll loop sees the socket writable.
 #pragma once
 
 #include "net/ip_adr.h"

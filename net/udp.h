@@ -4,7 +4,7 @@
 //          UDP handles that copy each other.
 // Lock:    none, and a plain reference count: a socket belongs to one thread
 //          (SIP, RTP or main); other threads send only under that half's big lock.
-// Runs on: the owning thread. Nothing here waits: the select loops do.
+// Runs on: the owning thread. Nothing here waits: the poll loops do.
 #pragma once
 
 #include <cstdint>

@@ -17,6 +17,7 @@ str legacy_mailbox_call;
 str setting_values[setting_count];
 str setting_names[setting_count];
 std::map<int, str> setting_file_values;
+std::map<int, str> setting_run_values;
 
 static const int codec_preference_id = setting_codec_preference;
 static const int syslog_server_id = setting_syslog_server_ip;
@@ -53,8 +54,29 @@ void set_setting_for_run(int id, const str& value)
         return;
     settings_mutex.lock();
     setting_file_values.emplace(id, setting_values[id]);
+    setting_run_values[id] = value;
     setting_values[id] = value;
     settings_mutex.unlock();
+}
+
+void end_setting_for_run(int id)
+{
+    settings_mutex.lock();
+    auto kept = setting_file_values.find(id);
+    if (kept != setting_file_values.end() && setting_run_values.erase(id) != 0) {
+        setting_values[id] = kept->second;
+        setting_file_values.erase(kept);
+    }
+    settings_mutex.unlock();
+}
+
+void reapply_run_values()
+{
+    setting_file_values.clear();
+    for (const auto& [id, value] : setting_run_values) {
+        setting_file_values[id] = setting_values[id];
+        setting_values[id] = value;
+    }
 }
 
 // The log category each of the ids 11 to 25 switches (id 16 also switches 11).
@@ -98,11 +120,15 @@ bool set_setting(int id, const str& value, bool save)
     if (!valid_id(id))
         return true;
     settings_mutex.lock();
+    if (setting_run_values.count(id) != 0) {
+        // The run value stays in force; pbx.xml and exports get this one.
+        setting_file_values[id] = value;
+        settings_mutex.unlock();
+        return save ? save_settings() : true;
+    }
     bool changed = setting_values[id] != value;
     if (changed)
         setting_values[id] = value;
-    // Set on purpose: from now on the file keeps this value too.
-    setting_file_values.erase(id);
     settings_mutex.unlock();
     if (changed) {
         apply_side_effect(id, value);

@@ -39,10 +39,13 @@ str get_setting(int id);
 bool set_setting(int id, const str& value, bool save);
 // Stores without side effect and without saving.
 void set_setting_raw(int id, const str& value);
-// A value for this run only (the ports given on the command line): stored
-// like set_setting_raw, while every save writes the value the setting had
-// before, until set_setting or a reload replaces it.
+// A value for this run only (the ports given on the command line): in force
+// until the process ends, through reloads of pbx.xml, and never saved or
+// exported; saves and exports carry the file's value, which set_setting
+// changes meanwhile.
 void set_setting_for_run(int id, const str& value);
+// Ends the run value of id: the file's value is in force again.
+void end_setting_for_run(int id);
 str get_setting_name(int id);
 // Lowest id whose key name equals key without regard to ASCII case; setting_unknown when none.
 int find_setting_id(const str& key);

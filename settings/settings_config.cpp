@@ -14,7 +14,8 @@ str export_configuration_xml()
         out.append("<SetSetting name=");
         out.append(xml_quote_attribute(setting_names[id]));
         out.append('>');
-        out.append(xml_escape(setting_values[id]));
+        auto kept = setting_file_values.find(id);
+        out.append(xml_escape(kept == setting_file_values.end() ? setting_values[id] : kept->second));
         out.append("</SetSetting>");
     }
     settings_mutex.unlock();

@@ -109,11 +109,11 @@ static bool read_settings_file()
 
 bool load_settings()
 {
-    settings_mutex.lock();
-    setting_file_values.clear();
-    settings_mutex.unlock();
     store_defaults();
     bool ok = read_settings_file();
+    settings_mutex.lock();
+    reapply_run_values();
+    settings_mutex.unlock();
     scan_audio_languages();
     load_host_network_settings();
     return ok;

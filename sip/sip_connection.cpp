@@ -8,7 +8,7 @@ int sip_connection::objects = 0;
 
 sip_connection::sip_connection(const TCP& accepted, sip_transport t)
     : is_tls(t.is_tls()), connection(accepted), transport(t), idle_timeout(8),
-      framer(sip_stream_message_limit, true)
+      framer(sip_stream_message_limit, true), messages(0)
 {
     objects++;
 }
@@ -35,6 +35,7 @@ bool sip_connection::on_data(sip_connection& c, const str& bytes)
             c.last_receive = rtimestamp::now();
         if (result != frame_complete)
             return true;
+        c.messages++;
         receive_sip_packet(key, message, peer, transport);
         auto again = sip_connections.find(key);
         if (again == sip_connections.end() || &again->second != &c)

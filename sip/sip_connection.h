@@ -30,6 +30,7 @@ public:
     rtimestamp last_receive;        // last complete unit received
     std::list<str> registrations;   // keys of registrations bound to this connection
     message_framer framer;          // received plaintext not yet a complete message
+    int messages;                   // complete SIP messages received so far
 
     static int objects;
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -134,6 +135,7 @@ protected:
     std::vector<pid_t> started;     // processes to end at teardown
     int http_port = 0, https_port = 0, ldap_port = 0, snmp_port = 0, tftp_port = 0;
     int sip_port = 0, sip_tls_port = 0;     // SIP UDP and TCP share sip_port
+    int child_file_limit = 0;       // when set: the soft descriptor limit pbx starts with
 
     void SetUp() override
     {
@@ -223,6 +225,12 @@ protected:
             if (ignore_interrupt) {
                 signal(SIGINT, SIG_IGN);
                 signal(SIGTERM, SIG_IGN);
+            }
+            if (child_file_limit > 0) {
+                rlimit limit;
+                getrlimit(RLIMIT_NOFILE, &limit);
+                limit.rlim_cur = (rlim_t)child_file_limit;
+                setrlimit(RLIMIT_NOFILE, &limit);
             }
             if (chdir(dir.c_str()) != 0)
                 _exit(126);

@@ -13,6 +13,7 @@
 #include "frame/process.h"
 #include "frame/server_core.h"
 #include "runtime/timeout.h"
+#include "tests/common/descriptors.h"
 #include "tests/net/log_capture.h"
 #include "tests/net/net_test_util.h"
 
@@ -238,6 +239,43 @@ TEST_F(rtp_loop_test, passthrough_is_relayed_to_the_listening_port)
     EXPECT_EQ(to.relayed_bytes, media.size() - 12);
     srv_run_mutex.unlock();
     EXPECT_TRUE(log_capture_has("Passthrough: Changing destination"));
+}
+
+bool got_packet(int slot, const std::string& kind, const std::string& data)
+{
+    for (const media_packet& p : packets)
+        if (p.slot == slot && p.kind == kind && p.data == data)
+            return true;
+    return false;
+}
+
+TEST_F(rtp_loop_test, port_sockets_numbered_above_1024_are_served)
+{
+    low_descriptors_taken taken(1100);
+    if (!taken.ok(1100))
+        GTEST_SKIP() << "the hard limit of descriptors is too low here";
+    UDP peer = open_socket();
+    srv_run_mutex.lock();
+    call_port& port = call_ports[6];
+    port.in_use = true;
+    port.ipv4 = true;
+    port.rtp4 = open_socket();
+    port.rtcp4 = open_socket();
+    call_port_map[str("call-6")] = 6;
+    srv_run_mutex.unlock();
+    taken.release();
+    ASSERT_GE(port.rtp4.fd(), 1024);
+    start_loop();
+    send_to(peer, port.rtp4, "high-rtp");
+    EXPECT_TRUE(wait_for([] { return got_packet(6, "rtp", "high-rtp"); }));
+    send_to(peer, port.rtcp4, "high-rtcp");
+    EXPECT_TRUE(wait_for([] { return got_packet(6, "rtcp", "high-rtcp"); }));
+    srv_run_mutex.lock();
+    call_port_map.erase(str("call-6"));
+    port.rtp4.close();
+    port.rtcp4.close();
+    port.in_use = false;
+    srv_run_mutex.unlock();
 }
 
 }

@@ -15,6 +15,7 @@
 #include "sip/sip_connection.h"
 #include "standins/sip_router.h"
 #include "tests/common/daemon_runner.h"
+#include "tests/common/descriptors.h"
 #include "tests/net/dns_test_util.h"
 
 namespace {
@@ -217,6 +218,87 @@ TEST_F(sip_loop_test, dns_answer_on_the_client_socket_reaches_the_resolver)
     srv_run_mutex.unlock();
     EXPECT_EQ(text_of(answer), "192.0.2.7");
     unsetenv("PBX_DNS_PORT");
+}
+
+bool was_received(const std::string& text)
+{
+    for (const received_message& m : received)
+        if (m.message.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+TEST_F(sip_loop_test, sockets_numbered_above_1024_are_served)
+{
+    low_descriptors_taken taken(1100);
+    if (!taken.ok(1100))
+        GTEST_SKIP() << "the hard limit of descriptors is too low here";
+    start_loop();
+    srv_run_mutex.lock();
+    EXPECT_GE(sip_udp_ports.begin()->second.fd(), 1024);
+    srv_run_mutex.unlock();
+    std::string over_udp = "OPTIONS sip:a@b SIP/2.0\r\nCall-ID: high-udp\r\nContent-Length: 0\r\n\r\n";
+    int u = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a = loopback_address(port);
+    sendto(u, over_udp.data(), over_udp.size(), 0, (sockaddr*)&a, sizeof a);
+    EXPECT_TRUE(wait_for([] { return was_received("high-udp"); }));
+    std::string over_tcp = "OPTIONS sip:a@b SIP/2.0\r\nCall-ID: high-tcp\r\nContent-Length: 0\r\n\r\n";
+    int s = tcp_client(0);
+    ASSERT_EQ(send(s, over_tcp.data(), over_tcp.size(), 0), (ssize_t)over_tcp.size());
+    EXPECT_TRUE(wait_for([] { return was_received("high-tcp"); }));
+    close(s);
+    close(u);
+    EXPECT_TRUE(wait_for([] { return sip_threads.empty(); }));
+}
+
+// True when the loop ended the connection within ms.
+bool closed_within(int s, int ms)
+{
+    pollfd p = {s, POLLIN, 0};
+    char c;
+    return poll(&p, 1, ms) == 1 && recv(s, &c, 1, MSG_PEEK) <= 0;
+}
+
+// Blank-line keep-alives every 100 ms for up to 3 s (the idle time is 8 s);
+// true when the loop closed the connection meanwhile.
+bool closed_while_keeping_alive(int s)
+{
+    for (int i = 0; i < 30; i++) {
+        send(s, "\r\n\r\n", 4, MSG_NOSIGNAL);
+        if (closed_within(s, 100))
+            return true;
+    }
+    return false;
+}
+
+TEST_F(sip_loop_test, keep_alives_alone_do_not_keep_a_connection_that_never_carried_a_message)
+{
+    int saved = sip_first_message_time_limit_ms;
+    sip_first_message_time_limit_ms = 500;
+    start_loop();
+    int s = tcp_client(0);
+    EXPECT_TRUE(closed_while_keeping_alive(s));
+    std::string line = "SIP connection 127.0.0.1:" + std::to_string(local_port(s)) +
+                       " carried no SIP message in time, closing connection";
+    EXPECT_TRUE(wait_for([&] { return log_capture_has(line); })) << line;
+    close(s);
+    EXPECT_TRUE(wait_for([] { return sip_threads.empty(); }));
+    sip_first_message_time_limit_ms = saved;
+}
+
+TEST_F(sip_loop_test, keep_alives_keep_a_connection_once_it_carried_a_message)
+{
+    int saved = sip_first_message_time_limit_ms;
+    sip_first_message_time_limit_ms = 300;
+    start_loop();
+    int s = tcp_client(0);
+    ASSERT_EQ(send(s, "\r\n", 2, 0), 2);
+    ASSERT_EQ(send(s, options_message, strlen(options_message), 0), (ssize_t)strlen(options_message));
+    ASSERT_TRUE(wait_for([] { return was_received("OPTIONS"); }));
+    EXPECT_FALSE(closed_while_keeping_alive(s));
+    close(s);
+    EXPECT_TRUE(wait_for([] { return sip_threads.empty(); }));
+    sip_first_message_time_limit_ms = saved;
 }
 
 }

@@ -66,6 +66,9 @@ TEST_F(settings_catalogue, values_quoted_by_other_parts)
         {"record_location", 176, "$r/$o/$a/$d-$t-$i-$n.wav"}, {"cdr_field_seperator", 172, ","},
         {"code_version", 62, "*#5120943#"}, {"languages_audio", 182, "en"}, {"eth1_dhcp", 235, "dhcp"},
         {"dns_forwarder2", 250, ""},     {"email_list_performance", 199, ""}, {"web_client_delay", 227, "60"},
+        // What the loops and listeners read: accept pacing, thread limits, the CSTA idle time.
+        {"http_rate", 90, "5"},          {"http_threads", 91, "50"},       {"sip_rate", 92, "2"},
+        {"sip_threads", 93, "100"},      {"nat_tcp", 147, "180"},          {"pw_pass", 95, ""},
     };
     for (const case_t& c : cases) {
         EXPECT_EQ(find_setting_id(c.key), c.id) << c.key;

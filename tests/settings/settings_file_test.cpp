@@ -116,9 +116,10 @@ TEST_F(settings_file, values_survive_save_and_load)
         EXPECT_EQ(text(get_setting(c.id)), c.value) << c.id;
 }
 
-// A port given on the command line holds for the run; a save for another
-// setting keeps the file's value, until the port itself is set on purpose.
-TEST_F(settings_file, value_for_the_run_is_not_saved_until_set_on_purpose)
+// A port given on the command line holds for the run, through reloads of
+// pbx.xml; saves and exports carry the file's value, which a set on purpose
+// changes, while the run value stays in force.
+TEST_F(settings_file, value_for_the_run_holds_through_loads_and_is_never_saved_or_exported)
 {
     put("pbx.xml", "<pbx-config><ip_http_port>8000</ip_http_port></pbx-config>");
     ASSERT_TRUE(load_settings());
@@ -126,11 +127,17 @@ TEST_F(settings_file, value_for_the_run_is_not_saved_until_set_on_purpose)
     EXPECT_EQ(text(get_setting(setting_ip_http_port)), "8080");
     ASSERT_TRUE(set_setting(setting_log_level, "7", true));
     ASSERT_TRUE(load_settings());
-    EXPECT_EQ(text(get_setting(setting_ip_http_port)), "8000");
+    EXPECT_EQ(text(get_setting(setting_ip_http_port)), "8080");
     EXPECT_EQ(text(get_setting(setting_log_level)), "7");
-    set_setting_for_run(setting_ip_http_port, "8080");
+    std::string exported = text(export_configuration_xml());
+    EXPECT_NE(exported.find("<SetSetting name=\"ip_http_port\">8000</SetSetting>"), std::string::npos);
+    EXPECT_EQ(exported.find("8080"), std::string::npos);
     ASSERT_TRUE(set_setting(setting_ip_http_port, "8081", true));
+    EXPECT_EQ(text(get_setting(setting_ip_http_port)), "8080");
     ASSERT_TRUE(load_settings());
+    EXPECT_EQ(text(get_setting(setting_ip_http_port)), "8080");
+    EXPECT_NE(text(read_file("pbx.xml", true)).find("<ip_http_port>8081</ip_http_port>"), std::string::npos);
+    end_setting_for_run(setting_ip_http_port);
     EXPECT_EQ(text(get_setting(setting_ip_http_port)), "8081");
 }
 
