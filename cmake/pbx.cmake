@@ -1,25 +1,59 @@
 # Shared compile settings and the helpers that every folder's CMakeLists.txt uses.
 
-set(PBX_WARNINGS -Wall -Wextra -Werror)
-set(PBX_DEFINES "")
-set(PBX_SAN_FLAGS "")
+# -Werror only where asked (scripts/test, the project's own runs): a user's build
+# with another compiler release should not stop on a new warning.
+set(PBX_WARNINGS -Wall -Wextra)
+if(PBX_WERROR)
+  list(APPEND PBX_WARNINGS -Werror)
+endif()
+# Test, fuzz and bench programs use std::string everywhere; g++ 12 warns falsely
+# (-Wrestrict, -Warray-bounds, -Wstringop-overflow) inside <string> where it inlines std::string's
+# operator+ with optimization (GCC bugs 105329 and 105651). Tests assign objects
+# to themselves on purpose, which clang warns about.
+set(PBX_TEST_WARNINGS ${PBX_WARNINGS})
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND PBX_TEST_WARNINGS -Wno-restrict -Wno-array-bounds -Wno-stringop-overflow)
+endif()
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  list(APPEND PBX_TEST_WARNINGS -Wno-self-assign-overloaded)
+endif()
 
-if(PBX_SANITIZE)
-  list(APPEND PBX_SAN_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  list(APPEND PBX_DEFINES PBX_BLOCK_FORWARD=1)
+set(PBX_DEFINES "")
+set(PBX_SAN_COMPILE "")
+set(PBX_SAN_LINK "")
+if(PBX_FUZZ)
+  # One clang tree serves the fuzz programs and the ASan+UBSan run of the tests:
+  # all code carries libFuzzer's coverage hooks, which do nothing in a program
+  # without libFuzzer; only the fuzz programs link libFuzzer (fuzz/CMakeLists.txt).
+  list(APPEND PBX_SAN_COMPILE -fsanitize=fuzzer-no-link,address,undefined)
+  list(APPEND PBX_SAN_LINK -fsanitize=address,undefined)
+elseif(PBX_SANITIZE)
+  list(APPEND PBX_SAN_COMPILE -fsanitize=address,undefined)
+  list(APPEND PBX_SAN_LINK -fsanitize=address,undefined)
+endif()
+if(PBX_FUZZ OR PBX_SANITIZE)
+  list(APPEND PBX_SAN_COMPILE -fno-sanitize-recover=undefined)
 endif()
 if(PBX_TSAN)
-  list(APPEND PBX_SAN_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
-  list(APPEND PBX_DEFINES PBX_BLOCK_FORWARD=1)
+  list(APPEND PBX_SAN_COMPILE -fsanitize=thread)
+  list(APPEND PBX_SAN_LINK -fsanitize=thread)
 endif()
-if(PBX_FUZZ)
-  list(APPEND PBX_SAN_FLAGS -fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer)
+if(PBX_SAN_COMPILE)
+  list(APPEND PBX_SAN_COMPILE -fno-omit-frame-pointer)
   list(APPEND PBX_DEFINES PBX_BLOCK_FORWARD=1)
+  # Sanitizer builds compile at -O1 with line tables only: about half the
+  # compile time of -O2 -g, and reports still name file and line.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    set(line_tables -gline-tables-only)
+  else()
+    set(line_tables -g1)
+  endif()
+  list(APPEND PBX_SAN_COMPILE $<$<NOT:$<CONFIG:Debug>>:-O1> ${line_tables})
 endif()
-list(REMOVE_DUPLICATES PBX_DEFINES)
 
-add_compile_options(${PBX_SAN_FLAGS})
-add_link_options(${PBX_SAN_FLAGS})
+add_compile_options(${PBX_SAN_COMPILE})
+add_link_options(${PBX_SAN_LINK})
 add_compile_definitions(${PBX_DEFINES})
 
 # pbx_library(<folder> [DEPENDS lib...]): one static library of every .cpp in the folder.
@@ -32,22 +66,86 @@ function(pbx_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} ${ARG_LIBS})
 endfunction()
 
-# pbx_test(<folder> [DEPENDS lib...]): one GoogleTest program of every .cpp in tests/<folder>.
+# Test programs compile at -O1 (outside Debug builds): their own code is glue
+# around GoogleTest, and -O1 takes about half the time of -O2 -g on it; the
+# libraries they test keep the build type's optimization. They share one
+# precompiled header of GoogleTest and the standard headers most of them use.
+function(pbx_test_settings target)
+  target_compile_options(${target} PRIVATE ${PBX_TEST_WARNINGS} $<$<NOT:$<CONFIG:Debug>>:-O1>)
+  target_compile_definitions(${target} PRIVATE PBX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+                             PBX_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
+  target_link_libraries(${target} PRIVATE GTest::gtest Threads::Threads)
+endfunction()
+
+function(pbx_test_pch target)
+  if(NOT TARGET pbx_test_pch)
+    set(empty ${CMAKE_BINARY_DIR}/pbx_test_pch.cpp)
+    file(CONFIGURE OUTPUT ${empty} CONTENT "")
+    add_library(pbx_test_pch OBJECT ${empty})
+    pbx_test_settings(pbx_test_pch)
+    target_precompile_headers(pbx_test_pch PRIVATE <gtest/gtest.h> <string> <vector>
+                              <thread> <atomic> <fstream> <sstream> <cstring> <cstdio>)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM pbx_test_pch)
+endfunction()
+
+set(PBX_TEST_LINE "^(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\\(")
+
+# pbx_tests_selected(<out> <out has tests> source...): the sources to build. With
+# PBX_TEST_FILTER set (the TSan build), only files with a test whose name
+# matches it, plus the helper sources that hold no test; without, all of them.
+function(pbx_tests_selected out out_has_tests)
+  set(kept "")
+  set(has_tests FALSE)
+  foreach(src IN LISTS ARGN)
+    file(STRINGS ${src} tests REGEX "${PBX_TEST_LINE}")
+    if(tests AND PBX_TEST_FILTER)
+      list(FILTER tests INCLUDE REGEX "${PBX_TEST_FILTER}")
+      if(NOT tests)
+        continue()
+      endif()
+    endif()
+    if(tests)
+      set(has_tests TRUE)
+    endif()
+    list(APPEND kept ${src})
+  endforeach()
+  set(${out} ${kept} PARENT_SCOPE)
+  set(${out_has_tests} ${has_tests} PARENT_SCOPE)
+endfunction()
+
+# pbx_test(<folder> [DEPENDS lib...]): one GoogleTest program of every .cpp in
+# tests/<folder>; the target pbx_tests builds all of them and what they need.
 function(pbx_test folder)
   cmake_parse_arguments(ARG "" "" "DEPENDS;LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
-  if(NOT sources)
+  pbx_tests_selected(sources has_tests ${sources})
+  if(NOT has_tests)
     return()
   endif()
   find_package(GTest REQUIRED)
   set(target test_${folder})
   add_executable(${target} ${sources})
-  target_compile_options(${target} PRIVATE ${PBX_WARNINGS})
-  target_compile_definitions(${target} PRIVATE PBX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-                             PBX_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
-  target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} ${ARG_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
-  # Tests that start the daemon run the pbx of the same build.
-  if(TARGET pbx)
+  pbx_test_settings(${target})
+  pbx_test_pch(${target})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} ${ARG_LIBS} GTest::gtest_main)
+  if(NOT TARGET pbx_tests)
+    add_custom_target(pbx_tests)
+  endif()
+  add_dependencies(pbx_tests ${target})
+  # Tests that start the daemon run the pbx of the same build; a filtered build
+  # makes pbx only when a chosen file starts it.
+  set(runs_daemon TRUE)
+  if(PBX_TEST_FILTER)
+    set(runs_daemon FALSE)
+    foreach(src IN LISTS sources)
+      file(STRINGS ${src} daemon REGEX "PBX_BIN_DIR|daemon_runner")
+      if(daemon)
+        set(runs_daemon TRUE)
+      endif()
+    endforeach()
+  endif()
+  if(TARGET pbx AND runs_daemon)
     add_dependencies(${target} pbx)
   endif()
   include(GoogleTest)
@@ -70,7 +168,7 @@ function(pbx_programs suffix out)
   foreach(src IN LISTS sources)
     get_filename_component(target ${src} NAME_WE)
     add_executable(${target} ${src})
-    target_compile_options(${target} PRIVATE ${PBX_WARNINGS})
+    target_compile_options(${target} PRIVATE ${PBX_TEST_WARNINGS})
     target_compile_definitions(${target} PRIVATE PBX_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
     target_link_libraries(${target} PRIVATE ${libs} ${ARG_LIBS})
     if(TARGET pbx)
