@@ -25,6 +25,8 @@ static void prepare(tls& s, int entity, const str& client_random, const str& ser
     s.parameters.client_random = client_random;
     s.parameters.server_random = server_random;
     s.compute_master_secret(pre_master);
+    // Both sides past the key exchange: the ChangeCipherSpec comes next.
+    s.handshake_state = tls_expect_change_cipher_spec;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

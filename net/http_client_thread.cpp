@@ -78,6 +78,23 @@ static int run_plain_job(TCP& connection, const str& payload)
     return flush_output(connection) ? 200 : 0;
 }
 
+// Whether an HTTPS job may go on: once the server's certificate has come it
+// must have verified under a trusted authority and name the host; a
+// handshake that finished without one never may. checked remembers a pass.
+static bool server_certificate_fits(const tls& session, const str& host, bool& checked)
+{
+    if (checked)
+        return true;
+    if (!session.server_certificate_verified())
+        return !session.handshake_finished;
+    if (!certificate_names_host(session.key_certificate, host)) {
+        log_client(2, str::format("Certificate mismatch for %s", host));
+        return false;
+    }
+    checked = true;
+    return true;
+}
+
 // The response exchange of an HTTP or HTTPS job; fills head and body.
 static void run_exchange(const http_client_job& job, TCP& connection, tls& session, const str& destination,
                          str& head, str& body)
@@ -101,6 +118,13 @@ static void run_exchange(const http_client_job& job, TCP& connection, tls& sessi
         }
         if (job.mode == http_mode_https) {
             buffer += session.receive(data);
+            // Checked before anything more leaves: the key exchange, and
+            // then the request, go only to the server the job names.
+            if (!server_certificate_fits(session, get_host_part(job.host), certificate_checked)) {
+                head = str();
+                body = str();
+                return;
+            }
             str output = session.send(str());
             if (!output.empty())
                 connection.send(output);
@@ -110,18 +134,6 @@ static void run_exchange(const http_client_job& job, TCP& connection, tls& sessi
                 flush_output(connection);
                 parse_http_client_response(buffer, true, head, body);
                 return;
-            }
-            if (!certificate_checked) {
-                str domain = session.server_certificate_domain();
-                str host = get_host_part(job.host);
-                if (domain == host) {
-                    certificate_checked = true;
-                } else if (!domain.empty()) {
-                    log_client(2, str::format("Certificate mismatch for %s", host));
-                    head = str();
-                    body = str();
-                    return;
-                }
             }
         } else {
             buffer += data;

@@ -28,9 +28,16 @@ static const u8 oid_sha1[] = {0x2B, 0x0E, 0x03, 0x02, 0x1A};
 static const u8 oid_md5[] = {0x2A, 0x86, 0x48, 0x86, 0xF7, 0x0D, 0x02, 0x05};
 
 // A peer chooses the keys of the certificates it sends; these bounds keep one
-// signature check cheap whatever it sends (8192-bit moduli, 32-bit exponents).
+// RSA operation with them cheap whatever it sends (8192-bit moduli, 32-bit
+// exponents).
 static const int max_modulus_bytes = 1024;
 static const int max_exponent_bytes = 4;
+
+bool rsa_public_key_bounded(const str& modulus, const str& exponent)
+{
+    return !modulus.empty() && !exponent.empty() && modulus.length() <= max_modulus_bytes &&
+           exponent.length() <= max_exponent_bytes;
+}
 
 certificate::certificate(const str& kind, const str& der)
 {
@@ -78,7 +85,7 @@ static bool below_modulus(const str& signature, const str& modulus)
 
 static bool signature_verifies(const certificate_parts& parts, const str& modulus, const str& exponent)
 {
-    if (modulus.length() > max_modulus_bytes || exponent.length() > max_exponent_bytes || exponent.empty())
+    if (!rsa_public_key_bounded(modulus, exponent))
         return false;
     if (parts.signature.empty() || !below_modulus(parts.signature, modulus))
         return false;
@@ -107,19 +114,24 @@ static bool within_validity(const certificate_parts& parts)
     return parts.validity_read && parts.not_before <= now && now <= parts.not_after;
 }
 
-// An issuer of version 3 must say it is an authority; versions 1 and 2 have
-// no extensions to say it with.
-static bool may_issue(const str& issuer_der)
+// Only a trust anchor from the store may be an old certificate without
+// extensions: any other issuer could be an ordinary server certificate whose
+// key is known (the built-in one ships in every copy). So every other issuer
+// must be version 3, a CA by basicConstraints, and allowed to sign
+// certificates where it carries a keyUsage.
+static bool may_issue(const str& issuer_der, bool trust_anchor)
 {
     certificate_parts issuer;
     certificate_read_parts(issuer_der, issuer);
-    return issuer.version < 3 || issuer.is_ca;
+    if (issuer.version < 3)
+        return trust_anchor;
+    return issuer.is_ca && (!issuer.has_key_usage || issuer.key_cert_sign);
 }
 
 void certificate::parse_chain(const str& kind)
 {
     bool verify = kind == c_client || kind == c_server;
-    str issuer_modulus, issuer_exponent, issuer_der;
+    str issuer_modulus, issuer_exponent, issuer_der, anchor_der;
     certificate_parts first;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         certificate_parts parts;
@@ -136,6 +148,7 @@ void certificate::parse_chain(const str& kind)
                 issuer_modulus = authority.modulus;
                 issuer_exponent = authority.exponent;
                 issuer_der = authority.chain.empty() ? str() : authority.chain.front();
+                anchor_der = issuer_der;
             }
             if (!signature_verifies(parts, issuer_modulus, issuer_exponent)) {
                 log_tls(4, "Certificate could not be verified");
@@ -145,7 +158,7 @@ void certificate::parse_chain(const str& kind)
                 log_tls(4, str::format("Certificate %s is outside its validity period", own_name));
                 return;
             }
-            if (!may_issue(issuer_der)) {
+            if (!may_issue(issuer_der, !anchor_der.empty() && issuer_der == anchor_der)) {
                 log_tls(4, str::format("Certificate %s was not issued by a certificate authority", own_name));
                 return;
             }

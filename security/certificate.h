@@ -12,9 +12,11 @@
 // be signed (PKCS#1 v1.5 with sha1WithRSAEncryption or md5WithRSAEncryption,
 // the whole block compared) by the next one, the last by a trusted authority
 // stored under the same kind and the issuer's common name; every certificate
-// of the chain must be within its validity period at walltime_now(), and an
-// issuing certificate of version 3 must be a CA by basicConstraints. Every
-// other kind parses without any check.
+// of the chain must be within its validity period at walltime_now(), and
+// every issuing certificate must be version 3, a CA by basicConstraints and,
+// where it has a keyUsage, allowed to sign certificates; only the stored
+// authority itself may be of version 1 or 2. Every other kind parses without
+// any check.
 #pragma once
 
 #include <list>
@@ -93,6 +95,11 @@ void load_certs_directory();
 // Adds trusted_names entries for every certificate in der (one or more
 // Certificates one after another).
 void read_certificate_name(const str& der);
+
+// True when a public key a peer sent is small enough to compute with: a
+// modulus of at most 8192 bits and an exponent of at most 4 bytes, neither
+// empty (both in their shortest form).
+bool rsa_public_key_bounded(const str& modulus, const str& exponent);
 
 // True when the signature block (the RSA result in its shortest form) is the
 // PKCS#1 v1.5 type 1 encoding of the digest under the algorithm OID for a

@@ -7,6 +7,7 @@
 
 static const u8 oid_basic_constraints[] = {0x55, 0x1D, 0x13};
 static const u8 oid_subject_alt_name[] = {0x55, 0x1D, 0x11};
+static const u8 oid_key_usage[] = {0x55, 0x1D, 0x0F};
 
 str strip_leading_zeros(const str& bytes)
 {
@@ -43,6 +44,15 @@ static void read_basic_constraints(str value, certificate_parts& parts)
     parts.is_ca = flag.length() == 1 && flag.at(0) != 0;
 }
 
+// KeyUsage ::= BIT STRING; keyCertSign is bit 5, counted from the most
+// significant bit of the first byte after the unused-bits count.
+static void read_key_usage(str value, certificate_parts& parts)
+{
+    str bits = der_take(0x03, value);
+    parts.has_key_usage = true;
+    parts.key_cert_sign = bits.length() >= 2 && (bits.at(1) & 0x04) != 0;
+}
+
 static void read_alt_names(str value, certificate_parts& parts)
 {
     str names = der_take(0x30, value);
@@ -69,6 +79,8 @@ static void read_extensions(str extensions, certificate_parts& parts)
             read_basic_constraints(value, parts);
         else if (oid.equals(oid_subject_alt_name, sizeof oid_subject_alt_name))
             read_alt_names(value, parts);
+        else if (oid.equals(oid_key_usage, sizeof oid_key_usage))
+            read_key_usage(value, parts);
     }
 }
 

@@ -22,6 +22,8 @@ struct certificate_parts {
     int64_t not_before = 0;     // seconds since 1970
     int64_t not_after = 0;
     bool is_ca = false;         // basicConstraints with cA TRUE
+    bool has_key_usage = false; // a keyUsage extension is present
+    bool key_cert_sign = false; //   and it allows signing certificates
     std::list<str> dns_names;   // subjectAltName dNSName entries
 };
 

@@ -12,6 +12,10 @@
 // record copies the session.
 //
 // Safety rules the session keeps whatever the peer sends:
+// - each side takes only the next message of its own handshake order
+//   (handshake_state), the abbreviated order when a session is resumed, and
+//   no handshake message once the peer's Finished has verified; anything
+//   else ends the session with alert 10;
 // - application data is accepted and sent only once the peer's Finished has
 //   been verified;
 // - a failed record MAC, a failed Finished, a ChangeCipherSpec before the
@@ -62,6 +66,25 @@ enum tls_alert_description {
     tls_protocol_version = 70,
 };
 
+// The next message a session takes (RFC 2246 7.3). The server's full order
+// is ClientHello, [Certificate], ClientKeyExchange, [CertificateVerify],
+// ChangeCipherSpec, Finished; resumed, ClientHello, then ChangeCipherSpec and
+// Finished once its own have gone out. The client's is ServerHello,
+// Certificate, [CertificateRequest], ServerHelloDone, ChangeCipherSpec,
+// Finished.
+enum tls_handshake_state {
+    tls_expect_client_hello = 0,        // a server at the start
+    tls_expect_client_certificate,      // a server that asked for one
+    tls_expect_client_key_exchange,
+    tls_expect_certificate_verify,      // a client certificate came; the proof may follow
+    tls_expect_server_hello,            // a client once its hello is out
+    tls_expect_server_certificate,
+    tls_expect_server_hello_done,       // a CertificateRequest may come first
+    tls_expect_change_cipher_spec,
+    tls_expect_finished,
+    tls_established,                    // the peer's Finished verified
+};
+
 // Handshake messages larger than this end the session: an unauthenticated
 // peer must not make us buffer without bound. The transcript the Finished
 // values hash is bounded the same way.
@@ -108,6 +131,9 @@ public:
     str client_cert_pending;    // server: its name, given out once CertificateVerify checks
     str client_cert_exponent;
     u8 ended = 0;               // the session has ended (see above)
+    u8 handshake_state = tls_expect_client_hello;   // see tls_handshake_state
+    u8 resumed = 0;             // server: the abbreviated handshake of a cached session
+    u8 server_cert_verified = 0;    // client: the server's chain verified as "server"
 
     static const str TLS_NULL_WITH_NULL_NULL;
     static const str TLS_RSA_WITH_RC4_128_MD5;
@@ -145,6 +171,9 @@ public:
     str rejected_certificate() const { return rejected; }
     str client_certificate_domain() const { return client_cert_domain; }
     str server_certificate_domain() const { return server_cert_domain; }
+    // Client: the server's chain verified under a trusted authority; its
+    // names are in key_certificate.
+    bool server_certificate_verified() const { return server_cert_verified != 0; }
     // SSL 3.0 rules unless the version is 3.1 or above.
     bool is_ssl3() const;
 
@@ -169,6 +198,9 @@ public:
     void process_finished(const str& body);
     // The handshake messages other than Finished (security/tls_handshake.cpp).
     void process_handshake_message(int type, const str& body);
+    // True when a handshake message of this type is the next one the
+    // session takes.
+    bool expects_handshake(int type) const;
     // Client: entity = client, then the ClientHello goes out (collect it with send).
     void start_client();
     void process_client_hello(const str& body);
@@ -208,6 +240,9 @@ bool tls_equal(const str& a, const str& b);
 
 // True when a certificate name (maybe "*." + domain) covers the host.
 bool match_certificate_name(const str& pattern, const str& host);
+// True when the certificate is for the host: one of its subjectAltName
+// dNSNames covers it, or, when it has none, its common name does.
+bool certificate_names_host(const certificate& cert, const str& host);
 // The lifetime in seconds of a cache entry armed now, with n entries in the
 // cache (the one being armed included).
 int get_session_duration(int n);

@@ -6,9 +6,9 @@
 //          themselves.
 // Runs on: the session's thread.
 //
-// There is no state machine: each message is handled when it arrives. The
-// safety rules of security/tls.h (no application data before a verified
-// Finished, failed Finished ends the session) keep that from being exploitable.
+// Each handler runs only when its message is the one the session expects
+// (tls::expects_handshake, checked by the message layer) and moves
+// handshake_state on to the next.
 #include "runtime/encoding.h"
 #include "runtime/log.h"
 #include "runtime/random.h"
@@ -76,21 +76,35 @@ bool is_rc4_suite(const str& suite)
     return suite == tls::TLS_RSA_WITH_RC4_128_MD5 || suite == tls::TLS_RSA_WITH_RC4_128_SHA;
 }
 
-// The 48-byte message of a PKCS #1 type 2 block in its shortest form (the
-// leading 00 gone), or empty when the block is malformed.
-str pkcs1_type2_message(const str& block, int modulus_length)
+// 1 when the byte is zero, else 0, without a branch.
+unsigned byte_is_zero(unsigned byte)
 {
-    if (block.length() != modulus_length - 1 || block.at(0) != 2)
-        return str();
-    int zero = -1;
-    for (int i = 1; i < block.length(); i++)
-        if (block.at(i) == 0) {
-            zero = i;
-            break;
-        }
-    if (zero < 9 || block.length() - zero - 1 != 48)
-        return str();
-    return block.substr(zero + 1);
+    return ((byte & 0xFF) - 1) >> 31;
+}
+
+// The pre-master secret carried by a decrypted ClientKeyExchange block (the
+// RSA result in its shortest form, for a modulus of k bytes): the 48 bytes of
+// a PKCS #1 type 2 block 00 02 PS 00 M whose M starts with the version the
+// client offered. Any other block gives the fallback instead. Every check
+// runs whatever the others found and the choice is made by a mask, so the
+// time taken does not tell a bad block from a good one (RFC 5246 7.4.7.1).
+str pre_master_from_block(const str& decrypted, int k, const str& offered_version, const str& fallback)
+{
+    if (k < 48 + 11 || decrypted.length() > k || offered_version.length() < 2 || fallback.length() != 48)
+        return fallback;
+    str block = str((u8)0, k - decrypted.length()) + decrypted;
+    const u8* b = block.bytes();
+    unsigned bad = b[0] | (b[1] ^ 2);
+    for (int i = 2; i < k - 49; i++)
+        bad |= byte_is_zero(b[i]);
+    bad |= b[k - 49];
+    bad |= (b[k - 48] ^ offered_version.at(0)) | (b[k - 47] ^ offered_version.at(1));
+    u8 keep = (u8)(((bad | (0u - bad)) >> 31) - 1);     // 0xFF when good, else 0
+    u8 out[48];
+    const u8* f = fallback.bytes();
+    for (int i = 0; i < 48; i++)
+        out[i] = (u8)((b[k - 48 + i] & keep) | (f[i] & (u8)~keep));
+    return str(out, 48);
 }
 
 } // namespace
@@ -108,6 +122,17 @@ bool match_certificate_name(const str& pattern, const str& host)
     return host.length() > tail.length() && host.right(tail.length()).equals_nocase(tail);
 }
 
+bool certificate_names_host(const certificate& cert, const str& host)
+{
+    // The common name counts only when there are no dNSNames (RFC 2818 3.1).
+    if (cert.dns_names.empty())
+        return !cert.name.empty() && match_certificate_name(cert.name, host);
+    for (const str& name : cert.dns_names)
+        if (!name.empty() && match_certificate_name(name, host))
+            return true;
+    return false;
+}
+
 str tls::choose_cipher_suite(const str& suites)
 {
     for (int i = 0; i + 1 < suites.length(); i += 2) {
@@ -116,6 +141,26 @@ str tls::choose_cipher_suite(const str& suites)
             return suite;
     }
     return str();
+}
+
+bool tls::expects_handshake(int type) const
+{
+    // A client in the middle of its handshake ignores a HelloRequest (RFC
+    // 2246 7.4.1.1); once established it would be a renegotiation.
+    if (type == 0)
+        return !is_server() && handshake_state != tls_established;
+    switch (handshake_state) {
+    case tls_expect_client_hello: return type == 1;
+    // An SSL 3.0 client without a certificate sends none at all.
+    case tls_expect_client_certificate: return type == 11 || type == 16;
+    case tls_expect_client_key_exchange: return type == 16;
+    case tls_expect_certificate_verify: return type == 15;
+    case tls_expect_server_hello: return type == 2;
+    case tls_expect_server_certificate: return type == 11;
+    case tls_expect_server_hello_done: return type == 14 || (type == 13 && !certificate_requested);
+    case tls_expect_finished: return type == 20;
+    default: return false;
+    }
 }
 
 void tls::process_handshake_message(int type, const str& body)
@@ -142,6 +187,7 @@ void tls::process_handshake_message(int type, const str& body)
 void tls::start_client()
 {
     parameters.entity = 1;
+    handshake_state = tls_expect_server_hello;
     send_client_hello();
 }
 
@@ -208,6 +254,8 @@ void tls::process_client_hello(const str& body)
         if (resume_session()) {
             if (log_enabled(13, 7))
                 log(7, str::format("Resuming session %s", to_hex(session_id, true)));
+            resumed = 1;
+            handshake_state = tls_expect_change_cipher_spec;
             send_server_hello();
             send_change_cipher_spec();
             perform_change_cipher_spec();
@@ -230,8 +278,11 @@ void tls::process_client_hello(const str& body)
         log(7, str::format("Received client hello for domain %s", server_name));
     send_server_hello();
     send_certificate();
-    if (request_client_certificate && !distinguished_names.empty())
+    handshake_state = tls_expect_client_key_exchange;
+    if (request_client_certificate && !distinguished_names.empty()) {
         send_certificate_request();
+        handshake_state = tls_expect_client_certificate;
+    }
     send_hello_done();
 }
 
@@ -291,6 +342,13 @@ void tls::process_server_hello(const str& body)
     parameters.server_random = in.take(32);
     session_id = in.field(1);
     cipher_suite = in.take(2);
+    // Only the suites we offered can be keyed.
+    if (!is_rc4_suite(cipher_suite)) {
+        log(5, "Server chose a cipher suite we did not offer");
+        fail(tls_handshake_failure);
+        return;
+    }
+    handshake_state = tls_expect_server_certificate;
 }
 
 void tls::process_certificate(const str& body)
@@ -306,9 +364,18 @@ void tls::process_certificate(const str& body)
         chain.push_back(der);
     }
     if (is_server()) {
+        handshake_state = tls_expect_client_key_exchange;
         if (chain.empty())
             return;
         certificate peer(certificate::c_client, chain, str());
+        // Its key is the client's choice: one too large for a CertificateVerify
+        // to be checked cheaply ends the session before any work with it.
+        if (!peer.modulus.empty() && !rsa_public_key_bounded(peer.modulus, peer.exponent)) {
+            if (log_enabled(13, 5))
+                log(5, str::format("Client certificate key of %d bytes refused", peer.modulus.length()));
+            fail(tls_unsupported_certificate);
+            return;
+        }
         if (log_enabled(13, 9))
             log(9, str::format("Client cert domain %s", peer.name));
         // The name counts only once a CertificateVerify proves the client
@@ -325,22 +392,27 @@ void tls::process_certificate(const str& body)
     }
     certificate peer(certificate::c_server, chain, str());
     server_cert_domain = peer.name;
+    server_cert_verified = !peer.modulus.empty();
     if (check_name && !server_name.empty() && !match_certificate_name(peer.name, server_name)) {
         fail(tls_certificate_unknown);
         return;
     }
-    if (peer.modulus.empty() || peer.exponent.empty() || peer.exponent.length() > 4) {
+    if (!rsa_public_key_bounded(peer.modulus, peer.exponent)) {
+        server_cert_verified = 0;
         rejected = chain.front();
         fail(tls_unsupported_certificate);
         return;
     }
     key_certificate = peer;
+    handshake_state = tls_expect_server_hello_done;
 }
 
 void tls::process_certificate_verify(const str& body)
 {
     trace("process_certificate_verify", body);
-    if (!is_server() || client_key_certificate.empty() || client_cert_pending.empty() || is_ssl3())
+    handshake_state = tls_expect_change_cipher_spec;
+    if (!is_server() || client_cert_pending.empty() || is_ssl3() ||
+        !rsa_public_key_bounded(client_key_certificate, client_cert_exponent))
         return;
     body_reader in(body);
     str signature = in.field(2);
@@ -348,7 +420,7 @@ void tls::process_certificate_verify(const str& body)
     str transcript = handshake_messages.left(handshake_messages.length() - body.length() - 4);
     str hashes = md5_digest(transcript) + sha1_digest(transcript);
     int k = client_key_certificate.length();
-    if (k < 3 + 8 + 36)
+    if (k < 3 + 8 + 36 || signature.length() != k)
         return;
     str expected = str((u8)1, 1) + str((u8)0xFF, k - 3 - 36) + str((u8)0, 1) + hashes;
     str block = rsa_verify_raw(client_cert_exponent, client_key_certificate, signature);
@@ -373,6 +445,7 @@ void tls::process_server_hello_done(const str& body)
     send_change_cipher_spec();
     perform_change_cipher_spec();
     send_finished();
+    handshake_state = tls_expect_change_cipher_spec;
 }
 
 void tls::send_client_key_exchange()
@@ -398,21 +471,21 @@ void tls::process_client_key_exchange(const str& body)
     trace("process_client_key_exchange", body);
     if (!is_rc4_suite(cipher_suite)) {
         log(1, "Unknown Cipher");
+        fail(tls_handshake_failure);
         return;
     }
+    bool proof_due = !client_cert_pending.empty() && !client_key_certificate.empty();
+    handshake_state = proof_due ? tls_expect_certificate_verify : tls_expect_change_cipher_spec;
     str encrypted = body;
     if (!is_ssl3()) {
         body_reader in(body);
         encrypted = in.field(2);
     }
     int modulus_length = key.n.to_bytes(0).length();
-    str pre_master = pkcs1_type2_message(rsa_decrypt_blinded(key, encrypted), modulus_length);
-    // A bad block must look like a good one from outside: go on with a random
-    // secret, and the Finished check fails later (RFC 5246 7.4.7.1).
+    // A bad block, or one naming another version than the client offered (a
+    // rollback between SSL 3.0 and TLS 1.0), must look like a good one from
+    // outside: go on with a random secret, and the Finished check fails later.
     str fallback = client_hello_version.left(2) + random_bytes(46);
-    if (pre_master.empty())
-        pre_master = fallback;
-    compute_master_secret(pre_master);
-    if (session_cache && !session_id.empty())
-        store_session();
+    compute_master_secret(
+        pre_master_from_block(rsa_decrypt_blinded(key, encrypted), modulus_length, client_hello_version, fallback));
 }

@@ -35,11 +35,22 @@ void tls::process_handshake(const str& data)
         str message = handshake_buffer.left(length + 4);
         str body = message.substr(4);
         handshake_buffer = handshake_buffer.substr(length + 4);
+        if (!expects_handshake(type)) {
+            if (log_enabled(13, 5))
+                log(5, str::format("Unexpected handshake message %d", type));
+            fail(tls_unexpected_message);
+            return;
+        }
         if (type == 20) {
             process_finished(body);
             if (ended)
                 return;
+            handshake_state = tls_established;
             handshake_messages.append(message);
+            // Cached only now that the client has proved it holds the master
+            // secret, under the id our own ServerHello gave out.
+            if (is_server() && session_cache && !resumed && !session_id.empty())
+                store_session();
             if (finished_pending)
                 send_finished();
             continue;
@@ -55,13 +66,19 @@ void tls::process_change_cipher_spec(const str& data)
     trace("process_change_cipher_spec", data);
     // Without a master secret and one of our suites there are no keys to
     // switch to; switching anyway would leave the records unprotected.
+    // It comes after the key exchange (and the certificate proof the client
+    // may leave out), at a message boundary.
     bool known_suite = cipher_suite == TLS_RSA_WITH_RC4_128_MD5 || cipher_suite == TLS_RSA_WITH_RC4_128_SHA;
-    if (read_cipher_active || parameters.master_secret.empty() || !known_suite) {
+    bool in_order = handshake_state == tls_expect_change_cipher_spec ||
+                    handshake_state == tls_expect_certificate_verify;
+    if (!in_order || !handshake_buffer.empty() || read_cipher_active || parameters.master_secret.empty() ||
+        !known_suite) {
         log(3, "Unexpected ChangeCipherSpec");
         fail(tls_unexpected_message);
         return;
     }
     read_cipher_active = 1;
+    handshake_state = tls_expect_finished;
     if (!write_cipher_active) {
         send_change_cipher_spec();
         perform_change_cipher_spec();

@@ -287,7 +287,9 @@ TEST_F(http_client_thread, https_alert_ends_the_job_without_waiting)
 // HTTPS against gnutls-serv (TLS 1.0, RC4) in its web server mode: a server
 // certificate for 127.0.0.1 under a trusted authority gets the page; one that
 // names another host ends the job with status 0 before any response, and so
-// does one whose authority is not trusted (the handshake fails).
+// do one that names no host and one whose authority is not trusted (the
+// handshake fails). subjectAltName dNSNames, when present, are the names
+// that count, not the common name.
 TEST_F(http_client_thread, https_against_gnutls_serv)
 {
     sec_test::cert_fixtures fx;
@@ -296,13 +298,25 @@ TEST_F(http_client_thread, https_against_gnutls_serv)
     fx.make_signed("wrong", "other.example", "ca");
     fx.make_authority("stranger", "Unknown Authority");
     fx.make_signed("untrusted", "127.0.0.1", "stranger");
+    fx.make_signed("alt_name", "other.example", "ca", "sha1", 365, "subjectAltName = DNS:127.0.0.1\n");
+    fx.make_signed("alt_name_elsewhere", "127.0.0.1", "ca", "sha1", 365, "subjectAltName = DNS:other.example\n");
+    fx.make_key("no_name");
+    fx.write_text("no_name.cnf", "[req]\ndistinguished_name = dn\nstring_mask = default\nprompt = no\n"
+                                 "[dn]\nO = Test\nOU = Nameless\n");
+    fx.openssl("req -new -key no_name.key -config no_name.cnf -out no_name.csr");
+    fx.openssl("x509 -req -in no_name.csr -CA ca.crt -CAkey ca.key -sha1 -days 365 -set_serial 9 -out no_name.crt");
     certificate::certmap.clear();
     add_certificate(certificate::c_server, "Web Test Authority", fx.pem("ca.crt"), str());
     struct tcase {
         const char* name;
         int status;
         bool mismatch;
-    } cases[] = {{"right", 200, false}, {"wrong", 0, true}, {"untrusted", 0, false}};
+    } cases[] = {{"right", 200, false},
+                 {"wrong", 0, true},
+                 {"untrusted", 0, false},
+                 {"alt_name", 200, false},
+                 {"alt_name_elsewhere", 0, true},
+                 {"no_name", 0, true}};
     for (const tcase& c : cases) {
         SCOPED_TRACE(c.name);
         port = free_port(SOCK_STREAM);

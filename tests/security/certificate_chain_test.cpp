@@ -149,7 +149,9 @@ TEST_F(chain_test, validity_is_checked_against_the_wall_clock)
     }
 }
 
-TEST_F(chain_test, issuer_of_version_3_must_be_an_authority)
+// An issuer inside the chain must say it is an authority; a version 1
+// certificate cannot, so it issues nothing (its key may be anyone's).
+TEST_F(chain_test, issuer_in_the_chain_must_be_an_authority)
 {
     fx.make_authority("ca", "Test Root");
     struct issuer_case {
@@ -160,7 +162,9 @@ TEST_F(chain_test, issuer_of_version_3_must_be_an_authority)
         {"ca_true", "basicConstraints = critical,CA:true\n", true},
         {"ca_false", "basicConstraints = critical,CA:false\n", false},
         {"no_constraints", "subjectKeyIdentifier = hash\n", false},
-        {"version_one", "", true},
+        {"version_one", "", false},
+        {"ca_cert_sign", "basicConstraints = critical,CA:true\nkeyUsage = keyCertSign, cRLSign\n", true},
+        {"ca_without_cert_sign", "basicConstraints = critical,CA:true\nkeyUsage = digitalSignature\n", false},
     };
     trust("server", "Test Root", "ca");
     for (const issuer_case& c : cases) {
@@ -174,6 +178,25 @@ TEST_F(chain_test, issuer_of_version_3_must_be_an_authority)
         certificate middle(certificate::c_server, {fx.der(mid)}, str());
         EXPECT_FALSE(middle.name.empty()) << c.name;
     }
+}
+
+// A stored trust anchor is trusted as it stands, old versions included, also
+// when the chain carries a copy of it.
+TEST_F(chain_test, version_1_authority_in_the_store_may_issue)
+{
+    fx.make_key("old");
+    fx.write_subject_config("old", "Old Root");
+    fx.openssl("req -new -key old.key -config old.cnf -out old.csr");
+    fx.openssl("x509 -req -in old.csr -signkey old.key -sha1 -days 3650 -set_serial 3 -out old.crt");
+    fx.make_signed("leaf", "end.example.com", "old");
+    trust("client", "Old Root", "old");
+    certificate_parts root;
+    certificate_read_parts(fx.der("old"), root);
+    ASSERT_EQ(root.version, 1);
+    certificate alone(certificate::c_client, {fx.der("leaf")}, str());
+    EXPECT_EQ(alone.name, "end.example.com") << all_log_text();
+    certificate with_root(certificate::c_client, {fx.der("leaf"), fx.der("old")}, str());
+    EXPECT_EQ(with_root.name, "end.example.com") << all_log_text();
 }
 
 TEST_F(chain_test, authority_in_the_store_must_be_an_authority)

@@ -99,6 +99,8 @@ TEST(tls_finished, a_wrong_finished_ends_the_session)
     }
 }
 
+// Before the ChangeCipherSpec a Finished is out of order: it ends the session
+// as an unexpected message.
 TEST(tls_finished, finished_outside_the_protected_stage_fails)
 {
     capture_log({13});
@@ -109,8 +111,8 @@ TEST(tls_finished, finished_outside_the_protected_stage_fails)
     s.receive(sec_test::from_hex("16 03 01 00 10 14 00 00 0c") + random_bytes(12));
     EXPECT_TRUE(s.closed());
     EXPECT_FALSE(s.handshake_finished);
-    EXPECT_TRUE(logged("Finished failed"));
-    EXPECT_EQ(to_hex(s.send(str())), "15030100020215");
+    EXPECT_TRUE(logged("Unexpected handshake message 20"));
+    EXPECT_EQ(to_hex(s.send(str())), "1503010002020a");
 }
 
 TEST(tls_finished, no_key_material_reaches_the_log)

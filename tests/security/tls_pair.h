@@ -20,6 +20,8 @@ inline void tls_prepare(tls& s, int entity, const str& version, const str& suite
     s.parameters.client_random = client_random;
     s.parameters.server_random = server_random;
     s.handshake_messages = transcript;
+    // Where both sides stand once the key exchange is done.
+    s.handshake_state = tls_expect_change_cipher_spec;
 }
 
 struct tls_pair {

@@ -257,10 +257,14 @@ TEST_F(record_test, handshake_messages_are_capped)
     EXPECT_EQ(to_hex(s.send(str())), "15030100020228");
     EXPECT_TRUE(logged("Handshake message of 65537 bytes refused"));
 
-    // A message of exactly 64 KB over five records is taken (an unknown
-    // type, so it is only logged).
+    // A message of exactly 64 KB over five records is taken: a ClientHello
+    // whose extension block is padded with an unknown extension.
     tls t;
-    str message = from_hex("03 01 00 00") + random_bytes(65536);
+    str head = from_hex("03 01") + random_bytes(32) + from_hex("00 00 02 00 04 01 00");
+    int padding = 65536 - head.length() - 2 - 4;
+    str body = head + str((u8)((padding + 4) >> 8), (u8)(padding + 4)) + from_hex("fe fe") +
+               str((u8)(padding >> 8), (u8)padding) + str((u8)0, padding);
+    str message = from_hex("01 01 00 00") + body;
     for (int at = 0; at < message.length(); at += 16000) {
         str part = message.substr(at, 16000);
         str record = from_hex("16 03 01") + str((u8)(part.length() >> 8), (u8)part.length()) + part;
@@ -268,8 +272,8 @@ TEST_F(record_test, handshake_messages_are_capped)
     }
     EXPECT_FALSE(t.closed());
     EXPECT_TRUE(t.handshake_buffer.empty());
-    EXPECT_EQ(t.handshake_messages, message);
-    EXPECT_TRUE(logged("Ignoring handshake type 3"));
+    EXPECT_EQ(t.handshake_messages.left(message.length()), message);
+    EXPECT_TRUE(logged("process_client_hello"));
 
     // The transcript is bounded too: a peer cannot pile up messages.
     tls u;
