@@ -79,13 +79,14 @@ TEST(row_save_kill, a_killed_save_leaves_the_old_or_the_new_row_and_no_stray_fil
     std::string t_dir = dir.path + "/t";
     const std::vector<std::string> clean = {"1.xml", "2.xml", "3.xml", "index.txt"};
     int cut_saves = 0;
-    for (int round = 0; round < 12; round++) {
+    // At least twelve kills, and on until one of them has cut a save short.
+    for (int round = 0; round < 80 && (round < 12 || cut_saves == 0); round++) {
         ino_t before = inode_of(t_dir + "/3.xml");
         pid_t pid = start_saver(t_dir);
         ASSERT_GT(pid, 0);
         bool started = wait_for_a_save(t_dir + "/3.xml", before);
-        // Saves go on all the time: any moment lands in one of some row.
-        std::this_thread::sleep_for(std::chrono::microseconds(round * 700 % 5000));
+        // Saves go on all the time: many moments land inside one.
+        std::this_thread::sleep_for(std::chrono::milliseconds(round * 37 % 100));
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
