@@ -1,4 +1,9 @@
 // runtime/file_sync.cpp -- the flusher thread and the flush of a file system.
+//
+// The flusher may run while start-up still has the process's mutexes switched
+// off, and with them the lock of the block allocator: it therefore allocates
+// nothing and logs nothing. It works on a fixed table of file systems, one
+// open directory each, and leaves any failure for a writer to log.
 #include "runtime/file_sync.h"
 
 #include <fcntl.h>
@@ -6,26 +11,37 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
-#include <set>
-#include <string>
 #include <thread>
 
 #include "runtime/log.h"
 
 namespace {
 
+const int file_system_slots = 16;
+
+struct file_system_slot {
+    dev_t device;
+    int directory = -1;       // open descriptor of a directory on it
+    bool waiting = false;     // written since its last flush began
+};
+
 struct sync_state {
     std::mutex lock;
-    std::condition_variable work;         // directories are waiting
+    std::condition_variable work;         // a file system is waiting
     std::condition_variable done;         // a flush ended
-    std::set<std::string> directories;    // written since the last flush began
+    file_system_slot slots[file_system_slots];
+    int used = 0;
+    int waiting = 0;                      // slots waiting
     bool started = false;
     int flushing = 0;                     // flushes under way
     long count = 0;
+    int failed_errno = 0;                 // of the last failed flush, not logged yet
 };
 
 sync_state* current = nullptr;
@@ -48,60 +64,55 @@ sync_state& state()
     return *current;
 }
 
-std::string directory_of(const str& path)
+// The directory holding path, open; -1 when it cannot be opened.
+int open_directory_of(const str& path)
 {
-    std::string p(path.data(), (size_t)path.length());
-    size_t slash = p.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : p.substr(0, slash);
+    int slash = -1;
+    for (int i = path.length() - 1; i >= 0 && slash < 0; i--)
+        if (path.at(i) == '/')
+            slash = i;
+    str dir = slash < 0 ? str(".") : slash == 0 ? str("/") : path.left(slash);
+    return open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
-// One syncfs per file system: it writes every dirty file and directory of it
-// with one journal commit, which a flush per file would repeat each time.
-void flush_file_systems(const std::set<std::string>& directories)
+// Takes what is waiting and flushes it with the lock released. syncfs writes
+// every dirty file and directory of a file system with one journal commit,
+// which a flush per file would repeat each time.
+void flush_waiting(sync_state& s, std::unique_lock<std::mutex>& held)
 {
-    std::set<dev_t> flushed;
-    for (const std::string& d : directories) {
-        int fd = open(d.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0)
-            continue;   // removed meanwhile: nothing of it left to flush
-        struct stat st;
-        if (fstat(fd, &st) == 0 && flushed.insert(st.st_dev).second && syncfs(fd) != 0 &&
-            log_enabled(0, 1))
-            log_message(0, 1, str::format("Could not flush %s to disk", str(d.c_str())),
-                        str::null);
-        close(fd);
-    }
-}
-
-// Takes what is waiting and flushes it with the lock released.
-void flush_waiting(std::unique_lock<std::mutex>& held)
-{
-    sync_state& s = state();
-    std::set<std::string> taken;
-    taken.swap(s.directories);
+    int directories[file_system_slots];
+    int n = 0;
+    for (int i = 0; i < s.used; i++)
+        if (s.slots[i].waiting) {
+            s.slots[i].waiting = false;
+            directories[n++] = s.slots[i].directory;
+        }
+    s.waiting = 0;
     s.flushing++;
     held.unlock();
-    flush_file_systems(taken);
+    int failed = 0;
+    for (int i = 0; i < n; i++)
+        if (syncfs(directories[i]) != 0)
+            failed = errno;
     held.lock();
+    if (failed)
+        s.failed_errno = failed;
     s.flushing--;
     s.count++;
     s.done.notify_all();
 }
 
-void flusher()
+void flusher(sync_state* s)
 {
-    sync_state& s = state();
-    std::unique_lock<std::mutex> held(s.lock);
+    std::unique_lock<std::mutex> held(s->lock);
     for (;;) {
-        s.work.wait(held, [&] { return !s.directories.empty(); });
+        s->work.wait(held, [&] { return s->waiting > 0; });
         // Gather what else is written in the window into the same flush.
         held.unlock();
         std::this_thread::sleep_for(std::chrono::milliseconds(file_sync_window_ms));
         held.lock();
-        if (!s.directories.empty())
-            flush_waiting(held);
+        if (s->waiting > 0)
+            flush_waiting(*s, held);
     }
 }
 
@@ -110,27 +121,75 @@ void flush_at_exit()
     file_sync_now();
 }
 
+// The slot of the file system of an open directory (taking the descriptor
+// over, or closing it when the file system has a slot); -1 when the table is full.
+int slot_of(sync_state& s, int directory)
+{
+    struct stat st;
+    if (fstat(directory, &st) != 0) {
+        close(directory);
+        return -1;
+    }
+    for (int i = 0; i < s.used; i++)
+        if (s.slots[i].device == st.st_dev) {
+            close(directory);
+            return i;
+        }
+    if (s.used == file_system_slots)
+        return -1;
+    s.slots[s.used].device = st.st_dev;
+    s.slots[s.used].directory = directory;
+    return s.used++;
+}
+
+void log_failed_flush(int error)
+{
+    if (log_enabled(0, 1))
+        log_message(0, 1, str::format("Could not flush files to disk: %s", strerror(error)),
+                    str::null);
+}
+
 }   // namespace
 
 void file_sync_later(const str& path)
 {
+    int directory = open_directory_of(path);
+    if (directory < 0)
+        return;   // gone meanwhile: nothing of it left to flush
     sync_state& s = state();
-    std::lock_guard<std::mutex> held(s.lock);
+    std::unique_lock<std::mutex> held(s.lock);
     if (!s.started) {
         s.started = true;
-        std::thread(flusher).detach();
+        std::thread(flusher, &s).detach();
         atexit(flush_at_exit);
     }
-    if (s.directories.insert(directory_of(path)).second && s.directories.size() == 1)
-        s.work.notify_one();
+    int failed = s.failed_errno;
+    s.failed_errno = 0;
+    int slot = slot_of(s, directory);
+    if (slot >= 0 && !s.slots[slot].waiting) {
+        s.slots[slot].waiting = true;
+        if (s.waiting++ == 0)
+            s.work.notify_one();
+    }
+    held.unlock();
+    if (slot < 0) {
+        // More file systems than slots: this one is flushed on its own.
+        directory = open_directory_of(path);
+        if (directory >= 0 && syncfs(directory) != 0)
+            failed = errno;
+        if (directory >= 0)
+            close(directory);
+    }
+    if (failed)
+        log_failed_flush(failed);
 }
 
 void file_sync_now()
 {
     sync_state& s = state();
     std::unique_lock<std::mutex> held(s.lock);
-    if (!s.directories.empty())
-        flush_waiting(held);
+    if (s.waiting > 0)
+        flush_waiting(s, held);
     s.done.wait(held, [&] { return s.flushing == 0; });
 }
 

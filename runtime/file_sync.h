@@ -2,8 +2,9 @@
 // flush_soon: one flush of each file system every window instead of one per
 // file, so saving rows at call and registration rates is not held to the rate
 // at which the disk takes single flushes.
-// Owns:    the directories written since the last flush, the flusher thread
-//          (started at the first use, never stopped) and the count of flushes.
+// Owns:    the file systems written since the last flush (one open directory
+//          each, kept), the flusher thread (started at the first use, never
+//          stopped) and the count of flushes.
 // Lock:    its own standard mutex, not the process's lock type: writes happen
 //          at start-up too, before the process's mutexes are switched on.
 // Runs on: callers on any thread; the flushes on the flusher thread, or on the
