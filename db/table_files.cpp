@@ -79,12 +79,11 @@ void table::read_index()
 {
     str text = read_file(dir + "/index.txt", true);
     // An index.txt without a positive number would hand out ids that the next
-    // load skips; start at 1 instead. One past the highest id is the most.
+    // load skips; start at 1 instead. (A number past the highest int wraps in
+    // to_int; the highest int itself is one past the highest row id.)
     next_id = text.empty() ? 1 : text.to_int();
     if (next_id < 1)
         next_id = 1;
-    if (next_id > table_max_row_id + 1)
-        next_id = table_max_row_id + 1;
 }
 
 void table::read_row(int row_id)
@@ -158,16 +157,15 @@ static int highest_row_file_id(str listing)
 
 // A write that died between creating its temporary file and the rename left
 // it behind; it holds nothing that the row file or index.txt does not.
-static bool remove_stale_temporary(const table& t, const str& name)
+static void remove_stale_temporary(const table& t, const str& name)
 {
     str base = temporary_file_base(name);
     if (base.empty() || (row_file_id(base) <= 0 && base != "index.txt"))
-        return false;
+        return;
     str path = t.dir + "/" + name;
     if (remove_file(path, false) && log_enabled(0, 3))
         log_message(0, 3, str::format("Table %s: removed unfinished write %s", t.dir, path),
                     str::null);
-    return true;
 }
 
 int read_table(table& t, const str& directory, int pause, int rows_per_pause, mutex* held_lock)
