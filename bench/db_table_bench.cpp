@@ -1,13 +1,18 @@
-// The table store: row files written and read per second in both forms, find
-// by an indexed column against a scan of the same column, and loading a table
-// of 100 000 rows from its directory.
+// The table store: row files written and read per second in both forms, rows
+// saved durably per second (shared flushes against a flush per row), find by
+// an indexed column against a scan of the same column, and loading a table of
+// 100 000 rows from its directory.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "db/row_file.h"
 #include "db/table.h"
+#include "runtime/file_sync.h"
+#include "runtime/files.h"
 
 namespace {
 
@@ -85,6 +90,44 @@ void BM_row_read(benchmark::State& state, bool binary)
         id = id % 100 + 1;
     }
     state.SetItemsProcessed((int64_t)state.iterations());
+}
+
+// Rows on disk per second of wall time: each iteration saves 100 rows and
+// waits until they are flushed, so the time a flush takes is counted in.
+const int saves_per_batch = 100;
+
+void BM_row_save_shared_flush(benchmark::State& state)
+{
+    table t(true);
+    add_columns(t, true);
+    read_table(t, scratch.at("save_shared"), 0, 0);
+    for (int id = 1; id <= saves_per_batch; id++)
+        fill_row(t, id);
+    for (auto _ : state) {
+        for (int id = 1; id <= saves_per_batch; id++) {
+            t.rows[id].changed = true;
+            t.write_row(id, false);
+        }
+        file_sync_now();
+    }
+    state.SetItemsProcessed((int64_t)state.iterations() * saves_per_batch);
+}
+
+// The same rows, each flushed to disk on its own before the next is saved.
+void BM_row_save_flush_each(benchmark::State& state)
+{
+    table t(true);
+    add_columns(t, true);
+    read_table(t, scratch.at("save_each"), 0, 0);
+    std::vector<str> texts;
+    for (int id = 1; id <= saves_per_batch; id++) {
+        fill_row(t, id);
+        texts.push_back(row_file_xml(t, t.rows[id]));
+    }
+    for (auto _ : state)
+        for (int id = 1; id <= saves_per_batch; id++)
+            write_file(texts[(size_t)id - 1], t.row_path(id), flush_now);
+    state.SetItemsProcessed((int64_t)state.iterations() * saves_per_batch);
 }
 
 void BM_row_write_xml(benchmark::State& state) { BM_row_write(state, false); }
@@ -165,6 +208,8 @@ void BM_load_table_tlvb(benchmark::State& state) { BM_load_table(state, true); }
 
 BENCHMARK(BM_row_write_xml);
 BENCHMARK(BM_row_write_tlvb);
+BENCHMARK(BM_row_save_shared_flush)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_row_save_flush_each)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_row_read_xml);
 BENCHMARK(BM_row_read_tlvb);
 BENCHMARK(BM_find_row_indexed);

@@ -22,5 +22,6 @@ str row_file_xml(const table& t, const table_row& row);
 // the binary form when it begins with "TLVB", else the XML form. Names that are
 // not columns are skipped. A binary file that ends inside a record keeps the
 // cells before it, and a value cut short is taken as far as it goes. False when
-// the text is no row file: empty, or XML whose root element is not "row".
+// the text is no row file: empty, or XML whose root element is not "row" or
+// has no end.
 bool row_file_parse(const table& t, const str& text, table_row& row);

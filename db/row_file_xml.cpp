@@ -17,11 +17,13 @@ str row_file_xml(const table& t, const table_row& row)
     return root.to_text(true);
 }
 
-// False when the document's root element is not "row": such a file is no row.
+// False when the document's root element is not "row" or is cut short (a
+// file truncated by the disk): such a file is no row, and reading its first
+// cells would let the next write of the row destroy the rest.
 bool row_file_parse_xml(const table& t, const str& text, table_row& row)
 {
-    xml_tag root(text, 1);
-    if (root.name() != "row")
+    xml_tag root(false);
+    if (!xml_document_root(text, root) || root.name() != "row")
         return false;
     str rest = root.content();
     while (!rest.empty()) {

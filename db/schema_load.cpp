@@ -57,19 +57,24 @@ int row_file_number(const str& name)
 
 // Moves the table's next row id past index.txt and past every row file in the
 // directory, so that rows made before the load never take the id of a row
-// that is still on disk only.
+// that is still on disk only. Rows from that id on are written at once; those
+// below it wait in memory for the load (see table::unread_below).
 void reserve_row_ids(table& t, const char* name)
 {
     str directory(name);
     str index = read_file(directory + "/index.txt", true);
     int next = index.empty() ? 1 : std::max(1, index.to_int());
+    next = std::min(next, table_max_row_id + 1);
     str listing = list_directory(directory, false);
     while (!listing.empty()) {
         int id = row_file_number(listing.get_line());
-        if (id >= next)
+        // A file above the highest id is skipped by the load as well.
+        if (id >= next && id <= table_max_row_id)
             next = id + 1;
     }
     t.next_id = std::max(t.next_id, next);
+    t.dir = directory;
+    t.unread_below = t.next_id;
 }
 
 }   // namespace
@@ -84,9 +89,9 @@ void load_table_schema()
         if (info.load == schema_load::schema_load) {
             read_table(t, info.name, 0, 0);
         } else if (loads_rows_late(info)) {
-            // A table that has its directory was loaded before: this is the
-            // restart after a restore, which may have unpacked its files.
-            if (t.dir.empty())
+            // A table that has been read before: this is the restart after a
+            // restore, which may have unpacked its files.
+            if (t.dir.empty() || t.unread_below > 0)
                 reserve_row_ids(t, info.name);
             else
                 load_large_table(t, info.name, 0, 0, nullptr);

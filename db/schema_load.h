@@ -14,8 +14,10 @@
 //
 // Rows written to the five large tables (adrbook, rates, cdrt, cdre, cdri)
 // before their load are kept: load_table_schema reserves their row ids above
-// every row on disk (index.txt and the row file names), such rows stay in
-// memory until the load, and the load puts them back over what it read from
+// every row on disk (index.txt and the row file names), such new rows go to
+// their files at once (a call record made in the first seconds survives a
+// crash), rows below the reserved id (on disk, not read yet) stay in memory
+// until the load, and the load puts all of them back over what it read from
 // disk (their non-empty cells win) and writes them to their files.
 #pragma once
 

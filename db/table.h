@@ -6,8 +6,8 @@
 // Runs on: the application threads (HTTP worker, connection threads, main loop,
 //          housekeeping). The change callback runs on the writing thread.
 //
-// Row ids are positive; 0 names no row and is what lookups give when they find
-// nothing. Every result is a copy. Lookups by a column use the value index of
+// Row ids are positive and at most table_max_row_id; 0 names no row and is what
+// lookups give when they find nothing. Every result is a copy. Lookups by a column use the value index of
 // their first column when it has one, else they scan the rows.
 #pragma once
 
@@ -21,6 +21,9 @@
 
 class mutex;
 class table;
+
+// The highest row id: next_id stays at most one above it and never wraps.
+const int table_max_row_id = 2147483646;
 
 typedef void (*table_change_callback)(table& t, int row_id);
 
@@ -58,6 +61,11 @@ public:
     // Ids of row files that could not be read at load: they are left on disk,
     // so new_row never hands them out and deleting the (absent) row keeps them.
     std::set<int> unreadable_rows;
+    // Until the table's row files are read (the late load of the large tables):
+    // the first id above every row file on disk, else 0. Rows below it may have
+    // cells on disk not read yet, so they stay in memory until the load; rows
+    // from it on are new and are written at once.
+    int unread_below = 0;
 
     explicit table(bool is_persistent) : persistent(is_persistent) {}
     table(const table&) = delete;
@@ -106,6 +114,7 @@ public:
     str format_statistics() const;
 
     // Writing. write: the row goes to its file now; notify: the change callback runs.
+    // new_row gives 0 (and logs) when no row id is left.
     int new_row(bool write);
     void set(int row_id, const str& column, const str& value, bool write, bool notify);
     void set_row_values(int row_id, const row_values& values);
@@ -129,7 +138,10 @@ public:
 
 // Loads a table from its directory (see db/table_files.cpp). With pause above 0
 // it releases held_lock (the caller's application lock, may be null), sleeps
-// pause milliseconds and retakes it after every rows_per_pause row files.
+// pause milliseconds and retakes it after every rows_per_pause row files; such
+// a read keeps next_id above every row file in the directory and never lowers
+// it, so rows made in the pauses never take the id of a file still to be read.
+// Temporary files of a write that died before its rename are removed.
 // Returns the number of pauses made.
 int read_table(table& t, const str& directory, int pause, int rows_per_pause,
                mutex* held_lock = nullptr);

@@ -4,10 +4,12 @@
 // batches when asked to pause.
 #include <time.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "db/row_file.h"
 #include "db/table.h"
+#include "runtime/file_sync.h"
 #include "runtime/files.h"
 #include "runtime/log.h"
 #include "runtime/mutex.h"
@@ -32,23 +34,33 @@ static void keep_unreadable_file(table& t, int row_id)
                     str::null);
 }
 
+// Rows that stay in memory: a table never read has no directory (its rows
+// must not land at the root of the file system), and before the late load a
+// row below unread_below may have cells on disk that the load merges in.
+static bool row_waits_for_load(const table& t, int row_id)
+{
+    return t.dir.empty() || row_id < t.unread_below;
+}
+
+// Row files and index.txt are renamed into place at once and reach the disk
+// with the shared flush: a crash of the process keeps the old or the new file.
 void table::write_row(int row_id, bool notify)
 {
     if (row_id == 0 || !persistent)
         return;
-    // A table that was never read has no directory: its rows stay in memory
-    // (and marked changed) instead of landing at the root of the file system.
-    if (!dir.empty()) {
+    if (!row_waits_for_load(*this, row_id)) {
         auto r = rows.find(row_id);
         if (r != rows.end() && r->second.changed) {
             keep_unreadable_file(*this, row_id);
             str text = binary_rows ? row_file_binary(*this, r->second)
                                    : row_file_xml(*this, r->second);
             // A failed write stays marked, so the next write of the row retries it.
-            if (write_file(text, row_path(row_id)))
+            if (write_file(text, row_path(row_id), flush_soon))
                 r->second.changed = false;
         } else if (r == rows.end() && !unreadable_rows.count(row_id)) {
-            remove_file(row_path(row_id), true);
+            str path = row_path(row_id);
+            if (remove_file(path, true))
+                file_sync_later(path);
         }
     }
     if (notify && change_callback)
@@ -59,7 +71,7 @@ void table::write_index()
 {
     if (!persistent || dir.empty() || next_id == index_written)
         return;
-    if (write_file(str::format("%d", next_id), dir + "/index.txt"))
+    if (write_file(str::format("%d", next_id), dir + "/index.txt", flush_soon))
         index_written = next_id;
 }
 
@@ -67,7 +79,8 @@ void table::read_index()
 {
     str text = read_file(dir + "/index.txt", true);
     // An index.txt without a positive number would hand out ids that the next
-    // load skips; start at 1 instead.
+    // load skips; start at 1 instead. (A number past the highest int wraps in
+    // to_int; the highest int itself is one past the highest row id.)
     next_id = text.empty() ? 1 : text.to_int();
     if (next_id < 1)
         next_id = 1;
@@ -130,25 +143,67 @@ static void pause_ms(int ms)
     }
 }
 
+// The highest row id among the row files of a listing (0 when none).
+static int highest_row_file_id(str listing)
+{
+    int highest = 0;
+    while (!listing.empty()) {
+        int id = row_file_id(listing.get_line());
+        if (id > highest && id <= table_max_row_id)
+            highest = id;
+    }
+    return highest;
+}
+
+// A write that died between creating its temporary file and the rename left
+// it behind; it holds nothing that the row file or index.txt does not.
+static void remove_stale_temporary(const table& t, const str& name)
+{
+    str base = temporary_file_base(name);
+    if (base.empty() || (row_file_id(base) <= 0 && base != "index.txt"))
+        return;
+    str path = t.dir + "/" + name;
+    if (remove_file(path, false) && log_enabled(0, 3))
+        log_message(0, 3, str::format("Table %s: removed unfinished write %s", t.dir, path),
+                    str::null);
+}
+
 int read_table(table& t, const str& directory, int pause, int rows_per_pause, mutex* held_lock)
 {
+    int reserved = t.next_id;
     t.rows.clear();
     for (auto& i : t.indexes)
         i.second.clear();
     t.unreadable_rows.clear();
+    t.unread_below = 0;
     t.next_id = 1;
     t.dir = directory;
     t.read_index();
     if (!t.persistent)
         return 0;
     str listing = list_directory(directory, false);
+    // Others make rows in the pauses: keep what was reserved and stay above
+    // every file still to be read.
+    if (pause > 0) {
+        int above_files = highest_row_file_id(listing) + 1;
+        t.next_id = std::max(t.next_id, std::max(reserved, above_files));
+    }
     int counted = 0;
     int pauses = 0;
     while (!listing.empty()) {
         str name = listing.get_line();
         int id = row_file_id(name);
-        if (id < 0)
+        if (id < 0) {
+            remove_stale_temporary(t, name);
             continue;
+        }
+        if (id > table_max_row_id) {
+            if (log_enabled(0, 1))
+                log_message(0, 1, str::format("Table %s: row id of %s out of range, skipped",
+                                              directory, name),
+                            str::null);
+            continue;
+        }
         if (id > 0)
             t.read_row(id);
         if (pause > 0 && ++counted >= rows_per_pause) {

@@ -3,15 +3,32 @@
 // called with it held and may use the table again.
 #include "db/table.h"
 
+#include "runtime/files.h"
 #include "runtime/log.h"
+
+// Ids of rows loaded above index.txt's number, of row files that could not be
+// read and of files on disk that are not read yet (a load under way, files a
+// restore unpacked) are stepped over; deleted ids never come back.
+static bool row_id_taken(const table& t, int id)
+{
+    if (t.rows.count(id) || t.unreadable_rows.count(id))
+        return true;
+    return t.persistent && !t.dir.empty() && file_exists(t.row_path(id));
+}
 
 int table::new_row(bool write)
 {
-    int id = next_id++;
-    // Ids of rows loaded above index.txt's number, and of row files that
-    // could not be read, are stepped over; deleted ids never come back.
-    while (rows.count(id) || unreadable_rows.count(id))
-        id = next_id++;
+    int id = next_id < 1 ? 1 : next_id;
+    while (id <= table_max_row_id && row_id_taken(*this, id))
+        id++;
+    if (id > table_max_row_id) {
+        next_id = table_max_row_id + 1;
+        if (log_enabled(0, 1))
+            log_message(0, 1, str::format("Table %s: no row id left, row not created", dir),
+                        str::null);
+        return 0;
+    }
+    next_id = id + 1;
     table_row& row = insert_empty_row(id);
     row.changed = write;
     write_index();
@@ -30,6 +47,14 @@ void table::set(int row_id, const str& column, const str& value, bool write, boo
         return;
     auto r = rows.find(row_id);
     if (r == rows.end()) {
+        // The next id after it would not fit in an int.
+        if (row_id > table_max_row_id) {
+            if (log_enabled(0, 2))
+                log_message(0, 2, str::format("Table %s: row id %d out of range, ignoring request",
+                                              dir, row_id),
+                            str::null);
+            return;
+        }
         if (!create_on_write) {
             if (log_enabled(0, 2))
                 log_message(0, 2, "Writing to row that does not exist, ignoring request", str::null);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "runtime/file_sync.h"
 #include "runtime/files_io.h"
 #include "runtime/log.h"
 
@@ -60,7 +61,28 @@ static bool write_all(int fd, const str& text)
     return file_io_all(fd, (char*)text.data(), text.length(), true);
 }
 
-bool write_file(const str& text, const str& path)
+// The directory holding a file path ("." for a bare name).
+static str parent_directory(const str& unix_path)
+{
+    for (int i = unix_path.length() - 1; i >= 0; i--)
+        if (unix_path.at(i) == '/')
+            return i == 0 ? str("/") : unix_path.left(i);
+    return ".";
+}
+
+// The rename is only durable once the directory that holds it is.
+static bool flush_directory(const str& unix_path)
+{
+    str dir = parent_directory(unix_path);
+    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = fsync(fd) == 0;
+    close(fd);
+    return ok;
+}
+
+bool write_file(const str& text, const str& path, file_flush flush)
 {
     str target = path.to_unix_path();
     make_directories(target);
@@ -74,13 +96,36 @@ bool write_file(const str& text, const str& path)
         return false;
     }
     fchmod(fd, 0600);
-    bool ok = write_all(fd, text) && fsync(fd) == 0;
+    bool ok = write_all(fd, text) && (flush == flush_soon || fsync(fd) == 0);
     ok = close(fd) == 0 && ok;
-    if (ok && rename(temporary.c_str(), target.c_str()) == 0)
+    if (ok && rename(temporary.c_str(), target.c_str()) == 0) {
+        // A directory that cannot be flushed leaves the new file in place: the
+        // write happened, and the rename is as durable as the system makes it.
+        if (flush == flush_soon)
+            file_sync_later(target);
+        else
+            flush_directory(target);
         return true;
+    }
     unlink(temporary.c_str());
     log_file_failure(0, "Could not write %s", path);
     return false;
+}
+
+static bool is_letter_or_digit(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+str temporary_file_base(const str& name)
+{
+    int n = name.length();
+    if (n < 8 || name.at(n - 7) != '.')
+        return str::null;
+    for (int i = n - 6; i < n; i++)
+        if (!is_letter_or_digit(name.at(i)))
+            return str::null;
+    return name.left(n - 7);
 }
 
 // Opens for appending, creating the file 0600 (fchmod: the umask is not relied on).

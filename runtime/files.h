@@ -16,11 +16,28 @@
 
 #include "runtime/str.h"
 
+// When a written file reaches the disk itself. Both leave the old or the new
+// file after a crash of the process; they differ after a power loss.
+enum file_flush {
+    flush_now,     // file and directory flushed before write_file returns
+    flush_soon,    // flushed by the shared flush of runtime/file_sync.h, within
+                   // file_sync_window_ms; the caller does not wait for the disk
+};
+
 // Writes text as the whole content of path, creating missing directories. The
-// content goes to a temporary file beside path, is flushed to disk and renamed
-// over path, so a crash never leaves half a file. True on success; on failure
-// logs "Could not open %s for writing" or "Could not write %s" (level 0).
-bool write_file(const str& text, const str& path);
+// content goes to a temporary file beside path (path + ".XXXXXX", six letters
+// or digits) and is renamed over path, so a crash never leaves half a file.
+// True on success; on failure logs "Could not open %s for writing" or "Could
+// not write %s" (level 0).
+bool write_file(const str& text, const str& path, file_flush flush = flush_now);
+
+// The name (no directory) of a temporary file that write_file left behind when
+// the process died before its rename: base + "." + six letters or digits.
+// Gives base, or str::null when the name is not of that form.
+str temporary_file_base(const str& name);
+
+// Something (a file, a directory, anything) exists at path.
+bool file_exists(const str& path);
 
 // Appends text to path, creating the file (0600) and missing directories.
 bool append_file(const str& text, const str& path);

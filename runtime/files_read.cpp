@@ -112,3 +112,10 @@ str list_directory(const str& path, bool details)
     closedir(d);
     return out;
 }
+
+bool file_exists(const str& path)
+{
+    str p = path.to_unix_path();
+    struct stat st;
+    return !p.empty() && stat(p.c_str(), &st) == 0;
+}

@@ -64,6 +64,21 @@ str xml_first_element(str& text)
     return piece;
 }
 
+bool xml_document_root(const str& text, xml_tag& out_root)
+{
+    str rest = text;
+    while (!rest.empty()) {
+        str piece = xml_first_element(rest);
+        if (piece.empty())
+            return false;
+        out_root.parse(piece);
+        if (!out_root.name().empty())
+            return true;
+        rest = rest.trim(str::lws);
+    }
+    return false;
+}
+
 xml_tag::xml_tag(const str& text, int mode)
 {
     if (mode != 1) {

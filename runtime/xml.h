@@ -47,6 +47,12 @@ public:
     str to_text(bool with_declaration) const;
 };
 
+// The root element of a document (declarations and comments before it
+// skipped), which must be complete: a truncated file has no end tag, and
+// reading half of it would silently drop the rest. False when there is no
+// complete named element; out_root then holds nothing or a part.
+bool xml_document_root(const str& text, xml_tag& out_root);
+
 // Cuts the first complete element (with any text before it) off the front of
 // text; when there is none, returns the whole text and empties it.
 str xml_next_element(str& text);

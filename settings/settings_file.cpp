@@ -32,21 +32,9 @@ static void store_defaults()
     settings_mutex.unlock();
 }
 
-// The root element, which must be complete: a truncated file has no end tag,
-// and reading half of it would silently drop the rest of the settings.
 static bool find_root(const str& text, xml_tag& root)
 {
-    str rest = text;
-    while (!rest.empty()) {
-        str piece = xml_first_element(rest);
-        if (piece.empty())
-            return false;
-        root.parse(piece);
-        if (!root.name().empty())
-            return root.name() == root_name;
-        rest = rest.trim(str::lws);
-    }
-    return false;
+    return xml_document_root(text, root) && root.name() == root_name;
 }
 
 static void store_legacy(const str& name, const str& value)

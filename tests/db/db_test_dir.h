@@ -3,10 +3,12 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "runtime/str.h"
 
@@ -45,4 +47,14 @@ inline void put(const std::string& path, const std::string& content)
 {
     std::ofstream f(path, std::ios::binary);
     f << content;
+}
+
+// The names in a directory, sorted.
+inline std::vector<std::string> entries_of(const std::string& dir)
+{
+    std::vector<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }

@@ -128,7 +128,7 @@ TEST(row_file_xml_parse, what_counts_as_a_row_file)
         {"<row><a>1</a></row>", true, "1"},
         {"<?xml version=\"1.0\"?>\r\n<!-- c --><row><a>2</a></row>", true, "2"},
         {"<row/>", true, ""},
-        {"<row><a>3</a>", true, ""},            // cut: the child is not complete
+        {"<row><a>3</a>", false, ""},           // cut: the root has no end tag
         {"<row><a>4</a><a>5</a></row>", true, "5"},
         {"<ROW><a>1</a></ROW>", false, ""},
         {"<other><a>1</a></other>", false, ""},

@@ -178,13 +178,13 @@ TEST_F(schema_load_test, call_record_written_before_the_late_load_survives_a_res
     EXPECT_EQ(cdrt.new_row(false), 9);
 }
 
-TEST_F(schema_load_test, early_rows_of_an_empty_table_make_its_directory_at_the_load)
+TEST_F(schema_load_test, early_rows_of_an_empty_table_make_its_directory_at_once)
 {
     start_up();
     int id = cdri.new_row(false);
     EXPECT_EQ(id, 1);
     cdri.set(id, "u", "3", true, false);
-    EXPECT_TRUE(list_directory(".", false).empty()) << "no directory before the load";
+    EXPECT_FALSE(read_file("cdri/1.xml", true).empty()) << "written before the load";
     load_large_tables(nullptr);
     EXPECT_EQ(cdri.find_row("u", "3"), 1);
     EXPECT_EQ(text(read_file("cdri/index.txt", true)), "2");
@@ -227,6 +227,41 @@ TEST_F(schema_load_test, a_web_page_with_any_bytes_survives_a_restart)
     start_up();
     EXPECT_EQ(webpages.find_row("name", "logo.png"), id);
     EXPECT_EQ(text(webpages.get(id, "content")), bytes);
+}
+
+TEST_F(schema_load_test, a_call_record_of_the_first_seconds_survives_a_crash)
+{
+    write_row_file("cdrt", 1, "cid", "old1");
+    write_text("cdrt/index.txt", "2");
+    start_up();
+    int id = cdrt.new_row(false);
+    cdrt.set(id, "cid", "early", false, false);
+    cdrt.set(id, "d", "20240101", true, false);
+
+    // The process dies before the late load.
+    reset_all_tables();
+    start_up();
+    load_large_tables(nullptr);
+    EXPECT_EQ(cdrt.row_count(), 2);
+    EXPECT_EQ(text(cdrt.get(id, "cid")), "early");
+    EXPECT_EQ(text(cdrt.get(id, "d")), "20240101");
+    EXPECT_EQ(text(cdrt.get(1, "cid")), "old1");
+}
+
+TEST_F(schema_load_test, a_row_file_of_the_highest_int_reserves_no_id)
+{
+    write_row_file("cdrt", 5, "cid", "five");
+    write_row_file("cdrt", 2147483647, "cid", "top");
+    start_up();
+    EXPECT_EQ(cdrt.next_id, 6);
+    int id = cdrt.new_row(false);
+    EXPECT_EQ(id, 6);
+    cdrt.set(id, "cid", "six", true, false);
+    load_large_tables(nullptr);
+    EXPECT_EQ(text(cdrt.get(5, "cid")), "five");
+    EXPECT_EQ(text(cdrt.get(6, "cid")), "six");
+    EXPECT_FALSE(cdrt.has_row(2147483647));
+    EXPECT_EQ(cdrt.new_row(false), 7);
 }
 
 }   // namespace

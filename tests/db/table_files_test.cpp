@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -196,4 +197,91 @@ TEST_F(table_dir, loaded_rows_enter_indexes_and_lookups)
     EXPECT_EQ(t.indexes[1].positions.size(), 2u);
 }
 
-}  // namespace
+TEST_F(table_dir, a_paused_read_keeps_next_id_above_every_row_file_and_the_reserved_id)
+{
+    for (int id = 1; id <= 5; id++)
+        put(t_dir + "/" + std::to_string(id) + ".xml", "TLVB");
+    struct {
+        const char* index;   // null: no index.txt
+        int before;          // next_id reserved before the read
+        int after;
+    } cases[] = {
+        {nullptr, 1, 6},   // others may make rows in the pauses: never 1 to 5
+        {"3", 1, 6},
+        {nullptr, 20, 20},   // reserved ids stay reserved
+        {"40", 20, 40},
+    };
+    for (auto& c : cases) {
+        unlink((t_dir + "/index.txt").c_str());
+        if (c.index)
+            put(t_dir + "/index.txt", c.index);
+        t.next_id = c.before;
+        read_table(t, dir.at("t"), 1, 2);
+        EXPECT_EQ(t.next_id, c.after) << (c.index ? c.index : "(none)") << " " << c.before;
+    }
+}
+
+TEST_F(table_dir, new_row_steps_over_row_files_not_read)
+{
+    load();
+    // Files that appear after the read (a restore unpacking its archive).
+    put(t_dir + "/1.xml", xml_head + "<row><name>one</name></row>");
+    put(t_dir + "/2.xml", "TLVB");
+    int id = t.new_row(true);
+    EXPECT_EQ(id, 3);
+    EXPECT_EQ(slurp(t_dir + "/1.xml"), xml_head + "<row><name>one</name></row>");
+    EXPECT_EQ(slurp(t_dir + "/2.xml"), "TLVB");
+}
+
+TEST_F(table_dir, row_ids_at_the_top_of_the_range_on_disk)
+{
+    put(t_dir + "/index.txt", "2147483647");
+    put(t_dir + "/2147483647.xml", xml_head + "<row><name>top</name></row>");
+    put(t_dir + "/7.xml", xml_head + "<row><name>seven</name></row>");
+    load();
+    EXPECT_EQ(t.row_count(), 1) << "the file of the highest int is no row";
+    EXPECT_EQ(t.get(7, "name"), "seven");
+    EXPECT_EQ(t.new_row(true), 0) << "no id left, and none wrapped";
+    EXPECT_EQ(t.next_id, 2147483647);
+    EXPECT_EQ(t.row_count(), 1);
+    t.clear();
+    EXPECT_EQ(slurp(t_dir + "/2147483647.xml"), xml_head + "<row><name>top</name></row>");
+    EXPECT_EQ(t.new_row(true), 1);
+}
+
+TEST_F(table_dir, truncated_xml_row_is_skipped_and_kept)
+{
+    const std::string cut = "<?xml version=\"1.0\"?>\r\n<row><name>abc";
+    put(t_dir + "/1.xml", cut);
+    put(t_dir + "/2.xml", xml_head + "<row><name>whole</name></row>");
+    load();
+    EXPECT_FALSE(t.has_row(1));
+    EXPECT_EQ(t.get(2, "name"), "whole");
+    EXPECT_EQ(t.new_row(false), 3);
+    // Writing that id on purpose keeps the cut file aside.
+    t.set(1, "id", "x", true, false);
+    EXPECT_EQ(slurp(t_dir + "/1.xml.unreadable"), cut);
+}
+
+TEST_F(table_dir, unfinished_writes_are_removed_at_the_read)
+{
+    put(t_dir + "/index.txt", "6");
+    put(t_dir + "/5.xml", "TLVB");
+    const char* unfinished[] = {"5.xml.a1B2c3", "9.xml.XXXXXX", "index.txt.Zz0000"};
+    for (const char* name : unfinished)
+        put(t_dir + "/" + name, std::string(1000, 'x'));
+    // Not the form of write_file's temporary files, or not of this table's files.
+    const char* others[] = {"5.xml.bak", "5.xml.unreadable", "notes.backup", "5.xml.a1B2c",
+                            "5.xml.a1-2c3", "0.xml.a1B2c3", "pbx.xml.a1B2c3"};
+    for (const char* name : others)
+        put(t_dir + "/" + name, "keep");
+    load();
+    std::vector<std::string> expected = {"5.xml", "index.txt"};
+    for (const char* name : others)
+        expected.push_back(name);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(entries_of(t_dir), expected);
+    EXPECT_TRUE(t.has_row(5));
+}
+
+}   // namespace

@@ -24,6 +24,23 @@ struct table_log : ::testing::Test {
     }
     void TearDown() override { log_up = false; }
 
+    // A table of one column "a", read from a fresh directory "t" that holds
+    // one file.
+    db_test_dir dir;
+    table t{true};
+    void read_with(const std::string& name, const std::string& content)
+    {
+        std::filesystem::create_directory(dir.path + "/t");
+        std::ofstream(dir.path + "/t/" + name) << content;
+        t.add_column("a", false);
+        read_table(t, dir.at("t"), 0, 0);
+    }
+    std::string skipped_line(const std::string& name)
+    {
+        return "Table " + dir.path + "/t: cannot read row file " + dir.path + "/t/" + name +
+               ", skipped";
+    }
+
     std::vector<std::string> lines()
     {
         std::vector<std::string> out;
@@ -49,14 +66,27 @@ TEST_F(table_log, refused_write_to_a_missing_row)
 
 TEST_F(table_log, unreadable_row_file)
 {
-    db_test_dir dir;
-    std::filesystem::create_directory(dir.path + "/t");
-    std::ofstream(dir.path + "/t/4.xml") << "garbage";
-    table t(true);
-    t.add_column("a", false);
-    read_table(t, dir.at("t"), 0, 0);
-    EXPECT_EQ(lines(), (std::vector<std::string>{"Table " + dir.path + "/t: cannot read row file " +
-                                                 dir.path + "/t/4.xml, skipped"}));
+    read_with("4.xml", "garbage");
+    EXPECT_EQ(lines(), (std::vector<std::string>{skipped_line("4.xml")}));
+}
+
+TEST_F(table_log, truncated_row_file)
+{
+    read_with("4.xml", "<?xml version=\"1.0\"?>\r\n<row><a>abc");
+    EXPECT_EQ(lines(), (std::vector<std::string>{skipped_line("4.xml")}));
+}
+
+TEST_F(table_log, row_ids_out_of_range)
+{
+    read_with("2147483647.xml", "TLVB");
+    t.set(2147483647, "a", "x", true, false);
+    t.set(2147483646, "a", "x", true, false);
+    t.new_row(true);
+    std::string table_name = "Table " + dir.path + "/t: ";
+    EXPECT_EQ(lines(), (std::vector<std::string>{
+                           table_name + "row id of 2147483647.xml out of range, skipped",
+                           table_name + "row id 2147483647 out of range, ignoring request",
+                           table_name + "no row id left, row not created"}));
 }
 
 }  // namespace

@@ -114,4 +114,25 @@ TEST(table_set_row_values, only_known_columns_in_key_order)
     EXPECT_EQ(t.columns.size(), 2u);
 }
 
+// The id after the highest int does not exist: those ids are refused, and the
+// next id stops one above the highest row id instead of wrapping.
+TEST(table_row_id_range, the_highest_int_is_refused_and_next_id_never_wraps)
+{
+    table t(false);
+    t.add_column("a", false);
+    t.set(2147483647, "a", "x", false, false);
+    EXPECT_FALSE(t.has_row(2147483647));
+    EXPECT_EQ(t.next_id, 1);
+    t.set(2147483646, "a", "y", false, false);
+    EXPECT_EQ(t.get(2147483646, "a"), "y");
+    EXPECT_EQ(t.next_id, 2147483647);
+    EXPECT_EQ(t.new_row(false), 0);
+    EXPECT_EQ(t.new_row(true), 0);
+    EXPECT_EQ(t.next_id, 2147483647);
+    EXPECT_EQ(t.row_count(), 1);
+    // Ids below still in use are found as before.
+    t.set(5, "a", "z", false, false);
+    EXPECT_EQ(t.find_row("a", "z"), 5);
+}
+
 }  // namespace

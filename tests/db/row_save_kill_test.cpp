@@ -1,0 +1,111 @@
+// A process killed with SIGKILL in the middle of saving rows leaves each row
+// file whole, old or new, and the next read of the table removes the
+// temporary files of the saves it cut short.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "db/table.h"
+#include "db_test_dir.h"
+#include "runtime/files.h"
+
+extern char** environ;
+
+namespace {
+
+const int value_size = 1 << 20;
+
+bool is_temporary(const std::string& name)
+{
+    return !temporary_file_base(str(name.data(), (int)name.size())).empty();
+}
+
+// A whole row file of the saver: "TLVB", the record of column "v" and
+// value_size bytes of one letter.
+bool is_whole_row(const std::string& bytes)
+{
+    const std::string head = std::string("TLVB\0\1v", 7) + std::string("\0\x10\0\0", 4);
+    if (bytes.size() != head.size() + value_size || bytes.compare(0, head.size(), head) != 0)
+        return false;
+    char letter = bytes[head.size()];
+    return letter >= 'a' && letter <= 'z' &&
+           bytes.find_first_not_of(letter, head.size()) == std::string::npos;
+}
+
+pid_t start_saver(const std::string& dir)
+{
+    std::string program = std::string(PBX_BIN_DIR) + "/db_row_saver";
+    std::string size = std::to_string(value_size);
+    char* argv[] = {(char*)program.c_str(), (char*)dir.c_str(), (char*)size.c_str(), nullptr};
+    pid_t pid = -1;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0)
+        return -1;
+    return pid;
+}
+
+// The inode of a file, 0 when there is none: every save renames a new file
+// over the row's name.
+ino_t inode_of(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Waits up to ten seconds for the saver to have saved row 3 at least once.
+bool wait_for_a_save(const std::string& path, ino_t before)
+{
+    for (int i = 0; i < 10000; i++) {
+        ino_t now = inode_of(path);
+        if (now != 0 && now != before)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+TEST(row_save_kill, a_killed_save_leaves_the_old_or_the_new_row_and_no_stray_file)
+{
+    db_test_dir dir;
+    std::string t_dir = dir.path + "/t";
+    const std::vector<std::string> clean = {"1.xml", "2.xml", "3.xml", "index.txt"};
+    int cut_saves = 0;
+    // At least twelve kills, and on until one of them has cut a save short.
+    for (int round = 0; round < 80 && (round < 12 || cut_saves == 0); round++) {
+        ino_t before = inode_of(t_dir + "/3.xml");
+        pid_t pid = start_saver(t_dir);
+        ASSERT_GT(pid, 0);
+        bool started = wait_for_a_save(t_dir + "/3.xml", before);
+        // Saves go on all the time: many moments land inside one.
+        std::this_thread::sleep_for(std::chrono::milliseconds(round * 37 % 100));
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(started) << "round " << round;
+        ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round;
+
+        for (const std::string& name : entries_of(t_dir))
+            cut_saves += is_temporary(name);
+        for (int id = 1; id <= 3; id++)
+            EXPECT_TRUE(is_whole_row(slurp(t_dir + "/" + std::to_string(id) + ".xml")))
+                << "round " << round << " row " << id;
+
+        table t(true);
+        t.add_column("v", false);
+        read_table(t, dir.at("t"), 0, 0);
+        EXPECT_EQ(t.row_count(), 3);
+        EXPECT_EQ(entries_of(t_dir), clean) << "round " << round;
+    }
+    EXPECT_GT(cut_saves, 0) << "no kill landed in the middle of a save";
+}
+
+}   // namespace
