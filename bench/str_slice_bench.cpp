@@ -2,8 +2,9 @@
 // built, a few header values are cut from it, one (a Call-ID) is kept among the
 // last 1024 kept, and the packet is dropped. The time is one such round; the
 // counter held_bytes_per_kept is the memory the kept slices hold (distinct
-// blocks, headers included) divided by their number. The peer does the same
-// with std::string, whose substrings are copies.
+// blocks, headers included) divided by their number. The copied variant keeps
+// a copy of the slice instead. The peer does the same with std::string, whose
+// substrings are copies.
 #include <benchmark/benchmark.h>
 
 #include <set>
@@ -48,7 +49,9 @@ double held_bytes(const std::vector<str>& kept)
     return total;
 }
 
-void BM_str_slice_outlives_packet(benchmark::State& state)
+// One round: the packet, the header values a handler reads, and the kept
+// Call-ID, shared with the packet's block or copied into a block of its own.
+void slice_rounds(benchmark::State& state, bool copy_kept)
 {
     std::vector<std::string> texts;
     for (int i = 0; i < 64; i++)
@@ -66,10 +69,22 @@ void BM_str_slice_outlives_packet(benchmark::State& state)
         benchmark::DoNotOptimize(to.block);
         benchmark::DoNotOptimize(from.block);
         benchmark::DoNotOptimize(cseq.block);
-        kept[(size_t)(n % kept_count)] = packet.header_value("Call-ID", ':', str::lws);
+        str call_id = packet.header_value("Call-ID", ':', str::lws);
+        kept[(size_t)(n % kept_count)] = copy_kept ? str(call_id.data(), call_id.length()) : call_id;
         n++;
     }
     state.counters["held_bytes_per_kept"] = held_bytes(kept) / kept_count;
+}
+
+void BM_str_slice_outlives_packet(benchmark::State& state)
+{
+    slice_rounds(state, false);
+}
+
+// What a holder that minds the memory does: copy the kept slice.
+void BM_str_slice_copied_outlives_packet(benchmark::State& state)
+{
+    slice_rounds(state, true);
 }
 
 void BM_str_slice_outlives_packet_peer(benchmark::State& state)
@@ -107,4 +122,5 @@ void BM_str_slice_outlives_packet_peer(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_str_slice_outlives_packet);
+BENCHMARK(BM_str_slice_copied_outlives_packet);
 BENCHMARK(BM_str_slice_outlives_packet_peer);

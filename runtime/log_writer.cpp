@@ -32,13 +32,15 @@ void log_queue_entry(const log_entry& entry)
         writer_semaphore.post();
 }
 
-// Standard error is looked at again at the next echoed line: a test (or a
-// start-up step) may have pointed descriptor 2 somewhere else meanwhile.
+// When the echo is switched on, standard error is looked at again at the next
+// line: descriptor 2 may point somewhere else since the echo last ran. Setting
+// the same value again (each reload of the configuration) changes nothing, so
+// the rest of a line cut short is not lost.
 void set_log_to_stderr(bool on)
 {
     log_output_mutex.lock();
-    echo_to_stderr.store(on);
-    log_echo_reset();
+    if (echo_to_stderr.exchange(on) != on)
+        log_echo_reset();
     log_output_mutex.unlock();
 }
 
