@@ -50,9 +50,9 @@ str syslog_format(int level, const str& host, const str& text, const str& attach
 void syslog_client::configure(const str& server)
 {
     if (server.empty()) {
-        log_mutex.lock();
+        log_output_mutex.lock();
         enabled = false;
-        log_mutex.unlock();
+        log_output_mutex.unlock();
         if (log_enabled(3, 7))
             log_message(3, 7, str("syslog is disabled on the PBX"), str::null);
         return;
@@ -61,19 +61,19 @@ void syslog_client::configure(const str& server)
     str adr = string_to_ip(server);
     bool v6 = adr.length() == 16;
     // The old socket holds port 514, so it goes first; the new one is opened
-    // outside log_mutex because opening may log.
-    log_mutex.lock();
+    // outside log_output_mutex because opening may log.
+    log_output_mutex.lock();
     enabled = false;
     socket.close();
-    log_mutex.unlock();
+    log_output_mutex.unlock();
     UDP fresh;
     fresh.open(syslog_port, v6 ? str((u8)0, 16) : str((u8)0, 4), false);
     fresh.set(ip_adr(adr, syslog_port));
-    log_mutex.lock();
+    log_output_mutex.lock();
     host = name;
     socket = fresh;
     enabled = true;
-    log_mutex.unlock();
+    log_output_mutex.unlock();
     if (log_enabled(3, 1))
         log_message(3, 1, str::format("syslog messages will be sent to %s", server), str::null);
 }

@@ -1,9 +1,9 @@
 // net/syslog_client.h -- the remote syslog client: every log line also goes as
 // one RFC 3164 datagram to the server named by the setting syslog_server_ip.
 // Owns:    sl_client (enabled flag, its UDP socket, the host name it reports).
-// Lock:    log_mutex: the log writer sends under it, and configure takes it
-//          while it changes the client, so a message never meets a half-made
-//          change (configure logs only after releasing it).
+// Lock:    log_output_mutex: the log writer sends under it, and configure
+//          takes it while it changes the client, so a message never meets a
+//          half-made change (configure logs only after releasing it).
 // Runs on: the log writer thread (send); the settings code (configure).
 #pragma once
 
@@ -21,8 +21,8 @@ public:
     syslog_client() : enabled(false) {}
 
     // Empty server: stop sending. Otherwise (re)open the socket for the
-    // server's family and aim it at server:514. Takes log_mutex; must not be
-    // called with it held.
+    // server's family and aim it at server:514. Takes log_output_mutex; must
+    // not be called with it or log_mutex held.
     void configure(const str& server);
     // One datagram "<PRI>Mmm dd hh:mm:ss host text attachment", at most 1024
     // bytes; nothing while disabled. Errors are not reported, nothing is retried.

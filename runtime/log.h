@@ -3,12 +3,16 @@
 // Owns:    (runtime/log.cpp) log_up, the global level, the 15 category switches,
 //          the in-memory limit, the echo switch, log_entries, the writer queue
 //          and semaphore, the repeat state; (runtime/log_writer.cpp) the file
-//          pattern, the open file name and the open file.
-// Lock:    log_mutex guards the lists, the repeat state, the pattern and the
-//          open file. The switches, the level, the limit and log_keep are plain
-//          values written by the settings code and read without a lock.
+//          pattern, the open file name and the open file; (runtime/log_echo.cpp)
+//          the state of the echo to standard error.
+// Lock:    log_mutex guards the lists and the repeat state. log_output_mutex
+//          guards the pattern, the open file, the echo and the remote sender's
+//          state; it is taken before log_mutex, never after it, and nobody
+//          writes to an output while holding log_mutex. The switches, the level,
+//          the limit and log_keep are plain values written by the settings code
+//          and read without a lock.
 // Runs on: log_message on any thread; the file, echo and remote output only on
-//          the log writer thread.
+//          the log writer thread (and in exit_process's last drain).
 //
 // Callers ask log_enabled first and build their text only when it says yes.
 // Categories: 0 general, 1 SIP/DNS/STUN, 2 media, 3 app, 4 email, 5 web,
@@ -34,6 +38,7 @@ struct log_entry {
 // Set by main while the process runs; nothing passes log_enabled while false.
 extern std::atomic<bool> log_up;
 extern mutex log_mutex;
+extern mutex log_output_mutex;
 // Recent lines, oldest first, at most the in-memory limit; read under log_mutex.
 extern std::list<log_entry> log_entries;
 
@@ -62,15 +67,20 @@ void close_log();
 str format_log_line(int level, const str& text, const str& attachment, const struct tm& local);
 
 // The remote syslog client registers here; null until it does. Called by the
-// writer for every entry after the file and echo output, with log_mutex held.
+// writer for every entry after the file and echo output, with log_output_mutex
+// held and log_mutex free.
 typedef void (*log_remote_sender)(int level, const str& text, const str& attachment, const struct tm& local);
 void set_log_remote_sender(log_remote_sender sender);
 
 // The body of the log writer thread; never returns.
 void log_writer_thread();
-// Writes every queued entry (one wake-up of the writer); log_mutex is taken here.
+// Writes every queued entry (one wake-up of the writer): takes the batch under
+// log_mutex and writes it under log_output_mutex only. The echo to standard
+// error never blocks; lines it had no room for are counted, and the count is
+// logged once it takes lines again.
 void log_writer_drain();
-// Waits up to ms for the writer semaphore; 2 when posted, 1 on time-out.
+// Waits up to ms (at most a second while the echo is behind) for the writer
+// semaphore; 2 when posted, 1 on time-out.
 int log_writer_wait(int ms);
 
 // The host's system log, ident "PBX", with the process id, daemon facility.

@@ -1,12 +1,17 @@
 // runtime/log_writer.cpp -- the log writer: the queue of stored lines, the daily
 // log file, the echo to standard error and the hand-over to the remote syslog
-// client. Everything here runs under log_mutex.
+// client. The queue is guarded by log_mutex; the outputs by log_output_mutex,
+// which the writer holds while it writes a batch and log_mutex is free, so a
+// slow output delays only the writer, never a thread that logs.
 #include <cstdio>
 
 #include "runtime/files.h"
 #include "runtime/log.h"
 #include "runtime/log_alert.h"
+#include "runtime/log_echo.h"
 #include "runtime/log_queue.h"
+
+mutex log_output_mutex;
 
 static std::list<log_entry> writer_queue;
 static semaphore writer_semaphore;
@@ -27,9 +32,16 @@ void log_queue_entry(const log_entry& entry)
         writer_semaphore.post();
 }
 
+// When the echo is switched on, standard error is looked at again at the next
+// line: descriptor 2 may point somewhere else since the echo last ran. Setting
+// the same value again (each reload of the configuration) changes nothing, so
+// the rest of a line cut short is not lost.
 void set_log_to_stderr(bool on)
 {
-    echo_to_stderr.store(on);
+    log_output_mutex.lock();
+    if (echo_to_stderr.exchange(on) != on)
+        log_echo_reset();
+    log_output_mutex.unlock();
 }
 
 void set_log_keep(int days)
@@ -44,9 +56,9 @@ void set_log_remote_sender(log_remote_sender sender)
 
 void set_log_file(const str& pattern)
 {
-    log_mutex.lock();
+    log_output_mutex.lock();
     file_pattern = pattern;
-    log_mutex.unlock();
+    log_output_mutex.unlock();
 }
 
 // The ALERT writer is told first, so it never writes to a closed handle.
@@ -61,8 +73,10 @@ static void close_open_file()
 
 void close_log()
 {
-    log_mutex.lock();
+    log_output_mutex.lock();
     close_open_file();
+    log_output_mutex.unlock();
+    log_mutex.lock();
     log_entries.clear();
     log_mutex.unlock();
 }
@@ -115,24 +129,35 @@ static void write_entry(const log_entry& entry)
             fflush(open_file);
         }
         if (echo)
-            fwrite(line.data(), 1, (size_t)line.length(), stderr);
+            log_echo_line(line);
     }
     if (log_remote_sender sender = remote_sender.load())
         sender(entry.level, entry.text, entry.attachment, local);
 }
 
+// The output lock is taken first and held over the whole batch, so batches of
+// two drains (the writer thread and exit_process) never interleave.
 void log_writer_drain()
 {
+    std::list<log_entry> batch;
+    log_output_mutex.lock();
     log_mutex.lock();
-    while (!writer_queue.empty()) {
-        write_entry(writer_queue.front());
-        writer_queue.pop_front();
-    }
+    batch.splice(batch.end(), writer_queue);
     log_mutex.unlock();
+    for (const log_entry& entry : batch)
+        write_entry(entry);
+    int dropped = log_echo_take_dropped();
+    log_output_mutex.unlock();
+    if (dropped > 0 && log_enabled(0, 4))
+        log_message(0, 4, str::format("Standard error was full: %d log lines were not echoed", dropped), str::null);
 }
 
+// While the echo holds back a line or an unreported count, the writer comes
+// back within a second even when nothing new is logged.
 int log_writer_wait(int ms)
 {
+    if (log_echo_backlog() && (unsigned)ms > 1000)
+        ms = 1000;
     return writer_semaphore.wait(ms);
 }
 

@@ -51,9 +51,16 @@ void mutex::unlock()
     pthread_mutex_unlock(&lock_);
 }
 
+// Timed waits count on the monotonic clock: a step of the wall clock (an
+// administrator, NTP, a host without a battery-backed clock) must not delay or
+// hurry any timer, the media loop or the log writer.
 semaphore::semaphore() : count(0)
 {
-    pthread_cond_init(&cond, nullptr);
+    pthread_condattr_t attr;
+    pthread_condattr_init(&attr);
+    pthread_condattr_setclock(&attr, CLOCK_MONOTONIC);
+    pthread_cond_init(&cond, &attr);
+    pthread_condattr_destroy(&attr);
     pthread_mutex_init(&lock, nullptr);
 }
 
@@ -84,12 +91,12 @@ int semaphore::wait()
     return result;
 }
 
-// The deadline is on the real-time clock; only the length of the wait matters.
+// The deadline on the monotonic clock, the clock of the condition variable.
 static timespec semaphore_deadline(int ms)
 {
     unsigned period = (unsigned)ms;
     timespec ts;
-    clock_gettime(CLOCK_REALTIME, &ts);
+    clock_gettime(CLOCK_MONOTONIC, &ts);
     ts.tv_sec += period / 1000;
     ts.tv_nsec += (long)(period % 1000) * 1000000L;
     if (ts.tv_nsec >= 1000000000L) {
@@ -99,11 +106,13 @@ static timespec semaphore_deadline(int ms)
     return ts;
 }
 
+// One deadline for the whole call: a spurious wake-up does not start the
+// period again.
 int semaphore::wait(int ms)
 {
+    timespec deadline = semaphore_deadline(ms);
     pthread_mutex_lock(&lock);
     while (count == 0) {
-        timespec deadline = semaphore_deadline(ms);
         int rc = pthread_cond_timedwait(&cond, &lock, &deadline);
         if (rc == ETIMEDOUT && count == 0) {
             pthread_mutex_unlock(&lock);

@@ -8,9 +8,9 @@ constexpr charset token_class(
     "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-.!%*_+`'~");
 
 // The walks read bytes through one pointer and build result handles only at the
-// end (see runtime/str_lines.cpp); data() marks the block exposed, so nothing
-// moves it meanwhile. The position one past the last byte counts as sep, which
-// closes the last item.
+// end (see runtime/str_lines.cpp); a block never moves while a handle points
+// into it (runtime/str_block.h). The position one past the last byte counts as
+// sep, which closes the last item.
 
 namespace {
 

@@ -169,16 +169,15 @@ void str::link_after(str& other)
 }
 
 // The block's owner becomes the handle that followed this one, which keeps it a
-// live member of the ring; the rest of the ring may then move to a smaller block.
+// live member of the ring. The rest of the ring stays where it is: another
+// thread may be reading any of its handles right now (runtime/str_block.h).
 void str::unlink()
 {
-    str* follower = next;
-    block->owner = follower;
+    block->owner = next;
     set_next(prev, next);
     next->prev = prev;
     set_next(this, this);
     prev = this;
-    compress(*follower);
 }
 
 void str::attach_nolock(const str& source)
@@ -186,9 +185,6 @@ void str::attach_nolock(const str& source)
     if (source.block) {
         block = source.block;
         link_after(const_cast<str&>(source));
-        uint32_t flags = block->flags.load(std::memory_order_relaxed);
-        if ((flags >> block_thread_shift) != str_thread_tag() && !(flags & block_crossed))
-            block->flags.fetch_or(block_crossed, std::memory_order_relaxed);
     }
     start = source.start;
     end = source.end;

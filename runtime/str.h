@@ -45,7 +45,7 @@ inline format_value format_arg(const char* v) { return format_value(v); }
 
 class str {
 public:
-    // The handle. Public because the allocator walks and compacts rings.
+    // The handle. Public because the allocator walks rings (counts, dumps).
     str_block* block;   // block whose data area holds the bytes; null when empty
     str* next;          // next handle sharing block (this handle when alone)
     str* prev;          // previous handle sharing block
@@ -88,7 +88,7 @@ public:
     void clear() { cleanup(); }
     void reset();                           // raw init inside constructors: no block, own ring
     void link_after(str& other);            // lock held: insert this handle after other
-    void unlink();                          // lock held: leave the ring (may compact the rest)
+    void unlink();                          // lock held: leave the ring (the rest stays as it is)
 
     // Reading.
     int length() const { return end - start; }

@@ -1,4 +1,4 @@
-// runtime/str_block.cpp -- size classes, batches, compaction, statistics and dumps.
+// runtime/str_block.cpp -- size classes, batches, statistics and dumps.
 #include "runtime/str_block.h"
 
 #include <fcntl.h>
@@ -32,7 +32,6 @@ uint32_t large_block_count = 0;
 uint64_t blocks_handed_out = 0;
 
 const uint32_t header_size = sizeof(str_block);
-const int compact_ring_limit = 17;      // handles after the first that a compaction walk visits
 
 // The allocator lock lives in static storage and is never destroyed: blocks are
 // freed by static destructors until the very end of the process. It is inert
@@ -79,19 +78,6 @@ uint32_t str_size_class_size(int size_class)
     return str::block_size[size_class].size;
 }
 
-// Threads get small numbers on first use; 0xFFFFFF means "too many to tell apart",
-// which never matches, so such blocks are not compacted.
-uint32_t str_thread_tag()
-{
-    static std::atomic<uint32_t> next_tag{1};
-    static thread_local uint32_t tag = 0;
-    if (tag == 0) {
-        uint32_t t = next_tag.fetch_add(1, std::memory_order_relaxed);
-        tag = t < 0xFFFFFF ? t : 0xFFFFFF;
-    }
-    return tag;
-}
-
 void str_block_expose(str_block* block)
 {
     if (!(block->flags.load(std::memory_order_relaxed) & block_exposed))
@@ -121,7 +107,7 @@ static void block_init(str_block* b, uint32_t capacity, str* owner)
     b->capacity = capacity;
     b->owner = owner;
     b->free_next = nullptr;
-    b->flags.store(owner ? str_thread_tag() << block_thread_shift : block_raw, std::memory_order_relaxed);
+    b->flags.store(owner ? 0 : block_raw, std::memory_order_relaxed);
 }
 
 // One system allocation of a whole batch, cut in address order onto both lists.
@@ -196,59 +182,6 @@ void release_cstring(str_block* block)
     }
     block->~str_block();
     free(block);
-}
-
-// A ring may be moved to a smaller block only by the thread that took the block,
-// and only while no other thread has joined it: a handle of another thread may be
-// read at this very moment without the lock.
-static bool compress_allowed(const str_block* b)
-{
-    uint32_t flags = b->flags.load(std::memory_order_relaxed);
-    if (flags & (block_exposed | block_crossed))
-        return false;
-    return (flags >> block_thread_shift) == str_thread_tag();
-}
-
-// The largest span a ring may have and still move: the next smaller class's size.
-static int compress_limit(const str_block* b)
-{
-    int k = str_size_class_index(b->capacity);
-    if (k == str_large_class || str::block_size[k].size != b->capacity)
-        return (int)str::block_size[str_class_count - 1].size;
-    return k == 0 ? -1 : (int)str::block_size[k - 1].size;
-}
-
-void compress(str& handle)
-{
-    str_block* old = handle.block;
-    if (!old || !compress_allowed(old))
-        return;
-    int limit = compress_limit(old);
-    if (limit < 0)
-        return;
-    int low = handle.start, high = handle.end, others = 0;
-    for (str* p = handle.next; p != &handle; p = p->next) {
-        if (++others >= compact_ring_limit)
-            return;
-        if (p->start < low)
-            low = p->start;
-        if (p->end > high)
-            high = p->end;
-        if (high - low > limit)
-            return;
-    }
-    if (high - low > limit)
-        return;
-    str_block* fresh = get_cstring_static((uint32_t)(high - low), &handle);
-    memcpy(fresh->data(), old->data() + low, (size_t)(high - low));
-    str* p = &handle;
-    do {
-        p->block = fresh;
-        p->start -= low;
-        p->end -= low;
-        p = p->next;
-    } while (p != &handle);
-    release_cstring(old);
 }
 
 int count_references_nolock(const str& handle, int& out_low_start, int& out_high_end)

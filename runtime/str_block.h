@@ -7,7 +7,16 @@
 //
 // Class blocks are taken from the system in batches and never given back; a freed
 // class block goes onto its class's free list. Blocks above the largest class are
-// rounded up to 32768 bytes and returned to the system when freed. Built with
+// rounded up to 32768 bytes and returned to the system when freed.
+//
+// A block never moves while a handle points into it, and nothing compacts a
+// ring: any handle of the ring may be read in place by another thread at any
+// moment (a log entry queued on the caller's thread and formatted by the
+// writer), so only the handle's own user may ever change it. A small slice
+// therefore keeps the whole block it was cut from; a holder that keeps such a
+// slice for long and minds the memory copies it (str(s.data(), s.length())).
+//
+// Built with
 // PBX_BLOCK_FORWARD (sanitizer and fuzz builds), every block is its own malloc and
 // free, so the sanitizers see each one; sizes and capacities stay the same.
 #pragma once
@@ -19,16 +28,14 @@ class str;
 
 // Block flags.
 const uint32_t block_exposed = 1;      // a raw pointer into the data area was handed out
-const uint32_t block_crossed = 2;      // a handle of another thread joined the ring
 const uint32_t block_raw = 5;          // blocks of the global operator new
-const int block_thread_shift = 8;      // bits 8..31: the thread that took the block
 
 struct str_block {
     str_block* link;                   // next block in its class's list of all blocks
     str_block* free_next;              // next block on the free list while free
     str* owner;                        // one handle of the ring; null when free or raw
     uint32_t capacity;                 // data area size: class size or rounded large size
-    std::atomic<uint32_t> flags;       // block_exposed, block_crossed, thread tag
+    std::atomic<uint32_t> flags;       // block_exposed or block_raw
 
     char* data() { return (char*)this + sizeof(str_block); }
 };
@@ -71,11 +78,6 @@ void release_cstring(str_block* block);
 // The block whose data area begins at data (a pointer of the global operator new).
 str_block* str_block_of(void* data);
 
-// Lock held. Moves the ring of handle into a smaller block when the ring's span fits one.
-void compress(str& handle);
-
-// The calling thread's tag as stored in a block's flags (bits 8..31).
-uint32_t str_thread_tag();
 // Marks a block exposed (lock not needed).
 void str_block_expose(str_block* block);
 

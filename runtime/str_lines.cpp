@@ -5,8 +5,7 @@
 // Runs on: any thread.
 //
 // The scans read the block's bytes by block offset and create the result handles
-// only at the end: a temporary handle leaving the ring mid-scan could compact the
-// block and move the bytes (and this handle's offsets) under the scan.
+// only at the end, so a scan takes the allocator lock once, not per step.
 #include "runtime/str.h"
 
 namespace {

@@ -127,8 +127,8 @@ static int read_attributes(const str& text, const char* b, int n, int p, std::li
     }
 }
 
-// data() marks the block exposed, so the allocator never moves it while the
-// slices made here come and go and b still points into it.
+// A block never moves while a handle points into it (runtime/str_block.h), so
+// b stays valid while the slices made here come and go.
 void xml_tag::parse(const str& text)
 {
     tag_name = str();

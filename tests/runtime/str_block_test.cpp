@@ -1,4 +1,4 @@
-// Size classes, large blocks, reuse, compaction, dumps and the global new.
+// Size classes, large blocks, reuse, rings, dumps and the global new.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -120,20 +120,44 @@ TEST(str_block_classes, batches_grow_counts_and_statistics)
     str_unlock();
 }
 
-TEST(str_block_compaction, small_slice_leaves_a_big_block)
+// Another thread may be reading any handle of a ring in place, so a handle
+// leaving the ring must not move the others: their block and offsets stay.
+TEST(str_block_ring, handles_left_behind_keep_their_block_and_offsets)
 {
-    str* big = new str('x', 8000);
-    ASSERT_EQ(big->capacity(), 8096);
-    str slice = big->substr(10, 100);
-    EXPECT_EQ(slice.block, big->block);
-    delete big;
-    EXPECT_EQ(slice.capacity(), 160);
-    EXPECT_EQ(slice.length(), 100);
-    EXPECT_EQ(slice.at(0), 'x');
-    EXPECT_EQ(slice.start, 0);
+    struct {
+        const char* why;
+        int whole_size;     // bytes of the string the slices are cut from
+        int slices;         // handles left on the ring
+        int from, length;   // each slice's place in the whole
+    } cases[] = {
+        {"a small slice of a big class block", 8000, 1, 10, 100},
+        {"a small slice of a large block", 40000, 1, 30000, 50},
+        {"seventeen one-byte slices of a class-1 block", 100, 17, 5, 1},
+        {"eighteen one-byte slices of a class-1 block", 100, 18, 5, 1},
+    };
+    for (auto& c : cases) {
+        str* whole = new str('z', c.whole_size);
+        whole->set_char(c.from, 'A');
+        std::vector<std::unique_ptr<str>> kept;
+        for (int i = 0; i < c.slices; i++)
+            kept.emplace_back(new str(whole->substr(c.from, c.length)));
+        str_block* block = whole->block;
+        delete whole;
+        for (auto& k : kept) {
+            EXPECT_EQ(k->block, block) << c.why;
+            EXPECT_EQ(k->start, c.from) << c.why;
+            EXPECT_EQ(k->length(), c.length) << c.why;
+            EXPECT_EQ(k->at(0), 'A') << c.why;
+        }
+        bool owner_kept = false;
+        for (auto& k : kept)
+            owner_kept = owner_kept || block->owner == k.get();
+        EXPECT_TRUE(owner_kept) << c.why;
+        EXPECT_EQ(remove_from_list(*kept[0]), c.slices) << c.why;
+    }
 }
 
-TEST(str_block_compaction, exposed_block_never_moves)
+TEST(str_block_ring, exposed_block_never_moves)
 {
     for (int how = 0; how < 2; how++) {
         str* big = new str('y', 8000);
@@ -149,29 +173,7 @@ TEST(str_block_compaction, exposed_block_never_moves)
     }
 }
 
-TEST(str_block_compaction, ring_walk_gives_up_after_seventeen)
-{
-    struct {
-        int ring;
-        bool moves;
-    } cases[] = {{18, true}, {19, false}};
-    for (auto& c : cases) {
-        str* whole = new str('z', 100);   // class 1
-        std::vector<std::unique_ptr<str>> bytes;
-        for (int i = 1; i < c.ring; i++)
-            bytes.emplace_back(new str(whole->substr(5, 1)));
-        ASSERT_EQ(remove_from_list(*whole), c.ring);
-        delete whole;
-        EXPECT_EQ(bytes[0]->capacity(), c.moves ? 32 : 160) << c.ring;
-        for (auto& b : bytes) {
-            EXPECT_EQ(b->block, bytes[0]->block);
-            EXPECT_EQ(b->length(), 1);
-            EXPECT_EQ(b->at(0), 'z');
-        }
-    }
-}
-
-TEST(str_block_compaction, owner_stays_a_live_member_of_the_ring)
+TEST(str_block_ring, owner_stays_a_live_member_of_the_ring)
 {
     str* a = new str("some text that is long enough");
     str b(*a), c(*a);

@@ -1,0 +1,23 @@
+// runtime/log_echo.h -- the echo of log lines to standard error (private to
+// runtime/log_writer.cpp).
+// Owns:    the echo's own descriptor, the rest of a line cut short and the
+//          count of lines not echoed.
+// Lock:    log_output_mutex, held by every caller except of log_echo_backlog.
+// Runs on: the thread that drains the writer queue.
+//
+// The echo never blocks: a reader that stops reading (a supervisor's pipe) must
+// not stop the log writer. A line that finds no room is dropped and counted; a
+// line cut short is finished before any other, so the lines that arrive are whole.
+#pragma once
+
+#include "runtime/str.h"
+
+void log_echo_line(const str& line);
+// The lines dropped since the last report, once the echo takes lines again; 0
+// while it is still full or nothing was dropped. Resets the count it returns.
+int log_echo_take_dropped();
+// Forgets the descriptor, the rest and the count: the next line looks at
+// standard error afresh.
+void log_echo_reset();
+// True while a rest waits or drops are not reported yet: the writer retries soon.
+bool log_echo_backlog();
