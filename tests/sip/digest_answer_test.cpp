@@ -3,7 +3,6 @@
 // Responses are checked against OpenSSL's MD5.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 #include "sip/digest_answer.h"
@@ -56,7 +55,7 @@ TEST(digest_answer, proxy_challenge_with_auth_int_and_auth_is_answered_with_auth
     EXPECT_TRUE(invite.get_header(str("Authorization"), str::null).empty());
     std::string first = text_of(invite.get_header(str("Proxy-Authorization"), str::null));
     EXPECT_NE(first.find(",qop=auth,nc=00000001,cnonce=\""), std::string::npos) << first;
-    EXPECT_TRUE(std::regex_match(digest_param_of(first, "cnonce"), std::regex("[0-9a-f]{8}"))) << first;
+    EXPECT_TRUE(is_lower_hex(digest_param_of(first, "cnonce"), 8)) << first;
     EXPECT_EQ(digest_param_of(first, "opaque"), "op1");
     EXPECT_EQ(first.substr(first.size() - 14), ",algorithm=MD5");
     EXPECT_EQ(digest_param_of(first, "uri"), "sip:123@sip.provider.example");

@@ -3,7 +3,6 @@
 // the trusted networks. Answers are computed with OpenSSL's MD5.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 #include "runtime/time.h"
@@ -61,7 +60,7 @@ TEST_F(digest_challenge, no_authorization_gets_401_with_the_exact_challenge)
     std::string nonce = challenge(digest_request("REGISTER", "sip:example.com"), out);
     EXPECT_EQ(out.code, 401);
     EXPECT_EQ(text_of(out.reason), "Authentication Required");
-    EXPECT_TRUE(std::regex_match(nonce, std::regex("[0-9a-f]{32}"))) << nonce;
+    EXPECT_TRUE(is_lower_hex(nonce, 32)) << nonce;
     std::string printed = text_of(out.print(ip_adr(string_to_ip("192.0.2.10"), 5060), sip_transport()));
     EXPECT_NE(printed.find("\r\nWWW-Authenticate: Digest realm=\"example.com\",nonce=\"" + nonce +
                            "\",domain=\"sip:example.com\",algorithm=MD5\r\n"),

@@ -53,6 +53,17 @@ inline sip_packet digest_request(const std::string& method, const std::string& u
     return p;
 }
 
+// Exactly length lower-case hexadecimal digits (std::regex trips -Werror at -O2).
+inline bool is_lower_hex(const std::string& s, size_t length)
+{
+    if (s.size() != length)
+        return false;
+    for (char c : s)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    return true;
+}
+
 // The value of a quoted or bare parameter of a Digest header value; "" when absent.
 inline std::string digest_param_of(const std::string& value, const std::string& name)
 {
