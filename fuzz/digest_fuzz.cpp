@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<str> challenges{value};
     str answer = answer_challenge_header(str("Authorization"), challenges, str("default.example"), str("INVITE"),
                                          str("sip:1@example.com"), str("user"), str("pw"), state);
-    fuzz_check(answer.empty() == !(parsed && p.scheme.equals_nocase("Digest")));
+    if (!parsed || !p.scheme.equals_nocase("Digest"))
+        fuzz_check(answer.empty());
     for (int i = 0; i < answer.length(); i++)
         fuzz_check(answer.at(i) >= 0x20 && answer.at(i) != 0x7f);
     if (!answer.empty()) {

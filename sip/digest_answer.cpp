@@ -28,6 +28,16 @@ static str format_answer(const str& realm, const str& nonce, const str& response
     return value;
 }
 
+// str::quote() keeps a control byte (behind a backslash), so a challenge that
+// carries one would put it into our header: such a challenge is not answered.
+static bool has_control_byte(const str& s)
+{
+    for (int i = 0; i < s.length(); i++)
+        if (s.at(i) < 0x20 || s.at(i) == 0x7f)
+            return true;
+    return false;
+}
+
 str answer_challenge_header(const str& header_name, const std::vector<str>& challenges,
                             const str& default_realm, const str& method, const str& uri,
                             const str& username, const str& password,
@@ -36,6 +46,8 @@ str answer_challenge_header(const str& header_name, const std::vector<str>& chal
     for (const str& challenge : challenges) {
         digest_params p;
         if (!parse_digest_params(challenge, p) || !p.scheme.equals_nocase(c_digest))
+            continue;
+        if (has_control_byte(p.realm) || has_control_byte(p.nonce) || has_control_byte(p.opaque))
             continue;
         str realm = p.realm.empty() ? default_realm : p.realm;
         str qop, nc, cnonce;

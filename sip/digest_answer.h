@@ -35,7 +35,8 @@ struct digest_client_credentials {
     std::vector<str> targets;
 };
 
-// The answer to the first Digest value among challenges (others skipped):
+// The answer to the first Digest value among challenges (others skipped, and
+// so is a value whose realm, nonce or opaque holds a control byte):
 // realm (default_realm when the challenge has none), nonce and opaque from the
 // challenge; qop "auth" with nc 00000001 and a fresh cnonce when the qop list
 // offers "auth" (auth-int and other options are passed over). out_state takes

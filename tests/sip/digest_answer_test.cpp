@@ -150,3 +150,24 @@ TEST(digest_answer, no_digest_challenge_leaves_the_request_alone)
 }
 
 } // namespace
+
+namespace {
+
+// Our quoting keeps a control byte behind a backslash, so such a challenge
+// would put it into our own header.
+TEST(digest_answer, challenge_with_a_control_byte_is_not_answered)
+{
+    const std::string rows[] = {
+        std::string("Digest realm=\"a\x01" "b\",nonce=\"n1\""),
+        std::string("Digest realm=\"ab\",nonce=\"n") + '\0' + "1\"",
+        std::string("Digest realm=\"ab\",nonce=\"n1\",opaque=\"o\x7f\""),
+    };
+    for (const std::string& value : rows) {
+        digest_answer_state state;
+        str answer = answer_challenge_header(str("Authorization"), {str_of(value)}, str("d.example"), str("INVITE"),
+                                             str("sip:1@d.example"), str("u"), str("p"), state);
+        EXPECT_TRUE(answer.empty()) << text_of(answer);
+    }
+}
+
+} // namespace
