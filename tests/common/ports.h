@@ -2,25 +2,40 @@
 // loopback. Header only, plain sockets, no pbx library.
 #pragma once
 
+#include <ctime>
+#include <mutex>
+#include <random>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-// A port that was free a moment ago (the kernel's choice for port 0) for
-// SOCK_STREAM or SOCK_DGRAM.
+// A port that was free a moment ago for SOCK_STREAM or SOCK_DGRAM, drawn at
+// random below the kernel's ephemeral range (32768-60999 here): the daemons
+// under test bind their DNS sockets and outgoing connections in that range,
+// and a port taken from it could be gone again before the daemon binds it.
 inline int free_port(int type)
 {
-    int s = socket(AF_INET, type, 0);
-    sockaddr_in a = {};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_ANY);
-    socklen_t length = sizeof a;
-    int port = 0;
-    if (bind(s, (sockaddr*)&a, sizeof a) == 0 && getsockname(s, (sockaddr*)&a, &length) == 0)
-        port = ntohs(a.sin_port);
-    close(s);
-    return port;
+    static std::mt19937 draw((unsigned)getpid() * 2654435761u ^ (unsigned)time(nullptr));
+    static std::mutex draw_mutex;
+    for (int attempt = 0; attempt < 1000; attempt++) {
+        int port;
+        {
+            std::lock_guard<std::mutex> hold(draw_mutex);
+            port = 20000 + (int)(draw() % 12000);
+        }
+        int s = socket(AF_INET, type, 0);
+        sockaddr_in a = {};
+        a.sin_family = AF_INET;
+        a.sin_port = htons((uint16_t)port);
+        a.sin_addr.s_addr = htonl(INADDR_ANY);
+        bool ok = bind(s, (sockaddr*)&a, sizeof a) == 0;
+        close(s);
+        if (ok)
+            return port;
+    }
+    return 0;
 }
 
 // 127.0.0.1:port as a socket address.
