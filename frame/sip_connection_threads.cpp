@@ -5,8 +5,8 @@
 #include <stdint.h>
 #include <sys/select.h>
 
+#include "corebus/core_events.h"
 #include "frame/process.h"
-#include "standins/corebus.h"
 #include "standins/registrar.h"
 #include "frame/server_core.h"
 #include "settings/settings.h"
