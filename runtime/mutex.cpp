@@ -72,7 +72,7 @@ void mutex::give_turn()
             sched_yield();
             clock_gettime(CLOCK_MONOTONIC, &now);
         } while (waits_ended.load() == seen &&
-                 (now.tv_sec - start.tv_sec) * 1000000000L + (now.tv_nsec - start.tv_nsec) < 10000000L);
+                 (now.tv_sec - start.tv_sec) * 1000000000L + (now.tv_nsec - start.tv_nsec) < 50000000L);
     }
     lock();
 }

@@ -29,7 +29,7 @@ public:
     // Held once by the caller: releases the mutex and, when another thread is
     // blocked on it, lets that thread have it before taking it back (a plain
     // unlock and lock would win again before the woken thread runs). Waits at
-    // most 10 ms for the hand-over.
+    // most 50 ms for the hand-over.
     void give_turn();
     // Lock holders name themselves here; nothing reads it.
     void set_owner(const char*) {}
