@@ -5,21 +5,11 @@
 // off, so nothing grows from one input to the next.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 #include "corebus/bus_envelope.h"
 #include "corebus/bus_fields.h"
 #include "corebus/command_dispatch.h"
-
-namespace {
-
-void check(bool ok)
-{
-    if (!ok)
-        abort();
-}
-
-}  // namespace
+#include "fuzz/fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -28,11 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Masking is stable (the masked copy masks to itself) and leaves a text
     // without a Password element as it is.
     str masked = bus_text_for_log(text);
-    check(bus_text_for_log(masked) == masked);
+    fuzz_check(bus_text_for_log(masked) == masked);
     if (text.find("Password") < 0)
-        check(masked == text);
+        fuzz_check(masked == text);
     bus_fields fields(text);
     for (const auto& item : fields.items)
-        check(item.first.length() <= text.length() && item.second.length() <= text.length());
+        fuzz_check(item.first.length() <= text.length() && item.second.length() <= text.length());
     return 0;
 }
