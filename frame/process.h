@@ -2,13 +2,11 @@
 // pieces of start-up that are called again later (the configuration load, the
 // in-process restart, the default domain). The switches every folder reads are
 // settings/process_state.h; the two big locks are runtime/timeout.h.
-// Owns:    ctrl_queue.
-// Lock:    ctrl_queue under ctrl_queue_mutex.
+// Owns:    nothing global.
+// Lock:    none of its own.
 // Runs on: main (start-up); load_configuration and restart_pbx later on an
 //          application thread with ctrl_run_mutex held.
 #pragma once
-
-#include <list>
 
 #include "net/ip_families.h"   // system_ipv4, system_ipv6
 #include "runtime/mutex.h"
@@ -16,10 +14,6 @@
 #include "runtime/time.h"
 #include "runtime/timeout.h"
 #include "settings/process_state.h"
-
-// The core-to-application direction of the internal bus: SOAP texts.
-extern std::list<str> ctrl_queue;
-extern mutex ctrl_queue_mutex;
 
 // The whole start-up; never returns (the process ends with _exit).
 [[noreturn]] void pbx_main(int argc, char** argv);

@@ -4,8 +4,8 @@
 #include <pthread.h>
 #include <stdint.h>
 
+#include "corebus/core_events.h"
 #include "frame/process.h"
-#include "standins/corebus.h"
 #include "standins/registrar.h"
 #include "frame/server_core.h"
 #include "settings/settings.h"

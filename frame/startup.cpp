@@ -9,10 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "corebus/corebus.h"
 #include "db/certificate_rows.h"
 #include "frame/command_line.h"
 #include "frame/daemon.h"
 #include "frame/main_loop.h"
+#include "frame/threads.h"
 #include "codecs/codec_table.h"
 #include "db/call_tables.h"
 #include "db/schema_load.h"
@@ -242,6 +244,7 @@ void pbx_main(int argc, char** argv)
     // First of all: even the system log and the settings file need descriptors.
     int open_files = raise_open_file_limit();
     process_hook_table = {restart_pbx, open_web_listeners};
+    corebus_start(tiller_soap);
     start_process(cl);
     aes_init_tables();
     load_certs_directory();

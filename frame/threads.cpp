@@ -4,6 +4,7 @@
 
 #include <pthread.h>
 
+#include "corebus/corebus.h"
 #include "db/call_tables.h"
 #include "frame/server_core.h"
 #include "net/dns_sockets.h"
@@ -126,15 +127,7 @@ void start_threads()
 
 void tiller_soap()
 {
-    ctrl_queue_mutex.lock();
-    while (!ctrl_queue.empty()) {
-        str text = ctrl_queue.front();
-        ctrl_queue.pop_front();
-        ctrl_queue_mutex.unlock();
-        dispatch_sns_event(text);
-        ctrl_queue_mutex.lock();
-    }
-    ctrl_queue_mutex.unlock();
+    ctrl_queue_drain(dispatch_sns_event);
 }
 
 static void sample_usage()

@@ -3,9 +3,9 @@
 // threads and the periodic keep-alive job of the application.
 // Owns:    http_thread_count, max_http_threads, http_handover, keep_alive_job,
 //          last_usage_sample, current_load.
-// Lock:    http_thread_count only with ctrl_run_mutex held; ctrl_queue under
-//          ctrl_queue_mutex; every long-lived thread holds its half's big lock
-//          while it works and releases it only while it waits.
+// Lock:    http_thread_count only with ctrl_run_mutex held; every long-lived
+//          thread holds its half's big lock while it works and releases it
+//          only while it waits.
 // Runs on: start_threads on main; the rest on the threads they name.
 #pragma once
 
@@ -37,8 +37,8 @@ void* audio_io_thread(void*);
 // The serving loop of sip_thread_queue under srv_run_mutex.
 void run_sip_thread_queue();
 
-// Timer callback on http_thread_queue: hands every text of ctrl_queue to the
-// application, texts added meanwhile included.
+// Timer callback on http_thread_queue (the job of ctrl_queue_timer): hands
+// every text of ctrl_queue to the application, texts added meanwhile included.
 void tiller_soap();
 
 // Main thread, ctrl_run_mutex held: starts a detached connection thread for a

@@ -1,6 +1,8 @@
 // runtime/mutex.cpp -- the lock type and the counting semaphore.
 #include "runtime/mutex.h"
 
+#include <sched.h>
+
 #include <cerrno>
 #include <ctime>
 
@@ -8,7 +10,7 @@
 
 bool mutexes_disabled = true;
 
-mutex::mutex() : count(0)
+mutex::mutex() : count(0), waiting(0), waits_ended(0)
 {
     pthread_mutexattr_t attr;
     pthread_mutexattr_init(&attr);
@@ -35,7 +37,12 @@ void mutex::lock()
 {
     if (mutexes_disabled)
         return;
-    pthread_mutex_lock(&lock_);
+    if (pthread_mutex_trylock(&lock_) != 0) {
+        waiting++;
+        pthread_mutex_lock(&lock_);
+        waiting--;
+        waits_ended++;
+    }
     if (count != 0)
         log_alert("Allocate Mutex");
     count++;
@@ -49,6 +56,25 @@ void mutex::unlock()
     if (count != 0)
         log_alert("Release Mutex");
     pthread_mutex_unlock(&lock_);
+}
+
+void mutex::give_turn()
+{
+    if (mutexes_disabled)
+        return;
+    unsigned seen = waits_ended.load();
+    bool others = waiting.load() > 0;
+    unlock();
+    if (others) {
+        timespec start, now;
+        clock_gettime(CLOCK_MONOTONIC, &start);
+        do {
+            sched_yield();
+            clock_gettime(CLOCK_MONOTONIC, &now);
+        } while (waits_ended.load() == seen &&
+                 (now.tv_sec - start.tv_sec) * 1000000000L + (now.tv_nsec - start.tv_nsec) < 50000000L);
+    }
+    lock();
 }
 
 // Timed waits count on the monotonic clock: a step of the wall clock (an

@@ -9,6 +9,8 @@
 
 #include <pthread.h>
 
+#include <atomic>
+
 // True until start_threads switches the mutexes on; written once, before any
 // other thread exists.
 extern bool mutexes_disabled;
@@ -17,11 +19,18 @@ class mutex {
 public:
     int count;                  // nesting of the current holder; 0 when free
     pthread_mutex_t lock_;
+    std::atomic<int> waiting;           // threads blocked in lock() right now
+    std::atomic<unsigned> waits_ended;  // times a blocked lock() got the mutex
 
     mutex();
     ~mutex();
     void lock();
     void unlock();
+    // Held once by the caller: releases the mutex and, when another thread is
+    // blocked on it, lets that thread have it before taking it back (a plain
+    // unlock and lock would win again before the woken thread runs). Waits at
+    // most 50 ms for the hand-over.
+    void give_turn();
     // Lock holders name themselves here; nothing reads it.
     void set_owner(const char*) {}
 };

@@ -9,3 +9,13 @@ void remove_registration(const str& key)
     if (registration_calls.remove_registration)
         registration_calls.remove_registration(key);
 }
+
+int reg_in_count()
+{
+    return 0;
+}
+
+int ipadr2regs_count()
+{
+    return 0;
+}

@@ -135,6 +135,7 @@ protected:
     std::vector<pid_t> started;     // processes to end at teardown
     int http_port = 0, https_port = 0, ldap_port = 0, snmp_port = 0, tftp_port = 0;
     int sip_port = 0, sip_tls_port = 0;     // SIP UDP and TCP share sip_port
+    std::string program = pbx_binary();     // what start() runs (pbx, or a test build of it)
     int child_file_limit = 0;       // when set: the soft descriptor limit pbx starts with
 
     void SetUp() override
@@ -240,7 +241,7 @@ protected:
             int null_fd = open("/dev/null", O_RDONLY);
             dup2(null_fd, 0);
             std::vector<char*> argv;
-            std::string bin = pbx_binary();
+            std::string bin = program;
             argv.push_back((char*)bin.c_str());
             for (const std::string& a : args)
                 argv.push_back((char*)a.c_str());

@@ -143,4 +143,42 @@ TEST(semaphore_waits, one_post_wakes_one_of_two_waiters)
     EXPECT_EQ(woke.load(), 2);
 }
 
+// A plain unlock and lock wins again before a blocked thread wakes; giving
+// the turn lets that thread have the mutex first.
+TEST(mutex_turn, a_blocked_thread_gets_the_mutex_when_the_holder_gives_its_turn)
+{
+    mutexes_disabled = false;
+    mutex m;
+    std::atomic<int> order{0};
+    std::atomic<int> other_got_it_at{-1};
+    m.lock();
+    std::thread other([&] {
+        m.lock();
+        other_got_it_at = order.load();
+        m.unlock();
+    });
+    while (m.waiting.load() == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    m.give_turn();
+    order = 1;              // the holder's work after its turn
+    m.unlock();
+    other.join();
+    EXPECT_EQ(other_got_it_at.load(), 0);
+    EXPECT_EQ(m.count, 0);
+}
+
+TEST(mutex_turn, giving_the_turn_with_nobody_waiting_keeps_the_mutex)
+{
+    mutexes_disabled = false;
+    mutex m;
+    m.lock();
+    m.give_turn();
+    EXPECT_EQ(m.count, 1);
+    std::atomic<bool> taken{false};
+    std::thread other([&] { taken = pthread_mutex_trylock(&m.lock_) == 0; if (taken) pthread_mutex_unlock(&m.lock_); });
+    other.join();
+    EXPECT_FALSE(taken.load());
+    m.unlock();
+}
+
 }  // namespace

@@ -1,0 +1,37 @@
+// corebus/bus_fields.h -- the fields of one command, read the one way every
+// command handler reads them.
+// Owns:    nothing global; a bus_fields value owns its copies of the fields.
+// Lock:    none.
+// Runs on: the SIP worker, inside a command handler.
+//
+// A field is a child element of the command, matched by its local name
+// (case-sensitive); its value is the element's text with the five entities
+// decoded. A field given twice keeps its last value; a missing one is empty.
+#pragma once
+
+#include <list>
+#include <utility>
+
+#include "runtime/str.h"
+
+class bus_fields {
+public:
+    // Local name and decoded value of each child element, in document order.
+    std::list<std::pair<str, str>> items;
+
+    // Reads the raw inner text of a command element.
+    explicit bus_fields(const str& content);
+
+    // The last value of the field; empty when it is missing.
+    str get(const str& name) const;
+    // Every value of a field that may repeat, in document order.
+    std::list<str> get_all(const str& name) const;
+    bool has(const str& name) const;
+    // str::to_int of the value: 0 without a digit.
+    int get_int(const str& name) const;
+    unsigned get_unsigned(const str& name) const;
+    // "true" in any letter case.
+    bool get_bool(const str& name) const;
+    // Exactly "true": the fields whose handlers ask for the lower-case word.
+    bool get_exact_bool(const str& name) const;
+};

@@ -1,0 +1,109 @@
+// corebus/bus_queues.cpp -- the two queues, posting, and both drains.
+#include <errno.h>
+#include <time.h>
+
+#include "corebus/command_dispatch.h"
+#include "corebus/core_events.h"
+#include "corebus/corebus.h"
+#include "net/black_list_hooks.h"
+
+// Built in this order before main runs; destroyed at exit with what they hold.
+std::list<str> srv_queue;
+mutex srv_queue_mutex;
+timeout srv_queue_timer;
+std::list<str> ctrl_queue;
+mutex ctrl_queue_mutex;
+timeout ctrl_queue_timer;
+
+static std::atomic<int> srv_queue_count{0};
+static std::atomic<int> ctrl_queue_count{0};
+static std::atomic<void (*)()> event_drain_job{nullptr};
+
+bool (*srv_command_dispatcher)(const str& text) = dispatch_sns_command;
+void (*ctrl_event_tap)(const str& text) = nullptr;
+
+static const int start_dialog_pause_ms = 5;
+
+void queue_srv_message(const str& text)
+{
+    srv_queue_mutex.lock();
+    srv_queue.push_back(text);
+    srv_queue_count++;
+    srv_queue_mutex.unlock();
+    // A run already pending is moved to now rather than doubled.
+    srv_queue_timer.set(&sip_thread_queue, rtimestamp(), callback(anvil_soap));
+}
+
+void queue_ctrl_message(const str& text)
+{
+    ctrl_queue_mutex.lock();
+    ctrl_queue.push_back(text);
+    ctrl_queue_count++;
+    ctrl_queue_mutex.unlock();
+    void (*job)() = event_drain_job.load();
+    if (job)
+        ctrl_queue_timer.set(&http_thread_queue, rtimestamp(), callback(job));
+}
+
+static void sleep_ms(int ms)
+{
+    timespec t = {ms / 1000, (long)(ms % 1000) * 1000000L};
+    while (nanosleep(&t, &t) != 0 && errno == EINTR) {
+    }
+}
+
+// Takes the head of a queue under its mutex; false when the queue is empty.
+static bool take_first(std::list<str>& queue, mutex& queue_mutex, std::atomic<int>& count, str& out_text)
+{
+    queue_mutex.lock();
+    bool any = !queue.empty();
+    if (any) {
+        out_text = queue.front();
+        queue.pop_front();
+        count--;
+    }
+    queue_mutex.unlock();
+    return any;
+}
+
+void anvil_soap()
+{
+    str text;
+    while (take_first(srv_queue, srv_queue_mutex, srv_queue_count, text)) {
+        bool pause = srv_command_dispatcher(text);
+        if (pause) {
+            srv_run_mutex.unlock();
+            sleep_ms(start_dialog_pause_ms);
+            srv_run_mutex.lock();
+        } else {
+            srv_run_mutex.give_turn();
+        }
+    }
+}
+
+void ctrl_queue_drain(void (*dispatch)(const str& text))
+{
+    str text;
+    while (take_first(ctrl_queue, ctrl_queue_mutex, ctrl_queue_count, text)) {
+        void (*tap)(const str&) = ctrl_event_tap;
+        (tap ? tap : dispatch)(text);
+    }
+}
+
+int srv_queue_length()
+{
+    return srv_queue_count.load();
+}
+
+int ctrl_queue_length()
+{
+    return ctrl_queue_count.load();
+}
+
+void corebus_start(void (*event_drain)())
+{
+    event_drain_job = event_drain;
+    black_list_adr_hook = bus_black_list_adr;
+    if (ctrl_queue_length() > 0 && event_drain)
+        ctrl_queue_timer.set(&http_thread_queue, rtimestamp(), callback(event_drain));
+}

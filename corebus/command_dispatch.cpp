@@ -1,0 +1,110 @@
+// corebus/command_dispatch.cpp -- the command table and the envelope walk.
+#include "corebus/command_dispatch.h"
+
+#include "corebus/bus_envelope.h"
+#include "runtime/log.h"
+#include "runtime/xml.h"
+#include "standins/corebus_dialogs.h"
+#include "standins/corebus_media.h"
+#include "standins/corebus_messaging.h"
+#include "standins/corebus_registrations.h"
+#include "standins/corebus_trunks.h"
+
+struct bus_command {
+    str name;
+    bus_command_handler handler;
+};
+
+static const str envelope_name = "Envelope";
+static const str body_name = "Body";
+static const str start_dialog_name = "StartDialog";
+
+// The order in which names are tried.
+static const bus_command commands[] = {
+    {"SetRegisterPolicy", soap_set_register_policy},
+    {"RegisterResponse", soap_register_response},
+    {"SetDialogTimeout", soap_set_dialog_timeout},
+    {"ClearDialogTimeout", soap_clear_dialog_timeout},
+    {"SetDialogPolicy", soap_set_dialog_policy},
+    {"SetDialogState", soap_set_dialog_state},
+    {"StartDialog", soap_start_dialog},
+    {"SetCodecs", soap_set_codecs},
+    {"SendRefer", soap_send_refer},
+    {"SendReinvite", soap_send_reinvite},
+    {"SetDialogCID", soap_set_dialog_cid},
+    {"SetListener", soap_set_listener},
+    {"SetupTrunk", soap_setup_trunk},
+    {"DeleteTrunk", soap_delete_trunk},
+    {"ReregisterTrunk", soap_reregister_trunk},
+    {"SetDialogCredentials", soap_set_dialog_credentials},
+    {"SendNotify", soap_send_notify},
+    {"SendNotifyTalk", soap_send_notify_talk},
+    {"DeleteFile", soap_delete_file},
+    {"FaxDetection", soap_fax_detection},
+    {"CallMute", soap_call_mute},
+    {"ConfMute", soap_conf_mute},
+    {"PlayConferenceAnnoucement", soap_play_conference_annoucement},
+    {"StartT38", soap_start_t38},
+    {"SetRecording", soap_set_recording},
+    {"ChangeRecordFilename", soap_change_record_filename},
+    {"SetPlayfile", soap_set_playfile},
+    {"SetPlaybackSpeed", soap_set_playback_speed},
+    {"SetMohFile", soap_set_moh_file},
+    {"ChangeRTPDest", soap_change_rtp_dest},
+    {"ConnectCalls", soap_connect_calls},
+    {"Reset", soap_reset},
+    {"SendMessage", soap_send_message},
+    {"DNSRequest", soap_dns_request},
+    {"SendPassword", soap_send_password},
+    {"SetPassword", soap_set_password},
+    {"MoveIVR", soap_move_ivr},
+    {"SendAOC", soap_send_aoc},
+};
+
+bus_command_handler bus_command_find(const str& local_name)
+{
+    for (const bus_command& c : commands)
+        if (c.name == local_name)
+            return c.handler;
+    return nullptr;
+}
+
+// Runs the commands of one Body's content; true when one was StartDialog.
+static bool run_body(const str& content)
+{
+    bool started = false;
+    str rest = content;
+    while (!rest.empty()) {
+        xml_tag element(xml_next_element(rest), 0);
+        if (element.name().empty())
+            continue;
+        str name = xml_local_name(element.name());
+        bus_command_handler handler = bus_command_find(name);
+        if (!handler)
+            continue;
+        handler(element.content());
+        if (name == start_dialog_name)
+            started = true;
+    }
+    return started;
+}
+
+bool dispatch_sns_command(const str& text)
+{
+    if (text.empty())
+        return false;
+    xml_tag root(text, 1);
+    if (xml_local_name(root.name()) != envelope_name) {
+        if (log_enabled(9, 5))
+            log_message(9, 5, "SOAP: Unrecognized type, expect envelope", bus_text_for_log(text));
+        return false;
+    }
+    bool started = false;
+    str rest = root.content();
+    while (!rest.empty()) {
+        xml_tag part(xml_next_element(rest), 0);
+        if (xml_local_name(part.name()) == body_name && run_body(part.content()))
+            started = true;
+    }
+    return started;
+}

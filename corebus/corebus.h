@@ -1,0 +1,69 @@
+// corebus/corebus.h -- the core's end of the internal bus: the two queues of
+// bus texts between the halves, their drain timers, the core's drain of the
+// commands and the start-up that joins the bus to the rest of the process.
+// Owns:    srv_queue, srv_queue_mutex, srv_queue_timer (commands to the core);
+//          ctrl_queue, ctrl_queue_mutex, ctrl_queue_timer (events to the
+//          application); the length counters of both; the application's drain
+//          job and the two test seams below.
+// Lock:    each queue under its own mutex, taken after the half's big lock
+//          (srv_run_mutex, ctrl_run_mutex) and never held while a text is
+//          handled; posting takes only the queue mutex, then the timer lock, so
+//          any thread may post. The counters are atomics, read without a lock.
+// Runs on: posting on any thread; anvil_soap on the SIP worker
+//          (sip_thread_queue, srv_run_mutex held); the event drain on the HTTP
+//          worker (http_thread_queue, ctrl_run_mutex held for the whole run).
+//
+// The queues and timers are statics, so posting works from the first moment
+// of start-up; a text waits in its queue until the receiving worker runs.
+#pragma once
+
+#include <atomic>
+#include <list>
+
+#include "runtime/mutex.h"
+#include "runtime/str.h"
+#include "runtime/timeout.h"
+
+extern std::list<str> srv_queue;
+extern mutex srv_queue_mutex;
+extern timeout srv_queue_timer;
+extern std::list<str> ctrl_queue;
+extern mutex ctrl_queue_mutex;
+extern timeout ctrl_queue_timer;
+
+// Posts a command text (a whole envelope) to the core: appended to srv_queue,
+// and anvil_soap made due now on sip_thread_queue. The queue keeps its own copy.
+void queue_srv_message(const str& text);
+// Posts an event text (a whole envelope) to the application: appended to
+// ctrl_queue, and the application's drain job made due now on http_thread_queue
+// (once corebus_start has named it; texts posted before wait for it).
+void queue_ctrl_message(const str& text);
+
+// The job of srv_queue_timer, srv_run_mutex held once by the caller: takes the
+// texts one at a time, in posting order, until it finds the queue empty, and
+// runs srv_command_dispatcher on each. srv_run_mutex is handed to a waiting
+// thread after every text; after a text that held a StartDialog the drain
+// sleeps 5 ms without any lock, so a burst of originations leaves the SIP,
+// RTP and connection threads their turns. Returns with srv_run_mutex held.
+void anvil_soap();
+
+// The application's drain, ctrl_run_mutex held: passes every text of
+// ctrl_queue to dispatch, texts posted meanwhile included, in posting order;
+// ctrl_queue_mutex is released while a text is handled.
+void ctrl_queue_drain(void (*dispatch)(const str& text));
+
+// Queue lengths for the status dump.
+int srv_queue_length();
+int ctrl_queue_length();
+
+// At start-up, before the threads start: names the application's drain job
+// for ctrl_queue_timer (arming it when events already wait) and gives the
+// access list its BlackListAdr event.
+void corebus_start(void (*event_drain)());
+
+// What anvil_soap runs on each text: dispatch_sns_command in the program; a
+// test may put a recorder here. Its result asks for the pause.
+extern bool (*srv_command_dispatcher)(const str& text);
+// Test seam: when set, ctrl_queue_drain hands every event here instead of to
+// the application (the test bus client). Null in the program.
+extern void (*ctrl_event_tap)(const str& text);

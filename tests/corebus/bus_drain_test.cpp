@@ -1,0 +1,176 @@
+// The core's drain of srv_queue: one run takes everything queued before it and
+// what is posted while it runs, in order; it pauses only after a StartDialog;
+// it lets a thread waiting for the core's lock in between two texts; and the
+// counters follow the queues.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "corebus/command_dispatch.h"
+#include "corebus/corebus.h"
+#include "tests/corebus/bus_test_util.h"
+
+namespace {
+
+class bus_drain : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        bus_reset_queues();
+        recorded_commands().clear();
+        recorder_action() = nullptr;
+        srv_command_dispatcher = recording_dispatcher;
+    }
+    void TearDown() override
+    {
+        srv_command_dispatcher = dispatch_sns_command;
+        recorder_action() = nullptr;
+        bus_reset_queues();
+    }
+
+    // Fires the first entry of sip_thread_queue as its worker does: with
+    // srv_run_mutex held.
+    static void run_sip_queue_once()
+    {
+        srv_run_mutex.lock();
+        sip_thread_queue.fire_next();
+        srv_run_mutex.unlock();
+    }
+    static size_t sip_queue_entries()
+    {
+        timeout_mutex.lock();
+        size_t n = sip_thread_queue.entries.size();
+        timeout_mutex.unlock();
+        return n;
+    }
+};
+
+TEST_F(bus_drain, texts_posted_before_the_worker_runs_give_one_run_in_order)
+{
+    queue_srv_message("one");
+    queue_srv_message("two");
+    queue_srv_message("three");
+    EXPECT_EQ(srv_queue_length(), 3);
+    // One pending run, not three.
+    EXPECT_EQ(sip_queue_entries(), 1u);
+    run_sip_queue_once();
+    EXPECT_EQ(recorded_commands(), (std::vector<std::string>{"one", "two", "three"}));
+    EXPECT_EQ(sip_queue_entries(), 0u);
+    EXPECT_EQ(srv_queue_length(), 0);
+}
+
+TEST_F(bus_drain, a_text_posted_during_a_dispatch_joins_the_running_drain)
+{
+    recorder_action() = [](const std::string& t) {
+        if (t == "one")
+            queue_srv_message("late");
+    };
+    queue_srv_message("one");
+    queue_srv_message("two");
+    run_sip_queue_once();
+    EXPECT_EQ(recorded_commands(), (std::vector<std::string>{"one", "two", "late"}));
+    // The post re-armed the timer; that run finds nothing left.
+    ASSERT_EQ(sip_queue_entries(), 1u);
+    run_sip_queue_once();
+    EXPECT_EQ(recorded_commands().size(), 3u);
+}
+
+TEST_F(bus_drain, an_empty_or_foreign_text_does_not_stop_the_drain)
+{
+    // The real dispatcher behind the recorder: it drops the first three.
+    srv_command_dispatcher = [](const str& t) {
+        recording_dispatcher(t);
+        return dispatch_sns_command(t);
+    };
+    queue_srv_message("");
+    queue_srv_message("not xml at all");
+    queue_srv_message("<x:Envelope><x:Body><Bogus/></x:Body></x:Envelope>");
+    queue_srv_message("after");
+    run_sip_queue_once();
+    EXPECT_EQ(recorded_commands(),
+              (std::vector<std::string>{"", "not xml at all", "<x:Envelope><x:Body><Bogus/></x:Body></x:Envelope>",
+                                        "after"}));
+}
+
+// When each text was dispatched.
+std::vector<std::chrono::steady_clock::time_point> dispatch_times;
+
+TEST_F(bus_drain, the_text_after_a_start_dialog_waits_at_least_5_ms)
+{
+    dispatch_times.clear();
+    recorder_action() = [](const std::string&) { dispatch_times.push_back(std::chrono::steady_clock::now()); };
+    queue_srv_message("pause: a StartDialog");
+    queue_srv_message("next");
+    run_sip_queue_once();
+    ASSERT_EQ(dispatch_times.size(), 2u);
+    EXPECT_GE(dispatch_times[1] - dispatch_times[0], std::chrono::milliseconds(5));
+}
+
+TEST_F(bus_drain, other_texts_follow_each_other_without_the_pause)
+{
+    // 200 pauses would take a whole second; the run takes a fraction of it.
+    for (int i = 0; i < 200; i++)
+        queue_srv_message("plain");
+    auto start = std::chrono::steady_clock::now();
+    run_sip_queue_once();
+    auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(recorded_commands().size(), 200u);
+    EXPECT_LT(took, std::chrono::milliseconds(900));
+}
+
+// The thread that waits for srv_run_mutex and the dispatch count it saw.
+std::thread* waiter;
+std::atomic<int> seen_by_waiter{-1};
+
+TEST_F(bus_drain, a_thread_waiting_for_the_core_lock_gets_it_between_two_texts)
+{
+    seen_by_waiter = -1;
+    recorder_action() = [](const std::string& t) {
+        if (t != "first")
+            return;
+        waiter = new std::thread([] {
+            srv_run_mutex.lock();
+            seen_by_waiter = (int)recorded_commands().size();
+            srv_run_mutex.unlock();
+        });
+        // Returns only once the waiter is blocked on the lock this thread holds.
+        while (srv_run_mutex.waiting.load() == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    queue_srv_message("first");
+    queue_srv_message("second");
+    run_sip_queue_once();
+    waiter->join();
+    delete waiter;
+    EXPECT_EQ(recorded_commands().size(), 2u);
+    EXPECT_EQ(seen_by_waiter.load(), 1);
+}
+
+TEST_F(bus_drain, event_texts_wait_until_a_drain_job_is_named_and_then_arrive_in_order)
+{
+    queue_ctrl_message("e1");
+    queue_ctrl_message("e2");
+    EXPECT_EQ(ctrl_queue_length(), 2);
+    timeout_mutex.lock();
+    bool armed_before = ctrl_queue_timer.queue != nullptr;
+    timeout_mutex.unlock();
+    EXPECT_FALSE(armed_before);
+    static std::vector<std::string>* got;
+    std::vector<std::string> events;
+    got = &events;
+    corebus_start([] { ctrl_queue_drain([](const str& t) { got->push_back(text_of(t)); }); });
+    timeout_mutex.lock();
+    bool armed = ctrl_queue_timer.queue == &http_thread_queue;
+    timeout_mutex.unlock();
+    ASSERT_TRUE(armed);
+    ctrl_run_mutex.lock();
+    http_thread_queue.fire_next();
+    ctrl_run_mutex.unlock();
+    EXPECT_EQ(events, (std::vector<std::string>{"e1", "e2"}));
+    EXPECT_EQ(ctrl_queue_length(), 0);
+    corebus_start(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+// tests/corebus/bus_test_util.h -- what the bus tests share: a recording
+// command dispatcher in place of the real one, emptying the queues, and the
+// events posted so far.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "corebus/corebus.h"
+#include "tests/common/text.h"
+
+// Texts the recording dispatcher saw, in order; written under srv_run_mutex.
+inline std::vector<std::string>& recorded_commands()
+{
+    static std::vector<std::string> texts;
+    return texts;
+}
+
+// Runs on every recorded text before the dispatcher returns (null: nothing).
+inline void (*&recorder_action())(const std::string& text)
+{
+    static void (*action)(const std::string&) = nullptr;
+    return action;
+}
+
+// A text beginning with "pause" asks for the pause, as a StartDialog does.
+inline bool recording_dispatcher(const str& text)
+{
+    std::string t = text_of(text);
+    recorded_commands().push_back(t);
+    if (recorder_action())
+        recorder_action()(t);
+    return t.rfind("pause", 0) == 0;
+}
+
+// Switches the mutexes on, empties both queues through their own drains and
+// disarms both timers.
+inline void bus_reset_queues()
+{
+    mutexes_disabled = false;
+    bool (*saved)(const str&) = srv_command_dispatcher;
+    srv_command_dispatcher = +[](const str&) { return false; };
+    srv_run_mutex.lock();
+    anvil_soap();
+    srv_run_mutex.unlock();
+    srv_command_dispatcher = saved;
+    ctrl_queue_drain(+[](const str&) {});
+    srv_queue_timer.cancel();
+    ctrl_queue_timer.cancel();
+}
+
+// The event texts posted since the last call, in order.
+inline std::vector<std::string> take_events()
+{
+    static std::vector<std::string>* sink;
+    std::vector<std::string> out;
+    sink = &out;
+    ctrl_queue_drain(+[](const str& text) { sink->push_back(text_of(text)); });
+    ctrl_queue_timer.cancel();
+    return out;
+}

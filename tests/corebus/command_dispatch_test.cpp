@@ -1,0 +1,157 @@
+// The command dispatcher: which commands of a text run, in which order, and
+// what it logs; one table of texts, checked through the log lines of the
+// stand-in handlers.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "corebus/bus_envelope.h"
+#include "corebus/command_dispatch.h"
+#include "runtime/log.h"
+#include "tests/common/text.h"
+#include "tests/net/log_capture.h"
+
+namespace {
+
+const std::string unrecognized = "SOAP: Unrecognized type, expect envelope";
+
+struct dispatch_case {
+    const char* why;
+    std::string text;
+    std::vector<std::string> lines;   // the log lines it gives, in order
+    bool started;                      // the result: a StartDialog ran
+};
+
+std::string ran(const char* command)
+{
+    return std::string("Stand-in called: ") + command;
+}
+
+const std::string env_open = "<env:Envelope xmlns:env=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+                             "xmlns:sns=\"http://bus.pbx.invalid/pbx\">";
+
+std::vector<dispatch_case> cases()
+{
+    return {
+        {"an XML declaration before the envelope",
+         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n" + env_open + "<env:Body><sns:Reset/></env:Body></env:Envelope>\r\n",
+         {ran("Reset")}, false},
+        {"no prefixes at all", "<Envelope><Body><Reset></Reset></Body></Envelope>", {ran("Reset")}, false},
+        {"other prefixes", "<s:Envelope><s:Body><x:ConnectCalls><CallID>3</CallID></x:ConnectCalls></s:Body></s:Envelope>",
+         {ran("ConnectCalls")}, false},
+        {"a Header before the Body is skipped, commands in it too",
+         env_open + "<env:Header><sns:Reset/></env:Header><env:Body><sns:SetPlayfile/></env:Body></env:Envelope>",
+         {ran("SetPlayfile")}, false},
+        {"SetDialogState then StartDialog run both, in order, and ask for the pause",
+         env_open + "<env:Body><sns:SetDialogState><CallID>1</CallID></sns:SetDialogState>"
+                    "<sns:StartDialog><CallID>abc</CallID></sns:StartDialog></env:Body></env:Envelope>",
+         {ran("SetDialogState"), ran("StartDialog")}, true},
+        {"the same names in other letter case run nothing",
+         env_open + "<env:Body><sns:setDialogState/><sns:STARTDIALOG/></env:Body></env:Envelope>", {}, false},
+        {"an unknown element does not stop a later command",
+         env_open + "<env:Body><sns:Bogus><CallID>1</CallID></sns:Bogus><sns:Reset/></env:Body></env:Envelope>",
+         {ran("Reset")}, false},
+        {"a bare StartDialog is refused with a line", "<sns:StartDialog><CallID>1</CallID></sns:StartDialog>",
+         {unrecognized}, false},
+        {"text that is not XML is refused with a line", "hello", {unrecognized}, false},
+        {"an empty text is dropped silently", "", {}, false},
+        {"an envelope without a Body runs nothing", env_open + "</env:Envelope>", {}, false},
+        {"an indented envelope over several lines",
+         env_open + "\r\n  <env:Body>\r\n    <sns:DNSRequest>\r\n      <Adr>a.test</Adr>\r\n    </sns:DNSRequest>\r\n"
+                    "    <sns:MoveIVR/>\r\n  </env:Body>\r\n</env:Envelope>\r\n",
+         {ran("DNSRequest"), ran("MoveIVR")}, false},
+        {"two Body elements run in document order",
+         env_open + "<env:Body><sns:SetupTrunk/></env:Body><env:Body><sns:DeleteTrunk/></env:Body></env:Envelope>",
+         {ran("SetupTrunk"), ran("DeleteTrunk")}, false},
+        {"a StartDialog in a second Body still asks for the pause",
+         env_open + "<env:Body><sns:Reset/></env:Body><env:Body><sns:StartDialog/></env:Body></env:Envelope>",
+         {ran("Reset"), ran("StartDialog")}, true},
+    };
+}
+
+void capture_start()
+{
+    log_capture_start();
+    set_log_category(0, true);
+    set_log_category(9, true);
+}
+
+// The lines logged after the marker line.
+std::vector<std::string> lines_after(const std::string& marker)
+{
+    std::vector<std::string> all = log_capture_lines(), out;
+    bool seen = false;
+    for (const std::string& l : all) {
+        if (seen)
+            out.push_back(l);
+        seen = seen || l == marker;
+    }
+    return out;
+}
+
+TEST(command_dispatch, one_table_of_texts)
+{
+    capture_start();
+    int n = 0;
+    for (const dispatch_case& c : cases()) {
+        std::string marker = "case " + std::to_string(++n);
+        log_message(0, 0, str_of(marker), str::null);
+        bool started = dispatch_sns_command(str_of(c.text));
+        EXPECT_EQ(lines_after(marker), c.lines) << c.why;
+        EXPECT_EQ(started, c.started) << c.why;
+    }
+}
+
+TEST(command_dispatch, every_command_of_the_table_is_found_by_its_name)
+{
+    const char* names[] = {"SetRegisterPolicy", "RegisterResponse", "SetDialogTimeout", "ClearDialogTimeout",
+                           "SetDialogPolicy", "SetDialogState", "StartDialog", "SetCodecs", "SendRefer",
+                           "SendReinvite", "SetDialogCID", "SetListener", "SetupTrunk", "DeleteTrunk",
+                           "ReregisterTrunk", "SetDialogCredentials", "SendNotify", "SendNotifyTalk", "DeleteFile",
+                           "FaxDetection", "CallMute", "ConfMute", "PlayConferenceAnnoucement", "StartT38",
+                           "SetRecording", "ChangeRecordFilename", "SetPlayfile", "SetPlaybackSpeed", "SetMohFile",
+                           "ChangeRTPDest", "ConnectCalls", "Reset", "SendMessage", "DNSRequest", "SendPassword",
+                           "SetPassword", "MoveIVR", "SendAOC"};
+    capture_start();
+    for (const char* name : names) {
+        log_message(0, 0, str::format("before %s", name), str::null);
+        dispatch_sns_command(str_of(env_open + "<env:Body><sns:" + name + "/></env:Body></env:Envelope>"));
+        EXPECT_EQ(lines_after(std::string("before ") + name), std::vector<std::string>{ran(name)});
+    }
+}
+
+TEST(command_dispatch, the_refused_text_is_attached_with_its_passwords_masked)
+{
+    capture_start();
+    dispatch_sns_command("<sns:SetRegisterPolicy><CallID>k</CallID><Password>s3cret&amp;</Password>"
+                         "<sns:Password>two</sns:Password><Password/></sns:SetRegisterPolicy>");
+    log_mutex.lock();
+    ASSERT_FALSE(log_entries.empty());
+    log_entry last = log_entries.back();
+    log_mutex.unlock();
+    EXPECT_EQ(text_of(last.text), unrecognized);
+    EXPECT_EQ(last.level, 5);
+    EXPECT_EQ(text_of(last.attachment), "<sns:SetRegisterPolicy><CallID>k</CallID><Password>********</Password>"
+                                        "<sns:Password>********</sns:Password><Password/></sns:SetRegisterPolicy>");
+}
+
+TEST(command_dispatch, nothing_is_logged_when_the_soap_category_is_off)
+{
+    capture_start();
+    set_log_category(9, false);
+    log_message(0, 0, "marker off", str::null);
+    dispatch_sns_command("<sns:StartDialog/>");
+    EXPECT_EQ(lines_after("marker off"), std::vector<std::string>{});
+    set_log_category(9, true);
+}
+
+TEST(command_dispatch, local_names)
+{
+    EXPECT_EQ(text_of(xml_local_name("sns:SetDialogState")), "SetDialogState");
+    EXPECT_EQ(text_of(xml_local_name("Body")), "Body");
+    EXPECT_EQ(text_of(xml_local_name("a::Body")), "Body");
+    EXPECT_EQ(text_of(xml_local_name("")), "");
+}
+
+}  // namespace
