@@ -10,6 +10,7 @@
 #include <vector>
 #include <string>
 
+#include "runtime/mutex.h"
 #include "runtime/random.h"
 
 namespace {
@@ -59,6 +60,7 @@ TEST(random_values, fork_gives_the_child_its_own_bytes)
 // and the bytes of a large sample spread over every value.
 TEST(random_values, threads_draw_distinct_values_and_bytes_spread)
 {
+    mutexes_disabled = false;   // the threads allocate: the block allocator must lock
     std::vector<std::vector<int>> drawn(4);
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; t++)
