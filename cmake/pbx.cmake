@@ -116,6 +116,24 @@ endfunction()
 
 # pbx_test(<folder> [DEPENDS lib...]): one GoogleTest program of every .cpp in
 # tests/<folder>; the target pbx_tests builds all of them and what they need.
+# Test programs compile as unity builds, eight files to a unit: the GoogleTest
+# and library headers are parsed once per unit instead of once per file, which
+# is most of their build time. A test file whose file-scope helpers clash with
+# another's names it in cmake/test_not_unity.txt and compiles alone.
+file(STRINGS ${CMAKE_SOURCE_DIR}/cmake/test_not_unity.txt PBX_TEST_NOT_UNITY REGEX "^tests/")
+function(pbx_test_unity target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  # Fixtures in anonymous namespaces are fine in one file, and a unit only
+  # gathers such files.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  foreach(src IN LISTS ARGN)
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
+    if(rel IN_LIST PBX_TEST_NOT_UNITY)
+      set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 function(pbx_test folder)
   cmake_parse_arguments(ARG "" "" "DEPENDS;LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
@@ -128,6 +146,7 @@ function(pbx_test folder)
   add_executable(${target} ${sources})
   pbx_test_settings(${target})
   pbx_test_pch(${target})
+  pbx_test_unity(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} ${ARG_LIBS} GTest::gtest_main)
   if(NOT TARGET pbx_tests)
     add_custom_target(pbx_tests)
