@@ -5,16 +5,43 @@
 #include <ctime>
 #include <mutex>
 #include <random>
+#include <string>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+// Claims port for a minute among all test processes of the machine: tests run
+// side by side, each picks ports and starts a daemon a moment later, and two
+// picking the same free port would make one daemon fail to bind it.
+inline bool claim_test_port(int port)
+{
+    const char* dir = "/tmp/pbx-test-ports";
+    mkdir(dir, 0777);
+    std::string path = std::string(dir) + "/" + std::to_string(port);
+    int fd = open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0666);
+    if (fd >= 0) {
+        close(fd);
+        return true;
+    }
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || time(nullptr) - st.st_mtime <= 60)
+        return false;
+    // A stale claim: whoever renames it away takes the port.
+    std::string taken = path + "." + std::to_string(getpid());
+    if (rename(path.c_str(), taken.c_str()) != 0)
+        return false;
+    unlink(taken.c_str());
+    return claim_test_port(port);
+}
+
 // A port that was free a moment ago for SOCK_STREAM or SOCK_DGRAM, drawn at
-// random below the kernel's ephemeral range (32768-60999 here): the daemons
-// under test bind their DNS sockets and outgoing connections in that range,
-// and a port taken from it could be gone again before the daemon binds it.
+// random below the kernel's ephemeral range (32768-60999 here), where the
+// daemons under test bind their DNS sockets and outgoing connections, and
+// claimed so that no other test process picks it within a minute.
 inline int free_port(int type)
 {
     static std::mt19937 draw((unsigned)getpid() * 2654435761u ^ (unsigned)time(nullptr));
@@ -23,7 +50,7 @@ inline int free_port(int type)
         int port;
         {
             std::lock_guard<std::mutex> hold(draw_mutex);
-            port = 20000 + (int)(draw() % 12000);
+            port = 10000 + (int)(draw() % 22000);
         }
         int s = socket(AF_INET, type, 0);
         sockaddr_in a = {};
@@ -32,7 +59,7 @@ inline int free_port(int type)
         a.sin_addr.s_addr = htonl(INADDR_ANY);
         bool ok = bind(s, (sockaddr*)&a, sizeof a) == 0;
         close(s);
-        if (ok)
+        if (ok && claim_test_port(port))
             return port;
     }
     return 0;
