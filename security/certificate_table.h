@@ -7,7 +7,7 @@
 // Runs on: the main thread at start-up.
 //
 // The security layer sits below the database, so it reads the table through
-// these hooks; until the database registers them, certificate_table_standin.cpp
+// these hooks; until the database registers them, certificate_table_hooks.cpp
 // answers with no rows and adds nothing, and the store holds the default
 // certificate only.
 #pragma once

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "runtime/str.h"
 
@@ -13,4 +14,13 @@ inline std::string text_of(const str& s)
 inline str str_of(const std::string& s)
 {
     return str(s.data(), (int)s.size());
+}
+
+// The texts joined by "|", for comparing a list in one expectation.
+inline std::string joined(const std::vector<str>& list)
+{
+    std::string out;
+    for (const str& s : list)
+        out += (out.empty() ? "" : "|") + text_of(s);
+    return out;
 }

@@ -95,7 +95,7 @@ TEST_F(order_test, client_takes_only_the_server_order)
         {"hello done without a certificate", {server_hello_record(), hello_done_record()}},
         {"two server hellos", {server_hello_record(), server_hello_record()}},
         {"server key exchange", {server_hello_record(), builtin_certificate_record(), craft_handshake(12, str("x"))}},
-        {"finished before the change cipher spec",
+        {"finished before the switch to the new keys",
          {server_hello_record(), builtin_certificate_record(), craft_handshake(20, random_bytes(12))}},
         {"two certificate requests",
          {server_hello_record(), builtin_certificate_record(), craft_handshake(13, sec_test::from_hex("01 01 00 00")),
@@ -174,7 +174,7 @@ TEST_F(order_test, session_is_cached_only_after_the_client_finished)
     client.start_client();
     server.receive(client.send(str()));
     client.receive(server.send(str()));
-    str flight = client.send(str());    // key exchange, change cipher spec, finished
+    str flight = client.send(str());    // key exchange, switch to the new keys, finished
     int first = 5 + (flight.at(3) << 8 | flight.at(4));
     ASSERT_EQ(flight.at(0), 22);
     server.receive(flight.left(first));

@@ -10,14 +10,6 @@
 
 namespace {
 
-std::string joined(const std::vector<str>& list)
-{
-    std::string out;
-    for (const str& s : list)
-        out += (out.empty() ? "" : "|") + text_of(s);
-    return out;
-}
-
 TEST(sdp_new, prints_the_default_lines)
 {
     sdp d;

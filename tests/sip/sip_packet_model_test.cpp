@@ -8,14 +8,6 @@
 
 namespace {
 
-std::string joined(const std::vector<str>& list)
-{
-    std::string out;
-    for (const str& s : list)
-        out += (out.empty() ? "" : "|") + text_of(s);
-    return out;
-}
-
 const char* const invite_text =
     "INVITE sip:bob@h SIP/2.0\r\n"
     "Via: SIP/2.0/UDP a;branch=z9hG4bK-1, SIP/2.0/UDP b;branch=z9hG4bK-2\r\n"

@@ -1,7 +1,8 @@
-// security/certificate_table_standin.cpp -- stand-in for the configuration
-// database's certificates table. The database registers its own functions in
-// certificate_table_access at start-up; until then the table reads as empty
-// and additions and deletions go nowhere.
+// security/certificate_table_hooks.cpp -- the calls of the certificate store
+// into the configuration database's certificates table. The database sits
+// above security/, so it registers its functions in certificate_table_access
+// at start-up; until then the table reads as empty and additions and
+// deletions go nowhere.
 // Owns:    certificate_table_access.
 // Lock:    none; set once before the threads start.
 // Runs on: the main thread at start-up.
