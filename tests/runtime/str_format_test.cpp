@@ -7,13 +7,9 @@
 #include <vector>
 
 #include "runtime/str.h"
+#include "tests/runtime/raw_text.h"
 
 namespace {
-
-std::string text_of(const str& s)
-{
-    return std::string(s.block_bytes() ? s.block_bytes() + s.start : "", (size_t)s.length());
-}
 
 struct format_case {
     const char* pattern;
@@ -25,7 +21,7 @@ void run_cases(const std::vector<format_case>& cases)
 {
     for (const format_case& c : cases) {
         str out = str::format_list(c.pattern, c.values.data(), (int)c.values.size());
-        EXPECT_EQ(text_of(out), c.expected) << "pattern '" << c.pattern << "'";
+        EXPECT_EQ(raw_text_of(out), c.expected) << "pattern '" << c.pattern << "'";
     }
 }
 
@@ -132,10 +128,10 @@ TEST(str_format, variadic_call_sites)
     unsigned u = 4000000000u;
     str out = str::format("%s has %d items, %u bytes, %c, %S, %x", format_arg(name), format_arg(3),
                           format_arg(u), format_arg(c), format_arg("txt"), format_arg(255));
-    EXPECT_EQ(text_of(out), "alice has 3 items, 4000000000 bytes, Z, txt, 00FF");
-    EXPECT_EQ(text_of(str::format("no conversions")), "no conversions");
-    EXPECT_EQ(text_of(str::format("%d %d", 1)), "1 ");
-    EXPECT_EQ(text_of(str::format("%s", name, name)), "alice");
+    EXPECT_EQ(raw_text_of(out), "alice has 3 items, 4000000000 bytes, Z, txt, 00FF");
+    EXPECT_EQ(raw_text_of(str::format("no conversions")), "no conversions");
+    EXPECT_EQ(raw_text_of(str::format("%d %d", 1)), "1 ");
+    EXPECT_EQ(raw_text_of(str::format("%s", name, name)), "alice");
 }
 
 TEST(str_format, null_pattern_gives_empty)
@@ -160,9 +156,9 @@ TEST(str_format, long_arguments_match_reference)
         upper += two;
     }
     std::string pattern(1000, 'p');
-    EXPECT_EQ(text_of(str::format("%h", bytes)), lower);
-    EXPECT_EQ(text_of(str::format("%H", bytes)), upper);
-    EXPECT_EQ(text_of(str::format((pattern + "%s" + pattern).c_str(), bytes)), pattern + raw + pattern);
+    EXPECT_EQ(raw_text_of(str::format("%h", bytes)), lower);
+    EXPECT_EQ(raw_text_of(str::format("%H", bytes)), upper);
+    EXPECT_EQ(raw_text_of(str::format((pattern + "%s" + pattern).c_str(), bytes)), pattern + raw + pattern);
 }
 
 // Decimal conversions agree with the C library over a spread of values and widths.
@@ -174,16 +170,16 @@ TEST(str_format, decimal_agrees_with_snprintf)
             char expect[64];
             std::string pat = "%" + std::to_string(width) + "d";
             snprintf(expect, sizeof(expect), pat.c_str(), v);
-            EXPECT_EQ(text_of(str::format(pat.c_str(), v)), expect) << pat << " " << v;
+            EXPECT_EQ(raw_text_of(str::format(pat.c_str(), v)), expect) << pat << " " << v;
             if (width >= 1 && width <= 10) {
                 pat = "%0" + std::to_string(width) + "d";
                 snprintf(expect, sizeof(expect), pat.c_str(), v);
-                EXPECT_EQ(text_of(str::format(pat.c_str(), v)), expect) << pat << " " << v;
+                EXPECT_EQ(raw_text_of(str::format(pat.c_str(), v)), expect) << pat << " " << v;
             }
         }
         char expect[32];
         snprintf(expect, sizeof(expect), "%u", (unsigned)v);
-        EXPECT_EQ(text_of(str::format("%u", v)), expect);
+        EXPECT_EQ(raw_text_of(str::format("%u", v)), expect);
     }
 }
 
@@ -215,7 +211,7 @@ TEST(str_hex, digits)
         {0x1000000, 0, "1000000"},
     };
     for (const hex_case& c : cases)
-        EXPECT_EQ(text_of(str::hex(c.value, c.digits)), c.expected) << c.value << " " << c.digits;
+        EXPECT_EQ(raw_text_of(str::hex(c.value, c.digits)), c.expected) << c.value << " " << c.digits;
 }
 
 } // namespace

@@ -5,13 +5,9 @@
 #include <vector>
 
 #include "runtime/str.h"
+#include "tests/runtime/raw_text.h"
 
 namespace {
-
-std::string text_of(const str& s)
-{
-    return std::string(s.block_bytes() ? s.block_bytes() + s.start : "", (size_t)s.length());
-}
 
 // The text as a slice that does not start at offset 0 of its block, so that
 // block offsets and indexes differ.
@@ -142,7 +138,7 @@ TEST(str_lines, line_by_index)
     for (const line_case& c : cases) {
         str s = offset_text(c.text);
         str l = s.line(c.index);
-        EXPECT_EQ(text_of(l), c.expected) << "'" << c.text << "' line " << c.index;
+        EXPECT_EQ(raw_text_of(l), c.expected) << "'" << c.text << "' line " << c.index;
         expect_slice_of(l, s, c.text);
     }
 }
@@ -172,11 +168,11 @@ TEST(str_lines, get_line_cuts_first_line)
         str source = offset_text(c.text);
         str s = source;
         str first = s.get_line();
-        EXPECT_EQ(text_of(first), c.first) << "'" << c.text << "'";
-        EXPECT_EQ(text_of(s), c.rest) << "'" << c.text << "'";
+        EXPECT_EQ(raw_text_of(first), c.first) << "'" << c.text << "'";
+        EXPECT_EQ(raw_text_of(s), c.rest) << "'" << c.text << "'";
         expect_slice_of(first, source, c.text);
         expect_slice_of(s, source, c.text);
-        EXPECT_EQ(text_of(source), c.text) << "the source handle is untouched";
+        EXPECT_EQ(raw_text_of(source), c.text) << "the source handle is untouched";
     }
 }
 
@@ -185,7 +181,7 @@ TEST(str_lines, get_line_loop_splits_every_terminator)
     str s = offset_text("l1\r\nl2\nl3\rl4\n\rl5\r\n\r\nl7");
     std::vector<std::string> lines;
     for (int guard = 0; !s.empty() && guard < 100; guard++)
-        lines.push_back(text_of(s.get_line()));
+        lines.push_back(raw_text_of(s.get_line()));
     EXPECT_TRUE(s.empty());
     EXPECT_EQ(lines, (std::vector<std::string>{"l1", "l2", "l3", "l4", "l5", "", "l7"}));
 }
@@ -219,7 +215,7 @@ TEST(str_lines, field_at_separator_byte)
     for (const field_case& c : cases) {
         str s = offset_text(c.text);
         str f = s.field(c.index, ' ');
-        EXPECT_EQ(text_of(f), c.expected) << "'" << c.text << "' field " << c.index;
+        EXPECT_EQ(raw_text_of(f), c.expected) << "'" << c.text << "' field " << c.index;
         expect_slice_of(f, s, c.text);
     }
 }
@@ -250,7 +246,7 @@ TEST(str_lines, field_at_set)
         str s = offset_text(c.text);
         str set(c.set.data(), (int)c.set.size());
         str f = s.field(c.index, set);
-        EXPECT_EQ(text_of(f), c.expected) << "'" << c.text << "' field " << c.index;
+        EXPECT_EQ(raw_text_of(f), c.expected) << "'" << c.text << "' field " << c.index;
         expect_slice_of(f, s, c.text);
     }
 }
@@ -269,19 +265,19 @@ TEST(str_lines, fields_from)
     for (const field_case& c : cases) {
         str s = offset_text(c.text);
         str f = s.fields_from(c.index, ' ');
-        EXPECT_EQ(text_of(f), c.expected) << "'" << c.text << "' from " << c.index;
+        EXPECT_EQ(raw_text_of(f), c.expected) << "'" << c.text << "' from " << c.index;
         expect_slice_of(f, s, c.text);
     }
     str s = offset_text("a,,b,c");
-    EXPECT_EQ(text_of(s.fields_from(1, str(","))), "b,c");
-    EXPECT_EQ(text_of(s.fields_from(3, str(","))), "");
+    EXPECT_EQ(raw_text_of(s.fields_from(1, str(","))), "b,c");
+    EXPECT_EQ(raw_text_of(s.fields_from(3, str(","))), "");
 }
 
 TEST(str_lines, field_result_shares_the_block)
 {
     str s = offset_text("one two three");
     str f = s.field(1, ' ');
-    ASSERT_EQ(text_of(f), "two");
+    ASSERT_EQ(raw_text_of(f), "two");
     EXPECT_EQ(f.block, s.block);
     EXPECT_EQ(f.start, s.start + 4);
     EXPECT_EQ(f.end, s.start + 7);
@@ -326,10 +322,10 @@ TEST(str_lines, header_value)
         str name(c.name.data(), (int)c.name.size());
         str short_name(c.short_name.data(), (int)c.short_name.size());
         str v = s.header_value(name, short_name, ':', str::lws);
-        EXPECT_EQ(text_of(v), c.expected) << "'" << c.block << "' " << c.name;
+        EXPECT_EQ(raw_text_of(v), c.expected) << "'" << c.block << "' " << c.name;
         expect_slice_of(v, s, c.block);
         if (c.short_name.empty()) {
-            EXPECT_EQ(text_of(s.header_value(name, ':', str::lws)), c.expected);
+            EXPECT_EQ(raw_text_of(s.header_value(name, ':', str::lws)), c.expected);
         }
     }
 }
@@ -337,11 +333,11 @@ TEST(str_lines, header_value)
 TEST(str_lines, header_value_other_separator_and_trim_set)
 {
     str s = offset_text("a=1\nb = 2 \n");
-    EXPECT_EQ(text_of(s.header_value(str("b"), '=', str::space)), "2");
-    EXPECT_EQ(text_of(s.header_value(str("a"), '=', str::space)), "1");
+    EXPECT_EQ(raw_text_of(s.header_value(str("b"), '=', str::space)), "2");
+    EXPECT_EQ(raw_text_of(s.header_value(str("a"), '=', str::space)), "1");
     // Without trimming, the name field keeps its blank and does not match.
-    EXPECT_EQ(text_of(s.header_value(str("b"), '=', str::null)), "");
-    EXPECT_EQ(text_of(s.header_value(str("b "), '=', str::null)), " 2 ");
+    EXPECT_EQ(raw_text_of(s.header_value(str("b"), '=', str::null)), "");
+    EXPECT_EQ(raw_text_of(s.header_value(str("b "), '=', str::null)), " 2 ");
 }
 
 TEST(str_lines, header_line_is_the_whole_logical_line)
@@ -359,10 +355,10 @@ TEST(str_lines, header_line_is_the_whole_logical_line)
         str name(c.name.data(), (int)c.name.size());
         str short_name(c.short_name.data(), (int)c.short_name.size());
         str l = s.header_line(name, short_name, ':', str::lws);
-        EXPECT_EQ(text_of(l), c.expected) << "'" << c.block << "' " << c.name;
+        EXPECT_EQ(raw_text_of(l), c.expected) << "'" << c.block << "' " << c.name;
         expect_slice_of(l, s, c.block);
         if (c.short_name.empty()) {
-            EXPECT_EQ(text_of(s.header_line(name, ':', str::lws)), c.expected);
+            EXPECT_EQ(raw_text_of(s.header_line(name, ':', str::lws)), c.expected);
         }
     }
 }
@@ -371,7 +367,7 @@ TEST(str_lines, header_value_shares_the_block)
 {
     str s = offset_text("Via: SIP/2.0/UDP h\r\nTo: <sip:a@b>\r\n");
     str v = s.header_value(str("to"), ':', str::lws);
-    ASSERT_EQ(text_of(v), "<sip:a@b>");
+    ASSERT_EQ(raw_text_of(v), "<sip:a@b>");
     EXPECT_EQ(v.block, s.block);
     EXPECT_EQ(v.start, s.start + 24);
 }
@@ -410,10 +406,10 @@ TEST(str_lines, set_header_replaces_or_inserts)
         str short_name(c.short_name.data(), (int)c.short_name.size());
         str value(c.value.data(), (int)c.value.size());
         str out = s.set_header(name, short_name, value, ':', str::space);
-        EXPECT_EQ(text_of(out), c.expected) << "'" << c.block << "' " << c.name;
-        EXPECT_EQ(text_of(s), c.block) << "the source is unchanged";
+        EXPECT_EQ(raw_text_of(out), c.expected) << "'" << c.block << "' " << c.name;
+        EXPECT_EQ(raw_text_of(s), c.block) << "the source is unchanged";
         if (c.short_name.empty()) {
-            EXPECT_EQ(text_of(s.set_header(name, value, ':', str::space)), c.expected);
+            EXPECT_EQ(raw_text_of(s.set_header(name, value, ':', str::space)), c.expected);
         }
     }
 }
@@ -422,7 +418,7 @@ TEST(str_lines, set_header_builds_a_new_block)
 {
     str s = offset_text("a=1\n");
     str out = s.set_header(str("a"), str("2"), '=', str::null);
-    EXPECT_EQ(text_of(out), "a=2\r\n");
+    EXPECT_EQ(raw_text_of(out), "a=2\r\n");
     EXPECT_NE(out.block, s.block);
     EXPECT_EQ(out.next, &out);
 }
@@ -437,14 +433,14 @@ TEST(str_lines, sip_header_block_round_trip)
         "\tsecond\r\n"
         "l: 0\r\n"
         "\r\n");
-    EXPECT_EQ(text_of(head.header_value(str("Content-Length"), str("l"), ':', str::lws)), "0");
-    EXPECT_EQ(text_of(head.header_value(str("subject"), ':', str::lws)), "first\r\n\tsecond");
+    EXPECT_EQ(raw_text_of(head.header_value(str("Content-Length"), str("l"), ':', str::lws)), "0");
+    EXPECT_EQ(raw_text_of(head.header_value(str("subject"), ':', str::lws)), "first\r\n\tsecond");
     str changed = head.set_header(str("Content-Length"), str("l"), str("42"), ':', str::space);
-    EXPECT_EQ(text_of(changed.header_value(str("content-length"), str("l"), ':', str::lws)), "42");
+    EXPECT_EQ(raw_text_of(changed.header_value(str("content-length"), str("l"), ':', str::lws)), "42");
     str added = changed.set_header(str("Max-Forwards"), str("70"), ':', str::space);
-    EXPECT_EQ(text_of(added.line(5)), "Max-Forwards: 70");
-    EXPECT_EQ(text_of(added.line(6)), "");
-    EXPECT_EQ(text_of(added.line(0).field(1, ' ')), "sip:bob@example.org");
+    EXPECT_EQ(raw_text_of(added.line(5)), "Max-Forwards: 70");
+    EXPECT_EQ(raw_text_of(added.line(6)), "");
+    EXPECT_EQ(raw_text_of(added.line(0).field(1, ' ')), "sip:bob@example.org");
 }
 
 } // namespace

@@ -6,13 +6,9 @@
 
 #include "runtime/str.h"
 #include "runtime/str_block.h"
+#include "tests/runtime/raw_text.h"
 
 namespace {
-
-std::string text_of(const str& s)
-{
-    return std::string(s.block_bytes() ? s.block_bytes() + s.start : "", (size_t)s.length());
-}
 
 int ring_size(const str& s)
 {
@@ -37,11 +33,11 @@ TEST(str_construction, empty_forms_hold_no_block)
 
 TEST(str_construction, bytes_and_counts)
 {
-    EXPECT_EQ(text_of(str("abc")), "abc");
-    EXPECT_EQ(text_of(str("a\0b", 3)), std::string("a\0b", 3));
-    EXPECT_EQ(text_of(str('z', 3)), "zzz");
-    EXPECT_EQ(text_of(str((unsigned char)0x141, 2)), "AA");
-    EXPECT_EQ(text_of(str((u8)192, (u8)168, (u8)0, (u8)1)), std::string("\xC0\xA8\x00\x01", 4));
+    EXPECT_EQ(raw_text_of(str("abc")), "abc");
+    EXPECT_EQ(raw_text_of(str("a\0b", 3)), std::string("a\0b", 3));
+    EXPECT_EQ(raw_text_of(str('z', 3)), "zzz");
+    EXPECT_EQ(raw_text_of(str((unsigned char)0x141, 2)), "AA");
+    EXPECT_EQ(raw_text_of(str((u8)192, (u8)168, (u8)0, (u8)1)), std::string("\xC0\xA8\x00\x01", 4));
     EXPECT_EQ(str((u8)1, (u8)2).length(), 2);
     EXPECT_EQ(str((u8)1, (u8)2, (u8)3).length(), 3);
     str filled(nullptr, 5);
@@ -60,9 +56,9 @@ TEST(str_construction, decimal_text)
         {10000, 0, "10000"}, {9999, 5, "09999"},
     };
     for (auto& c : cases)
-        EXPECT_EQ(text_of(str(c.value, c.digits)), c.text) << c.value << " " << c.digits;
-    EXPECT_EQ(text_of(str(4294967295u, 0)), "4294967295");
-    EXPECT_EQ(text_of(str(3u, 4)), "0003");
+        EXPECT_EQ(raw_text_of(str(c.value, c.digits)), c.text) << c.value << " " << c.digits;
+    EXPECT_EQ(raw_text_of(str(4294967295u, 0)), "4294967295");
+    EXPECT_EQ(raw_text_of(str(3u, 4)), "0003");
 }
 
 TEST(str_sharing, copies_and_substrings_share_the_block)
@@ -76,7 +72,7 @@ TEST(str_sharing, copies_and_substrings_share_the_block)
     EXPECT_EQ(c.block, a.block);
     EXPECT_EQ(d.block, a.block);
     EXPECT_EQ(ring_size(a), 4);
-    EXPECT_EQ(text_of(d), "world");
+    EXPECT_EQ(raw_text_of(d), "world");
     str& same = a;
     a = same;
     c = b;
@@ -103,7 +99,7 @@ TEST(str_sharing, every_write_detaches)
         ASSERT_EQ(copy.block, original.block);
         w.write(copy);
         EXPECT_NE(copy.block, original.block) << w.name;
-        EXPECT_EQ(text_of(original), "abcdef") << w.name;
+        EXPECT_EQ(raw_text_of(original), "abcdef") << w.name;
         EXPECT_EQ(ring_size(original), 1) << w.name;
     }
 }
@@ -125,15 +121,15 @@ TEST(str_sharing, append_of_itself_and_its_own_bytes)
 {
     str s("abc");
     s.append(s);
-    EXPECT_EQ(text_of(s), "abcabc");
+    EXPECT_EQ(raw_text_of(s), "abcabc");
     str t("0123456789");
     t.append(t.data() + 2, 3);
-    EXPECT_EQ(text_of(t), "0123456789234");
+    EXPECT_EQ(raw_text_of(t), "0123456789234");
     str u("xyz");
     str v = u.substr(1);
     u.append(v);
-    EXPECT_EQ(text_of(u), "xyzyz");
-    EXPECT_EQ(text_of(v), "yz");
+    EXPECT_EQ(raw_text_of(u), "xyzyz");
+    EXPECT_EQ(raw_text_of(v), "yz");
 }
 
 TEST(str_reading, at_and_c_str)
@@ -206,17 +202,17 @@ TEST(str_slices, substr_left_right)
         {0, 0, ""}, {1, 2, "bc"}, {9, 1, ""}, {-1, 3, "ab"},
     };
     for (auto& c : cases)
-        EXPECT_EQ(text_of(s.substr(c.from, c.len)), c.text) << c.from << "," << c.len;
-    EXPECT_EQ(text_of(s.substr(-3)), "abcdef");
-    EXPECT_EQ(text_of(s.substr(4)), "ef");
-    EXPECT_EQ(text_of(s.substr(6)), "");
-    EXPECT_EQ(text_of(s.left(-1)), "abcdef");
-    EXPECT_EQ(text_of(s.left(2)), "ab");
-    EXPECT_EQ(text_of(s.left(99)), "abcdef");
-    EXPECT_EQ(text_of(s.right(0)), "");
-    EXPECT_EQ(text_of(s.right(-1)), "");
-    EXPECT_EQ(text_of(s.right(2)), "ef");
-    EXPECT_EQ(text_of(s.right(99)), "abcdef");
+        EXPECT_EQ(raw_text_of(s.substr(c.from, c.len)), c.text) << c.from << "," << c.len;
+    EXPECT_EQ(raw_text_of(s.substr(-3)), "abcdef");
+    EXPECT_EQ(raw_text_of(s.substr(4)), "ef");
+    EXPECT_EQ(raw_text_of(s.substr(6)), "");
+    EXPECT_EQ(raw_text_of(s.left(-1)), "abcdef");
+    EXPECT_EQ(raw_text_of(s.left(2)), "ab");
+    EXPECT_EQ(raw_text_of(s.left(99)), "abcdef");
+    EXPECT_EQ(raw_text_of(s.right(0)), "");
+    EXPECT_EQ(raw_text_of(s.right(-1)), "");
+    EXPECT_EQ(raw_text_of(s.right(2)), "ef");
+    EXPECT_EQ(raw_text_of(s.right(99)), "abcdef");
     EXPECT_EQ(s.substr(1, 2).block, s.block);
 }
 
@@ -234,14 +230,14 @@ TEST(str_slices, find_contains_trim)
     EXPECT_TRUE(str("a\0b", 3).contains(0));
     EXPECT_FALSE(str().contains('a'));
     EXPECT_TRUE(char_in_set('\t', str::lws));
-    EXPECT_EQ(text_of(str(" \t\r\n").trim(str::lws)), "");
-    EXPECT_EQ(text_of(str("").trim(str::lws)), "");
+    EXPECT_EQ(raw_text_of(str(" \t\r\n").trim(str::lws)), "");
+    EXPECT_EQ(raw_text_of(str("").trim(str::lws)), "");
     EXPECT_EQ(str(" \t\r\n").trim(str::lws).block, nullptr);
-    EXPECT_EQ(text_of(str("  ab  ").trim(' ')), "ab");
-    EXPECT_EQ(text_of(str("  ab  ").trim_left(' ')), "ab  ");
-    EXPECT_EQ(text_of(str("  ab  ").trim_right(' ')), "  ab");
-    EXPECT_EQ(text_of(str("\r\nab \t").trim_right(str::lws)), "\r\nab");
-    EXPECT_EQ(text_of(str("xx").trim(str())), "xx");
+    EXPECT_EQ(raw_text_of(str("  ab  ").trim(' ')), "ab");
+    EXPECT_EQ(raw_text_of(str("  ab  ").trim_left(' ')), "ab  ");
+    EXPECT_EQ(raw_text_of(str("  ab  ").trim_right(' ')), "  ab");
+    EXPECT_EQ(raw_text_of(str("\r\nab \t").trim_right(str::lws)), "\r\nab");
+    EXPECT_EQ(raw_text_of(str("xx").trim(str())), "xx");
 }
 
 TEST(str_copies, case_and_path_maps_share_until_a_change)
@@ -250,18 +246,18 @@ TEST(str_copies, case_and_path_maps_share_until_a_change)
     str same = lower.to_lower();
     EXPECT_EQ(same.block, lower.block);
     str upper = lower.to_upper();
-    EXPECT_EQ(text_of(upper), "ABC");
+    EXPECT_EQ(raw_text_of(upper), "ABC");
     EXPECT_NE(upper.block, lower.block);
-    EXPECT_EQ(text_of(str("MiXeD-1").to_lower()), "mixed-1");
-    EXPECT_EQ(text_of(str("a\\b\\c").to_unix_path()), "a/b/c");
-    EXPECT_EQ(text_of(lower), "abc");
+    EXPECT_EQ(raw_text_of(str("MiXeD-1").to_lower()), "mixed-1");
+    EXPECT_EQ(raw_text_of(str("a\\b\\c").to_unix_path()), "a/b/c");
+    EXPECT_EQ(raw_text_of(lower), "abc");
 }
 
 TEST(str_writing, set_char_xor_pad_and_operators)
 {
     str s("ab");
     s.set_char(5, 'z');
-    EXPECT_EQ(text_of(s), std::string("ab\0\0\0z", 6));
+    EXPECT_EQ(raw_text_of(s), std::string("ab\0\0\0z", 6));
     s.set_char(-1, 'q');
     EXPECT_EQ(s.length(), 6);
 
@@ -288,28 +284,28 @@ TEST(str_writing, set_char_xor_pad_and_operators)
         EXPECT_EQ(or_.at(i), 0);
     }
     str not_ = !str("a\0b\0", 4);
-    EXPECT_EQ(text_of(not_), std::string("\0\1\0\1", 4));
-    EXPECT_EQ(text_of(str("ab") + str("cd")), "abcd");
+    EXPECT_EQ(raw_text_of(not_), std::string("\0\1\0\1", 4));
+    EXPECT_EQ(raw_text_of(str("ab") + str("cd")), "abcd");
     EXPECT_EQ((str() + str()).block, nullptr);
 }
 
 TEST(str_constants, texts)
 {
     EXPECT_TRUE(str::null.empty());
-    EXPECT_EQ(text_of(str::lws), " \t\r\n");
-    EXPECT_EQ(text_of(str::crlf), "\r\n");
-    EXPECT_EQ(text_of(str::space), " ");
-    EXPECT_EQ(text_of(str::newline), "\n");
-    EXPECT_EQ(text_of(str::t), "true");
-    EXPECT_EQ(text_of(str::f), "false");
-    EXPECT_EQ(text_of(str::x_00), std::string("\0", 1));
-    EXPECT_EQ(text_of(str::x_01), "\x01");
-    EXPECT_EQ(text_of(str::x_ff), "\xff");
-    EXPECT_EQ(text_of(str::c_file), "file");
-    EXPECT_EQ(text_of(str::c_dir), "dir");
+    EXPECT_EQ(raw_text_of(str::lws), " \t\r\n");
+    EXPECT_EQ(raw_text_of(str::crlf), "\r\n");
+    EXPECT_EQ(raw_text_of(str::space), " ");
+    EXPECT_EQ(raw_text_of(str::newline), "\n");
+    EXPECT_EQ(raw_text_of(str::t), "true");
+    EXPECT_EQ(raw_text_of(str::f), "false");
+    EXPECT_EQ(raw_text_of(str::x_00), std::string("\0", 1));
+    EXPECT_EQ(raw_text_of(str::x_01), "\x01");
+    EXPECT_EQ(raw_text_of(str::x_ff), "\xff");
+    EXPECT_EQ(raw_text_of(str::c_file), "file");
+    EXPECT_EQ(raw_text_of(str::c_dir), "dir");
     std::list<str> none, two{str("first"), str("second")};
     EXPECT_TRUE(front_or_null(none).empty());
-    EXPECT_EQ(text_of(front_or_null(two)), "first");
+    EXPECT_EQ(raw_text_of(front_or_null(two)), "first");
 }
 
 }  // namespace
