@@ -1,0 +1,53 @@
+// sip/pending_packets.h -- the record of every SIP message the server core
+// sends, kept for the life of its transaction, and the index by Call-ID.
+// Owns:    pending_packets, pending_packet_callids, the packet number counter.
+// Lock:    srv_run_mutex, held by every caller.
+// Runs on: the SIP threads of the server core and the SIP worker (timers, DNS
+//          answers); the status page takes srv_run_mutex itself.
+//
+// Packet numbers run -1, -2, -3 ...: map order (ascending) visits the newest
+// record first. Log lines show the number negated (1, 2, 3 ...).
+#pragma once
+
+#include <list>
+#include <map>
+
+#include "net/ip_adr.h"
+#include "net/sip_transport.h"
+#include "runtime/str.h"
+#include "runtime/timeout.h"
+#include "sip/sip_packet.h"
+
+// Routing steps a new record may take; every explicit destination line adds
+// pending_packet_budget_per_line.
+const int pending_packet_route_budget = 50;
+const int pending_packet_budget_per_line = 4;
+
+struct pending_packet {
+    sip_packet message;             // as sent, after stamping
+    int route_budget = pending_packet_route_budget;
+    bool completed = false;         // final response seen, or ACK of our final INVITE response
+    str socket;                     // SIP socket name used; empty until chosen
+    ip_adr destination;             // address and port of the current attempt
+    sip_transport transport;        // of the current attempt; none when made
+    bool retransmit = false;        // retransmitted over UDP
+    std::list<str> destinations;    // destination lines still to try, first is next
+    timeout retransmit_timer;
+    int interval = 0;               // next retransmission after interval x 500 ms
+    timeout lifetime_timer;
+};
+
+extern std::map<int, pending_packet> pending_packets;
+// Call-ID -> packet number, entries of one Call-ID in creation order. An entry
+// whose record is gone (after a Reset) is skipped by the lookups.
+extern std::multimap<str, int> pending_packet_callids;
+
+// Makes a record for a message of this Call-ID under the next number and
+// indexes it; returns the number.
+int pending_packet_make(const str& call_id);
+// The record of a number, or null.
+pending_packet* pending_packet_find(int number);
+// Removes the first index entry of the Call-ID with this number, then the record.
+void pending_packet_erase(int number, const str& call_id);
+// Empties pending_packets (the index stays, as the Reset command leaves it).
+void pending_packets_clear();
