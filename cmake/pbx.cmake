@@ -66,12 +66,13 @@ function(pbx_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} ${ARG_LIBS})
 endfunction()
 
-# Test programs compile at -O1 (outside Debug builds): their own code is glue
-# around GoogleTest, and -O1 takes about half the time of -O2 -g on it; the
-# libraries they test keep the build type's optimization. They share one
-# precompiled header of GoogleTest and the standard headers most of them use.
+# Test programs compile without optimization: their own code is glue around
+# GoogleTest, compiling it is most of the build, and -O0 takes about half the
+# time of -O1 on it; the libraries they test keep the build type's
+# optimization. They share one precompiled header of GoogleTest and the
+# standard headers most of them use.
 function(pbx_test_settings target)
-  target_compile_options(${target} PRIVATE ${PBX_TEST_WARNINGS} $<$<NOT:$<CONFIG:Debug>>:-O1>)
+  target_compile_options(${target} PRIVATE ${PBX_TEST_WARNINGS} -O0)
   target_compile_definitions(${target} PRIVATE PBX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                              PBX_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
   target_link_libraries(${target} PRIVATE GTest::gtest Threads::Threads)
@@ -118,8 +119,9 @@ endfunction()
 # tests/<folder>; the target pbx_tests builds all of them and what they need.
 # Test programs compile as unity builds, eight files to a unit: the GoogleTest
 # and library headers are parsed once per unit instead of once per file, which
-# is most of their build time. A test file whose file-scope helpers clash with
-# another's names it in cmake/test_not_unity.txt and compiles alone.
+# is most of their build time. So a file keeps its file-local helpers in a
+# namespace named after the file; one that cannot is listed in
+# cmake/test_not_unity.txt and compiles alone.
 file(STRINGS ${CMAKE_SOURCE_DIR}/cmake/test_not_unity.txt PBX_TEST_NOT_UNITY REGEX "^tests/")
 function(pbx_test_unity target)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)

@@ -11,7 +11,7 @@
 #include "codecs/codec_table.h"
 #include "codecs/transcoder.h"
 
-namespace {
+namespace gsm_g729_interworking_test {
 
 const int max_delay = 80;
 const int settle = 400;

@@ -8,13 +8,9 @@
 #include <vector>
 
 #include "db/schema_data.h"
+#include "tests/common/text.h"
 
-namespace {
-
-std::string to_std(const str& s)
-{
-    return std::string(s.data(), (size_t)s.length());
-}
+namespace schema_listing_test {
 
 const schema_table_info& info(const char* name)
 {
@@ -56,7 +52,7 @@ TEST(schema_listing, matches_the_reference_listing_line_for_line)
     std::stringstream expected;
     expected << in.rdbuf();
     std::istringstream want(expected.str());
-    std::istringstream got(to_std(format_schema_listing()));
+    std::istringstream got(text_of(format_schema_listing()));
     std::string w, g;
     int line = 0;
     while (std::getline(want, w)) {

@@ -10,7 +10,7 @@
 #include "tests/net/dns_test_util.h"
 #include "tests/net/peer_process.h"
 
-namespace {
+namespace dns_hostile_test {
 
 bool finished = false;
 

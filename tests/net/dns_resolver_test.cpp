@@ -8,7 +8,7 @@
 
 #include "tests/net/dns_test_util.h"
 
-namespace {
+namespace dns_resolver_test {
 
 std::vector<std::string> calls;
 

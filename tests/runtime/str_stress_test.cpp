@@ -11,7 +11,7 @@
 #include "runtime/mutex.h"
 #include "runtime/str.h"
 
-namespace {
+namespace str_stress_test {
 
 const int thread_count = 8;
 const int rounds = 3000;

@@ -6,7 +6,7 @@
 #include "runtime/text_layout.h"
 #include "tests/common/text.h"
 
-namespace {
+namespace text_layout_test {
 
 TEST(text_fold, table)
 {

@@ -6,7 +6,7 @@
 #include "runtime/text_tools.h"
 #include "tests/common/text.h"
 
-namespace {
+namespace text_tools_test {
 
 TEST(text_words, list_contains_word)
 {

@@ -18,7 +18,7 @@ namespace {
 str openssl_ctr(const temp_dir& dir, const str& key, const str& iv, const str& data)
 {
     write_bytes(dir.file("in"), data);
-    str out = from_hex(run("openssl enc -aes-128-ctr -K " + to_hex(key) + " -iv " + to_hex(iv) + " -in '" +
+    str out = hex_bytes(run("openssl enc -aes-128-ctr -K " + to_hex(key) + " -iv " + to_hex(iv) + " -in '" +
                            dir.file("in") + "' | od -An -tx1 -v"));
     EXPECT_EQ(out.length(), data.length());
     return out;
@@ -32,7 +32,7 @@ int block_counter(const aes_cm_context& ctx)
 TEST(aes_cm_keystream, rfc_3711_b2_keystream)
 {
     aes_cm_context ctx;
-    aes_cm_init(ctx, from_hex("2B7E151628AED2A6ABF7158809CF4F3C"), from_hex("F0F1F2F3F4F5F6F7F8F9FAFBFCFD0000"));
+    aes_cm_init(ctx, hex_bytes("2B7E151628AED2A6ABF7158809CF4F3C"), hex_bytes("F0F1F2F3F4F5F6F7F8F9FAFBFCFD0000"));
     str data((u8)0, 48);
     ASSERT_TRUE(aes_cm_crypt(ctx, data, 48));
     EXPECT_EQ(to_hex(data), "e03ead0935c95e80e166b16dd92b4eb4"
@@ -116,8 +116,8 @@ TEST(aes_cm_keystream, counter_limit_refuses_and_leaves_data_unchanged)
 TEST(aes_cm_keys, rfc_3711_b3_session_keys)
 {
     aes_cm_context ctx;
-    str master_key = from_hex("E1F97A0D3E018BE0D64FA32C06DE4139");
-    str master_salt = from_hex("0EC675AD498AFEEBB6960B3AABE6");
+    str master_key = hex_bytes("E1F97A0D3E018BE0D64FA32C06DE4139");
+    str master_salt = hex_bytes("0EC675AD498AFEEBB6960B3AABE6");
     aes_cm_init(ctx, master_key, master_salt);
     srtp_derive_keys(ctx, master_salt);
     EXPECT_EQ(to_hex(ctx.derived_key), "c61e7a93744f39ee10734afe3ff7a087");

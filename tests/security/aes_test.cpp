@@ -50,11 +50,11 @@ TEST(aes_block, fips_197_examples)
         {"000102030405060708090a0b0c0d0e0f", "00112233445566778899aabbccddeeff", "69c4e0d86a7b0430d8cdb78070b4c55a"},
     };
     for (auto& c : cases)
-        EXPECT_EQ(to_hex(encrypt(from_hex(c.key), from_hex(c.in))), c.out) << c.key;
+        EXPECT_EQ(to_hex(encrypt(hex_bytes(c.key), hex_bytes(c.in))), c.out) << c.key;
 
     // Key expansion, FIPS-197 appendix A.1: round keys 1 and 10.
     uint32_t rk[44];
-    aes_expand_key(from_hex("2b7e151628aed2a6abf7158809cf4f3c").bytes(), rk);
+    aes_expand_key(hex_bytes("2b7e151628aed2a6abf7158809cf4f3c").bytes(), rk);
     EXPECT_EQ(to_hex(str(&rk[4], 16)), "a0fafe1788542cb123a339392a6c7605");
     EXPECT_EQ(to_hex(str(&rk[40], 16)), "d014f9a8c9ee2589e13f0cc8b6630ca6");
 }
@@ -65,7 +65,7 @@ TEST(aes_block, equals_openssl_ecb_on_random_keys_and_blocks)
     for (int round = 0; round < 8; round++) {
         str key = random_bytes(16), data = random_bytes(16 * 20);
         write_bytes(dir.file("in"), data);
-        str expected = from_hex(run("openssl enc -aes-128-ecb -nopad -K " + to_hex(key) + " -in '" +
+        str expected = hex_bytes(run("openssl enc -aes-128-ecb -nopad -K " + to_hex(key) + " -in '" +
                                     dir.file("in") + "' | od -An -tx1 -v"));
         ASSERT_EQ(expected.length(), data.length());
         // Both the AES instructions (where the CPU has them) and the table rounds.

@@ -33,16 +33,16 @@ TEST(der_take, reads_or_leaves_the_data)
         {"04 00", 0x04, "", ""},
     };
     for (const take_case& c : cases) {
-        str data = from_hex(c.input);
+        str data = hex_bytes(c.input);
         str value = der_take(c.tag, data);
-        EXPECT_EQ(to_hex(value), to_hex(from_hex(c.value))) << c.input;
-        EXPECT_EQ(to_hex(data), to_hex(from_hex(c.rest))) << c.input;
+        EXPECT_EQ(to_hex(value), to_hex(hex_bytes(c.value))) << c.input;
+        EXPECT_EQ(to_hex(data), to_hex(hex_bytes(c.rest))) << c.input;
     }
 }
 
 TEST(der_take_element, keeps_the_header)
 {
-    str data = from_hex("30 03 02 01 07 05 00");
+    str data = hex_bytes("30 03 02 01 07 05 00");
     EXPECT_EQ(to_hex(der_take_element(0x30, data)), "3003020107");
     EXPECT_EQ(to_hex(data), "0500");
     EXPECT_TRUE(der_take_element(0x30, data).empty());
@@ -51,7 +51,7 @@ TEST(der_take_element, keeps_the_header)
 // SET { SEQUENCE { OID, value } }
 static str attribute(const char* oid_hex, int tag, const char* value)
 {
-    str pair = der_write_tlv(0x06, from_hex(oid_hex)) + der_write_tlv(tag, value);
+    str pair = der_write_tlv(0x06, hex_bytes(oid_hex)) + der_write_tlv(tag, value);
     return der_write_tlv(0x31, der_write_tlv(0x30, pair));
 }
 
@@ -71,8 +71,8 @@ TEST(der_name_cn, takes_the_last_common_name_of_a_printable_type)
         {"unit alone is no name", attribute(ou, 19, "Sales"), ""},
         {"unit after the name is ignored", attribute(cn, 19, "a.example") + attribute(ou, 19, "Sales"), "a.example"},
         {"last common name wins", attribute(cn, 19, "first") + attribute(cn, 19, "second"), "second"},
-        {"stops at a non-set", attribute(cn, 19, "kept") + from_hex("30 00") + attribute(cn, 19, "late"), "kept"},
-        {"malformed set ends the walk", attribute(cn, 19, "kept") + from_hex("31 7f 30"), "kept"},
+        {"stops at a non-set", attribute(cn, 19, "kept") + hex_bytes("30 00") + attribute(cn, 19, "late"), "kept"},
+        {"malformed set ends the walk", attribute(cn, 19, "kept") + hex_bytes("31 7f 30"), "kept"},
         {"empty", str(), ""},
     };
     for (const name_case& c : cases)
@@ -91,7 +91,7 @@ TEST(der_write_tlv, length_forms)
     for (const length_case& c : cases) {
         str value((u8)0xAB, c.length);
         str element = der_write_tlv(0x04, value);
-        str header = from_hex(c.header);
+        str header = hex_bytes(c.header);
         EXPECT_EQ(to_hex(element.left(header.length())), to_hex(header)) << c.length;
         EXPECT_EQ(element.length(), header.length() + c.length);
         int tag = 0;
@@ -111,25 +111,25 @@ TEST(der_length, forms_of_the_certificate_request)
     } cases[] = {{0, "00"}, {127, "7f"}, {128, "81 80"}, {255, "81 ff"}, {256, "82 01 00"},
                  {65535, "82 ff ff"}, {70000, "83 01 11 70"}};
     for (const length_case& c : cases)
-        EXPECT_EQ(to_hex(der_length(c.length)), to_hex(from_hex(c.bytes))) << c.length;
+        EXPECT_EQ(to_hex(der_length(c.length)), to_hex(hex_bytes(c.bytes))) << c.length;
 }
 
 TEST(der_read_tlv, short_or_overlong_elements_are_logged_and_end_the_data)
 {
     capture_log({5});
-    str data = from_hex("30");
+    str data = hex_bytes("30");
     int tag;
     str value;
     EXPECT_FALSE(der_read_tlv(data, tag, value));
     EXPECT_TRUE(data.empty());
     EXPECT_TRUE(logged("Certificate: Cannot read certificate"));
 
-    data = from_hex("30 10 00 00");
+    data = hex_bytes("30 10 00 00");
     EXPECT_FALSE(der_read_tlv(data, tag, value));
     EXPECT_TRUE(data.empty());
     EXPECT_TRUE(logged("Certificate: Cannot read 16 bytes of certificate"));
 
-    data = from_hex("30 82 01 00 00");
+    data = hex_bytes("30 82 01 00 00");
     EXPECT_FALSE(der_read_tlv(data, tag, value));
     EXPECT_TRUE(logged("Certificate: Cannot read 256 bytes of certificate"));
 }

@@ -8,7 +8,7 @@
 
 using namespace sec_test;
 
-namespace {
+namespace rc4_test {
 
 TEST(rc4, published_vectors)
 {
@@ -17,7 +17,7 @@ TEST(rc4, published_vectors)
         {str("Wiki"), str("pedia"), "1021bf0420"},
         {str("Secret"), str("Attack at dawn"), "45a01f645fc35b383552544b9bf5"},
         // RFC 6229, 40-bit key 0102030405, keystream offsets 0 and 16.
-        {from_hex("0102030405"), str((u8)0, 32), "b2396305f03dc027ccc3524a0a1118a86982944f18fc82d589c403a47a0d0919"},
+        {hex_bytes("0102030405"), str((u8)0, 32), "b2396305f03dc027ccc3524a0a1118a86982944f18fc82d589c403a47a0d0919"},
     };
     for (auto& c : cases) {
         rc4_state s;
@@ -32,7 +32,7 @@ TEST(rc4, equals_openssl_for_random_keys)
     for (int round = 0; round < 6; round++) {
         str key = random_bytes(16), data = random_bytes(1 + random_int() % 3000);
         write_bytes(dir.file("in"), data);
-        str expected = from_hex(run("openssl enc -rc4 -provider legacy -provider default -K " + to_hex(key) +
+        str expected = hex_bytes(run("openssl enc -rc4 -provider legacy -provider default -K " + to_hex(key) +
                                     " -in '" + dir.file("in") + "' | od -An -tx1 -v"));
         rc4_state s;
         rc4_init(s, key);

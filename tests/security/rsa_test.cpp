@@ -44,7 +44,7 @@ key_numbers parse_key_text(const std::string& text)
                 digits += c;
         if (digits.size() % 2)
             digits = "0" + digits;
-        return vint(from_hex(digits)).to_bytes(0);
+        return vint(hex_bytes(digits)).to_bytes(0);
     };
     return {bytes("modulus"), bytes("publicExponent"), bytes("privateExponent"), bytes("prime1"),
             bytes("prime2")};

@@ -45,7 +45,7 @@ TEST(tls_finished, the_second_finished_covers_the_first)
     tls server = p.server;
     server.read_cipher_active = 1;
     str before = server.compute_finished(true);
-    server.handshake_messages.append(sec_test::from_hex("14 00 00 0c") + random_bytes(12));
+    server.handshake_messages.append(sec_test::hex_bytes("14 00 00 0c") + random_bytes(12));
     EXPECT_NE(server.compute_finished(true), before);
     // Sending and checking are the two ends of one direction.
     tls client = p.client;
@@ -93,7 +93,7 @@ TEST(tls_finished, a_wrong_finished_ends_the_session)
         }
         // The server's answer: its ChangeCipherSpec, then a protected fatal alert.
         str answer = p.server.send("data");
-        EXPECT_EQ(answer.left(6), sec_test::from_hex("14 03 01 00 01 01")) << c.what;
+        EXPECT_EQ(answer.left(6), sec_test::hex_bytes("14 03 01 00 01 01")) << c.what;
         EXPECT_EQ(answer.at(6), 21) << c.what;
         EXPECT_EQ(answer.length(), 6 + 5 + 2 + 20) << c.what;
     }
@@ -108,7 +108,7 @@ TEST(tls_finished, finished_outside_the_protected_stage_fails)
     s.version = tls_version_10();
     s.cipher_suite = tls::TLS_RSA_WITH_RC4_128_MD5;
     s.parameters.master_secret = random_bytes(48);
-    s.receive(sec_test::from_hex("16 03 01 00 10 14 00 00 0c") + random_bytes(12));
+    s.receive(sec_test::hex_bytes("16 03 01 00 10 14 00 00 0c") + random_bytes(12));
     EXPECT_TRUE(s.closed());
     EXPECT_FALSE(s.handshake_finished);
     EXPECT_TRUE(logged("Unexpected handshake message 20"));

@@ -98,8 +98,8 @@ TEST_F(order_test, client_takes_only_the_server_order)
         {"finished before the switch to the new keys",
          {server_hello_record(), builtin_certificate_record(), craft_handshake(20, random_bytes(12))}},
         {"two certificate requests",
-         {server_hello_record(), builtin_certificate_record(), craft_handshake(13, sec_test::from_hex("01 01 00 00")),
-          craft_handshake(13, sec_test::from_hex("01 01 00 00"))}},
+         {server_hello_record(), builtin_certificate_record(), craft_handshake(13, sec_test::hex_bytes("01 01 00 00")),
+          craft_handshake(13, sec_test::hex_bytes("01 01 00 00"))}},
         {"a client key exchange", {server_hello_record(), craft_handshake(16, random_bytes(130))}},
     };
     for (const client_case& c : cases) {

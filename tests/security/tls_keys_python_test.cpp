@@ -108,7 +108,7 @@ TEST(tls_key_block, mac_secrets_and_keys_at_their_offsets)
         const offset_case& c = cases[n / 2];
         const tls& s = sessions[n];
         int entity = (int)(n % 2);
-        str block = from_hex(blocks[n]);
+        str block = hex_bytes(blocks[n]);
         ASSERT_EQ(block.length(), 72);
         EXPECT_EQ(s.parameters.mac_algorithm, c.mac_length == 16 ? 1 : 2);
         EXPECT_EQ(s.parameters.bulk_cipher, 1);
@@ -170,7 +170,7 @@ TEST(tls_record_mac, rc4_md5_and_rc4_sha_under_ssl3_and_tls)
         std::string what = std::string(cases[i].mode) + " suite " + std::to_string(cases[i].suite);
         EXPECT_EQ(hex(sent[i]), answers[2 * i]) << what;
 
-        str peer = from_hex(answers[2 * i + 1]);
+        str peer = hex_bytes(answers[2 * i + 1]);
         tls spare = clients[i];
         EXPECT_EQ(clients[i].receive(peer), replies[i] + replies2[i]) << what;
         EXPECT_FALSE(clients[i].closed());

@@ -11,8 +11,10 @@
 
 using namespace sec_test;
 
+namespace tls_record_test {
+
 // (type, length) of each record of a wire text.
-static std::vector<std::pair<int, int>> records_of(const str& wire)
+std::vector<std::pair<int, int>> records_of(const str& wire)
 {
     std::vector<std::pair<int, int>> out;
     int at = 0;
@@ -25,11 +27,9 @@ static std::vector<std::pair<int, int>> records_of(const str& wire)
     return out;
 }
 
-namespace {
 struct record_test : ::testing::Test {
     void SetUp() override { capture_log({13}); }
 };
-} // namespace
 
 TEST_F(record_test, plain_records_are_cut_into_16384_byte_fragments)
 {
@@ -161,7 +161,7 @@ TEST_F(record_test, bad_record_mac_ends_the_session_with_a_protected_alert)
 TEST_F(record_test, application_data_before_the_finished_ends_the_session)
 {
     tls s;
-    EXPECT_TRUE(s.receive(from_hex("17 03 01 00 05 68 65 6c 6c 6f")).empty());
+    EXPECT_TRUE(s.receive(hex_bytes("17 03 01 00 05 68 65 6c 6c 6f")).empty());
     EXPECT_TRUE(s.closed());
     EXPECT_EQ(to_hex(s.send(str())), "1503010002020a");
 
@@ -200,7 +200,7 @@ TEST_F(record_test, alerts_from_the_peer)
     for (const alert_case& c : cases) {
         clear_log();
         tls s;
-        s.receive(from_hex(c.bytes));
+        s.receive(hex_bytes(c.bytes));
         EXPECT_EQ(s.closed(), c.ends) << c.bytes;
         if (c.line) {
             EXPECT_TRUE(logged(c.line)) << c.bytes;
@@ -218,7 +218,7 @@ TEST_F(record_test, alerts_from_the_peer)
 TEST_F(record_test, unknown_record_types_are_logged_and_dropped)
 {
     tls s;
-    s.receive(from_hex("63 03 01 00 02 aa bb 15 03 01 00 02 01 00"));
+    s.receive(hex_bytes("63 03 01 00 02 aa bb 15 03 01 00 02 01 00"));
     EXPECT_TRUE(logged("Received unknown type 99 on record layer"));
     EXPECT_TRUE(logged("Alert(1, 0)"));
     EXPECT_FALSE(s.closed());
@@ -241,7 +241,7 @@ TEST_F(record_test, change_cipher_spec_without_keys_ends_the_session)
         s.cipher_suite = c.suite;
         if (c.master)
             s.parameters.master_secret = random_bytes(48);
-        s.receive(from_hex("14 03 01 00 01 01"));
+        s.receive(hex_bytes("14 03 01 00 01 01"));
         EXPECT_TRUE(s.closed()) << c.what;
         EXPECT_FALSE(s.read_cipher_active) << c.what;
         EXPECT_EQ(to_hex(s.send(str())), "1503010002020a") << c.what;
@@ -252,7 +252,7 @@ TEST_F(record_test, handshake_messages_are_capped)
 {
     // A header announcing more than 64 KB ends the session at once.
     tls s;
-    s.receive(from_hex("16 03 01 00 04 01 01 00 01"));
+    s.receive(hex_bytes("16 03 01 00 04 01 01 00 01"));
     EXPECT_TRUE(s.closed());
     EXPECT_EQ(to_hex(s.send(str())), "15030100020228");
     EXPECT_TRUE(logged("Handshake message of 65537 bytes refused"));
@@ -260,14 +260,14 @@ TEST_F(record_test, handshake_messages_are_capped)
     // A message of exactly 64 KB over five records is taken: a ClientHello
     // whose extension block is padded with an unknown extension.
     tls t;
-    str head = from_hex("03 01") + random_bytes(32) + from_hex("00 00 02 00 04 01 00");
+    str head = hex_bytes("03 01") + random_bytes(32) + hex_bytes("00 00 02 00 04 01 00");
     int padding = 65536 - head.length() - 2 - 4;
-    str body = head + str((u8)((padding + 4) >> 8), (u8)(padding + 4)) + from_hex("fe fe") +
+    str body = head + str((u8)((padding + 4) >> 8), (u8)(padding + 4)) + hex_bytes("fe fe") +
                str((u8)(padding >> 8), (u8)padding) + str((u8)0, padding);
-    str message = from_hex("01 01 00 00") + body;
+    str message = hex_bytes("01 01 00 00") + body;
     for (int at = 0; at < message.length(); at += 16000) {
         str part = message.substr(at, 16000);
-        str record = from_hex("16 03 01") + str((u8)(part.length() >> 8), (u8)part.length()) + part;
+        str record = hex_bytes("16 03 01") + str((u8)(part.length() >> 8), (u8)part.length()) + part;
         t.receive(record);
     }
     EXPECT_FALSE(t.closed());
@@ -277,15 +277,17 @@ TEST_F(record_test, handshake_messages_are_capped)
 
     // The transcript is bounded too: a peer cannot pile up messages.
     tls u;
-    str small = from_hex("0b 00 3a 98") + str((u8)0, 15000);
+    str small = hex_bytes("0b 00 3a 98") + str((u8)0, 15000);
     int sent = 0;
     while (!u.closed() && sent < 100) {
         for (int at = 0; at < small.length(); at += 16000) {
             str part = small.substr(at, 16000);
-            u.receive(from_hex("16 03 01") + str((u8)(part.length() >> 8), (u8)part.length()) + part);
+            u.receive(hex_bytes("16 03 01") + str((u8)(part.length() >> 8), (u8)part.length()) + part);
         }
         sent++;
     }
     EXPECT_TRUE(u.closed());
     EXPECT_LE(u.handshake_messages.length(), tls_max_handshake_transcript);
 }
+
+} // namespace tls_record_test

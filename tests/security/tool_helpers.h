@@ -72,7 +72,7 @@ inline std::string to_hex(const str& s)
 }
 
 // Hex text to bytes; blanks and colons between digits are skipped.
-inline str from_hex(const std::string& hex)
+inline str hex_bytes(const std::string& hex)
 {
     std::string bytes;
     int nibble = -1;

@@ -98,7 +98,7 @@ for _ in range(150):
 vint parse(const std::string& text)
 {
     bool negative = !text.empty() && text[0] == '-';
-    vint v(from_hex(negative ? text.substr(1) : text));
+    vint v(hex_bytes(negative ? text.substr(1) : text));
     if (negative)
         v.negate();
     return v;

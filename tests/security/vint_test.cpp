@@ -9,11 +9,11 @@
 
 using namespace sec_test;
 
-namespace {
+namespace vint_test {
 
 vint from_hex_value(const char* hex)
 {
-    return vint(from_hex(hex));
+    return vint(hex_bytes(hex));
 }
 
 vint neg(vint v)

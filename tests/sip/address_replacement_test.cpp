@@ -10,7 +10,7 @@
 #include "sip_ports_util.h"
 #include "sip_test_util.h"
 
-namespace {
+namespace address_replacement_test {
 
 const str loopback = str((u8)127, (u8)0, (u8)0, (u8)1);
 

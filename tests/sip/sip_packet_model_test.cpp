@@ -6,7 +6,7 @@
 #include "sip/sip_packet.h"
 #include "sip_test_util.h"
 
-namespace {
+namespace sip_packet_model_test {
 
 const char* const invite_text =
     "INVITE sip:bob@h SIP/2.0\r\n"

@@ -7,7 +7,7 @@
 #include "sip/sip_packet.h"
 #include "sip_test_util.h"
 
-namespace {
+namespace sip_printer_test {
 
 const ip_adr peer(str((u8)192, (u8)0, (u8)2, (u8)9), 5060);
 const sip_transport udp(sip_transport::udp);

@@ -8,7 +8,7 @@
 #include "sip/sip_uri.h"
 #include "tests/sip/sip_test_util.h"
 
-namespace {
+namespace sip_uri_test {
 
 // "name=value" items joined by "|".
 std::string pairs_of(const uri_param_list& list)
