@@ -35,3 +35,17 @@ void pending_packets_clear()
 {
     pending_packets.clear();
 }
+
+str format_pending_packets()
+{
+    str out;
+    srv_run_mutex.lock();
+    for (const auto& [number, record] : pending_packets) {
+        const sip_packet& m = record.message;
+        str text = m.is_request ? str::format("%s %s", m.method, m.request_uri.get_text())
+                                : str::format("%d %s", m.code, m.reason);
+        out.append(str::format("%d %d %s<br>\r\n", number, (int)record.destinations.size(), text));
+    }
+    srv_run_mutex.unlock();
+    return out;
+}

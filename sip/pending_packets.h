@@ -51,3 +51,10 @@ pending_packet* pending_packet_find(int number);
 void pending_packet_erase(int number, const str& call_id);
 // Empties pending_packets (the index stays, as the Reset command leaves it).
 void pending_packets_clear();
+
+// The status list of the web interface: one line per record, newest first,
+// "NUMBER LINES TEXT<br>" and CR LF, where NUMBER is the stored (negative)
+// packet number, LINES the destination lines left and TEXT the method and
+// Request-URI of a request or the code and reason of a response. Takes
+// srv_run_mutex itself: the caller (the web server) must not hold it.
+str format_pending_packets();
