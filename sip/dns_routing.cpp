@@ -370,9 +370,12 @@ bool resolve_srv(int number, pending_packet& r, const str& line)
             continue;
         }
         put_front_address_lookups(r, t, target, port);
-        // A discovery follows every target of the answer, not just one.
-        if (r.message.method == m_discover)
+        // A discovery follows every target of the answer, not just one, so
+        // it gets the steps for them, up to its limit.
+        if (r.message.method == m_discover && r.discovery_gain_left >= pending_packet_budget_per_line) {
             r.route_budget += pending_packet_budget_per_line;
+            r.discovery_gain_left -= pending_packet_budget_per_line;
+        }
     }
     return false;
 }

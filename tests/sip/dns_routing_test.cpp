@@ -226,3 +226,41 @@ TEST_F(dns_routing_test, discovery_srv_targets_raise_the_budget)
 }
 
 } // namespace
+
+namespace {
+
+// Stops a routing that would not end by itself: the record goes, and routing
+// returns when it finds it gone.
+void trust_until_too_many(const str& trunk, const str& address)
+{
+    dns_routing_util::record_trusted(trunk, address);
+    if (dns_routing_util::trusted.size() >= 5000)
+        pending_packets.clear();
+}
+
+// A hostile domain whose NAPTR records lead back to themselves and whose SRV
+// answer names several targets: the budget a discovery gains per target
+// must not outgrow what the loop costs.
+TEST_F(dns_routing_test, discovery_loop_through_naptr_and_srv_ends)
+{
+    system_ipv6 = false;
+    trunk_trust_calls.add_to_trusted = &trust_until_too_many;
+    fill_cache({{"d.test", dns_naptr, "10 10 u SIP+D2U - sip:d.test\r\n20 10 s SIP+D2U - d.test\r\n"},
+                {"d.test", dns_srv, "10 10 x1.d.test 5060\r\n10 10 x2.d.test 5060\r\n10 10 x3.d.test 5060\r\n"},
+                {"x1.d.test", dns_a, "192.0.2.1"},
+                {"x2.d.test", dns_a, "192.0.2.2"},
+                {"x3.d.test", dns_a, "192.0.2.3"}});
+    int number = make_record("DISCOVER", "sip:d.test", {"url sip:d.test"});
+    route_pending_packet(number);
+    // Every pass costs a unit: no more passes than the budget and its gain.
+    EXPECT_LE(dns_routing_util::trusted.size(),
+              (size_t)(pending_packet_route_budget + pending_packet_discovery_gain));
+    std::string out_of_budget = "Cannot route packet " + std::to_string(-number) + " (too many iterations): ";
+    bool logged = false;
+    for (const std::string& l : log_capture_lines())
+        logged = logged || l.compare(0, out_of_budget.size(), out_of_budget) == 0;
+    EXPECT_TRUE(logged);
+    EXPECT_TRUE(lines_left(number).empty());
+}
+
+} // namespace
