@@ -61,6 +61,7 @@ void pending_packets_clear();
 // The status list of the web interface: one line per record, newest first,
 // "NUMBER LINES TEXT<br>" and CR LF, where NUMBER is the stored (negative)
 // packet number, LINES the destination lines left and TEXT the method and
-// Request-URI of a request or the code and reason of a response. Takes
+// Request-URI of a request or the code and reason of a response, with the
+// characters that mean something in HTML (& < > ' ") escaped. Takes
 // srv_run_mutex itself: the caller (the web server) must not hold it.
 str format_pending_packets();

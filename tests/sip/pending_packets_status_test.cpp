@@ -14,6 +14,7 @@ TEST(pending_packets_status, one_line_per_record_newest_first)
     EXPECT_EQ(text_of(format_pending_packets()), "");
 
     int invite = pending_packet_make(str("status-call"));
+    EXPECT_LT(invite, 0);   // the number as stored
     pending_packet& r = *pending_packet_find(invite);
     r.message.is_request = true;
     r.message.method = str("INVITE");
@@ -29,6 +30,22 @@ TEST(pending_packets_status, one_line_per_record_newest_first)
     EXPECT_EQ(text_of(format_pending_packets()),
               std::to_string(response) + " 0 486 Busy Here<br>\r\n" + invite_line);
 
+    pending_packets.clear();
+    pending_packet_callids.clear();
+}
+
+// The list is shown on a web page; a Request-URI can carry text from outside.
+TEST(pending_packets_status, markup_from_outside_is_escaped)
+{
+    pending_packets.clear();
+    pending_packet_callids.clear();
+    int number = pending_packet_make(str("status-call"));
+    pending_packet& r = *pending_packet_find(number);
+    r.message.is_request = true;
+    r.message.method = str("MESSAGE");
+    r.message.request_uri.set(str("sip:<b>x&y</b>@h.test"));
+    EXPECT_EQ(text_of(format_pending_packets()),
+              std::to_string(number) + " 0 MESSAGE sip:&lt;b&gt;x&amp;y&lt;/b&gt;@h.test<br>\r\n");
     pending_packets.clear();
     pending_packet_callids.clear();
 }
