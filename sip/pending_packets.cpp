@@ -1,6 +1,8 @@
 // sip/pending_packets.cpp -- pending packet records and their Call-ID index.
 #include "sip/pending_packets.h"
 
+#include "runtime/xml.h"
+
 std::map<int, pending_packet> pending_packets;
 std::multimap<str, int> pending_packet_callids;
 static int last_packet_number = 0;
@@ -34,4 +36,19 @@ void pending_packet_erase(int number, const str& call_id)
 void pending_packets_clear()
 {
     pending_packets.clear();
+}
+
+str format_pending_packets()
+{
+    str out;
+    srv_run_mutex.lock();
+    for (const auto& [number, record] : pending_packets) {
+        const sip_packet& m = record.message;
+        str text = m.is_request ? str::format("%s %s", m.method, m.request_uri.get_text())
+                                : str::format("%d %s", m.code, m.reason);
+        // The list goes into a web page, and a Request-URI may come from outside.
+        out.append(str::format("%d %d %s<br>\r\n", number, (int)record.destinations.size(), xml_escape(text)));
+    }
+    srv_run_mutex.unlock();
+    return out;
 }

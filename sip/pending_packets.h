@@ -22,10 +22,16 @@
 // pending_packet_budget_per_line.
 const int pending_packet_route_budget = 50;
 const int pending_packet_budget_per_line = 4;
+// The most a discovery may add to its budget for the targets of SRV answers
+// (pending_packet_budget_per_line each): without a limit, NAPTR records that
+// lead back to their own domain and an SRV answer of several targets gain
+// more per round than the round costs, and routing never ends.
+const int pending_packet_discovery_gain = 200;
 
 struct pending_packet {
     sip_packet message;             // as sent, after stamping
     int route_budget = pending_packet_route_budget;
+    int discovery_gain_left = pending_packet_discovery_gain;
     bool completed = false;         // final response seen, or ACK of our final INVITE response
     str socket;                     // SIP socket name used; empty until chosen
     ip_adr destination;             // address and port of the current attempt
@@ -51,3 +57,11 @@ pending_packet* pending_packet_find(int number);
 void pending_packet_erase(int number, const str& call_id);
 // Empties pending_packets (the index stays, as the Reset command leaves it).
 void pending_packets_clear();
+
+// The status list of the web interface: one line per record, newest first,
+// "NUMBER LINES TEXT<br>" and CR LF, where NUMBER is the stored (negative)
+// packet number, LINES the destination lines left and TEXT the method and
+// Request-URI of a request or the code and reason of a response, with the
+// characters that mean something in HTML (& < > ' ") escaped. Takes
+// srv_run_mutex itself: the caller (the web server) must not hold it.
+str format_pending_packets();

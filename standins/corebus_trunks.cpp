@@ -1,8 +1,10 @@
 // standins/corebus_trunks.cpp -- the trunk commands until they land; they
-// will keep the core's trunks (srvtrunks).
+// will keep the core's trunks (srvtrunks) and their trusted addresses.
 #include "standins/corebus_trunks.h"
 
 #include "standins/standin_log.h"
+
+trunk_trust_hooks trunk_trust_calls = {};
 
 void soap_setup_trunk(const str&)
 {
@@ -17,4 +19,16 @@ void soap_delete_trunk(const str&)
 void soap_reregister_trunk(const str&)
 {
     standin_called("ReregisterTrunk");
+}
+
+void add_to_trusted(const str& trunk, const str& address)
+{
+    if (trunk_trust_calls.add_to_trusted)
+        trunk_trust_calls.add_to_trusted(trunk, address);
+}
+
+void finish_trusted_address(const str& trunk)
+{
+    if (trunk_trust_calls.finish_trusted_address)
+        trunk_trust_calls.finish_trusted_address(trunk);
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "net/ip_families.h"
+#include "tests/common/dnsmasq.h"
 #include "tests/net/dns_test_util.h"
 #include "tests/net/peer_process.h"
 
@@ -31,34 +32,16 @@ protected:
         dns_server_port_from_environment();
         ASSERT_EQ(dns_server_port, port);
         use_resolv_conf("nameserver 127.0.0.1\n");
-        ASSERT_TRUE(dnsmasq.start({"/usr/sbin/dnsmasq", "--no-daemon", "--no-resolv", "--no-hosts",
-                                   "--port=" + port_text, "--listen-address=127.0.0.1", "--bind-interfaces",
-                                   "--pid-file", "--local-ttl=30", "--local=/a.test/",
-                                   "--host-record=b.a.test,192.0.2.1,2001:db8::1", "--cname=alias.a.test,b.a.test",
+        ASSERT_TRUE(dnsmasq_start(dnsmasq, port, "a.test",
+                                  {"--host-record=b.a.test,192.0.2.1,2001:db8::1", "--cname=alias.a.test,b.a.test",
                                    "--srv-host=_sip._udp.a.test,b.a.test,5060,10,60",
                                    "--naptr-record=a.test,10,20,s,SIP+D2U,,_sip._udp.a.test",
                                    "--naptr-record=n.a.test,10,30,u,E2U+sip,!^.*$!sip:info@a.test!"}));
-        ASSERT_TRUE(wait_for_dnsmasq());
     }
     void TearDown() override
     {
         unsetenv("PBX_DNS_PORT");
         dns_fixture::TearDown();
-    }
-
-    // dnsmasq answers once it has bound its port: ask until it does.
-    bool wait_for_dnsmasq()
-    {
-        UDP probe;
-        if (!probe.open(0, bytes_of({127, 0, 0, 1}), true) ||
-            !probe.set(ip_adr(bytes_of({127, 0, 0, 1}), dns_server_port)))
-            return false;
-        for (int i = 0; i < 100; i++) {
-            probe.send(build_dns_query(str("b.a.test"), 7, dns_a));
-            if (udp_readable(probe, 100))
-                return true;
-        }
-        return false;
     }
 
     // The calling pattern of asynchronous users: follow CNAMEs, look up, and on
