@@ -30,8 +30,9 @@ const char* const invite = "INVITE sip:bob@example.com SIP/2.0";
 const char* const cancel = "CANCEL sip:bob@example.com SIP/2.0|CSeq: 1 CANCEL";
 const char* const ok = "SIP/2.0 200 OK|Via: ";
 
-// Every row is chosen with two INVITEs of its Call-ID already sent: the older
-// over UDP to 192.0.2.2, the newer over TCP to 192.0.2.1 with branch -inv2.
+// Every row is chosen with four INVITE records of its Call-ID and CSeq, oldest
+// first: from tag a1 over UDP to 192.0.2.2; a1 over TCP to 192.0.2.1 with
+// branch -inv2; another caller's (tag b9) over TLS; a1 not sent anywhere yet.
 const row rows[] = {
     {"explicit lines are all there is, 4 budget each", invite, "sip:proxy", "udp 192.0.2.1 5060|tls 192.0.2.2 5061",
      "", false, "", "udp 192.0.2.1 5060|tls 192.0.2.2 5061", 58, "", ""},
@@ -97,11 +98,11 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
-void add_sent_invite(const char* transport, const char* address, const char* branch)
+void add_sent_invite(const char* transport, const char* address, const char* from_tag, const char* branch)
 {
     pending_packet& sent = pending_packets[pending_packet_make(str("c1"))];
-    sent.message.set_text(str_of(with_crlf("INVITE sip:bob@example.com SIP/2.0|CSeq: 1 INVITE|"
-                                           "From: <sip:alice@example.com>;tag=a1|Call-ID: c1||")));
+    sent.message.set_text(str_of(with_crlf("INVITE sip:bob@example.com SIP/2.0|CSeq: 1 INVITE|Call-ID: c1|") +
+                                 "From: <sip:alice@example.com>;tag=" + from_tag + "\r\n\r\n"));
     sent.message.branch = branch;
     sent.transport = sip_transport(str(transport));
     sent.destination = ip_adr(string_to_ip(str(address)), 5060);
@@ -121,8 +122,10 @@ TEST(destination_choice, lines_of_requests_and_responses)
             ASSERT_TRUE(socket.open(0, string_to_ip(binds.field(i, ' ')), false)) << r.why;
             expected = replaced(expected, "{" + std::to_string(i + 1) + "}", std::to_string(socket.get_port()));
         }
-        add_sent_invite("udp", "192.0.2.2", ";branch=z9hG4bK-inv1");
-        add_sent_invite("tcp", "192.0.2.1", ";branch=z9hG4bK-inv2");
+        add_sent_invite("udp", "192.0.2.2", "a1", ";branch=z9hG4bK-inv1");
+        add_sent_invite("tcp", "192.0.2.1", "a1", ";branch=z9hG4bK-inv2");
+        add_sent_invite("tls", "192.0.2.4", "b9", ";branch=z9hG4bK-other");
+        add_sent_invite("", "", "a1", ";branch=z9hG4bK-unsent");
 
         sip_packet message(str_of(with_crlf(r.head) + "\r\nFrom: <sip:alice@example.com>;tag=a1\r\n"
                                                       "To: <sip:bob@example.com>\r\nCall-ID: c1\r\n\r\n"));
