@@ -470,3 +470,8 @@ str enum_domain(const str& number, const str& suffix)
     out.append(suffix);
     return out;
 }
+
+str make_enum_domain(const str& user, const str& host)
+{
+    return enum_domain(user, host);
+}

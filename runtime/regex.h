@@ -40,3 +40,6 @@ str regex_search(const str& text, const str& pattern, bool nocase);
 // ".", then the suffix. str::null when the number holds an ASCII letter; other
 // characters (and a leading "+") are skipped.
 str enum_domain(const str& number, const str& suffix);
+// The ENUM domain of the user part of a URI under its host: "+49" at host h
+// gives 9.4.h; empty when the user holds a letter.
+str make_enum_domain(const str& user, const str& host);
