@@ -81,8 +81,8 @@ bool add_enum_line(const sip_uri& request_uri, pending_packet& record)
 }
 
 // Our own UDP socket that listens on the loopback (directly or through the
-// wildcard), the first in name order.
-void add_loopback_line(pending_packet& record)
+// wildcard), the first in name order; false when there is none.
+bool add_loopback_line(pending_packet& record)
 {
     for (auto& entry : sip_udp_ports) {
         // An empty bind address is the IPv4 wildcard, and prints as one.
@@ -94,9 +94,10 @@ void add_loopback_line(pending_packet& record)
             address = "::1";
         if (address) {
             record.destinations.push_back(str::format("udp %s %d", address, entry.second.get_port()));
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 sip_uri next_hop_uri(const str& next_hop)
@@ -167,7 +168,10 @@ void choose_request_destinations(sip_packet& message, pending_packet& record)
                 return;
             target = message.request_uri;
         } else if (message.next_hop == next_hop_loopback) {
-            add_loopback_line(record);
+            // The loopback line is the whole answer; without one the empty
+            // target gives the bare "url " line.
+            if (add_loopback_line(record))
+                return;
         } else {
             target = next_hop_uri(message.next_hop);
         }
