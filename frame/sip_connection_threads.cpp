@@ -63,6 +63,7 @@ void accept_sip_connection(sip_tcp_port& entry)
         return;
     }
     position->second.key = key;
+    position->second.session.set_request_client_certificate(entry.tls);
     start_sip_connection_thread(number);
 }
 
@@ -143,10 +144,14 @@ void sip_connection_thread(int number)
     srv_run_mutex.unlock();
 }
 
-static void report_rejected_certificate(const sip_connection& c)
+// Tells the application about a peer certificate the session refused, once:
+// the session forgets it as it hands it out.
+static void report_rejected_certificate(sip_connection& c)
 {
-    str der = c.session.rejected_certificate();
-    const str& kind = c.session.is_server() ? certificate::c_rejected_client : certificate::c_rejected_server;
+    str kind;
+    str der = c.session.take_rejected_certificate(kind);
+    if (der.empty())
+        return;
     certificate rejected(kind, der);
     event_report_rejected_certificate(rejected.get_name(), kind, der);
 }
@@ -250,8 +255,7 @@ void read_sip_connection(const str& key)
             str output = c->session.send(str());
             if (!output.empty())
                 c->send(output);
-            if (c->session.has_rejected_certificate())
-                report_rejected_certificate(*c);
+            report_rejected_certificate(*c);
         }
         bool framed = sip_connection::on_data(*c, plaintext);
         c = find_own(key, own);

@@ -125,7 +125,7 @@ public:
     u8 request_client_certificate = 0;
     str cipher_suite;           // 2 bytes once chosen
     str handshake_messages;     // what the Finished values hash
-    str rejected;               // client: DER of a refused server certificate
+    str rejected;               // DER of the refused peer certificate, until taken
     str client_hello_version;   // server: the version the client offered (2 bytes)
     str client_key_certificate; // server: modulus of the client certificate, until CertificateVerify
     str client_cert_pending;    // server: its name, given out once CertificateVerify checks
@@ -134,6 +134,7 @@ public:
     u8 handshake_state = tls_expect_client_hello;   // see tls_handshake_state
     u8 resumed = 0;             // server: the abbreviated handshake of a cached session
     u8 server_cert_verified = 0;    // client: the server's chain verified as "server"
+    u8 client_cert_shown = 0;   // server: the client sent a certificate, so its proof may follow
 
     static const str TLS_NULL_WITH_NULL_NULL;
     static const str TLS_RSA_WITH_RC4_128_MD5;
@@ -169,6 +170,13 @@ public:
     bool closed() const { return ended != 0; }
     bool has_rejected_certificate() const { return !rejected.empty(); }
     str rejected_certificate() const { return rejected; }
+    // The refused peer certificate, handed out once: its DER, empty when
+    // there is none, and in out_kind the kind it is reported under
+    // (certificate::c_rejected_client on the server side, where the session
+    // goes on without a client name; c_rejected_server on the client side,
+    // where the session has ended). Forgets it, so a caller that asks after
+    // every read reports each refusal once.
+    str take_rejected_certificate(str& out_kind);
     str client_certificate_domain() const { return client_cert_domain; }
     str server_certificate_domain() const { return server_cert_domain; }
     // Client: the server's chain verified under a trusted authority; its

@@ -367,10 +367,19 @@ void tls::process_certificate(const str& body)
         handshake_state = tls_expect_client_key_exchange;
         if (chain.empty())
             return;
+        client_cert_shown = 1;
         certificate peer(certificate::c_client, chain, str());
+        // A chain that does not verify under a trusted client authority (the
+        // store logs why) names nobody. A client certificate is never
+        // required, so the session goes on as for a client without one; the
+        // certificate is kept for the user to report.
+        if (peer.modulus.empty()) {
+            rejected = chain.front();
+            return;
+        }
         // Its key is the client's choice: one too large for a CertificateVerify
         // to be checked cheaply ends the session before any work with it.
-        if (!peer.modulus.empty() && !rsa_public_key_bounded(peer.modulus, peer.exponent)) {
+        if (!rsa_public_key_bounded(peer.modulus, peer.exponent)) {
             if (log_enabled(13, 5))
                 log(5, str::format("Client certificate key of %d bytes refused", peer.modulus.length()));
             fail(tls_unsupported_certificate);
@@ -405,6 +414,14 @@ void tls::process_certificate(const str& body)
     }
     key_certificate = peer;
     handshake_state = tls_expect_server_hello_done;
+}
+
+str tls::take_rejected_certificate(str& out_kind)
+{
+    out_kind = is_server() ? certificate::c_rejected_client : certificate::c_rejected_server;
+    str der = rejected;
+    rejected = str();
+    return der;
 }
 
 void tls::process_certificate_verify(const str& body)
@@ -474,8 +491,9 @@ void tls::process_client_key_exchange(const str& body)
         fail(tls_handshake_failure);
         return;
     }
-    bool proof_due = !client_cert_pending.empty() && !client_key_certificate.empty();
-    handshake_state = proof_due ? tls_expect_certificate_verify : tls_expect_change_cipher_spec;
+    // A client that sent a certificate follows with its CertificateVerify
+    // whether or not we took the certificate (RFC 2246 7.4.8).
+    handshake_state = client_cert_shown ? tls_expect_certificate_verify : tls_expect_change_cipher_spec;
     str encrypted = body;
     if (!is_ssl3()) {
         body_reader in(body);

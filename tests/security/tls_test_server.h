@@ -3,7 +3,8 @@
 // on); received application data is answered with "echo:" + the data, then
 // the connection closes. The first bytes the server wrote to each connection
 // are kept for byte-exact checks, and so is the client certificate's name
-// each session accepted (when the server asks for client certificates).
+// each session accepted (when the server asks for client certificates) and
+// every refused client certificate its session handed out.
 #pragma once
 
 #include <arpa/inet.h>
@@ -27,6 +28,14 @@ struct tls_test_server {
     std::thread worker;
     std::vector<str> first_output;   // per connection, guarded by being read after stop()
     std::vector<str> client_domains; // per connection, likewise
+    // A refused client certificate as the session handed it out, asked for
+    // after every read as a connection's reader does.
+    struct taken_certificate {
+        int connection;
+        str kind;
+        str der;
+    };
+    std::vector<taken_certificate> rejected;   // likewise
     int connections = 0;
     bool request_client_certificate = false;
 
@@ -80,6 +89,10 @@ struct tls_test_server {
             if (n <= 0)
                 break;
             str data = session.receive(str(buf, (int)n));
+            str kind;
+            str der = session.take_rejected_certificate(kind);
+            if (!der.empty())
+                rejected.push_back({connections, kind, der});
             str reply = data.empty() ? str() : str("echo:") + data;
             str out = session.send(reply);
             if (first.empty())
