@@ -72,15 +72,15 @@ std::string bytes_text(const str& s)
     return std::string(s.data(), (size_t)s.length());
 }
 
-// A STUN header of the type with a length field of body_length and a fixed id.
-std::string stun_header(int type, int body_length)
+// A STUN header of the type with a length field of body_length and the id.
+std::string stun_header(int type, int body_length, const std::string& id = "0123456789abcdef")
 {
     std::string h;
     h += (char)(type >> 8);
     h += (char)(type & 0xff);
     h += (char)(body_length >> 8);
     h += (char)(body_length & 0xff);
-    h += "0123456789abcdef";
+    h += id;
     return h;
 }
 
@@ -222,14 +222,16 @@ TEST_F(sip_stream_connection, a_binding_request_is_answered_with_the_peers_addre
 {
     start_loop();
     int s = tcp_client(0);
-    std::string request = stun_header(stun_binding_request, 8) + change_request;
-    // Split inside the header: its leading NUL is no filler to skip.
-    EXPECT_EQ(deliver(s, {request.substr(0, 1), request.substr(1, 19), request.substr(20)}),
+    // The id holds a blank line: a header still arriving must not pass for a
+    // SIP message head, nor its leading NUL for filler.
+    const std::string id = "01\r\n\r\n6789abcdef";
+    std::string request = stun_header(stun_binding_request, 8, id) + change_request;
+    EXPECT_EQ(deliver(s, {request.substr(0, 1), request.substr(1, 11), request.substr(12)}),
               std::vector<std::string>{});
     std::string wire = read_ready(s);
     stun_message answer(str(wire.data(), (int)wire.size()));
     EXPECT_EQ(answer.type, stun_binding_response);
-    EXPECT_EQ(bytes_text(answer.transaction_id), "0123456789abcdef");
+    EXPECT_EQ(bytes_text(answer.transaction_id), id);
     str address;
     int mapped_port = 0;
     ASSERT_TRUE(stun_extract_address(answer.attribute(stun_mapped_address), address, mapped_port));
