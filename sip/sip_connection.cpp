@@ -75,6 +75,14 @@ void consume_keep_alives(sip_connection& c)
         c.write(crlf);
 }
 
+// Cuts a whole unit (with the filler before it) off the head of the buffer.
+void consume_unit(sip_connection& c, int length)
+{
+    c.buffer = c.buffer.substr(length);
+    c.ping_progress = 0;
+    c.last_activity = rtimestamp::now();
+}
+
 // A tunnel packet speaks for other parties, so only a peer trusted by name
 // may send one: a white entry of the access list, or a TLS client whose
 // certificate verified.
@@ -132,14 +140,14 @@ int sip_connection::on_data(sip_connection& c, const str& bytes)
         consume_keep_alives(c);
         if (c.buffer.empty())
             return stream_open;
+        // A STUN message still arriving waits: its bytes may hold a blank
+        // line that the SIP framer would take for the end of a head.
         int stun = stun_unit_length(c.buffer);
         if (stun == 0 || stun > c.buffer.length())
             return stream_open;
         if (stun > 0) {
             str message = c.buffer.left(stun);
-            c.buffer = c.buffer.substr(stun);
-            c.ping_progress = 0;
-            c.last_activity = rtimestamp::now();
+            consume_unit(c, stun);
             c.on_stun(message);
             continue;
         }
@@ -150,10 +158,7 @@ int sip_connection::on_data(sip_connection& c, const str& bytes)
                 return stream_bad_tunnel;
             if (cut == 0)
                 return stream_open;
-            c.buffer = c.buffer.substr(packet.length());
-            c.ping_progress = 0;
-            c.last_activity = rtimestamp::now();
-            c.messages++;
+            consume_unit(c, packet.length());
             c.on_tunnel_packet(tunnel_packet(packet));
             if (!still_open(name, &c))
                 return stream_open;
@@ -168,9 +173,7 @@ int sip_connection::on_data(sip_connection& c, const str& bytes)
             // count against the limit too.
             return c.buffer.length() > sip_stream_message_limit ? stream_too_long : stream_open;
         }
-        c.buffer = c.buffer.substr(skip_blanks(c.buffer) + message.length());
-        c.ping_progress = 0;
-        c.last_activity = rtimestamp::now();
+        consume_unit(c, skip_blanks(c.buffer) + message.length());
         c.messages++;
         receive_sip_packet(name, message, peer, transport);
         if (!still_open(name, &c))
@@ -230,6 +233,7 @@ void sip_connection::on_tunnel_packet(const tunnel_packet& packet)
     }
     str socket = c_socket_tunnel;
     socket.append(name);
+    messages++;
     receive_sip_packet(socket, packet.payload, packet.peer, transport);
 }
 

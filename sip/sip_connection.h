@@ -45,7 +45,7 @@ public:
     rtimestamp last_activity;       // last message, STUN message, tunnel packet or keep-alive byte
     bool outbound_flow;             // RFC 5626 flow: a CRLF CRLF ping gets a CRLF pong
     int ping_progress;              // bytes of CR LF CR LF received in a row so far
-    int messages;                   // SIP messages received so far
+    int messages;                   // SIP messages delivered so far, tunnelled ones included
 
     static int objects;             // every constructed object, copies included, until destroyed
 
