@@ -13,8 +13,8 @@
 
 #include <atomic>
 #include <cstdint>
-#include <list>
 #include <map>
+#include <set>
 
 #include "runtime/str.h"
 #include "runtime/time.h"
@@ -57,4 +57,7 @@ void sip_connection_thread(int number);
 extern int sip_first_message_time_limit_ms;
 // The read loop of one connection, srv_run_mutex held.
 void read_sip_connection(const str& key);
-void remove_connection_registrations(const std::list<str>& keys);
+// Logs each key and removes its registration, in key order.
+void remove_connection_registrations(const std::set<str>& keys);
+// Entries of sip_threads; takes srv_run_mutex itself (the status line).
+int get_sip_thread_count();

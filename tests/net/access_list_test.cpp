@@ -85,6 +85,23 @@ TEST_F(access_list_test, longest_prefix_decides)
         EXPECT_EQ(access_list_allows(ip(c.address)), c.expected) << c.address;
 }
 
+// Only an entry made white on purpose counts: an address merely not listed
+// is allowed but not covered, and a longer black entry does not hide a white one.
+TEST_F(access_list_test, white_cover_at_any_prefix)
+{
+    access_list_set(ip("192.168.5.0"), 24, 1);
+    access_list_set(ip("192.168.5.8"), 32, 0);
+    access_list_set(ip("10.0.0.0"), 8, 0);
+    access_list_set(ip("2001:db8::7"), 128, 1);
+    const allow_case cases[] = {
+        {"192.168.5.1", 1}, {"192.168.5.8", 1}, {"192.168.6.1", 0}, {"10.1.2.3", 0},
+        {"11.0.0.1", 0},    {"2001:db8::7", 1}, {"2001:db8::8", 0},
+    };
+    for (const allow_case& c : cases)
+        EXPECT_EQ(access_list_white_covers(ip(c.address)), c.expected == 1) << c.address;
+    EXPECT_FALSE(access_list_white_covers(str()));
+}
+
 TEST_F(access_list_test, only_the_lengths_of_the_family_are_taken)
 {
     access_list_set(ip("10.1.2.2"), 31, 0);
