@@ -28,7 +28,9 @@ protected:
              "--naptr-record=d.r.test,100,50,s,SIP+D2U,,_sip._udp.d.r.test",
              "--srv-host=_sip._udp.d.r.test,h.r.test,5062,10,60", "--host-record=h.r.test,192.0.2.11",
              "--host-record=f.r.test,192.0.2.12",
-             "--srv-host=_sip._udp.s.r.test,t.r.test,5064,10,60", "--host-record=t.r.test,192.0.2.13"}));
+             "--srv-host=_sip._udp.s.r.test,t.r.test,5064,10,60", "--host-record=t.r.test,192.0.2.13",
+             "--naptr-record=9.4.e.r.test,10,10,u,E2U+sip,!^.*$!sip:192.0.2.7!",
+             "--host-record=p.r.test,192.0.2.5,2001:db8::5"}));
     }
 
     // Routes the record, then serves the DNS sockets (the answers' callbacks
@@ -83,6 +85,33 @@ TEST_F(dns_routing_dnsmasq_test, discovery_collects_the_addresses_of_a_host)
     EXPECT_EQ(dns_routing_util::trusted, lines({"trunk1 192.0.2.11:5060"}));
     EXPECT_EQ(dns_routing_util::finished, lines({"trunk1"}));
     EXPECT_EQ(pending_packet_find(number), nullptr);
+}
+
+TEST_F(dns_routing_dnsmasq_test, enum_record_rewrites_the_request_uri_and_drops_the_other_lines)
+{
+    system_ipv6 = false;
+    int number = make_record("INVITE", "sip:+49@e.r.test", {"enum 9.4.e.r.test", "udp 192.0.2.99 5060"});
+    route_until_done(number);
+    EXPECT_EQ(dns_routing_util::sent, lines({"udp 192.0.2.7 5060"}));
+    EXPECT_EQ(text_of(pending_packet_find(number)->message.request_uri.get_text()), "sip:192.0.2.7");
+    EXPECT_TRUE(lines_left(number).empty());
+}
+
+TEST_F(dns_routing_dnsmasq_test, host_without_any_record_leaves_nothing_to_send)
+{
+    int number = make_record("INVITE", "sip:u@none.r.test", {"url sip:none.r.test"});
+    route_until_done(number);
+    EXPECT_TRUE(dns_routing_util::sent.empty());
+    EXPECT_TRUE(lines_left(number).empty());
+    EXPECT_TRUE(log_capture_has("Could not determine destination address on " + std::to_string(-number)));
+}
+
+TEST_F(dns_routing_dnsmasq_test, discovery_trusts_both_address_families)
+{
+    int number = make_record("DISCOVER", "sip:p.r.test", {"discover p.r.test:5060"});
+    route_until_done(number);
+    EXPECT_EQ(dns_routing_util::trusted, lines({"trunk1 192.0.2.5:5060", "trunk1 [2001:db8::5]:5060"}));
+    EXPECT_EQ(dns_routing_util::finished, lines({"trunk1"}));
 }
 
 } // namespace
