@@ -13,8 +13,8 @@
 
 #include <atomic>
 #include <cstdint>
-#include <list>
 #include <map>
+#include <set>
 
 #include "runtime/str.h"
 #include "runtime/time.h"
@@ -49,6 +49,9 @@ void sip_udp_datagram(const str& name, UDP& socket, const str& datagram, const i
 // The SIP thread, srv_run_mutex held: accepts the listener's next connection
 // and starts its reader thread.
 void accept_sip_connection(sip_tcp_port& entry);
+// A connection the SIP stack opened and entered in sip_connections under the
+// name: its thread number and reader thread (srv_run_mutex held).
+void start_opened_sip_connection(const str& name);
 // srv_run_mutex held; releases it while the thread is created.
 void start_sip_connection_thread(int number);
 void sip_connection_thread(int number);
@@ -57,4 +60,7 @@ void sip_connection_thread(int number);
 extern int sip_first_message_time_limit_ms;
 // The read loop of one connection, srv_run_mutex held.
 void read_sip_connection(const str& key);
-void remove_connection_registrations(const std::list<str>& keys);
+// Logs each key and removes its registration, in key order.
+void remove_connection_registrations(const std::set<str>& keys);
+// Entries of sip_threads; takes srv_run_mutex itself (the status line).
+int get_sip_thread_count();

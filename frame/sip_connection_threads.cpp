@@ -4,6 +4,8 @@
 #include <pthread.h>
 #include <stdint.h>
 
+#include <set>
+
 #include "corebus/core_events.h"
 #include "frame/process.h"
 #include "standins/registrar.h"
@@ -11,6 +13,7 @@
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
 #include "sip/sip_connection.h"
+#include "sip/transactions.h"
 #include "standins/sip_router.h"
 #include "frame/threads.h"
 #include "net/poll_set.h"
@@ -25,13 +28,42 @@ int max_sip_threads = 0;
 
 int sip_first_message_time_limit_ms = 32000;
 
-void remove_connection_registrations(const std::list<str>& keys)
+int get_sip_thread_count()
+{
+    srv_run_mutex.lock();
+    int count = (int)sip_threads.size();
+    srv_run_mutex.unlock();
+    return count;
+}
+
+void remove_connection_registrations(const std::set<str>& keys)
 {
     for (const str& key : keys) {
         if (log_enabled(6, 5))
             log_message(6, 5, str::format("Registration %s closed connection, removing it", key), str::null);
         remove_registration(key);
     }
+}
+
+// The log lines of a new connection thread number, accepted or opened by us.
+static int register_sip_thread(const str& key)
+{
+    int number = ++sip_thread_number;
+    sip_threads[number] = key;
+    if (log_enabled(1, 8))
+        log_message(1, 8, str::format("Received SIP connection %d from %s", number, key), str::null);
+    if ((int)sip_threads.size() >= max_sip_threads && log_enabled(1, 3))
+        log_message(1, 3,
+                    str::format("Current number of SIP threads %d has reached maximum %d, further connections "
+                                "will not be accepted",
+                                (int)sip_threads.size(), max_sip_threads),
+                    str::null);
+    return number;
+}
+
+void start_opened_sip_connection(const str& name)
+{
+    start_sip_connection_thread(register_sip_thread(name));
 }
 
 void accept_sip_connection(sip_tcp_port& entry)
@@ -43,16 +75,7 @@ void accept_sip_connection(sip_tcp_port& entry)
     if (peer.adr.empty())
         return;
     str key = ip_port_to_string(peer);
-    int number = ++sip_thread_number;
-    sip_threads[number] = key;
-    if (log_enabled(1, 8))
-        log_message(1, 8, str::format("Received SIP connection %d from %s", number, key), str::null);
-    if ((int)sip_threads.size() >= max_sip_threads && log_enabled(1, 3))
-        log_message(1, 3,
-                    str::format("Current number of SIP threads %d has reached maximum %d, further connections "
-                                "will not be accepted",
-                                (int)sip_threads.size(), max_sip_threads),
-                    str::null);
+    int number = register_sip_thread(key);
     auto [position, inserted] =
         sip_connections.try_emplace(key, accepted, sip_transport(entry.tls ? sip_transport::tls : sip_transport::tcp));
     if (!inserted) {
@@ -62,7 +85,7 @@ void accept_sip_connection(sip_tcp_port& entry)
         sip_threads.erase(number);
         return;
     }
-    position->second.key = key;
+    position->second.name = key;
     position->second.session.set_request_client_certificate(entry.tls);
     start_sip_connection_thread(number);
 }
@@ -124,13 +147,13 @@ void sip_connection_thread(int number)
     str key = thread->second;
     sip_connection* own = find_own(key, nullptr);
     if (own) {
-        own->connection.set_tos(get_setting(setting_tos_sip));
-        own->connection.set_linger();
-        own->key = key;
+        own->tcp.set_tos(get_setting(setting_tos_sip));
+        own->tcp.set_linger();
+        own->name = key;
         read_sip_connection(key);
     }
     if (sip_connection* c = find_own(key, own)) {
-        std::list<str> registrations;
+        std::set<str> registrations;
         registrations.swap(c->registrations);
         remove_connection_registrations(registrations);
     }
@@ -160,11 +183,11 @@ static void report_rejected_certificate(sip_connection& c)
 // still pending continues with its next destination.
 static void on_peer_closed(sip_connection& c)
 {
-    std::list<str> registrations;
+    std::set<str> registrations;
     registrations.swap(c.registrations);
-    ip_adr peer = c.connection.get_peer();
-    bool pending = c.connection.has_pending_output();
-    str transport = c.is_tls ? c_tls : c_tcp;
+    ip_adr peer = c.tcp.get_peer();
+    bool pending = c.tcp.has_pending_output();
+    str transport = c.transport_name();
     remove_connection_registrations(registrations);
     if (!pending)
         return;
@@ -177,8 +200,8 @@ static void on_peer_closed(sip_connection& c)
 static void close_quiet(sip_connection& c, const char* pattern)
 {
     if (log_enabled(1, 6))
-        log_message(1, 6, str::format(pattern, ip_port_to_string(c.connection.get_peer())), str::null);
-    if (c.is_tls) {
+        log_message(1, 6, str::format(pattern, ip_port_to_string(c.tcp.get_peer())), str::null);
+    if (c.tls_active) {
         c.session.send_alert(0, 1);
         c.send(c.session.send(str()));
     }
@@ -199,18 +222,18 @@ void read_sip_connection(const str& key)
     if (!c)
         return;
     const sip_connection* own = c;
-    c->last_receive = rtimestamp::now();
-    rtimestamp accepted = c->last_receive;
+    c->last_activity = rtimestamp::now();
+    rtimestamp accepted = c->last_activity;
     // Keep-alives alone do not keep a connection until it has carried a
     // message: otherwise peers that send nothing else hold every thread.
     bool carried_message = false;
-    if (c->is_tls)
-        c->session.set_log_prefix(str::format("SIP %s", ip_port_to_string(c->connection.get_peer())));
+    if (c->tls_active)
+        c->session.set_log_prefix(str::format("SIP %s", ip_port_to_string(c->tcp.get_peer())));
     for (;;) {
         c = find_own(key, own);
-        if (!c || (c->is_tls && c->session.closed()))
+        if (!c || (c->tls_active && c->session.closed()))
             return;
-        int fd = c->connection.descriptor();
+        int fd = c->tcp.descriptor();
         if (fd < 0)
             return;
         int limit = c->idle_timeout;
@@ -223,7 +246,7 @@ void read_sip_connection(const str& key)
         if (!shortened)
             wait_ms = limit * 1000;
         poll_set ready;
-        ready.add(fd, c->connection.has_pending_output());
+        ready.add(fd, c->tcp.has_pending_output());
         srv_run_mutex.unlock();
         int count = ready.wait_ms(wait_ms);
         srv_run_mutex.lock();
@@ -241,34 +264,42 @@ void read_sip_connection(const str& key)
         }
         if (!ready.readable(fd)) {
             if (ready.writable(fd))
-                c->connection.send(str());
+                c->tcp.send(str());
             continue;
         }
-        str bytes = c->connection.receive();
+        str bytes = c->tcp.receive();
         if (bytes.empty()) {
             on_peer_closed(*c);
             return;
         }
         str plaintext = bytes;
-        if (c->is_tls) {
+        if (c->tls_active) {
             plaintext = c->session.receive(bytes);
             str output = c->session.send(str());
             if (!output.empty())
                 c->send(output);
             report_rejected_certificate(*c);
         }
-        bool framed = sip_connection::on_data(*c, plaintext);
+        int result = sip_connection::on_data(*c, plaintext);
         c = find_own(key, own);
         if (!c)
             return;
         if (c->messages > 0)
             carried_message = true;
-        if (!framed) {
+        if (result == stream_too_long) {
             if (log_enabled(1, 4))
                 log_message(1, 4, "Received too long packet", str::null);
             return;
         }
-        if (rtimestamp::now().ns - c->last_receive.ns > (int64_t)c->idle_timeout * 1000000000) {
+        if (result == stream_bad_tunnel) {
+            if (log_enabled(1, 5))
+                log_message(1, 5,
+                            str::format("SIP connection %s sent an unusable tunnel packet length, closing connection",
+                                        key),
+                            str::null);
+            return;
+        }
+        if (rtimestamp::now().ns - c->last_activity.ns > (int64_t)c->idle_timeout * 1000000000) {
             if (log_enabled(1, 4))
                 log_message(1, 4, "SIP transport layer timeout", str::null);
             return;

@@ -195,6 +195,14 @@ int access_list_allows(const str& adr)
     return found < 0 ? 1 : found;
 }
 
+bool access_list_white_covers(const str& adr)
+{
+    bw_mutex.lock();
+    int found = lookup_locked(adr, true);
+    bw_mutex.unlock();
+    return found == 1;
+}
+
 void register_access_attempt(const rtimestamp& now, const str& adr, bool success, const str& reason)
 {
     int attempts = get_setting(blacklist_attempts_id).to_int();

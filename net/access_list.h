@@ -23,6 +23,10 @@ void access_list_remove(const str& adr, int prefix_length);
 // The longest matching prefix decides; no entry: allowed (1). Any address of
 // neither 4 nor 16 bytes, the empty one included, is refused (0).
 int access_list_allows(const str& adr);
+// True when a white entry, at any prefix length, covers the address, even
+// below a longer black one: the address was named trusted on purpose, which
+// a merely unlisted address was not.
+bool access_list_white_covers(const str& adr);
 
 // Counts a failed attempt, or clears the count on success; addresses under a
 // white entry (at any prefix) are ignored. The failure that reaches the setting

@@ -14,11 +14,8 @@ bool same_transaction(const str& a, const str& b)
 
 void answer_binding_request(UDP& socket, const stun_message& request, const ip_adr& sender)
 {
-    stun_message response(stun_binding_response, request.transaction_id);
-    int family = sender.adr.length() == 16 ? 2 : 1;
-    response.attribute(stun_mapped_address) = stun_address_attribute(family, sender.adr, sender.port);
     socket.set(sender);
-    socket.send(response.encode());
+    socket.send(stun_binding_answer(request, sender));
 }
 
 // A response is believed only from the server the trunk's request went to, so
@@ -32,6 +29,14 @@ void deliver_binding_response(const str& datagram, const ip_adr& sender)
 }
 
 } // namespace
+
+str stun_binding_answer(const stun_message& request, const ip_adr& sender)
+{
+    stun_message response(stun_binding_response, request.transaction_id);
+    int family = sender.adr.length() == 16 ? 2 : 1;
+    response.attribute(stun_mapped_address) = stun_address_attribute(family, sender.adr, sender.port);
+    return response.encode();
+}
 
 bool is_stun_datagram(const str& datagram)
 {

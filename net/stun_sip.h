@@ -6,8 +6,14 @@
 #pragma once
 
 #include "net/ip_adr.h"
+#include "net/stun_message.h"
 #include "net/udp.h"
 #include "runtime/str.h"
+
+// The encoded binding response to a binding request: same transaction id, the
+// sender's address and port as MAPPED-ADDRESS. The SIP stream connections
+// answer with it too.
+str stun_binding_answer(const stun_message& request, const ip_adr& sender);
 
 // 8 bytes or more beginning with the byte 0 or 1.
 bool is_stun_datagram(const str& datagram);

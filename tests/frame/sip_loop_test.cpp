@@ -4,19 +4,11 @@
 // closes, and a second connection under a live key is closed at once.
 #include <poll.h>
 
-#include <thread>
-
-#include "core_loop_wait.h"
-#include "frame/process.h"
-#include "standins/registrar.h"
-#include "frame/server_core.h"
-#include "settings/settings.h"
-#include "settings/settings_catalogue.h"
+#include "sip_loop_fixture.h"
 #include "sip/sip_connection.h"
+#include "standins/registrar.h"
 #include "standins/sip_router.h"
-#include "tests/common/daemon_runner.h"
 #include "tests/common/descriptors.h"
-#include "tests/net/dns_test_util.h"
 
 namespace {
 
@@ -36,7 +28,7 @@ void record_packet(const str& socket, const str& message, const ip_adr& sender, 
         return;
     auto c = sip_connections.find(socket);
     if (c != sip_connections.end())
-        c->second.registrations.push_back(str(registration_to_bind));
+        c->second.registrations.insert(str(registration_to_bind));
 }
 
 void record_removal(const str& key)
@@ -50,69 +42,15 @@ void mark_dns_done()
     dns_done = true;
 }
 
-class sip_loop_test : public dns_fixture {
+class sip_loop_test : public sip_loop_fixture {
 protected:
-    std::atomic<bool> stop{false};
-    std::thread loop;
-    int port = 0;
-
     void SetUp() override
     {
-        dns_fixture::SetUp();
-        mutexes_disabled = false;
-        set_log_category(6, true);
-        check_ports = false;
-        port = free_tcp_udp_port();
-        set_setting_raw(setting_ip_sip_udp_port, str(std::to_string(port).c_str()));
-        set_setting_raw(setting_ip_sip_tcp_port, str(std::to_string(port).c_str()));
-        set_setting_raw(setting_ip_sip_tls_port, str(std::to_string(free_tcp_udp_port()).c_str()));
+        sip_loop_fixture::SetUp();
+        received.clear();
+        removed_registrations.clear();
         sip_stack_calls.receive_sip_packet = record_packet;
         registration_calls.remove_registration = record_removal;
-    }
-
-    void TearDown() override
-    {
-        if (loop.joinable()) {
-            stop = true;
-            // Any datagram ends the loop's wait.
-            int s = socket(AF_INET, SOCK_DGRAM, 0);
-            sockaddr_in a = loopback_address(port);
-            sendto(s, "wake", 4, 0, (sockaddr*)&a, sizeof a);
-            close(s);
-            loop.join();
-        }
-        dns_fixture::TearDown();
-    }
-
-    void start_loop()
-    {
-        loop = std::thread([this] { run_sip_loop(&stop); });
-        ASSERT_TRUE(wait_for([] { return !sip_udp_ports.empty() && !sip_tcp_ports.empty(); }));
-    }
-
-    template <typename condition>
-    bool wait_for(condition c)
-    {
-        return wait_under_srv_lock(c);
-    }
-
-    static int local_port(int s)
-    {
-        sockaddr_in a = {};
-        socklen_t length = sizeof a;
-        getsockname(s, (sockaddr*)&a, &length);
-        return ntohs(a.sin_port);
-    }
-
-    // A TCP client bound to bind_port (0: any) and connected to the loop.
-    int tcp_client(int bind_port)
-    {
-        int s = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in local = loopback_address(bind_port);
-        bind(s, (sockaddr*)&local, sizeof local);
-        sockaddr_in a = loopback_address(port);
-        EXPECT_EQ(connect(s, (sockaddr*)&a, sizeof a), 0);
-        return s;
     }
 };
 
@@ -177,7 +115,7 @@ TEST_F(sip_loop_test, second_connection_under_a_live_key_is_closed_and_gets_no_t
     int client_port = free_tcp_udp_port();
     str key = str(("127.0.0.1:" + std::to_string(client_port)).c_str());
     sip_connections.try_emplace(key, TCP(), sip_transport(sip_transport::tcp));
-    sip_connections.find(key)->second.registrations.push_back(str("kept"));
+    sip_connections.find(key)->second.registrations.insert(str("kept"));
     start_loop();
     int s = tcp_client(client_port);
     pollfd p = {s, POLLIN, 0};
@@ -192,6 +130,9 @@ TEST_F(sip_loop_test, second_connection_under_a_live_key_is_closed_and_gets_no_t
     srv_run_mutex.unlock();
     EXPECT_TRUE(removed_registrations.empty());
     close(s);
+    srv_run_mutex.lock();
+    sip_connections.erase(key);
+    srv_run_mutex.unlock();
 }
 
 TEST_F(sip_loop_test, dns_answer_on_the_client_socket_reaches_the_resolver)
