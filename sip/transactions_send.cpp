@@ -23,7 +23,6 @@
 #include "standins/sip_router.h"
 
 sip_wire_hooks sip_wire_calls = {};
-sip_connection_hooks sip_connection_calls = {};
 
 namespace {
 
