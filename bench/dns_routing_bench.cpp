@@ -8,7 +8,7 @@
 #include "runtime/mutex.h"
 #include "sip/dns_routing.h"
 #include "sip/sip_words.h"
-#include "standins/sip_transactions.h"
+#include "sip/transactions.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ void fill_cache()
 {
     system_ipv4 = true;
     system_ipv6 = true;
-    sip_send_calls.send_via_udp = &count_send;
+    sip_wire_calls.send = &count_send;
     if (dns_services.cache_count() > 0)
         return;
     dns_services.add_entry(str("bench.test"), str("10 10 s SIP+D2U - _sip._udp.bench.test\r\n"), 3600, dns_naptr);

@@ -49,6 +49,9 @@ void sip_udp_datagram(const str& name, UDP& socket, const str& datagram, const i
 // The SIP thread, srv_run_mutex held: accepts the listener's next connection
 // and starts its reader thread.
 void accept_sip_connection(sip_tcp_port& entry);
+// A connection the SIP stack opened and entered in sip_connections under the
+// name: its thread number and reader thread (srv_run_mutex held).
+void start_opened_sip_connection(const str& name);
 // srv_run_mutex held; releases it while the thread is created.
 void start_sip_connection_thread(int number);
 void sip_connection_thread(int number);

@@ -13,6 +13,7 @@
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
 #include "sip/sip_connection.h"
+#include "sip/transactions.h"
 #include "standins/sip_router.h"
 #include "frame/threads.h"
 #include "net/poll_set.h"
@@ -44,15 +45,9 @@ void remove_connection_registrations(const std::set<str>& keys)
     }
 }
 
-void accept_sip_connection(sip_tcp_port& entry)
+// The log lines of a new connection thread number, accepted or opened by us.
+static int register_sip_thread(const str& key)
 {
-    TCP accepted;
-    accepted.accept(entry.socket);
-    ip_adr peer = accepted.get_peer();
-    // Nothing was accepted at all (the peer went away first).
-    if (peer.adr.empty())
-        return;
-    str key = ip_port_to_string(peer);
     int number = ++sip_thread_number;
     sip_threads[number] = key;
     if (log_enabled(1, 8))
@@ -63,6 +58,24 @@ void accept_sip_connection(sip_tcp_port& entry)
                                 "will not be accepted",
                                 (int)sip_threads.size(), max_sip_threads),
                     str::null);
+    return number;
+}
+
+void start_opened_sip_connection(const str& name)
+{
+    start_sip_connection_thread(register_sip_thread(name));
+}
+
+void accept_sip_connection(sip_tcp_port& entry)
+{
+    TCP accepted;
+    accepted.accept(entry.socket);
+    ip_adr peer = accepted.get_peer();
+    // Nothing was accepted at all (the peer went away first).
+    if (peer.adr.empty())
+        return;
+    str key = ip_port_to_string(peer);
+    int number = register_sip_thread(key);
     auto [position, inserted] =
         sip_connections.try_emplace(key, accepted, sip_transport(entry.tls ? sip_transport::tls : sip_transport::tcp));
     if (!inserted) {

@@ -11,6 +11,7 @@
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
 #include "sip/sip_connection.h"
+#include "sip/transactions.h"
 #include "standins/sip_router.h"
 #include "net/dns_sockets.h"
 #include "net/poll_set.h"

@@ -40,6 +40,8 @@
 #include "frame/process.h"
 #include "settings/settings.h"
 #include "settings/settings_hooks.h"
+#include "frame/server_core.h"
+#include "sip/sip_connection_hooks.h"
 #include "net/host_network.h"
 #include "net/syslog_client.h"
 #include "net/udp.h"
@@ -244,6 +246,7 @@ void pbx_main(int argc, char** argv)
     // First of all: even the system log and the settings file need descriptors.
     int open_files = raise_open_file_limit();
     process_hook_table = {restart_pbx, open_web_listeners};
+    sip_connection_calls.start_thread = start_opened_sip_connection;
     corebus_start(tiller_soap);
     start_process(cl);
     aes_init_tables();

@@ -14,7 +14,7 @@
 #include "sip/sip_words.h"
 #include "sip/srv_order.h"
 #include "standins/corebus_trunks.h"
-#include "standins/sip_transactions.h"
+#include "sip/transactions.h"
 
 const str srv_prefix_sip_udp("_sip._udp.");
 const str srv_prefix_sip_tcp("_sip._tcp.");

@@ -1,5 +1,5 @@
-// standins/sip_router.cpp -- the receive entries of the SIP stack until its
-// router lands (see the header).
+// standins/sip_router.cpp -- the entries of the SIP router until it lands
+// (see the header).
 #include "standins/sip_router.h"
 
 sip_stack_hooks sip_stack_calls = {};
@@ -10,8 +10,8 @@ void receive_sip_packet(const str& socket, const str& message, const ip_adr& sen
         sip_stack_calls.receive_sip_packet(socket, message, sender, transport);
 }
 
-void on_connection_refused(const str& transport, const ip_adr& peer)
+void travel_backward(const sip_packet& response)
 {
-    if (sip_stack_calls.on_connection_refused)
-        sip_stack_calls.on_connection_refused(transport, peer);
+    if (sip_stack_calls.travel_backward)
+        sip_stack_calls.travel_backward(response);
 }

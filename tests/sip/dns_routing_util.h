@@ -1,6 +1,6 @@
 // Helpers of the DNS routing tests: a fixture whose name server is on the
 // loopback (a silent socket of the test, or dnsmasq), with the send hooks and
-// the trunk hooks recording what routing hands them, and pending packet
+// the trunk hooks recording what routing hands them (no packet leaves), and pending packet
 // records made from a method, a Request-URI and destination lines.
 #pragma once
 
@@ -12,7 +12,7 @@
 #include "sip/dns_routing.h"
 #include "sip/pending_packets.h"
 #include "standins/corebus_trunks.h"
-#include "standins/sip_transactions.h"
+#include "sip/transactions.h"
 #include "tests/common/text.h"
 #include "tests/net/dns_test_util.h"
 
@@ -60,15 +60,14 @@ protected:
         dns_routing_util::sent.clear();
         dns_routing_util::trusted.clear();
         dns_routing_util::finished.clear();
-        sip_send_calls = {&dns_routing_util::record_send, &dns_routing_util::record_send,
-                          &dns_routing_util::record_send};
+        sip_wire_calls.send = &dns_routing_util::record_send;
         trunk_trust_calls = {&dns_routing_util::record_trusted, &dns_routing_util::record_finished};
         system_ipv4 = true;
         system_ipv6 = true;
     }
     void TearDown() override
     {
-        sip_send_calls = {};
+        sip_wire_calls.send = nullptr;
         trunk_trust_calls = {};
         pending_packets.clear();
         pending_packet_callids.clear();

@@ -1,0 +1,183 @@
+// Retransmission over UDP: the schedule of a request without answer and the
+// 408 at the end of its lifetime, a 200 to an INVITE until its ACK (and the
+// hang-up without one), reliable and plain 180s, and provisional responses
+// that stop a request's retransmission.
+#include "tests/sip/transactions_util.h"
+
+#include "standins/media.h"
+
+namespace retransmission_test {
+
+std::vector<std::string> port_calls;
+
+void on_timeout(int index)
+{
+    port_calls.push_back("transaction timeout " + std::to_string(index));
+}
+void on_hangup(int index, const str& reason)
+{
+    port_calls.push_back("hangup " + std::to_string(index) + " " + text_of(reason));
+}
+bool connected(int)
+{
+    return true;
+}
+
+} // namespace retransmission_test
+
+class transactions_retransmission : public transactions_fixture {
+protected:
+    void SetUp() override
+    {
+        transactions_fixture::SetUp();
+        retransmission_test::port_calls.clear();
+        call_port_timeout_calls = {};
+    }
+    void TearDown() override
+    {
+        call_port_timeout_calls = {};
+        transactions_fixture::TearDown();
+    }
+
+    // Our 200 (or other response) to an INVITE the peer sent, bound to port 7.
+    pending_packet& send_response(int code, const char* reason, bool rseq, rtimestamp& before, rtimestamp& after)
+    {
+        sip_packet invite = peer_request("INVITE", "retx-call", 11);
+        sip_packet response(code, str(reason), invite);
+        response.port_index = 7;
+        if (rseq)
+            response.add_header(str("RSeq"), str("1"));
+        before = rtimestamp::now();
+        send_packet(response);
+        after = rtimestamp::now();
+        pending_packet* r = newest("retx-call");
+        EXPECT_NE(r, nullptr);
+        return *r;
+    }
+};
+
+TEST_F(transactions_retransmission, request_without_answer_is_repeated_until_its_lifetime_ends_in_a_408)
+{
+    rtimestamp before = rtimestamp::now();
+    send_packet(request("OPTIONS", "retx-options"));
+    rtimestamp after = rtimestamp::now();
+    std::string first = peer_receive();
+    ASSERT_EQ(first.substr(0, first.find("\r\n")), "OPTIONS sip:peer@127.0.0.1:" + std::to_string(peer_port) +
+                                                        " SIP/2.0");
+    int number = 0;
+    pending_packet* r = newest("retx-options", &number);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(armed_delay(r->lifetime_timer, before, after), 32000);
+    std::vector<int> times = retransmission_schedule(*r, before, after, first.substr(0, first.find("\r\n")));
+    EXPECT_EQ(times, (std::vector<int>{0, 500, 1500, 3500, 7500, 11500, 15500, 19500, 23500, 27500, 31500}));
+    ASSERT_TRUE(transactions_util::backward.empty());
+    // The lifetime timer of this record ends it: its callback with its number.
+    EXPECT_EQ(r->lifetime_timer.cb.n, number);
+    r->lifetime_timer.cb.invoke();
+    ASSERT_EQ(transactions_util::backward.size(), 1u);
+    const sip_packet& timeout = transactions_util::backward[0];
+    EXPECT_EQ(timeout.code, 408);
+    EXPECT_EQ(text_of(timeout.reason), "Request Timeout");
+    EXPECT_TRUE(timeout.generated_locally);
+    EXPECT_EQ(text_of(timeout.call_id), "retx-options");
+    EXPECT_EQ(pending_packet_find(number), nullptr);
+}
+
+TEST_F(transactions_retransmission, invite_request_doubles_its_interval_past_four_seconds)
+{
+    rtimestamp before = rtimestamp::now();
+    send_packet(request("INVITE", "retx-invite"));
+    rtimestamp after = rtimestamp::now();
+    std::string first = peer_receive();
+    pending_packet* r = newest("retx-invite");
+    ASSERT_NE(r, nullptr);
+    std::vector<int> times = retransmission_schedule(*r, before, after, first.substr(0, first.find("\r\n")));
+    EXPECT_EQ(times, (std::vector<int>{0, 500, 1500, 3500, 7500, 15500, 31500}));
+}
+
+TEST_F(transactions_retransmission, final_invite_response_is_repeated_until_the_ack_which_goes_on)
+{
+    rtimestamp before, after;
+    pending_packet& r = send_response(200, "OK", false, before, after);
+    ASSERT_EQ(peer_receive().substr(0, 15), "SIP/2.0 200 OK\r");
+    std::vector<int> gaps;
+    for (int i = 0; i < 5; i++) {
+        gaps.push_back(armed_delay(r.retransmit_timer, before, after));
+        before = rtimestamp::now();
+        fire(r.retransmit_timer);
+        after = rtimestamp::now();
+        EXPECT_EQ(peer_receive().substr(0, 15), "SIP/2.0 200 OK\r");
+    }
+    EXPECT_EQ(gaps, (std::vector<int>{500, 1000, 2000, 4000, 4000}));
+    sip_packet ack = peer_request("ACK", "retx-call", 11);
+    EXPECT_FALSE(message_repetition(ack));     // the router gets the ACK too
+    EXPECT_FALSE(armed(r.retransmit_timer));
+    EXPECT_TRUE(r.completed);
+    r.lifetime_timer.cb.invoke();
+    EXPECT_TRUE(retransmission_test::port_calls.empty());
+    EXPECT_TRUE(logged_starting("Did not receive ACK").empty());
+}
+
+TEST_F(transactions_retransmission, final_invite_response_without_ack_ends_the_call)
+{
+    struct row {
+        bool answered;          // the call has a connect time
+        const char* call;       // what the port is told
+    };
+    for (row c : {row{false, "transaction timeout 7"}, row{true, "hangup 7 timeout"}}) {
+        retransmission_test::port_calls.clear();
+        call_port_timeout_calls = {c.answered ? &retransmission_test::connected : nullptr,
+                                   &retransmission_test::on_timeout, &retransmission_test::on_hangup};
+        rtimestamp before, after;
+        pending_packet& r = send_response(486, "Busy Here", false, before, after);
+        EXPECT_EQ(armed_delay(r.retransmit_timer, before, after), 500);
+        r.lifetime_timer.cb.invoke();
+        EXPECT_EQ(retransmission_test::port_calls, std::vector<std::string>{c.call}) << c.call;
+        EXPECT_EQ(logged_starting("Did not receive ACK, disconnecting call retx-call").size(), 1u);
+        EXPECT_EQ(newest("retx-call"), nullptr);
+        log_capture_start();
+    }
+}
+
+TEST_F(transactions_retransmission, ringing_is_repeated_only_when_reliable)
+{
+    for (bool reliable : {true, false}) {
+        forget_records();
+        rtimestamp before, after;
+        pending_packet& r = send_response(180, "Ringing", reliable, before, after);
+        EXPECT_EQ(peer_receive().substr(0, 20), "SIP/2.0 180 Ringing\r");
+        EXPECT_EQ(armed(r.retransmit_timer), reliable);
+        if (reliable) {
+            fire(r.retransmit_timer);
+            EXPECT_EQ(peer_receive().substr(0, 20), "SIP/2.0 180 Ringing\r");
+            // The PRACK with its RAck stops it.
+            stop_message_repetition(str("retx-call"), 11, str("INVITE"));
+            EXPECT_FALSE(armed(r.retransmit_timer));
+        }
+        EXPECT_TRUE(peer_silent());
+        // A 180 whose lifetime ends leaves the call alone.
+        call_port_timeout_calls = {nullptr, &retransmission_test::on_timeout, &retransmission_test::on_hangup};
+        r.lifetime_timer.cb.invoke();
+        EXPECT_TRUE(retransmission_test::port_calls.empty());
+    }
+}
+
+TEST_F(transactions_retransmission, provisional_response_stops_the_request_and_only_trying_is_consumed)
+{
+    struct row {
+        int code;
+        bool consumed;
+    };
+    for (row c : {row{100, true}, row{180, false}}) {
+        forget_records();
+        send_packet(request("INVITE", "retx-provisional"));
+        ASSERT_FALSE(peer_receive().empty());
+        pending_packet* r = newest("retx-provisional");
+        ASSERT_NE(r, nullptr);
+        ASSERT_TRUE(armed(r->retransmit_timer));
+        sip_packet response(c.code, str("Whatever"), r->message);
+        EXPECT_EQ(message_repetition(response), c.consumed) << c.code;
+        EXPECT_FALSE(armed(r->retransmit_timer));
+        EXPECT_FALSE(r->completed);
+    }
+}
