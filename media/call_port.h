@@ -315,8 +315,8 @@ extern int call_port_cursor;
 // Takes a free slot for the dialog and starts its CSeq counter; -1 when all
 // 512 are taken. The caller runs apply_dialog_settings next.
 int allocate_call_port(const str& call_id, const str& local_tag);
-// The port of the dialog: the local tag decides first, then the remote tag;
-// two empty tags never match. -1 when none.
+// The first port of the Call-ID whose local tag or else remote tag equals
+// the given one; an empty tag matches nothing. -1 when none.
 int find_call_port(const str& call_id, const str& local_tag, const str& remote_tag);
 int call_port_map_size();
 

@@ -37,8 +37,8 @@ int find_call_port(const str& call_id, const str& local_tag, const str& remote_t
         if (!slot_is_valid(it->second))
             continue;
         const call_port& cp = call_ports[it->second];
-        if (!local_tag.empty() ? local_tag == cp.local_party.tag()
-                               : !remote_tag.empty() && remote_tag == cp.remote_party.tag())
+        if ((!local_tag.empty() && local_tag == cp.local_party.tag()) ||
+            (!remote_tag.empty() && remote_tag == cp.remote_party.tag()))
             return it->second;
     }
     return -1;

@@ -50,9 +50,10 @@ TEST_F(port_slots, find_tells_two_dialogs_of_one_call_id_apart)
     ASSERT_GE(second, 0);
     const find_case cases[] = {
         {"local tag of the second", "l2", "", 1},
-        {"local tag of the first", "l1", "r2", 0},      // the local tag decides first
+        {"local tag of the first, remote of the second", "l1", "r2", 0},   // entries in order
         {"remote tag only", "", "r2", 1},
-        {"unknown local tag, known remote", "lx", "r1", -1},  // a local tag given must match
+        {"unknown local tag, known remote", "lx", "r1", 0},
+        {"the second's local tag as remote tag", "", "l2", -1},
         {"both tags empty", "", "", -1},
         {"unknown tags", "x", "y", -1},
     };
