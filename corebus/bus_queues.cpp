@@ -4,7 +4,9 @@
 
 #include "corebus/command_dispatch.h"
 #include "corebus/core_events.h"
+#include "corebus/dialog_events.h"
 #include "corebus/corebus.h"
+#include "media/call_port_hooks.h"
 #include "net/black_list_hooks.h"
 
 // Built in this order before main runs; destroyed at exit with what they hold.
@@ -104,6 +106,7 @@ void corebus_start(void (*event_drain)())
 {
     event_drain_job = event_drain;
     black_list_adr_hook = bus_black_list_adr;
+    call_port_events.dialog_end = event_dialog_end;
     if (ctrl_queue_length() > 0 && event_drain)
         ctrl_queue_timer.set(&http_thread_queue, rtimestamp(), callback(event_drain));
 }

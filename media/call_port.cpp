@@ -1,9 +1,9 @@
 // media/call_port.cpp -- the port slots, the map of live ports, the
-// music-on-hold streams and the paging sockets.
+// music-on-hold streams, the paging sockets and the small shared tests.
 #include "media/call_port.h"
 
 call_port call_ports[call_port_slots];
-std::map<str, int> call_port_map;
+std::multimap<str, int> call_port_map;
 std::list<moh_rtp> moh_rtps;
 std::map<str, UDP> multicast_ports4;
 std::map<str, UDP> multicast_ports6;
@@ -11,4 +11,17 @@ std::map<str, UDP> multicast_ports6;
 bool is_unset_address(const ip_adr& a)
 {
     return a.adr.empty() || a.port == 0;
+}
+
+bool timer_is_armed(const timeout& t)
+{
+    return t.queue != nullptr;
+}
+
+bool is_audio_codec(int codec)
+{
+    if (codec <= 0)
+        return false;
+    return codec == codec_ulaw || codec == codec_alaw || codec == codec_gsm || codec == codec_linear ||
+           codec == codec_g726 || codec == codec_g722 || codec == codec_g729;
 }

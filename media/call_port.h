@@ -1,48 +1,297 @@
-// media/call_port.h -- the media port of every call leg: the port slots with
-// their sockets and counters, the map of live ports, the music-on-hold
-// streams and the multicast sockets of paging, as the RTP loop reads them.
-// Owns:    call_ports, call_port_map, moh_rtps, multicast_ports4,
-//          multicast_ports6.
+// media/call_port.h -- the call ports: the server core's half of every call
+// leg, its SIP dialog and its media port, in a fixed table of 512 slots; the
+// map of live ports by Call-ID, the music-on-hold streams and the multicast
+// sockets of paging, as the RTP loop reads them.
+// Owns:    call_ports, call_port_map, call_port_cursor, the RTP port range and
+//          bind addresses, moh_rtps, multicast_ports4, multicast_ports6.
 // Lock:    srv_run_mutex for all of it.
-// Runs on: the RTP thread; the SIP and application code that opens ports.
+// Runs on: the SIP thread and the SIP worker (dialogs, bus commands, timers)
+//          and the RTP thread (media).
 //
-// Nothing creates a port yet: the map stays empty in the daemon, and tests
-// fill it. The receive entries of a port are defined by
-// standins/media.cpp until the media path lands.
+// A port is free while its index is -1. Ports refer to each other only by
+// slot number, and every such link is undone on both sides when either port
+// is released. Timers carry the slot, never a pointer. The slots live from
+// start-up to exit and are reused: a call allocates no port.
+// The receive entries and the hang-up entries that later work owns are
+// defined by standins/media.cpp for now.
 #pragma once
 
 #include <cstdint>
 #include <list>
 #include <map>
+#include <set>
 
+#include "codecs/codec_table.h"
+#include "codecs/transcoder.h"
+#include "media/media_channel.h"
+#include "media/port_records.h"
 #include "net/ip_adr.h"
+#include "net/sip_transport.h"
 #include "net/udp.h"
 #include "runtime/str.h"
 #include "runtime/time.h"
+#include "runtime/timeout.h"
+#include "sip/digest_answer.h"
+#include "sip/name_addr.h"
+#include "sip/sdp.h"
+#include "sip/sip_packet.h"
+#include "sip/sip_uri.h"
 
-// A media stream relayed untouched between two ports.
+// A media stream relayed untouched between two ports, or the relay socket of
+// a further media line.
 struct passthrough_entry {
     UDP socket;
     rtimestamp last_change;     // last change of the remote source; 0: never
     ip_adr remote;
 };
 
+// The peer capabilities learnt from Supported, Allow-Events and Allow.
+struct peer_capabilities {
+    bool callerid = false;
+    bool telephone_event = false;   // DTMF by INFO
+    bool reliable_provisional = false;
+    bool update = false;
+    bool from_change = false;
+};
+
+// The timing a voice-quality report needs.
+struct quality_timing {
+    rtimestamp invite_sent;
+    int32_t answer_ms = -1;
+    rtimestamp bye_sent;
+    int32_t bye_answer_ms = -1;
+    str service_result;
+    str hangup_side;
+    int32_t trunk_failures = -1;
+};
+
 class call_port {
 public:
-    bool ipv4 = false;
-    bool ipv6 = false;
-    bool in_use = false;            // false: the slot is free
+    // Sockets and identity of the slot.
+    bool media_ipv4 = true;         // media goes over the IPv4 sockets
+    bool media_ipv6 = true;
+    bool multicast = false;
+    bool ipv4 = false;              // the IPv4 pair is open: the RTP loop reads it
+    bool ipv6 = false;              // the IPv6 pair is open
+    bool in_use = false;            // index >= 0, kept for the RTP loop
     UDP rtp4, rtcp4;                // ports p and p + 1
     UDP rtp6, rtcp6;
+    str call_id;
+    int32_t index = -1;             // own slot while allocated; -1: free
+
+    // Dialog parties, identity and capabilities.
+    name_addr local_party;          // its tag is the local tag
+    name_addr remote_party;         // its tag is the remote tag
+    str identity;
+    str icid_value, orig_ioi;
+    bool privacy = false;
+    str privacy_style;
+    bool trying_sent = false;
+    int32_t invite_lifetime = 0;    // seconds the next INVITE's transaction may live
+    timeout ring_timer;
+    peer_capabilities peer_caps;
+    str refer_sub;
+    bool inbound = false;
+    str trunk_name;
+    digest_answer_state digest_answer;  // holds a password: never logged
+    std::map<str, std::list<str>> route_sets;  // remote tag -> Record-Route set
+    str outbound_proxy;
+    str flow_socket;
+    bool use_proxy_in_dialog = false;
+    ip_adr peer_address;
+    sip_transport peer_transport;
+
+    // Requests held and sent.
+    sip_packet last_invite;
+    sip_packet last_request;
+    int32_t last_response_code = 0, last_response_cseq = 0;
+    str message_trace;              // at most 64 KB
+    sip_packet held_invite;
+    sip_packet held_request;
+
+    // Policy, credentials and held requests.
+    bool policy_known = false, policy_asked = false;
+    str auth_realm, auth_user, auth_pass;   // auth_pass: secret, never logged
+    bool challenge_cancel = false, challenge_bye = false, challenge_other = false;
+    bool accept_redirect = false;
+    str trusted;
+    std::list<sip_packet> policy_queue;
+    std::map<str, rtimestamp> issued_nonces;
+    bool state_known = false, state_asked = false;
+    std::list<sip_packet> state_queue;
+    bool alive = true;
+    rtimestamp connect_time;
+
+    // Playing, music on hold, recording and listening.
+    str play_text;
+    std::list<str> play_list;
+    wav_reader_ref player;
+    bool play_loop = false, play_alert = false, play_cache = false, play_failed = false;
+    bool srtp_required = false;
+    audio_source moh;
+    int32_t moh_volume = 0, moh_delta = 0, moh_target = 0;
+    str moh_file;
+    std::map<str, port_recording> recordings;
+    int32_t listen_read = 0, listen_write = 0;
+    str listen_ring[media_ring_places];
+
+    // Dialog state texts.
+    str alert_info;
+    str user_agent;
+    str diversion;
+    str picture;
+    str related_call_id;
+    int32_t state_code = 0;
+    str state_reason;
+    bool invite_done = false, completed_elsewhere = false, ring_without_sdp = false,
+         invite_outstanding = false;
+    str bye_reason;
+    str hangup_reason;
+    bool hung_up = false;
+
+    // Media receive and send state.
+    media_channel channels[2];
+    bool tone_detect = false;
+    uint32_t rx_packets = 0, tx_packets = 0, rx_octets = 0, tx_octets = 0;
+    int32_t rx_ext_seq = 32768;
+    int32_t mix_seq = 0, mix_repeat = 0;
+    rtp_statistics stats;
+    bool rtp_received = false, talkspurt = false, dtmf_marker_sent = false;
+    int32_t srtp_drops = 0;
+    dtmf_generator dtmf_tx_gen, dtmf_rx_gen;
+    int32_t synth_samples = 0;
+    int32_t passthrough_mode = 0;   // 1: plain RTP pass-through; 0: media-aware
+    std::list<int> codec_preference;
+    bool codec_lock = false;
+    bool inband_to_rfc4733 = false;
+    int32_t inband_duration = 0, inband_event = -1, inband_ts = 0;
+    bool on_hold = false;
+    int32_t hold_count = 0;
+    bool report_dtmf = false;
+    int32_t rx_event_pt = -1;
+    dtmf_detector dtmf_in;
+    transcoder rx_transcoder;
+    int32_t last_event_ts = 0;
+    tone_detector tones;
+    std::set<int> rtp_destinations;     // slots this port sends its media to
+    int32_t peer = -1;                  // the only destination, else -1
+    str remote_ssrc;
+    bool symmetric_rtp = true;
+    ip_adr rtp_source, rtp_destination, rtcp_source, rtcp_destination;
+    rtimestamp last_rx;
+    int32_t conference = 0;
+    bool moderator = false, muted = false;
+    ip_adr local_address;
+    sip_uri contact_uri;
+    bool rtcp_bye_pending = false;
+    timeout rtcp_timer;
+    str cname, lsr;
+    walltime sr_received_at;
+    str remote_metrics, local_metrics;
+    int32_t remote_jitter = 0;
+    std::set<int> listeners;            // slots listening to this port's media
+    sdp local_sdp, remote_sdp;
+    std::list<int> available_codecs;
+    int32_t oa_state = 0;
+    codec_mapping codec_map;
+    bool report_dtmf_no_te = false;
+    bool detect_fax = false;
+    ip_adr media_address;
+    int32_t chosen_codec = -1;
+    int32_t tx_payload_bytes = 0;
+    sdp passthrough_sdp;
+    // The relay sockets of pass-through media, read by the RTP loop.
     std::map<int, passthrough_entry> passthrough;
-    std::list<int> listeners;       // slot indexes of the ports receiving our media
+    int32_t sdp_passthrough = 0;
+    t38_state t38;
     UDP t38_4, t38_6;
-    str quality;                    // voice-quality record; a first byte of 1 asks for kernel times
+    ip_adr t38_peer;
+    str crypto_suite;
+    str rx_key, tx_key;                 // SRTP master keys and salts: never logged
+    int32_t crypto_tag = 1;
+    str profile;
+    srtp_context srtp[2];               // 0: receive, 1: send
+    int32_t packet_ms = 0;
+    str ptime_text;
+    str tos;
+    uint32_t tx_seq = 0, srtcp_index = 0, tx_ts = 0;
+    bool relaying = false;
+    rtimestamp last_relayed;
+    int32_t seq_offset = 0, ts_offset = 0;
+    str ssrc;
+    bool xr_loss_rle = true, xr_dup_rle = true, xr_rcpt_times = true, xr_rcvr_rtt = true,
+         xr_stat_summary = true, xr_voip_metrics = true;
+    quality_timing quality_times;
+    bool clock_active = false;
+    int32_t clock_ms = 0;
+    int32_t tx_event_ts = 0, tx_event = -1, tx_event_duration = 0;
+    str tx_event_key;
+    transcoder tx_transcoder;
+    timeout rtp_timer;
+    int32_t rtp_timeout = 0;
+    timeout duration_timer;
+    str duration_label;
+    std::map<str, timeout> dialog_timers;
+
+    // Voice-quality record of the RTP loop; a first byte of 1 asks for kernel times.
+    str quality;
     rtimestamp last_passthrough;
     uint64_t passthrough_packets = 0;
     uint64_t passthrough_bytes = 0;
     uint64_t relayed_packets = 0;
     uint64_t relayed_bytes = 0;
+
+    // Life cycle (call_port_slots.cpp, call_port_clear.cpp, call_port_settings.cpp).
+    // Ends the port's dialog and frees the slot: listeners are hung up, links
+    // undone, DialogEND sent. A slot outside 0..511 is ignored.
+    static void release(int slot);
+    // Every field back to its free state, links undone on both sides.
+    static void clear(call_port& port);
+    // Prepares an allocated port for a new dialog: settings, counters,
+    // crypto, sockets, local SDP, timers.
+    static void apply_dialog_settings(call_port& port, const str& call_id);
+    // Binds the four media sockets on an even port pair of the RTP range;
+    // without a pair after 10 tries the port goes on without sockets.
+    static void open_rtp_sockets(call_port& port);
+    // Conference membership and the RTCP state back to none (the mixer is not told).
+    static void reset_conference_and_rtcp(call_port& port);
+    static void set_peer(call_port& port, int slot);
+    static void update_peer(call_port& port);
+    static str get_hangup_reason(const call_port& port) { return port.hangup_reason; }
+    static bool is_free(const call_port& port) { return port.index < 0 && !port.in_use; }
+
+    // Timers of the dialog (call_port_timers.cpp): the maximum call duration
+    // and the media supervision, both on sip_thread_queue with the slot.
+    static void set_max_duration(call_port& port, int seconds, const str& label);
+    static void set_rtp_timeout(call_port& port, int seconds);
+    // Their callbacks, with the slot.
+    static void abs_hangup(int slot);
+    static void rtp_hangup(int slot);
+    // Hangs the port up with a reason word ("bye", ...).
+    static void hangup(int slot, const str& reason);
+    // srtp_required = secure; a secure leg's profile becomes RTP/SAVP
+    // (codec_negotiation.cpp).
+    static void set_srtp_profile(call_port& port, bool secure);
+
+    // Media channels and listen ring (media_channel.cpp). A channel is named
+    // within its port by (source slot, kind); an operation on a pair without
+    // a channel does nothing, and a full ring drops the new entry.
+    static void open_channel(call_port& port, int source, int kind);
+    static void close_channel(call_port& port, int source, int kind);
+    static int find_channel(const call_port& port, int source, int kind);   // 0, 1 or -1
+    static void clear_channel(call_port& port, int source, int kind);
+    // In timestamp order; a frame equal to a queued one goes before it.
+    static void queue_frame(call_port& port, int source, int kind, uint32_t codec, uint32_t timestamp,
+                            const str& payload);
+    // Timestamp: the previous place's + 80, even when the ring is empty.
+    static void append_frame(call_port& port, int source, int kind, uint32_t codec, const str& payload);
+    // Replaces the ring's content by one telephone-event frame.
+    static void queue_dtmf_event(call_port& port, int source, int kind, uint32_t timestamp, const str& key_bytes,
+                                 char event);
+    static void queue_listen_block(call_port& port, const str& block);
+    // Empty when the ring is empty.
+    static str take_listen_block(call_port& port);
+    static int listen_count(const call_port& port);
 
     // Kernel receive time in 8 kHz units, or 0.
     static void receive_rtp(call_port& port, const str& datagram, const ip_adr& sender, const rtimestamp& now,
@@ -52,17 +301,34 @@ public:
     // Takes the sender as the entry's remote address when it differs and the
     // last change is unset or more than 100 ms old; stamps the entry with now.
     static void check_passthrough_source(passthrough_entry& entry, const ip_adr& sender);
-    static bool is_free(const call_port& port) { return !port.in_use; }
     // True when the first byte of the quality record asks for kernel times.
     bool wants_receive_times() const { return quality.at(0) != 0; }
 };
 
 const int call_port_slots = 512;
 extern call_port call_ports[call_port_slots];
-// Call-ID -> slot index of the live ports.
-extern std::map<str, int> call_port_map;
+// Call-ID -> slot, one entry per allocated port; ports may share a Call-ID.
+extern std::multimap<str, int> call_port_map;
+// Where the next allocation starts looking, 0..511.
+extern int call_port_cursor;
+
+// Takes a free slot for the dialog and starts its CSeq counter; -1 when all
+// 512 are taken. The caller runs apply_dialog_settings next.
+int allocate_call_port(const str& call_id, const str& local_tag);
+// The first port of the Call-ID whose local tag or else remote tag equals
+// the given one; an empty tag matches nothing. -1 when none.
+int find_call_port(const str& call_id, const str& local_tag, const str& remote_tag);
+int call_port_map_size();
+
+// RTP port range and bind addresses, read from the settings on first use.
+extern int rtp_port_begin, rtp_port_end, last_rtp_port;
+// An even port of [rtp_port_begin, rtp_port_end); RTCP takes the one above.
+int next_rtp_port();
 
 bool is_unset_address(const ip_adr& a);
+bool timer_is_armed(const timeout& t);
+// One of the seven audio codecs (not telephone-event or comfort noise).
+bool is_audio_codec(int codec);
 
 // One music-on-hold stream: its IPv4 and IPv6 sockets.
 struct moh_rtp {

@@ -350,7 +350,7 @@ void pending_packet_remove(int number)
             if (!call_port_connected(m.port_index))
                 call_port_on_transaction_timeout(m.port_index);
             else
-                call_port_hangup(m.port_index, hangup_reason_timeout);
+                call_port::hangup(m.port_index, hangup_reason_timeout);
         }
     }
     // The router or the call code may have replaced or ended the record.

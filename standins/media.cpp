@@ -6,6 +6,7 @@
 #include "standins/standin_log.h"
 
 call_port_hooks call_port_calls = {};
+call_port_hangup_hooks call_port_hangup_calls = {};
 
 void open_multicast_ports()
 {
@@ -61,8 +62,26 @@ void call_port_on_transaction_timeout(int index)
         call_port_timeout_calls.on_transaction_timeout(index);
 }
 
-void call_port_hangup(int index, const str& reason)
+void call_port::hangup(int slot, const str& reason)
 {
-    if (call_port_timeout_calls.hangup)
-        call_port_timeout_calls.hangup(index, reason);
+    if (call_port_hangup_calls.hangup)
+        call_port_hangup_calls.hangup(slot, reason);
+    else
+        standin_called("call_port::hangup");
+}
+
+void call_port::abs_hangup(int slot)
+{
+    if (call_port_hangup_calls.abs_hangup)
+        call_port_hangup_calls.abs_hangup(slot);
+    else
+        standin_called("call_port::abs_hangup");
+}
+
+void call_port::rtp_hangup(int slot)
+{
+    if (call_port_hangup_calls.rtp_hangup)
+        call_port_hangup_calls.rtp_hangup(slot);
+    else
+        standin_called("call_port::rtp_hangup");
 }

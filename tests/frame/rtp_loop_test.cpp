@@ -172,7 +172,7 @@ TEST_F(rtp_loop_test, port_sockets_reach_their_handlers_and_idle_load_is_zero)
     port.rtp4 = open_socket();
     port.rtcp4 = open_socket();
     port.t38_4 = open_socket();
-    call_port_map[str("call-5")] = 5;
+    call_port_map.emplace(str("call-5"), 5);
     srv_run_mutex.unlock();
     start_loop();
     send_to(peer, port.rtp4, "rtp-data");
@@ -215,11 +215,11 @@ TEST_F(rtp_loop_test, passthrough_is_relayed_to_the_listening_port)
     call_port& to = call_ports[2];
     from.in_use = to.in_use = true;
     from.passthrough[7].socket = open_socket();
-    from.listeners.push_back(2);
+    from.listeners.insert(2);
     to.passthrough[7].socket = open_socket();
     to.passthrough[7].remote = address_of(receiver);
-    call_port_map[str("call-1")] = 1;
-    call_port_map[str("call-2")] = 2;
+    call_port_map.emplace(str("call-1"), 1);
+    call_port_map.emplace(str("call-2"), 2);
     srv_run_mutex.unlock();
     start_loop();
     std::string media = "0123456789ab-payload";
@@ -261,7 +261,7 @@ TEST_F(rtp_loop_test, port_sockets_numbered_above_1024_are_served)
     port.ipv4 = true;
     port.rtp4 = open_socket();
     port.rtcp4 = open_socket();
-    call_port_map[str("call-6")] = 6;
+    call_port_map.emplace(str("call-6"), 6);
     srv_run_mutex.unlock();
     taken.release();
     ASSERT_GE(port.rtp4.fd(), 1024);

@@ -32,10 +32,12 @@ protected:
         transactions_fixture::SetUp();
         retransmission_test::port_calls.clear();
         call_port_timeout_calls = {};
+        call_port_hangup_calls = {};
     }
     void TearDown() override
     {
         call_port_timeout_calls = {};
+        call_port_hangup_calls = {};
         transactions_fixture::TearDown();
     }
 
@@ -127,7 +129,8 @@ TEST_F(transactions_retransmission, final_invite_response_without_ack_ends_the_c
     for (row c : {row{false, "transaction timeout 7"}, row{true, "hangup 7 timeout"}}) {
         retransmission_test::port_calls.clear();
         call_port_timeout_calls = {c.answered ? &retransmission_test::connected : nullptr,
-                                   &retransmission_test::on_timeout, &retransmission_test::on_hangup};
+                                   &retransmission_test::on_timeout};
+        call_port_hangup_calls.hangup = &retransmission_test::on_hangup;
         rtimestamp before, after;
         pending_packet& r = send_response(486, "Busy Here", false, before, after);
         EXPECT_EQ(armed_delay(r.retransmit_timer, before, after), 500);
@@ -156,7 +159,8 @@ TEST_F(transactions_retransmission, ringing_is_repeated_only_when_reliable)
         }
         EXPECT_TRUE(peer_silent());
         // A 180 whose lifetime ends leaves the call alone.
-        call_port_timeout_calls = {nullptr, &retransmission_test::on_timeout, &retransmission_test::on_hangup};
+        call_port_timeout_calls = {nullptr, &retransmission_test::on_timeout};
+        call_port_hangup_calls.hangup = &retransmission_test::on_hangup;
         r.lifetime_timer.cb.invoke();
         EXPECT_TRUE(retransmission_test::port_calls.empty());
     }

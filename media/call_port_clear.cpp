@@ -1,0 +1,186 @@
+// media/call_port_clear.cpp -- call_port::clear: a port back to its free
+// state, every link to other ports undone on both sides and every timer
+// cancelled, so that nothing outlives the dialog it was made for.
+#include <cstdint>
+
+#include "media/call_port.h"
+
+static bool clear_slot_is_valid(int slot)
+{
+    return slot >= 0 && slot < call_port_slots;
+}
+
+// The channels other ports feed into this one: the feeding port forgets us.
+static void clear_fed_channels(call_port& cp, int own)
+{
+    for (media_channel& ch : cp.channels) {
+        if (clear_slot_is_valid(ch.source) && ch.source != own) {
+            call_port& source = call_ports[ch.source];
+            if (ch.kind == channel_destination) {
+                source.rtp_destinations.erase(own);
+                call_port::update_peer(source);
+            } else if (ch.kind == channel_listener)
+                source.listeners.erase(own);
+        }
+        ch.reset();
+    }
+}
+
+// The channels this port feeds in other ports.
+static void clear_feeding(std::set<int>& targets, int own, int kind)
+{
+    if (clear_slot_is_valid(own))
+        for (int t : targets)
+            if (clear_slot_is_valid(t))
+                call_port::close_channel(call_ports[t], own, kind);
+    targets.clear();
+}
+
+static void clear_dialog(call_port& cp)
+{
+    cp.call_id.clear();
+    cp.local_party.clear();
+    cp.remote_party.clear();
+    cp.identity.clear();
+    cp.icid_value.clear();
+    cp.orig_ioi.clear();
+    cp.privacy_style.clear();
+    cp.trunk_name.clear();
+    cp.digest_answer = digest_answer_state();
+    cp.route_sets.clear();
+    cp.outbound_proxy.clear();
+    cp.flow_socket.clear();
+    cp.last_invite = sip_packet();
+    cp.last_request = sip_packet();
+    cp.held_invite = sip_packet();
+    cp.held_request = sip_packet();
+    cp.auth_realm.clear();
+    cp.auth_user.clear();
+    cp.auth_pass.clear();
+    cp.policy_queue.clear();
+    cp.state_queue.clear();
+    cp.issued_nonces.clear();
+    cp.message_trace.clear();
+    cp.connect_time = rtimestamp();
+}
+
+static void clear_play_and_record(call_port& cp)
+{
+    cp.play_text.clear();
+    cp.play_list.clear();
+    cp.player.release();
+    cp.moh.close();
+    cp.moh_file.clear();
+    for (auto& [id, rec] : cp.recordings)
+        rec.writer.release();
+    cp.recordings.clear();
+    for (str& block : cp.listen_ring)
+        block.clear();
+}
+
+static void clear_state_texts(call_port& cp)
+{
+    cp.alert_info.clear();
+    cp.user_agent.clear();
+    cp.diversion.clear();
+    cp.picture.clear();
+    cp.related_call_id.clear();
+    cp.state_reason.clear();
+    cp.bye_reason.clear();
+    cp.hangup_reason.clear();
+}
+
+void call_port::reset_conference_and_rtcp(call_port& cp)
+{
+    cp.conference = 0;
+    cp.moderator = cp.muted = cp.rtcp_bye_pending = false;
+    cp.remote_jitter = 0;
+    cp.cname.clear();
+    cp.lsr.clear();
+    cp.remote_metrics.clear();
+    cp.local_metrics.clear();
+    cp.sr_received_at = walltime();
+}
+
+static void clear_media(call_port& cp)
+{
+    cp.dtmf_tx_gen.reset();
+    cp.dtmf_rx_gen.reset();
+    cp.dtmf_in.reset();
+    cp.rx_transcoder.reset_codecs();
+    cp.synth_samples = 0;
+    cp.remote_ssrc.clear();
+    cp.rtp_source.clear();
+    cp.rtp_destination.clear();
+    cp.rtcp_source.clear();
+    cp.rtcp_destination.clear();
+    cp.rtcp_timer.cancel();
+    cp.last_rx = rtimestamp();
+    call_port::reset_conference_and_rtcp(cp);
+    cp.local_address.clear();
+    cp.contact_uri = sip_uri();
+    cp.local_sdp = sdp();
+    cp.remote_sdp = sdp();
+    cp.available_codecs.clear();
+    cp.codec_map.clear();
+    cp.media_address.clear();
+    cp.passthrough_sdp = sdp();
+    cp.passthrough.clear();
+    cp.t38.reset();
+    cp.t38_4.close();
+    cp.t38_6.close();
+    cp.t38_peer.clear();
+}
+
+static void clear_send(call_port& cp)
+{
+    cp.crypto_suite.clear();
+    cp.rx_key.clear();
+    cp.tx_key.clear();
+    cp.srtp[0].reset();
+    cp.srtp[1].reset();
+    cp.profile.clear();
+    cp.ptime_text.clear();
+    cp.ssrc.clear();
+    cp.clock_active = false;
+    cp.clock_ms = 0;
+    cp.tx_event_key.clear();
+    cp.tx_transcoder.reset_codecs();
+    cp.rtp_timer.cancel();
+    cp.duration_timer.cancel();
+    cp.duration_label.clear();
+    cp.dialog_timers.clear();
+    cp.ring_timer.cancel();
+    cp.codec_preference.clear();
+}
+
+// The slot of a port of the table; -1 for a port elsewhere (a copy).
+static int clear_own_slot(const call_port& port)
+{
+    uintptr_t p = (uintptr_t)&port, first = (uintptr_t)&call_ports[0];
+    if (p < first || p >= (uintptr_t)&call_ports[call_port_slots])
+        return -1;
+    return (int)((p - first) / sizeof(call_port));
+}
+
+void call_port::clear(call_port& port)
+{
+    int own = clear_own_slot(port);
+    port.conference = 0;
+    port.index = -1;
+    port.in_use = false;
+    port.rtp4.close();
+    port.rtcp4.close();
+    port.rtp6.close();
+    port.rtcp6.close();
+    port.ipv4 = port.ipv6 = false;
+    clear_dialog(port);
+    clear_play_and_record(port);
+    clear_fed_channels(port, own);
+    clear_state_texts(port);
+    clear_feeding(port.rtp_destinations, own, channel_destination);
+    clear_feeding(port.listeners, own, channel_listener);
+    port.peer = -1;
+    clear_media(port);
+    clear_send(port);
+}

@@ -1,0 +1,106 @@
+// media/call_port_slots.cpp -- allocation, lookup and release of the call
+// port slots, and the links between ports that release undoes.
+#include "media/call_port.h"
+#include "media/call_port_hooks.h"
+#include "runtime/log.h"
+#include "runtime/protocol_words.h"
+#include "sip/dialog_cseqs.h"
+
+int call_port_cursor = 0;
+
+static bool slot_is_valid(int slot)
+{
+    return slot >= 0 && slot < call_port_slots;
+}
+
+int allocate_call_port(const str& call_id, const str& local_tag)
+{
+    for (int tries = 0; tries < call_port_slots; tries++) {
+        int slot = call_port_cursor;
+        call_port_cursor = call_port_cursor + 1 == call_port_slots ? 0 : call_port_cursor + 1;
+        call_port& cp = call_ports[slot];
+        if (!call_port::is_free(cp))
+            continue;
+        call_port_map.emplace(call_id, slot);
+        cp.index = slot;
+        cp.in_use = true;
+        new_dialog_cseq(call_id, local_tag);
+        return slot;
+    }
+    return -1;
+}
+
+int find_call_port(const str& call_id, const str& local_tag, const str& remote_tag)
+{
+    auto range = call_port_map.equal_range(call_id);
+    for (auto it = range.first; it != range.second; ++it) {
+        if (!slot_is_valid(it->second))
+            continue;
+        const call_port& cp = call_ports[it->second];
+        if ((!local_tag.empty() && local_tag == cp.local_party.tag()) ||
+            (!remote_tag.empty() && remote_tag == cp.remote_party.tag()))
+            return it->second;
+    }
+    return -1;
+}
+
+int call_port_map_size()
+{
+    return (int)call_port_map.size();
+}
+
+void call_port::set_peer(call_port& port, int slot)
+{
+    if (slot_is_valid(slot))
+        port.peer = slot;
+}
+
+void call_port::update_peer(call_port& port)
+{
+    port.peer = port.rtp_destinations.size() == 1 ? *port.rtp_destinations.begin() : -1;
+}
+
+static void erase_map_entry(const str& call_id, int slot)
+{
+    auto range = call_port_map.equal_range(call_id);
+    for (auto it = range.first; it != range.second; ++it)
+        if (it->second == slot) {
+            call_port_map.erase(it);
+            return;
+        }
+}
+
+void call_port::release(int slot)
+{
+    if (!slot_is_valid(slot))
+        return;
+    call_port& cp = call_ports[slot];
+    str call_id = cp.call_id;
+    str local_tag = cp.local_party.tag();
+    std::set<int> listening = cp.listeners;
+    for (int l : listening) {
+        if (!slot_is_valid(l))
+            continue;
+        call_port& lp = call_ports[l];
+        if (log_enabled(2, 5))
+            log_message(2, 5, str::format("Monitored call on %s ended", format_arg(lp.call_id)), str::null);
+        cp.listeners.erase(l);
+        close_channel(lp, slot, channel_listener);
+        call_port::hangup(l, hangup_reason_bye);
+    }
+    cp.listeners.clear();
+    for (int d : cp.rtp_destinations) {
+        if (!slot_is_valid(d))
+            continue;
+        call_port& dp = call_ports[d];
+        close_channel(dp, slot, channel_destination);
+        dp.rtp_destinations.erase(slot);
+        update_peer(dp);
+    }
+    cp.rtp_destinations.clear();
+    erase_map_entry(call_id, slot);
+    clear(cp);
+    remove_dialog_cseq(call_id, local_tag);
+    if (call_port_events.dialog_end)
+        call_port_events.dialog_end(slot);
+}

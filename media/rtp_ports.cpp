@@ -1,0 +1,81 @@
+// media/rtp_ports.cpp -- the RTP port range, the bind addresses of media
+// sockets and the opening of a port's RTP and RTCP pairs.
+#include "media/call_port.h"
+#include "net/ip_families.h"
+#include "runtime/log.h"
+#include "runtime/random.h"
+#include "settings/settings.h"
+
+int rtp_port_begin = 0, rtp_port_end = 0, last_rtp_port = 0;
+static bool rtp_bindings_read = false;
+static str rtp_binding4, rtp_binding6;
+
+static const int rtp_default_begin = 49152;
+static const int rtp_default_end = 57344;
+static const int rtp_socket_tries = 10;
+
+int next_rtp_port()
+{
+    if (rtp_port_begin == 0)
+        rtp_port_begin = get_setting(setting_port_begin).to_int();
+    if (rtp_port_end == 0)
+        rtp_port_end = get_setting(setting_port_end).to_int();
+    if (rtp_port_begin == 0)
+        rtp_port_begin = rtp_default_begin;
+    if (rtp_port_end == 0)
+        rtp_port_end = rtp_default_end;
+    if (rtp_port_begin >= rtp_port_end) {
+        rtp_port_begin = rtp_default_begin;
+        rtp_port_end = rtp_default_end;
+    }
+    last_rtp_port = (random_int() % (rtp_port_end - rtp_port_begin) + rtp_port_begin) & ~1;
+    return last_rtp_port;
+}
+
+// An address setting as raw bytes of the wanted length, else the wildcard.
+static str read_binding(int setting, int length)
+{
+    str text = get_setting(setting);
+    str raw = text.empty() ? str() : string_to_ip(text);
+    return raw.length() == length ? raw : str('\0', length);
+}
+
+static bool open_pair(UDP& rtp, UDP& rtcp, int p, const str& binding)
+{
+    return rtp.open(p, binding, false) && rtcp.open(p + 1, binding, false);
+}
+
+void call_port::open_rtp_sockets(call_port& port)
+{
+    if (!rtp_bindings_read) {
+        rtp_binding4 = read_binding(setting_port_bind4, 4);
+        rtp_binding6 = read_binding(setting_port_bind6, 16);
+        rtp_bindings_read = true;
+    }
+    port.ipv4 = port.ipv6 = false;
+    bool done = false;
+    for (int tries = 0; tries < rtp_socket_tries && !done; tries++) {
+        int p = next_rtp_port();
+        port.rtp4.close();
+        port.rtcp4.close();
+        port.rtp6.close();
+        port.rtcp6.close();
+        if (system_ipv4 && !open_pair(port.rtp4, port.rtcp4, p, rtp_binding4))
+            continue;
+        done = !system_ipv6 || open_pair(port.rtp6, port.rtcp6, p, rtp_binding6);
+    }
+    if (!done) {
+        port.rtp4.close();
+        port.rtcp4.close();
+        port.rtp6.close();
+        port.rtcp6.close();
+        if (log_enabled(2, 1))
+            log_message(2, 1, "Could not allocate new ports!", str::null);
+        return;
+    }
+    port.ipv4 = port.rtp4.is_open();
+    port.ipv6 = port.rtp6.is_open();
+    for (UDP* u : {&port.rtp4, &port.rtcp4, &port.rtp6, &port.rtcp6})
+        if (u->is_open())
+            u->set_tos(port.tos);
+}
