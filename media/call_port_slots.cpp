@@ -22,6 +22,9 @@ int allocate_call_port(const str& call_id, const str& local_tag)
         if (!call_port::is_free(cp))
             continue;
         call_port_map.emplace(call_id, slot);
+        // Kept at once, so a release before the dialog settings still finds
+        // the map entry to remove.
+        cp.call_id = call_id;
         cp.index = slot;
         cp.in_use = true;
         new_dialog_cseq(call_id, local_tag);
