@@ -13,9 +13,6 @@
 //   release <slot>         -> "released <slot>"
 //   find <call-id> <tag>   -> "slot <n>", -1 when no port has the dialog
 //   codecs <slot>          -> "codecs <name> <name>...": the port's preference
-//   dialog-all             -> "dialogs <n>": every free slot allocated and set
-//                             up as above, n of them (a memory measure)
-//   rss                    -> "rss <kB>": VmRSS of this process
 // Anything else gets "error". Words are taken as data only: a call-id or tag
 // is a dialog's identity, a slot must be a number.
 //
@@ -24,7 +21,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -76,16 +72,6 @@ std::string rtp_port_of(call_port& cp)
     return std::to_string(rtp.is_open() ? rtp.get_port() : 0);
 }
 
-std::string resident_kb()
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::to_string(atol(line.c_str() + 6));
-    return "0";
-}
-
 std::string run(const std::string& line)
 {
     std::istringstream words(line);
@@ -107,14 +93,6 @@ std::string run(const std::string& line)
             out += " " + std_of(get_codec_name(codec));
         return out;
     }
-    if (verb == "dialog-all") {
-        int n = 0;
-        while (open_dialog("memory-" + std::to_string(n), "m" + std::to_string(n)) >= 0)
-            n++;
-        return "dialogs " + std::to_string(n);
-    }
-    if (verb == "rss")
-        return "rss " + resident_kb();
     return "error";
 }
 
