@@ -312,8 +312,9 @@ extern std::multimap<str, int> call_port_map;
 // Where the next allocation starts looking, 0..511.
 extern int call_port_cursor;
 
-// Takes a free slot for the dialog and starts its CSeq counter; -1 when all
-// 512 are taken. The caller runs apply_dialog_settings next.
+// Takes a free slot for the dialog, gives it the Call-ID and local tag and
+// starts its CSeq counter; -1 when all 512 are taken. The caller runs
+// apply_dialog_settings next.
 int allocate_call_port(const str& call_id, const str& local_tag);
 // The first port of the Call-ID whose local tag or else remote tag equals
 // the given one; an empty tag matches nothing. -1 when none.

@@ -22,11 +22,13 @@ int allocate_call_port(const str& call_id, const str& local_tag)
         if (!call_port::is_free(cp))
             continue;
         call_port_map.emplace(call_id, slot);
-        // Kept at once, so a release before the dialog settings still finds
-        // the map entry to remove.
-        cp.call_id = call_id;
         cp.index = slot;
         cp.in_use = true;
+        // Release finds the map entry and the CSeq counter by the port's own
+        // Call-ID and tag: they hold from here, even when the dialog is
+        // dropped before its settings are applied.
+        cp.call_id = call_id;
+        cp.local_party.set_tag(local_tag);
         new_dialog_cseq(call_id, local_tag);
         return slot;
     }

@@ -44,18 +44,24 @@ inline void write_text_file(const std::string& path, const std::string& content)
 }
 
 
+// Whether a UDP socket could bind port on every IPv4 address a moment ago.
+inline bool udp_port_is_free(int port)
+{
+    int s = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a = {};
+    a.sin_family = AF_INET;
+    a.sin_port = htons((uint16_t)port);
+    bool ok = bind(s, (sockaddr*)&a, sizeof a) == 0;
+    close(s);
+    return ok;
+}
+
 // A port free for TCP and UDP alike.
 inline int free_tcp_udp_port()
 {
     for (;;) {
         int port = free_port(SOCK_STREAM);
-        int s = socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in a = {};
-        a.sin_family = AF_INET;
-        a.sin_port = htons((uint16_t)port);
-        bool ok = bind(s, (sockaddr*)&a, sizeof a) == 0;
-        close(s);
-        if (ok)
+        if (udp_port_is_free(port))
             return port;
     }
 }

@@ -34,6 +34,7 @@ TEST_F(port_slots, a_freed_slot_is_not_taken_before_the_cursor_reaches_it)
     // Each dialog has its CSeq counter while its port lives; a port released
     // before its dialog settings leaves no map entry behind.
     EXPECT_EQ(dialog_cseqs.count(str("c 1")), 1u);
+    EXPECT_EQ(dialog_cseqs.count(str("a 1")), 0u);
     EXPECT_EQ(call_port_map.count(str("a")), 0u);
     EXPECT_EQ(call_port_map_size(), 2);
     EXPECT_EQ(call_ports[2].index, 2);

@@ -18,14 +18,6 @@
 //
 // All of it runs on the HTTP worker with ctrl_run_mutex held, where the
 // application runs: a timer polls the sockets every 10 ms.
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <list>
 #include <map>
 #include <string>
 
@@ -35,6 +27,7 @@
 #include "runtime/files.h"
 #include "runtime/timeout.h"
 #include "runtime/xml.h"
+#include "tests/common/line_peers.h"
 
 namespace {
 
@@ -54,13 +47,7 @@ const rule built_in_rules[] = {
                         "<Expires>{Expires}</Expires></sns:RegisterResponse>"},
 };
 
-struct peer {
-    int fd;
-    std::string input;   // bytes of an unfinished line
-};
-
-int listener = -1;
-std::list<peer> peers;
+line_peers bus_peers;
 std::map<std::string, std::string> rules;
 bool rules_loaded = false;
 timeout poll_timer;
@@ -82,26 +69,6 @@ void load_rules()
         if (tab != std::string::npos)
             rules[line.substr(0, tab)] = line.substr(tab + 1);
     }
-}
-
-void open_listener()
-{
-    const char* port = getenv("PBX_TEST_BUS_PORT");
-    if (!port)
-        return;
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    int on = 1;
-    setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in a = {};
-    a.sin_family = AF_INET;
-    a.sin_port = htons((uint16_t)atoi(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (bind(s, (sockaddr*)&a, sizeof a) != 0 || listen(s, 8) != 0) {
-        close(s);
-        return;
-    }
-    fcntl(s, F_SETFL, O_NONBLOCK);
-    listener = s;
 }
 
 std::string escaped_line(const std::string& text)
@@ -160,47 +127,16 @@ void answer(const str& text)
 
 void on_event(const str& text)
 {
-    std::string line = escaped_line(std_of(text));
-    for (peer& p : peers)
-        send(p.fd, line.data(), line.size(), MSG_NOSIGNAL);
+    bus_peers.send_to_all(escaped_line(std_of(text)));
     answer(text);
 }
 
-// Takes the complete lines of a peer's input as command texts.
-void post_lines(peer& p)
-{
-    size_t end;
-    while ((end = p.input.find('\n')) != std::string::npos) {
-        std::string line = p.input.substr(0, end);
-        p.input.erase(0, end + 1);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        queue_srv_message(str(line.data(), (int)line.size()));
-    }
-}
-
+// Every complete line of a peer goes to the core as one command text.
 void poll_sockets()
 {
-    if (listener < 0)
-        open_listener();
-    int fd;
-    while (listener >= 0 && (fd = accept(listener, nullptr, nullptr)) >= 0) {
-        fcntl(fd, F_SETFL, O_NONBLOCK);
-        peers.push_back({fd, std::string()});
-    }
-    for (auto it = peers.begin(); it != peers.end();) {
-        char buffer[4096];
-        ssize_t n;
-        while ((n = recv(it->fd, buffer, sizeof buffer, 0)) > 0)
-            it->input.append(buffer, (size_t)n);
-        post_lines(*it);
-        if (n == 0) {
-            close(it->fd);
-            it = peers.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    if (bus_peers.listener < 0)
+        bus_peers.open("PBX_TEST_BUS_PORT");
+    bus_peers.poll([](int, const std::string& line) { queue_srv_message(str(line.data(), (int)line.size())); });
     poll_timer.set(&http_thread_queue, rtimestamp::from_ms(10), callback(poll_sockets));
 }
 

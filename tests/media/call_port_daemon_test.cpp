@@ -1,0 +1,224 @@
+// The media sockets of call ports seen from outside: a daemon with a hook that
+// allocates and releases ports (media_port_daemon) is asked for ports, and ss
+// shows which UDP sockets it holds: even RTP ports with RTCP one above, inside
+// the configured range (or the built-in one when the range is empty), gone
+// after release; a range without a free pair gives a port without sockets.
+// The codec preference a port copies is the configured one.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <sstream>
+#include <vector>
+
+#include "tests/common/daemon_runner.h"
+
+namespace call_port_daemon_test {
+
+// The UDP ports on which process pid has a bound socket, any address family.
+std::multiset<int> udp_ports_of(pid_t pid)
+{
+    std::multiset<int> out;
+    FILE* f = popen("ss -H -l -u -n -p 2>/dev/null", "r");
+    if (!f)
+        return out;
+    std::string owner = "pid=" + std::to_string(pid) + ",";
+    char line[4096];
+    while (fgets(line, sizeof line, f)) {
+        std::istringstream words(line);
+        std::string state, recv_q, send_q, local;
+        words >> state >> recv_q >> send_q >> local;
+        size_t colon = local.rfind(':');
+        if (std::string(line).find(owner) != std::string::npos && colon != std::string::npos)
+            out.insert(atoi(local.c_str() + colon + 1));
+    }
+    pclose(f);
+    return out;
+}
+
+// The first port of count free UDP ports, even, claimed from other tests.
+int claim_udp_block(int count)
+{
+    for (;;) {
+        int first = free_port(SOCK_DGRAM);
+        int base = first & ~1;
+        if (base + count > 32000)
+            continue;
+        bool ok = true;
+        for (int p = base; p < base + count && ok; p++)
+            ok = (p == first || claim_test_port(p)) && udp_port_is_free(p);
+        if (ok)
+            return base;
+    }
+}
+
+class call_port_daemon : public daemon_test {
+protected:
+    int control_port = 0;
+    int control = -1;
+    pid_t daemon = -1;
+
+    void SetUp() override
+    {
+        daemon_test::SetUp();
+        program = std::string(PBX_BIN_DIR) + "/media_port_daemon";
+        control_port = free_tcp_udp_port();
+        setenv("PBX_PORT_DAEMON_PORT", std::to_string(control_port).c_str(), 1);
+    }
+
+    void TearDown() override
+    {
+        if (control >= 0)
+            close(control);
+        daemon_test::TearDown();
+    }
+
+    // Starts the daemon with these settings, after ending the one before.
+    void start_with(const std::string& settings)
+    {
+        if (control >= 0)
+            close(control);
+        control = -1;
+        if (daemon > 0)
+            stop(daemon);
+        write_settings(settings);
+        daemon = start(foreground_args());
+        ASSERT_TRUE(wait_connect("127.0.0.1", control_port, 20)) << err();
+        control = loopback_tcp_connect(control_port);
+        ASSERT_GE(control, 0);
+        timeval limit = {20, 0};
+        setsockopt(control, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    }
+
+    // The daemon's answer line to one command.
+    std::string ask(const std::string& command)
+    {
+        send_all(control, command + "\n");
+        std::string out;
+        char c;
+        while (recv(control, &c, 1, 0) == 1 && c != '\n')
+            out += c;
+        return out;
+    }
+
+    // Allocates a port: its slot and RTP port (0: no media sockets).
+    void alloc(const std::string& call_id, int& out_slot, int& out_rtp)
+    {
+        std::string answer = ask("alloc " + call_id + " tag-" + call_id);
+        out_slot = out_rtp = -1;
+        ASSERT_EQ(sscanf(answer.c_str(), "slot %d rtp %d", &out_slot, &out_rtp), 2) << answer;
+        ASSERT_GE(out_slot, 0) << answer;
+    }
+
+    // The daemon's UDP ports inside [low, high).
+    std::multiset<int> ports_in(int low, int high)
+    {
+        std::multiset<int> out;
+        for (int p : udp_ports_of(daemon))
+            if (p >= low && p < high)
+                out.insert(p);
+        return out;
+    }
+};
+
+struct range_case {
+    const char* label;
+    int begin_offset, end_offset;   // the settings, from the claimed block's start
+    bool built_in;                  // the ports lie in 49152..57344, else in the setting
+};
+
+TEST_F(call_port_daemon, media_sockets_are_even_pairs_inside_the_range_and_go_with_release)
+{
+    const int block = 40;
+    const range_case cases[] = {
+        {"a range of the settings", 0, block, false},
+        {"begin equal to end", 0, 0, true},
+        {"begin above end", 20, 10, true},
+    };
+    int base = claim_udp_block(block);
+    for (const range_case& c : cases) {
+        int low = c.built_in ? 49152 : base + c.begin_offset;
+        int high = c.built_in ? 57344 : base + c.end_offset;
+        start_with("<port_begin>" + std::to_string(base + c.begin_offset) + "</port_begin><port_end>" +
+                   std::to_string(base + c.end_offset) + "</port_end>");
+        ASSERT_FALSE(HasFatalFailure()) << c.label;
+        std::vector<int> slots, rtp_ports;
+        for (int i = 0; i < 4; i++) {
+            int slot, rtp;
+            alloc("range-" + std::to_string(i), slot, rtp);
+            ASSERT_FALSE(HasFatalFailure()) << c.label;
+            EXPECT_EQ(rtp % 2, 0) << c.label << ": " << rtp;
+            EXPECT_GE(rtp, low) << c.label;
+            EXPECT_LT(rtp, high) << c.label;
+            slots.push_back(slot);
+            rtp_ports.push_back(rtp);
+        }
+        std::multiset<int> held = ports_in(low, high);
+        for (int rtp : rtp_ports) {
+            EXPECT_GE(held.count(rtp), 1u) << c.label << ": RTP " << rtp;
+            EXPECT_EQ(held.count(rtp), held.count(rtp + 1)) << c.label << ": RTCP above " << rtp;
+        }
+        // In a range of its own, the daemon holds nothing but these pairs.
+        if (!c.built_in) {
+            for (int p : held)
+                EXPECT_TRUE(std::count(rtp_ports.begin(), rtp_ports.end(), p & ~1)) << c.label << ": " << p;
+        }
+        for (int slot : slots)
+            EXPECT_EQ(ask("release " + std::to_string(slot)), "released " + std::to_string(slot));
+        held = ports_in(low, high);
+        for (int rtp : rtp_ports) {
+            EXPECT_EQ(held.count(rtp), 0u) << c.label << ": " << rtp << " after release";
+            EXPECT_EQ(held.count(rtp + 1), 0u) << c.label << ": " << rtp + 1 << " after release";
+        }
+    }
+}
+
+TEST_F(call_port_daemon, a_range_without_a_free_pair_gives_a_port_without_media_sockets)
+{
+    int base = claim_udp_block(2);
+    // Another process holds the RTP port of the only pair.
+    int blocker = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);   // not inherited by the daemon
+    sockaddr_in a = {};
+    a.sin_family = AF_INET;
+    a.sin_port = htons((uint16_t)base);
+    ASSERT_EQ(bind(blocker, (sockaddr*)&a, sizeof a), 0);
+    start_with("<port_begin>" + std::to_string(base) + "</port_begin><port_end>" + std::to_string(base + 2) +
+               "</port_end>");
+    ASSERT_FALSE(HasFatalFailure());
+    int slot, rtp;
+    alloc("crowded", slot, rtp);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(rtp, 0);
+    EXPECT_TRUE(wait_log("Could not allocate new ports!", 20)) << log_text();
+    EXPECT_TRUE(ports_in(base, base + 2).empty());
+    // The dialog keeps its port.
+    EXPECT_EQ(ask("find crowded tag-crowded"), "slot " + std::to_string(slot));
+    ask("release " + std::to_string(slot));
+    EXPECT_EQ(ask("find crowded tag-crowded"), "slot -1");
+    close(blocker);
+}
+
+struct preference_case {
+    const char* setting;
+    const char* port_list;      // by rtpmap names of the payload types
+};
+
+TEST_F(call_port_daemon, a_port_copies_the_configured_codec_preference)
+{
+    const preference_case cases[] = {
+        {"8 18 0", "codecs pcma/8000 g729/8000 pcmu/8000 telephone-event/8000"},
+        {"g722 3 nonsense", "codecs g722/8000 gsm/8000 telephone-event/8000"},
+    };
+    for (const preference_case& c : cases) {
+        start_with(std::string("<codec_preference>") + c.setting + "</codec_preference>");
+        ASSERT_FALSE(HasFatalFailure()) << c.setting;
+        int slot, rtp;
+        alloc("preference", slot, rtp);
+        ASSERT_FALSE(HasFatalFailure()) << c.setting;
+        EXPECT_EQ(ask("codecs " + std::to_string(slot)), c.port_list) << c.setting;
+    }
+}
+
+}  // namespace call_port_daemon_test
