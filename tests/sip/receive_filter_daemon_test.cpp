@@ -164,8 +164,8 @@ TEST_F(receive_filter_daemon, torture_messages_over_udp_and_tcp_leave_it_answeri
     }
     // Answers to the torture messages may be on their way: skip to ours.
     udp_send(udp, sip_port, request("OPTIONS", "after-torture", 1, "OPTIONS"));
-    std::string answer;
-    for (int i = 0; i < 200 && header(answer, "Call-ID") != "after-torture"; i++)
+    std::string answer = udp_receive(udp);
+    for (int i = 0; i < 200 && !answer.empty() && header(answer, "Call-ID") != "after-torture"; i++)
         answer = udp_receive(udp);
     EXPECT_EQ(status_line(answer), "SIP/2.0 501 Not Supported");
     for (pid_t p : started)

@@ -13,9 +13,10 @@
 
 namespace router_daemon_util {
 
-// SIP of the daemon in the log at level 5, everything else up to 9.
-inline const char* log_everything =
-    "<log_level>9</log_level><log_sip_level>5</log_sip_level><log_sip_register>true</log_sip_register>"
+// SIP of the daemon in the log at level 5, everything else up to 9; the
+// many refused requests of a test never black-list the loopback peer.
+inline const char* router_daemon_settings =
+    "<blacklist_attempts>1000000</blacklist_attempts><log_level>9</log_level><log_sip_level>5</log_sip_level><log_sip_register>true</log_sip_register>"
     "<log_sip_subnot>true</log_sip_subnot><log_sip_options>true</log_sip_options>"
     "<log_sip_dialog>true</log_sip_dialog>";
 
@@ -94,7 +95,7 @@ protected:
     {
         daemon_test::SetUp();
         program = std::string(PBX_BIN_DIR) + "/sip_router_daemon";
-        write_settings(log_everything);
+        write_settings(router_daemon_settings);
         start(foreground_args());
         ASSERT_TRUE(wait_connect("127.0.0.1", sip_port, 20)) << err();
         udp = udp_peer(udp_port);
