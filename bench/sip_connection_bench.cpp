@@ -9,7 +9,7 @@
 
 #include "runtime/mutex.h"
 #include "sip/sip_connection.h"
-#include "standins/sip_router.h"
+#include "sip/receive_filter.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ std::vector<str> pieces(const std::string& text)
 void BM_sip_connection_on_data(benchmark::State& state)
 {
     const std::vector<str> input = pieces(traffic());
-    sip_stack_calls.receive_sip_packet = count_message;
+    sip_receive_calls.receive = count_message;
     const str name("10.0.0.1:5060");
     sip_connection& c = sip_connections.try_emplace(name, TCP()).first->second;
     c.name = name;
@@ -76,7 +76,7 @@ void BM_sip_connection_on_data(benchmark::State& state)
             sip_connection::on_data(c, p);
     state.counters["messages"] = benchmark::Counter((double)received, benchmark::Counter::kIsRate);
     sip_connections.erase(name);
-    sip_stack_calls.receive_sip_packet = nullptr;
+    sip_receive_calls.receive = nullptr;
 }
 
 } // namespace

@@ -12,7 +12,7 @@
 #include "settings/settings_catalogue.h"
 #include "sip/sip_connection.h"
 #include "sip/transactions.h"
-#include "standins/sip_router.h"
+#include "sip/receive_filter.h"
 #include "net/dns_sockets.h"
 #include "net/poll_set.h"
 #include "net/stream_framing.h"

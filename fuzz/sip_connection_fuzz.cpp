@@ -20,7 +20,7 @@
 #include "net/access_list.h"
 #include "net/tcp.h"
 #include "sip/sip_connection.h"
-#include "standins/sip_router.h"
+#include "sip/receive_filter.h"
 
 namespace {
 
@@ -124,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static loopback_pair pair;
     if (size < 2 || size > 200000)
         return 0;
-    sip_stack_calls.receive_sip_packet = on_message;
+    sip_receive_calls.receive = on_message;
     int switches = data[0];
     access_list_reset();
     if (switches & 2)

@@ -6,7 +6,7 @@
 #include "net/stun_sip.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
-#include "standins/sip_router.h"
+#include "sip/receive_filter.h"
 
 std::map<str, sip_connection> sip_connections;
 int sip_connection::objects = 0;

@@ -7,7 +7,7 @@
 #include "sip_loop_fixture.h"
 #include "sip/sip_connection.h"
 #include "standins/registrar.h"
-#include "standins/sip_router.h"
+#include "sip/receive_filter.h"
 #include "tests/common/descriptors.h"
 
 namespace {
@@ -49,7 +49,7 @@ protected:
         sip_loop_fixture::SetUp();
         received.clear();
         removed_registrations.clear();
-        sip_stack_calls.receive_sip_packet = record_packet;
+        sip_receive_calls.receive = record_packet;
         registration_calls.remove_registration = record_removal;
     }
 };

@@ -12,7 +12,7 @@
 #include "runtime/encoding.h"
 #include "sip/sip_connection.h"
 #include "standins/registrar.h"
-#include "standins/sip_router.h"
+#include "sip/receive_filter.h"
 
 namespace sip_stream_connection_test {
 
@@ -132,13 +132,13 @@ protected:
         set_log_category(0, true);
         messages.clear();
         removed.clear();
-        sip_stack_calls.receive_sip_packet = on_message;
+        sip_receive_calls.receive = on_message;
         registration_calls.remove_registration = on_removal;
     }
     void TearDown() override
     {
         sip_loop_fixture::TearDown();
-        sip_stack_calls.receive_sip_packet = nullptr;
+        sip_receive_calls.receive = nullptr;
         registration_calls.remove_registration = nullptr;
         access_list_reset();
     }

@@ -12,7 +12,7 @@
 #include "net/tcp.h"
 #include "net/tunnel_packet.h"
 #include "sip/sip_connection.h"
-#include "standins/sip_router.h"
+#include "sip/receive_filter.h"
 #include "tests/common/daemon_runner.h"
 
 namespace sip_tunnel_trust_test {
@@ -48,7 +48,7 @@ protected:
     {
         access_list_reset();
         tunnelled.clear();
-        sip_stack_calls.receive_sip_packet = record;
+        sip_receive_calls.receive = record;
         tcp_listener listener;
         int port = free_tcp_udp_port();
         ASSERT_TRUE(TCP::listen(listener, port, ip("127.0.0.1")));
@@ -61,7 +61,7 @@ protected:
     void TearDown() override
     {
         sip_connections.clear();
-        sip_stack_calls.receive_sip_packet = nullptr;
+        sip_receive_calls.receive = nullptr;
         access_list_reset();
     }
 };

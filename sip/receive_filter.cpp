@@ -1,0 +1,215 @@
+// sip/receive_filter.cpp -- the receive filter, the Via stamping of received
+// requests and the local URI of a socket (see the header).
+#include "sip/receive_filter.h"
+
+#include "net/access_list.h"
+#include "net/host_port.h"
+#include "net/sip_transport.h"
+#include "runtime/log.h"
+#include "runtime/protocol_words.h"
+#include "runtime/time.h"
+#include "sip/sip_connection.h"
+#include "sip/sip_ports.h"
+#include "sip/sip_socket_send.h"
+#include "sip/sip_trace.h"
+#include "sip/sip_words.h"
+#include "sip/transactions.h"
+#include "standins/media.h"
+#include "standins/sip_router.h"
+
+int sip_receive = 0;
+sip_receive_hooks sip_receive_calls = {};
+
+namespace {
+
+const str placeholder_address("{x-pre-adr}");
+const str placeholder_port("{x-pre-port}");
+const str keep_alive_reason("Keep Alive");
+const str keep_alive_event("keep-alive");
+
+// The ";"-separated items of a Via's parameter text, each trimmed; a ";"
+// inside double quotes does not separate.
+std::vector<str> via_param_items(const str& text)
+{
+    std::vector<str> items;
+    bool quoted = false;
+    int from = 0;
+    for (int i = 0; i <= text.length(); i++) {
+        int c = text.at(i);
+        if (i < text.length() && c == '"')
+            quoted = !quoted;
+        if (i == text.length() || (c == ';' && !quoted)) {
+            items.push_back(text.substr(from, i - from).trim(str::lws));
+            from = i + 1;
+        }
+    }
+    return items;
+}
+
+int find_char(const str& text, char c)
+{
+    for (int i = 0; i < text.length(); i++)
+        if (text.at(i) == (unsigned char)c)
+            return i;
+    return -1;
+}
+
+int find_blank(const str& text)
+{
+    for (int i = 0; i < text.length(); i++)
+        if (char_in_set((char)text.at(i), str::lws))
+            return i;
+    return -1;
+}
+
+// The text after the second "/" of a Via value ("UDP host:port;..."), or empty.
+str after_second_slash(const str& via)
+{
+    int first = find_char(via, '/');
+    if (first < 0)
+        return str();
+    int second = find_char(via.substr(first + 1), '/');
+    return second < 0 ? str() : via.substr(first + 1 + second + 1);
+}
+
+bool is_keep_alive(const sip_packet& p, const str& transport)
+{
+    if (!p.is_request || p.vias.empty())
+        return false;
+    if (p.method == m_ping)
+        return true;
+    return p.method == m_notify && p.get_header(c_event, str("o")).equals_nocase(keep_alive_event) &&
+           transport.equals_nocase(c_udp);
+}
+
+void answer_keep_alive(const sip_packet& request, const str& socket, const ip_adr& sender)
+{
+    sip_packet answer(200, keep_alive_reason, request);
+    send_on_sip_socket(socket, sender, answer.print(sender, request.transport), request.transport);
+}
+
+// The call port of a message: our tag first, the peer's second.
+int call_port_of(const sip_packet& p)
+{
+    if (p.is_request)
+        return find_call_port(p.call_id, p.to.tag(), p.from.tag());
+    return find_call_port(p.call_id, p.from.tag(), p.to.tag());
+}
+
+} // namespace
+
+void stamp_via_received(sip_packet& request, const ip_adr& source)
+{
+    if (request.vias.empty())
+        return;
+    str via = request.vias[0];
+    str source_text = ip_to_string(source.adr, false);
+    str rest = after_second_slash(via).trim(str::lws);
+    int blank = find_blank(rest);
+    str with_params = blank < 0 ? str() : rest.substr(blank).trim_left(str::lws);
+    int semicolon = find_char(with_params, ';');
+    str sent_by = (semicolon < 0 ? with_params : with_params.left(semicolon)).trim(str::lws);
+    str params = semicolon < 0 ? str() : with_params.substr(semicolon + 1);
+
+    bool received_needed;
+    if (sent_by.at(0) == '[') {
+        received_needed = !get_host_part(sent_by).equals_nocase(source_text);
+    } else {
+        int colon = find_char(sent_by, ':');
+        received_needed = (colon < 0 ? sent_by : sent_by.left(colon)) != source_text;
+    }
+
+    bool rport_present = false;
+    str rebuilt;
+    if (!params.trim(str::lws).empty()) {
+        for (const str& item : via_param_items(params.trim(str::lws))) {
+            int equals = find_char(item, '=');
+            str name = equals < 0 ? item : item.left(equals);
+            if (name == c_rport) {
+                rebuilt += str::format(";rport=%d", source.port);
+                rport_present = true;
+            } else {
+                rebuilt += str(";") + item;
+            }
+        }
+    }
+    bool rport_written = rport_present;
+    if (rport_present) {
+        int first_blank = find_blank(via);
+        via = (first_blank < 0 ? via : via.left(first_blank)) + str(" ") + sent_by + rebuilt;
+    } else if (received_needed && source.adr.length() == 4) {
+        via += str::format(";rport=%d", source.port);
+        rport_written = true;
+    }
+    if (received_needed) {
+        via += str(";received=") + source_text;
+        request.received = source_text;
+    }
+    if (rport_written || received_needed)
+        request.vias[0] = via;
+}
+
+void receive_sip_packet(const str& socket, const str& message, const ip_adr& sender, const str& transport)
+{
+    if (sip_receive_calls.receive) {
+        sip_receive_calls.receive(socket, message, sender, transport);
+        return;
+    }
+    // CR LF pings and other scraps of a few bytes carry nothing to answer.
+    if (message.length() <= 4)
+        return;
+    if (!access_list_allows(sender.adr)) {
+        if (log_enabled(1, 9))
+            log_message(1, 9, str::format("Traffic from %s ignored", ip_to_string(sender.adr, true)), str::null);
+        return;
+    }
+    // A text that does not parse goes on with what the parser could fill:
+    // the transactions and the router decide what to do with it.
+    sip_packet p(message);
+    p.peer = sender;
+    p.transport = sip_transport(transport);
+    p.socket = socket;
+    // Only a success (a registration, a known dialog) clears what this counts;
+    // pings and capability queries never count against their source.
+    if (p.is_request && p.method != m_service && p.method != m_options && p.method != m_ping)
+        register_access_attempt(rtimestamp::now(), sender.adr, false, str("sip"));
+    sip_receive++;
+    if (is_keep_alive(p, transport)) {
+        answer_keep_alive(p, socket, sender);
+        return;
+    }
+    p.port_index = call_port_of(p);
+    trace_sip_packet(p, format_transport_address(p.transport.value, sender), str("Rx"), message);
+    if (message_repetition(p)) {
+        if (log_enabled(1, 9))
+            log_message(1, 9, str("Message repetition, packet dropped"), str::null);
+        return;
+    }
+    if (p.is_request) {
+        stamp_via_received(p, sender);
+        travel_forward(p, message);
+    } else {
+        travel_backward(p);
+    }
+}
+
+sip_uri make_socket_uri(const str& socket)
+{
+    sip_uri uri;
+    uri.set_scheme(str("sip"));
+    if (socket.left(c_socket_tunnel.length()) == c_socket_tunnel || sip_udp_ports.count(socket)) {
+        uri.set_host(placeholder_address);
+        uri.set_port(placeholder_port);
+        return uri;
+    }
+    auto c = sip_connections.find(socket);
+    if (c != sip_connections.end()) {
+        uri.set_host(placeholder_address);
+        uri.set_port(placeholder_port);
+        uri.set_param(c_transport, c->second.tls_active ? c_tls : c_tcp);
+        return uri;
+    }
+    if (log_enabled(1, 4))
+        log_message(1, 4, str::format("Socket %s not found", socket), str::null);
+    return uri;
+}
