@@ -24,6 +24,10 @@ int allocate_call_port(const str& call_id, const str& local_tag)
         call_port_map.emplace(call_id, slot);
         cp.index = slot;
         cp.in_use = true;
+        // Release finds the CSeq counter by these two, even when the port is
+        // released before its dialog settings are applied.
+        cp.call_id = call_id;
+        cp.local_party.set_tag(local_tag);
         new_dialog_cseq(call_id, local_tag);
         return slot;
     }
