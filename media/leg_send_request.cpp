@@ -13,16 +13,6 @@
 #include "sip/transactions.h"
 #include "standins/provisioning.h"
 
-// The From of a caller who withholds the identity, as RFC 3261 8.1.1.3
-// suggests; the tag stays.
-static void make_from_anonymous(sip_packet& request)
-{
-    static const str anonymous_name("Anonymous");
-    static const sip_uri anonymous_uri(str("sip:thisis@anonymous.invalid"));
-    request.from.set_display_name(anonymous_name);
-    request.from.set_uri(anonymous_uri);
-}
-
 // The From becomes the identity text, keeping the tag it had.
 static void make_from_identity(sip_packet& request, const str& identity)
 {
@@ -30,6 +20,14 @@ static void make_from_identity(sip_packet& request, const str& identity)
     name_addr from(identity);
     from.set_tag(tag);
     request.from = from;
+}
+
+// The From of a caller who withholds the identity, as RFC 3261 8.1.1.3
+// suggests; the tag stays.
+static void make_from_anonymous(sip_packet& request)
+{
+    static const str anonymous("\"Anonymous\" <sip:thisis@anonymous.invalid>");
+    make_from_identity(request, anonymous);
 }
 
 static void add_identity_and_privacy(const call_port& port, sip_packet& request)
