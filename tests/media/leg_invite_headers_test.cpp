@@ -6,7 +6,7 @@
 
 #include "settings/process_state.h"
 
-namespace {
+namespace leg_invite_headers_test {
 
 class leg_invite_headers : public leg_test {};
 
@@ -93,4 +93,4 @@ TEST_F(leg_invite_headers, diversion_on_trunks_and_contact_user)
     }
 }
 
-} // namespace
+} // namespace leg_invite_headers_test

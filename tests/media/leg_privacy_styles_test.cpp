@@ -3,7 +3,7 @@
 // a trunk leg.
 #include "tests/media/leg_fixture.h"
 
-namespace {
+namespace leg_privacy_styles_test {
 
 class leg_privacy_styles : public leg_test {};
 
@@ -95,4 +95,4 @@ TEST_F(leg_privacy_styles, a_trunk_leg_carries_its_charging_vector_only_when_com
     EXPECT_TRUE(header_values(invite, "P-Charging-Vector").empty());
 }
 
-} // namespace
+} // namespace leg_privacy_styles_test

@@ -4,7 +4,7 @@
 // the flow of a registration; a request without a set still leaves.
 #include "tests/media/leg_fixture.h"
 
-namespace {
+namespace leg_route_sets_test {
 
 class leg_route_sets : public leg_test {
 protected:
@@ -221,4 +221,4 @@ TEST_F(leg_route_sets, a_leg_without_trunk_lives_as_long_as_it_may_ring)
     }
 }
 
-} // namespace
+} // namespace leg_route_sets_test
