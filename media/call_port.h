@@ -20,6 +20,7 @@
 #include <list>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "codecs/codec_table.h"
 #include "codecs/transcoder.h"
@@ -52,6 +53,13 @@ struct peer_capabilities {
     bool reliable_provisional = false;
     bool update = false;
     bool from_change = false;
+};
+
+// The route set of one remote tag: the routes in the order requests
+// traverse them, then the remote target (the peer's Contact) last.
+struct route_entry {
+    bool fixed = false;             // set by a request or a 2xx: later 1xx leave it
+    std::vector<name_addr> routes;
 };
 
 // The timing a voice-quality report needs.
@@ -94,7 +102,7 @@ public:
     bool inbound = false;
     str trunk_name;
     digest_answer_state digest_answer;  // holds a password: never logged
-    std::map<str, std::list<str>> route_sets;  // remote tag -> Record-Route set
+    std::map<str, route_entry> route_sets;  // remote tag -> route set; "" the first target
     str outbound_proxy;
     str flow_socket;
     bool use_proxy_in_dialog = false;

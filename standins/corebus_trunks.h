@@ -2,12 +2,15 @@
 // trunks' trusted addresses until the trunks land in corebus/: each command
 // handler only logs that it was called; the trusted-address calls go to a
 // hook table that tests set (nothing happens while a hook is null).
-// Owns:    trunk_trust_calls.
+// The trunk data a call leg binds to and the trunk's failure counter go to
+// trunk_leg_calls the same way: no trunk exists while its hook is null.
+// Owns:    trunk_trust_calls, trunk_leg_calls.
 // Lock:    srv_run_mutex, held by the caller (the command dispatcher, the
 //          DNS routing of discovery messages).
 // Runs on: the SIP worker and the SIP threads.
 #pragma once
 
+#include "net/ip_adr.h"
 #include "runtime/str.h"
 
 // Each gets the raw inner text of its command element.
@@ -30,3 +33,24 @@ extern trunk_trust_hooks trunk_trust_calls;
 void add_to_trusted(const str& trunk, const str& address);
 // The discovery of the trunk's trusted addresses is over.
 void finish_trusted_address(const str& trunk);
+
+// What a call leg takes from its trunk when it is bound to it.
+struct trunk_leg_binding {
+    ip_adr local_address;   // empty: the sending interface's own address
+    str icid_value;         // IcidValue of the charging vector
+    str first_domain;       // the first of the trunk's Domains
+    bool rfc_rtp = false;   // RfcRtp: no symmetric RTP
+    bool analog_trunk = false;
+    bool dtmf = false;      // in-band DTMF goes out as telephone-event
+};
+
+struct trunk_leg_hooks {
+    bool (*find_binding)(const str& trunk, trunk_leg_binding& out_binding);
+    void (*increase_service_access_fail_count)(const str& trunk);
+};
+extern trunk_leg_hooks trunk_leg_calls;
+
+// False when srvtrunks has no trunk of that name.
+bool find_trunk_leg_binding(const str& trunk, trunk_leg_binding& out_binding);
+// One more service-access failure of the trunk; nothing for an unknown name.
+void increase_service_access_fail_count(const str& trunk);

@@ -2,11 +2,13 @@
 // hold, and the paging sockets, until the media path lands (see the header).
 #include "standins/media.h"
 
+#include "media/leg_requests.h"
 #include "runtime/log.h"
 #include "standins/standin_log.h"
 
 call_port_hooks call_port_calls = {};
 call_port_hangup_hooks call_port_hangup_calls = {};
+call_port_rtp_destination_hooks call_port_rtp_destination_calls = {};
 
 void open_multicast_ports()
 {
@@ -84,4 +86,18 @@ void call_port::rtp_hangup(int slot)
         call_port_hangup_calls.rtp_hangup(slot);
     else
         standin_called("call_port::rtp_hangup");
+}
+
+void call_port_choose_rtp_destination(call_port& port)
+{
+    if (call_port_rtp_destination_calls.choose_rtp_destination)
+        call_port_rtp_destination_calls.choose_rtp_destination(port);
+}
+
+void call_port_cancel_timeout_proc(int slot)
+{
+    if (slot < 0 || slot >= call_port_slots || call_ports[slot].index != slot)
+        return;
+    standin_called("cancel_timeout_proc");
+    call_port_send_cancel(call_ports[slot]);
 }

@@ -50,3 +50,16 @@ extern call_port_timeout_hooks call_port_timeout_calls;
 bool call_port_connected(int index);
 // The port's INVITE transaction ended before the call was answered.
 void call_port_on_transaction_timeout(int index);
+
+// The leg's RTP destination chosen again after its symmetric-RTP flag
+// changed; the media path will own it. Nothing happens while the hook is null.
+struct call_port_rtp_destination_hooks {
+    void (*choose_rtp_destination)(call_port& port);
+};
+extern call_port_rtp_destination_hooks call_port_rtp_destination_calls;
+void call_port_choose_rtp_destination(call_port& port);
+
+// The ring timer of an outgoing leg ran out (the slot it was armed for). The
+// INVITE processing will own it and hang the leg up; for now the outstanding
+// INVITE is cancelled.
+void call_port_cancel_timeout_proc(int slot);

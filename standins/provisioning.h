@@ -1,12 +1,14 @@
 // standins/provisioning.h -- stand-in for provisioning (provisioning/) until it
 // lands: the built-in definitions are not parsed, and TFTP packets that reach
-// the server sockets are dropped.
+// the server sockets are dropped. The ringtone definitions stay empty until
+// a test fills them; expand_braced_variables is the least that they need.
 // Owns:    tftp_transfers.
 // Lock:    as the callers hold it (ctrl_run_mutex).
 // Runs on: main.
 #pragma once
 
 #include <map>
+#include <vector>
 
 #include "net/ip_adr.h"
 #include "net/udp.h"
@@ -21,3 +23,16 @@ struct tftp_transfer {
 };
 extern std::map<int, tftp_transfer> tftp_transfers;
 void tftp_transfer_on_packet(int key, const str& packet, const ip_adr& sender);
+
+// One ringtone definition of ringtones.xml.
+struct ringtone_entry {
+    str user_agent;     // pattern searched in the peer's User-Agent; empty: any
+    int kind = 0;       // 1 Call-Info, 2 Answer-Mode, 0 Alert-Info
+    str value;          // header value template, variables in braces
+};
+// Ringtone name -> its entries in file order.
+extern std::map<str, std::vector<ringtone_entry>> ringtone_entries;
+
+// Every "{name}" whose name is in variables replaced by its value; other
+// braces stay as they are.
+str expand_braced_variables(const str& text, const std::map<str, str>& variables);

@@ -3,6 +3,7 @@
 #include "standins/registrar.h"
 
 registration_hooks registration_calls = {};
+registration_route_hooks registration_route_calls = {};
 
 void remove_registration(const str& key)
 {
@@ -18,4 +19,9 @@ int reg_in_count()
 int ipadr2regs_count()
 {
     return 0;
+}
+
+bool find_registration_route(const str& key, registration_route& out_route)
+{
+    return registration_route_calls.find && registration_route_calls.find(key, out_route);
 }

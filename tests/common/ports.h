@@ -8,6 +8,7 @@
 #include <string>
 
 #include <arpa/inet.h>
+#include <poll.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <netinet/in.h>
@@ -73,6 +74,17 @@ inline sockaddr_in loopback_address(int port)
     a.sin_port = htons((uint16_t)port);
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     return a;
+}
+
+// The next datagram of a UDP socket, "" when none comes within wait_ms.
+inline std::string udp_receive(int fd, int wait_ms)
+{
+    pollfd p = {fd, POLLIN, 0};
+    if (poll(&p, 1, wait_ms) != 1)
+        return "";
+    char buffer[65536];
+    ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+    return n > 0 ? std::string(buffer, (size_t)n) : "";
 }
 
 // A TCP connection to 127.0.0.1:port; -1 when nothing accepts it.
