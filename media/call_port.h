@@ -33,6 +33,7 @@
 #include "runtime/time.h"
 #include "runtime/timeout.h"
 #include "sip/digest_answer.h"
+#include "sip/digest_check.h"
 #include "sip/name_addr.h"
 #include "sip/sdp.h"
 #include "sip/sip_packet.h"
@@ -124,7 +125,7 @@ public:
     bool accept_redirect = false;
     str trusted;
     std::list<sip_packet> policy_queue;
-    std::map<str, rtimestamp> issued_nonces;
+    digest_nonces issued_nonces;    // of our challenges to this leg
     bool state_known = false, state_asked = false;
     std::list<sip_packet> state_queue;
     bool alive = true;

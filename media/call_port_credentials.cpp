@@ -1,0 +1,42 @@
+// media/call_port_credentials.cpp -- the Digest check of a leg's requests.
+#include "media/call_port_credentials.h"
+
+#include <utility>
+
+#include "sip/sip_words.h"
+#include "sip/transactions.h"
+
+static bool policy_skips(const call_port& port, const sip_packet& request)
+{
+    if (request.authenticated)
+        return true;
+    if (!port.challenge_other && port.invite_done)
+        return true;
+    if (request.method == m_ack)
+        return true;
+    if (request.method == m_cancel && !port.challenge_cancel)
+        return true;
+    return request.method == m_bye && !port.challenge_bye;
+}
+
+bool check_request_credentials(call_port& port, const sip_packet& request)
+{
+    if (policy_skips(port, request))
+        return false;
+    digest_credentials c;
+    c.realm = port.auth_realm;
+    c.username = port.auth_user;
+    c.password = port.auth_pass;
+    c.trusted = port.trusted;
+    // The nonce set moves into the check and back: a verified answer uses its
+    // nonce up, a new challenge adds one.
+    std::swap(c.nonces, port.issued_nonces);
+    sip_packet response;
+    bool answered = check_credentials(request, c, response);
+    std::swap(c.nonces, port.issued_nonces);
+    if (answered && response.code != 0) {
+        response.socket = request.socket;
+        send_packet(response);
+    }
+    return answered;
+}
