@@ -4,6 +4,7 @@
 #include <poll.h>
 
 #include "tests/common/daemon_runner.h"
+#include "tests/common/datagrams.h"
 
 namespace {
 
@@ -44,15 +45,7 @@ protected:
         ASSERT_EQ(sendto(s, bytes.data(), bytes.size(), 0, (sockaddr*)&a, sizeof a), (ssize_t)bytes.size());
     }
 
-    static std::string receive(int s, int ms)
-    {
-        pollfd p = {s, POLLIN, 0};
-        if (poll(&p, 1, ms) != 1)
-            return "";
-        char buffer[2048];
-        ssize_t n = recv(s, buffer, sizeof buffer, 0);
-        return n > 0 ? std::string(buffer, (size_t)n) : "";
-    }
+    static std::string receive(int s, int ms) { return receive_datagram(s, ms); }
 
     int tcp_connect()
     {

@@ -19,6 +19,7 @@
 #include "sip/sip_socket_send.h"
 #include "sip/transactions.h"
 #include "standins/sip_router.h"
+#include "tests/common/datagrams.h"
 #include "tests/common/ports.h"
 #include "tests/common/text.h"
 #include "tests/net/log_capture.h"
@@ -79,15 +80,7 @@ protected:
     }
 
     // The next datagram at the peer, "" when none comes within a few seconds.
-    std::string peer_receive(int wait_ms = 3000)
-    {
-        pollfd p = {peer_fd, POLLIN, 0};
-        if (poll(&p, 1, wait_ms) != 1)
-            return "";
-        char buffer[65536];
-        ssize_t n = recv(peer_fd, buffer, sizeof buffer, 0);
-        return n > 0 ? std::string(buffer, (size_t)n) : "";
-    }
+    std::string peer_receive(int wait_ms = 3000) { return receive_datagram(peer_fd, wait_ms); }
     // True when nothing waits at the peer now.
     bool peer_silent() { return peer_receive(0).empty(); }
 
