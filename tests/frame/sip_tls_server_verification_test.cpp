@@ -6,7 +6,7 @@
 // one of an authority we do not trust, closes the connection with a log line
 // that says why, is reported to the application once as a refused server
 // certificate, and the request goes on to its next destination line, a UDP
-// socket of the test.
+// socket of the test. So does it when the server closes in the handshake.
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -71,8 +71,7 @@ struct server_case {
     const char* subject;        // of the refused certificate
 };
 
-class sip_tls_server_verification : public sip_loop_fixture,
-                                    public ::testing::WithParamInterface<server_case> {
+class sip_tls_server_check : public sip_loop_fixture {
 protected:
     sec_test::cert_fixtures fx;
     int udp_fd = -1;
@@ -151,6 +150,9 @@ protected:
     }
 };
 
+class sip_tls_server_verification : public sip_tls_server_check,
+                                    public ::testing::WithParamInterface<server_case> {};
+
 INSTANTIATE_TEST_SUITE_P(
     servers, sip_tls_server_verification,
     ::testing::Values(
@@ -195,6 +197,34 @@ TEST_P(sip_tls_server_verification, request_reaches_only_a_server_named_by_a_tru
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].find(std::string("<Subject>") + c.subject + "</Subject><Type>rs</Type>"), std::string::npos)
         << reports[0];
+}
+
+// A server that reads our ClientHello and closes without a word is no
+// destination either.
+TEST_F(sip_tls_server_check, a_server_that_closes_during_the_handshake_sends_the_request_on)
+{
+    start_loop();
+    int tls_port = free_tcp_udp_port();
+    int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a = loopback_address(tls_port);
+    ASSERT_EQ(bind(listener, (sockaddr*)&a, sizeof a), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    send_options(tls_port);
+    pollfd waiting = {listener, POLLIN, 0};
+    ASSERT_EQ(poll(&waiting, 1, 5000), 1);
+    int accepted = accept(listener, nullptr, nullptr);
+    ASSERT_GE(accepted, 0);
+    pollfd hello = {accepted, POLLIN, 0};
+    ASSERT_EQ(poll(&hello, 1, 5000), 1);
+    char byte;
+    EXPECT_EQ(recv(accepted, &byte, 1, 0), 1);
+    EXPECT_EQ(byte, 0x16);      // a handshake record
+    close(accepted);
+    close(listener);
+    std::string sent = receive_datagram(udp_fd, 10000);
+    EXPECT_EQ(sent.substr(0, 29), "OPTIONS sip:peer@callee.test ");
+    EXPECT_TRUE(log_capture_has("Connection refused on tls:127.0.0.1:" + std::to_string(tls_port)));
+    EXPECT_TRUE(rejected_reports().empty());
 }
 
 } // namespace sip_tls_server_verification
