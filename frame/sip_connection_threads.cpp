@@ -179,6 +179,27 @@ static void report_rejected_certificate(sip_connection& c)
     event_report_rejected_certificate(rejected.get_name(), kind, der);
 }
 
+// True when this is a TLS connection we opened whose handshake never
+// finished: the requests waiting in its session never reached the server.
+static bool opened_tls_unfinished(const sip_connection& c)
+{
+    return c.tls_active && !c.session.is_server() && !c.session.handshake_finished;
+}
+
+// Our session ended a handshake we started (the server's certificate was
+// refused, or the server refused us): the connection closes and every
+// request sent there goes on with its next destination. The session's own
+// line says why. The connection may be gone when this returns.
+static void on_handshake_failed(sip_connection& c)
+{
+    ip_adr peer = c.tcp.get_peer();
+    str transport = c.transport_name();
+    if (log_enabled(1, 4))
+        log_message(1, 4, str::format("TLS handshake with %s failed, closing connection", ip_port_to_string(peer)),
+                    str::null);
+    on_connection_refused(transport, peer);
+}
+
 // Peer closed or error: the registrations that came over it go, and a send
 // still pending continues with its next destination.
 static void on_peer_closed(sip_connection& c)
@@ -186,7 +207,7 @@ static void on_peer_closed(sip_connection& c)
     std::set<str> registrations;
     registrations.swap(c.registrations);
     ip_adr peer = c.tcp.get_peer();
-    bool pending = c.tcp.has_pending_output();
+    bool pending = c.tcp.has_pending_output() || opened_tls_unfinished(c);
     str transport = c.transport_name();
     remove_connection_registrations(registrations);
     if (!pending)
@@ -279,6 +300,10 @@ void read_sip_connection(const str& key)
             if (!output.empty())
                 c->send(output);
             report_rejected_certificate(*c);
+            if (c->session.closed() && opened_tls_unfinished(*c)) {
+                on_handshake_failed(*c);
+                return;
+            }
         }
         int result = sip_connection::on_data(*c, plaintext);
         c = find_own(key, own);

@@ -23,6 +23,10 @@
 //   ends the session: the last alert still leaves through send, every later
 //   byte in either direction is dropped, and closed() tells the user to close
 //   the connection;
+// - a client goes past the server's Certificate only when the chain verifies
+//   under a trusted server authority and, with check_name on and a
+//   server_name set, names that host; otherwise the session ends before the
+//   key exchange and keeps the certificate for take_rejected_certificate;
 // - secrets (pre-master and master secret, key block, MAC secrets, keys) never
 //   reach the trace or any log line.
 #pragma once

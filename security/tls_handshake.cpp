@@ -399,17 +399,34 @@ void tls::process_certificate(const str& body)
         fail(tls_unknown_ca);
         return;
     }
+    // Nothing of ours goes on to a server that is not the one we meant: a
+    // chain outside the trusted server authorities, or one that names
+    // another host, ends the session here, before the key exchange. Either
+    // way the certificate is kept for the user to report.
     certificate peer(certificate::c_server, chain, str());
     server_cert_domain = peer.name;
     server_cert_verified = !peer.modulus.empty();
-    if (check_name && !server_name.empty() && !match_certificate_name(peer.name, server_name)) {
-        fail(tls_certificate_unknown);
+    if (!server_cert_verified) {
+        rejected = chain.front();
+        if (log_enabled(13, 4))
+            log(4, str::format("Server certificate for %s not issued by a trusted authority",
+                               certificate(certificate::c_rejected_server, rejected).name));
+        fail(tls_unsupported_certificate);
         return;
     }
     if (!rsa_public_key_bounded(peer.modulus, peer.exponent)) {
+        if (log_enabled(13, 4))
+            log(4, str::format("Server certificate key of %d bytes refused", peer.modulus.length()));
         server_cert_verified = 0;
         rejected = chain.front();
         fail(tls_unsupported_certificate);
+        return;
+    }
+    if (check_name && !server_name.empty() && !certificate_names_host(peer, server_name)) {
+        if (log_enabled(13, 4))
+            log(4, str::format("Server certificate for %s does not name %s", peer.name, server_name));
+        rejected = chain.front();
+        fail(tls_certificate_unknown);
         return;
     }
     key_certificate = peer;

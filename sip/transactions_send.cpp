@@ -363,10 +363,19 @@ void on_connection_refused(const str& transport, const ip_adr& peer)
     if (log_enabled(1, 5))
         log_message(1, 5, str::format("Connection refused on %s:%s", transport, ip_port_to_string(peer)), str::null);
     sip_transport refused(transport);
+    str connection = ip_port_to_string(peer);
     std::vector<int> numbers;
-    for (auto& [number, record] : pending_packets)
-        if (record.transport == refused && record.destination == peer)
-            numbers.push_back(number);
+    for (auto& [number, record] : pending_packets) {
+        if (!(record.transport == refused && record.destination == peer))
+            continue;
+        // The refused connection is no socket for the next line: a UDP line
+        // would otherwise be written into the dead connection.
+        if (refused.is_stream() && record.socket == connection) {
+            record.socket = str();
+            record.message.socket = str();
+        }
+        numbers.push_back(number);
+    }
     for (int number : numbers)
         route_pending_packet(number);
     if (numbers.empty() && log_enabled(1, 2))
