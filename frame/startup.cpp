@@ -42,6 +42,8 @@
 #include "settings/settings_hooks.h"
 #include "frame/server_core.h"
 #include "sip/sip_connection_hooks.h"
+#include "sip/digest_answer_hooks.h"
+#include "media/call_port_credentials.h"
 #include "net/host_network.h"
 #include "net/syslog_client.h"
 #include "net/udp.h"
@@ -247,6 +249,7 @@ void pbx_main(int argc, char** argv)
     int open_files = raise_open_file_limit();
     process_hook_table = {restart_pbx, open_web_listeners};
     sip_connection_calls.start_thread = start_opened_sip_connection;
+    digest_answer_calls.store_for_port = call_port_store_answer_state;
     corebus_start(tiller_soap);
     start_process(cl);
     aes_init_tables();

@@ -40,3 +40,10 @@ bool check_request_credentials(call_port& port, const sip_packet& request)
     }
     return answered;
 }
+
+void call_port_store_answer_state(int slot, const digest_answer_state& state)
+{
+    if (slot < 0 || slot >= call_port_slots || call_port::is_free(call_ports[slot]))
+        return;
+    call_ports[slot].digest_answer = state;
+}

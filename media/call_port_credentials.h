@@ -17,3 +17,7 @@
 // password warning) or stopped it (an empty stored password that the settings
 // do not allow).
 bool check_request_credentials(call_port& port, const sip_packet& request);
+
+// Keeps the answer to a challenge of one of the slot's requests, so its later
+// requests carry the next nonce count. Nothing for a free or invalid slot.
+void call_port_store_answer_state(int slot, const digest_answer_state& state);

@@ -7,6 +7,7 @@
 #include "runtime/protocol_words.h"
 #include "runtime/timeout.h"
 #include "sip/digest_answer.h"
+#include "sip/digest_answer_hooks.h"
 #include "sip/sip_words.h"
 
 namespace {
@@ -82,6 +83,11 @@ bool answer_challenge(const sip_packet& response, pending_packet& record)
     digest_answer_state state;
     if (!add_authorization(q, response, creds, state))
         return false;
+    // The leg or the trunk registration signs its later requests with it.
+    if (q.port_index >= 0 && q.port_index < 512 && digest_answer_calls.store_for_port)
+        digest_answer_calls.store_for_port(q.port_index, state);
+    if (q.method == m_register && digest_answer_calls.store_for_registration)
+        digest_answer_calls.store_for_registration(q.call_id, state);
     if (record.transport.is_set())
         q.destinations = place_of(record);
     if (q.method == m_invite)
