@@ -28,6 +28,13 @@ const int srtp_salt_bytes = 14;
 // Static payload types; above them a number means nothing without an rtpmap.
 const int last_static_payload = 95;
 
+// A port number from a peer's text; 0 for anything that is not one.
+int peer_port(const str& text)
+{
+    int port = text.is_number() ? text.to_int() : 0;
+    return port > 0 && port <= 65535 ? port : 0;
+}
+
 bool is_rtp_profile(const str& profile)
 {
     return profile == m_line::m_rtp_avp || profile == m_line::m_rtp_savp;
@@ -103,7 +110,7 @@ void take_ptime(call_port& cp, const str& value)
 // "port [IN IP4|IP6 address]" of an a=rtcp line.
 void take_rtcp(const str& value, int& out_port, str& out_address)
 {
-    out_port = value.field(0, ' ').to_int();
+    out_port = peer_port(value.field(0, ' '));
     str family = value.field(2, ' ');
     if (value.field(1, ' ') == w_in && (family.equals_nocase(w_ip4) || family.equals_nocase(w_ip6)))
         out_address = string_to_ip(value.field(3, ' '));
@@ -118,7 +125,7 @@ void take_rtpmap(codec_mapping& map, const str& value)
     if (!payload_text.is_number() || name.empty())
         return;
     int payload = payload_text.to_int();
-    if (payload > 127)
+    if (payload < 0 || payload > 127)
         return;
     int codec = get_codec_id(name);
     if (codec <= 0)
@@ -131,7 +138,7 @@ void take_rtpmap(codec_mapping& map, const str& value)
 void take_formats(codec_mapping& map, const m_line& line)
 {
     for (const str& f : line.formats) {
-        if (!f.is_number() || f.to_int() > last_static_payload)
+        if (!f.is_number() || f.to_int() < 0 || f.to_int() > last_static_payload)
             continue;
         int codec = local_payload_to_codec(f.to_int());
         if (codec > 0)
@@ -184,7 +191,7 @@ void take_rtp_line(call_port& cp, const m_line& line, bool accept_keys, int& rtc
         take_crypto(cp, line);
     if (cp.rx_key.empty())
         cp.tx_key.clear();
-    cp.media_address.port = line.port.to_int();
+    cp.media_address.port = peer_port(line.port);
     take_formats(cp.codec_map, line);
     take_line_attributes(cp, line, rtcp_port, rtcp_address);
     std::list<int>& order = cp.codec_map.preference;
@@ -246,7 +253,9 @@ int call_port_process_sdp(call_port& port, const sdp& description, bool accept_k
     // A peer that holds by address only sends.
     if (port.media_address.adr == str(0, 0, 0, 0))
         port.remote_sdp.set_direction(str("sendonly"));
-    port.rtcp_destination.port = rtcp_port > 0 ? rtcp_port : port.media_address.port + 1;
+    if (rtcp_port == 0 && port.media_address.port > 0 && port.media_address.port < 65535)
+        rtcp_port = port.media_address.port + 1;
+    port.rtcp_destination.port = rtcp_port;
     port.rtcp_destination.adr = rtcp_address.empty() ? port.media_address.adr : rtcp_address;
     call_port_choose_rtp_destination(port);
     return 1;

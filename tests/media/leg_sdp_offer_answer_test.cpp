@@ -97,6 +97,8 @@ const offer_case offer_cases[] = {
      5001, "a=sendrecv"},
     {"a=rtcp with the port alone goes to the media address", "10.0.0.5", "a=rtcp:5001\r\n", 20, "", "",
      "10.0.0.5", 5001, "a=sendrecv"},
+    {"an a=rtcp port out of range is not believed", "10.0.0.5", "a=rtcp:70000\r\n", 20, "", "", "10.0.0.5",
+     4001, "a=sendrecv"},
     {"a c= line of the media section overrides the session's", "10.0.0.5", "c=IN IP4 10.0.0.7\r\n", 20, "", "",
      "10.0.0.7", 4001, "a=sendrecv"},
     {"a peer holding by address only sends", "0.0.0.0", "", 20, "", "", "0.0.0.0", 4001, "a=recvonly"},
