@@ -28,6 +28,9 @@ struct srtp_context {
     str master_salt;            // 14 bytes; secret: never logged
     uint32_t roll_over = 0;
     bool keyed = false;
+    // Authentication tag bytes: 4, 10 or 0 by the suite; our own offers use
+    // the 32-bit suite.
+    int tag_bytes = 4;
     void set_key(const str& key, const str& salt)
     {
         master_key = key;

@@ -101,3 +101,44 @@ void call_port_cancel_timeout_proc(int slot)
     standin_called("cancel_timeout_proc");
     call_port_send_cancel(call_ports[slot]);
 }
+
+call_port_offer_answer_hooks call_port_offer_answer_calls = {};
+
+void call_port_send_response_with_sdp(call_port& port, int code, const str& reason, const sdp& description)
+{
+    if (call_port_offer_answer_calls.send_response_with_sdp)
+        call_port_offer_answer_calls.send_response_with_sdp(port, code, reason, description);
+    else
+        standin_called("call_port::send_response_with_sdp");
+}
+
+void call_port_send_response(call_port& port, int code, const str& reason)
+{
+    if (call_port_offer_answer_calls.send_response)
+        call_port_offer_answer_calls.send_response(port, code, reason);
+    else
+        standin_called("call_port::send_response");
+}
+
+void call_port_update_t38_peer(call_port& port, const sdp& description)
+{
+    if (call_port_offer_answer_calls.update_t38_peer)
+        call_port_offer_answer_calls.update_t38_peer(port, description);
+}
+
+bool call_port_answer_t38(call_port& port, const sdp& description)
+{
+    return call_port_offer_answer_calls.answer_t38 && call_port_offer_answer_calls.answer_t38(port, description);
+}
+
+void call_port_event_dialog_dtmf(int slot, char key)
+{
+    if (call_port_offer_answer_calls.dialog_dtmf)
+        call_port_offer_answer_calls.dialog_dtmf(slot, key);
+}
+
+void call_port_negotiate_rtcp_xr(call_port& port, const str& value)
+{
+    if (call_port_offer_answer_calls.negotiate_rtcp_xr)
+        call_port_offer_answer_calls.negotiate_rtcp_xr(port, value);
+}

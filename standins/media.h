@@ -63,3 +63,30 @@ void call_port_choose_rtp_destination(call_port& port);
 // INVITE processing will own it and hang the leg up; for now the outstanding
 // INVITE is cancelled.
 void call_port_cancel_timeout_proc(int slot);
+
+// What the offer and answer of a leg asks of work that lands later: the
+// INVITE processing answers the held INVITE, fax relay takes descriptions
+// while it is active, RTCP reports learn the peer's RTCP-XR wishes. While a
+// hook is null nothing is sent, no fax answer is accepted and the RTCP-XR
+// wishes stay as the settings made them.
+struct call_port_offer_answer_hooks {
+    void (*send_response_with_sdp)(call_port& port, int code, const str& reason, const sdp& description);
+    void (*send_response)(call_port& port, int code, const str& reason);
+    void (*update_t38_peer)(call_port& port, const sdp& description);
+    // True when the port answers the description with fax; then DialogDTMF "F".
+    bool (*answer_t38)(call_port& port, const sdp& description);
+    void (*dialog_dtmf)(int slot, char key);
+    void (*negotiate_rtcp_xr)(call_port& port, const str& value);
+};
+extern call_port_offer_answer_hooks call_port_offer_answer_calls;
+
+// A response to the held INVITE carrying the description (a provisional
+// response below 200, the final answer from 200 to 299).
+void call_port_send_response_with_sdp(call_port& port, int code, const str& reason, const sdp& description);
+// A response to the held INVITE without a description.
+void call_port_send_response(call_port& port, int code, const str& reason);
+void call_port_update_t38_peer(call_port& port, const sdp& description);
+bool call_port_answer_t38(call_port& port, const sdp& description);
+void call_port_event_dialog_dtmf(int slot, char key);
+// One trimmed a=rtcp-xr value of the peer.
+void call_port_negotiate_rtcp_xr(call_port& port, const str& value);

@@ -139,6 +139,21 @@ protected:
         return r;
     }
 
+    // An outbound leg whose INVITE the peer answered with 200 and tag "rt",
+    // done with: the dialog stands and no request waits.
+    static int answered_leg(leg_peer& peer, const char* call_id)
+    {
+        int slot = call_port_start_outbound_leg(leg_to(peer, call_id));
+        EXPECT_GE(slot, 0);
+        EXPECT_FALSE(peer.receive_method("INVITE").empty());
+        call_port& cp = call_ports[slot];
+        call_port_store_route_set(cp, peer_response(200, call_id, "rt", {}, peer.uri("3001")));
+        cp.remote_party.set_tag(str("rt"));
+        cp.invite_outstanding = false;
+        cp.last_invite = sip_packet();
+        return slot;
+    }
+
     // An inbound port whose dialog was opened by the request (its route set stored).
     static int inbound_leg(const char* call_id, const sip_packet& request)
     {

@@ -10,19 +10,7 @@ class leg_requests : public leg_test {
 protected:
     std::unique_ptr<leg_peer> callee = std::make_unique<leg_peer>();
 
-    // A leg whose INVITE the callee answered with 200 and tag "rt".
-    int answered_leg(const char* call_id)
-    {
-        int slot = call_port_start_outbound_leg(leg_to(*callee, call_id));
-        EXPECT_GE(slot, 0);
-        EXPECT_FALSE(callee->receive_method("INVITE").empty());
-        call_port& cp = call_ports[slot];
-        call_port_store_route_set(cp, peer_response(200, call_id, "rt", {}, callee->uri("3001")));
-        cp.remote_party.set_tag(str("rt"));
-        cp.invite_outstanding = false;
-        cp.last_invite = sip_packet();
-        return slot;
-    }
+    int answered_leg(const char* call_id) { return leg_test::answered_leg(*callee, call_id); }
     // The number of log lines that equal the text.
     static int logged_count(const std::string& line)
     {

@@ -1,0 +1,49 @@
+// media/leg_sdp.h -- offer and answer of a call leg's media: what the port
+// learns from every description its peer sends (address, ports, payload
+// types, packet time, RTCP, SDES key) and how it writes its own description
+// and decides when it goes out (provisional or final answer, UPDATE or
+// re-INVITE).
+// Owns:    the negotiation fields of each call_port (local_sdp's audio lines,
+//          remote_sdp, oa_state, codec_map, chosen_codec, media_address,
+//          rtcp_destination, ptime_text, packet_ms, the SDES fields).
+// Lock:    srv_run_mutex, held by every caller; the RTP thread reads the
+//          addresses and SRTP contexts under it.
+// Runs on: the threads that process SIP messages and the SIP worker.
+#pragma once
+
+#include "media/call_port.h"
+
+// The first description of a received request, response or ACK, when it has
+// one. Keys are taken only from a message that came over TLS. Returns 1.
+int call_port_process_message_sdp(call_port& port, const sip_packet& message);
+// Takes a description of the peer; accept_keys allows its SDES key to be
+// taken. Returns 1.
+int call_port_process_sdp(call_port& port, const sdp& description, bool accept_keys);
+
+// Makes sure the port has codecs and media lines, then sends its description;
+// with no common codec nothing is sent.
+void call_port_offer_update(call_port& port);
+// Sends the port's current description as its state allows: nothing before
+// ringing or after a failure, the answer to the held INVITE, else an UPDATE
+// or (once answered) a re-INVITE.
+void call_port_send_session_update(call_port& port);
+
+// Fills the audio lines of local_sdp from the codec list, key, packet time,
+// RTCP-XR wishes and the peer's direction.
+void call_port_build_local_media(call_port& port);
+// Rewrites the first a=crypto line of each audio line after a new send key.
+void call_port_update_crypto_line(call_port& port);
+// After the port answered: the chosen codec is the first of its answer and the
+// peer mapping follows the answer's payload types.
+void call_port_map_local_payloads(call_port& port);
+// local_sdp's role word from oa_state: 3 offer, 4 and 5 answer, else empty.
+void call_port_set_sdp_role(call_port& port);
+
+// The session's connection and origin address become the address, and every
+// media line's c= line names it.
+void set_sdp_connection(sdp& description, const str& address);
+// 1: image over udptl; 2: video over RTP; 0: anything else.
+int m_line_kind(const m_line& line);
+// The raw address bytes of the last c= line among the lines; out is left as
+// it was when there is none.
+void line_connection_address(str& out, const std::vector<str>& lines);
