@@ -6,6 +6,7 @@
 #include "corebus/core_events.h"
 #include "corebus/dialog_events.h"
 #include "corebus/corebus.h"
+#include "corebus/trunk.h"
 #include "media/call_port_hooks.h"
 #include "net/black_list_hooks.h"
 
@@ -107,6 +108,7 @@ void corebus_start(void (*event_drain)())
     event_drain_job = event_drain;
     black_list_adr_hook = bus_black_list_adr;
     call_port_events.dialog_end = event_dialog_end;
+    trunk_hooks_install();
     if (ctrl_queue_length() > 0 && event_drain)
         ctrl_queue_timer.set(&http_thread_queue, rtimestamp(), callback(event_drain));
 }

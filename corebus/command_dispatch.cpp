@@ -2,13 +2,13 @@
 #include "corebus/command_dispatch.h"
 
 #include "corebus/bus_envelope.h"
+#include "corebus/trunk_commands.h"
 #include "runtime/log.h"
 #include "runtime/xml.h"
 #include "standins/corebus_dialogs.h"
 #include "standins/corebus_media.h"
 #include "standins/corebus_messaging.h"
 #include "standins/corebus_registrations.h"
-#include "standins/corebus_trunks.h"
 
 struct bus_command {
     str name;

@@ -1,26 +1,9 @@
-// standins/corebus_trunks.cpp -- the trunk commands until they land; they
-// will keep the core's trunks (srvtrunks) and their trusted addresses.
+// standins/corebus_trunks.cpp -- the SIP side's calls into the trunks, through
+// the hook tables the bus fills at start-up.
 #include "standins/corebus_trunks.h"
-
-#include "standins/standin_log.h"
 
 trunk_trust_hooks trunk_trust_calls = {};
 trunk_leg_hooks trunk_leg_calls = {};
-
-void soap_setup_trunk(const str&)
-{
-    standin_called("SetupTrunk");
-}
-
-void soap_delete_trunk(const str&)
-{
-    standin_called("DeleteTrunk");
-}
-
-void soap_reregister_trunk(const str&)
-{
-    standin_called("ReregisterTrunk");
-}
 
 void add_to_trusted(const str& trunk, const str& address)
 {

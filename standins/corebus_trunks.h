@@ -1,22 +1,17 @@
-// standins/corebus_trunks.h -- stand-in for the trunk commands and the
-// trunks' trusted addresses until the trunks land in corebus/: each command
-// handler only logs that it was called; the trusted-address calls go to a
-// hook table that tests set (nothing happens while a hook is null).
-// The trunk data a call leg binds to and the trunk's failure counter go to
-// trunk_leg_calls the same way: no trunk exists while its hook is null.
+// standins/corebus_trunks.h -- the way from the SIP stack and the call legs,
+// which sit below the bus, to the core's trunks (corebus/trunk.h): the
+// trusted-address calls go to trunk_trust_calls, the trunk data a call leg
+// binds to and the trunk's failure counter to trunk_leg_calls. corebus_start
+// fills both; while a hook is null nothing happens and no trunk exists, which
+// is what the SIP and media tests rely on when they set their own.
 // Owns:    trunk_trust_calls, trunk_leg_calls.
-// Lock:    srv_run_mutex, held by the caller (the command dispatcher, the
-//          DNS routing of discovery messages).
-// Runs on: the SIP worker and the SIP threads.
+// Lock:    srv_run_mutex, held by the caller (the DNS routing of discovery
+//          messages, the call legs).
+// Runs on: the SIP threads.
 #pragma once
 
 #include "net/ip_adr.h"
 #include "runtime/str.h"
-
-// Each gets the raw inner text of its command element.
-void soap_setup_trunk(const str& content);
-void soap_delete_trunk(const str& content);
-void soap_reregister_trunk(const str& content);
 
 struct trunk_trust_hooks {
     void (*add_to_trusted)(const str& trunk, const str& address);

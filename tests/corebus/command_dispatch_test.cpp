@@ -8,6 +8,7 @@
 
 #include "corebus/bus_envelope.h"
 #include "corebus/command_dispatch.h"
+#include "corebus/trunk_commands.h"
 #include "runtime/log.h"
 #include "tests/common/text.h"
 #include "tests/net/log_capture.h"
@@ -62,8 +63,8 @@ std::vector<dispatch_case> cases()
                     "    <sns:MoveIVR/>\r\n  </env:Body>\r\n</env:Envelope>\r\n",
          {ran("DNSRequest"), ran("MoveIVR")}, false},
         {"two Body elements run in document order",
-         env_open + "<env:Body><sns:SetupTrunk/></env:Body><env:Body><sns:DeleteTrunk/></env:Body></env:Envelope>",
-         {ran("SetupTrunk"), ran("DeleteTrunk")}, false},
+         env_open + "<env:Body><sns:SetCodecs/></env:Body><env:Body><sns:SendAOC/></env:Body></env:Envelope>",
+         {ran("SetCodecs"), ran("SendAOC")}, false},
         {"a StartDialog in a second Body still asks for the pause",
          env_open + "<env:Body><sns:Reset/></env:Body><env:Body><sns:StartDialog/></env:Body></env:Envelope>",
          {ran("Reset"), ran("StartDialog")}, true},
@@ -107,8 +108,7 @@ TEST(command_dispatch, every_command_of_the_table_is_found_by_its_name)
 {
     const char* names[] = {"SetRegisterPolicy", "RegisterResponse", "SetDialogTimeout", "ClearDialogTimeout",
                            "SetDialogPolicy", "SetDialogState", "StartDialog", "SetCodecs", "SendRefer",
-                           "SendReinvite", "SetDialogCID", "SetListener", "SetupTrunk", "DeleteTrunk",
-                           "ReregisterTrunk", "SetDialogCredentials", "SendNotify", "SendNotifyTalk", "DeleteFile",
+                           "SendReinvite", "SetDialogCID", "SetListener", "SetDialogCredentials", "SendNotify", "SendNotifyTalk", "DeleteFile",
                            "FaxDetection", "CallMute", "ConfMute", "PlayConferenceAnnoucement", "StartT38",
                            "SetRecording", "ChangeRecordFilename", "SetPlayfile", "SetPlaybackSpeed", "SetMohFile",
                            "ChangeRTPDest", "ConnectCalls", "Reset", "SendMessage", "DNSRequest", "SendPassword",
@@ -119,6 +119,9 @@ TEST(command_dispatch, every_command_of_the_table_is_found_by_its_name)
         dispatch_sns_command(str_of(env_open + "<env:Body><sns:" + name + "/></env:Body></env:Envelope>"));
         EXPECT_EQ(lines_after(std::string("before ") + name), std::vector<std::string>{ran(name)});
     }
+    EXPECT_EQ(bus_command_find("SetupTrunk"), &soap_setup_trunk);
+    EXPECT_EQ(bus_command_find("DeleteTrunk"), &soap_delete_trunk);
+    EXPECT_EQ(bus_command_find("ReregisterTrunk"), &soap_reregister_trunk);
 }
 
 TEST(command_dispatch, the_refused_text_is_attached_with_its_passwords_masked)

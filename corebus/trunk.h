@@ -1,0 +1,124 @@
+// corebus/trunk.h -- the server core's SIP trunks: what the application told
+// it about each provider account, the identifiers of its registration dialog,
+// and the addresses its requests come from.
+// Owns:    srvtrunks (name -> trunk), trunk::index_hash (line -> name),
+//          trunk::index_callid (Call-ID -> name).
+// Lock:    srv_run_mutex, held by every caller (srv_trunk_count takes it).
+// Runs on: the SIP worker (the trunk commands), the SIP threads (responses,
+//          discovery results, the call ports).
+//
+// The application names a trunk by its row id in decimal (the bus field Name);
+// that name is the key everywhere, in timers and log lines. The trunk's own
+// identifiers (line, call_id, from_tag) are made once, at its first start, and
+// stay for its life, so every REGISTER of one trunk belongs to one dialog.
+#pragma once
+
+#include <map>
+#include <set>
+
+#include "net/ip_adr.h"
+#include "net/sip_transport.h"
+#include "runtime/str.h"
+#include "runtime/timeout.h"
+#include "sip/digest_answer.h"
+#include "sip/sip_packet.h"
+
+struct trunk {
+    str name;               // key in srvtrunks
+    str trunk_name;         // human-readable, for log lines
+    str line;               // 8 lower-case hex characters; empty until ensure_ids
+    str display_name;
+    str account;            // user part of the address of record; empty: never registers
+    str registrar;          // host[:port]
+    str username;           // Digest and Contact user (account when not given)
+    str pass;               // Digest password: secret, never logged
+    str stun;               // host[:port]; empty: no STUN
+    str expires = "3600";
+    str address;            // blank-separated source addresses of the provider
+    str icid_value;
+    str first_domain;
+    str direction;          // "o": outgoing only, never identified as a source
+    str proxy_require;
+    str outbound_proxy;
+    str uuid;
+    std::set<str> domains;
+    std::set<str> dids;     // global form
+    str country_code;
+    str area_code;
+    bool rfc_rtp = false;
+    bool analog_trunk = false;
+    bool dtmf = false;
+    bool add_instance = true;   // the REGISTER Contact carries +sip.instance
+    std::set<str> challenge_nonces;
+    bool firewall_mode = false;
+    int service_access_fail_count = 0;   // outgoing calls in a row that never rang
+    bool disabled = false;
+    digest_answer_state auth;   // the last REGISTER challenge answered
+    str call_id;            // of every REGISTER and discovery; "" until ensure_ids
+    str from_tag;
+    ip_adr mapped_address;  // what the STUN server saw; empty while unknown
+    timeout refresh_timer;
+    sip_packet register_request;
+    str stun_request;
+    timeout stun_timer;
+    ip_adr stun_server_address;
+    int stun_resends = 0;
+    int keepalive_interval = 0;   // seconds; 0: none
+    timeout keepalive_timer;
+    int keepalive_mode = 0;
+    std::set<str> resolved_addresses;   // "udp:192.0.2.1:5060" of the registrar or proxy
+    std::set<str> address_entries;      // "192.0.2.1" or "192.0.2.1:5060" from address
+    sip_transport flow_transport;       // of the last successful registration's response
+    ip_adr flow_address;
+    str flow_connection;
+    std::set<str> pending_resolved_addresses;   // while a discovery runs
+    std::set<str> pending_address_entries;
+
+    static std::map<str, str> index_hash;
+    static std::map<str, str> index_callid;
+
+    // Makes line, call_id and from_tag when call_id is empty, enters them in
+    // the two indexes and starts the CSeq counter of the REGISTER dialog.
+    // Once made they never change.
+    void ensure_ids();
+    // The registration's start: nothing while disabled (logged), else the ids
+    // and a fresh discovery (after STUN when the trunk has a STUN server),
+    // which sends the REGISTER when it finishes.
+    void start_registration();
+    // Refreshes the addresses the trunk's requests may come from.
+    void discover_addresses();
+    // SetupTrunk's and ReregisterTrunk's start: discovery alone without an
+    // account, else the registration.
+    void start();
+
+    // The trunk named by index[key] in srvtrunks, or srvtrunks.end().
+    static std::map<str, trunk>::iterator find_from_index(const std::map<str, str>& index, const str& key);
+};
+
+extern std::map<str, trunk> srvtrunks;
+
+void trunk_index_set(const str& name, std::map<str, str>& index, const str& key);
+void trunk_index_remove(std::map<str, str>& index, const str& key);
+
+// The trunk of that name, or null.
+trunk* trunk_find(const str& name);
+// Takes srv_run_mutex itself: for the status dump on other threads.
+int srv_trunk_count();
+
+// Discovery results for the named trunk (dropped when it is gone): a
+// transport key ("udp:192.0.2.1:5060") goes to the pending resolved
+// addresses, an address with an optional port to the pending address entries.
+void trunk_add_to_trusted(const str& name, const str& entry);
+// The discovery is over: the pending sets replace the trusted ones, the flow
+// is forgotten, and a trunk with an account sends its REGISTER.
+void trunk_finish_trusted_address(const str& name);
+
+// Outgoing calls of the trunk that never reached ringing. Each does nothing
+// (and get gives 0) for "lo" and for names srvtrunks does not hold.
+void trunk_increase_service_access_fail_count(const str& name);
+int get_service_access_fail_count(const str& name);
+void reset_service_access_fail_count(const str& name);
+
+// Points the SIP side's trunk hook tables at the trunks; at start-up, before
+// the threads run.
+void trunk_hooks_install();

@@ -1,0 +1,46 @@
+// corebus/trunk_addresses.cpp -- the addresses a trunk's requests may come
+// from, as discovery reports them.
+#include "corebus/trunk.h"
+
+#include "runtime/log.h"
+#include "runtime/text_tools.h"
+#include "standins/corebus_trunk_registration.h"
+
+// A transport key starts with the transport's name and a colon; an address
+// entry starts with an address literal, which is never "udp", "tcp" or "tls".
+static bool is_transport_key(const str& entry)
+{
+    int colon = entry.find(":");
+    return colon > 0 && sip_transport(entry.left(colon)).is_set();
+}
+
+void trunk_add_to_trusted(const str& name, const str& entry)
+{
+    trunk* t = trunk_find(name);
+    if (!t)
+        return;
+    if (is_transport_key(entry))
+        t->pending_resolved_addresses.insert(entry);
+    else
+        t->pending_address_entries.insert(entry);
+}
+
+void trunk_finish_trusted_address(const str& name)
+{
+    trunk* t = trunk_find(name);
+    if (!t)
+        return;
+    t->resolved_addresses = t->pending_resolved_addresses;
+    t->address_entries = t->pending_address_entries;
+    if (t->flow_transport.is_set()) {
+        t->flow_transport = sip_transport();
+        t->flow_address.clear();
+        t->flow_connection.clear();
+    }
+    str list = join_words(t->address.empty() ? t->resolved_addresses : t->address_entries);
+    if (!list.empty() && log_enabled(8, 8))
+        log_message(8, 8, str::format("Trunk %s (%s) is associated with the following addresses: %s",
+                    t->name, t->trunk_name, list), str::null);
+    if (!t->account.empty())
+        trunk_send_register(name);
+}

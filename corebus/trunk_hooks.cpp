@@ -1,0 +1,53 @@
+// corebus/trunk_hooks.cpp -- what the call legs and the SIP stack, which sit
+// below the bus, ask of the trunks: their binding data, the failure counter
+// and the discovery results, through the hook tables filled here.
+#include "corebus/trunk.h"
+
+#include "runtime/protocol_words.h"
+#include "standins/corebus_trunks.h"
+
+// The counter's trunk, or null for the loopback pseudo-trunk and unknown names.
+static trunk* counted_trunk(const str& name)
+{
+    return name == c_trunk_loopback ? nullptr : trunk_find(name);
+}
+
+void trunk_increase_service_access_fail_count(const str& name)
+{
+    if (trunk* t = counted_trunk(name))
+        t->service_access_fail_count++;
+}
+
+int get_service_access_fail_count(const str& name)
+{
+    trunk* t = counted_trunk(name);
+    return t ? t->service_access_fail_count : 0;
+}
+
+void reset_service_access_fail_count(const str& name)
+{
+    if (trunk* t = counted_trunk(name))
+        t->service_access_fail_count = 0;
+}
+
+static bool trunk_find_binding(const str& name, trunk_leg_binding& out_binding)
+{
+    trunk* t = trunk_find(name);
+    if (!t)
+        return false;
+    out_binding.local_address = t->mapped_address;
+    out_binding.icid_value = t->icid_value;
+    out_binding.first_domain = t->first_domain;
+    out_binding.rfc_rtp = t->rfc_rtp;
+    out_binding.analog_trunk = t->analog_trunk;
+    out_binding.dtmf = t->dtmf;
+    return true;
+}
+
+void trunk_hooks_install()
+{
+    trunk_trust_calls.add_to_trusted = trunk_add_to_trusted;
+    trunk_trust_calls.finish_trusted_address = trunk_finish_trusted_address;
+    trunk_leg_calls.find_binding = trunk_find_binding;
+    trunk_leg_calls.increase_service_access_fail_count = trunk_increase_service_access_fail_count;
+}
