@@ -4,7 +4,7 @@
 #include "corebus/trunk.h"
 
 #include "runtime/protocol_words.h"
-#include "standins/corebus_trunks.h"
+#include "sip/trunk_hooks.h"
 
 // The counter's trunk, or null for the loopback pseudo-trunk and unknown names.
 static trunk* counted_trunk(const str& name)

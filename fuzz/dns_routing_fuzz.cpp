@@ -17,7 +17,7 @@
 #include "net/ip_families.h"
 #include "sip/dns_routing.h"
 #include "sip/sip_words.h"
-#include "standins/corebus_trunks.h"
+#include "sip/trunk_hooks.h"
 
 namespace {
 

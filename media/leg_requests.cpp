@@ -5,7 +5,7 @@
 #include "runtime/protocol_words.h"
 #include "settings/settings.h"
 #include "sip/sip_words.h"
-#include "standins/corebus_trunks.h"
+#include "sip/trunk_hooks.h"
 #include "standins/media.h"
 
 // A request of the port's dialog between its parties.

@@ -8,7 +8,7 @@
 #include "settings/settings.h"
 #include "sip/sip_connection.h"
 #include "sip/sip_words.h"
-#include "standins/corebus_trunks.h"
+#include "sip/trunk_hooks.h"
 #include "standins/media.h"
 #include "standins/registrar.h"
 #include "sip/receive_filter.h"

@@ -13,7 +13,7 @@
 #include "sip/sip_uri.h"
 #include "sip/sip_words.h"
 #include "sip/srv_order.h"
-#include "standins/corebus_trunks.h"
+#include "sip/trunk_hooks.h"
 #include "sip/transactions.h"
 
 const str srv_prefix_sip_udp("_sip._udp.");

@@ -18,7 +18,7 @@
 #include "sip/sip_socket_send.h"
 #include "sip/sip_trace.h"
 #include "sip/sip_words.h"
-#include "standins/corebus_trunks.h"
+#include "sip/trunk_hooks.h"
 #include "standins/media.h"
 #include "standins/sip_router.h"
 

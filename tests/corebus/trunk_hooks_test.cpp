@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "corebus/corebus.h"
-#include "standins/corebus_trunks.h"
+#include "sip/trunk_hooks.h"
 #include "tests/corebus/trunk_test_util.h"
 
 namespace trunk_hooks_test {

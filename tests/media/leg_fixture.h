@@ -17,7 +17,7 @@
 #include "media/leg_routing.h"
 #include "media/leg_start.h"
 #include "sip/pending_packets.h"
-#include "standins/corebus_trunks.h"
+#include "sip/trunk_hooks.h"
 #include "standins/provisioning.h"
 #include "standins/registrar.h"
 #include "tests/common/ports.h"

@@ -11,7 +11,7 @@
 #include "net/ip_families.h"
 #include "sip/dns_routing.h"
 #include "sip/pending_packets.h"
-#include "standins/corebus_trunks.h"
+#include "sip/trunk_hooks.h"
 #include "sip/transactions.h"
 #include "tests/common/text.h"
 #include "tests/net/dns_test_util.h"

@@ -1,6 +1,6 @@
-// standins/corebus_trunks.cpp -- the SIP side's calls into the trunks, through
+// sip/trunk_hooks.cpp -- the SIP side's calls into the trunks, through
 // the hook tables the bus fills at start-up.
-#include "standins/corebus_trunks.h"
+#include "sip/trunk_hooks.h"
 
 trunk_trust_hooks trunk_trust_calls = {};
 trunk_leg_hooks trunk_leg_calls = {};

@@ -1,4 +1,4 @@
-// standins/corebus_trunks.h -- the way from the SIP stack and the call legs,
+// sip/trunk_hooks.h -- the way from the SIP stack and the call legs,
 // which sit below the bus, to the core's trunks (corebus/trunk.h): the
 // trusted-address calls go to trunk_trust_calls, the trunk data a call leg
 // binds to and the trunk's failure counter to trunk_leg_calls. corebus_start
