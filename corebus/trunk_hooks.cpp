@@ -4,6 +4,7 @@
 #include "corebus/trunk.h"
 
 #include "runtime/protocol_words.h"
+#include "sip/digest_answer_hooks.h"
 #include "sip/trunk_hooks.h"
 
 // The counter's trunk, or null for the loopback pseudo-trunk and unknown names.
@@ -44,8 +45,18 @@ static bool trunk_find_binding(const str& name, trunk_leg_binding& out_binding)
     return true;
 }
 
+// The trunk whose REGISTER (by its Call-ID) answered a challenge keeps the
+// answer for its refreshes.
+static void trunk_store_answer_state(const str& call_id, const digest_answer_state& state)
+{
+    auto t = trunk::find_from_index(trunk::index_callid, call_id);
+    if (t != srvtrunks.end())
+        t->second.auth = state;
+}
+
 void trunk_hooks_install()
 {
+    digest_answer_calls.store_for_registration = trunk_store_answer_state;
     trunk_trust_calls.add_to_trusted = trunk_add_to_trusted;
     trunk_trust_calls.finish_trusted_address = trunk_finish_trusted_address;
     trunk_leg_calls.find_binding = trunk_find_binding;

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "corebus/corebus.h"
+#include "sip/digest_answer_hooks.h"
 #include "sip/trunk_hooks.h"
+#include "tests/common/text.h"
 #include "tests/corebus/trunk_test_util.h"
 
 namespace trunk_hooks_test {
@@ -107,6 +109,32 @@ TEST_F(trunk_hooks, the_fail_count_counts_per_trunk_and_ignores_the_loopback_and
     // A SetupTrunk for the same name keeps the count: it belongs to the provider.
     trunk_dispatch("SetupTrunk", {{"Name", "2"}, {"Account", "x"}});
     EXPECT_EQ(get_service_access_fail_count("2"), 1);
+}
+
+}  // namespace trunk_hooks_test
+
+namespace trunk_hooks_test {
+
+// The answer to a challenge of the trunk's REGISTER, found by its Call-ID,
+// stays with the trunk for the refreshes.
+TEST_F(trunk_hooks, the_answer_to_a_register_challenge_stays_with_its_trunk)
+{
+    trunk_dispatch("SetupTrunk", {{"Name", "7"}, {"TrunkName", "Carrier"}, {"Account", "a"},
+                                  {"Registrar", "sip:reg.example.net"}});
+    trunk* t = trunk_find("7");
+    ASSERT_NE(t, nullptr);
+    t->ensure_ids();
+    ASSERT_FALSE(t->call_id.empty());
+    digest_answer_state answer;
+    answer.qop = str("auth");
+    answer.nonce = str("n1");
+    answer.nonce_count = 1;
+    ASSERT_NE(digest_answer_calls.store_for_registration, nullptr);
+    digest_answer_calls.store_for_registration(str("no-such-call"), answer);
+    EXPECT_TRUE(t->auth.nonce.empty());
+    digest_answer_calls.store_for_registration(t->call_id, answer);
+    EXPECT_EQ(text_of(t->auth.nonce), "n1");
+    EXPECT_EQ(t->auth.nonce_count, 1);
 }
 
 }  // namespace trunk_hooks_test
