@@ -142,3 +142,26 @@ void call_port_negotiate_rtcp_xr(call_port& port, const str& value)
     if (call_port_offer_answer_calls.negotiate_rtcp_xr)
         call_port_offer_answer_calls.negotiate_rtcp_xr(port, value);
 }
+
+call_port_response_hooks call_port_response_calls = {};
+
+int get_service_access_fail_count(const str& trunk)
+{
+    if (!call_port_response_calls.service_access_fail_count)
+        return -1;
+    return call_port_response_calls.service_access_fail_count(trunk);
+}
+
+void reset_service_access_fail_count(const str& trunk)
+{
+    if (call_port_response_calls.reset_service_access_fail_count)
+        call_port_response_calls.reset_service_access_fail_count(trunk);
+}
+
+void call_port_update_passthrough(call_port& port)
+{
+    if (call_port_response_calls.update_passthrough)
+        call_port_response_calls.update_passthrough(port);
+    else
+        standin_called("call_port::update_passthrough");
+}

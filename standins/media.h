@@ -90,3 +90,18 @@ bool call_port_answer_t38(call_port& port, const sdp& description);
 void call_port_event_dialog_dtmf(int slot, char key);
 // One trimmed a=rtcp-xr value of the peer.
 void call_port_negotiate_rtcp_xr(call_port& port, const str& value);
+
+// What a leg's responses ask of work that lands later: the trunk's count of
+// failed service accesses, read and reset once its call rings, and the media
+// relay's decision whether the answered leg passes its media through. While a
+// hook is null the count reads -1 and nothing else happens.
+struct call_port_response_hooks {
+    int (*service_access_fail_count)(const str& trunk);
+    void (*reset_service_access_fail_count)(const str& trunk);
+    void (*update_passthrough)(call_port& port);
+};
+extern call_port_response_hooks call_port_response_calls;
+
+int get_service_access_fail_count(const str& trunk);
+void reset_service_access_fail_count(const str& trunk);
+void call_port_update_passthrough(call_port& port);
