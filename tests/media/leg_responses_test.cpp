@@ -184,6 +184,7 @@ TEST_F(leg_responses, a_redirect_to_one_contact_sends_the_invite_there_unreporte
     int slot = ringing_leg("resp-302");
     call_port& cp = call_ports[slot];
     cp.accept_redirect = true;
+    cp.remote_party.set_tag(str("early"));  // as a PRACK of an early dialog leaves it
     sip_packet moved = callee_response(302, "Moved Temporarily", {target.uri("4001")});
     call_port_on_response(cp, moved);
 
@@ -258,6 +259,61 @@ TEST_F(leg_responses, peer_capabilities_and_next_nonce_come_from_any_response)
     EXPECT_EQ(text_of(cp.user_agent), "peer/1.0");
     EXPECT_EQ(text_of(cp.digest_answer.nonce), "n2");
     EXPECT_EQ(cp.digest_answer.nonce_count, 0);
+}
+
+TEST_F(leg_responses, the_transactions_own_timeout_cancels_the_invite_without_ack)
+{
+    int slot = ringing_leg("resp-408");
+    sip_packet timeout_response = callee_response(408, "Request Timeout", {});
+    timeout_response.generated_locally = true;
+    call_port_on_response(call_ports[slot], timeout_response);
+    std::vector<std::string> sent = callee->drain();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(start_line(sent[0]).substr(0, 7), "CANCEL ");
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0].code, 408);
+}
+
+std::vector<std::string> counters_reset;
+int trunk_fail_count(const str&)
+{
+    return 3;
+}
+void trunk_fail_count_reset(const str& trunk)
+{
+    counters_reset.push_back(text_of(trunk));
+}
+
+TEST_F(leg_responses, the_first_ringing_takes_the_trunks_failure_count_once)
+{
+    counters_reset.clear();
+    call_port_response_calls.service_access_fail_count = trunk_fail_count;
+    call_port_response_calls.reset_service_access_fail_count = trunk_fail_count_reset;
+    int slot = ringing_leg("resp-trunk");
+    call_port& cp = call_ports[slot];
+    cp.trunk_name = str("trk");
+    cp.quality_times.service_result = service_access_result_noringing;
+    cp.quality_times.invite_sent = rtimestamp::now();
+    sip_packet ringing = callee_response(180, "Ringing", {callee->uri("3001")});
+    call_port_on_response(cp, ringing);
+    call_port_on_response(cp, ringing);
+    call_port_response_calls = {};
+    EXPECT_GE(cp.quality_times.answer_ms, 0);
+    EXPECT_EQ(text_of(cp.quality_times.service_result), "RG");
+    EXPECT_EQ(cp.quality_times.trunk_failures, 3);
+    EXPECT_EQ(counters_reset, std::vector<std::string>{"trk"});
+}
+
+TEST_F(leg_responses, update_is_taken_from_allow_unless_the_setting_says_false)
+{
+    int slot = ringing_leg("resp-update");
+    call_port& cp = call_ports[slot];
+    sip_packet r = callee_response(180, "Ringing", {callee->uri("3001")});
+    r.add_header(str("Allow"), str("INVITE, update"));
+    set_setting_raw(setting_support_update, "yes");
+    call_port_on_response(cp, r);
+    set_setting_raw(setting_support_update, "false");
+    EXPECT_TRUE(cp.peer_caps.update);
 }
 
 }  // namespace leg_responses_test
