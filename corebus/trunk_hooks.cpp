@@ -61,4 +61,6 @@ void trunk_hooks_install()
     trunk_trust_calls.finish_trusted_address = trunk_finish_trusted_address;
     trunk_leg_calls.find_binding = trunk_find_binding;
     trunk_leg_calls.increase_service_access_fail_count = trunk_increase_service_access_fail_count;
+    trunk_leg_calls.service_access_fail_count = get_service_access_fail_count;
+    trunk_leg_calls.reset_service_access_fail_count = reset_service_access_fail_count;
 }

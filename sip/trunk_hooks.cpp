@@ -27,3 +27,16 @@ void increase_service_access_fail_count(const str& trunk)
     if (trunk_leg_calls.increase_service_access_fail_count)
         trunk_leg_calls.increase_service_access_fail_count(trunk);
 }
+
+int leg_service_access_fail_count(const str& trunk)
+{
+    if (!trunk_leg_calls.service_access_fail_count)
+        return -1;
+    return trunk_leg_calls.service_access_fail_count(trunk);
+}
+
+void leg_reset_service_access_fail_count(const str& trunk)
+{
+    if (trunk_leg_calls.reset_service_access_fail_count)
+        trunk_leg_calls.reset_service_access_fail_count(trunk);
+}

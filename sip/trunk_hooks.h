@@ -42,6 +42,8 @@ struct trunk_leg_binding {
 struct trunk_leg_hooks {
     bool (*find_binding)(const str& trunk, trunk_leg_binding& out_binding);
     void (*increase_service_access_fail_count)(const str& trunk);
+    int (*service_access_fail_count)(const str& trunk);
+    void (*reset_service_access_fail_count)(const str& trunk);
 };
 extern trunk_leg_hooks trunk_leg_calls;
 
@@ -49,3 +51,7 @@ extern trunk_leg_hooks trunk_leg_calls;
 bool find_trunk_leg_binding(const str& trunk, trunk_leg_binding& out_binding);
 // One more service-access failure of the trunk; nothing for an unknown name.
 void increase_service_access_fail_count(const str& trunk);
+// The trunk's count of failed service accesses, read and reset once a call
+// over it rings; -1 while no trunk code answers.
+int leg_service_access_fail_count(const str& trunk);
+void leg_reset_service_access_fail_count(const str& trunk);

@@ -142,3 +142,13 @@ void call_port_negotiate_rtcp_xr(call_port& port, const str& value)
     if (call_port_offer_answer_calls.negotiate_rtcp_xr)
         call_port_offer_answer_calls.negotiate_rtcp_xr(port, value);
 }
+
+call_port_response_hooks call_port_response_calls = {};
+
+void call_port_update_passthrough(call_port& port)
+{
+    if (call_port_response_calls.update_passthrough)
+        call_port_response_calls.update_passthrough(port);
+    else
+        standin_called("call_port::update_passthrough");
+}

@@ -90,3 +90,13 @@ bool call_port_answer_t38(call_port& port, const sdp& description);
 void call_port_event_dialog_dtmf(int slot, char key);
 // One trimmed a=rtcp-xr value of the peer.
 void call_port_negotiate_rtcp_xr(call_port& port, const str& value);
+
+// What a leg's responses ask of work that lands later: the media relay's
+// decision whether the answered leg passes its media through. While the hook
+// is null nothing happens.
+struct call_port_response_hooks {
+    void (*update_passthrough)(call_port& port);
+};
+extern call_port_response_hooks call_port_response_calls;
+
+void call_port_update_passthrough(call_port& port);
