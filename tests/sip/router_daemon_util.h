@@ -90,12 +90,16 @@ class router_daemon : public daemon_test {
 protected:
     int udp = -1;
     int udp_port = 0;
+    // A fixture may pick the variant whose call ports take requests
+    // ("sip_router_daemon_ports") and add settings before SetUp.
+    std::string daemon_name = "sip_router_daemon";
+    std::string more_settings;
 
     void SetUp() override
     {
         daemon_test::SetUp();
-        program = std::string(PBX_BIN_DIR) + "/sip_router_daemon";
-        write_settings(router_daemon_settings);
+        program = std::string(PBX_BIN_DIR) + "/" + daemon_name;
+        write_settings(router_daemon_settings + more_settings);
         start(foreground_args());
         ASSERT_TRUE(wait_connect("127.0.0.1", sip_port, 20)) << err();
         udp = udp_peer(udp_port);
