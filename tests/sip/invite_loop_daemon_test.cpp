@@ -17,34 +17,11 @@ class port_daemon_fixture : public router_daemon {
 protected:
     port_daemon_fixture() { daemon_name = "sip_router_daemon_ports"; }
 
-    std::string answer_for(const std::string& call_id)
-    {
-        for (int i = 0; i < 100; i++) {
-            std::string in = udp_receive(udp);
-            if (in.empty() || header(in, "Call-ID") == call_id)
-                return in;
-        }
-        return "";
-    }
-
     // An INVITE of the caller whose From tag is given.
     std::string invite(const std::string& call_id, int cseq, const std::string& from_tag)
     {
         std::string text = request("INVITE", call_id, cseq, "INVITE", contact_line);
         return text.replace(text.find(";tag=peer-tag"), 13, ";tag=" + from_tag);
-    }
-
-    std::string exchange(const std::string& text)
-    {
-        udp_send(udp, sip_port, text);
-        return answer_for(header(text, "Call-ID"));
-    }
-
-    static std::string to_tag(const std::string& message)
-    {
-        std::string to = header(message, "To");
-        size_t at = to.find(";tag=");
-        return at == std::string::npos ? "" : to.substr(at + 5);
     }
 
     // The slots of the "test port" lines for method, in log order.

@@ -29,16 +29,6 @@ protected:
         router_daemon::TearDown();
     }
 
-    static std::string answer_for(int s, const std::string& call_id)
-    {
-        for (int i = 0; i < 100; i++) {
-            std::string in = udp_receive(s);
-            if (in.empty() || header(in, "Call-ID") == call_id)
-                return in;
-        }
-        return "";
-    }
-
     // The request as the other peer sends it (its own port in Via and From).
     std::string from_other(std::string text) const
     {

@@ -15,24 +15,6 @@ const char* const contact_line = "Contact: <sip:peer@127.0.0.1>\r\n";
 
 class request_router_daemon : public router_daemon {
 protected:
-    // The first answer with that Call-ID; answers to earlier requests (a
-    // repeated final INVITE answer) are skipped. "" when none came.
-    std::string answer_for(const std::string& call_id)
-    {
-        for (int i = 0; i < 100; i++) {
-            std::string in = udp_receive(udp);
-            if (in.empty() || header(in, "Call-ID") == call_id)
-                return in;
-        }
-        return "";
-    }
-
-    std::string exchange(const std::string& text)
-    {
-        udp_send(udp, sip_port, text);
-        return answer_for(header(text, "Call-ID"));
-    }
-
     // Sends n new INVITEs at once and counts the first answer of each by status.
     std::map<std::string, int> flood(int n)
     {
@@ -49,18 +31,6 @@ protected:
         for (const auto& [call_id, status] : first)
             count[status]++;
         return count;
-    }
-
-    static std::string with_from_tag(std::string text, const std::string& tag)
-    {
-        return text.replace(text.find(";tag=peer-tag"), 13, ";tag=" + tag);
-    }
-
-    static std::string to_tag(const std::string& message)
-    {
-        std::string to = header(message, "To");
-        size_t at = to.find(";tag=");
-        return at == std::string::npos ? "" : to.substr(at + 5);
     }
 };
 

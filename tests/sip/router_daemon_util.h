@@ -86,6 +86,26 @@ inline std::string header(const std::string& message, const std::string& name)
     return m[1].str();
 }
 
+// The first datagram on s with that Call-ID; others (a repeated final answer
+// to an earlier request) are skipped. "" when none came.
+inline std::string answer_for(int s, const std::string& call_id)
+{
+    for (int i = 0; i < 100; i++) {
+        std::string in = udp_receive(s);
+        if (in.empty() || header(in, "Call-ID") == call_id)
+            return in;
+    }
+    return "";
+}
+
+// The tag of the message's To; "" when it has none.
+inline std::string to_tag(const std::string& message)
+{
+    std::string to = header(message, "To");
+    size_t at = to.find(";tag=");
+    return at == std::string::npos ? "" : to.substr(at + 5);
+}
+
 class router_daemon : public daemon_test {
 protected:
     int udp = -1;
@@ -117,6 +137,13 @@ protected:
         if (udp >= 0)
             close(udp);
         daemon_test::TearDown();
+    }
+
+    // Sends from our UDP peer and waits for the answer of the same Call-ID.
+    std::string exchange(const std::string& text)
+    {
+        udp_send(udp, sip_port, text);
+        return answer_for(udp, header(text, "Call-ID"));
     }
 
     // A request from our UDP peer, with a Via naming it.
