@@ -8,6 +8,7 @@
 #include "sip/digest_check.h"
 #include "sip/request_router_hooks.h"
 #include "sip/request_router_steps.h"
+#include "sip/sip_trace.h"
 #include "sip/sip_words.h"
 #include "sip/transactions.h"
 #include "standins/registrar.h"
@@ -45,12 +46,14 @@ void note_address_change(const sip_packet& request, const reg_in& g)
     str text = str::format("Source address for %s has changed from %s:%s to %s:%s", request.from.get_text(),
                            g.transport.name(), ip_port_to_string(g.address), request.transport.name(),
                            ip_port_to_string(request.peer));
+    // The request goes into a log line and a mail: its credentials masked.
+    str attachment = mask_sip_secrets(request.text);
     if (log_enabled(6, 3))
-        log_message(6, 3, text, request.text);
+        log_message(6, 3, text, attachment);
     if (request.method == m_register && router_event_calls.admin_email)
         router_event_calls.admin_email(get_setting_name(setting_email_address_change),
                                        str::format("Address change for %s", request.from.uri().get_text()), text,
-                                       request.text);
+                                       attachment);
     str old_key = format_transport_address(g.transport.value, g.address);
     auto range = ipadr2regs.equal_range(old_key);
     for (auto it = range.first; it != range.second;)

@@ -3,15 +3,16 @@
 // out-of-dialog MESSAGE is challenged with the credentials of the
 // registration its source is bound to, never one its Contact names, and
 // refused when the source has none; a request with a registration's Call-ID
-// reaches that registration only from where it is bound.
+// reaches that registration only from where it is bound; a registration that
+// moves to another source is logged and mailed, its credentials masked.
 #include "digest_test_util.h"
 #include "router_daemon_util.h"
 
-namespace message_authentication_daemon_test {
+namespace registration_source_daemon_test {
 
 using namespace router_daemon_util;
 
-class message_authentication_daemon : public router_daemon {
+class registration_source_daemon : public router_daemon {
 protected:
     int other = -1;
     int other_port = 0;
@@ -60,18 +61,21 @@ protected:
                "\",uri=\"sip:pbx.test\",response=\"" + response + "\",algorithm=MD5\r\n";
     }
 
-    // alice registers from our peer under the Call-ID "reg-alice".
-    void register_alice()
+    // A REGISTER of alice under the Call-ID "reg-alice" from our peer.
+    std::string alice_register(int cseq, const std::string& extra = "")
     {
         std::string contact = "Contact: <sip:alice@127.0.0.1:" + std::to_string(udp_port) + ">\r\n";
-        std::string first = request("REGISTER", "reg-alice", 1, "REGISTER", contact);
-        first.replace(first.find("To: <sip:pbx.test>"), 18, "To: <sip:alice@pbx.test>");
-        std::string nonce = nonce_of(send_from(udp, first));
+        std::string text = request("REGISTER", "reg-alice", cseq, "REGISTER", contact + extra);
+        return text.replace(text.find("To: <sip:pbx.test>"), 18, "To: <sip:alice@pbx.test>");
+    }
+
+    // alice registers from our peer, answering the challenge.
+    void register_alice()
+    {
+        std::string nonce = nonce_of(send_from(udp, alice_register(1)));
         ASSERT_FALSE(nonce.empty());
-        std::string second =
-            request("REGISTER", "reg-alice", 2, "REGISTER", contact + authorization("REGISTER", "alice-secret", nonce));
-        second.replace(second.find("To: <sip:pbx.test>"), 18, "To: <sip:alice@pbx.test>");
-        ASSERT_EQ(status_line(send_from(udp, second)), "SIP/2.0 200 Ok");
+        std::string ok = send_from(udp, alice_register(2, authorization("REGISTER", "alice-secret", nonce)));
+        ASSERT_EQ(status_line(ok), "SIP/2.0 200 Ok");
     }
 
     std::string message(const std::string& call_id, int cseq, const std::string& type, const std::string& extra = "")
@@ -81,7 +85,7 @@ protected:
     }
 };
 
-TEST_F(message_authentication_daemon, message_from_a_registered_source_passes_its_registrations_challenge)
+TEST_F(registration_source_daemon, message_from_a_registered_source_passes_its_registrations_challenge)
 {
     register_alice();
     std::string challenge = send_from(udp, message("msg-1", 1, "text/plain"));
@@ -104,7 +108,7 @@ TEST_F(message_authentication_daemon, message_from_a_registered_source_passes_it
     EXPECT_EQ(log.find("alice-secret"), std::string::npos);
 }
 
-TEST_F(message_authentication_daemon, message_from_an_unbound_source_is_refused_whatever_its_contact_names)
+TEST_F(registration_source_daemon, message_from_an_unbound_source_is_refused_whatever_its_contact_names)
 {
     register_alice();
     std::string contact = "Contact: <sip:alice@127.0.0.1:" + std::to_string(udp_port) + ">\r\n";
@@ -115,7 +119,7 @@ TEST_F(message_authentication_daemon, message_from_an_unbound_source_is_refused_
     }
 }
 
-TEST_F(message_authentication_daemon, a_registrations_call_id_reaches_it_only_from_where_it_is_bound)
+TEST_F(registration_source_daemon, a_registrations_call_id_reaches_it_only_from_where_it_is_bound)
 {
     register_alice();
     // From where alice is bound the request goes to the registration, which
@@ -127,4 +131,25 @@ TEST_F(message_authentication_daemon, a_registrations_call_id_reaches_it_only_fr
               "SIP/2.0 200 Ok");
 }
 
-} // namespace message_authentication_daemon_test
+TEST_F(registration_source_daemon, a_registration_moving_to_another_source_is_logged_and_mailed_and_moves)
+{
+    register_alice();
+    // The refresh comes from the other peer, with the answer to a challenge
+    // that our peer got.
+    std::string nonce = nonce_of(send_from(udp, alice_register(3)));
+    ASSERT_FALSE(nonce.empty());
+    std::string response = oracle_digest("alice", "pbx.test", "alice-secret", "REGISTER", "sip:pbx.test", nonce);
+    std::string moved = send_from(other, from_other(alice_register(4, authorization("REGISTER", "alice-secret", nonce))));
+    ASSERT_EQ(status_line(moved), "SIP/2.0 200 Ok");
+    std::string change = "has changed from udp:127.0.0.1:" + std::to_string(udp_port) + " to udp:127.0.0.1:" +
+                         std::to_string(other_port);
+    ASSERT_TRUE(wait_log(change, 10));
+    ASSERT_TRUE(wait_log("test event AdminEmail Address change for sip:peer@127.0.0.1:" + std::to_string(other_port), 10));
+    // The binding went along: only the new source speaks for it now.
+    EXPECT_EQ(status_line(send_from(other, from_other(request("OPTIONS", "reg-alice", 5, "OPTIONS")))),
+              "SIP/2.0 500 Not Implemented");
+    EXPECT_EQ(status_line(send_from(udp, request("OPTIONS", "reg-alice", 6, "OPTIONS"))), "SIP/2.0 200 Ok");
+    EXPECT_EQ(log_text().find(response), std::string::npos);
+}
+
+} // namespace registration_source_daemon_test
