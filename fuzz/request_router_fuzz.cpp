@@ -50,6 +50,11 @@ bool swallow_send(int, pending_packet&, const str&)
     return true;
 }
 
+// The bus has no reader here: its events would only pile up.
+void no_hangup_event(int, const str&, const str&) {}
+void no_mail_event(const str&, const str&, const str&, const str&) {}
+void no_message_event(const str&, const str&, const str&, const str&, const str&, const str&) {}
+
 int load_of_input()
 {
     return fuzz_load;
@@ -112,14 +117,20 @@ str make_request(const uint8_t* r, const str& extra)
 // Ends every dialog that still has a port, as its caller would with a BYE.
 void end_remaining_dialogs()
 {
-    for (int round = 0; round < 4 && !call_port_map.empty(); round++) {
+    // Ports may share a Call-ID and a tag, so a BYE may end another port of
+    // the dialog than the one it was made for: go on while BYEs end ports.
+    size_t before = call_port_map.size() + 1;
+    while (!call_port_map.empty() && call_port_map.size() < before) {
+        before = call_port_map.size();
         std::multimap<str, int> open = call_port_map;
         for (const auto& [call_id, slot] : open) {
             const call_port& port = call_ports[slot];
+            // A CSeq of its own: the same CSeq of the Call-ID would be a repetition.
+            ++sequence;
             str text = str::format("BYE sip:pbx.test SIP/2.0\r\nVia: SIP/2.0/UDP 192.0.2.9:5060;branch=z9hG4bK-end%d\r\n"
                                    "From: <sip:peer@192.0.2.9>;tag=%s\r\nTo: <sip:pbx.test>;tag=%s\r\nCall-ID: %s\r\n"
-                                   "CSeq: 9999 BYE\r\nContent-Length: 0\r\n\r\n",
-                                   ++sequence, port.remote_party.tag(), port.local_party.tag(), call_id);
+                                   "CSeq: %d BYE\r\nContent-Length: 0\r\n\r\n",
+                                   sequence, port.remote_party.tag(), port.local_party.tag(), call_id, 1000 + sequence);
             receive(text, 1, 0);
         }
     }
@@ -134,6 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static bool wired = false;
     if (!wired) {
         router_load_calls.current_load = load_of_input;
+        router_event_calls = {no_hangup_event, no_mail_event, no_message_event};
         wire_request_router();
         sip_wire_calls.send = swallow_send;
         digest_credentials alice;
