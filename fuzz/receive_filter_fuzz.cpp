@@ -1,6 +1,6 @@
 // libFuzzer target: arbitrary datagrams through the receive filter, with the
 // records of a few sent messages in place (a challenged INVITE, an ACK, a
-// final INVITE response) and a registration in the stand-in router, so that
+// final INVITE response) and a test account in the stand-in registrar, so that
 // repetitions, keep-alives, challenges and refusals all run. No socket is
 // open, so nothing leaves the process.
 // Input: byte 0 picks the transport and whether the Call-ID becomes ours,

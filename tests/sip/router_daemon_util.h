@@ -1,6 +1,7 @@
 // tests/sip/router_daemon_util.h -- the test daemon sip_router_daemon (the
-// daemon with two registrations in the stand-in router) on free loopback
-// ports, and a SIP peer of our own on UDP and TCP that reads what it sends.
+// daemon with two test accounts in the stand-in registrar) or its variant
+// sip_router_daemon_ports on free loopback ports, and a SIP peer of our own
+// on UDP and TCP that reads what it sends.
 #pragma once
 
 #include <netinet/in.h>
