@@ -14,7 +14,6 @@
 #include "settings/settings_catalogue.h"
 #include "sip/sip_connection.h"
 #include "sip/transactions.h"
-#include "standins/sip_router.h"
 #include "frame/threads.h"
 #include "net/poll_set.h"
 #include "net/stream_framing.h"

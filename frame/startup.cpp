@@ -38,6 +38,7 @@
 #include "standins/web.h"
 #include "standins/webadmin.h"
 #include "frame/process.h"
+#include "frame/router_wiring.h"
 #include "settings/settings.h"
 #include "settings/settings_hooks.h"
 #include "frame/server_core.h"
@@ -250,6 +251,7 @@ void pbx_main(int argc, char** argv)
     process_hook_table = {restart_pbx, open_web_listeners};
     sip_connection_calls.start_thread = start_opened_sip_connection;
     digest_answer_calls.store_for_port = call_port_store_answer_state;
+    wire_request_router();
     corebus_start(tiller_soap);
     start_process(cl);
     aes_init_tables();

@@ -1,6 +1,6 @@
 // libFuzzer target: arbitrary datagrams through the receive filter, with the
 // records of a few sent messages in place (a challenged INVITE, an ACK, a
-// final INVITE response) and a registration in the stand-in router, so that
+// final INVITE response) and a test account in the stand-in registrar, so that
 // repetitions, keep-alives, challenges and refusals all run. No socket is
 // open, so nothing leaves the process.
 // Input: byte 0 picks the transport and whether the Call-ID becomes ours,
@@ -16,8 +16,9 @@
 #include "sip/dialog_cseqs.h"
 #include "sip/pending_packets.h"
 #include "sip/receive_filter.h"
+#include "sip/request_router.h"
 #include "sip/transactions.h"
-#include "standins/sip_router.h"
+#include "standins/registrar.h"
 
 namespace {
 
@@ -79,12 +80,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2 || size > 16384)
         return 0;
-    if (sip_router_registrations.empty()) {
+    if (registrar_accounts.empty()) {
         digest_credentials c;
         c.realm = str("pbx.test");
         c.username = str("alice");
         c.password = str("alice-secret");
-        sip_router_registrations[str("alice")] = c;
+        registrar_accounts[str("alice")] = c;
     }
     access_list_reset();
     access_list_set(string_to_ip(str(sources[3])), 32, 0);

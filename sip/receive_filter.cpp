@@ -8,6 +8,7 @@
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
 #include "runtime/time.h"
+#include "sip/request_router.h"
 #include "sip/sip_connection.h"
 #include "sip/sip_ports.h"
 #include "sip/sip_socket_send.h"
@@ -15,7 +16,6 @@
 #include "sip/sip_words.h"
 #include "sip/transactions.h"
 #include "standins/media.h"
-#include "standins/sip_router.h"
 
 int sip_receive = 0;
 sip_receive_hooks sip_receive_calls = {};

@@ -12,6 +12,7 @@
 #include "sip/destination_choice.h"
 #include "sip/dialog_cseqs.h"
 #include "sip/dns_routing.h"
+#include "sip/request_router.h"
 #include "sip/sip_connection.h"
 #include "sip/sip_connection_hooks.h"
 #include "sip/sip_ports.h"
@@ -20,7 +21,6 @@
 #include "sip/sip_words.h"
 #include "sip/trunk_hooks.h"
 #include "standins/media.h"
-#include "standins/sip_router.h"
 
 sip_wire_hooks sip_wire_calls = {};
 

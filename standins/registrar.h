@@ -1,22 +1,50 @@
 // standins/registrar.h -- stand-in for the core's registration store until it
-// lands: removing a registration goes to a hook that tests set, and does
-// nothing while the hook is null; the counts of the status dump are 0 (no
-// registration exists yet).
+// lands. Removing a registration also goes to a hook that tests set.
+// The least of the store that the request router needs lives here: reg_ins
+// and ipadr2regs, handle_register that checks a REGISTER or SUBSCRIBE against
+// the test accounts of registrar_accounts (unknown accounts are refused with
+// 501 "Not Supported"), binds it and answers 200 "Ok", and the look-up of the
+// registration a request came from. No TAPI request is taken yet.
 // The look-up of a registration by key for the first target of a call leg
 // goes to registration_route_calls: no registration is found while it is null.
-// Owns:    registration_calls, registration_route_calls.
+// Owns:    registration_calls, registration_route_calls, reg_ins, ipadr2regs,
+//          registrar_accounts.
 // Lock:    srv_run_mutex, held by the callers.
-// Runs on: the SIP connection threads.
+// Runs on: the SIP thread, the SIP connection threads and the SIP worker.
 #pragma once
+
+#include <map>
 
 #include "net/ip_adr.h"
 #include "net/sip_transport.h"
 #include "runtime/str.h"
+#include "sip/digest_check.h"
+#include "sip/name_addr.h"
+#include "sip/sip_packet.h"
 
 struct registration_hooks {
     void (*remove_registration)(const str& key);
 };
 extern registration_hooks registration_calls;
+
+// One registration or subscription, under the Call-ID of its REGISTER or SUBSCRIBE.
+struct reg_in {
+    ip_adr address;         // where it registered from
+    sip_transport transport;
+    str call_id;
+    name_addr from;         // of the request that made it
+    bool accepted = false;  // the binding passed its check
+    str event;
+    str account;            // key of registrar_accounts whose credentials it uses
+};
+extern std::map<str, reg_in> reg_ins;
+// Transport address key (format_transport_address) -> registration key.
+extern std::multimap<str, str> ipadr2regs;
+
+// The credentials of a test account by the user part of its address of record
+// (the To URI of its REGISTER); their nonces live here. Empty in the daemon;
+// a test daemon fills it before start-up.
+extern std::map<str, digest_credentials> registrar_accounts;
 
 // Expires the registration with this key at once.
 void remove_registration(const str& key);
@@ -24,6 +52,23 @@ void remove_registration(const str& key);
 // Entries of reg_ins and of ipadr2regs, for the status dump.
 int reg_in_count();
 int ipadr2regs_count();
+
+// Checks a REGISTER or SUBSCRIBE for the registration (transport, address and
+// Call-ID set by the caller) and answers it.
+void handle_register(reg_in& registration, const sip_packet& request);
+// The key of the registration the request was sent from, by its flow or its
+// source address; empty (logged) when none.
+str find_request_registration(const sip_packet& request);
+// The first registration bound to the request's connection, else the first
+// one reached over its transport and source address; empty when none. Never
+// by Contact: a request names any Contact it likes, so only this one may pick
+// the credentials that challenge it.
+str find_source_registration(const sip_packet& request);
+// The credentials that check requests of the registration; null when it has none.
+digest_credentials* registration_credentials(const str& key);
+// A request of a registration outside any dialog: true when it was taken
+// (and answered), false when nothing was answered.
+bool receive_tapi_request(reg_in& registration, const sip_packet& request);
 
 // What a call leg needs of the registration of the phone it calls.
 struct registration_route {

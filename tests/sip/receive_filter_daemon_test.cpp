@@ -30,9 +30,9 @@ TEST_F(receive_filter_daemon, keep_alives_get_200_keep_alive_and_a_notify_over_t
         {"PING over UDP", false, request("PING", "ka-3", 1, "PING"), "SIP/2.0 200 Keep Alive"},
         {"PING over TCP", true, request("PING", "ka-4", 1, "PING"), "SIP/2.0 200 Keep Alive"},
         {"keep-alive NOTIFY over TCP is a request like any", true,
-         request("NOTIFY", "ka-5", 1, "NOTIFY", "Event: keep-alive\r\n"), "SIP/2.0 501 Not Supported"},
+         request("NOTIFY", "ka-5", 1, "NOTIFY", "Event: keep-alive\r\n"), "SIP/2.0 404 Not Available"},
         {"another Event over UDP", false, request("NOTIFY", "ka-6", 1, "NOTIFY", "Event: dialog\r\n"),
-         "SIP/2.0 501 Not Supported"},
+         "SIP/2.0 404 Not Available"},
     };
     for (const keep_alive_case& c : cases) {
         std::string answer;
@@ -55,7 +55,7 @@ TEST_F(receive_filter_daemon, datagrams_of_four_bytes_leave_no_log_line_five_do)
     udp_send(udp, sip_port, "QZXJ");
     udp_send(udp, sip_port, "QZXJK");
     udp_send(udp, sip_port, request("OPTIONS", "after-short", 1, "OPTIONS"));
-    ASSERT_EQ(status_line(udp_receive(udp)), "SIP/2.0 501 Not Supported");
+    ASSERT_EQ(status_line(udp_receive(udp)), "SIP/2.0 200 Ok");
     ASSERT_TRUE(wait_log("after-short", 10));
     // The log shows unusable datagrams in hex.
     std::string log = log_text();
@@ -91,7 +91,7 @@ TEST_F(receive_filter_daemon, answer_goes_to_the_source_port_with_received_and_r
                            "\r\nCSeq: 1 OPTIONS\r\nContent-Length: 0\r\n\r\n";
         udp_send(udp, sip_port, text);
         std::string answer = udp_receive(udp);
-        EXPECT_EQ(status_line(answer), "SIP/2.0 501 Not Supported") << c.via;
+        EXPECT_EQ(status_line(answer), "SIP/2.0 200 Ok") << c.via;
         EXPECT_EQ(header(answer, "Via"), c.answered_via) << c.via;
         EXPECT_EQ(header(answer, "Call-ID"), call_id);
     }
@@ -99,7 +99,7 @@ TEST_F(receive_filter_daemon, answer_goes_to_the_source_port_with_received_and_r
 
 TEST_F(receive_filter_daemon, final_answer_to_an_invite_repeats_until_the_ack)
 {
-    udp_send(udp, sip_port, request("INVITE", "invite-1", 1, "INVITE"));
+    udp_send(udp, sip_port, request("INVITE", "invite-1", 1, "INVITE", "Contact: <sip:peer@127.0.0.1>\r\n"));
     std::string first = udp_receive(udp);
     ASSERT_EQ(status_line(first), "SIP/2.0 501 Not Supported");
     // Without an ACK the same answer comes again (RFC 3261 17.2.1).
@@ -167,7 +167,7 @@ TEST_F(receive_filter_daemon, torture_messages_over_udp_and_tcp_leave_it_answeri
     std::string answer = udp_receive(udp);
     for (int i = 0; i < 200 && !answer.empty() && header(answer, "Call-ID") != "after-torture"; i++)
         answer = udp_receive(udp);
-    EXPECT_EQ(status_line(answer), "SIP/2.0 501 Not Supported");
+    EXPECT_EQ(status_line(answer), "SIP/2.0 200 Ok");
     for (pid_t p : started)
         EXPECT_TRUE(running(p)) << err();
 }

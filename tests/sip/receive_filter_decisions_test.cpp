@@ -8,9 +8,9 @@
 #include "net/access_list.h"
 #include "settings/settings.h"
 #include "sip/receive_filter.h"
+#include "sip/request_router.h"
 #include "sip/sip_connection.h"
 #include "sip/sip_ports.h"
-#include "standins/sip_router.h"
 #include "tests/common/text.h"
 #include "tests/net/log_capture.h"
 

@@ -1,6 +1,7 @@
 // tests/sip/router_daemon_util.h -- the test daemon sip_router_daemon (the
-// daemon with two registrations in the stand-in router) on free loopback
-// ports, and a SIP peer of our own on UDP and TCP that reads what it sends.
+// daemon with two test accounts in the stand-in registrar) or its variant
+// sip_router_daemon_ports on free loopback ports, and a SIP peer of our own
+// on UDP and TCP that reads what it sends.
 #pragma once
 
 #include <netinet/in.h>
@@ -86,16 +87,40 @@ inline std::string header(const std::string& message, const std::string& name)
     return m[1].str();
 }
 
+// The first datagram on s with that Call-ID; others (a repeated final answer
+// to an earlier request) are skipped. "" when none came.
+inline std::string answer_for(int s, const std::string& call_id)
+{
+    for (int i = 0; i < 100; i++) {
+        std::string in = udp_receive(s);
+        if (in.empty() || header(in, "Call-ID") == call_id)
+            return in;
+    }
+    return "";
+}
+
+// The tag of the message's To; "" when it has none.
+inline std::string to_tag(const std::string& message)
+{
+    std::string to = header(message, "To");
+    size_t at = to.find(";tag=");
+    return at == std::string::npos ? "" : to.substr(at + 5);
+}
+
 class router_daemon : public daemon_test {
 protected:
     int udp = -1;
     int udp_port = 0;
+    // A fixture may pick the variant whose call ports take requests
+    // ("sip_router_daemon_ports") and add settings before SetUp.
+    std::string daemon_name = "sip_router_daemon";
+    std::string more_settings;
 
     void SetUp() override
     {
         daemon_test::SetUp();
-        program = std::string(PBX_BIN_DIR) + "/sip_router_daemon";
-        write_settings(router_daemon_settings);
+        program = std::string(PBX_BIN_DIR) + "/" + daemon_name;
+        write_settings(router_daemon_settings + more_settings);
         start(foreground_args());
         ASSERT_TRUE(wait_connect("127.0.0.1", sip_port, 20)) << err();
         udp = udp_peer(udp_port);
@@ -113,6 +138,13 @@ protected:
         if (udp >= 0)
             close(udp);
         daemon_test::TearDown();
+    }
+
+    // Sends from our UDP peer and waits for the answer of the same Call-ID.
+    std::string exchange(const std::string& text)
+    {
+        udp_send(udp, sip_port, text);
+        return answer_for(udp, header(text, "Call-ID"));
     }
 
     // A request from our UDP peer, with a Via naming it.

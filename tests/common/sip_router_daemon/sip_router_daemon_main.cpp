@@ -1,24 +1,93 @@
 // tests/common/sip_router_daemon/sip_router_daemon_main.cpp --
-// sip_router_daemon: the daemon with two registrations in the stand-in router,
-// for the tests that talk Digest to it from outside. Built only with the tests; started like pbx.
+// sip_router_daemon: the daemon with two test accounts in the stand-in
+// registrar, for the tests that talk to its request router from outside.
+// Built only with the tests; started like pbx.
 // - "alice", password "alice-secret", realm "pbx.test", any source;
 // - "bob", password "bob-secret", realm "pbx.test", only from 192.0.2.0/24,
 //   so that a request from loopback is refused.
+// The CPU load the router sees is the number in the file "test-cpu-load" of
+// the working directory (0 without it). The administrator mails and the
+// out-of-dialog messages it raises are also written to the log as
+// "test event AdminEmail <subject>" and "test event Message <Id>" before they
+// go to the bus.
+// sip_router_daemon_ports is the same daemon whose call ports take the
+// requests of their dialogs: an INVITE is answered 180 "Ringing" (the port
+// stays), an ACK not at all, anything else 200 "Ok"; each is logged as
+// "test port <slot> <method> trunk=<trunk>". sip_router_daemon has no such
+// handling, as the daemon before the INVITE processing exists.
+#include <cstdio>
+
+#include "corebus/core_events.h"
 #include "frame/process.h"
-#include "standins/sip_router.h"
+#include "media/call_port.h"
+#include "runtime/log.h"
+#include "sip/request_router_hooks.h"
+#include "sip/sip_words.h"
+#include "sip/transactions.h"
+#include "standins/registrar.h"
+
+namespace {
+
+int test_cpu_load()
+{
+    FILE* f = fopen("test-cpu-load", "r");
+    int load = 0;
+    if (f) {
+        if (fscanf(f, "%d", &load) != 1)
+            load = 0;
+        fclose(f);
+    }
+    return load;
+}
+
+void test_admin_email(const str& type, const str& subject, const str& body, const str& attachment)
+{
+    if (log_enabled(0, 1))
+        log_message(0, 1, str::format("test event AdminEmail %s", subject), str::null);
+    event_admin_email(type, subject, body, attachment);
+}
+
+void test_message(const str& from, const str& to, const str& type, const str& body, const str& subject,
+                  const str& id)
+{
+    if (log_enabled(0, 1))
+        log_message(0, 1, str::format("test event Message Id=%s", id), str::null);
+    event_message(from, to, type, body, subject, id);
+}
+
+[[maybe_unused]] void test_process_request(int slot, sip_packet& request)
+{
+    if (log_enabled(0, 1))
+        log_message(0, 1, str::format("test port %d %s trunk=%s", slot, request.method, call_ports[slot].trunk_name),
+                    str::null);
+    if (request.method == m_ack)
+        return;
+    if (request.method == m_invite)
+        send_packet(sip_packet(180, str("Ringing"), request));
+    else
+        send_packet(sip_packet(200, str("Ok"), request));
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    // No other thread runs yet: the table is filled without the lock.
+    // No other thread runs yet: the tables are filled without the lock.
     digest_credentials alice;
     alice.realm = str("pbx.test");
     alice.username = str("alice");
     alice.password = str("alice-secret");
-    sip_router_registrations[str("alice")] = alice;
+    registrar_accounts[str("alice")] = alice;
     digest_credentials bob = alice;
     bob.username = str("bob");
     bob.password = str("bob-secret");
     bob.trusted = str("192.0.2.0/24");
-    sip_router_registrations[str("bob")] = bob;
+    registrar_accounts[str("bob")] = bob;
+    router_load_calls.current_load = test_cpu_load;
+    router_event_calls.admin_email = test_admin_email;
+    router_event_calls.message = test_message;
+#ifdef SIP_ROUTER_DAEMON_PORTS
+    router_port_calls.process_request = test_process_request;
+#endif
     pbx_main(argc, argv);
 }

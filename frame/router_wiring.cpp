@@ -1,0 +1,90 @@
+// frame/router_wiring.cpp -- the router's hook tables filled from media/,
+// corebus/ and the frame (see the header).
+#include "frame/router_wiring.h"
+
+#include "corebus/core_events.h"
+#include "corebus/dialog_events.h"
+#include "frame/threads.h"
+#include "media/call_port.h"
+#include "media/leg_responses.h"
+#include "media/leg_routing.h"
+#include "sip/request_router_hooks.h"
+
+namespace {
+
+template <typename function_t>
+void fill(function_t*& entry, function_t* function)
+{
+    if (!entry)
+        entry = function;
+}
+
+str port_local_tag(int slot)
+{
+    return call_ports[slot].local_party.tag();
+}
+
+void start_inbound_port(int slot, const sip_packet& request, const str&, const str& trunk,
+                        const str& outbound_proxy)
+{
+    call_port& port = call_ports[slot];
+    call_port::apply_dialog_settings(port, request.call_id);
+    port.remote_party = request.from;
+    port.local_party = request.to;
+    call_port_store_route_set(port, request);
+    port.inbound = true;
+    call_port_set_trunk(port, trunk);
+    port.flow_socket = request.socket;
+    if (!outbound_proxy.empty()) {
+        port.outbound_proxy = outbound_proxy;
+        port.use_proxy_in_dialog = true;
+    }
+}
+
+void reset_port_trying(int slot)
+{
+    call_ports[slot].trying_sent = false;
+}
+
+int port_state_code(int slot)
+{
+    return call_ports[slot].state_code;
+}
+
+bool port_answered(int slot)
+{
+    return !call_ports[slot].connect_time.is_zero();
+}
+
+void port_on_response(int slot, const sip_packet& response)
+{
+    sip_packet own = response;
+    call_port_on_response(call_ports[slot], own);
+}
+
+str port_hangup_reason(int slot)
+{
+    return call_port::get_hangup_reason(call_ports[slot]);
+}
+
+} // namespace
+
+void wire_request_router()
+{
+    router_port_hooks& ports = router_port_calls;
+    fill(ports.find, find_call_port);
+    fill(ports.local_tag, port_local_tag);
+    fill(ports.allocate, allocate_call_port);
+    fill(ports.start_inbound, start_inbound_port);
+    fill(ports.reset_trying, reset_port_trying);
+    fill(ports.state_code, port_state_code);
+    fill(ports.answered, port_answered);
+    fill(ports.hangup_reason, port_hangup_reason);
+    fill(ports.on_response, port_on_response);
+    fill(ports.release, call_port::release);
+    router_event_hooks& events = router_event_calls;
+    fill(events.dialog_hangup, event_dialog_hangup);
+    fill(events.admin_email, event_admin_email);
+    fill(events.message, event_message);
+    fill(router_load_calls.current_load, get_current_load);
+}

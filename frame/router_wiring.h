@@ -1,0 +1,11 @@
+// frame/router_wiring.h -- gives the request router of sip/ the call ports,
+// the bus events and the load meter that sit above it.
+// Owns:    nothing: it fills router_port_calls, router_event_calls and
+//          router_load_calls (sip/request_router_hooks.h).
+// Lock:    none: called once at start-up, before the threads run.
+// Runs on: main.
+#pragma once
+
+// Fills every entry of the router's hook tables that is still null, so that
+// a test daemon may put its own entries in first.
+void wire_request_router();

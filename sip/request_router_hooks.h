@@ -1,0 +1,71 @@
+// sip/request_router_hooks.h -- what the request router needs of the folders
+// above sip/: the call ports (media/), the bus events and the trunks
+// (corebus/) and the process's load meter (frame/). The frame fills every
+// entry that is still null at start-up, so a test daemon may put its own in
+// first. While an entry is null the router goes on without it: no port is
+// found or allocated, no event is sent, no trunk exists, the load is 0.
+// Owns:    router_port_calls, router_event_calls, router_trunk_calls,
+//          router_load_calls.
+// Lock:    none: filled once at start-up, before the threads run; called
+//          with srv_run_mutex held.
+// Runs on: the SIP thread, the SIP connection threads and the SIP worker.
+#pragma once
+
+#include "runtime/str.h"
+#include "sip/sip_packet.h"
+
+struct router_port_hooks {
+    // The port of the dialog (see find_call_port); -1 when none.
+    int (*find)(const str& call_id, const str& local_tag, const str& remote_tag);
+    // The tag of the port's local party.
+    str (*local_tag)(int slot);
+    // A free slot for a new dialog; -1 when all are taken.
+    int (*allocate)(const str& call_id, const str& local_tag);
+    // Sets a freshly allocated port up from the INVITE that opened it: the
+    // dialog settings, both parties, the route set, inbound, the trunk (also
+    // an empty name), the flow socket, the message trace and, when not empty,
+    // the outbound proxy used within the dialog.
+    void (*start_inbound)(int slot, const sip_packet& request, const str& message, const str& trunk,
+                          const str& outbound_proxy);
+    // A request reaches the port: its 100 Trying is due again.
+    void (*reset_trying)(int slot);
+    // The port's handling of every request of its dialog. Null until the
+    // INVITE processing exists: the router then refuses and frees the port.
+    void (*process_request)(int slot, sip_packet& request);
+    // A response of the port's dialog.
+    void (*on_response)(int slot, const sip_packet& response);
+    int (*state_code)(int slot);
+    // True once the dialog was answered.
+    bool (*answered)(int slot);
+    str (*hangup_reason)(int slot);
+    // Notes how long the peer took to answer our BYE.
+    void (*note_bye_response_time)(int slot);
+    // The voice-quality report of the port's media, empty when none.
+    str (*quality_report)(int slot);
+    void (*release)(int slot);
+};
+extern router_port_hooks router_port_calls;
+
+struct router_event_hooks {
+    void (*dialog_hangup)(int slot, const str& reason, const str& report);
+    void (*admin_email)(const str& type, const str& subject, const str& body, const str& attachment);
+    void (*message)(const str& from, const str& to, const str& type, const str& body, const str& subject,
+                    const str& id);
+};
+extern router_event_hooks router_event_calls;
+
+struct router_trunk_hooks {
+    // The trunk a request comes from; empty when none matches.
+    str (*find_trunk)(const sip_packet& request);
+    // True when the trunk dealt with the request (normally by a challenge).
+    bool (*check_trunk_credentials)(const str& trunk, const sip_packet& request);
+    // True when the response answered a trunk's own REGISTER (then handled).
+    bool (*register_response)(const sip_packet& response);
+};
+extern router_trunk_hooks router_trunk_calls;
+
+struct router_load_hooks {
+    // The CPU load of the process in percent.
+    int (*current_load)();
+};
+extern router_load_hooks router_load_calls;
