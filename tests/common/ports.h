@@ -87,6 +87,29 @@ inline std::string udp_receive(int fd, int wait_ms)
     return n > 0 ? std::string(buffer, (size_t)n) : "";
 }
 
+// A UDP socket bound to 127.0.0.1 on a port the kernel picks (out_port); -1
+// when none can be made.
+inline int loopback_udp_socket(int& out_port)
+{
+    int s = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a = loopback_address(0);
+    socklen_t length = sizeof a;
+    if (s < 0 || bind(s, (sockaddr*)&a, sizeof a) != 0 || getsockname(s, (sockaddr*)&a, &length) != 0) {
+        if (s >= 0)
+            close(s);
+        return -1;
+    }
+    out_port = ntohs(a.sin_port);
+    return s;
+}
+
+// One datagram to 127.0.0.1:port.
+inline void udp_send_to(int fd, int port, const std::string& text)
+{
+    sockaddr_in a = loopback_address(port);
+    sendto(fd, text.data(), text.size(), 0, (sockaddr*)&a, sizeof a);
+}
+
 // A TCP connection to 127.0.0.1:port; -1 when nothing accepts it.
 inline int loopback_tcp_connect(int port)
 {

@@ -99,7 +99,7 @@ TEST_F(invite_loop_daemon, a_second_invite_joins_the_port_a_cancel_gets_its_tag_
     EXPECT_EQ(invites[0], invites[1]);
     EXPECT_EQ(port_lines("CANCEL").size(), 1u);
     EXPECT_EQ(port_lines("BYE").size(), 1u);
-    EXPECT_NE(log_text().find("Tagging request with existing tag"), std::string::npos);
+    EXPECT_TRUE(wait_log("Tagging request with existing tag", 10)) << log_text();
 }
 
 } // namespace invite_loop_daemon_test

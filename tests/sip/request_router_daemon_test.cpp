@@ -94,7 +94,7 @@ TEST_F(request_router_daemon, requests_outside_a_dialog_get_their_answers)
     no_via.erase(no_via.find("Via: "), no_via.find("\r\n", no_via.find("Via: ")) + 2 - no_via.find("Via: "));
     udp_send(udp, sip_port, no_via);
     EXPECT_EQ(header(exchange(request("OPTIONS", "after-no-via", 1, "OPTIONS")), "Call-ID"), "after-no-via");
-    EXPECT_TRUE(log_text().find("no-via") != std::string::npos);
+    EXPECT_TRUE(wait_log("no-via", 10)) << log_text();
 }
 
 TEST_F(request_router_daemon, options_gets_the_same_ten_digit_to_tag_for_the_same_uri_and_call_id)

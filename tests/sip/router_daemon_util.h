@@ -36,8 +36,7 @@ inline int udp_peer(int& out_port)
 
 inline void udp_send(int s, int port, const std::string& text)
 {
-    sockaddr_in a = loopback_address(port);
-    sendto(s, text.data(), text.size(), 0, (sockaddr*)&a, sizeof a);
+    udp_send_to(s, port, text);
 }
 
 // The next datagram, or "" when none came in time.

@@ -1,0 +1,130 @@
+// bench/bench_daemon.h -- a daemon for a benchmark: a fresh working directory
+// with pbx.xml on free ports, this program forked into pbx_main (so the
+// benchmark can prepare the daemon's state first) or the built pbx, waiting for
+// its listeners, its CPU time and resident size from /proc, and the cleanup.
+#pragma once
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "frame/process.h"
+#include "tests/common/ports.h"
+
+struct bench_daemon {
+    std::string dir;
+    int http = 0, https = 0, sip = 0;
+    pid_t pid = -1;
+};
+
+// A fresh working directory with pbx.xml on free ports.
+inline bench_daemon bench_daemon_dir()
+{
+    bench_daemon d;
+    char tmpl[] = "/tmp/pbx_bench_XXXXXX";
+    d.dir = mkdtemp(tmpl);
+    d.http = free_port(SOCK_STREAM);
+    d.https = free_port(SOCK_STREAM);
+    d.sip = free_port(SOCK_STREAM);
+    std::string xml = "<?xml version=\"1.0\"?>\r\n<pbx-config><ip_ldap_port>" +
+                      std::to_string(free_port(SOCK_STREAM)) + "</ip_ldap_port><ip_snmp_port>" +
+                      std::to_string(free_port(SOCK_DGRAM)) + "</ip_snmp_port><ip_tftp_port>" +
+                      std::to_string(free_port(SOCK_DGRAM)) + "</ip_tftp_port><ip_sip_udp_port>" +
+                      std::to_string(d.sip) + "</ip_sip_udp_port><ip_sip_tcp_port>" + std::to_string(d.sip) +
+                      "</ip_sip_tcp_port><ip_sip_tls_port>" + std::to_string(free_port(SOCK_STREAM)) +
+                      "</ip_sip_tls_port><blacklist_attempts>1000000</blacklist_attempts></pbx-config>";
+    std::ofstream(d.dir + "/pbx.xml") << xml;
+    return d;
+}
+
+// Starts the daemon in d.dir, its output going nowhere: the built pbx, or,
+// with prepare set, this program forked into pbx_main after prepare ran in
+// the child (no other thread runs there yet).
+inline void bench_daemon_start(bench_daemon& d, void (*prepare)())
+{
+    d.pid = fork();
+    if (d.pid != 0)
+        return;
+    std::string bin = prepare ? "pbx" : std::string(PBX_BIN_DIR) + "/pbx";
+    std::vector<std::string> args = {bin, "--no-daemon", "--dir", d.dir, "--http-port", std::to_string(d.http),
+                                     "--https-port", std::to_string(d.https)};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr))
+        _exit(126);
+    if (!prepare) {
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    prepare();
+    pbx_main((int)args.size(), argv.data());
+    _exit(0);
+}
+
+// The daemon's web listener answers a connect.
+inline bool bench_daemon_wait(const bench_daemon& d)
+{
+    for (int i = 0; i < 1500; i++) {
+        int s = loopback_tcp_connect(d.http);
+        if (s >= 0) {
+            close(s);
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+inline void bench_daemon_stop(bench_daemon& d)
+{
+    if (d.pid > 0) {
+        kill(d.pid, SIGKILL);
+        waitpid(d.pid, nullptr, 0);
+    }
+    std::string cmd = "rm -rf '" + d.dir + "'";
+    if (system(cmd.c_str()) != 0)
+        fprintf(stderr, "could not remove %s\n", d.dir.c_str());
+}
+
+// VmRSS of a process in kB, 0 when it is gone.
+inline long bench_resident_kb(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return atol(line.c_str() + 6);
+    return 0;
+}
+
+// User plus system CPU of a process in seconds (all its threads).
+inline double bench_cpu_seconds(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t close_paren = text.rfind(')');
+    if (close_paren == std::string::npos)
+        return 0;
+    std::istringstream fields(text.substr(close_paren + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    // After the name: state is field 3; utime and stime are fields 14 and 15.
+    for (int n = 3; n <= 15 && fields >> field; n++) {
+        if (n == 14)
+            utime = std::stoull(field);
+        if (n == 15)
+            stime = std::stoull(field);
+    }
+    return (double)(utime + stime) / (double)sysconf(_SC_CLK_TCK);
+}
