@@ -60,6 +60,17 @@ void note_address_change(const sip_packet& request, const reg_in& g)
         it = it->second == request.call_id ? ipadr2regs.erase(it) : std::next(it);
 }
 
+// The request's source speaks for the registration of its Call-ID.
+void bind_source(const sip_packet& request)
+{
+    str key = transport_key(request);
+    auto range = ipadr2regs.equal_range(key);
+    for (auto it = range.first; it != range.second; ++it)
+        if (it->second == request.call_id)
+            return;
+    ipadr2regs.emplace(key, request.call_id);
+}
+
 } // namespace
 
 void route_registration(sip_packet& request, bool untagged)
@@ -75,21 +86,27 @@ void route_registration(sip_packet& request, bool untagged)
         send_packet(gone);
         return;
     }
-    if (found != reg_ins.end() &&
-        (found->second.transport != request.transport || found->second.address != request.peer))
-        note_address_change(request, found->second);
+    bool known = found != reg_ins.end();
     reg_in& g = reg_ins[request.call_id];
-    g.transport = request.transport;
-    g.address = request.peer;
-    g.call_id = request.call_id;
-    str key = transport_key(request);
-    bool listed = false;
-    auto range = ipadr2regs.equal_range(key);
-    for (auto it = range.first; it != range.second && !listed; ++it)
-        listed = it->second == request.call_id;
-    if (!listed)
-        ipadr2regs.emplace(key, request.call_id);
-    handle_register(g, request);
+    // A new binding starts where its REGISTER came from (the check removes it
+    // again when it fails); a known one moves only once the request passed
+    // its check, so a REGISTER that merely names a Call-ID moves nothing.
+    if (!known) {
+        g.transport = request.transport;
+        g.address = request.peer;
+        g.call_id = request.call_id;
+        bind_source(request);
+    }
+    bool moves = known && (g.transport != request.transport || g.address != request.peer);
+    if (!handle_register(g, request) || !moves)
+        return;
+    auto kept = reg_ins.find(request.call_id);
+    if (kept == reg_ins.end())
+        return;
+    note_address_change(request, kept->second);
+    kept->second.transport = request.transport;
+    kept->second.address = request.peer;
+    bind_source(request);
 }
 
 void route_message(sip_packet& request)

@@ -65,7 +65,7 @@ int ipadr2regs_count()
     return (int)ipadr2regs.size();
 }
 
-void handle_register(reg_in& registration, const sip_packet& request)
+bool handle_register(reg_in& registration, const sip_packet& request)
 {
     str key = registration.call_id;
     auto account = registrar_accounts.find(request.to.uri().user());
@@ -73,7 +73,7 @@ void handle_register(reg_in& registration, const sip_packet& request)
         send_packet(sip_packet(501, str("Not Supported"), request));
         if (!registration.accepted)
             remove_registration(key);
-        return;
+        return false;
     }
     sip_packet refusal;
     if (check_credentials(request, account->second, refusal)) {
@@ -82,19 +82,22 @@ void handle_register(reg_in& registration, const sip_packet& request)
         // Only a binding that passed its check is kept.
         if (!registration.accepted)
             remove_registration(key);
-        return;
+        return false;
     }
     registration.accepted = true;
     registration.from = request.from;
     registration.account = account->first;
-    if (over_connection(registration.transport)) {
-        auto c = sip_connections.find(ip_port_to_string(registration.address));
+    // The binding lives on the connection this REGISTER came over (the router
+    // moves the registration's address there once this returns true).
+    if (over_connection(request.transport)) {
+        auto c = sip_connections.find(ip_port_to_string(request.peer));
         if (c != sip_connections.end())
             c->second.registrations.insert(key);
     }
     if (log_enabled(1, 8))
         log_message(1, 8, str::format("Registration of %s accepted", account->first), str::null);
     send_packet(sip_packet(200, c_ok, request));
+    return true;
 }
 
 str find_request_registration(const sip_packet& request)

@@ -53,9 +53,11 @@ void remove_registration(const str& key);
 int reg_in_count();
 int ipadr2regs_count();
 
-// Checks a REGISTER or SUBSCRIBE for the registration (transport, address and
-// Call-ID set by the caller) and answers it.
-void handle_register(reg_in& registration, const sip_packet& request);
+// Checks a REGISTER or SUBSCRIBE for the registration (Call-ID set by the
+// caller; transport and address set for a new one) and answers it. True when
+// the request was accepted: the caller then moves a known registration to
+// the request's source.
+bool handle_register(reg_in& registration, const sip_packet& request);
 // The key of the registration the request was sent from, by its flow or its
 // source address; empty (logged) when none.
 str find_request_registration(const sip_packet& request);

@@ -152,4 +152,20 @@ TEST_F(registration_source_daemon, a_registration_moving_to_another_source_is_lo
     EXPECT_EQ(log_text().find(response), std::string::npos);
 }
 
+// A REGISTER of a known Call-ID from elsewhere moves nothing until it
+// authenticates: a wrong answer leaves the binding where it was.
+TEST_F(registration_source_daemon, a_registration_stays_bound_when_a_move_fails_its_check)
+{
+    register_alice();
+    std::string nonce = nonce_of(send_from(udp, alice_register(3)));
+    ASSERT_FALSE(nonce.empty());
+    std::string refused = send_from(other, from_other(alice_register(4, authorization("REGISTER", "wrong", nonce))));
+    ASSERT_EQ(status_line(refused), "SIP/2.0 401 Authentication Required");
+    EXPECT_EQ(status_line(send_from(udp, request("OPTIONS", "reg-alice", 5, "OPTIONS"))),
+              "SIP/2.0 500 Not Implemented");
+    EXPECT_EQ(status_line(send_from(other, from_other(request("OPTIONS", "reg-alice", 6, "OPTIONS")))),
+              "SIP/2.0 200 Ok");
+    EXPECT_EQ(log_text().find("has changed from"), std::string::npos);
+}
+
 } // namespace registration_source_daemon_test
