@@ -9,6 +9,7 @@
 #include "media/leg_responses.h"
 #include "media/leg_routing.h"
 #include "sip/request_router_hooks.h"
+#include "standins/media.h"
 
 namespace {
 
@@ -81,6 +82,8 @@ void wire_request_router()
     fill(ports.answered, port_answered);
     fill(ports.hangup_reason, port_hangup_reason);
     fill(ports.on_response, port_on_response);
+    fill(ports.transaction_timeout, call_port_on_transaction_timeout);
+    fill(ports.hangup, call_port::hangup);
     fill(ports.release, call_port::release);
     router_event_hooks& events = router_event_calls;
     fill(events.dialog_hangup, event_dialog_hangup);

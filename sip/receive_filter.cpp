@@ -15,7 +15,7 @@
 #include "sip/sip_trace.h"
 #include "sip/sip_words.h"
 #include "sip/transactions.h"
-#include "standins/media.h"
+#include "sip/request_router_hooks.h"
 
 int sip_receive = 0;
 sip_receive_hooks sip_receive_calls = {};
@@ -91,9 +91,11 @@ void answer_keep_alive(const sip_packet& request, const str& socket, const ip_ad
 // The call port of a message: our tag first, the peer's second.
 int call_port_of(const sip_packet& p)
 {
+    if (!router_port_calls.find)
+        return -1;
     if (p.is_request)
-        return find_call_port(p.call_id, p.to.tag(), p.from.tag());
-    return find_call_port(p.call_id, p.from.tag(), p.to.tag());
+        return router_port_calls.find(p.call_id, p.to.tag(), p.from.tag());
+    return router_port_calls.find(p.call_id, p.from.tag(), p.to.tag());
 }
 
 } // namespace

@@ -20,7 +20,7 @@ namespace {
 
 bool valid_slot(int slot)
 {
-    return slot >= 0 && slot < 512;
+    return slot >= 0 && slot < port_slot_count;
 }
 
 str port_local_tag(int slot)

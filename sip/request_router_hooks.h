@@ -1,4 +1,5 @@
-// sip/request_router_hooks.h -- what the request router needs of the folders
+// sip/request_router_hooks.h -- what the request router (and the receive
+// filter and transactions beside it) need of the folders
 // above sip/: the call ports (media/), the bus events and the trunks
 // (corebus/) and the process's load meter (frame/). The frame fills every
 // entry that is still null at start-up, so a test daemon may put its own in
@@ -13,6 +14,10 @@
 
 #include "runtime/str.h"
 #include "sip/sip_packet.h"
+
+// Call ports are slots 0 .. port_slot_count - 1; every slot number the SIP
+// stack passes on is checked against it.
+const int port_slot_count = 512;
 
 struct router_port_hooks {
     // The port of the dialog (see find_call_port); -1 when none.
@@ -43,6 +48,11 @@ struct router_port_hooks {
     // The voice-quality report of the port's media, empty when none.
     str (*quality_report)(int slot);
     void (*release)(int slot);
+    // The transactions: the port's INVITE transaction ended before the call
+    // was answered, and the hang-up of an answered call whose final response
+    // was never acknowledged.
+    void (*transaction_timeout)(int slot);
+    void (*hangup)(int slot, const str& reason);
 };
 extern router_port_hooks router_port_calls;
 

@@ -8,6 +8,7 @@
 #include "runtime/timeout.h"
 #include "sip/digest_answer.h"
 #include "sip/digest_answer_hooks.h"
+#include "sip/request_router_hooks.h"
 #include "sip/sip_words.h"
 
 namespace {
@@ -84,7 +85,7 @@ bool answer_challenge(const sip_packet& response, pending_packet& record)
     if (!add_authorization(q, response, creds, state))
         return false;
     // The leg or the trunk registration signs its later requests with it.
-    if (q.port_index >= 0 && q.port_index < 512 && digest_answer_calls.store_for_port)
+    if (q.port_index >= 0 && q.port_index < port_slot_count && digest_answer_calls.store_for_port)
         digest_answer_calls.store_for_port(q.port_index, state);
     if (q.method == m_register && digest_answer_calls.store_for_registration)
         digest_answer_calls.store_for_registration(q.call_id, state);

@@ -20,7 +20,7 @@
 #include "sip/sip_trace.h"
 #include "sip/sip_words.h"
 #include "sip/trunk_hooks.h"
-#include "standins/media.h"
+#include "sip/request_router_hooks.h"
 
 sip_wire_hooks sip_wire_calls = {};
 
@@ -344,13 +344,16 @@ void pending_packet_remove(int number)
             timeout.generated_locally = true;
             travel_backward(timeout);
         } else if (!m.is_request && m.code > 199 && m.cseq_method == m_invite && m.port_index >= 0 &&
-                   m.port_index < call_port_slots) {
+                   m.port_index < port_slot_count) {
             if (log_enabled(1, 5))
                 log_message(1, 5, str::format("Did not receive ACK, disconnecting call %s", m.call_id), str::null);
-            if (!call_port_connected(m.port_index))
-                call_port_on_transaction_timeout(m.port_index);
-            else
-                call_port::hangup(m.port_index, hangup_reason_timeout);
+            router_port_hooks& ports = router_port_calls;
+            if (!(ports.answered && ports.answered(m.port_index))) {
+                if (ports.transaction_timeout)
+                    ports.transaction_timeout(m.port_index);
+            } else if (ports.hangup) {
+                ports.hangup(m.port_index, hangup_reason_timeout);
+            }
         }
     }
     // The router or the call code may have replaced or ended the record.

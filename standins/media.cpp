@@ -53,11 +53,6 @@ void call_port::check_passthrough_source(passthrough_entry& entry, const ip_adr&
 
 call_port_timeout_hooks call_port_timeout_calls = {};
 
-bool call_port_connected(int index)
-{
-    return call_port_timeout_calls.connected && call_port_timeout_calls.connected(index);
-}
-
 void call_port_on_transaction_timeout(int index)
 {
     if (call_port_timeout_calls.on_transaction_timeout)

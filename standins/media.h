@@ -37,17 +37,15 @@ void moh_rtp_receive(moh_rtp& stream, const str& datagram, const ip_adr& sender)
 // Paging: opens no multicast socket yet.
 void open_multicast_ports();
 
-// What the transactions ask of a call port whose final INVITE response was
-// never acknowledged; the call leg code will own these. Nothing happens (and
-// the port counts as not connected) while a hook is null.
+// What the transactions ask (through the router's port hooks, filled at
+// start-up) of an unanswered port whose final INVITE response was never
+// acknowledged; the INVITE processing will own it. Nothing happens while the
+// hook is null.
 struct call_port_timeout_hooks {
-    bool (*connected)(int index);
     void (*on_transaction_timeout)(int index);
 };
 extern call_port_timeout_hooks call_port_timeout_calls;
 
-// True when the port's call was answered (it has a connect time).
-bool call_port_connected(int index);
 // The port's INVITE transaction ended before the call was answered.
 void call_port_on_transaction_timeout(int index);
 

@@ -4,7 +4,7 @@
 // that stop a request's retransmission.
 #include "tests/sip/transactions_util.h"
 
-#include "standins/media.h"
+#include "sip/request_router_hooks.h"
 
 namespace retransmission_test {
 
@@ -31,13 +31,11 @@ protected:
     {
         transactions_fixture::SetUp();
         retransmission_test::port_calls.clear();
-        call_port_timeout_calls = {};
-        call_port_hangup_calls = {};
+        router_port_calls = {};
     }
     void TearDown() override
     {
-        call_port_timeout_calls = {};
-        call_port_hangup_calls = {};
+        router_port_calls = {};
         transactions_fixture::TearDown();
     }
 
@@ -128,9 +126,9 @@ TEST_F(transactions_retransmission, final_invite_response_without_ack_ends_the_c
     };
     for (row c : {row{false, "transaction timeout 7"}, row{true, "hangup 7 timeout"}}) {
         retransmission_test::port_calls.clear();
-        call_port_timeout_calls = {c.answered ? &retransmission_test::connected : nullptr,
-                                   &retransmission_test::on_timeout};
-        call_port_hangup_calls.hangup = &retransmission_test::on_hangup;
+        router_port_calls.answered = c.answered ? &retransmission_test::connected : nullptr;
+        router_port_calls.transaction_timeout = &retransmission_test::on_timeout;
+        router_port_calls.hangup = &retransmission_test::on_hangup;
         rtimestamp before, after;
         pending_packet& r = send_response(486, "Busy Here", false, before, after);
         EXPECT_EQ(armed_delay(r.retransmit_timer, before, after), 500);
@@ -159,8 +157,8 @@ TEST_F(transactions_retransmission, ringing_is_repeated_only_when_reliable)
         }
         EXPECT_TRUE(peer_silent());
         // A 180 whose lifetime ends leaves the call alone.
-        call_port_timeout_calls = {nullptr, &retransmission_test::on_timeout};
-        call_port_hangup_calls.hangup = &retransmission_test::on_hangup;
+        router_port_calls.transaction_timeout = &retransmission_test::on_timeout;
+        router_port_calls.hangup = &retransmission_test::on_hangup;
         r.lifetime_timer.cb.invoke();
         EXPECT_TRUE(retransmission_test::port_calls.empty());
     }
