@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "fuzz/fuzz_check.h"
+#include "fuzz/pending_packet_check.h"
 #include "net/access_list.h"
 #include "sip/dialog_cseqs.h"
 #include "sip/pending_packets.h"
@@ -43,16 +44,6 @@ void store_records()
     incoming.cseq = 1;
     incoming.vias.push_back(str("SIP/2.0/UDP 192.0.2.2:5060;branch=z9hG4bK-x"));
     send_packet(sip_packet(200, str("OK"), incoming));
-}
-
-bool index_consistent()
-{
-    if (pending_packet_callids.size() != pending_packets.size())
-        return false;
-    for (const auto& [id, number] : pending_packet_callids)
-        if (!pending_packet_find(number))
-            return false;
-    return true;
 }
 
 bool has(const str& text, const char* part)
@@ -99,6 +90,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int before = sip_receive;
     receive_sip_packet(str("udp:1"), datagram, source, str(transports[data[0] & 3]));
     fuzz_check(sip_receive - before <= 1);
-    fuzz_check(index_consistent());
+    fuzz_check(pending_packet_index_whole());
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "fuzz/fuzz_check.h"
+#include "fuzz/pending_packet_check.h"
 #include "sip/dialog_cseqs.h"
 #include "sip/pending_packets.h"
 #include "sip/sip_packet.h"
@@ -45,16 +46,6 @@ void store_records()
     send_packet(sip_packet(200, str("OK"), theirs));
 }
 
-bool index_consistent()
-{
-    if (pending_packet_callids.size() != pending_packets.size())
-        return false;
-    for (const auto& [id, number] : pending_packet_callids)
-        if (!pending_packet_find(number))
-            return false;
-    return true;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -71,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         received.call_id = call_id;
     size_t before = pending_packets.size();
     bool consumed = message_repetition(received);
-    fuzz_check(index_consistent());
+    fuzz_check(pending_packet_index_whole());
     for (const auto& [number, record] : pending_packets)
         fuzz_check(record.message.auth_attempts <= 1);
     // Only an answered challenge adds records: an ACK and the new INVITE.

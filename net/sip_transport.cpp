@@ -25,3 +25,9 @@ str sip_transport::name() const
     }
     return str::null;
 }
+
+str sip_default_port(const str& transport_word)
+{
+    static const str sip_port("5060"), sips_port("5061");
+    return transport_word == c_tls ? sips_port : sip_port;
+}

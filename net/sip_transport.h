@@ -27,3 +27,7 @@ public:
     bool operator==(const sip_transport& other) const { return value == other.value; }
     bool operator!=(const sip_transport& other) const { return value != other.value; }
 };
+
+// The port SIP uses when a URI or Via names none: "5061" for the transport
+// word "tls", "5060" for every other.
+str sip_default_port(const str& transport_word);

@@ -17,12 +17,6 @@ const str protocol_separators(" /\t");
 const str next_hop_loopback("sip:loopback");
 const str enum_param("enum");
 const str port_sip("5060");
-const str port_sips("5061");
-
-str default_port(const str& transport)
-{
-    return transport == c_tls ? port_sips : port_sip;
-}
 
 void add_line(pending_packet& record, const str& word, const str& host, const str& port)
 {
@@ -122,7 +116,7 @@ void add_target_lines(const sip_uri& target, pending_packet& record)
         transport = c_udp;
     str port = target.port();
     if (port.empty())
-        port = default_port(transport);
+        port = sip_default_port(transport);
     add_resolve_lines(record, transport, maddr, port);
 }
 
@@ -207,7 +201,7 @@ void choose_response_destinations(const sip_packet& message, pending_packet& rec
     str transport = via_transport(protocol);
     str port = get_port_part(sent_by);
     if (port.empty())
-        port = default_port(transport);
+        port = sip_default_port(transport);
     if (!rport.empty())
         port = rport;
 

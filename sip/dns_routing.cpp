@@ -311,7 +311,7 @@ bool resolve_url(int number, pending_packet& r, const str& line)
     bool secure = u.scheme() == "sips";
     if (!t.empty()) {
         if (port.empty())
-            port = t == "tls" ? port_sips : port_sip;
+            port = sip_default_port(t);
         put_front_address_lookups(r, t, host, port);
     } else if (!is_host_name(host)) {
         if (port.empty())
