@@ -328,6 +328,10 @@ int allocate_call_port(const str& call_id, const str& local_tag);
 // The first port of the Call-ID whose local tag or else remote tag equals
 // the given one; an empty tag matches nothing. -1 when none.
 int find_call_port(const str& call_id, const str& local_tag, const str& remote_tag);
+// A leg named by a bus command: a number (blanks, an optional "-", digits,
+// blanks) is the slot itself; any other text the first port of that SIP
+// Call-ID. -1 when none; callers act only on 0..511.
+int find_call_port_index(const str& text);
 int call_port_map_size();
 
 // RTP port range and bind addresses, read from the settings on first use.

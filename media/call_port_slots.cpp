@@ -49,6 +49,14 @@ int find_call_port(const str& call_id, const str& local_tag, const str& remote_t
     return -1;
 }
 
+int find_call_port_index(const str& text)
+{
+    if (text.is_number())
+        return text.to_int();
+    auto it = call_port_map.find(text);
+    return it == call_port_map.end() ? -1 : it->second;
+}
+
 int call_port_map_size()
 {
     return (int)call_port_map.size();

@@ -69,6 +69,29 @@ TEST_F(port_slots, find_tells_two_dialogs_of_one_call_id_apart)
     EXPECT_EQ(find_call_port(str("other"), str("l1"), str("r1")), -1);
 }
 
+TEST_F(port_slots, a_leg_reference_is_a_slot_number_or_a_call_id)
+{
+    int first = open_dialog("abc@host", "l1", "r1");
+    int digits = open_dialog("4711", "l2", "r2");
+    ASSERT_GE(first, 0);
+    ASSERT_GE(digits, 0);
+    const struct {
+        const char* text;
+        int expected;
+    } cases[] = {
+        {"17", 17},
+        {" 17 ", 17},
+        {"-3", -3},
+        {"abc@host", first},
+        {"4711", 4711},     // digits name a slot, never a Call-ID
+        {"1 7", -1},
+        {"", -1},
+        {"unknown", -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(find_call_port_index(str(c.text)), c.expected) << c.text;
+}
+
 static int bind_udp4(int port)
 {
     int fd = socket(AF_INET, SOCK_DGRAM, 0);
