@@ -60,3 +60,20 @@ bool bus_fields::get_exact_bool(const str& name) const
 {
     return get(name) == word_true;
 }
+
+bool breaks_line(const str& text)
+{
+    const char* p = text.data();
+    for (int i = 0; i < text.length(); i++)
+        if (p[i] == '\r' || p[i] == '\n' || p[i] == '\0')
+            return true;
+    return false;
+}
+
+const char* bus_fields::first_line_break(std::initializer_list<const char*> names) const
+{
+    for (const char* name : names)
+        if (breaks_line(get(name)))
+            return name;
+    return nullptr;
+}

@@ -9,6 +9,7 @@
 // decoded. A field given twice keeps its last value; a missing one is empty.
 #pragma once
 
+#include <initializer_list>
 #include <list>
 #include <utility>
 
@@ -34,4 +35,10 @@ public:
     bool get_bool(const str& name) const;
     // Exactly "true": the fields whose handlers ask for the lower-case word.
     bool get_exact_bool(const str& name) const;
+    // The first of the named fields whose value holds CR, LF or NUL, or null:
+    // such a value bound for a SIP header or URI could add a header line.
+    const char* first_line_break(std::initializer_list<const char*> names) const;
 };
+
+// True when the text holds CR, LF or NUL.
+bool breaks_line(const str& text);

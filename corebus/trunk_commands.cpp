@@ -47,28 +47,14 @@ static const trunk_text_field text_fields[] = {
     {"Address", &trunk::address, true},
 };
 
-// Fields that are not plain copies but reach the wire all the same.
-static const char* const checked_fields[] = {"Username", "Expires", "Domains", "DID"};
-
-static bool breaks_line(const str& text)
-{
-    const char* p = text.data();
-    for (int i = 0; i < text.length(); i++)
-        if (p[i] == '\r' || p[i] == '\n' || p[i] == '\0')
-            return true;
-    return false;
-}
-
-// The first checked field that holds a line break or NUL, or null.
+// The first checked field that holds a line break or NUL, or null; the last
+// four are not plain copies but reach the wire all the same.
 static const char* first_broken_field(const bus_fields& fields)
 {
     for (const trunk_text_field& f : text_fields)
         if (f.checked && breaks_line(fields.get(f.element)))
             return f.element;
-    for (const char* name : checked_fields)
-        if (breaks_line(fields.get(name)))
-            return name;
-    return nullptr;
+    return fields.first_line_break({"Username", "Expires", "Domains", "DID"});
 }
 
 static void assign_fields(trunk& t, const bus_fields& fields)
