@@ -114,6 +114,8 @@ public:
     sip_packet last_invite;
     sip_packet last_request;
     int32_t last_response_code = 0, last_response_cseq = 0;
+    int32_t rseq = 0;               // RSeq of the last reliable provisional response
+    uint32_t rseq_cseq = 0;         // the INVITE CSeq that RSeq counts within
     str message_trace;              // at most 64 KB
     sip_packet held_invite;
     sip_packet held_request;

@@ -30,6 +30,8 @@ static void apply_dialog_flags(call_port& cp)
     cp.digest_answer.nonce_count = 1;
     cp.use_proxy_in_dialog = false;
     cp.last_response_code = cp.last_response_cseq = 0;
+    cp.rseq = 0;
+    cp.rseq_cseq = 0;
     cp.peer_address.clear();
     cp.peer_transport = sip_transport();
     cp.message_trace.clear();

@@ -2,11 +2,12 @@
 // per kind; call_port_send_request finishes each (leg_send_request.cpp).
 #include "media/leg_requests.h"
 
+#include "media/leg_answers.h"
+
 #include "runtime/protocol_words.h"
 #include "settings/settings.h"
 #include "sip/sip_words.h"
 #include "sip/trunk_hooks.h"
-#include "standins/media.h"
 
 // A request of the port's dialog between its parties.
 static sip_packet dialog_request(const call_port& port, const str& method)

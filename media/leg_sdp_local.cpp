@@ -1,5 +1,6 @@
 // media/leg_sdp_local.cpp -- the port's own description and when it goes out.
 #include "media/codec_negotiation.h"
+#include "media/leg_answers.h"
 #include "media/leg_requests.h"
 #include "media/leg_sdp.h"
 #include "runtime/encoding.h"

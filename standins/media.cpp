@@ -59,14 +59,6 @@ void call_port_on_transaction_timeout(int index)
         call_port_timeout_calls.on_transaction_timeout(index);
 }
 
-void call_port::hangup(int slot, const str& reason)
-{
-    if (call_port_hangup_calls.hangup)
-        call_port_hangup_calls.hangup(slot, reason);
-    else
-        standin_called("call_port::hangup");
-}
-
 void call_port::abs_hangup(int slot)
 {
     if (call_port_hangup_calls.abs_hangup)
@@ -89,31 +81,7 @@ void call_port_choose_rtp_destination(call_port& port)
         call_port_rtp_destination_calls.choose_rtp_destination(port);
 }
 
-void call_port_cancel_timeout_proc(int slot)
-{
-    if (slot < 0 || slot >= call_port_slots || call_ports[slot].index != slot)
-        return;
-    standin_called("cancel_timeout_proc");
-    call_port_send_cancel(call_ports[slot]);
-}
-
 call_port_offer_answer_hooks call_port_offer_answer_calls = {};
-
-void call_port_send_response_with_sdp(call_port& port, int code, const str& reason, const sdp& description)
-{
-    if (call_port_offer_answer_calls.send_response_with_sdp)
-        call_port_offer_answer_calls.send_response_with_sdp(port, code, reason, description);
-    else
-        standin_called("call_port::send_response_with_sdp");
-}
-
-void call_port_send_response(call_port& port, int code, const str& reason)
-{
-    if (call_port_offer_answer_calls.send_response)
-        call_port_offer_answer_calls.send_response(port, code, reason);
-    else
-        standin_called("call_port::send_response");
-}
 
 void call_port_update_t38_peer(call_port& port, const sdp& description)
 {
@@ -146,4 +114,9 @@ void call_port_update_passthrough(call_port& port)
         call_port_response_calls.update_passthrough(port);
     else
         standin_called("call_port::update_passthrough");
+}
+
+void call_port_send_rtcp_bye(call_port&, const str&)
+{
+    standin_called("call_port_send_rtcp_bye");
 }

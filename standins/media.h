@@ -1,12 +1,11 @@
 // standins/media.h -- stand-in for the media path of the call ports until it
 // lands: what an RTP, RTCP or T.38 packet does to a call (jitter buffer, SRTP,
 // transcoding, fax relay), what a music-on-hold stream does with a packet, how
-// a pass-through stream follows its source, the paging sockets, and the
-// hang-ups of a leg (the final request and the supervision timers). Each
-// receive entry goes to a hook that tests set; while a hook is null the packet
-// is read and dropped. The receive entries are static members of call_port
-// (media/call_port.h) defined here, as are call_port::hangup,
-// call_port::abs_hangup and call_port::rtp_hangup, which go to
+// a pass-through stream follows its source, the paging sockets, and the ends
+// of the supervision timers. Each receive entry goes to a hook that tests
+// set; while a hook is null the packet is read and dropped. The receive
+// entries are static members of call_port (media/call_port.h) defined here,
+// as are call_port::abs_hangup and call_port::rtp_hangup, which go to
 // call_port_hangup_calls and only log while a hook is null.
 // Owns:    call_port_calls, call_port_hangup_calls.
 // Lock:    srv_run_mutex, held by the callers.
@@ -27,7 +26,6 @@ struct call_port_hooks {
 extern call_port_hooks call_port_calls;
 
 struct call_port_hangup_hooks {
-    void (*hangup)(int slot, const str& reason);
     void (*abs_hangup)(int slot);
     void (*rtp_hangup)(int slot);
 };
@@ -57,19 +55,11 @@ struct call_port_rtp_destination_hooks {
 extern call_port_rtp_destination_hooks call_port_rtp_destination_calls;
 void call_port_choose_rtp_destination(call_port& port);
 
-// The ring timer of an outgoing leg ran out (the slot it was armed for). The
-// INVITE processing will own it and hang the leg up; for now the outstanding
-// INVITE is cancelled.
-void call_port_cancel_timeout_proc(int slot);
-
-// What the offer and answer of a leg asks of work that lands later: the
-// INVITE processing answers the held INVITE, fax relay takes descriptions
-// while it is active, RTCP reports learn the peer's RTCP-XR wishes. While a
-// hook is null nothing is sent, no fax answer is accepted and the RTCP-XR
-// wishes stay as the settings made them.
+// What the offer and answer of a leg asks of work that lands later: fax
+// relay takes descriptions while it is active, RTCP reports learn the peer's
+// RTCP-XR wishes. While a hook is null no fax answer is accepted and the
+// RTCP-XR wishes stay as the settings made them.
 struct call_port_offer_answer_hooks {
-    void (*send_response_with_sdp)(call_port& port, int code, const str& reason, const sdp& description);
-    void (*send_response)(call_port& port, int code, const str& reason);
     void (*update_t38_peer)(call_port& port, const sdp& description);
     // True when the port answers the description with fax; then DialogDTMF "F".
     bool (*answer_t38)(call_port& port, const sdp& description);
@@ -78,11 +68,6 @@ struct call_port_offer_answer_hooks {
 };
 extern call_port_offer_answer_hooks call_port_offer_answer_calls;
 
-// A response to the held INVITE carrying the description (a provisional
-// response below 200, the final answer from 200 to 299).
-void call_port_send_response_with_sdp(call_port& port, int code, const str& reason, const sdp& description);
-// A response to the held INVITE without a description.
-void call_port_send_response(call_port& port, int code, const str& reason);
 void call_port_update_t38_peer(call_port& port, const sdp& description);
 bool call_port_answer_t38(call_port& port, const sdp& description);
 void call_port_event_dialog_dtmf(int slot, char key);
@@ -98,3 +83,7 @@ struct call_port_response_hooks {
 extern call_port_response_hooks call_port_response_calls;
 
 void call_port_update_passthrough(call_port& port);
+
+// The RTCP BYE a leg sends when it ends, with its reason text; RTCP sending
+// lands with the RTCP reports. Only logs for now.
+void call_port_send_rtcp_bye(call_port& port, const str& reason);

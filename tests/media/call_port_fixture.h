@@ -26,10 +26,6 @@ inline void on_dialog_end(int slot)
 {
     seen.push_back("end " + std::to_string(slot));
 }
-inline void on_hangup(int slot, const str& reason)
-{
-    seen.push_back("hangup " + std::to_string(slot) + " " + text(reason));
-}
 }
 
 class call_port_test : public ::testing::Test {
@@ -45,7 +41,6 @@ protected:
         free_every_slot();
         call_port_fixture_calls::seen.clear();
         call_port_events.dialog_end = on_dialog_end;
-        call_port_hangup_calls.hangup = on_hangup;
         dialog_cseqs.clear();
         log_capture_start();
         set_log_category(2, true);
@@ -54,7 +49,6 @@ protected:
     {
         free_every_slot();
         call_port_events.dialog_end = nullptr;
-        call_port_hangup_calls.hangup = nullptr;
         call_port_fixture_calls::seen.clear();
     }
     static void free_every_slot()

@@ -131,8 +131,10 @@ TEST_F(port_slots, release_closes_the_sockets_and_undoes_every_link)
     call_port::release(watched);
 
     EXPECT_TRUE(log_capture_has("Monitored call on listener ended"));
-    EXPECT_EQ(seen(), (std::vector<std::string>{"hangup " + std::to_string(listener) + " bye",
-                                                "end " + std::to_string(watched)}));
+    EXPECT_EQ(seen(), (std::vector<std::string>{"end " + std::to_string(watched)}));
+    EXPECT_TRUE(lp.hung_up);
+    EXPECT_EQ(std::string(lp.hangup_reason.data(), lp.hangup_reason.length()), "bye");
+    EXPECT_FALSE(bp.hung_up);
     EXPECT_EQ(dialog_cseqs.count(str("watched w")), 0u);
     EXPECT_TRUE(call_port::is_free(wp));
     EXPECT_FALSE(wp.rtp4.is_open());

@@ -8,18 +8,22 @@
 
 namespace leg_sdp_session_update_test {
 
-// The responses the INVITE processing was asked to send: "code reason role"
-// with the description's role word, or "code reason" without one.
-inline std::vector<std::string> answers;
-
-void record_with_sdp(call_port&, int code, const str& reason, const sdp& description)
+// The responses among the messages: "code reason sdp" with a description,
+// "code reason" without one; the requests stay in the list.
+std::vector<std::string> take_answers(std::vector<std::string>& messages)
 {
-    answers.push_back(std::to_string(code) + " " + text_of(reason) + " " + text_of(description.role));
-}
-
-void record_plain(call_port&, int code, const str& reason)
-{
-    answers.push_back(std::to_string(code) + " " + text_of(reason));
+    std::vector<std::string> answers, requests;
+    for (const std::string& m : messages) {
+        if (m.compare(0, 8, "SIP/2.0 ") != 0) {
+            requests.push_back(m);
+            continue;
+        }
+        std::string line = m.substr(8, m.find("\r\n") - 8);
+        bool sdp = m.find("\r\nContent-Type: application/sdp\r\n") != std::string::npos;
+        answers.push_back(line + (sdp ? " sdp" : ""));
+    }
+    messages = requests;
+    return answers;
 }
 
 class leg_sdp_update : public leg_test {
@@ -29,17 +33,16 @@ protected:
     void SetUp() override
     {
         leg_test::SetUp();
-        answers.clear();
-        call_port_offer_answer_calls.send_response_with_sdp = record_with_sdp;
-        call_port_offer_answer_calls.send_response = record_plain;
-    }
-    void TearDown() override
-    {
-        call_port_offer_answer_calls = {};
-        leg_test::TearDown();
     }
 
     int dialog_leg(const char* call_id) { return answered_leg(*callee, call_id); }
+    // The callee's INVITE as the router hands it over, its Via naming the callee.
+    sip_packet held_invite(const char* call_id)
+    {
+        sip_packet invite = peer_request("INVITE", call_id, {}, callee->uri("3001"));
+        invite.vias.push_back(str_of("SIP/2.0/UDP 127.0.0.1:" + std::to_string(callee->port) + ";branch=z9hG4bK-u"));
+        return invite;
+    }
 };
 
 const char* const pcmu_offer = "v=0\r\no=- 1 1 IN IP4 10.0.0.5\r\ns=-\r\nc=IN IP4 10.0.0.5\r\nt=0 0\r\n"
@@ -61,8 +64,8 @@ const update_row update_rows[] = {
     {"ringing, the peer takes UPDATE", 180, true, false, false, 2, "UPDATE", "", 3},
     {"ringing, no UPDATE: a re-INVITE must wait", 180, false, false, false, 2, "", "", 3},
     {"answered, no UPDATE: re-INVITE", 200, false, false, false, 2, "INVITE", "", 3},
-    {"early answer to the held INVITE", 183, false, true, false, 1, "", "183 Progress answer", 4},
-    {"final answer after the early one", 200, true, true, false, 4, "", "200 Progress answer", 5},
+    {"early answer to the held INVITE", 183, false, true, false, 1, "", "183 Progress sdp", 4},
+    {"final answer after the early one", 200, true, true, false, 4, "", "200 Progress sdp", 5},
     {"ringing without description", 180, true, true, true, 1, "", "180 Ringing", 1},
     {"a failed call sends nothing", 486, true, true, false, 1, "", "", 1},
     {"nothing before ringing", 100, true, true, false, 1, "", "", 1},
@@ -73,7 +76,6 @@ TEST_F(leg_sdp_update, the_description_goes_out_as_the_state_allows)
     int n = 0;
     for (const update_row& r : update_rows) {
         SCOPED_TRACE(r.why);
-        answers.clear();
         std::string call_id = "upd-" + std::to_string(n++);
         call_port& cp = call_ports[dialog_leg(call_id.c_str())];
         cp.state_code = r.state;
@@ -83,10 +85,10 @@ TEST_F(leg_sdp_update, the_description_goes_out_as_the_state_allows)
         cp.oa_state = r.oa_before;
         if (r.oa_before == 1)
             call_port_process_sdp(cp, sdp(str(pcmu_offer)), false);
-        cp.held_invite = r.held_invite ? peer_request("INVITE", call_id.c_str(), {}, callee->uri("3001"))
-                                       : sip_packet();
+        cp.held_invite = r.held_invite ? held_invite(call_id.c_str()) : sip_packet();
         call_port_offer_update(cp);
         std::vector<std::string> sent = callee->drain();
+        std::vector<std::string> answers = take_answers(sent);
         if (*r.sent) {
             ASSERT_EQ(sent.size(), 1u);
             EXPECT_EQ(start_line(sent[0]).substr(0, strlen(r.sent) + 1), std::string(r.sent) + " ");
@@ -106,7 +108,7 @@ TEST_F(leg_sdp_update, answering_chooses_the_first_codec_and_follows_the_answer)
 {
     call_port& cp = call_ports[dialog_leg("upd-map")];
     set_codecs(cp, str("18 0"), false);
-    cp.held_invite = peer_request("INVITE", "upd-map", {}, callee->uri("3001"));
+    cp.held_invite = held_invite("upd-map");
     cp.available_codecs.clear();
     cp.local_sdp.media[0].formats.clear();
     cp.oa_state = 0;
@@ -117,7 +119,8 @@ TEST_F(leg_sdp_update, answering_chooses_the_first_codec_and_follows_the_answer)
     cp.state_code = 183;
     cp.state_reason = str("Session Progress");
     call_port_offer_update(cp);
-    EXPECT_EQ(answers, std::vector<std::string>{"183 Session Progress answer"});
+    std::vector<std::string> sent = callee->drain();
+    EXPECT_EQ(take_answers(sent), std::vector<std::string>{"183 Session Progress sdp"});
     EXPECT_EQ(cp.chosen_codec, codec_g729);
     EXPECT_EQ(cp.codec_map.codec_to_payload(codec_dtmf), 100);
     EXPECT_EQ(cp.codec_map.payload_to_codec(18), codec_g729);
