@@ -107,9 +107,19 @@ void corebus_start(void (*event_drain)())
 {
     event_drain_job = event_drain;
     black_list_adr_hook = bus_black_list_adr;
-    call_port_events.dialog_end = event_dialog_end;
     trunk_hooks_install();
-    call_port_events.dialog_response = event_dialog_response;
+    call_port_event_hooks& port = call_port_events;
+    port.dialog_end = event_dialog_end;
+    port.dialog_response = event_dialog_response;
+    port.get_dialog_policy = event_get_dialog_policy;
+    port.get_dialog_state = event_get_dialog_state;
+    port.dialog_hangup = event_dialog_hangup;
+    port.dialog_hold = event_dialog_hold;
+    port.dialog_refer = event_dialog_refer;
+    port.cmc = event_cmc;
+    port.dialog_rec = event_dialog_rec;
+    port.dialog_timeout_report = event_dialog_timeout_report;
+    port.admin_email = event_admin_email;
     if (ctrl_queue_length() > 0 && event_drain)
         ctrl_queue_timer.set(&http_thread_queue, rtimestamp(), callback(event_drain));
 }

@@ -10,6 +10,7 @@
 // here. Every text is escaped; a field "left out when empty" says so below.
 #pragma once
 
+#include "media/call_port_hooks.h"
 #include "runtime/str.h"
 
 // GetDialogPolicy: the first request of a new incoming dialog waits for the
@@ -17,23 +18,8 @@
 // is empty without a trunk.
 void event_get_dialog_policy(int slot, const str& from, const str& to, const str& transport, const str& trunk);
 
-// The values of GetDialogState; the last five are left out when empty (when
-// false for privacy).
-struct dialog_state_query {
-    int slot = 0;
-    str sip_id;      // the SIP Call-ID of the port's dialog
-    str from;        // display name and URI, no tag, no parameters
-    str to;
-    str uri;         // the request URI
-    str transport;
-    int codec = 0;   // the port's codec number
-    str trunk;
-    str replaces;    // the Replaces header
-    str identity;    // the P-Preferred-Identity header
-    str id;          // key of the registration the request came from
-    bool privacy = false;   // the request asked for identity privacy
-};
-// GetDialogState: where the call goes.
+// GetDialogState: where the call goes (the query is defined with the
+// port hooks, media/call_port_hooks.h).
 void event_get_dialog_state(const dialog_state_query& q);
 
 // UpdateCID: the CallID of a StartDialog and the slot it received.
