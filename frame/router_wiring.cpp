@@ -6,6 +6,7 @@
 #include "corebus/dialog_events.h"
 #include "frame/threads.h"
 #include "media/call_port.h"
+#include "media/leg_dialog_requests.h"
 #include "media/leg_responses.h"
 #include "media/leg_routing.h"
 #include "sip/request_router_hooks.h"
@@ -63,6 +64,16 @@ void port_on_response(int slot, const sip_packet& response)
     call_port_on_response(call_ports[slot], own);
 }
 
+bool port_hangup_reported(int slot)
+{
+    return call_ports[slot].hangup_reported;
+}
+
+str port_quality_report(int slot)
+{
+    return call_port_quality_report(call_ports[slot]);
+}
+
 str port_hangup_reason(int slot)
 {
     return call_port::get_hangup_reason(call_ports[slot]);
@@ -81,6 +92,8 @@ void wire_request_router()
     fill(ports.state_code, port_state_code);
     fill(ports.answered, port_answered);
     fill(ports.hangup_reason, port_hangup_reason);
+    fill(ports.hangup_reported, port_hangup_reported);
+    fill(ports.quality_report, port_quality_report);
     fill(ports.on_response, port_on_response);
     fill(ports.transaction_timeout, call_port_on_transaction_timeout);
     fill(ports.hangup, call_port::hangup);

@@ -159,6 +159,7 @@ public:
     str bye_reason;
     str hangup_reason;
     bool hung_up = false;
+    bool hangup_reported = false;   // DialogHangup went out: the leg reports its end once
 
     // Media receive and send state.
     media_channel channels[2];

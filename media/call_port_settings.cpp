@@ -47,6 +47,7 @@ static void apply_dialog_flags(call_port& cp)
     cp.state_code = 0;
     cp.invite_done = cp.completed_elsewhere = cp.ring_without_sdp = cp.invite_outstanding = false;
     cp.hung_up = false;
+    cp.hangup_reported = false;
 }
 
 static void apply_media_counters(call_port& cp)

@@ -13,8 +13,9 @@
 
 namespace {
 
-void report_hangup(const call_port& port, const str& reason)
+void report_hangup(call_port& port, const str& reason)
 {
+    port.hangup_reported = true;
     if (call_port_events.dialog_hangup)
         call_port_events.dialog_hangup(port.index, reason, call_port_quality_report(port));
 }

@@ -157,6 +157,17 @@ bool admit_new_call(sip_packet& request, const str& message, const str& trunk, b
     return true;
 }
 
+// DialogHangup with the reason and the port's voice-quality report, unless
+// the port reported its end itself, then the port is freed.
+void report_end_and_release(int slot, const str& reason)
+{
+    bool reported = router_port_calls.hangup_reported && router_port_calls.hangup_reported(slot);
+    str report = router_port_calls.quality_report ? router_port_calls.quality_report(slot) : str::null;
+    if (!reported && router_event_calls.dialog_hangup)
+        router_event_calls.dialog_hangup(slot, reason, report);
+    release_port(slot);
+}
+
 // A request of the port's dialog; fresh: the port was allocated for it.
 void request_on_port(sip_packet& request, bool fresh)
 {
@@ -179,10 +190,7 @@ void request_on_port(sip_packet& request, bool fresh)
                        router_port_calls.state_code(slot) > 299;
     if (!refused_ack && request.method != m_bye)
         return;
-    str report = router_port_calls.quality_report ? router_port_calls.quality_report(slot) : str::null;
-    if (router_event_calls.dialog_hangup)
-        router_event_calls.dialog_hangup(slot, hangup_reason_reject, report);
-    release_port(slot);
+    report_end_and_release(slot, hangup_reason_reject);
 }
 
 // True when a registration exists under the request's Call-ID and the request
@@ -293,9 +301,6 @@ void travel_backward(const sip_packet& response)
     } else {
         return;
     }
-    str report = router_port_calls.quality_report ? router_port_calls.quality_report(slot) : str::null;
     str reason = router_port_calls.hangup_reason ? router_port_calls.hangup_reason(slot) : str::null;
-    if (router_event_calls.dialog_hangup)
-        router_event_calls.dialog_hangup(slot, reason, report);
-    release_port(slot);
+    report_end_and_release(slot, reason);
 }

@@ -43,6 +43,9 @@ struct router_port_hooks {
     // True once the dialog was answered.
     bool (*answered)(int slot);
     str (*hangup_reason)(int slot);
+    // True when the port already told the application that its leg ended
+    // (a BYE or CANCEL of the peer): the router then releases it silently.
+    bool (*hangup_reported)(int slot);
     // Notes how long the peer took to answer our BYE.
     void (*note_bye_response_time)(int slot);
     // The voice-quality report of the port's media, empty when none.
