@@ -12,6 +12,7 @@
 #include "sip/sip_words.h"
 #include "sip/transactions.h"
 #include "standins/registrar.h"
+#include "standins/sip_profiles.h"
 
 namespace {
 
@@ -75,8 +76,12 @@ void bind_source(const sip_packet& request)
 
 void route_registration(sip_packet& request, bool untagged)
 {
-    // A profile subscription goes to the phone profiles once they exist; until
-    // then it is a subscription like any other.
+    str event = request.get_header(c_event, str("o"));
+    str event_word = event.field(0, ';').trim(str(" \t\r\n")).to_lower();
+    if (event_word == str("ua-profile") && get_setting(setting_sip_mcast_net) != str::f) {
+        handle_ua_profile_subscribe(request, event, request.peer);
+        return;
+    }
     if (!one_contact(request))
         return;
     auto found = reg_ins.find(request.call_id);

@@ -117,6 +117,47 @@ public:
     invite_rate_off_daemon() { more_settings = "<max_udp_invite>0</max_udp_invite>"; }
 };
 
+class profile_daemon : public request_router_daemon {
+protected:
+    // The answer to a tagged SUBSCRIBE for the event, "" when none came
+    // before the answer to an OPTIONS sent after it.
+    std::string subscribe_answer(const std::string& call_id, const std::string& event)
+    {
+        std::string text = request("SUBSCRIBE", call_id, 1, "SUBSCRIBE", "Event: " + event + "\r\n" + contact_line);
+        text.replace(text.find("To: <sip:pbx.test>"), 18, "To: <sip:pbx.test>;tag=gone");
+        udp_send(udp, sip_port, text);
+        udp_send(udp, sip_port, request("OPTIONS", "probe-" + call_id, 1, "OPTIONS"));
+        std::string answer;
+        for (int n = 0; n < 10; n++) {
+            std::string in = udp_receive(udp);
+            if (in.empty() || header(in, "Call-ID") == "probe-" + call_id)
+                break;
+            if (header(in, "Call-ID") == call_id)
+                answer = in;
+        }
+        return answer;
+    }
+};
+
+class profile_multicast_daemon : public profile_daemon {
+public:
+    profile_multicast_daemon() { more_settings = "<sip_mcast_net>true</sip_mcast_net>"; }
+};
+
+TEST_F(profile_multicast_daemon, a_profile_subscription_goes_to_the_phone_profiles)
+{
+    EXPECT_EQ(subscribe_answer("prof-1", "UA-Profile ; profile-type=device"), "");
+    EXPECT_TRUE(wait_log("Stand-in called: handle_ua_profile_subscribe", 10)) << log_text();
+    // Other events take the registration path.
+    EXPECT_EQ(status_line(subscribe_answer("prof-2", "dialog")), "SIP/2.0 410 Gone");
+}
+
+TEST_F(profile_daemon, without_profile_multicast_a_profile_subscription_is_a_subscription)
+{
+    EXPECT_EQ(status_line(subscribe_answer("prof-3", "ua-profile")), "SIP/2.0 410 Gone");
+    EXPECT_EQ(log_text().find("handle_ua_profile_subscribe"), std::string::npos);
+}
+
 TEST_F(invite_rate_daemon, new_invites_beyond_the_rate_are_refused_temporarily_unavailable)
 {
     std::map<std::string, int> count = flood(20);
