@@ -115,6 +115,22 @@ TEST_F(leg_dialog_reinvite, a_plain_call_resumes_without_a_new_stream)
     EXPECT_EQ(cp.tx_seq, 5u);
 }
 
+TEST_F(leg_dialog_reinvite, a_call_in_description_pass_through_is_only_supervised_as_held)
+{
+    set_setting_raw(setting_timeout_hold, str("4"));
+    int slot = connected_leg("pass", leg_dialog_offer("sendrecv"));
+    call_port& cp = call_ports[slot];
+    cp.sdp_passthrough = 1;
+    sip_packet invite = dialog_request("INVITE", "pass", 2, "", "application/sdp", leg_dialog_offer("sendonly", "2"));
+    call_port_process_sdp(cp, invite.sdps.front(), true);
+    call_port_handle_in_dialog(cp, invite);
+    EXPECT_EQ(cp.rtp_timeout, 10);
+    EXPECT_TRUE(cp.invite_done);
+    // The other leg's description answers it: this one neither answers nor holds.
+    EXPECT_TRUE(events().empty());
+    EXPECT_FALSE(cp.on_hold);
+}
+
 TEST_F(leg_dialog_reinvite, a_refused_leg_refuses_a_later_invite_with_its_code)
 {
     int slot = ringing_leg("busy", leg_dialog_offer("sendrecv"));
