@@ -120,3 +120,52 @@ void call_port_send_rtcp_bye(call_port&, const str&)
 {
     standin_called("call_port_send_rtcp_bye");
 }
+
+call_port_relay_hooks call_port_relay_calls = {};
+
+// The media commands will own the mapping; it stays this small meanwhile so
+// that keys sent by INFO already reach the application.
+void call_port_report_dtmf_event(call_port& port, int code)
+{
+    char key = 0;
+    if (code >= 0 && code <= 9)
+        key = (char)('0' + code);
+    else if (code == 10)
+        key = '*';
+    else if (code == 11)
+        key = '#';
+    else if ((code >= '0' && code <= '9') || code == '#' || code == '*')
+        key = (char)code;
+    else if (code == 16)
+        key = 'R';
+    else if (code == 31)
+        key = 'S';
+    else if (code == 'F')
+        key = 'F';
+    if (key != 0)
+        call_port_event_dialog_dtmf(port.index, key);
+}
+
+void call_port_relay_dtmf_info(call_port& port, int key)
+{
+    if (call_port_relay_calls.relay_dtmf_info)
+        call_port_relay_calls.relay_dtmf_info(port, key);
+    else
+        standin_called("call_port::relay_dtmf_info");
+}
+
+void call_port_relay_info(call_port& port, const str& body)
+{
+    if (call_port_relay_calls.relay_info)
+        call_port_relay_calls.relay_info(port, body);
+    else
+        standin_called("call_port::relay_info");
+}
+
+void call_port_relay_info_text(call_port& port, const str& text)
+{
+    if (call_port_relay_calls.relay_info_text)
+        call_port_relay_calls.relay_info_text(port, text);
+    else
+        standin_called("call_port::relay_info_text");
+}

@@ -87,3 +87,23 @@ void call_port_update_passthrough(call_port& port);
 // The RTCP BYE a leg sends when it ends, with its reason text; RTCP sending
 // lands with the RTCP reports. Only logs for now.
 void call_port_send_rtcp_bye(call_port& port, const str& reason);
+
+// What a leg passes on of the INFO requests of its dialog; the port media
+// commands will own these. While a hook is null the relays only log, and a
+// key event goes to DialogDTMF through call_port_event_dialog_dtmf.
+struct call_port_relay_hooks {
+    void (*relay_dtmf_info)(call_port& port, int key);
+    void (*relay_info)(call_port& port, const str& body);
+    void (*relay_info_text)(call_port& port, const str& text);
+};
+extern call_port_relay_hooks call_port_relay_calls;
+
+// The key code to the application: 0..9, 10 "*", 11 "#", 16 "R", 31 "S",
+// 70 "F" (and the characters of the digits, "*" and "#" themselves); any
+// other code reports nothing.
+void call_port_report_dtmf_event(call_port& port, int code);
+// A key, an advice-of-charge body and a text to the ports this port sends
+// its media to.
+void call_port_relay_dtmf_info(call_port& port, int key);
+void call_port_relay_info(call_port& port, const str& body);
+void call_port_relay_info_text(call_port& port, const str& text);
