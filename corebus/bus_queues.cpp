@@ -110,6 +110,7 @@ void corebus_start(void (*event_drain)())
     call_port_events.dialog_end = event_dialog_end;
     trunk_hooks_install();
     call_port_events.dialog_response = event_dialog_response;
+    call_port_events.dialog_timeout_report = event_dialog_timeout_report;
     if (ctrl_queue_length() > 0 && event_drain)
         ctrl_queue_timer.set(&http_thread_queue, rtimestamp(), callback(event_drain));
 }

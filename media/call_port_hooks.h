@@ -16,5 +16,8 @@ struct call_port_event_hooks {
     // description, redirect the only Contact of the response, else empty.
     void (*dialog_response)(int slot, unsigned cseq, int code, const str& method, const str& state,
                             const str& redirect, const str& reason, bool has_sdp);
+    // DialogTimoutReport: the port's named timer fired; name and arg are
+    // what the application set it with.
+    void (*dialog_timeout_report)(int slot, const str& name, const str& arg);
 };
 extern call_port_event_hooks call_port_events;
