@@ -85,6 +85,7 @@ TEST_F(dialog_timeouts, a_released_port_reports_none_of_its_timers)
     int slot = dialog_leg("timer-released");
     set_timer(slot, "a", "A", "0");
     set_timer(slot, "b", "B", "1000");
+    ASSERT_EQ(call_ports[slot].dialog_timers.size(), 2u);
     call_port::release(slot);
     call_port_cursor = slot;
     // The slot taken again by another call keeps nothing of the old one.
