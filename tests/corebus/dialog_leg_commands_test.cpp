@@ -125,6 +125,13 @@ TEST_F(dialog_leg_commands, a_party_text_with_a_line_break_is_refused_and_logged
         log_mutex.unlock();
         EXPECT_EQ(level, 4);
     }
+    std::string with_nul = "&lt;sip:6@x&gt;";
+    with_nul += '\0';
+    log_capture_start();
+    set_log_category(8, true);
+    run_command("SetDialogCID", leg(slot) + field("From", "&lt;sip:5@x&gt;") + field("To", with_nul));
+    EXPECT_TRUE(callee->drain().empty());
+    EXPECT_TRUE(log_capture_has("SetDialogCID refused: To holds a line break or NUL"));
 }
 
 TEST_F(dialog_leg_commands, credentials_answer_a_later_challenge_and_stay_out_of_the_log)
