@@ -126,3 +126,17 @@ bool find_registration_route(const str& key, registration_route& out_route)
 {
     return registration_route_calls.find && registration_route_calls.find(key, out_route);
 }
+
+bool route_request_to_registration(const str& key, sip_packet& request)
+{
+    auto it = reg_ins.find(key);
+    if (it == reg_ins.end())
+        return false;
+    const reg_in& registration = it->second;
+    if (request.request_uri.get_text().empty())
+        request.request_uri = request.to.uri();
+    request.destinations = str::format("%s %s %d", registration.transport.name(),
+                                       ip_to_string(registration.address.adr, true), registration.address.port);
+    send_packet(request);
+    return true;
+}

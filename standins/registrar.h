@@ -86,5 +86,11 @@ struct registration_route_hooks {
 };
 extern registration_route_hooks registration_route_calls;
 
+// Sends a request outside any dialog to the phone of the registration under
+// the key; false, and nothing sent, when reg_ins has none. Stand-in: the store
+// keeps no Contact yet, so the request goes to where the phone registered
+// from, over its transport, with the To URI as Request-URI when none is set.
+bool route_request_to_registration(const str& key, sip_packet& request);
+
 // False when reg_ins has no registration under the key.
 bool find_registration_route(const str& key, registration_route& out_route);

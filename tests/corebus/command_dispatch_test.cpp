@@ -8,6 +8,7 @@
 
 #include "corebus/bus_envelope.h"
 #include "corebus/command_dispatch.h"
+#include "corebus/dialog_commands.h"
 #include "corebus/trunk_commands.h"
 #include "runtime/log.h"
 #include "tests/common/text.h"
@@ -63,8 +64,8 @@ std::vector<dispatch_case> cases()
                     "    <sns:MoveIVR/>\r\n  </env:Body>\r\n</env:Envelope>\r\n",
          {ran("DNSRequest"), ran("MoveIVR")}, false},
         {"two Body elements run in document order",
-         env_open + "<env:Body><sns:SetCodecs/></env:Body><env:Body><sns:SendAOC/></env:Body></env:Envelope>",
-         {ran("SetCodecs"), ran("SendAOC")}, false},
+         env_open + "<env:Body><sns:SetRecording/></env:Body><env:Body><sns:SendAOC/></env:Body></env:Envelope>",
+         {ran("SetRecording"), ran("SendAOC")}, false},
         {"a StartDialog in a second Body still asks for the pause",
          env_open + "<env:Body><sns:Reset/></env:Body><env:Body><sns:StartDialog/></env:Body></env:Envelope>",
          {ran("Reset"), ran("StartDialog")}, true},
@@ -106,10 +107,9 @@ TEST(command_dispatch, one_table_of_texts)
 
 TEST(command_dispatch, every_command_of_the_table_is_found_by_its_name)
 {
-    const char* names[] = {"SetRegisterPolicy", "RegisterResponse", "SetDialogTimeout", "ClearDialogTimeout",
-                           "SetDialogPolicy", "SetDialogState", "StartDialog", "SetCodecs", "SendRefer",
-                           "SendReinvite", "SetDialogCID", "SetListener", "SetDialogCredentials", "SendNotify", "SendNotifyTalk", "DeleteFile",
-                           "FaxDetection", "CallMute", "ConfMute", "PlayConferenceAnnoucement", "StartT38",
+    const char* names[] = {"SetRegisterPolicy", "RegisterResponse",
+                           "SetDialogPolicy", "SetDialogState", "StartDialog", "SendNotify", "SendNotifyTalk", "DeleteFile",
+                           "CallMute", "ConfMute", "PlayConferenceAnnoucement", "StartT38",
                            "SetRecording", "ChangeRecordFilename", "SetPlayfile", "SetPlaybackSpeed", "SetMohFile",
                            "ChangeRTPDest", "ConnectCalls", "Reset", "SendMessage", "DNSRequest", "SendPassword",
                            "SetPassword", "MoveIVR", "SendAOC"};
@@ -122,6 +122,15 @@ TEST(command_dispatch, every_command_of_the_table_is_found_by_its_name)
     EXPECT_EQ(bus_command_find("SetupTrunk"), &soap_setup_trunk);
     EXPECT_EQ(bus_command_find("DeleteTrunk"), &soap_delete_trunk);
     EXPECT_EQ(bus_command_find("ReregisterTrunk"), &soap_reregister_trunk);
+    EXPECT_EQ(bus_command_find("SetDialogTimeout"), &soap_set_dialog_timeout);
+    EXPECT_EQ(bus_command_find("ClearDialogTimeout"), &soap_clear_dialog_timeout);
+    EXPECT_EQ(bus_command_find("SetDialogCID"), &soap_set_dialog_cid);
+    EXPECT_EQ(bus_command_find("SetDialogCredentials"), &soap_set_dialog_credentials);
+    EXPECT_EQ(bus_command_find("SetCodecs"), &soap_set_codecs);
+    EXPECT_EQ(bus_command_find("SendRefer"), &soap_send_refer);
+    EXPECT_EQ(bus_command_find("SendReinvite"), &soap_send_reinvite);
+    EXPECT_EQ(bus_command_find("SetListener"), &soap_set_listener);
+    EXPECT_EQ(bus_command_find("FaxDetection"), &soap_fax_detection);
 }
 
 TEST(command_dispatch, the_refused_text_is_attached_with_its_passwords_masked)

@@ -1,0 +1,163 @@
+// corebus/dialog_commands.cpp -- the handlers of the commands that steer a
+// running leg; the work on the port is done by media/.
+#include "corebus/dialog_commands.h"
+
+#include "corebus/bus_fields.h"
+#include "media/call_port.h"
+#include "media/call_port_controls.h"
+#include "media/codec_negotiation.h"
+#include "media/leg_requests.h"
+#include "runtime/log.h"
+#include "runtime/protocol_words.h"
+#include "runtime/random.h"
+#include "standins/registrar.h"
+
+namespace {
+
+const str dc_call_id = "CallID";
+const str dc_arg1 = "Arg1";
+const str dc_arg2 = "Arg2";
+const str dc_expires = "Expires";
+const str dc_from = "From";
+const str dc_to = "To";
+const str dc_only = "Only";
+const str dc_username = "Username";
+const str dc_password = "Password";
+const str dc_codec = "Codec";
+const str dc_codec_lock = "CodecLock";
+const str dc_add = "Add";
+const str dc_sub = "Sub";
+const str dc_fax = "Fax";
+const str dc_registration = "Registration";
+const str dc_refer = "REFER";
+const str dc_refer_to = "Refer-To";
+const int dc_from_tag_length = 10;
+
+// The allocated port the command names, or null. A slot number that names a
+// free port counts as none: what was written to it would outlive no dialog
+// but reach the next one that takes the slot.
+call_port* dc_named_port(const bus_fields& fields)
+{
+    int slot = find_call_port_index(fields.get(dc_call_id));
+    if (slot < 0 || slot >= call_port_slots || call_port::is_free(call_ports[slot]))
+        return nullptr;
+    return &call_ports[slot];
+}
+
+// True (and logged) when one of the fields bound for a SIP header or URI
+// holds CR, LF or NUL: such a text could add header lines of its own.
+bool dc_refused(const char* command, const bus_fields& fields)
+{
+    const char* broken = fields.first_line_break({"From", "To"});
+    if (!broken)
+        return false;
+    if (log_enabled(8, 4))
+        log_message(8, 4, str::format("%s refused: %s holds a line break or NUL", command, broken), str::null);
+    return true;
+}
+
+} // namespace
+
+void soap_set_dialog_timeout(const str& content)
+{
+    bus_fields fields(content);
+    call_port* cp = dc_named_port(fields);
+    if (!cp)
+        return;
+    str name = fields.get(dc_arg1);
+    str expires = fields.get(dc_expires);
+    if (expires.empty())
+        call_port_clear_dialog_timeout(*cp, name);
+    else
+        call_port_set_dialog_timeout(*cp, name, fields.get(dc_arg2), expires.to_int());
+}
+
+void soap_clear_dialog_timeout(const str& content)
+{
+    bus_fields fields(content);
+    if (call_port* cp = dc_named_port(fields))
+        call_port_clear_dialog_timeouts(*cp);
+}
+
+void soap_set_dialog_cid(const str& content)
+{
+    bus_fields fields(content);
+    if (dc_refused("SetDialogCID", fields))
+        return;
+    call_port* cp = dc_named_port(fields);
+    if (!cp)
+        return;
+    call_port_send_cid_update(*cp, fields.get(dc_from), fields.get(dc_to), fields.get_exact_bool(dc_only) ? 1 : 0);
+}
+
+void soap_set_dialog_credentials(const str& content)
+{
+    bus_fields fields(content);
+    call_port* cp = dc_named_port(fields);
+    if (!cp)
+        return;
+    cp->auth_user = fields.get(dc_username);
+    cp->auth_pass = fields.get(dc_password);
+}
+
+void soap_set_codecs(const str& content)
+{
+    bus_fields fields(content);
+    if (call_port* cp = dc_named_port(fields))
+        set_codecs(*cp, fields.get(dc_codec), fields.get_bool(dc_codec_lock));
+}
+
+void soap_send_reinvite(const str& content)
+{
+    bus_fields fields(content);
+    call_port* cp = dc_named_port(fields);
+    if (!cp)
+        return;
+    call_port::update_peer(*cp);
+    call_port_send_reinvite(*cp);
+}
+
+void soap_set_listener(const str& content)
+{
+    bus_fields fields(content);
+    call_port* cp = dc_named_port(fields);
+    if (!cp)
+        return;
+    for (const str& slot : fields.get_all(dc_add))
+        call_port_add_listener(*cp, slot.to_int());
+    for (const str& slot : fields.get_all(dc_sub))
+        call_port_remove_listener(*cp, slot.to_int());
+}
+
+void soap_fax_detection(const str& content)
+{
+    bus_fields fields(content);
+    if (call_port* cp = dc_named_port(fields))
+        cp->detect_fax = fields.get_exact_bool(dc_fax);
+}
+
+void soap_send_refer(const str& content)
+{
+    bus_fields fields(content);
+    if (dc_refused("SendRefer", fields))
+        return;
+    str registration = fields.get(dc_registration);
+    if (reg_ins.find(registration) == reg_ins.end())
+        return;
+    // The phone's own address on both sides: the REFER asks it to call out.
+    // The Call-ID is the leg's slot number, -1 for none, which is what the
+    // application later recognises the call by.
+    name_addr party(fields.get(dc_from));
+    name_addr from = party;
+    from.set_tag(random_string(dc_from_tag_length));    // RFC 3261 8.1.1.3
+    str call_id(find_call_port_index(fields.get(dc_call_id)), 1);
+    sip_packet refer(dc_refer, from, party, call_id, str::null);
+    sip_uri contact;
+    contact.set_scheme(c_sip);
+    contact.set_host(str("{x-pre-adr}"));
+    contact.set_port(str("{x-pre-port}"));
+    contact.set_param(c_transport, str("{x-pre-trans}"));
+    refer.contacts.push_back(name_addr(contact));
+    refer.add_header(dc_refer_to, fields.get(dc_to));
+    route_request_to_registration(registration, refer);
+}

@@ -1,0 +1,86 @@
+// tests/corebus/dialog_command_fixture.h -- the dialog control commands as the
+// application sends them: a command text through the real dispatcher, legs
+// whose peers are UDP sockets on the loopback (tests/media/leg_fixture.h),
+// the events the commands cause read from the event queue, and the SIP
+// worker's timers fired by hand.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "corebus/command_dispatch.h"
+#include "corebus/dialog_events.h"
+#include "tests/corebus/bus_test_util.h"
+#include "tests/media/leg_fixture.h"
+
+class dialog_command_test : public leg_test {
+protected:
+    std::unique_ptr<leg_peer> callee = std::make_unique<leg_peer>();
+
+    void SetUp() override
+    {
+        leg_test::SetUp();
+        bus_reset_queues();
+        call_port_events.dialog_timeout_report = event_dialog_timeout_report;
+    }
+    void TearDown() override
+    {
+        leg_test::TearDown();
+        call_port_events.dialog_timeout_report = nullptr;
+        take_events();
+    }
+
+    // Runs one command of that name with the given field elements.
+    static void run_command(const std::string& name, const std::string& fields)
+    {
+        dispatch_sns_command(str_of("<env:Envelope xmlns:env=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+                                    "xmlns:sns=\"http://bus.pbx.invalid/pbx\"><env:Body><sns:" + name + ">" +
+                                    fields + "</sns:" + name + "></env:Body></env:Envelope>"));
+    }
+    static std::string field(const std::string& name, const std::string& value)
+    {
+        return "<" + name + ">" + value + "</" + name + ">";
+    }
+    static std::string leg(int slot) { return field("CallID", std::to_string(slot)); }
+
+    // An answered outbound leg to the callee.
+    int dialog_leg(const char* call_id) { return answered_leg(*callee, call_id); }
+
+    // The DialogTimoutReport elements posted since the last call, in order.
+    static std::vector<std::string> timeout_reports()
+    {
+        static const std::string open = "<sns:DialogTimoutReport>", close = "</sns:DialogTimoutReport>";
+        std::vector<std::string> out;
+        for (const std::string& e : take_events()) {
+            size_t from = e.find(open), to = e.find(close);
+            if (from != std::string::npos && to != std::string::npos)
+                out.push_back(e.substr(from, to + close.size() - from));
+        }
+        return out;
+    }
+    static std::string report_of(int slot, const std::string& arg1, const std::string& arg2)
+    {
+        return "<sns:DialogTimoutReport><Call-ID>" + std::to_string(slot) + "</Call-ID><Arg1>" + arg1 +
+               "</Arg1><Arg2>" + arg2 + "</Arg2></sns:DialogTimoutReport>";
+    }
+    // Fires the SIP worker's timers in due order until the port has no timer
+    // of that name left (at most a bounded number of firings).
+    static void fire_until_gone(int slot, const std::string& name)
+    {
+        for (int i = 0; i < 200 && call_ports[slot].dialog_timers.count(str_of(name)); i++)
+            sip_thread_queue.fire_next();
+    }
+    // Fires whatever the SIP worker has queued, a bounded number of times.
+    static void fire_everything()
+    {
+        for (int i = 0; i < 500 && !queue_is_empty(); i++)
+            sip_thread_queue.fire_next();
+    }
+    static bool queue_is_empty()
+    {
+        timeout_mutex.lock();
+        bool empty = sip_thread_queue.entries.empty();
+        timeout_mutex.unlock();
+        return empty;
+    }
+};
