@@ -115,6 +115,12 @@ void forget_sip_port_settings()
     last_tls_setting = str();
 }
 
+void restart_sip_port_numbering()
+{
+    udp_counter = 0;
+    listener_counter = 0;
+}
+
 // The first socket of the destination's family in name order; null when none.
 static UDP* first_udp_of_family(const str& destination, str* out_name)
 {

@@ -42,6 +42,9 @@ void open_sip_udp_ports();
 void open_sip_stream_ports(const str& listen_list, bool tls);
 // The next open_sip_udp_ports reopens everything.
 void forget_sip_port_settings();
+// Numbers the next sockets from "udp:1" and listener 1 again. The names are
+// otherwise never reused in a process; tests that check names start here.
+void restart_sip_port_numbering();
 
 // Name of the first UDP socket (in name order) of the destination's family
 // (16 bytes: IPv6); str::null when there is none.

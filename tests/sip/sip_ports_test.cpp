@@ -44,6 +44,7 @@ protected:
     void SetUp() override
     {
         check_ports = false;
+        restart_sip_port_numbering();
         log_up = true;
         set_log_level(9);
         set_log_category(0, true);
