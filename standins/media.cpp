@@ -147,3 +147,8 @@ void call_port_update_passthrough(call_port& port)
     else
         standin_called("call_port::update_passthrough");
 }
+
+void call_port_schedule_rtcp_update(call_port&)
+{
+    standin_called("call_port::schedule_rtcp_update");
+}

@@ -98,3 +98,7 @@ struct call_port_response_hooks {
 extern call_port_response_hooks call_port_response_calls;
 
 void call_port_update_passthrough(call_port& port);
+
+// Starts the port's media and arms its RTCP report timer; the media clock and
+// the RTCP reports will own it. Only logs for now.
+void call_port_schedule_rtcp_update(call_port& port);
