@@ -244,6 +244,11 @@ TEST_F(start_dialog, the_513th_leg_is_refused_with_its_line_and_no_event)
     EXPECT_TRUE(logged("Cannot allocate Call-ID sd-513", 5));
     EXPECT_EQ(callee.receive(300), "");
     EXPECT_EQ(find_call_port_index(str("sd-513")), -1);
+    // The line belongs to category 0.
+    set_log_category(0, false);
+    dispatch(call_to(callee, "sd-514"));
+    EXPECT_FALSE(logged("Cannot allocate Call-ID sd-514", 5));
+    set_log_category(0, true);
 }
 
 TEST_F(start_dialog, a_media_destination_makes_a_media_only_port_and_no_sip)
@@ -352,6 +357,10 @@ TEST_F(start_dialog, a_line_break_in_a_header_field_refuses_the_command)
                 << name;
         }
     }
+    // The line belongs to category 8.
+    set_log_category(8, false);
+    dispatch(call_to(callee, "sd-evil-quiet") + field("To", "a\r\nb"));
+    EXPECT_FALSE(logged("StartDialog refused: To holds a line break or NUL", 4));
     EXPECT_EQ(callee.receive(300), "");
 }
 
