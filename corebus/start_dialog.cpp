@@ -15,10 +15,6 @@
 // when max_ring_duration gives no bound.
 static const int unattended_default_seconds = 60;
 
-// Each of these ends up in a header line or a URI of the leg's requests.
-static const char* const header_bound_fields[] = {"CallID", "URI", "From", "To", "Identity", "Diversion",
-                                                  "Picture", "AlertInfo", "OutboundProxy", "Username"};
-
 static outbound_leg_request read_request(const bus_fields& f)
 {
     outbound_leg_request r;
@@ -48,17 +44,18 @@ static outbound_leg_request read_request(const bus_fields& f)
     return r;
 }
 
+// The first field that ends up in a header line or a URI of the leg's
+// requests and holds CR, LF or NUL; null when none does.
 static const char* first_broken_field(const bus_fields& f)
 {
-    for (const char* name : header_bound_fields)
-        if (breaks_line(f.get(name)))
-            return name;
-    return nullptr;
+    return f.first_line_break(
+        {"CallID", "URI", "From", "To", "Identity", "Diversion", "Picture", "AlertInfo", "OutboundProxy", "Username"});
 }
 
 // The ring timer of a port that got no request ran out: the application
 // never ended it, so the core does, as a SetDialogState of 300 or more would.
-// The slot was released meanwhile when its timer is no longer this one's.
+// Release cancels the timer, so the slot still holds the port it was armed
+// for; a dialog started on it since keeps it.
 static void release_unattended_port(int slot)
 {
     if (slot < 0 || slot >= call_port_slots)
@@ -74,6 +71,8 @@ static void release_unattended_port(int slot)
     call_port::release(slot);
 }
 
+// The ring timer serves: a port without a request never rings, and an INVITE
+// that a later state sends re-arms it for the ring bound of its own.
 static void arm_unattended_release(call_port& port)
 {
     int seconds = get_setting(setting_max_ring_duration).to_int();
