@@ -5,11 +5,11 @@
 #include "corebus/bus_fields.h"
 #include "corebus/dialog_events.h"
 #include "media/leg_start.h"
-#include "sip/sip_packet.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
 #include "runtime/random.h"
 #include "settings/settings.h"
+#include "sip/sip_packet.h"
 
 // How long a port allocated without any request waits for the application
 // when max_ring_duration gives no bound.
@@ -31,7 +31,7 @@ static outbound_leg_request read_request(const bus_fields& f)
     r.privacy_style = f.get("PrivacyStyle");
     r.secure = f.get_bool("Secure");
     r.accept_redirect = f.get_bool("AcceptRedirect");
-    if (f.has("OtherSide"))
+    if (!f.get("OtherSide").empty())
         r.other_side = f.get_int("OtherSide");
     r.username = f.get("Username");
     r.password = f.get("Password");

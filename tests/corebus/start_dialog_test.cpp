@@ -160,6 +160,11 @@ TEST_F(start_dialog, diversion_and_related_call_id_by_trunk_redirect_and_partner
         EXPECT_EQ(header(invite, "Related-Call-ID"), w.related) << w.why;
         EXPECT_EQ(call_ports[slot].peer, w.peer) << w.why;
     }
+    // An empty OtherSide names no partner (not port 0).
+    dispatch(field("CallID", "sd-empty-side") + field("OtherSide", ""));
+    int slot = update_cid_slot(take_events(), "sd-empty-side");
+    ASSERT_GE(slot, 0);
+    EXPECT_EQ(call_ports[slot].peer, -1);
 }
 
 TEST_F(start_dialog, without_uri_the_port_is_taken_and_nothing_is_sent)
