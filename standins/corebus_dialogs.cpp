@@ -1,13 +1,8 @@
-// standins/corebus_dialogs.cpp -- StartDialog, SetDialogPolicy and
-// SetDialogState until they land; they will act on the call ports' dialogs.
+// standins/corebus_dialogs.cpp -- SetDialogPolicy and SetDialogState until
+// they land; they will act on the call ports' dialogs.
 #include "standins/corebus_dialogs.h"
 
 #include "standins/standin_log.h"
-
-void soap_start_dialog(const str&)
-{
-    standin_called("StartDialog");
-}
 
 void soap_set_dialog_policy(const str&)
 {

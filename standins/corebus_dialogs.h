@@ -1,4 +1,4 @@
-// standins/corebus_dialogs.h -- stand-in for StartDialog, SetDialogPolicy and
+// standins/corebus_dialogs.h -- stand-in for SetDialogPolicy and
 // SetDialogState of the core's end of the bus until they land in corebus/:
 // each handler only logs that it was called.
 // Owns:    nothing.
@@ -9,6 +9,5 @@
 #include "runtime/str.h"
 
 // Each gets the raw inner text of its command element.
-void soap_start_dialog(const str& content);
 void soap_set_dialog_policy(const str& content);
 void soap_set_dialog_state(const str& content);

@@ -169,3 +169,8 @@ void call_port_relay_info_text(call_port& port, const str& text)
     else
         standin_called("call_port::relay_info_text");
 }
+
+void call_port_schedule_rtcp_update(call_port&)
+{
+    standin_called("call_port::schedule_rtcp_update");
+}

@@ -107,3 +107,7 @@ void call_port_report_dtmf_event(call_port& port, int code);
 void call_port_relay_dtmf_info(call_port& port, int key);
 void call_port_relay_info(call_port& port, const str& body);
 void call_port_relay_info_text(call_port& port, const str& text);
+
+// Starts the port's media and arms its RTCP report timer; the media clock and
+// the RTCP reports will own it. Only logs for now.
+void call_port_schedule_rtcp_update(call_port& port);

@@ -37,7 +37,11 @@ TEST_F(bus_client_daemon, a_bare_start_dialog_is_refused_and_a_later_reset_runs)
     size_t refused = log.find("SOAP: Unrecognized type, expect envelope");
     ASSERT_NE(refused, std::string::npos) << log;
     EXPECT_LT(refused, log.find("Stand-in called: Reset"));
-    EXPECT_EQ(log.find("Stand-in called: StartDialog"), std::string::npos);
+    // The refused StartDialog took no port: the bus peer hears no UpdateCID.
+    std::string heard;
+    for (std::string part = udp_receive(s, 300); !part.empty(); part = udp_receive(s, 300))
+        heard += part;
+    EXPECT_EQ(heard.find("UpdateCID"), std::string::npos) << heard;
     close(s);
 }
 

@@ -1,6 +1,7 @@
 // The command dispatcher: which commands of a text run, in which order, and
 // what it logs; one table of texts, checked through the log lines of the
-// stand-in handlers.
+// stand-in handlers (StartDialog, a real handler, logs nothing at the
+// categories watched here; its own tests show what it does).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +10,9 @@
 #include "corebus/bus_envelope.h"
 #include "corebus/command_dispatch.h"
 #include "corebus/dialog_commands.h"
+#include "corebus/start_dialog.h"
 #include "corebus/trunk_commands.h"
+#include "media/call_port.h"
 #include "runtime/log.h"
 #include "tests/common/text.h"
 #include "tests/net/log_capture.h"
@@ -48,7 +51,7 @@ std::vector<dispatch_case> cases()
         {"SetDialogState then StartDialog run both, in order, and ask for the pause",
          env_open + "<env:Body><sns:SetDialogState><CallID>1</CallID></sns:SetDialogState>"
                     "<sns:StartDialog><CallID>abc</CallID></sns:StartDialog></env:Body></env:Envelope>",
-         {ran("SetDialogState"), ran("StartDialog")}, true},
+         {ran("SetDialogState")}, true},
         {"the same names in other letter case run nothing",
          env_open + "<env:Body><sns:setDialogState/><sns:STARTDIALOG/></env:Body></env:Envelope>", {}, false},
         {"an unknown element does not stop a later command",
@@ -68,24 +71,37 @@ std::vector<dispatch_case> cases()
          {ran("SetRecording"), ran("SendAOC")}, false},
         {"a StartDialog in a second Body still asks for the pause",
          env_open + "<env:Body><sns:Reset/></env:Body><env:Body><sns:StartDialog/></env:Body></env:Envelope>",
-         {ran("Reset"), ran("StartDialog")}, true},
+         {ran("Reset")}, true},
     };
 }
 
+// The port a StartDialog opens logs its codecs in category 2, kept off here.
 void capture_start()
 {
     log_capture_start();
     set_log_category(0, true);
+    set_log_category(2, false);
     set_log_category(9, true);
 }
 
-// The lines logged after the marker line.
+// The legs the StartDialog cases opened, released with their timers.
+void release_started_legs()
+{
+    for (int i = 0; i < call_port_slots; i++)
+        if (!call_port::is_free(call_ports[i]))
+            call_port::release(i);
+}
+
+const std::string socket_opened = "UDP: Opening socket";
+
+// The lines logged after the marker line, less the media sockets that the
+// port of a StartDialog opens.
 std::vector<std::string> lines_after(const std::string& marker)
 {
     std::vector<std::string> all = log_capture_lines(), out;
     bool seen = false;
     for (const std::string& l : all) {
-        if (seen)
+        if (seen && l.compare(0, socket_opened.size(), socket_opened) != 0)
             out.push_back(l);
         seen = seen || l == marker;
     }
@@ -103,12 +119,13 @@ TEST(command_dispatch, one_table_of_texts)
         EXPECT_EQ(lines_after(marker), c.lines) << c.why;
         EXPECT_EQ(started, c.started) << c.why;
     }
+    release_started_legs();
 }
 
 TEST(command_dispatch, every_command_of_the_table_is_found_by_its_name)
 {
     const char* names[] = {"SetRegisterPolicy", "RegisterResponse",
-                           "SetDialogPolicy", "SetDialogState", "StartDialog", "SendNotify", "SendNotifyTalk", "DeleteFile",
+                           "SetDialogPolicy", "SetDialogState", "SendNotify", "SendNotifyTalk", "DeleteFile",
                            "CallMute", "ConfMute", "PlayConferenceAnnoucement", "StartT38",
                            "SetRecording", "ChangeRecordFilename", "SetPlayfile", "SetPlaybackSpeed", "SetMohFile",
                            "ChangeRTPDest", "ConnectCalls", "Reset", "SendMessage", "DNSRequest", "SendPassword",
@@ -119,6 +136,7 @@ TEST(command_dispatch, every_command_of_the_table_is_found_by_its_name)
         dispatch_sns_command(str_of(env_open + "<env:Body><sns:" + name + "/></env:Body></env:Envelope>"));
         EXPECT_EQ(lines_after(std::string("before ") + name), std::vector<std::string>{ran(name)});
     }
+    EXPECT_EQ(bus_command_find("StartDialog"), &soap_start_dialog);
     EXPECT_EQ(bus_command_find("SetupTrunk"), &soap_setup_trunk);
     EXPECT_EQ(bus_command_find("DeleteTrunk"), &soap_delete_trunk);
     EXPECT_EQ(bus_command_find("ReregisterTrunk"), &soap_reregister_trunk);

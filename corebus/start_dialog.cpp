@@ -1,0 +1,105 @@
+// corebus/start_dialog.cpp -- StartDialog (see the header).
+#include "corebus/start_dialog.h"
+
+#include "corebus/bus_envelope.h"
+#include "corebus/bus_fields.h"
+#include "corebus/dialog_events.h"
+#include "media/leg_start.h"
+#include "runtime/log.h"
+#include "runtime/protocol_words.h"
+#include "runtime/random.h"
+#include "settings/settings.h"
+#include "sip/sip_packet.h"
+
+// How long a port allocated without any request waits for the application
+// when max_ring_duration gives no bound.
+static const int unattended_default_seconds = 60;
+
+static outbound_leg_request read_request(const bus_fields& f)
+{
+    outbound_leg_request r;
+    r.call_id = f.get("CallID");
+    split_name_addr_list(r.targets, f.get("URI"));
+    r.from = f.get("From");
+    r.to = f.get("To");
+    r.outbound_proxy = f.get("OutboundProxy");
+    r.alert_info = f.get("AlertInfo");
+    r.trunk = f.get("Trunk");
+    r.registration = f.get("Registration");
+    r.identity = f.get("Identity");
+    r.privacy = f.get_bool("CLIP");
+    r.privacy_style = f.get("PrivacyStyle");
+    r.secure = f.get_bool("Secure");
+    r.accept_redirect = f.get_bool("AcceptRedirect");
+    if (!f.get("OtherSide").empty())
+        r.other_side = f.get_int("OtherSide");
+    r.username = f.get("Username");
+    r.password = f.get("Password");
+    r.media_destination = f.get("MediaDestination");
+    r.diversion = f.get("Diversion");
+    r.picture = f.get("Picture");
+    r.codecs = f.get("Codec");
+    r.codec_lock = f.get_bool("CodecLock");
+    r.analyse_dtmf = f.get_bool("AnalyseDTMF");
+    return r;
+}
+
+// The first field that ends up in a header line or a URI of the leg's
+// requests and holds CR, LF or NUL; null when none does.
+static const char* first_broken_field(const bus_fields& f)
+{
+    return f.first_line_break(
+        {"CallID", "URI", "From", "To", "Identity", "Diversion", "Picture", "AlertInfo", "OutboundProxy", "Username"});
+}
+
+// The ring timer of a port that got no request ran out: the application
+// never ended it, so the core does, as a SetDialogState of 300 or more would.
+// Release cancels the timer, so the slot still holds the port it was armed
+// for; a dialog started on it since keeps it.
+static void release_unattended_port(int slot)
+{
+    if (slot < 0 || slot >= call_port_slots)
+        return;
+    call_port& port = call_ports[slot];
+    if (port.index != slot || port.invite_done || port.multicast)
+        return;
+    if (log_enabled(9, 5))
+        log_message(9, 5, str::format("StartDialog: port %d (Call-ID %s) got no request, released", slot,
+                                      port.call_id),
+                    str::null);
+    event_dialog_hangup(slot, hangup_reason_bye, str());
+    call_port::release(slot);
+}
+
+// The ring timer serves: a port without a request never rings, and an INVITE
+// that a later state sends re-arms it for the ring bound of its own.
+static void arm_unattended_release(call_port& port)
+{
+    int seconds = get_setting(setting_max_ring_duration).to_int();
+    if (seconds < 1)
+        seconds = unattended_default_seconds;
+    port.ring_timer.set(&sip_thread_queue, rtimestamp::from_seconds(seconds),
+                        callback(&release_unattended_port, port.index));
+}
+
+void soap_start_dialog(const str& content)
+{
+    bus_fields fields(content);
+    if (const char* broken = first_broken_field(fields)) {
+        if (log_enabled(8, 4))
+            log_message(8, 4, str::format("StartDialog refused: %s holds a line break or NUL", broken),
+                        bus_text_for_log(content));
+        return;
+    }
+    outbound_leg_request request = read_request(fields);
+    request.local_tag = str(random_int(), 1);
+    int slot = allocate_call_port(request.call_id, request.local_tag);
+    if (slot < 0 || slot >= call_port_slots) {
+        if (log_enabled(0, 5))
+            log_message(0, 5, str::format("Cannot allocate Call-ID %s", request.call_id), str::null);
+        return;
+    }
+    event_update_cid(request.call_id, slot);
+    if (call_port_start_allocated_leg(slot, request) == outbound_leg_result::no_request)
+        arm_unattended_release(call_ports[slot]);
+}

@@ -1,0 +1,144 @@
+// The running daemon originates a call for a StartDialog sent on the bus:
+// sipp plays the callee (rings, answers, and fails the call unless the ACK
+// of its 200 arrives), and the bus peer sees UpdateCID, then the responses.
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/common/daemon_runner.h"
+
+namespace start_dialog_daemon_test {
+
+// The event lines a bus peer received; reads until a line holds the text or
+// the seconds pass.
+struct bus_reader {
+    int fd = -1;
+    std::string pending;
+    std::vector<std::string> lines;
+
+    bool wait_for(const std::string& text, int seconds)
+    {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        for (;;) {
+            for (const std::string& l : lines)
+                if (l.find(text) != std::string::npos)
+                    return true;
+            int left = (int)std::chrono::duration_cast<std::chrono::milliseconds>(
+                           until - std::chrono::steady_clock::now())
+                           .count();
+            if (left <= 0)
+                return false;
+            pollfd p = {fd, POLLIN, 0};
+            if (poll(&p, 1, left) != 1)
+                return false;
+            char buffer[4096];
+            ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                return false;
+            pending.append(buffer, (size_t)n);
+            for (size_t end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
+                lines.push_back(pending.substr(0, end));
+                pending.erase(0, end + 1);
+            }
+        }
+    }
+    // Index of the first line holding the text; -1 when none.
+    int index_of(const std::string& text) const
+    {
+        for (size_t i = 0; i < lines.size(); i++)
+            if (lines[i].find(text) != std::string::npos)
+                return (int)i;
+        return -1;
+    }
+};
+
+class start_dialog_daemon : public daemon_test {
+protected:
+    int bus_port = 0;
+    int callee_port = 0;
+    pid_t sipp = -1;
+
+    void SetUp() override
+    {
+        daemon_test::SetUp();
+        program = std::string(PBX_BIN_DIR) + "/pbx_test_bus";
+        bus_port = free_tcp_udp_port();
+        callee_port = free_tcp_udp_port();
+        setenv("PBX_TEST_BUS_PORT", std::to_string(bus_port).c_str(), 1);
+        write_settings("<log_level>9</log_level>");
+        start(foreground_args());
+        ASSERT_TRUE(wait_connect("127.0.0.1", bus_port, 20));
+    }
+    void TearDown() override
+    {
+        if (sipp > 0)
+            stop(sipp);
+        daemon_test::TearDown();
+    }
+
+    // sipp as the callee on 127.0.0.1:callee_port for one call; its messages
+    // go to sipp.txt beside the daemon's directory.
+    void start_callee()
+    {
+        std::string scenario = std::string(PBX_SOURCE_DIR) + "/tests/corebus/scenarios/start_dialog_uas.xml";
+        std::string out = dir.substr(0, dir.rfind('/')) + "/sipp.txt";
+        sipp = fork();
+        if (sipp == 0) {
+            int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(fd, 1);
+            dup2(fd, 2);
+            if (chdir(dir.substr(0, dir.rfind('/')).c_str()) != 0)
+                _exit(126);
+            std::string port = std::to_string(callee_port);
+            execlp("sipp", "sipp", "-sf", scenario.c_str(), "-i", "127.0.0.1", "-p", port.c_str(), "-m", "1",
+                   "-nostdin", "-timeout", "30s", "-trace_msg", "-message_file", "sipp-messages.txt",
+                   (char*)nullptr);
+            _exit(127);
+        }
+        for (int i = 0; i < 250 && udp_port_is_free(callee_port); i++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::string callee_messages() const { return slurp_file(dir.substr(0, dir.rfind('/')) + "/sipp-messages.txt"); }
+};
+
+TEST_F(start_dialog_daemon, the_callee_rings_answers_and_gets_its_ack)
+{
+    start_callee();
+    ASSERT_FALSE(udp_port_is_free(callee_port)) << "sipp did not start";
+    bus_reader bus;
+    bus.fd = loopback_tcp_connect(bus_port);
+    ASSERT_GE(bus.fd, 0);
+    std::string target = "sip:3001@127.0.0.1:" + std::to_string(callee_port);
+    send_all(bus.fd, "<env:Envelope xmlns:env=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+                     "xmlns:sns=\"http://bus.pbx.invalid/pbx\"><env:Body><sns:StartDialog>"
+                     "<CallID>daemon-call-1</CallID><URI>&lt;" + target + "&gt;</URI>"
+                     "<From>\"Alice\" &lt;sip:2001@pbx.example&gt;</From><To>&lt;" + target + "&gt;</To>"
+                     "</sns:StartDialog></env:Body></env:Envelope>\n");
+    ASSERT_TRUE(bus.wait_for("<Code>200</Code>", 20)) << log_text() << callee_messages();
+    int update = bus.index_of("<sns:UpdateCID><Old>daemon-call-1</Old><New>");
+    int ringing = bus.index_of("<Code>180</Code>");
+    int answered = bus.index_of("<Code>200</Code>");
+    ASSERT_GE(update, 0);
+    EXPECT_EQ(update, 0) << "UpdateCID comes first";
+    ASSERT_GT(ringing, update);
+    EXPECT_GT(answered, ringing);
+    std::string slot = bus.lines[update].substr(bus.lines[update].find("<New>") + 5);
+    slot = slot.substr(0, slot.find('<'));
+    for (int line : {ringing, answered}) {
+        EXPECT_NE(bus.lines[line].find("<sns:DialogResponse><Call-ID>" + slot + "</Call-ID>"), std::string::npos)
+            << bus.lines[line];
+        EXPECT_NE(bus.lines[line].find("<Method>INVITE</Method>"), std::string::npos) << bus.lines[line];
+    }
+    // sipp ends its one call successfully only when the ACK arrived.
+    EXPECT_EQ(wait_exit(sipp, 20), 0) << callee_messages();
+    sipp = -1;
+    close(bus.fd);
+}
+
+}  // namespace start_dialog_daemon_test
