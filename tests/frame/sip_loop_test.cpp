@@ -171,6 +171,10 @@ bool was_received(const std::string& text)
 
 TEST_F(sip_loop_test, sockets_numbered_above_1024_are_served)
 {
+    // An earlier test's sockets would free low descriptors when the loop
+    // replaces them: they go before the low ones are taken.
+    sip_udp_ports.clear();
+    sip_tcp_ports.clear();
     low_descriptors_taken taken(1100);
     if (!taken.ok(1100))
         GTEST_SKIP() << "the hard limit of descriptors is too low here";
