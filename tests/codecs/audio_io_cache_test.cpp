@@ -8,6 +8,7 @@
 #include "codecs/wav_file.h"
 #include "codecs/wav_reader.h"
 #include "runtime/files.h"
+#include "settings/process_state.h"
 #include "tests/codecs/wav_fixture.h"
 
 namespace audio_io_cache_test_ns {
@@ -157,4 +158,26 @@ TEST_F(audio_io_cache_test, step_minus_one_plays_backwards_and_pauses_at_the_sta
     EXPECT_TRUE(r.read(160) == str('\0', 160));
     EXPECT_EQ(r.reader->position, 0);
     EXPECT_EQ(r.reader->step, 0);
+}
+
+TEST_F(audio_io_cache_test, status_counts_entries_and_flash_keeps_them_after_the_last_close)
+{
+    for (const char* name : {"a.wav", "b.wav", "c.wav"})
+        ASSERT_TRUE(write_file("RIFF", name));
+    flash_operation = true;
+    {
+        wav_reader_ref a, b, c;
+        a.open("a.wav", false);
+        b.open("b.wav", false);
+        c.open("c.wav", false);
+        audio_io_serve();
+    }
+    audio_io_serve();
+    flash_operation = false;
+    EXPECT_TRUE(audio_cache_status() == "WAV cache: 3");
+    EXPECT_EQ(audio_cache_uses("b.wav"), 0);
+    request_file_delete("b.wav");
+    audio_io_serve();
+    EXPECT_TRUE(audio_cache_status() == "WAV cache: 2");
+    EXPECT_FALSE(file_exists("b.wav"));
 }
