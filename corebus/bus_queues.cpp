@@ -7,6 +7,7 @@
 #include "corebus/dialog_events.h"
 #include "corebus/corebus.h"
 #include "corebus/trunk.h"
+#include "codecs/audio_io_hooks.h"
 #include "media/call_port_hooks.h"
 #include "net/black_list_hooks.h"
 
@@ -120,6 +121,7 @@ void corebus_start(void (*event_drain)())
     port.dialog_rec = event_dialog_rec;
     port.dialog_timeout_report = event_dialog_timeout_report;
     port.admin_email = event_admin_email;
+    audio_io_events.file_written = event_file_written;
     if (ctrl_queue_length() > 0 && event_drain)
         ctrl_queue_timer.set(&http_thread_queue, rtimestamp(), callback(event_drain));
 }

@@ -26,7 +26,6 @@
 #include "standins/accounts.h"
 #include "standins/apis.h"
 #include "standins/calls.h"
-#include "standins/codecs.h"
 #include "standins/db.h"
 #include "standins/email.h"
 #include "standins/housekeeping.h"

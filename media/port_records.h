@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "codecs/wav_reader.h"
+#include "codecs/wav_writer.h"
 #include "runtime/str.h"
 
 // Reception statistics and the RTCP-XR options of one port.
@@ -78,17 +80,6 @@ struct audio_source {
     void close() { *this = audio_source(); }
 };
 
-// Handles on WAV files being played or written; empty when none.
-struct wav_reader_ref {
-    str path;
-    void release() { path.clear(); }
-    bool empty() const { return path.empty(); }
-};
-struct wav_writer_ref {
-    str path;
-    void release() { path.clear(); }
-    bool empty() const { return path.empty(); }
-};
 
 // One open recording of a port.
 struct port_recording {

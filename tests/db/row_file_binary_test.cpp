@@ -8,22 +8,9 @@
 #include "db/row_file.h"
 #include "db/table.h"
 #include "db_test_dir.h"
+#include "tests/common/command_output.h"
 
 namespace {
-
-std::string run(const std::string& command)
-{
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p)
-        return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
-        out.append(buffer, n);
-    pclose(p);
-    return out;
-}
 
 // Columns added out of name order, so the file's name order is visible.
 void add_columns(table& t)
@@ -45,13 +32,13 @@ TEST(row_file_binary, magic_and_big_endian_lengths_seen_by_xxd)
     std::string file = dir.path + "/companies/7.xml";
     // magic, name length 2, "id", value length 1, "7", name length 4, "name",
     // value length 9, "Main & Co"; no record for the empty cell.
-    EXPECT_EQ(run("xxd -p -c 256 " + file),
+    EXPECT_EQ(command_output("xxd -p -c 256 " + file),
               "544c5642" "0002" "6964" "00000001" "37"
               "0004" "6e616d65" "00000009" "4d61696e202620436f\n");
 
     // A value above 65535 bytes shows all four length bytes.
     t.set(7, "name", str('z', 0x11170), true, false);
-    EXPECT_EQ(run("xxd -p -s 13 -l 10 " + file), "00046e616d6500011170\n");
+    EXPECT_EQ(command_output("xxd -p -s 13 -l 10 " + file), "00046e616d6500011170\n");
 }
 
 TEST(row_file_binary, all_empty_row_is_the_magic_alone)
