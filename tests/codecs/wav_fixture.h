@@ -15,7 +15,7 @@
 #include "codecs/audio_io_hooks.h"
 #include "tests/codecs/audio_tools.h"
 #include "tests/common/command_output.h"
-#include "tests/net/log_capture.h"
+#include "tests/common/log_capture.h"
 
 inline std::vector<std::string> wav_fixture_written;
 

@@ -15,7 +15,7 @@
 #include "media/call_port.h"
 #include "runtime/log.h"
 #include "tests/common/text.h"
-#include "tests/net/log_capture.h"
+#include "tests/common/log_capture.h"
 
 namespace {
 

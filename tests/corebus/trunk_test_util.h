@@ -13,7 +13,7 @@
 #include "corebus/trunk.h"
 #include "runtime/log.h"
 #include "tests/common/text.h"
-#include "tests/net/log_capture.h"
+#include "tests/common/log_capture.h"
 
 typedef std::vector<std::pair<std::string, std::string>> trunk_test_fields;
 

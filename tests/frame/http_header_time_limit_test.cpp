@@ -11,7 +11,7 @@
 #include "frame/process.h"
 #include "frame/threads.h"
 #include "tests/common/ports.h"
-#include "tests/net/log_capture.h"
+#include "tests/common/log_capture.h"
 #include "tests/net/net_test_util.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "frame/server_core.h"
 #include "runtime/timeout.h"
 #include "tests/common/descriptors.h"
-#include "tests/net/log_capture.h"
+#include "tests/common/log_capture.h"
 #include "tests/net/net_test_util.h"
 
 namespace {

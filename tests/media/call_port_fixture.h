@@ -14,7 +14,7 @@
 #include "settings/settings.h"
 #include "standins/media.h"
 #include "sip/dialog_cseqs.h"
-#include "tests/net/log_capture.h"
+#include "tests/common/log_capture.h"
 
 namespace call_port_fixture_calls {
 inline std::vector<std::string> seen;

@@ -17,7 +17,7 @@
 #include "net/dns_resolver.h"
 #include "net/dns_sockets.h"
 #include "net/host_network.h"
-#include "tests/net/log_capture.h"
+#include "tests/common/log_capture.h"
 #include "tests/net/net_test_util.h"
 
 inline bool udp_readable(const UDP& u, int ms)

@@ -12,7 +12,7 @@
 #include "net/http_client.h"
 #include "security/certificate.h"
 #include "tests/security/cert_fixtures.h"
-#include "tests/net/log_capture.h"
+#include "tests/common/log_capture.h"
 #include "tests/net/net_test_util.h"
 #include "tests/net/peer_process.h"
 

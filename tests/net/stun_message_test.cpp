@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/net/log_capture.h"
+#include "tests/common/log_capture.h"
 #include "tests/net/net_test_util.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "sip/destination_choice.h"
 #include "sip/sip_ports.h"
 #include "sip_test_util.h"
-#include "tests/net/log_capture.h"
+#include "tests/common/log_capture.h"
 
 namespace destination_choice_test {
 

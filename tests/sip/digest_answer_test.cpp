@@ -8,7 +8,7 @@
 #include "sip/digest_answer.h"
 #include "sip/digest_check.h"
 #include "tests/common/text.h"
-#include "tests/net/log_capture.h"
+#include "tests/common/log_capture.h"
 #include "tests/sip/digest_test_util.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "sip/sip_connection.h"
 #include "sip/sip_ports.h"
 #include "tests/common/text.h"
-#include "tests/net/log_capture.h"
+#include "tests/common/log_capture.h"
 
 namespace receive_filter_decisions_test {
 

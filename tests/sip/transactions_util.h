@@ -21,7 +21,7 @@
 #include "sip/transactions.h"
 #include "tests/common/ports.h"
 #include "tests/common/text.h"
-#include "tests/net/log_capture.h"
+#include "tests/common/log_capture.h"
 #include "tests/sip/sip_ports_util.h"
 #include "tests/sip/sip_test_util.h"
 
