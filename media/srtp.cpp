@@ -286,49 +286,51 @@ static void note_sequence(srtp_context& rx, uint32_t roc, uint16_t seq)
     }
 }
 
+// The peer's counter moved on (+ 1 after a wrap), a late packet from before
+// a wrap (- 1), a few wraps lost, or a restarted stream (0): the first guess
+// under which the tag (after the first end bytes) matches.
+static bool find_roll_over(const srtp_context& rx, const u8* p, int end, uint32_t& out_roc)
+{
+    sha1_context body = rx.rtp_auth.inner;
+    sha1_update(body, p, (unsigned)end);
+    const uint32_t stored = rx.roll_over;
+    const uint32_t guesses[] = {stored, stored + 1, stored - 1, stored + 2, stored + 3, 0};
+    int count = stored == 0 ? 5 : 6;    // the first guess already tried 0
+    for (int i = 0; i < count; i++) {
+        u8 mac[20];
+        rtp_mac(rx.rtp_auth, body, guesses[i], mac);
+        if (same_tag(mac, p + end, rx.tag_bytes)) {
+            out_roc = guesses[i];
+            return true;
+        }
+    }
+    return false;
+}
+
 srtp_result srtp_unprotect_rtp(srtp_context& rx, str& packet, uint32_t& out_ext_seq)
 {
-    int tag = rx.tag_bytes > 0 ? rx.tag_bytes : 0;
+    int tag = rx.tag_bytes;
     int end = packet.length() - tag;
     int header = rtp_header_length(packet.bytes(), end);
     if (header < 0)
         return srtp_short;
-    const u8* head = packet.bytes();
-    uint16_t seq = (uint16_t)(head[2] << 8 | head[3]);
-    uint32_t roc = tag > 0 ? rx.roll_over : estimate_roll_over(rx, seq);
-    if (tag > 0) {
-        const u8* p = packet.bytes();
-        sha1_context body = rx.rtp_auth.inner;
-        sha1_update(body, p, (unsigned)end);
-        // The peer's counter moved on (+ 1 after a wrap), a late packet from
-        // before a wrap (- 1), a few lost wraps, or a restarted stream (0).
-        const uint32_t stored = rx.roll_over;
-        const uint32_t guesses[] = {stored, stored + 1, stored - 1, stored + 2, stored + 3, 0};
-        bool found = false;
-        for (int i = 0; i < 6 && !found; i++) {
-            if (i == 5 && stored == 0)
-                break;  // the first guess already tried 0
-            u8 mac[20];
-            rtp_mac(rx.rtp_auth, body, guesses[i], mac);
-            if (same_tag(mac, p + end, tag)) {
-                roc = guesses[i];
-                found = true;
-            }
-        }
-        if (!found)
-            return srtp_wrong_mac;
-    }
+    uint16_t seq = (uint16_t)(packet.at(2) << 8 | packet.at(3));
+    uint32_t roc = 0;
+    if (tag == 0)
+        roc = estimate_roll_over(rx, seq);
+    else if (!find_roll_over(rx, packet.bytes(), end, roc))
+        return srtp_wrong_mac;
     u8* p = (u8*)packet.buffer();
     rtp_counter(rx.rtp, p + 8, roc, seq);
     if (!aes_cm_crypt_bytes(rx.rtp, p + header, end - header))
         return srtp_keystream_end;
-    if (tag > 0)
-        rx.roll_over = roc;
-    else
+    if (tag == 0) {
         note_sequence(rx, roc, seq);
-    out_ext_seq = roc * 65536u + seq;
-    if (tag > 0)
+    } else {
+        rx.roll_over = roc;
         packet = packet.left(end);
+    }
+    out_ext_seq = roc * 65536u + seq;
     return srtp_ok;
 }
 
