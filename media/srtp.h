@@ -59,7 +59,11 @@ struct srtp_context {
     // Stores the SSRC, sets the rollover counter to 0 and derives the SRTP and
     // SRTCP session keys. tag_bytes is left as it is.
     void init(const str& key, const str& salt, const str& context_ssrc);
-    // init with an SSRC of four zero bytes.
+    // init with an SSRC of four zero bytes: right for a receive context, and
+    // for a send context used only through srtp_protect_rtp and
+    // srtcp_protect, which take the SSRC from the packet. encrypt_rtp and
+    // encrypt_rtcp use the context's own: key a send context for them with
+    // init and the port's ssrc.
     void set_key(const str& key, const str& salt);
     void reset() { *this = srtp_context(); }
     int rtcp_tag_bytes() const { return tag_bytes > 0 ? 10 : 0; }
