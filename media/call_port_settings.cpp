@@ -125,7 +125,7 @@ static void apply_local_sdp(call_port& cp)
     cp.tx_key = random_bytes(srtp_key_bytes + srtp_salt_bytes);
     cp.crypto_suite = srtp_suite_32;
     cp.ssrc = random_bytes(4);
-    cp.srtp[1].set_key(cp.tx_key.left(srtp_key_bytes), cp.tx_key.substr(srtp_key_bytes, srtp_salt_bytes));
+    cp.srtp[1].init(cp.tx_key.left(srtp_key_bytes), cp.tx_key.substr(srtp_key_bytes, srtp_salt_bytes), cp.ssrc);
     audio.attributes.push_back(a_sendrecv);
     cp.local_sdp.media.push_back(audio);
 }

@@ -30,7 +30,7 @@ void supervise_media(call_port& port, int setting)
 
 void key_send_context(call_port& port)
 {
-    port.srtp[1].set_key(port.tx_key.left(key_bytes), port.tx_key.substr(key_bytes, salt_bytes));
+    port.srtp[1].init(port.tx_key.left(key_bytes), port.tx_key.substr(key_bytes, salt_bytes), port.ssrc);
 }
 
 // A peer that put us on hold may have recorded what we sent; what follows

@@ -1,18 +1,20 @@
 // media/port_records.h -- the media-side records a call port owns by value
-// whose behaviour comes later: reception statistics, SRTP contexts, T.38
-// state, DTMF generators and detectors, the call-progress tone detector, the
+// whose behaviour comes later: reception statistics, T.38 state, DTMF
+// generators and detectors, the call-progress tone detector, the
 // music-on-hold source and the WAV handles of playing and recording. Each
 // holds what the port's life cycle needs now and the reset the port calls
 // when a dialog starts or the slot is freed.
 // Owns:    nothing global.
 // Lock:    srv_run_mutex, held by every user of a call port.
 // Runs on: the server core's threads.
+// The SRTP contexts (media/srtp.h) come in with it.
 #pragma once
 
 #include <cstdint>
 
 #include "codecs/wav_reader.h"
 #include "codecs/wav_writer.h"
+#include "media/srtp.h"
 #include "runtime/str.h"
 
 // Reception statistics and the RTCP-XR options of one port.
@@ -22,25 +24,6 @@ struct rtp_statistics {
     uint32_t duplicates = 0;
     int32_t jitter = 0;         // milliseconds
     void reset() { *this = rtp_statistics(); }
-};
-
-// The keys and counters of one SRTP direction.
-struct srtp_context {
-    str master_key;             // 16 bytes; secret: never logged
-    str master_salt;            // 14 bytes; secret: never logged
-    uint32_t roll_over = 0;
-    bool keyed = false;
-    // Authentication tag bytes: 4, 10 or 0 by the suite; our own offers use
-    // the 32-bit suite.
-    int tag_bytes = 4;
-    void set_key(const str& key, const str& salt)
-    {
-        master_key = key;
-        master_salt = salt;
-        roll_over = 0;
-        keyed = true;
-    }
-    void reset() { *this = srtp_context(); }
 };
 
 // T.38 fax state of a port.

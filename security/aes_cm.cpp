@@ -32,18 +32,31 @@ static void counter_advance(aes_cm_context& ctx)
         ctx.counter[14]++;
 }
 
+// Bytes, not blocks, against the limit: refused well before the counter
+// could wrap inside one call.
+static bool keystream_fits(const aes_cm_context& ctx, int length)
+{
+    int block_counter = ctx.counter[14] << 8 | ctx.counter[15];
+    return block_counter + length <= 65535;
+}
+
 bool aes_cm_crypt(aes_cm_context& ctx, str& data, int length)
 {
     if (length > data.length())
         length = data.length();
     if (length <= 0)
         return true;
-    int block_counter = ctx.counter[14] << 8 | ctx.counter[15];
-    // Bytes, not blocks, against the limit: refused well before the counter
-    // could wrap inside one call.
-    if (block_counter + length > 65535)
+    if (!keystream_fits(ctx, length))
         return false;
-    u8* p = (u8*)data.buffer();
+    return aes_cm_crypt_bytes(ctx, (u8*)data.buffer(), length);
+}
+
+bool aes_cm_crypt_bytes(aes_cm_context& ctx, u8* p, int length)
+{
+    if (length <= 0)
+        return true;
+    if (!keystream_fits(ctx, length))
+        return false;
     int done = 0;
     if (aes_hardware) {
         aes_ctr_blocks_ni(p, length / 16, ctx.counter, ctx.round_keys);

@@ -35,6 +35,9 @@ void aes_cm_init(aes_cm_context& ctx, const str& key, const str& salt);
 // Returns false, leaving data unchanged, when the block counter plus length
 // would pass 65535: the caller drops the packet. Empty data: true, no change.
 bool aes_cm_crypt(aes_cm_context& ctx, str& data, int length);
+// The same over length bytes that the caller owns (a packet's payload inside
+// the packet, without a copy).
+bool aes_cm_crypt_bytes(aes_cm_context& ctx, u8* data, int length);
 
 // Derive the session keys from the master key and salt (labels 0, 2, 1 for
 // SRTP; 3, 5, 4 for SRTCP) and re-key the context with them.
