@@ -1,7 +1,7 @@
 // media/port_records.h -- the media-side records a call port owns by value
 // whose behaviour comes later: reception statistics, SRTP contexts, T.38
-// state, DTMF generators and detectors, the call-progress tone detector, the
-// music-on-hold source and the WAV handles of playing and recording. Each
+// state, the music-on-hold source and the WAV handles of playing and
+// recording (the DTMF and tone detectors have their own headers). Each
 // holds what the port's life cycle needs now and the reset the port calls
 // when a dialog starts or the slot is freed.
 // Owns:    nothing global.
@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "media/dtmf.h"
+#include "media/tone_detector.h"
 #include "runtime/str.h"
 
 // Reception statistics and the RTCP-XR options of one port.
@@ -46,29 +48,6 @@ struct t38_state {
     bool active = false;
     uint32_t tx_seq = 0;
     void reset() { *this = t38_state(); }
-};
-
-// A tone generator for one DTMF key at a time.
-struct dtmf_generator {
-    char key = 0;
-    int samples_done = 0;
-    void reset() { *this = dtmf_generator(); }
-};
-
-// In-band DTMF detector of the received audio.
-struct dtmf_detector {
-    char last_key = 0;
-    int hits = 0;
-    void reset() { *this = dtmf_detector(); }
-};
-
-// Call-progress tone detector: the repeat count and threshold come from the
-// settings when a dialog starts.
-struct tone_detector {
-    int repeat = 0;
-    int threshold = 0;
-    bool hangup_tone = false;   // a busy or congestion tone was recognised
-    void reset() { *this = tone_detector(); }
 };
 
 // The music-on-hold source of a port: a file or a stream by name.
