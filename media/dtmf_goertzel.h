@@ -20,8 +20,11 @@
 // on wrapped values.
 int64_t goertzel_power(const int* samples, int count, int coefficient);
 
-// The powers of frequencies (their coefficients) over one block into
-// out_powers; returns the largest, or 0 when none is positive.
+const int goertzel_most_frequencies = 9;
+
+// The powers of frequencies (their coefficients, at most 9) over one block
+// into out_powers, each equal to goertzel_power's; returns the largest, or 0
+// when none is positive.
 int64_t goertzel_powers(const int* samples, int count, const int* coefficients, int frequencies,
                         int64_t* out_powers);
 

@@ -11,6 +11,7 @@
 #include "media/dtmf_goertzel.h"
 #include "tests/common/text.h"
 #include "tests/media/tone_sounds.h"
+#include "tests/net/log_capture.h"
 
 namespace dtmf_detector_test {
 
@@ -164,34 +165,71 @@ TEST_F(dtmf_detector_test, reset_forgets_the_held_key_and_the_partial_block)
     EXPECT_EQ(text_of(detector.detected), "2");
 }
 
+// At log level 9 every clear block logs its nine powers; unclear ones do not.
+TEST_F(dtmf_detector_test, clear_blocks_log_their_powers)
+{
+    log_capture_start();
+    set_log_category(2, true);
+    dtmf_detector detector;
+    detector.detect(sox_samples(dir, "synth 0.02 sin 770 sin 1336 vol 0.3"));
+    detector.detect(sox_samples(dir, "synth 0.02 sin 697 sin 941 vol 0.3"));
+    std::vector<std::string> lines;
+    for (const std::string& line : log_capture_lines())
+        if (line.rfind("DTMF: Power:", 0) == 0)
+            lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1u);
+    // The powers of the key's block, read back from a detector that heard it alone.
+    dtmf_detector again;
+    again.detect(sox_samples(dir, "synth 0.02 sin 770 sin 1336 vol 0.3"));
+    std::string expected = "DTMF: Power:";
+    for (int64_t p : again.powers)
+        expected += " " + std::to_string(p);
+    EXPECT_EQ(lines[0], expected);
+    EXPECT_GT(again.powers[1], 49);
+    EXPECT_GT(again.powers[6], 49);
+}
+
 // The integer powers follow the exact Goertzel energy of the block, at low
-// and at full scale, for a tone on and off the measured frequency.
+// and at full scale, over the blocks of both detectors (20 and 80 ms), for
+// tones on and off each measured frequency; all frequencies at once give
+// the same powers as each alone.
 TEST_F(dtmf_detector_test, powers_follow_the_exact_goertzel_energy)
 {
+    const int bins[goertzel_most_frequencies] = {350, 425, 480, 620, 697, 941, 1100, 1336, 1633};
+    int coefficients[goertzel_most_frequencies];
+    for (int f = 0; f < goertzel_most_frequencies; f++)
+        coefficients[f] = (int)std::lround(2 * std::cos(2 * M_PI * bins[f] / 8000.0) * 32768);
     struct {
         int tone_hz;
-        int amplitude;      // after the gain of 2
+        int amplitude;      // after the gain
+        int samples;
     } cases[] = {
-        {941, 2000}, {941, 65534}, {1633, 65534}, {697, 400}, {1100, 65534},
+        {941, 2000, 160}, {941, 65534, 160}, {1633, 65534, 160}, {697, 400, 160}, {1100, 65534, 160},
+        {425, 32767, 640}, {350, 32767, 640}, {620, 3000, 640}, {480, 65534, 640},
     };
     for (const auto& c : cases) {
-        for (int f = 0; f < dtmf_frequency_count; f++) {
-            SCOPED_TRACE(std::to_string(c.tone_hz) + " Hz at " + std::to_string(c.amplitude) + ", bin " +
-                         std::to_string(dtmf_frequency(f)));
-            int block[dtmf_window_samples];
-            for (int i = 0; i < dtmf_window_samples; i++)
-                block[i] = (int)(c.amplitude * std::sin(2 * M_PI * c.tone_hz * i / 8000.0));
-            int coefficient = (int)std::lround(2 * std::cos(2 * M_PI * dtmf_frequency(f) / 8000.0) * 32768);
-            double k = coefficient / 32768.0, q1 = 0, q2 = 0;
+        std::vector<int> block((size_t)c.samples);
+        for (int i = 0; i < c.samples; i++)
+            block[(size_t)i] = (int)(c.amplitude * std::sin(2 * M_PI * c.tone_hz * i / 8000.0));
+        int64_t together[goertzel_most_frequencies];
+        int64_t most = goertzel_powers(block.data(), c.samples, coefficients, goertzel_most_frequencies, together);
+        int64_t largest = 0;
+        for (int f = 0; f < goertzel_most_frequencies; f++) {
+            SCOPED_TRACE(std::to_string(c.tone_hz) + " Hz at " + std::to_string(c.amplitude) + " over " +
+                         std::to_string(c.samples) + ", bin " + std::to_string(bins[f]));
+            double k = coefficients[f] / 32768.0, q1 = 0, q2 = 0;
             for (int x : block) {
                 double q0 = k * q1 + x - q2;
                 q2 = q1;
                 q1 = q0;
             }
             double exact = (q1 * q1 + q2 * q2 - k * q1 * q2) / (65536.0 * 32768.0);
-            double ours = (double)goertzel_power(block, dtmf_window_samples, coefficient);
-            EXPECT_NEAR(ours, exact, 0.02 * exact + 40);
+            int64_t alone = goertzel_power(block.data(), c.samples, coefficients[f]);
+            EXPECT_NEAR((double)alone, exact, 0.02 * exact + 40);
+            EXPECT_EQ(together[f], alone);
+            largest = std::max(largest, alone);
         }
+        EXPECT_EQ(most, largest);
     }
 }
 
