@@ -149,8 +149,8 @@ void call_port::apply_dialog_settings(call_port& port, const str& call_id)
         set_max_duration(port, most, str("Maximum call duration"));
     port.rx_transcoder.reset_codecs();
     port.tones.reset();
-    port.tones.repeat = get_setting(setting_tone_repeat).to_int();
-    port.tones.threshold = get_setting(setting_tone_thres).to_int();
+    port.tones.repeat_limit = get_setting(setting_tone_repeat).to_int();
+    port.tones.power_threshold = get_setting(setting_tone_thres).to_int();
     int supervision = get_setting(setting_timeout_connected).to_int();
     set_rtp_timeout(port, supervision < least_media_timeout ? least_media_timeout : supervision);
 }

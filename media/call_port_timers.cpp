@@ -12,7 +12,7 @@ void call_port::set_max_duration(call_port& port, int seconds, const str& label)
 void call_port::set_rtp_timeout(call_port& port, int seconds)
 {
     // A recognised hang-up tone ends the call by itself; supervision stays as it is.
-    if (port.tones.hangup_tone)
+    if (port.tones.detected)
         return;
     port.rtp_timeout = seconds;
     port.rtp_timer.set(&sip_thread_queue, rtimestamp::from_seconds(seconds),
