@@ -2,6 +2,7 @@
 #include "corebus/command_dispatch.h"
 
 #include "corebus/bus_envelope.h"
+#include "corebus/dialog_state_commands.h"
 #include "corebus/trunk_commands.h"
 #include "runtime/log.h"
 #include "runtime/xml.h"

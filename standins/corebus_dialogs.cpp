@@ -19,16 +19,6 @@ void soap_clear_dialog_timeout(const str&)
     standin_called("ClearDialogTimeout");
 }
 
-void soap_set_dialog_policy(const str&)
-{
-    standin_called("SetDialogPolicy");
-}
-
-void soap_set_dialog_state(const str&)
-{
-    standin_called("SetDialogState");
-}
-
 void soap_set_codecs(const str&)
 {
     standin_called("SetCodecs");

@@ -8,6 +8,7 @@
 
 #include "corebus/bus_envelope.h"
 #include "corebus/command_dispatch.h"
+#include "corebus/dialog_state_commands.h"
 #include "corebus/trunk_commands.h"
 #include "runtime/log.h"
 #include "tests/common/text.h"
@@ -47,7 +48,7 @@ std::vector<dispatch_case> cases()
         {"SetDialogState then StartDialog run both, in order, and ask for the pause",
          env_open + "<env:Body><sns:SetDialogState><CallID>1</CallID></sns:SetDialogState>"
                     "<sns:StartDialog><CallID>abc</CallID></sns:StartDialog></env:Body></env:Envelope>",
-         {ran("SetDialogState"), ran("StartDialog")}, true},
+         {"Not setting dialog state of non-existing call port (call-id=1)", ran("StartDialog")}, true},
         {"the same names in other letter case run nothing",
          env_open + "<env:Body><sns:setDialogState/><sns:STARTDIALOG/></env:Body></env:Envelope>", {}, false},
         {"an unknown element does not stop a later command",
@@ -107,7 +108,7 @@ TEST(command_dispatch, one_table_of_texts)
 TEST(command_dispatch, every_command_of_the_table_is_found_by_its_name)
 {
     const char* names[] = {"SetRegisterPolicy", "RegisterResponse", "SetDialogTimeout", "ClearDialogTimeout",
-                           "SetDialogPolicy", "SetDialogState", "StartDialog", "SetCodecs", "SendRefer",
+                           "StartDialog", "SetCodecs", "SendRefer",
                            "SendReinvite", "SetDialogCID", "SetListener", "SetDialogCredentials", "SendNotify", "SendNotifyTalk", "DeleteFile",
                            "FaxDetection", "CallMute", "ConfMute", "PlayConferenceAnnoucement", "StartT38",
                            "SetRecording", "ChangeRecordFilename", "SetPlayfile", "SetPlaybackSpeed", "SetMohFile",
@@ -122,6 +123,8 @@ TEST(command_dispatch, every_command_of_the_table_is_found_by_its_name)
     EXPECT_EQ(bus_command_find("SetupTrunk"), &soap_setup_trunk);
     EXPECT_EQ(bus_command_find("DeleteTrunk"), &soap_delete_trunk);
     EXPECT_EQ(bus_command_find("ReregisterTrunk"), &soap_reregister_trunk);
+    EXPECT_EQ(bus_command_find("SetDialogPolicy"), &soap_set_dialog_policy);
+    EXPECT_EQ(bus_command_find("SetDialogState"), &soap_set_dialog_state);
 }
 
 TEST(command_dispatch, the_refused_text_is_attached_with_its_passwords_masked)
