@@ -94,6 +94,14 @@ struct leg_peer {
             out.push_back(m);
         return out;
     }
+    // The start lines of everything waiting now.
+    std::vector<std::string> drain_start_lines()
+    {
+        std::vector<std::string> out;
+        for (const std::string& m : drain())
+            out.push_back(m.substr(0, m.find("\r\n")));
+        return out;
+    }
 };
 
 class leg_test : public call_port_test {
