@@ -58,29 +58,6 @@ protected:
         leg_test::TearDown();
     }
 
-    // A request of the caller as the router hands it over: parsed from its
-    // text, its source the caller's socket over UDP, the To tagged.
-    sip_packet caller_request(const char* method, const char* call_id, uint32_t cseq,
-                              const std::string& extra_headers = "", const char* body = nullptr)
-    {
-        std::string port = std::to_string(caller->port);
-        std::string text = std::string(method) + " sip:2001@pbx.example SIP/2.0\r\n"
-                           "Via: SIP/2.0/UDP 127.0.0.1:" + port + ";branch=z9hG4bK-" + call_id +
-                           std::to_string(cseq) + method + "\r\n"
-                           "From: \"Bob Smith\" <sip:3001@peer.example>;tag=rtag\r\n"
-                           "To: <sip:2001@pbx.example>;tag=ltag\r\n"
-                           "Call-ID: " + call_id + "\r\n"
-                           "CSeq: " + std::to_string(cseq) + " " + method + "\r\n"
-                           "Contact: <sip:3001@127.0.0.1:" + port + ">\r\n" + extra_headers;
-        std::string content = body ? body : "";
-        if (body)
-            text += "Content-Type: application/sdp\r\n";
-        text += "Content-Length: " + std::to_string(content.size()) + "\r\n\r\n" + content;
-        sip_packet p{str_of(text)};
-        p.peer = ip_adr(string_to_ip(str("127.0.0.1")), caller->port);
-        p.transport = sip_transport(sip_transport::udp);
-        return p;
-    }
     // An inbound port opened by the INVITE, nothing asked yet.
     int new_inbound(const char* call_id, const sip_packet& invite)
     {
@@ -92,12 +69,12 @@ protected:
 
 TEST_F(leg_invite, requests_before_the_policy_wait_ten_at_most_with_one_trying)
 {
-    sip_packet invite = caller_request("INVITE", "pq", 1, "P-Preferred-Identity: <sip:777@pbx.example>\r\n",
+    sip_packet invite = caller->request("INVITE", "pq", 1, "P-Preferred-Identity: <sip:777@pbx.example>\r\n",
                                        offer_pcmu_pcma);
     call_port& cp = call_ports[new_inbound("pq", invite)];
     call_port_process_invite(cp, invite);
     for (uint32_t cseq = 2; cseq <= 11; cseq++) {
-        sip_packet info = caller_request("INFO", "pq", cseq);
+        sip_packet info = caller->request("INFO", "pq", cseq);
         call_port_process_invite(cp, info);
     }
     ASSERT_EQ(policies.size(), 1u);
@@ -147,7 +124,7 @@ TEST_F(leg_invite, the_state_is_asked_once_with_the_dialogs_fields)
         reg_ins[str("reg-1")].call_id = str("reg-1");
         ipadr2regs.clear();
         ipadr2regs.emplace(str_of("udp:127.0.0.1:" + std::to_string(caller->port)), str("reg-1"));
-        sip_packet invite = caller_request("INVITE", call_id.c_str(), 1,
+        sip_packet invite = caller->request("INVITE", call_id.c_str(), 1,
                                            std::string(c.privacy_header) +
                                                "Replaces: abc@x;to-tag=1;from-tag=2\r\n"
                                                "P-Preferred-Identity: <sip:777@pbx.example>\r\n",
@@ -156,7 +133,7 @@ TEST_F(leg_invite, the_state_is_asked_once_with_the_dialogs_fields)
         call_port& cp = call_ports[slot];
         cp.policy_known = true;
         call_port_process_invite(cp, invite);
-        sip_packet info = caller_request("INFO", call_id.c_str(), 2);
+        sip_packet info = caller->request("INFO", call_id.c_str(), 2);
         call_port_process_invite(cp, info);
         ASSERT_EQ(states.size(), 1u);
         const dialog_state_query& q = states[0];
@@ -182,17 +159,17 @@ TEST_F(leg_invite, the_state_is_asked_once_with_the_dialogs_fields)
 
 TEST_F(leg_invite, an_ack_releases_only_the_invite_it_acknowledges)
 {
-    sip_packet invite = caller_request("INVITE", "ack", 5, "", offer_pcmu_pcma);
+    sip_packet invite = caller->request("INVITE", "ack", 5, "", offer_pcmu_pcma);
     call_port& cp = call_ports[new_inbound("ack", invite)];
     cp.policy_known = cp.state_known = true;
     cp.state_code = 486;
     cp.state_reason = str("Busy Here");
     call_port_process_invite(cp, invite);
     EXPECT_EQ(caller->drain_start_lines(), std::vector<std::string>{"SIP/2.0 486 Busy Here"});
-    sip_packet other_ack = caller_request("ACK", "ack", 4);
+    sip_packet other_ack = caller->request("ACK", "ack", 4);
     call_port_process_invite(cp, other_ack);
     EXPECT_EQ(cp.held_invite.cseq, 5u) << "an ACK of another CSeq is ignored";
-    sip_packet ack = caller_request("ACK", "ack", 5);
+    sip_packet ack = caller->request("ACK", "ack", 5);
     call_port_process_invite(cp, ack);
     EXPECT_TRUE(cp.held_invite.method.empty());
     EXPECT_TRUE(caller->drain().empty());
@@ -200,17 +177,17 @@ TEST_F(leg_invite, an_ack_releases_only_the_invite_it_acknowledges)
 
 TEST_F(leg_invite, an_invite_sent_again_with_the_held_cseq_is_ignored)
 {
-    sip_packet invite = caller_request("INVITE", "again", 3, "", offer_pcmu_pcma);
+    sip_packet invite = caller->request("INVITE", "again", 3, "", offer_pcmu_pcma);
     call_port& cp = call_ports[new_inbound("again", invite)];
     cp.policy_known = cp.state_known = true;
     cp.state_code = 180;
     call_port_process_invite(cp, invite);
     ASSERT_EQ(cp.held_invite.cseq, 3u);
     str first_text = cp.held_invite.text;
-    sip_packet again = caller_request("INVITE", "again", 3, "Subject: again\r\n", offer_pcmu_pcma);
+    sip_packet again = caller->request("INVITE", "again", 3, "Subject: again\r\n", offer_pcmu_pcma);
     call_port_process_invite(cp, again);
     EXPECT_EQ(text_of(cp.held_invite.text), text_of(first_text));
-    sip_packet newer = caller_request("INVITE", "again", 4, "", offer_pcmu_pcma);
+    sip_packet newer = caller->request("INVITE", "again", 4, "", offer_pcmu_pcma);
     call_port_process_invite(cp, newer);
     EXPECT_EQ(cp.held_invite.cseq, 4u);
 }
@@ -234,7 +211,7 @@ TEST_F(leg_invite, our_own_request_coming_back_is_a_loop)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.method) + " " + c.from_tag);
-        sip_packet back = caller_request(c.method, "loop", sent_cseq);
+        sip_packet back = caller->request(c.method, "loop", sent_cseq);
         back.from.set_tag(str(c.from_tag));
         if (std::string(c.from_tag) != "ltag")
             cp.state_known = false;
@@ -250,7 +227,7 @@ class leg_state_codes : public leg_invite {
 protected:
     call_port& waiting_inbound(const char* call_id, const char* offer, const std::string& extra = "")
     {
-        sip_packet invite = caller_request("INVITE", call_id, 1, extra, offer);
+        sip_packet invite = caller->request("INVITE", call_id, 1, extra, offer);
         call_port& cp = call_ports[new_inbound(call_id, invite)];
         cp.policy_known = true;
         call_port_process_invite(cp, invite);
@@ -380,7 +357,7 @@ TEST_F(leg_state_codes, an_outbound_leg_sends_its_invite_on_100_and_is_cancelled
 
 TEST_F(leg_invite, the_call_timing_is_reset_and_the_bye_answer_timed)
 {
-    sip_packet invite = caller_request("INVITE", "timing", 1);
+    sip_packet invite = caller->request("INVITE", "timing", 1);
     call_port& cp = call_ports[new_inbound("timing", invite)];
     call_port_note_bye_response_time(cp);
     EXPECT_EQ(cp.quality_times.bye_answer_ms, -1) << "no BYE was sent";
