@@ -95,7 +95,6 @@ void soap_set_dialog_state(const str& content)
             return;
         int slot = port.index;
         event_dialog_hangup(slot, hangup_reason_bye, str::null);
-        port.hangup_reported = true;
         call_port::release(slot);
         return;
     }
