@@ -1,6 +1,7 @@
 // media/call_port_settings.cpp -- call_port::apply_dialog_settings: an
 // allocated port made ready for a new dialog.
 #include "media/call_port.h"
+#include "media/leg_invite.h"
 #include "runtime/random.h"
 #include "settings/settings.h"
 
@@ -105,7 +106,7 @@ static void apply_send_state(call_port& cp)
     cp.tx_event = -1;
     cp.tx_event_key.clear();
     cp.rtp_timeout = 0;
-    cp.quality_times = quality_timing();
+    call_port_reset_call_timing(cp);
 }
 
 // The port's own description: one audio line on its RTP port, addresses left
