@@ -12,8 +12,8 @@
 // slot number, and every such link is undone on both sides when either port
 // is released. Timers carry the slot, never a pointer. The slots live from
 // start-up to exit and are reused: a call allocates no port.
-// The receive entries and the hang-up entries that later work owns are
-// defined by standins/media.cpp for now.
+// The receive entries that later work owns are defined by standins/media.cpp
+// for now.
 #pragma once
 
 #include <cstdint>
@@ -116,7 +116,6 @@ public:
     int32_t last_response_code = 0, last_response_cseq = 0;
     int32_t rseq = 0;               // RSeq of the last reliable provisional response
     uint32_t rseq_cseq = 0;         // the INVITE CSeq that RSeq counts within
-    str message_trace;              // at most 64 KB
     sip_packet held_invite;
     sip_packet held_request;
 
@@ -276,7 +275,9 @@ public:
     // and the media supervision, both on sip_thread_queue with the slot.
     static void set_max_duration(call_port& port, int seconds, const str& label);
     static void set_rtp_timeout(call_port& port, int seconds);
-    // Their callbacks, with the slot.
+    // Their callbacks, with the slot (port_supervision.cpp): each hangs the
+    // call up with its reason; the media supervision first checks that the
+    // media really stopped and tells the operator why it cut an answered call.
     static void abs_hangup(int slot);
     static void rtp_hangup(int slot);
     // Hangs the port up with a reason word ("bye", ...).

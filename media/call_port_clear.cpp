@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "media/call_port.h"
+#include "sip/port_traces.h"
 
 static bool clear_slot_is_valid(int slot)
 {
@@ -60,7 +61,6 @@ static void clear_dialog(call_port& cp)
     cp.policy_queue.clear();
     cp.state_queue.clear();
     cp.issued_nonces.clear();
-    cp.message_trace.clear();
     cp.connect_time = rtimestamp();
 }
 
@@ -175,6 +175,8 @@ void call_port::clear(call_port& port)
     port.rtcp6.close();
     port.ipv4 = port.ipv6 = false;
     clear_dialog(port);
+    if (clear_slot_is_valid(own))
+        call_port_traces[own].clear();
     clear_play_and_record(port);
     clear_fed_channels(port, own);
     clear_state_texts(port);

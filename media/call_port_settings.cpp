@@ -4,6 +4,7 @@
 #include "media/leg_invite.h"
 #include "runtime/random.h"
 #include "settings/settings.h"
+#include "sip/port_traces.h"
 
 static const str srtp_suite_32 = "AES_CM_128_HMAC_SHA1_32";
 static const str placeholder_address = "{x-pre-adrs}";
@@ -35,7 +36,8 @@ static void apply_dialog_flags(call_port& cp)
     cp.rseq_cseq = 0;
     cp.peer_address.clear();
     cp.peer_transport = sip_transport();
-    cp.message_trace.clear();
+    if (cp.index >= 0 && cp.index < call_port_slots)
+        call_port_traces[cp.index].clear();
     cp.policy_known = cp.policy_asked = false;
     cp.challenge_cancel = cp.challenge_bye = cp.challenge_other = false;
     cp.accept_redirect = false;

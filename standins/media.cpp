@@ -7,7 +7,6 @@
 #include "standins/standin_log.h"
 
 call_port_hooks call_port_calls = {};
-call_port_hangup_hooks call_port_hangup_calls = {};
 call_port_rtp_destination_hooks call_port_rtp_destination_calls = {};
 
 void open_multicast_ports()
@@ -57,22 +56,6 @@ void call_port_on_transaction_timeout(int index)
 {
     if (call_port_timeout_calls.on_transaction_timeout)
         call_port_timeout_calls.on_transaction_timeout(index);
-}
-
-void call_port::abs_hangup(int slot)
-{
-    if (call_port_hangup_calls.abs_hangup)
-        call_port_hangup_calls.abs_hangup(slot);
-    else
-        standin_called("call_port::abs_hangup");
-}
-
-void call_port::rtp_hangup(int slot)
-{
-    if (call_port_hangup_calls.rtp_hangup)
-        call_port_hangup_calls.rtp_hangup(slot);
-    else
-        standin_called("call_port::rtp_hangup");
 }
 
 void call_port_choose_rtp_destination(call_port& port)

@@ -1,13 +1,11 @@
 // standins/media.h -- stand-in for the media path of the call ports until it
 // lands: what an RTP, RTCP or T.38 packet does to a call (jitter buffer, SRTP,
 // transcoding, fax relay), what a music-on-hold stream does with a packet, how
-// a pass-through stream follows its source, the paging sockets, and the ends
-// of the supervision timers. Each receive entry goes to a hook that tests
-// set; while a hook is null the packet is read and dropped. The receive
-// entries are static members of call_port (media/call_port.h) defined here,
-// as are call_port::abs_hangup and call_port::rtp_hangup, which go to
-// call_port_hangup_calls and only log while a hook is null.
-// Owns:    call_port_calls, call_port_hangup_calls.
+// a pass-through stream follows its source, and the paging sockets. Each
+// receive entry goes to a hook that tests set; while a hook is null the
+// packet is read and dropped. The receive entries are static members of
+// call_port (media/call_port.h) defined here.
+// Owns:    call_port_calls.
 // Lock:    srv_run_mutex, held by the callers.
 // Runs on: the RTP thread; open_multicast_ports on main at start-up.
 #pragma once
@@ -24,12 +22,6 @@ struct call_port_hooks {
     void (*moh_rtp_receive)(moh_rtp& stream, const str& datagram, const ip_adr& sender);
 };
 extern call_port_hooks call_port_calls;
-
-struct call_port_hangup_hooks {
-    void (*abs_hangup)(int slot);
-    void (*rtp_hangup)(int slot);
-};
-extern call_port_hangup_hooks call_port_hangup_calls;
 
 void moh_rtp_receive(moh_rtp& stream, const str& datagram, const ip_adr& sender);
 // Paging: opens no multicast socket yet.
