@@ -14,6 +14,7 @@
 
 #include "codecs/wav_reader.h"
 #include "codecs/wav_writer.h"
+#include "media/audio_source.h"
 #include "media/srtp.h"
 #include "runtime/str.h"
 
@@ -54,13 +55,6 @@ struct tone_detector {
     int threshold = 0;
     bool hangup_tone = false;   // a busy or congestion tone was recognised
     void reset() { *this = tone_detector(); }
-};
-
-// The music-on-hold source of a port: a file or a stream by name.
-struct audio_source {
-    str name;
-    bool open = false;
-    void close() { *this = audio_source(); }
 };
 
 
