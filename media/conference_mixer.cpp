@@ -65,7 +65,9 @@ void confmix::add_member(int port)
         return;
     bool first = members.empty();
     members[port] = confmix_member();
-    call_port::open_channel(call_ports[port], port, channel_conference);
+    // Joining again must not take the port's second channel as well.
+    if (call_port::find_channel(call_ports[port], port, channel_conference) < 0)
+        call_port::open_channel(call_ports[port], port, channel_conference);
     if (first)
         start(rtimestamp::now());
 }

@@ -201,6 +201,8 @@ TEST_F(conference_mixer_test, ticks_stay_on_a_twenty_ms_grid_and_a_stall_is_not_
     other.add_member(3);
     EXPECT_EQ(other.timer.queue, &rtp_thread_queue);
     other.add_member(4);
+    other.add_member(4);
+    EXPECT_EQ(call_ports[4].channels[1].source, -1) << "joining twice binds one channel";
     other.remove_member(3);
     EXPECT_EQ(other.timer.queue, &rtp_thread_queue);
     other.remove_member(4);
