@@ -248,3 +248,14 @@ TEST_F(conference_mixer_test, muted_ports_and_muted_conferences_feed_nothing)
     confmix_set_conference(9, 0);
     EXPECT_EQ(confmix_count(), 0) << "the mixer goes with its last member";
 }
+
+TEST_F(conference_mixer_test, a_released_port_leaves_its_conference)
+{
+    confmix_set_conference(7, 8);
+    confmix_set_conference(9, 8);
+    call_port::clear(call_ports[9]);
+    ASSERT_EQ(confmix_count(), 1);
+    EXPECT_EQ(confmixs.at(8).members.count(9), 0u) << "the mixer no longer mixes for the free slot";
+    call_port::clear(call_ports[7]);
+    EXPECT_EQ(confmix_count(), 0);
+}
