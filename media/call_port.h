@@ -25,6 +25,7 @@
 #include "codecs/codec_table.h"
 #include "codecs/transcoder.h"
 #include "media/media_channel.h"
+#include "media/moh_stream.h"
 #include "media/port_records.h"
 #include "net/ip_adr.h"
 #include "net/sip_transport.h"
@@ -347,13 +348,6 @@ bool is_unset_address(const ip_adr& a);
 bool timer_is_armed(const timeout& t);
 // One of the seven audio codecs (not telephone-event or comfort noise).
 bool is_audio_codec(int codec);
-
-// One music-on-hold stream: its IPv4 and IPv6 sockets.
-struct moh_rtp {
-    UDP socket4;
-    UDP socket6;
-};
-extern std::list<moh_rtp> moh_rtps;
 
 // Paging: the multicast sockets, read and dropped by the RTP loop.
 extern std::map<str, UDP> multicast_ports4;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "media/call_port.h"
+#include "media/conference_mixer.h"
 #include "sip/port_traces.h"
 
 static bool clear_slot_is_valid(int slot)
@@ -166,6 +167,10 @@ static int clear_own_slot(const call_port& port)
 void call_port::clear(call_port& port)
 {
     int own = clear_own_slot(port);
+    // A port of the table leaves its mixer, which would otherwise go on
+    // mixing for the free slot; a copy has no mixer of its own.
+    if (own >= 0)
+        confmix_set_conference(own, 0);
     port.conference = 0;
     port.index = -1;
     port.in_use = false;

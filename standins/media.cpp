@@ -1,5 +1,5 @@
-// standins/media.cpp -- the receive entries of the call ports and music on
-// hold, and the paging sockets, until the media path lands (see the header).
+// standins/media.cpp -- the receive entries of the call ports and the paging
+// sockets, until the media path lands (see the header).
 #include "standins/media.h"
 
 #include "media/leg_requests.h"
@@ -31,12 +31,6 @@ void call_port::receive_t38(call_port& port, const str& datagram, const ip_adr& 
 {
     if (call_port_calls.receive_t38)
         call_port_calls.receive_t38(port, datagram, sender, now);
-}
-
-void moh_rtp_receive(moh_rtp& stream, const str& datagram, const ip_adr& sender)
-{
-    if (call_port_calls.moh_rtp_receive)
-        call_port_calls.moh_rtp_receive(stream, datagram, sender);
 }
 
 void call_port::check_passthrough_source(passthrough_entry& entry, const ip_adr& sender)

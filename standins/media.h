@@ -1,7 +1,7 @@
 // standins/media.h -- stand-in for the media path of the call ports until it
 // lands: what an RTP, RTCP or T.38 packet does to a call (jitter buffer, SRTP,
-// transcoding, fax relay), what a music-on-hold stream does with a packet, how
-// a pass-through stream follows its source, and the paging sockets. Each
+// transcoding, fax relay), how a pass-through stream follows its source, and
+// the paging sockets. Each
 // receive entry goes to a hook that tests set; while a hook is null the
 // packet is read and dropped. The receive entries are static members of
 // call_port (media/call_port.h) defined here.
@@ -19,11 +19,9 @@ struct call_port_hooks {
                         uint32_t kernel_time);
     void (*receive_rtcp)(call_port& port, const str& datagram, const ip_adr& sender, const rtimestamp& now);
     void (*receive_t38)(call_port& port, const str& datagram, const ip_adr& sender, const rtimestamp& now);
-    void (*moh_rtp_receive)(moh_rtp& stream, const str& datagram, const ip_adr& sender);
 };
 extern call_port_hooks call_port_calls;
 
-void moh_rtp_receive(moh_rtp& stream, const str& datagram, const ip_adr& sender);
 // Paging: opens no multicast socket yet.
 void open_multicast_ports();
 
