@@ -6,6 +6,7 @@
 #include "media/codec_negotiation.h"
 #include "media/leg_requests.h"
 #include "media/leg_routing.h"
+#include "media/rtcp.h"
 #include "net/host_port.h"
 #include "settings/settings.h"
 #include "standins/media.h"

@@ -1,5 +1,5 @@
 // media/port_records.h -- the media-side records a call port owns by value
-// whose behaviour comes later: reception statistics, T.38 state, DTMF
+// whose behaviour comes later: T.38 state, DTMF
 // generators and detectors, the call-progress tone detector, the
 // music-on-hold source and the WAV handles of playing and recording. Each
 // holds what the port's life cycle needs now and the reset the port calls
@@ -7,24 +7,18 @@
 // Owns:    nothing global.
 // Lock:    srv_run_mutex, held by every user of a call port.
 // Runs on: the server core's threads.
-// The SRTP contexts (media/srtp.h) come in with it.
+// The SRTP contexts (media/srtp.h) and the reception statistics
+// (media/rtcp_statistics.h) come in with it.
 #pragma once
 
 #include <cstdint>
 
 #include "codecs/wav_reader.h"
 #include "codecs/wav_writer.h"
+#include "media/rtcp_statistics.h"
 #include "media/srtp.h"
 #include "runtime/str.h"
 
-// Reception statistics and the RTCP-XR options of one port.
-struct rtp_statistics {
-    uint32_t packets = 0;
-    uint32_t lost = 0;
-    uint32_t duplicates = 0;
-    int32_t jitter = 0;         // milliseconds
-    void reset() { *this = rtp_statistics(); }
-};
 
 // T.38 fax state of a port.
 struct t38_state {
