@@ -9,6 +9,7 @@
 
 static const int rtcp_report_block_bytes = 24;
 static const int rtcp_dlrr_item_bytes = 12;
+static const int rtcp_sender_info_end = 28;     // header, SSRC and sender info
 
 // A round trip from a reference time of ours echoed by the peer with its delay
 // since (both middle 32 bits of NTP time).
@@ -19,9 +20,13 @@ static void rtcp_round_trip(call_port& port, uint32_t now_middle, uint32_t sent,
 
 static void rtcp_read_sender_report(call_port& port, const str& sr, uint32_t now_middle)
 {
+    // A report too short for its own NTP time would give a short LSR, which
+    // our next report would carry as a malformed block.
+    if (sr.length() < rtcp_sender_info_end)
+        return;
     port.lsr = sr.substr(10, 4);
     port.sr_received_at = walltime_now();
-    for (int at = 28; at + rtcp_report_block_bytes <= sr.length(); at += rtcp_report_block_bytes) {
+    for (int at = rtcp_sender_info_end; at + rtcp_report_block_bytes <= sr.length(); at += rtcp_report_block_bytes) {
         if (sr.substr(at, 4) != port.ssrc)
             continue;
         rtcp_round_trip(port, now_middle, rtcp_get32(sr, at + 16), rtcp_get32(sr, at + 20));

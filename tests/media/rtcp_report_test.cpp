@@ -296,6 +296,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(bad_case{"empty", {}}, bad_case{"four_bytes", {0x80, 200, 0, 6}},
                       bad_case{"wrong_version", sr_head(0x40, 3)},
                       bad_case{"length_past_the_datagram", sr_head(0x80, 200)},
+                      // Found by the fuzz target: LSR was taken from the 2 bytes there were.
+                      bad_case{"sender_report_shorter_than_its_sender_info",
+                               {0x81, 200, 0, 2, 0xCA, 0xFE, 0xF0, 0x0D, 0, 0, 0x12, 0x34}},
                       bad_case{"xr_block_past_its_packet",
                                {0x80, 207, 0, 2, 0xCA, 0xFE, 0xF0, 0x0D, 7, 0, 0, 8, 0, 0, 0, 0}},
                       bad_case{"second_packet_past_the_datagram",
