@@ -79,9 +79,11 @@ void on_rtp(call_port& port, const str& d, const ip_adr& sender, const rtimestam
 {
     packets.push_back({slot_of(port), "rtp", text_of(d), sender});
 }
-void on_rtcp(call_port& port, const str& d, const ip_adr& sender, const rtimestamp&)
+// RTCP goes to the port's own receive path, which takes the first sender as
+// the port's RTCP source.
+bool rtcp_reached(int slot, const ip_adr& sender)
 {
-    packets.push_back({slot_of(port), "rtcp", text_of(d), sender});
+    return call_ports[slot].rtcp_source == sender;
 }
 void on_t38(call_port& port, const str& d, const ip_adr& sender, const rtimestamp&)
 {
@@ -105,7 +107,7 @@ protected:
         mutexes_disabled = false;
         log_capture_start();
         set_log_category(2, true);
-        call_port_calls = {on_rtp, on_rtcp, on_t38};
+        call_port_calls = {on_rtp, on_t38};
     }
     void TearDown() override
     {
@@ -168,6 +170,7 @@ TEST_F(rtp_loop_test, port_sockets_reach_their_handlers_and_idle_load_is_zero)
     srv_run_mutex.lock();
     call_port& port = call_ports[5];
     port.in_use = true;
+    port.rtcp_source.clear();
     port.ipv4 = true;
     port.rtp4 = open_socket();
     port.rtcp4 = open_socket();
@@ -178,9 +181,10 @@ TEST_F(rtp_loop_test, port_sockets_reach_their_handlers_and_idle_load_is_zero)
     send_to(peer, port.rtp4, "rtp-data");
     ASSERT_TRUE(wait_for([] { return packets.size() == 1; }));
     send_to(peer, port.rtcp4, "rtcp-data");
-    ASSERT_TRUE(wait_for([] { return packets.size() == 2; }));
+    ip_adr peer_address = address_of(peer);
+    ASSERT_TRUE(wait_for([&] { return rtcp_reached(5, peer_address); }));
     send_to(peer, port.t38_4, "t38-data");
-    ASSERT_TRUE(wait_for([] { return packets.size() == 3; }));
+    ASSERT_TRUE(wait_for([] { return packets.size() == 2; }));
     srv_run_mutex.lock();
     std::vector<std::string> seen;
     for (const media_packet& p : packets) {
@@ -189,7 +193,7 @@ TEST_F(rtp_loop_test, port_sockets_reach_their_handlers_and_idle_load_is_zero)
         EXPECT_EQ(p.sender, address_of(peer));
     }
     srv_run_mutex.unlock();
-    EXPECT_EQ(seen, (std::vector<std::string>{"rtp:rtp-data", "rtcp:rtcp-data", "t38:t38-data"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"rtp:rtp-data", "t38:t38-data"}));
     // Idle with a socket to watch and a media job far away: the loop waits
     // in select 200 ms at a time and measures each pass.
     timeout far;
@@ -258,6 +262,7 @@ TEST_F(rtp_loop_test, port_sockets_numbered_above_1024_are_served)
     srv_run_mutex.lock();
     call_port& port = call_ports[6];
     port.in_use = true;
+    port.rtcp_source.clear();
     port.ipv4 = true;
     port.rtp4 = open_socket();
     port.rtcp4 = open_socket();
@@ -269,7 +274,8 @@ TEST_F(rtp_loop_test, port_sockets_numbered_above_1024_are_served)
     send_to(peer, port.rtp4, "high-rtp");
     EXPECT_TRUE(wait_for([] { return got_packet(6, "rtp", "high-rtp"); }));
     send_to(peer, port.rtcp4, "high-rtcp");
-    EXPECT_TRUE(wait_for([] { return got_packet(6, "rtcp", "high-rtcp"); }));
+    ip_adr peer_address = address_of(peer);
+    EXPECT_TRUE(wait_for([&] { return rtcp_reached(6, peer_address); }));
     srv_run_mutex.lock();
     call_port_map.erase(str("call-6"));
     port.rtp4.close();
