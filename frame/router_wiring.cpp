@@ -9,6 +9,8 @@
 #include "media/leg_dialog_requests.h"
 #include "media/leg_invite.h"
 #include "media/quality_report.h"
+#include "net/ip_adr.h"
+#include "sip/port_traces.h"
 #include "media/leg_responses.h"
 #include "media/leg_routing.h"
 #include "sip/request_router_hooks.h"
@@ -28,11 +30,13 @@ str port_local_tag(int slot)
     return call_ports[slot].local_party.tag();
 }
 
-void start_inbound_port(int slot, const sip_packet& request, const str&, const str& trunk,
+void start_inbound_port(int slot, const sip_packet& request, const str& message, const str& trunk,
                         const str& outbound_proxy)
 {
     call_port& port = call_ports[slot];
     call_port::apply_dialog_settings(port, request.call_id);
+    // The INVITE came in before the port existed: its trace starts with it.
+    append_message_trace(slot, message, str("Rx"), format_transport_address(request.transport.value, request.peer));
     port.remote_party = request.from;
     port.local_party = request.to;
     call_port_store_route_set(port, request);

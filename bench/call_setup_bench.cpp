@@ -1,0 +1,286 @@
+// Call set-up through the running daemon: a sipp caller calls, the daemon
+// asks the application (a small client inside the daemon's process) for the
+// policy and the state, the application starts a second leg to a sipp callee
+// and answers the first leg once the second is answered; the caller hangs up
+// and the application ends the second leg. Counted: set-ups per second, the
+// calls sipp saw fail, and the daemon's own CPU per call (from /proc).
+//
+// Two ways of answering: through the bus, as the application does (every
+// command queued and drained, with the drain's 5 ms pause after each
+// StartDialog), and in process, where the client calls the same command
+// handlers directly under the core's lock: the SIP and call port work alone.
+// The peer is sipp calling sipp directly at the same rate.
+#include <benchmark/benchmark.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/bench_daemon.h"
+#include "corebus/bus_envelope.h"
+#include "corebus/corebus.h"
+#include "corebus/dialog_state_commands.h"
+#include "corebus/start_dialog.h"
+#include "runtime/timeout.h"
+
+namespace {
+
+// PBX_BENCH_CALLS sets another number of calls and PBX_BENCH_LOG keeps the
+// daemon's log at level 9 (a short run to look at).
+const int calls = getenv("PBX_BENCH_CALLS") ? atoi(getenv("PBX_BENCH_CALLS")) : 2000;
+const int rate = 200;       // calls per second offered
+
+int callee_port = 0;
+
+// The application's side of each call, on the daemon's HTTP worker: the
+// second leg of each first leg, by its slot and by its own Call-ID (each call
+// gets a new one, so a reused slot never repeats a Call-ID).
+struct second_leg {
+    std::string call_id;
+    int slot = -1;      // until UpdateCID
+};
+std::map<int, second_leg> second_leg_of;   // first leg slot -> second leg
+std::map<std::string, int> first_leg_of;   // second leg Call-ID -> first leg slot
+int second_legs_started = 0;
+
+std::string field(const std::string& text, const std::string& name)
+{
+    std::string open = "<" + name + ">";
+    size_t at = text.find(open);
+    if (at == std::string::npos)
+        return "";
+    at += open.size();
+    return text.substr(at, text.find("</", at) - at);
+}
+
+bool is_event(const std::string& text, const char* name)
+{
+    return text.find(std::string("<sns:") + name + ">") != std::string::npos;
+}
+
+bool in_process = false;
+
+// The element's content as the dispatcher hands it to its handler.
+str content_of(const std::string& body)
+{
+    size_t open_end = body.find('>') + 1;
+    size_t close = body.rfind("</");
+    return str(body.data() + open_end, (int)(close - open_end));
+}
+
+void command(const std::string& body)
+{
+    if (!in_process) {
+        queue_srv_message(bus_command_envelope(str(body.data(), (int)body.size())));
+        return;
+    }
+    srv_run_mutex.lock();
+    if (body.rfind("<sns:SetDialogPolicy>", 0) == 0)
+        soap_set_dialog_policy(content_of(body));
+    else if (body.rfind("<sns:SetDialogState>", 0) == 0)
+        soap_set_dialog_state(content_of(body));
+    else if (body.rfind("<sns:StartDialog>", 0) == 0)
+        soap_start_dialog(content_of(body));
+    srv_run_mutex.unlock();
+}
+
+void set_state(const std::string& leg, int code)
+{
+    command("<sns:SetDialogState><CallID>" + leg + "</CallID><StateCode>" + std::to_string(code) +
+            "</StateCode></sns:SetDialogState>");
+}
+
+void application(const str& event)
+{
+    std::string text(event.data(), (size_t)event.length());
+    std::string leg = field(text, "Call-ID");
+    if (is_event(text, "GetDialogPolicy")) {
+        command("<sns:SetDialogPolicy><CallID>" + leg + "</CallID></sns:SetDialogPolicy>");
+    } else if (is_event(text, "GetDialogState")) {
+        std::string id = "second-" + std::to_string(++second_legs_started);
+        second_leg_of[std::stoi(leg)] = second_leg{id, -1};
+        first_leg_of[id] = std::stoi(leg);
+        std::string callee = "sip:service@127.0.0.1:" + std::to_string(callee_port);
+        command("<sns:StartDialog><CallID>" + id + "</CallID><URI>&lt;" + callee + "&gt;</URI><From>&lt;"
+                "sip:caller@pbx.bench&gt;</From><To>&lt;" + callee + "&gt;</To><OtherSide>" + leg +
+                "</OtherSide></sns:StartDialog>");
+    } else if (is_event(text, "UpdateCID")) {
+        auto it = first_leg_of.find(field(text, "Old"));
+        if (it != first_leg_of.end()) {
+            second_leg_of[it->second].slot = std::stoi(field(text, "New"));
+            first_leg_of.erase(it);
+        }
+    } else if (is_event(text, "DialogResponse") && field(text, "Code") == "200") {
+        for (const auto& [first, second] : second_leg_of)
+            if (second.slot == std::stoi(leg))
+                set_state(std::to_string(first), 200);
+    } else if (is_event(text, "DialogHangup")) {
+        // The caller hung up: the second leg ends too. The second leg's own
+        // end finds its first leg gone.
+        auto it = second_leg_of.find(std::stoi(leg));
+        if (it != second_leg_of.end()) {
+            set_state(it->second.call_id, 486);
+            second_leg_of.erase(it);
+        }
+    }
+}
+
+void install_application()
+{
+    ctrl_event_tap = application;
+}
+
+void install_application_in_process()
+{
+    in_process = true;
+    ctrl_event_tap = application;
+}
+
+pid_t run(const std::vector<std::string>& args)
+{
+    pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    std::vector<char*> argv;
+    std::vector<std::string> own = args;
+    for (std::string& a : own)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr))
+        _exit(126);
+    execvp(argv[0], argv.data());
+    _exit(127);
+}
+
+// The callee: sipp's built-in answering scenario (180, 200, then the BYE).
+pid_t start_callee(int port)
+{
+    std::vector<std::string> args = {"sipp", "-sn", "uas", "-i", "127.0.0.1", "-p", std::to_string(port), "-nostdin"};
+    if (getenv("PBX_BENCH_LOG"))
+        args.insert(args.end(), {"-trace_err", "-trace_msg", "-message_file", "/tmp/callee_msgs.log"});
+    return run(args);
+}
+
+// The caller: sipp's built-in calling scenario at the rate. Calls that never
+// end are cut off 30 s after the last should have started. The result is the
+// number of calls that did not succeed (from sipp's statistics file, which
+// it writes every second), -1 when the file could not be read.
+int call(int target_port, const std::string& dir)
+{
+    int own = free_port(SOCK_DGRAM);
+    std::string stats = dir + "/caller_stats.csv";
+    pid_t pid = run({"sipp", "-sn", "uac", "127.0.0.1:" + std::to_string(target_port), "-i", "127.0.0.1", "-p",
+                     std::to_string(own), "-r", std::to_string(rate), "-m", std::to_string(calls), "-nostdin",
+                     "-trace_stat", "-stf", stats, "-fd", "1"});
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(calls / rate + 30);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1100));   // one more statistics line
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::ifstream in(stats);
+    std::string header, line, last;
+    std::getline(in, header);
+    while (std::getline(in, line))
+        if (!line.empty())
+            last = line;
+    std::vector<std::string> names, values;
+    for (std::stringstream h(header); std::getline(h, line, ';');)
+        names.push_back(line);
+    for (std::stringstream v(last); std::getline(v, line, ';');)
+        values.push_back(line);
+    for (size_t i = 0; i < names.size() && i < values.size(); i++)
+        if (names[i] == "SuccessfulCall(C)")
+            return calls - std::stoi(values[i]);
+    return -1;
+}
+
+void stop(pid_t pid)
+{
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+}
+
+void report(benchmark::State& state, double seconds, int failed)
+{
+    state.SetIterationTime(seconds);
+    state.counters["setups_per_s"] = (double)calls / seconds;
+    state.counters["failed_calls"] = failed;
+}
+
+void call_setup_through_the_daemon(benchmark::State& state, void (*install)())
+{
+    bench_daemon d = bench_daemon_dir();
+    {
+        // The admission rate limit would refuse most of the offered calls; the
+        // application gives the callers no password, which the daemon must
+        // accept.
+        std::string path = d.dir + "/pbx.xml";
+        std::ifstream in(path);
+        std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        xml.insert(xml.rfind("</pbx-config>"), getenv("PBX_BENCH_LOG") ? "<max_udp_invite>0</max_udp_invite><allow_empty_passwords>true</allow_empty_passwords><log_level>9</log_level>" : "<max_udp_invite>0</max_udp_invite><allow_empty_passwords>true</allow_empty_passwords><log_level>1</log_level>");
+        std::ofstream(path) << xml;
+    }
+    callee_port = free_port(SOCK_DGRAM);
+    bench_daemon_start(d, install);
+    if (!bench_daemon_wait(d)) {
+        state.SkipWithError("the daemon did not open its listeners");
+        bench_daemon_stop(d);
+        return;
+    }
+    pid_t callee = start_callee(callee_port);
+    for (auto _ : state) {
+        double cpu_before = bench_cpu_seconds(d.pid);
+        auto start = std::chrono::steady_clock::now();
+        int failed = call(d.sip, d.dir);
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        report(state, seconds, failed);
+        state.counters["daemon_cpu_ms_per_setup"] = (bench_cpu_seconds(d.pid) - cpu_before) * 1e3 / calls;
+    }
+    stop(callee);
+    bench_daemon_stop(d);
+}
+void BM_call_setup_through_the_daemon(benchmark::State& state)
+{
+    call_setup_through_the_daemon(state, install_application_in_process);
+}
+BENCHMARK(BM_call_setup_through_the_daemon)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+void BM_call_setup_through_the_daemon_and_bus(benchmark::State& state)
+{
+    call_setup_through_the_daemon(state, install_application);
+}
+BENCHMARK(BM_call_setup_through_the_daemon_and_bus)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+void BM_call_setup_through_the_daemon_peer(benchmark::State& state)
+{
+    char tmpl[] = "/tmp/pbx_bench_XXXXXX";
+    std::string dir = mkdtemp(tmpl);
+    int port = free_port(SOCK_DGRAM);
+    pid_t callee = start_callee(port);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        int failed = call(port, dir);
+        report(state, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), failed);
+    }
+    stop(callee);
+    std::string cmd = "rm -rf '" + dir + "'";
+    if (system(cmd.c_str()) != 0)
+        fprintf(stderr, "could not remove %s\n", dir.c_str());
+}
+BENCHMARK(BM_call_setup_through_the_daemon_peer)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+} // namespace
