@@ -111,6 +111,8 @@ static void clear_media(call_port& cp)
     cp.synth_samples = 0;
     cp.remote_ssrc.clear();
     cp.rtp_source.clear();
+    cp.latch_start = rtimestamp();
+    cp.latch_packets = 0;
     cp.rtp_destination.clear();
     cp.rtcp_source.clear();
     cp.rtcp_destination.clear();

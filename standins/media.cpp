@@ -15,13 +15,6 @@ void open_multicast_ports()
     standin_called("open_multicast_ports");
 }
 
-void call_port::receive_rtp(call_port& port, const str& datagram, const ip_adr& sender, const rtimestamp& now,
-                            uint32_t kernel_time)
-{
-    if (call_port_calls.receive_rtp)
-        call_port_calls.receive_rtp(port, datagram, sender, now, kernel_time);
-}
-
 void call_port::receive_rtcp(call_port& port, const str& datagram, const ip_adr& sender, const rtimestamp& now)
 {
     if (call_port_calls.receive_rtcp)
@@ -38,17 +31,6 @@ void moh_rtp_receive(moh_rtp& stream, const str& datagram, const ip_adr& sender)
 {
     if (call_port_calls.moh_rtp_receive)
         call_port_calls.moh_rtp_receive(stream, datagram, sender);
-}
-
-void call_port::check_passthrough_source(passthrough_entry& entry, const ip_adr& sender)
-{
-    rtimestamp now = rtimestamp::now();
-    if (sender != entry.remote && (entry.last_change.ns == 0 || now.ns - entry.last_change.ns > 100000000)) {
-        if (log_enabled(2, 5))
-            log_message(2, 5, "Passthrough: Changing destination", str::null);
-        entry.remote = sender;
-    }
-    entry.last_change = now;
 }
 
 call_port_timeout_hooks call_port_timeout_calls = {};
@@ -173,4 +155,18 @@ void call_port_relay_info_text(call_port& port, const str& text)
 void call_port_schedule_rtcp_update(call_port&)
 {
     standin_called("call_port::schedule_rtcp_update");
+}
+
+call_port_mixer_hooks call_port_mixer_calls = {};
+
+void call_port_mixer_member_audio(call_port& port, const str& block)
+{
+    if (call_port_mixer_calls.member_audio)
+        call_port_mixer_calls.member_audio(port, block);
+}
+
+void call_port_mixer_reset_member(call_port& port)
+{
+    if (call_port_mixer_calls.reset_member)
+        call_port_mixer_calls.reset_member(port);
 }
