@@ -13,6 +13,7 @@ struct header_case {
     std::string datagram;   // the whole packet
     uint32_t packets;       // rx_packets afterwards
     bool stamped;           // last_rx set
+    friend void PrintTo(const header_case& c, std::ostream* out) { *out << c.label; }
 };
 
 const std::string ssrc_and_ts = std::string("\x00\x00\x00\xa0\x11\x22\x33\x44", 8);
@@ -58,6 +59,7 @@ struct sequence_case {
     const char* label;
     std::vector<int> seqs;
     std::vector<int32_t> extended;
+    friend void PrintTo(const sequence_case& c, std::ostream* out) { *out << c.label; }
 };
 
 const sequence_case sequence_cases[] = {

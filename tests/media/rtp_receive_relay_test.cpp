@@ -184,6 +184,7 @@ struct gsm_case {
     const char* label;
     int bytes;
     std::vector<std::string> frames;    // timestamp:length, in ring order
+    friend void PrintTo(const gsm_case& c, std::ostream* out) { *out << c.label; }
 };
 
 const gsm_case gsm_cases[] = {
