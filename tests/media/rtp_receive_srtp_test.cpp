@@ -35,6 +35,16 @@ protected:
         EXPECT_EQ(srtp_protect_rtp(sender, p, roll_over << 16 | (uint32_t)h.seq), srtp_ok);
         return p;
     }
+    // Sequence numbers 65535 and 0: the rollover counter becomes 1.
+    rtp_header receive_across_a_wrap()
+    {
+        rtp_header h;
+        h.seq = 65535;
+        receive(protect(h, random_bytes(80)));
+        h.seq = 0;
+        receive(protect(h, random_bytes(80), 1));
+        return h;
+    }
     // Payloads queued in the destination's channel, in ring order.
     std::vector<str> queued()
     {
@@ -96,11 +106,7 @@ TEST_F(rtp_receive_srtp, flipped_bit_is_dropped_and_counted)
 
 TEST_F(rtp_receive_srtp, sequence_wrap_is_followed_by_the_rollover_counter)
 {
-    rtp_header h;
-    h.seq = 65535;
-    receive(protect(h, random_bytes(80)));
-    h.seq = 0;
-    receive(protect(h, random_bytes(80), 1));
+    receive_across_a_wrap();
     EXPECT_EQ(port().rx_packets, 2u);
     EXPECT_EQ(port().rx_ext_seq, 65536);
     EXPECT_EQ(port().srtp[0].roll_over, 1u);
@@ -108,11 +114,7 @@ TEST_F(rtp_receive_srtp, sequence_wrap_is_followed_by_the_rollover_counter)
 
 TEST_F(rtp_receive_srtp, forged_packet_of_a_new_ssrc_changes_nothing)
 {
-    rtp_header h;
-    h.seq = 65535;
-    receive(protect(h, random_bytes(80)));
-    h.seq = 0;
-    receive(protect(h, random_bytes(80), 1));
+    rtp_header h = receive_across_a_wrap();
     rtp_header forged;
     forged.ssrc = 0x0BADBEEFu;
     forged.seq = 1;
@@ -131,11 +133,7 @@ TEST_F(rtp_receive_srtp, forged_packet_of_a_new_ssrc_changes_nothing)
 
 TEST_F(rtp_receive_srtp, genuine_new_ssrc_starts_a_fresh_rollover_counter)
 {
-    rtp_header h;
-    h.seq = 65535;
-    receive(protect(h, random_bytes(80)));
-    h.seq = 0;
-    receive(protect(h, random_bytes(80), 1));
+    receive_across_a_wrap();
     srtp_context restarted;
     restarted.set_key(key.left(16), key.substr(16, 14));
     restarted.tag_bytes = 10;
