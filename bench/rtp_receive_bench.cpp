@@ -51,7 +51,18 @@ struct rtp_bench_pair {
         call_port::release(from);
         call_port::release(to);
     }
-    // The next packet of the stream: sequence number and timestamp moved on.
+    // The next packet of the stream, 20 ms after the last, received by the port.
+    void receive_next()
+    {
+        next(++sent);
+        now += rtimestamp::from_ms(20);
+        call_port::receive_rtp(call_ports[from], datagram, peer, now, 0);
+    }
+    uint32_t sent = 0;
+    rtimestamp now = rtimestamp::from_seconds(1000);
+    ip_adr peer = ip_adr(rtp_bench_loopback, 40000);
+
+    // Sequence number and timestamp moved on.
     void next(uint32_t n)
     {
         char* p = datagram.buffer();
@@ -68,15 +79,8 @@ struct rtp_bench_pair {
 void BM_rtp_receive_passthrough(benchmark::State& state)
 {
     rtp_bench_pair pair(true);
-    call_port& a = call_ports[pair.from];
-    ip_adr peer(rtp_bench_loopback, 40000);
-    rtimestamp now = rtimestamp::from_seconds(1000);
-    uint32_t n = 1;
-    for (auto _ : state) {
-        pair.next(n++);
-        now += rtimestamp::from_ms(20);
-        call_port::receive_rtp(a, pair.datagram, peer, now, 0);
-    }
+    for (auto _ : state)
+        pair.receive_next();
     state.SetItemsProcessed(state.iterations());
     state.counters["relayed"] = (double)call_ports[pair.to].relayed_packets;
 }
@@ -87,14 +91,9 @@ void BM_rtp_receive_decode_into_channel(benchmark::State& state)
     rtp_bench_pair pair(false);
     call_port& a = call_ports[pair.from];
     call_port& b = call_ports[pair.to];
-    ip_adr peer(rtp_bench_loopback, 40000);
     int channel = call_port::find_channel(b, pair.from, channel_destination);
-    rtimestamp now = rtimestamp::from_seconds(1000);
-    uint32_t n = 1;
     for (auto _ : state) {
-        pair.next(n++);
-        now += rtimestamp::from_ms(20);
-        call_port::receive_rtp(a, pair.datagram, peer, now, 0);
+        pair.receive_next();
         // What the media clock and the listener take each 20 ms.
         b.channels[channel].empty_ring();
         a.listen_read = a.listen_write;
