@@ -39,6 +39,7 @@ void rtp_fuzz_reset(call_port& cp, int slot)
     cp.last_rx = rtimestamp();
     rtp_receive_open_latch(cp);
     cp.rx_packets = cp.rx_octets = cp.tx_packets = cp.tx_octets = 0;
+    cp.relayed_packets = cp.relayed_bytes = 0;
     cp.srtp_drops = 0;
     cp.rx_event_pt = -1;
     cp.last_event_ts = 0;
@@ -65,7 +66,7 @@ void rtp_fuzz_reset(call_port& cp, int slot)
     cp.report_dtmf_no_te = cp.detect_fax = cp.tone_detect = cp.inband_to_rfc4733 = false;
 }
 
-void rtp_fuzz_key(srtp_context& ctx, int tag_bytes)
+void rtp_fuzz_set_key(srtp_context& ctx, int tag_bytes)
 {
     ctx.set_key(rtp_fuzz_key.left(16), rtp_fuzz_key.substr(16, 14));
     ctx.tag_bytes = tag_bytes;
@@ -91,10 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     srtp_context sender;
     if (setup & 1) {
         rx.rx_key = rtp_fuzz_key;
-        rtp_fuzz_key(rx.srtp[0], tag_bytes);
-        rtp_fuzz_key(sender, tag_bytes);
+        rtp_fuzz_set_key(rx.srtp[0], tag_bytes);
+        rtp_fuzz_set_key(sender, tag_bytes);
         dest.tx_key = rtp_fuzz_key;
-        rtp_fuzz_key(dest.srtp[1], tag_bytes);
+        rtp_fuzz_set_key(dest.srtp[1], tag_bytes);
     }
     rx.conference = (setup & 4) ? 3 : 0;
     if (setup & 8)

@@ -56,7 +56,8 @@ void rtp_receive_report_event(call_port& port, const received_rtp& packet)
 {
     // Every event has its own timestamp: its first packet reports it, the
     // repeats and the end packets do not.
-    if (packet.payload_type != port.rx_event_pt || packet.timestamp == (uint32_t)port.last_event_ts)
+    if (packet.payload_type != port.rx_event_pt || packet.timestamp == (uint32_t)port.last_event_ts ||
+        packet.payload.length() < 4)
         return;
     rtp_report_key(port, packet.payload.at(0));
     port.last_event_ts = (int32_t)packet.timestamp;

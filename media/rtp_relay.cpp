@@ -84,6 +84,9 @@ static bool rtp_relay_passthrough(call_port& port, call_port& dest, const receiv
 
 static void rtp_relay_event(call_port& port, call_port& dest, const received_rtp& packet)
 {
+    // An event is 4 bytes at least; a shorter payload carries none.
+    if (packet.payload.length() < 4)
+        return;
     int event = packet.payload.at(0);
     if (packet.payload.at(1) & rtp_relay_end_bit) {
         port.tx_event = -1;

@@ -102,6 +102,21 @@ TEST_F(rtp_receive_keys, rfc4733_key_is_not_reported_when_the_application_did_no
     EXPECT_EQ(port().rx_event_pt, 101);
 }
 
+TEST_F(rtp_receive_keys, event_packet_without_an_event_reports_nothing)
+{
+    rtp_header h;
+    h.payload_type = 101;
+    receive(h, str((u8)3, (u8)10, (u8)0, (u8)160));
+    h.seq++;
+    h.ts += 800;
+    receive(h, str());
+    h.seq++;
+    h.ts += 800;
+    receive(h, str((u8)4, (u8)10));
+    EXPECT_EQ(port().rx_packets, 3u);
+    EXPECT_EQ(keys(), "3");
+}
+
 TEST_F(rtp_receive_keys, inband_mulaw_key_without_telephone_event_reports_one_key)
 {
     port().report_dtmf_no_te = true;
