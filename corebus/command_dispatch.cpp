@@ -3,11 +3,11 @@
 
 #include "corebus/bus_envelope.h"
 #include "corebus/dialog_commands.h"
+#include "corebus/dialog_state_commands.h"
 #include "corebus/start_dialog.h"
 #include "corebus/trunk_commands.h"
 #include "runtime/log.h"
 #include "runtime/xml.h"
-#include "standins/corebus_dialogs.h"
 #include "standins/corebus_media.h"
 #include "standins/corebus_messaging.h"
 #include "standins/corebus_registrations.h"

@@ -7,6 +7,7 @@
 #include "frame/threads.h"
 #include "media/call_port.h"
 #include "media/leg_dialog_requests.h"
+#include "media/leg_invite.h"
 #include "media/leg_responses.h"
 #include "media/leg_routing.h"
 #include "sip/request_router_hooks.h"
@@ -64,6 +65,16 @@ void port_on_response(int slot, const sip_packet& response)
     call_port_on_response(call_ports[slot], own);
 }
 
+void port_process_request(int slot, sip_packet& request)
+{
+    call_port_process_invite(call_ports[slot], request);
+}
+
+void port_note_bye_response_time(int slot)
+{
+    call_port_note_bye_response_time(call_ports[slot]);
+}
+
 bool port_hangup_reported(int slot)
 {
     return call_ports[slot].hangup_reported;
@@ -94,7 +105,9 @@ void wire_request_router()
     fill(ports.hangup_reason, port_hangup_reason);
     fill(ports.hangup_reported, port_hangup_reported);
     fill(ports.quality_report, port_quality_report);
+    fill(ports.process_request, port_process_request);
     fill(ports.on_response, port_on_response);
+    fill(ports.note_bye_response_time, port_note_bye_response_time);
     fill(ports.transaction_timeout, call_port_on_transaction_timeout);
     fill(ports.hangup, call_port::hangup);
     fill(ports.release, call_port::release);

@@ -4,7 +4,6 @@
 
 call_port call_ports[call_port_slots];
 std::multimap<str, int> call_port_map;
-std::list<moh_rtp> moh_rtps;
 std::map<str, UDP> multicast_ports4;
 std::map<str, UDP> multicast_ports6;
 

@@ -13,8 +13,7 @@
 // is released. Timers carry the slot, never a pointer. The slots live from
 // start-up to exit and are reused: a call allocates no port.
 // The RTP receive entry is media/rtp_receive.cpp's; the other receive entries
-// and the hang-up entries that later work owns are defined by
-// standins/media.cpp for now.
+// that later work owns are defined by standins/media.cpp for now.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +25,7 @@
 #include "codecs/codec_table.h"
 #include "codecs/transcoder.h"
 #include "media/media_channel.h"
+#include "media/moh_stream.h"
 #include "media/port_records.h"
 #include "net/ip_adr.h"
 #include "net/sip_transport.h"
@@ -117,7 +117,6 @@ public:
     int32_t last_response_code = 0, last_response_cseq = 0;
     int32_t rseq = 0;               // RSeq of the last reliable provisional response
     uint32_t rseq_cseq = 0;         // the INVITE CSeq that RSeq counts within
-    str message_trace;              // at most 64 KB
     sip_packet held_invite;
     sip_packet held_request;
 
@@ -281,7 +280,9 @@ public:
     // and the media supervision, both on sip_thread_queue with the slot.
     static void set_max_duration(call_port& port, int seconds, const str& label);
     static void set_rtp_timeout(call_port& port, int seconds);
-    // Their callbacks, with the slot.
+    // Their callbacks, with the slot (port_supervision.cpp): each hangs the
+    // call up with its reason; the media supervision first checks that the
+    // media really stopped and tells the operator why it cut an answered call.
     static void abs_hangup(int slot);
     static void rtp_hangup(int slot);
     // Hangs the port up with a reason word ("bye", ...).
@@ -351,13 +352,6 @@ bool is_unset_address(const ip_adr& a);
 bool timer_is_armed(const timeout& t);
 // One of the seven audio codecs (not telephone-event or comfort noise).
 bool is_audio_codec(int codec);
-
-// One music-on-hold stream: its IPv4 and IPv6 sockets.
-struct moh_rtp {
-    UDP socket4;
-    UDP socket6;
-};
-extern std::list<moh_rtp> moh_rtps;
 
 // Paging: the multicast sockets, read and dropped by the RTP loop.
 extern std::map<str, UDP> multicast_ports4;

@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "media/call_port.h"
+#include "media/conference_mixer.h"
+#include "sip/port_traces.h"
 
 static bool clear_slot_is_valid(int slot)
 {
@@ -60,7 +62,6 @@ static void clear_dialog(call_port& cp)
     cp.policy_queue.clear();
     cp.state_queue.clear();
     cp.issued_nonces.clear();
-    cp.message_trace.clear();
     cp.connect_time = rtimestamp();
 }
 
@@ -172,6 +173,10 @@ static int clear_own_slot(const call_port& port)
 void call_port::clear(call_port& port)
 {
     int own = clear_own_slot(port);
+    // A port of the table leaves its mixer, which would otherwise go on
+    // mixing for the free slot; a copy has no mixer of its own.
+    if (own >= 0)
+        confmix_set_conference(own, 0);
     port.conference = 0;
     port.index = -1;
     port.in_use = false;
@@ -181,6 +186,8 @@ void call_port::clear(call_port& port)
     port.rtcp6.close();
     port.ipv4 = port.ipv6 = false;
     clear_dialog(port);
+    if (clear_slot_is_valid(own))
+        call_port_traces[own].clear();
     clear_play_and_record(port);
     clear_fed_channels(port, own);
     clear_state_texts(port);

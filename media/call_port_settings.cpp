@@ -1,9 +1,11 @@
 // media/call_port_settings.cpp -- call_port::apply_dialog_settings: an
 // allocated port made ready for a new dialog.
 #include "media/call_port.h"
+#include "media/leg_invite.h"
 #include "media/rtp_receive.h"
 #include "runtime/random.h"
 #include "settings/settings.h"
+#include "sip/port_traces.h"
 
 static const str srtp_suite_32 = "AES_CM_128_HMAC_SHA1_32";
 static const str placeholder_address = "{x-pre-adrs}";
@@ -35,7 +37,8 @@ static void apply_dialog_flags(call_port& cp)
     cp.rseq_cseq = 0;
     cp.peer_address.clear();
     cp.peer_transport = sip_transport();
-    cp.message_trace.clear();
+    if (cp.index >= 0 && cp.index < call_port_slots)
+        call_port_traces[cp.index].clear();
     cp.policy_known = cp.policy_asked = false;
     cp.challenge_cancel = cp.challenge_bye = cp.challenge_other = false;
     cp.accept_redirect = false;
@@ -107,7 +110,7 @@ static void apply_send_state(call_port& cp)
     cp.tx_event = -1;
     cp.tx_event_key.clear();
     cp.rtp_timeout = 0;
-    cp.quality_times = quality_timing();
+    call_port_reset_call_timing(cp);
 }
 
 // The port's own description: one audio line on its RTP port, addresses left

@@ -123,6 +123,8 @@ bool call_port_hangup(call_port& port, const str& reason)
     if (port.hung_up)
         return true;
     port.hung_up = true;
+    // The supervision check that the hang-up arms finds nothing more to report.
+    port.alive = false;
     port.hangup_reason = reason;
     port.quality_times.hangup_side = str("OR");
     if (is_connected(port)) {

@@ -14,7 +14,7 @@
 #include "runtime/text_tools.h"
 #include "settings/settings.h"
 #include "sip/digest_check.h"
-#include "sip/sip_trace.h"
+#include "sip/port_traces.h"
 #include "sip/transactions.h"
 #include "standins/media.h"
 
@@ -107,7 +107,7 @@ void warn_no_media(const call_port& port)
                            ip_to_string(other->peer_address.adr, true), other->user_agent);
     // The application sends the mail or not by this setting's value.
     str type(setting_catalogue_entry(setting_email_bye_no_media).key);
-    call_port_events.admin_email(type, str("User disconnects call "), body, mask_sip_secrets(other->message_trace));
+    call_port_events.admin_email(type, str("User disconnects call "), body, call_port_traces[other->index]);
 }
 
 // The 200 to an UPDATE; with an offer it carries our answer.

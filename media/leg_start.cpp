@@ -4,6 +4,7 @@
 
 #include "codecs/codec_table.h"
 #include "media/codec_negotiation.h"
+#include "media/leg_invite.h"
 #include "media/leg_requests.h"
 #include "media/leg_routing.h"
 #include "net/host_port.h"
@@ -95,14 +96,6 @@ static bool start_media_only(call_port& port, const outbound_leg_request& r)
     return true;
 }
 
-// The dialog starts with the state code 100 "Trying": for an outgoing port
-// that sends the INVITE. This is the one place an outbound leg's INVITE is
-// started.
-static void start_invite(call_port& port)
-{
-    call_port_send_invite(port);
-}
-
 static void start_sip_leg(call_port& port, const outbound_leg_request& r)
 {
     port.local_party.set(r.from);
@@ -113,7 +106,9 @@ static void start_sip_leg(call_port& port, const outbound_leg_request& r)
     port.privacy = r.privacy;
     port.privacy_style = r.privacy_style;
     call_port_set_route_from_registration(port, r.targets, r.outbound_proxy, r.registration);
-    start_invite(port);
+    // The state code 100 "Trying" starts an outgoing dialog: the codec list
+    // is finalised, the offer built and the INVITE sent.
+    call_port_set_state_code(port, 100, str("Trying"));
     call_port_schedule_rtcp_update(port);
 }
 

@@ -1,6 +1,6 @@
 // media/port_records.h -- the media-side records a call port owns by value
-// whose behaviour comes later: reception statistics, T.38 state and the
-// music-on-hold source; the SRTP contexts, the DTMF and tone detectors and
+// whose behaviour comes later: reception statistics and T.38 state; the
+// music-on-hold source, the SRTP contexts, the DTMF and tone detectors and
 // the WAV handles of playing and recording have their own headers. Each
 // holds what the port's life cycle needs now and the reset the port calls
 // when a dialog starts or the slot is freed.
@@ -13,6 +13,7 @@
 
 #include "codecs/wav_reader.h"
 #include "codecs/wav_writer.h"
+#include "media/audio_source.h"
 #include "media/dtmf.h"
 #include "media/srtp.h"
 #include "media/tone_detector.h"
@@ -33,14 +34,6 @@ struct t38_state {
     uint32_t tx_seq = 0;
     void reset() { *this = t38_state(); }
 };
-
-// The music-on-hold source of a port: a file or a stream by name.
-struct audio_source {
-    str name;
-    bool open = false;
-    void close() { *this = audio_source(); }
-};
-
 
 // One open recording of a port.
 struct port_recording {

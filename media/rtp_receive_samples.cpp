@@ -4,6 +4,7 @@
 // telephone-events for trunk destinations), call-progress tones, recorders and
 // listeners, the conference mixer.
 #include "codecs/codec_table.h"
+#include "media/conference_mixer.h"
 #include "media/rtp_receive.h"
 #include "standins/media.h"
 
@@ -166,11 +167,13 @@ void rtp_receive_feed(call_port& port, const received_rtp& packet)
             call_port::queue_listen_block(port, samples.substr(at, rtp_block_bytes));
     if (port.conference == 0 || port.muted)
         return;
+    // A telephone-event feeds no sound to the conference; its end drops what
+    // the key left queued.
     if (packet.payload_type == port.rx_event_pt) {
-        if (packet.payload.at(1) & rtp_event_end)
-            call_port_mixer_reset_member(port);
+        auto mixer = confmixs.find(port.conference);
+        if ((packet.payload.at(1) & rtp_event_end) && mixer != confmixs.end())
+            mixer->second.reset_member(port.index);
         return;
     }
-    for (int at = 0; at + rtp_block_bytes <= samples.length(); at += rtp_block_bytes)
-        call_port_mixer_member_audio(port, samples.substr(at, rtp_block_bytes));
+    confmix_port_audio(port.index, samples);
 }

@@ -3,10 +3,10 @@
 
 #include <cstring>
 
+#include "media/rtp_header.h"
 #include "runtime/log.h"
 
 static const int srtp_session_salt_bytes = 14;
-static const int rtp_fixed_header = 12;
 static const int rtcp_plain_head = 8;       // header and sender SSRC stay in the clear
 static const int srtcp_index_bytes = 4;
 static const uint32_t srtcp_e_bit = 0x80000000u;
@@ -232,21 +232,6 @@ bool srtp_context::encrypt_rtcp(str& data, uint32_t index)
 {
     rtcp_counter(rtcp, ssrc_bytes(ssrc), index);
     return aes_cm_crypt(rtcp, data, data.length());
-}
-
-// Bytes before the payload: the fixed header, the CSRCs and the extension
-// (RFC 3550 5.3.1), within the first end bytes; -1 when they do not fit.
-static int rtp_header_length(const u8* p, int end)
-{
-    if (end < rtp_fixed_header)
-        return -1;
-    int n = rtp_fixed_header + 4 * (p[0] & 0x0F);
-    if (p[0] & 0x10) {
-        if (n + 4 > end)
-            return -1;
-        n += 4 + 4 * (p[n + 2] << 8 | p[n + 3]);
-    }
-    return n <= end ? n : -1;
 }
 
 srtp_result srtp_protect_rtp(srtp_context& tx, str& packet, uint32_t index)

@@ -1,5 +1,5 @@
-// standins/media.cpp -- the receive entries of the call ports and music on
-// hold, and the paging sockets, until the media path lands (see the header).
+// standins/media.cpp -- the receive entries of the call ports and the paging
+// sockets, until the media path lands (see the header).
 #include "standins/media.h"
 
 #include "media/leg_requests.h"
@@ -7,7 +7,6 @@
 #include "standins/standin_log.h"
 
 call_port_hooks call_port_calls = {};
-call_port_hangup_hooks call_port_hangup_calls = {};
 call_port_rtp_destination_hooks call_port_rtp_destination_calls = {};
 
 void open_multicast_ports()
@@ -27,34 +26,12 @@ void call_port::receive_t38(call_port& port, const str& datagram, const ip_adr& 
         call_port_calls.receive_t38(port, datagram, sender, now);
 }
 
-void moh_rtp_receive(moh_rtp& stream, const str& datagram, const ip_adr& sender)
-{
-    if (call_port_calls.moh_rtp_receive)
-        call_port_calls.moh_rtp_receive(stream, datagram, sender);
-}
-
 call_port_timeout_hooks call_port_timeout_calls = {};
 
 void call_port_on_transaction_timeout(int index)
 {
     if (call_port_timeout_calls.on_transaction_timeout)
         call_port_timeout_calls.on_transaction_timeout(index);
-}
-
-void call_port::abs_hangup(int slot)
-{
-    if (call_port_hangup_calls.abs_hangup)
-        call_port_hangup_calls.abs_hangup(slot);
-    else
-        standin_called("call_port::abs_hangup");
-}
-
-void call_port::rtp_hangup(int slot)
-{
-    if (call_port_hangup_calls.rtp_hangup)
-        call_port_hangup_calls.rtp_hangup(slot);
-    else
-        standin_called("call_port::rtp_hangup");
 }
 
 void call_port_choose_rtp_destination(call_port& port)
@@ -155,18 +132,4 @@ void call_port_relay_info_text(call_port& port, const str& text)
 void call_port_schedule_rtcp_update(call_port&)
 {
     standin_called("call_port::schedule_rtcp_update");
-}
-
-call_port_mixer_hooks call_port_mixer_calls = {};
-
-void call_port_mixer_member_audio(call_port& port, const str& block)
-{
-    if (call_port_mixer_calls.member_audio)
-        call_port_mixer_calls.member_audio(port, block);
-}
-
-void call_port_mixer_reset_member(call_port& port)
-{
-    if (call_port_mixer_calls.reset_member)
-        call_port_mixer_calls.reset_member(port);
 }

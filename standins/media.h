@@ -1,12 +1,9 @@
 // standins/media.h -- stand-in for the media path of the call ports until it
-// lands: what an RTCP or T.38 packet does to a call (reports, fax relay), what
-// a music-on-hold stream does with a packet, the paging sockets, the
-// conference mixer's intake, and the ends of the supervision timers. Each receive entry goes to a hook that tests
-// set; while a hook is null the packet is read and dropped. The receive
-// entries are static members of call_port (media/call_port.h) defined here,
-// as are call_port::abs_hangup and call_port::rtp_hangup, which go to
-// call_port_hangup_calls and only log while a hook is null.
-// Owns:    call_port_calls, call_port_hangup_calls, call_port_mixer_calls.
+// lands: what an RTCP or T.38 packet does to a call (reports, fax relay) and
+// the paging sockets. Each receive entry goes to a hook that tests set; while
+// a hook is null the packet is read and dropped. The receive entries are
+// static members of call_port (media/call_port.h) defined here.
+// Owns:    call_port_calls.
 // Lock:    srv_run_mutex, held by the callers.
 // Runs on: the RTP thread; open_multicast_ports on main at start-up.
 #pragma once
@@ -18,17 +15,9 @@
 struct call_port_hooks {
     void (*receive_rtcp)(call_port& port, const str& datagram, const ip_adr& sender, const rtimestamp& now);
     void (*receive_t38)(call_port& port, const str& datagram, const ip_adr& sender, const rtimestamp& now);
-    void (*moh_rtp_receive)(moh_rtp& stream, const str& datagram, const ip_adr& sender);
 };
 extern call_port_hooks call_port_calls;
 
-struct call_port_hangup_hooks {
-    void (*abs_hangup)(int slot);
-    void (*rtp_hangup)(int slot);
-};
-extern call_port_hangup_hooks call_port_hangup_calls;
-
-void moh_rtp_receive(moh_rtp& stream, const str& datagram, const ip_adr& sender);
 // Paging: opens no multicast socket yet.
 void open_multicast_ports();
 
@@ -108,17 +97,3 @@ void call_port_relay_info_text(call_port& port, const str& text);
 // Starts the port's media and arms its RTCP report timer; the media clock and
 // the RTCP reports will own it. Only logs for now.
 void call_port_schedule_rtcp_update(call_port& port);
-
-// What the receive path hands the conference mixer: the port's received audio
-// in blocks of 160 bytes, and the end of a telephone-event (the port's queued
-// audio is dropped). The mixer finds the conference by the port's
-// `conference`, and decides itself whether a muted conference takes the port.
-// While a hook is null nothing happens.
-struct call_port_mixer_hooks {
-    void (*member_audio)(call_port& port, const str& block);
-    void (*reset_member)(call_port& port);
-};
-extern call_port_mixer_hooks call_port_mixer_calls;
-
-void call_port_mixer_member_audio(call_port& port, const str& block);
-void call_port_mixer_reset_member(call_port& port);

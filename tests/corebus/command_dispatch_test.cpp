@@ -10,6 +10,7 @@
 #include "corebus/bus_envelope.h"
 #include "corebus/command_dispatch.h"
 #include "corebus/dialog_commands.h"
+#include "corebus/dialog_state_commands.h"
 #include "corebus/start_dialog.h"
 #include "corebus/trunk_commands.h"
 #include "media/call_port.h"
@@ -51,7 +52,7 @@ std::vector<dispatch_case> cases()
         {"SetDialogState then StartDialog run both, in order, and ask for the pause",
          env_open + "<env:Body><sns:SetDialogState><CallID>1</CallID></sns:SetDialogState>"
                     "<sns:StartDialog><CallID>abc</CallID></sns:StartDialog></env:Body></env:Envelope>",
-         {ran("SetDialogState")}, true},
+         {"Not setting dialog state of non-existing call port (call-id=1)"}, true},
         {"the same names in other letter case run nothing",
          env_open + "<env:Body><sns:setDialogState/><sns:STARTDIALOG/></env:Body></env:Envelope>", {}, false},
         {"an unknown element does not stop a later command",
@@ -124,8 +125,7 @@ TEST(command_dispatch, one_table_of_texts)
 
 TEST(command_dispatch, every_command_of_the_table_is_found_by_its_name)
 {
-    const char* names[] = {"SetRegisterPolicy", "RegisterResponse",
-                           "SetDialogPolicy", "SetDialogState", "SendNotify", "SendNotifyTalk", "DeleteFile",
+    const char* names[] = {"SetRegisterPolicy", "RegisterResponse", "SendNotify", "SendNotifyTalk", "DeleteFile",
                            "CallMute", "ConfMute", "PlayConferenceAnnoucement", "StartT38",
                            "SetRecording", "ChangeRecordFilename", "SetPlayfile", "SetPlaybackSpeed", "SetMohFile",
                            "ChangeRTPDest", "ConnectCalls", "Reset", "SendMessage", "DNSRequest", "SendPassword",
@@ -149,6 +149,8 @@ TEST(command_dispatch, every_command_of_the_table_is_found_by_its_name)
     EXPECT_EQ(bus_command_find("SendReinvite"), &soap_send_reinvite);
     EXPECT_EQ(bus_command_find("SetListener"), &soap_set_listener);
     EXPECT_EQ(bus_command_find("FaxDetection"), &soap_fax_detection);
+    EXPECT_EQ(bus_command_find("SetDialogPolicy"), &soap_set_dialog_policy);
+    EXPECT_EQ(bus_command_find("SetDialogState"), &soap_set_dialog_state);
 }
 
 TEST(command_dispatch, the_refused_text_is_attached_with_its_passwords_masked)

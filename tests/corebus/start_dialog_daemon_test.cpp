@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/common/daemon_runner.h"
+#include "tests/common/bus_call_daemon.h"
 
 namespace start_dialog_daemon_test {
 
@@ -58,53 +58,9 @@ struct bus_reader {
     }
 };
 
-class start_dialog_daemon : public daemon_test {
+class start_dialog_daemon : public bus_call_daemon_test {
 protected:
-    int bus_port = 0;
-    int callee_port = 0;
-    pid_t sipp = -1;
-
-    void SetUp() override
-    {
-        daemon_test::SetUp();
-        program = std::string(PBX_BIN_DIR) + "/pbx_test_bus";
-        bus_port = free_tcp_udp_port();
-        callee_port = free_tcp_udp_port();
-        setenv("PBX_TEST_BUS_PORT", std::to_string(bus_port).c_str(), 1);
-        write_settings("<log_level>9</log_level>");
-        start(foreground_args());
-        ASSERT_TRUE(wait_connect("127.0.0.1", bus_port, 20));
-    }
-    void TearDown() override
-    {
-        if (sipp > 0)
-            stop(sipp);
-        daemon_test::TearDown();
-    }
-
-    // sipp as the callee on 127.0.0.1:callee_port for one call; its messages
-    // go to sipp.txt beside the daemon's directory.
-    void start_callee()
-    {
-        std::string scenario = std::string(PBX_SOURCE_DIR) + "/tests/corebus/scenarios/start_dialog_uas.xml";
-        std::string out = dir.substr(0, dir.rfind('/')) + "/sipp.txt";
-        sipp = fork();
-        if (sipp == 0) {
-            int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(fd, 1);
-            dup2(fd, 2);
-            if (chdir(dir.substr(0, dir.rfind('/')).c_str()) != 0)
-                _exit(126);
-            std::string port = std::to_string(callee_port);
-            execlp("sipp", "sipp", "-sf", scenario.c_str(), "-i", "127.0.0.1", "-p", port.c_str(), "-m", "1",
-                   "-nostdin", "-timeout", "30s", "-trace_msg", "-message_file", "sipp-messages.txt",
-                   (char*)nullptr);
-            _exit(127);
-        }
-        for (int i = 0; i < 250 && udp_port_is_free(callee_port); i++)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    std::string callee_messages() const { return slurp_file(dir.substr(0, dir.rfind('/')) + "/sipp-messages.txt"); }
+    void start_callee() { bus_call_daemon_test::start_callee("tests/corebus/scenarios/start_dialog_uas.xml"); }
 };
 
 TEST_F(start_dialog_daemon, the_callee_rings_answers_and_gets_its_ack)

@@ -107,7 +107,7 @@ protected:
         mutexes_disabled = false;
         log_capture_start();
         set_log_category(2, true);
-        call_port_calls = {on_rtcp, on_t38, nullptr};
+        call_port_calls = {on_rtcp, on_t38};
     }
     void TearDown() override
     {

@@ -31,14 +31,6 @@ protected:
         call_ports[slot].held_invite = invite;
         return slot;
     }
-    // The start lines of what reached the caller now.
-    std::vector<std::string> caller_lines()
-    {
-        std::vector<std::string> out;
-        for (const std::string& m : caller->drain())
-            out.push_back(start_line(m));
-        return out;
-    }
 };
 
 TEST_F(leg_answers, a_final_response_goes_once_per_invite)
@@ -48,12 +40,12 @@ TEST_F(leg_answers, a_final_response_goes_once_per_invite)
     call_port_send_response(cp, 180, str("Ringing"));
     call_port_send_response(cp, 486, str("Busy Here"));
     call_port_send_response(cp, 486, str("Busy Here"));
-    EXPECT_EQ(caller_lines(), (std::vector<std::string>{"SIP/2.0 180 Ringing", "SIP/2.0 180 Ringing",
+    EXPECT_EQ(caller->drain_start_lines(), (std::vector<std::string>{"SIP/2.0 180 Ringing", "SIP/2.0 180 Ringing",
                                                          "SIP/2.0 486 Busy Here"}));
     // A new INVITE of the dialog may get the same code again.
     cp.held_invite = caller_request("INVITE", "once", 2);
     call_port_send_response(cp, 486, str("Busy Here"));
-    EXPECT_EQ(caller_lines(), std::vector<std::string>{"SIP/2.0 486 Busy Here"});
+    EXPECT_EQ(caller->drain_start_lines(), std::vector<std::string>{"SIP/2.0 486 Busy Here"});
 }
 
 TEST_F(leg_answers, reliable_provisional_responses_count_rseq_within_their_invite)
@@ -111,7 +103,7 @@ TEST_F(leg_answers, a_hangup_ends_the_leg_as_its_state_asks_and_only_once)
         call_port& cp = call_ports[ringing_inbound("h-ring")];
         cp.state_code = 180;
         EXPECT_FALSE(call_port_hangup(cp, str("nomedia")));
-        EXPECT_EQ(caller_lines(), std::vector<std::string>{"SIP/2.0 480 Temporarily Unavailable"});
+        EXPECT_EQ(caller->drain_start_lines(), std::vector<std::string>{"SIP/2.0 480 Temporarily Unavailable"});
         EXPECT_EQ(cp.state_code, 480);
         EXPECT_EQ(text_of(cp.hangup_reason), "nomedia");
         EXPECT_EQ(text_of(cp.quality_times.hangup_side), "OR");
@@ -126,7 +118,7 @@ TEST_F(leg_answers, a_hangup_ends_the_leg_as_its_state_asks_and_only_once)
         cp.state_code = 486;
         cp.state_reason = str("Busy Here");
         call_port_hangup(cp, hangup_reason_bye);
-        EXPECT_EQ(caller_lines(), std::vector<std::string>{"SIP/2.0 486 Busy Here"});
+        EXPECT_EQ(caller->drain_start_lines(), std::vector<std::string>{"SIP/2.0 486 Busy Here"});
     }
     leg_peer callee;
     {
@@ -161,7 +153,7 @@ TEST_F(leg_answers, answering_without_a_common_codec_refuses_the_call)
                                   "m=audio 4000 RTP/AVP 4\r\n")),
                           false);
     call_port_send_connected(cp);
-    EXPECT_EQ(caller_lines(), std::vector<std::string>{"SIP/2.0 415 Unsupported Media Type"});
+    EXPECT_EQ(caller->drain_start_lines(), std::vector<std::string>{"SIP/2.0 415 Unsupported Media Type"});
     EXPECT_TRUE(cp.hung_up);
     EXPECT_TRUE(log_capture_has("send_connected: available codec list is empty for nocodec"));
 }

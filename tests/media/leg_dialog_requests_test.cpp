@@ -4,6 +4,7 @@
 // reliable provisional response, REFER is accepted with its NOTIFY unless
 // the caller declines one, UPDATE is answered with or without our answer.
 #include "sip/pending_packets.h"
+#include "sip/port_traces.h"
 #include "tests/media/leg_dialog_fixture.h"
 
 namespace leg_dialog_requests_test {
@@ -75,9 +76,11 @@ TEST_F(leg_dialog_requests, a_bye_ends_the_leg_and_warns_of_a_silent_other_side)
         other.peer_address = ip_adr(str(192, 0, 2, 7), 5060);
         other.user_agent = str("Desk/1.0");
         other.remote_sdp = sdp(str_of(leg_dialog_offer("sendonly")));
-        other.message_trace = str("INVITE sip:4000@pbx.example SIP/2.0\r\nAuthorization: Digest username=\"4000\", "
-                                  "realm=\"pbx\", nonce=\"abc\", uri=\"sip:4000@pbx.example\", "
-                                  "response=\"0123456789abcdef0123456789abcdef\"\r\n\r\n");
+        append_message_trace(other_slot,
+                             str("INVITE sip:4000@pbx.example SIP/2.0\r\nAuthorization: Digest username=\"4000\", "
+                                 "realm=\"pbx\", nonce=\"abc\", uri=\"sip:4000@pbx.example\", "
+                                 "response=\"0123456789abcdef0123456789abcdef\"\r\n\r\n"),
+                             str("Rx"), str("udp:192.0.2.7:5060"));
 
         deliver(cp, dialog_request("BYE", call_id, 2));
         std::vector<std::string> got = caller->drain();

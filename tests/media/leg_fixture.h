@@ -94,6 +94,36 @@ struct leg_peer {
             out.push_back(m);
         return out;
     }
+    // A request from this peer to 2001@pbx.example as the router hands it
+    // over: parsed from its text, its source this socket over UDP, the To
+    // already tagged "ltag", the From tagged "rtag". A body is a description.
+    sip_packet request(const char* method, const char* call_id, uint32_t cseq, const std::string& extra_headers = "",
+                       const char* body = nullptr) const
+    {
+        std::string p = std::to_string(port);
+        std::string content = body ? body : "";
+        std::string text = std::string(method) + " sip:2001@pbx.example SIP/2.0\r\n"
+                           "Via: SIP/2.0/UDP 127.0.0.1:" + p + ";branch=z9hG4bK-" + call_id + std::to_string(cseq) +
+                           method + "\r\n"
+                           "From: \"Bob Smith\" <sip:3001@peer.example>;tag=rtag\r\n"
+                           "To: <sip:2001@pbx.example>;tag=ltag\r\n"
+                           "Call-ID: " + call_id + "\r\nCSeq: " + std::to_string(cseq) + " " + method + "\r\n"
+                           "Contact: <sip:3001@127.0.0.1:" + p + ">\r\n" + extra_headers +
+                           (body ? "Content-Type: application/sdp\r\n" : "") +
+                           "Content-Length: " + std::to_string(content.size()) + "\r\n\r\n" + content;
+        sip_packet r{str_of(text)};
+        r.peer = ip_adr(string_to_ip(str("127.0.0.1")), port);
+        r.transport = sip_transport(sip_transport::udp);
+        return r;
+    }
+    // The start lines of everything waiting now.
+    std::vector<std::string> drain_start_lines()
+    {
+        std::vector<std::string> out;
+        for (const std::string& m : drain())
+            out.push_back(m.substr(0, m.find("\r\n")));
+        return out;
+    }
 };
 
 class leg_test : public call_port_test {

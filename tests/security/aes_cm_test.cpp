@@ -52,10 +52,14 @@ TEST(aes_cm_keystream, equals_openssl_ctr_for_random_keys_counters_and_lengths)
         str iv = salt.left(14) + str((u8)0, 2);
         str data = random_bytes(len);
         str expected = openssl_ctr(dir, key, iv, data);
-        str shared = data;   // aes_cm_crypt must detach, not write through a shared copy
+        // aes_cm_crypt must detach, not write through a shared copy. The copy
+        // is compared with the plain bytes, not with the result: one key
+        // stream byte in 256 is zero, so a 1-byte result may equal its input.
+        str shared = data;
+        std::string plain(data.data(), (size_t)len);
         ASSERT_TRUE(aes_cm_crypt(ctx, data, len));
         EXPECT_EQ(data, expected) << len;
-        EXPECT_NE(shared, data);
+        EXPECT_EQ(std::string(shared.data(), (size_t)shared.length()), plain) << len;
         EXPECT_EQ(block_counter(ctx), (len + 15) / 16);
     }
 }

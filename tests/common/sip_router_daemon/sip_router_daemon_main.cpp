@@ -13,8 +13,10 @@
 // sip_router_daemon_ports is the same daemon whose call ports take the
 // requests of their dialogs: an INVITE is answered 180 "Ringing" (the port
 // stays), an ACK not at all, anything else 200 "Ok"; each is logged as
-// "test port <slot> <method> trunk=<trunk>". sip_router_daemon has no such
-// handling, as the daemon before the INVITE processing exists.
+// "test port <slot> <method> trunk=<trunk>". In sip_router_daemon the ports
+// refuse every request but an ACK with 501 "Not Supported" and the port of an
+// INVITE goes again at once, so that its tests see the router and the
+// transactions alone, without a policy or state question that nobody answers.
 #include <cstdio>
 
 #include "corebus/core_events.h"
@@ -68,6 +70,14 @@ void test_message(const str& from, const str& to, const str& type, const str& bo
         send_packet(sip_packet(200, str("Ok"), request));
 }
 
+[[maybe_unused]] void refusing_process_request(int slot, sip_packet& request)
+{
+    if (request.method != m_ack)
+        send_packet(sip_packet(501, str("Not Supported"), request));
+    if (request.method == m_invite)
+        call_port::release(slot);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -88,6 +98,8 @@ int main(int argc, char** argv)
     router_event_calls.message = test_message;
 #ifdef SIP_ROUTER_DAEMON_PORTS
     router_port_calls.process_request = test_process_request;
+#else
+    router_port_calls.process_request = refusing_process_request;
 #endif
     pbx_main(argc, argv);
 }

@@ -1,0 +1,133 @@
+// corebus/dialog_state_commands.cpp -- SetDialogState and SetDialogPolicy
+// (see the header).
+#include "corebus/dialog_state_commands.h"
+
+#include "corebus/bus_fields.h"
+#include "corebus/dialog_events.h"
+#include "media/call_port.h"
+#include "media/leg_invite.h"
+#include "media/leg_routing.h"
+#include "runtime/log.h"
+#include "runtime/protocol_words.h"
+
+namespace {
+
+const str f_call_id = "CallID";
+const str f_state_code = "StateCode";
+const str f_state_reason = "StateReason";
+const str f_play_file = "PlayFile";
+const str f_play_loop = "PlayLoop";
+const str f_play_alert = "PlayAlert";
+const str f_conf_dest = "ConfDest";
+const str f_analyse_dtmf = "AnalyseDTMF";
+const str f_picture = "Picture";
+const str f_cache = "Cache";
+const str f_ring180 = "Ring180";
+const str f_moderator = "Moderator";
+const str f_trusted = "Trusted";
+const str f_realm = "Realm";
+const str f_username = "Username";
+const str f_password = "Password";
+const str f_challenge_cancel = "ChallengeCancel";
+const str f_challenge_bye = "ChallengeBye";
+const str f_challenge_other = "ChallengeOther";
+const str f_trunk = "Trunk";
+
+// The allocated port the command names, or null. A free slot counts as no
+// leg: whatever it held before was released already.
+call_port* named_port(const bus_fields& fields)
+{
+    int slot = find_call_port_index(fields.get(f_call_id));
+    if (slot < 0 || slot >= call_port_slots || call_port::is_free(call_ports[slot]))
+        return nullptr;
+    return &call_ports[slot];
+}
+
+bool refuse_line_breaks(const char* command, const bus_fields& fields, std::initializer_list<const char*> names)
+{
+    const char* broken = fields.first_line_break(names);
+    if (!broken)
+        return false;
+    if (log_enabled(8, 4))
+        log_message(8, 4, str::format("%s refused: %s holds a line break or NUL", command, broken), str::null);
+    return true;
+}
+
+// A dialog exists once a request was received or sent on the port: each
+// leaves a route set behind.
+bool has_dialog(const call_port& port)
+{
+    return !port.route_sets.empty();
+}
+
+// The fields that operations of their own will take over once playing and
+// conferences land; until then they are stored as given.
+void store_media_fields(call_port& port, const bus_fields& fields)
+{
+    port.play_text = fields.get(f_play_file);
+    port.play_cache = fields.get_bool(f_cache);
+    port.conference = fields.get_int(f_conf_dest);
+    port.report_dtmf = fields.get_bool(f_analyse_dtmf);
+    port.play_loop = fields.get_bool(f_play_loop);
+    port.play_alert = fields.get_bool(f_play_alert);
+}
+
+} // namespace
+
+void soap_set_dialog_state(const str& content)
+{
+    bus_fields fields(content);
+    if (refuse_line_breaks("SetDialogState", fields, {"StateReason", "Picture"}))
+        return;
+    int code = fields.get_int(f_state_code);
+    call_port* found = named_port(fields);
+    if (!found) {
+        if (code < 300 && log_enabled(0, 5))
+            log_message(0, 5,
+                        str::format("Not setting dialog state of non-existing call port (call-id=%s)",
+                                    fields.get(f_call_id)),
+                        str::null);
+        return;
+    }
+    call_port& port = *found;
+    if (!has_dialog(port)) {
+        if (code < 300)
+            return;
+        int slot = port.index;
+        event_dialog_hangup(slot, hangup_reason_bye, str::null);
+        call_port::release(slot);
+        return;
+    }
+    port.state_known = true;
+    store_media_fields(port, fields);
+    str ring180 = fields.get(f_ring180);
+    if (!ring180.empty())
+        port.ring_without_sdp = ring180.equals_nocase("true");
+    str picture = fields.get(f_picture);
+    if (!picture.empty())
+        port.picture = picture;
+    call_port_set_state_code(port, code, fields.get(f_state_reason));
+    port.moderator = fields.get_bool(f_moderator);
+}
+
+void soap_set_dialog_policy(const str& content)
+{
+    bus_fields fields(content);
+    if (refuse_line_breaks("SetDialogPolicy", fields, {"Realm"}))
+        return;
+    call_port* found = named_port(fields);
+    if (!found)
+        return;
+    call_port& port = *found;
+    port.trusted = fields.get(f_trusted);
+    port.auth_realm = fields.get(f_realm);
+    port.auth_user = fields.get(f_username);
+    port.auth_pass = fields.get(f_password);
+    port.challenge_cancel = fields.get_bool(f_challenge_cancel);
+    port.challenge_bye = fields.get_bool(f_challenge_bye);
+    port.challenge_other = fields.get_bool(f_challenge_other);
+    port.policy_known = true;
+    if (!fields.get_bool(f_trunk))
+        call_port_set_trunk(port, str::null);
+    call_port_replay_policy_queue(port);
+}

@@ -1,0 +1,43 @@
+// tests/common/sipp_peer.h -- sipp as the SIP peer of a daemon test: one call
+// of a scenario kept under tests/, on 127.0.0.1 and a port of the test's
+// choice, with its output and the messages it traced in a folder.
+#pragma once
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "tests/common/daemon_runner.h"
+
+// Starts sipp for one call of the scenario (a path below the source tree)
+// and waits until it has bound the port; -1 when the fork failed. Its output
+// goes to folder/sipp.txt, the messages to folder/sipp-messages.txt.
+inline pid_t sipp_start(const std::string& scenario, int port, const std::string& folder)
+{
+    std::string path = std::string(PBX_SOURCE_DIR) + "/" + scenario;
+    std::string out = folder + "/sipp.txt";
+    pid_t pid = fork();
+    if (pid == 0) {
+        int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(fd, 1);
+        dup2(fd, 2);
+        if (chdir(folder.c_str()) != 0)
+            _exit(126);
+        std::string p = std::to_string(port);
+        execlp("sipp", "sipp", "-sf", path.c_str(), "-i", "127.0.0.1", "-p", p.c_str(), "-m", "1", "-nostdin",
+               "-timeout", "30s", "-trace_msg", "-message_file", "sipp-messages.txt", (char*)nullptr);
+        _exit(127);
+    }
+    for (int i = 0; i < 250 && pid > 0 && udp_port_is_free(port); i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return pid;
+}
+
+// What sipp sent and received so far.
+inline std::string sipp_messages(const std::string& folder)
+{
+    return slurp_file(folder + "/sipp-messages.txt");
+}
