@@ -8,6 +8,7 @@
 #include "media/call_port.h"
 #include "media/leg_dialog_requests.h"
 #include "media/leg_invite.h"
+#include "media/quality_report.h"
 #include "media/leg_responses.h"
 #include "media/leg_routing.h"
 #include "sip/request_router_hooks.h"

@@ -5,6 +5,7 @@
 #include "media/leg_requests.h"
 #include "media/leg_routing.h"
 #include "media/leg_sdp.h"
+#include "media/rtcp.h"
 #include "net/access_list.h"
 #include "runtime/log.h"
 #include "sip/digest_check.h"

@@ -10,6 +10,8 @@
 #include "media/leg_requests.h"
 #include "media/leg_routing.h"
 #include "media/leg_sdp.h"
+#include "media/quality_report.h"
+#include "media/rtcp.h"
 #include "runtime/log.h"
 #include "runtime/text_tools.h"
 #include "settings/settings.h"
@@ -127,11 +129,6 @@ void answer_update(call_port& port, const sip_packet& request, bool with_answer)
 }
 
 } // namespace
-
-str call_port_quality_report(const call_port&)
-{
-    return str::null;
-}
 
 void call_port_handle_in_dialog(call_port& port, sip_packet& request)
 {

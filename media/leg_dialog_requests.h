@@ -23,7 +23,3 @@ void call_port_process_refer(call_port& port, const sip_packet& request);
 void call_port_process_update(call_port& port, const sip_packet& request);
 // The first INVITE once the state is known, and every re-INVITE.
 void call_port_process_reinvite(call_port& port, const sip_packet& request);
-
-// The port's voice-quality report for DialogHangup; empty until the media
-// reports exist.
-str call_port_quality_report(const call_port& port);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "media/rtcp.h"
 #include "media/rtp_receive.h"
 #include "runtime/encoding.h"
 #include "runtime/log.h"

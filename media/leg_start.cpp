@@ -7,6 +7,7 @@
 #include "media/leg_invite.h"
 #include "media/leg_requests.h"
 #include "media/leg_routing.h"
+#include "media/rtcp.h"
 #include "net/host_port.h"
 #include "settings/settings.h"
 #include "standins/media.h"

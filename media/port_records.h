@@ -1,5 +1,5 @@
 // media/port_records.h -- the media-side records a call port owns by value
-// whose behaviour comes later: reception statistics and T.38 state; the
+// whose behaviour comes later: T.38 state; the reception statistics, the
 // music-on-hold source, the SRTP contexts, the DTMF and tone detectors and
 // the WAV handles of playing and recording have their own headers. Each
 // holds what the port's life cycle needs now and the reset the port calls
@@ -15,18 +15,10 @@
 #include "codecs/wav_writer.h"
 #include "media/audio_source.h"
 #include "media/dtmf.h"
+#include "media/rtcp_statistics.h"
 #include "media/srtp.h"
 #include "media/tone_detector.h"
 #include "runtime/str.h"
-
-// Reception statistics and the RTCP-XR options of one port.
-struct rtp_statistics {
-    uint32_t packets = 0;
-    uint32_t lost = 0;
-    uint32_t duplicates = 0;
-    int32_t jitter = 0;         // milliseconds
-    void reset() { *this = rtp_statistics(); }
-};
 
 // T.38 fax state of a port.
 struct t38_state {

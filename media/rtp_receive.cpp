@@ -101,12 +101,16 @@ static bool rtp_unprotect(call_port& port, str& packet, bool new_ssrc)
     return true;
 }
 
-static void rtp_note_accepted(call_port& port, const str& datagram, const rtimestamp& now)
+static void rtp_note_accepted(call_port& port, const str& datagram, const rtimestamp& now, uint32_t kernel_time)
 {
     port.rx_packets++;
     port.rx_octets += (uint32_t)datagram.length();
     port.rtp_received = true;
+    uint32_t timestamp = rtp_read_u32(datagram, 4);
+    port.stats.add_transit(timestamp, now.to_8khz_units());
     port.last_rx = now;
+    if (port.stats.xr_active)
+        port.stats.add_receipt(port.rx_ext_seq, timestamp, kernel_time);
     if (port.latch_start.is_zero())
         port.latch_start = now;
     if (port.latch_packets < rtp_latch_packets)
@@ -127,7 +131,7 @@ static void rtp_learn_event_type(call_port& port, const received_rtp& packet)
 }
 
 void call_port::receive_rtp(call_port& port, const str& datagram, const ip_adr& sender, const rtimestamp& now,
-                            uint32_t)
+                            uint32_t kernel_time)
 {
     if (datagram.length() < rtp_fixed_header)
         return;
@@ -171,7 +175,7 @@ void call_port::receive_rtp(call_port& port, const str& datagram, const ip_adr& 
         port.rtp_source = sender;
         call_port_choose_rtp_destination(port);
     }
-    rtp_note_accepted(port, datagram, now);
+    rtp_note_accepted(port, datagram, now, kernel_time);
     if (port.rx_ext_seq == before)
         return;
 

@@ -3,6 +3,7 @@
 // cut into frames queued in the destination's channel for its media clock;
 // and the relay sockets of further media lines following their source.
 #include "codecs/codec_table.h"
+#include "media/rtcp.h"
 #include "media/rtp_receive.h"
 #include "runtime/log.h"
 #include "standins/media.h"

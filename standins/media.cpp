@@ -14,12 +14,6 @@ void open_multicast_ports()
     standin_called("open_multicast_ports");
 }
 
-void call_port::receive_rtcp(call_port& port, const str& datagram, const ip_adr& sender, const rtimestamp& now)
-{
-    if (call_port_calls.receive_rtcp)
-        call_port_calls.receive_rtcp(port, datagram, sender, now);
-}
-
 void call_port::receive_t38(call_port& port, const str& datagram, const ip_adr& sender, const rtimestamp& now)
 {
     if (call_port_calls.receive_t38)
@@ -59,12 +53,6 @@ void call_port_event_dialog_dtmf(int slot, char key)
         call_port_offer_answer_calls.dialog_dtmf(slot, key);
 }
 
-void call_port_negotiate_rtcp_xr(call_port& port, const str& value)
-{
-    if (call_port_offer_answer_calls.negotiate_rtcp_xr)
-        call_port_offer_answer_calls.negotiate_rtcp_xr(port, value);
-}
-
 call_port_response_hooks call_port_response_calls = {};
 
 void call_port_update_passthrough(call_port& port)
@@ -73,11 +61,6 @@ void call_port_update_passthrough(call_port& port)
         call_port_response_calls.update_passthrough(port);
     else
         standin_called("call_port::update_passthrough");
-}
-
-void call_port_send_rtcp_bye(call_port&, const str&)
-{
-    standin_called("call_port_send_rtcp_bye");
 }
 
 call_port_relay_hooks call_port_relay_calls = {};
@@ -127,9 +110,4 @@ void call_port_relay_info_text(call_port& port, const str& text)
         call_port_relay_calls.relay_info_text(port, text);
     else
         standin_called("call_port::relay_info_text");
-}
-
-void call_port_schedule_rtcp_update(call_port&)
-{
-    standin_called("call_port::schedule_rtcp_update");
 }

@@ -1,5 +1,5 @@
 // standins/media.h -- stand-in for the media path of the call ports until it
-// lands: what an RTCP or T.38 packet does to a call (reports, fax relay) and
+// lands: what a T.38 packet does to a call (fax relay) and
 // the paging sockets. Each receive entry goes to a hook that tests set; while
 // a hook is null the packet is read and dropped. The receive entries are
 // static members of call_port (media/call_port.h) defined here.
@@ -13,7 +13,6 @@
 #include "media/call_port.h"
 
 struct call_port_hooks {
-    void (*receive_rtcp)(call_port& port, const str& datagram, const ip_adr& sender, const rtimestamp& now);
     void (*receive_t38)(call_port& port, const str& datagram, const ip_adr& sender, const rtimestamp& now);
 };
 extern call_port_hooks call_port_calls;
@@ -42,23 +41,19 @@ extern call_port_rtp_destination_hooks call_port_rtp_destination_calls;
 void call_port_choose_rtp_destination(call_port& port);
 
 // What the offer and answer of a leg asks of work that lands later: fax
-// relay takes descriptions while it is active, RTCP reports learn the peer's
-// RTCP-XR wishes. While a hook is null no fax answer is accepted and the
-// RTCP-XR wishes stay as the settings made them.
+// relay takes descriptions while it is active. While a hook is null no fax
+// answer is accepted.
 struct call_port_offer_answer_hooks {
     void (*update_t38_peer)(call_port& port, const sdp& description);
     // True when the port answers the description with fax; then DialogDTMF "F".
     bool (*answer_t38)(call_port& port, const sdp& description);
     void (*dialog_dtmf)(int slot, char key);
-    void (*negotiate_rtcp_xr)(call_port& port, const str& value);
 };
 extern call_port_offer_answer_hooks call_port_offer_answer_calls;
 
 void call_port_update_t38_peer(call_port& port, const sdp& description);
 bool call_port_answer_t38(call_port& port, const sdp& description);
 void call_port_event_dialog_dtmf(int slot, char key);
-// One trimmed a=rtcp-xr value of the peer.
-void call_port_negotiate_rtcp_xr(call_port& port, const str& value);
 
 // What a leg's responses ask of work that lands later: the media relay's
 // decision whether the answered leg passes its media through. While the hook
@@ -69,10 +64,6 @@ struct call_port_response_hooks {
 extern call_port_response_hooks call_port_response_calls;
 
 void call_port_update_passthrough(call_port& port);
-
-// The RTCP BYE a leg sends when it ends, with its reason text; RTCP sending
-// lands with the RTCP reports. Only logs for now.
-void call_port_send_rtcp_bye(call_port& port, const str& reason);
 
 // What a leg passes on of the INFO requests of its dialog; the port media
 // commands will own these. While a hook is null the relays only log, and a
@@ -93,7 +84,3 @@ void call_port_report_dtmf_event(call_port& port, int code);
 void call_port_relay_dtmf_info(call_port& port, int key);
 void call_port_relay_info(call_port& port, const str& body);
 void call_port_relay_info_text(call_port& port, const str& text);
-
-// Starts the port's media and arms its RTCP report timer; the media clock and
-// the RTCP reports will own it. Only logs for now.
-void call_port_schedule_rtcp_update(call_port& port);

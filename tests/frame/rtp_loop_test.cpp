@@ -81,9 +81,11 @@ int slot_of(const call_port& port)
     return (int)(&port - call_ports);
 }
 
-void on_rtcp(call_port& port, const str& d, const ip_adr& sender, const rtimestamp&)
+// RTCP goes to the port's own receive path, which takes the first sender as
+// the port's RTCP source.
+bool rtcp_reached(int slot, const ip_adr& sender)
 {
-    packets.push_back({slot_of(port), "rtcp", text_of(d), sender});
+    return call_ports[slot].rtcp_source == sender;
 }
 void on_t38(call_port& port, const str& d, const ip_adr& sender, const rtimestamp&)
 {
@@ -107,7 +109,7 @@ protected:
         mutexes_disabled = false;
         log_capture_start();
         set_log_category(2, true);
-        call_port_calls = {on_rtcp, on_t38};
+        call_port_calls = {on_t38};
     }
     void TearDown() override
     {
@@ -170,6 +172,7 @@ TEST_F(rtp_loop_test, port_sockets_reach_their_handlers_and_idle_load_is_zero)
     srv_run_mutex.lock();
     call_port& port = call_ports[5];
     port.in_use = true;
+    port.rtcp_source.clear();
     port.ipv4 = true;
     port.rtp4 = open_socket();
     port.rtcp4 = open_socket();
@@ -185,9 +188,10 @@ TEST_F(rtp_loop_test, port_sockets_reach_their_handlers_and_idle_load_is_zero)
     EXPECT_EQ(port.rtp_source, address_of(peer));
     srv_run_mutex.unlock();
     send_to(peer, port.rtcp4, "rtcp-data");
-    ASSERT_TRUE(wait_for([] { return packets.size() == 1; }));
+    ip_adr peer_address = address_of(peer);
+    ASSERT_TRUE(wait_for([&] { return rtcp_reached(5, peer_address); }));
     send_to(peer, port.t38_4, "t38-data");
-    ASSERT_TRUE(wait_for([] { return packets.size() == 2; }));
+    ASSERT_TRUE(wait_for([] { return packets.size() == 1; }));
     srv_run_mutex.lock();
     std::vector<std::string> seen;
     for (const media_packet& p : packets) {
@@ -196,7 +200,7 @@ TEST_F(rtp_loop_test, port_sockets_reach_their_handlers_and_idle_load_is_zero)
         EXPECT_EQ(p.sender, address_of(peer));
     }
     srv_run_mutex.unlock();
-    EXPECT_EQ(seen, (std::vector<std::string>{"rtcp:rtcp-data", "t38:t38-data"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"t38:t38-data"}));
     // Idle with a socket to watch and a media job far away: the loop waits
     // in select 200 ms at a time and measures each pass.
     timeout far;
@@ -248,14 +252,6 @@ TEST_F(rtp_loop_test, passthrough_is_relayed_to_the_listening_port)
     EXPECT_TRUE(log_capture_has("Passthrough: Changing destination"));
 }
 
-bool got_packet(int slot, const std::string& kind, const std::string& data)
-{
-    for (const media_packet& p : packets)
-        if (p.slot == slot && p.kind == kind && p.data == data)
-            return true;
-    return false;
-}
-
 TEST_F(rtp_loop_test, port_sockets_numbered_above_1024_are_served)
 {
     low_descriptors_taken taken(1100);
@@ -265,6 +261,7 @@ TEST_F(rtp_loop_test, port_sockets_numbered_above_1024_are_served)
     srv_run_mutex.lock();
     call_port& port = call_ports[6];
     port.in_use = true;
+    port.rtcp_source.clear();
     port.ipv4 = true;
     port.rtp4 = open_socket();
     port.rtcp4 = open_socket();
@@ -277,7 +274,8 @@ TEST_F(rtp_loop_test, port_sockets_numbered_above_1024_are_served)
     send_to(peer, port.rtp4, rtp_loop_datagram("high-rtp"));
     EXPECT_TRUE(wait_for([&] { return port.rx_packets == rtp_before + 1; }));
     send_to(peer, port.rtcp4, "high-rtcp");
-    EXPECT_TRUE(wait_for([] { return got_packet(6, "rtcp", "high-rtcp"); }));
+    ip_adr peer_address = address_of(peer);
+    EXPECT_TRUE(wait_for([&] { return rtcp_reached(6, peer_address); }));
     srv_run_mutex.lock();
     call_port_map.erase(str("call-6"));
     port.rtp4.close();

@@ -220,3 +220,29 @@ TEST_F(rtp_receive_latching, offer_answer_opens_the_window_again)
 }
 
 }
+
+namespace rtp_receive_packets_test {
+
+TEST_F(rtp_receive_test, accepted_packets_feed_the_reception_statistics)
+{
+    port().stats.xr_active = true;
+    rtp_header h;
+    h.seq = 10;
+    receive(h, str("voice"), 20);
+    h.seq++;
+    h.ts += 160;
+    clock += rtimestamp::from_ms(60);
+    call_port::receive_rtp(port(), rtp_packet(h, str("voice")), peer, clock, 4321);
+    EXPECT_GT(port().stats.jitter, 0);
+    ASSERT_EQ(port().stats.received.count(11), 1u);
+    EXPECT_EQ(port().stats.received.at(11).time, 4321u);
+    EXPECT_EQ(port().stats.received.at(11).timestamp, h.ts);
+    // A dropped packet leaves them alone.
+    rtp_header stranger;
+    stranger.ssrc = 0x77777777u;
+    stranger.seq = 12;
+    receive(stranger, str("voice"), 10);
+    EXPECT_EQ(port().stats.received.count(12), 0u);
+}
+
+}
