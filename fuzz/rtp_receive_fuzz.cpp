@@ -41,6 +41,7 @@ void rtp_fuzz_reset(call_port& cp, int slot)
     cp.rx_packets = cp.rx_octets = cp.tx_packets = cp.tx_octets = 0;
     cp.relayed_packets = cp.relayed_bytes = 0;
     cp.srtp_drops = 0;
+    cp.stats.reset();
     cp.rx_event_pt = -1;
     cp.last_event_ts = 0;
     cp.inband_event = -1;

@@ -246,3 +246,22 @@ TEST_F(rtp_receive_test, accepted_packets_feed_the_reception_statistics)
 }
 
 }
+
+namespace rtp_receive_packets_test {
+
+// A peer's timestamp may jump by half the clock: the transit difference is
+// then the most negative 32-bit number, which has no positive twin.
+TEST_F(rtp_receive_test, timestamp_jump_of_half_the_clock_keeps_the_jitter_valid)
+{
+    rtp_header h;
+    h.ts = 0;
+    receive(h, str("voice"));
+    h.seq++;
+    h.ts = 0x80000000u;
+    receive(h, str("voice"), 0);
+    EXPECT_EQ(port().rx_packets, 2u);
+    EXPECT_GE(port().stats.jitter, 0);
+    EXPECT_GE(port().stats.largest_d, 0);
+}
+
+}
