@@ -44,10 +44,15 @@ TEST_F(relay_source, first_packet_sets_the_destination_and_alternating_sources_k
     EXPECT_EQ(entry.remote, address_of(first));
     EXPECT_EQ(reached(), "first");
     EXPECT_TRUE(log_capture_has("Passthrough: Changing destination"));
+    rtimestamp start = rtimestamp::now();
     for (int i = 0; i < 5; i++) {
         call_port::check_passthrough_source(entry, address_of(second));
         call_port::check_passthrough_source(entry, address_of(first));
     }
+    // The case needs packets less than 100 ms apart; a machine that stalled
+    // longer than that in the loop has not shown it.
+    if (rtimestamp::now().ms_since(start) >= 90)
+        GTEST_SKIP() << "the alternating packets were not quick enough";
     EXPECT_EQ(entry.remote, address_of(first));
     EXPECT_EQ(reached(), "first");
 }
