@@ -12,8 +12,8 @@
 // slot number, and every such link is undone on both sides when either port
 // is released. Timers carry the slot, never a pointer. The slots live from
 // start-up to exit and are reused: a call allocates no port.
-// The receive entries that later work owns are defined by standins/media.cpp
-// for now.
+// The RTP receive entry is media/rtp_receive.cpp's; the other receive entries
+// that later work owns are defined by standins/media.cpp for now.
 #pragma once
 
 #include <cstdint>
@@ -188,6 +188,10 @@ public:
     std::set<int> rtp_destinations;     // slots this port sends its media to
     int32_t peer = -1;                  // the only destination, else -1
     str remote_ssrc;
+    // Source latching (media/rtp_receive.h): the first packet of the window
+    // (0: the next one opens it) and the packets taken in it.
+    rtimestamp latch_start;
+    int32_t latch_packets = 0;
     bool symmetric_rtp = true;
     ip_adr rtp_source, rtp_destination, rtcp_source, rtcp_destination;
     rtimestamp last_rx;

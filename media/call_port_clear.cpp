@@ -112,6 +112,12 @@ static void clear_media(call_port& cp)
     cp.synth_samples = 0;
     cp.remote_ssrc.clear();
     cp.rtp_source.clear();
+    cp.latch_start = rtimestamp();
+    cp.latch_packets = 0;
+    // The relay counters are the call's: the next call on the slot starts at 0.
+    cp.last_passthrough = rtimestamp();
+    cp.passthrough_packets = cp.passthrough_bytes = 0;
+    cp.relayed_packets = cp.relayed_bytes = 0;
     cp.rtp_destination.clear();
     cp.rtcp_source.clear();
     cp.rtcp_destination.clear();

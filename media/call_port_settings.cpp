@@ -2,6 +2,7 @@
 // allocated port made ready for a new dialog.
 #include "media/call_port.h"
 #include "media/leg_invite.h"
+#include "media/rtp_receive.h"
 #include "runtime/random.h"
 #include "settings/settings.h"
 #include "sip/port_traces.h"
@@ -59,6 +60,7 @@ static void apply_media_counters(call_port& cp)
     cp.tone_detect = false;
     cp.rx_packets = cp.tx_packets = cp.rx_octets = cp.tx_octets = 0;
     cp.rx_ext_seq = 32768;
+    rtp_receive_open_latch(cp);
     cp.mix_seq = cp.mix_repeat = 0;
     cp.stats.reset();
     cp.rtp_received = cp.talkspurt = cp.dtmf_marker_sent = false;

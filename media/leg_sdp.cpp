@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "media/rtcp.h"
+#include "media/rtp_receive.h"
 #include "runtime/encoding.h"
 #include "runtime/log.h"
 #include "settings/settings.h"
@@ -241,6 +242,8 @@ int call_port_process_sdp(call_port& port, const sdp& description, bool accept_k
     // Bridged descriptions without audio take the normal path until media
     // pass-through between ports exists.
     port.remote_sdp = description;
+    // The peer may send from wherever its new description says: latch afresh.
+    rtp_receive_open_latch(port);
     port.codec_map.clear();
     port.media_address.adr = string_to_ip(description.connection_address);
     int rtcp_port = 0;

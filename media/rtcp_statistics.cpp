@@ -84,7 +84,10 @@ void rtp_statistics::add_transit(uint32_t timestamp, uint32_t arrival)
 {
     if (has_previous) {
         int32_t d = (int32_t)((timestamp - previous_timestamp) + (previous_arrival - arrival));
-        int32_t magnitude = d < 0 ? (int32_t)(0u - (uint32_t)d) : d;
+        // A jump of half the clock gives the most negative d, whose magnitude
+        // does not fit: it counts as the largest that does.
+        uint32_t size = d < 0 ? 0u - (uint32_t)d : (uint32_t)d;
+        int32_t magnitude = size > (uint32_t)INT32_MAX ? INT32_MAX : (int32_t)size;
         if (samples == 0 || magnitude < smallest_d)
             smallest_d = magnitude;
         if (magnitude > largest_d)

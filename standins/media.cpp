@@ -14,28 +14,10 @@ void open_multicast_ports()
     standin_called("open_multicast_ports");
 }
 
-void call_port::receive_rtp(call_port& port, const str& datagram, const ip_adr& sender, const rtimestamp& now,
-                            uint32_t kernel_time)
-{
-    if (call_port_calls.receive_rtp)
-        call_port_calls.receive_rtp(port, datagram, sender, now, kernel_time);
-}
-
 void call_port::receive_t38(call_port& port, const str& datagram, const ip_adr& sender, const rtimestamp& now)
 {
     if (call_port_calls.receive_t38)
         call_port_calls.receive_t38(port, datagram, sender, now);
-}
-
-void call_port::check_passthrough_source(passthrough_entry& entry, const ip_adr& sender)
-{
-    rtimestamp now = rtimestamp::now();
-    if (sender != entry.remote && (entry.last_change.ns == 0 || now.ns - entry.last_change.ns > 100000000)) {
-        if (log_enabled(2, 5))
-            log_message(2, 5, "Passthrough: Changing destination", str::null);
-        entry.remote = sender;
-    }
-    entry.last_change = now;
 }
 
 call_port_timeout_hooks call_port_timeout_calls = {};

@@ -1,10 +1,8 @@
 // standins/media.h -- stand-in for the media path of the call ports until it
-// lands: what an RTP, RTCP or T.38 packet does to a call (jitter buffer, SRTP,
-// transcoding, fax relay), how a pass-through stream follows its source, and
-// the paging sockets. Each
-// receive entry goes to a hook that tests set; while a hook is null the
-// packet is read and dropped. The receive entries are static members of
-// call_port (media/call_port.h) defined here.
+// lands: what a T.38 packet does to a call (fax relay) and
+// the paging sockets. Each receive entry goes to a hook that tests set; while
+// a hook is null the packet is read and dropped. The receive entries are
+// static members of call_port (media/call_port.h) defined here.
 // Owns:    call_port_calls.
 // Lock:    srv_run_mutex, held by the callers.
 // Runs on: the RTP thread; open_multicast_ports on main at start-up.
@@ -15,8 +13,6 @@
 #include "media/call_port.h"
 
 struct call_port_hooks {
-    void (*receive_rtp)(call_port& port, const str& datagram, const ip_adr& sender, const rtimestamp& now,
-                        uint32_t kernel_time);
     void (*receive_t38)(call_port& port, const str& datagram, const ip_adr& sender, const rtimestamp& now);
 };
 extern call_port_hooks call_port_calls;

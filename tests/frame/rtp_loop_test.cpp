@@ -62,6 +62,12 @@ TEST(rtp_load, sums_add_up_over_passes_and_reset_on_reading)
     EXPECT_EQ(get_rtp_thread_load(), 0);
 }
 
+// An RTP packet (version 2, payload type 0, sequence 1) carrying the text.
+std::string rtp_loop_datagram(const std::string& payload)
+{
+    return std::string("\x80\x00\x00\x01\x00\x00\x00\xa0\x12\x34\x56\x78", 12) + payload;
+}
+
 // Hooks run on the RTP thread with srv_run_mutex held.
 struct media_packet {
     int slot;
@@ -75,10 +81,6 @@ int slot_of(const call_port& port)
     return (int)(&port - call_ports);
 }
 
-void on_rtp(call_port& port, const str& d, const ip_adr& sender, const rtimestamp&, uint32_t)
-{
-    packets.push_back({slot_of(port), "rtp", text_of(d), sender});
-}
 // RTCP goes to the port's own receive path, which takes the first sender as
 // the port's RTCP source.
 bool rtcp_reached(int slot, const ip_adr& sender)
@@ -107,7 +109,7 @@ protected:
         mutexes_disabled = false;
         log_capture_start();
         set_log_category(2, true);
-        call_port_calls = {on_rtp, on_t38};
+        call_port_calls = {on_t38};
     }
     void TearDown() override
     {
@@ -176,15 +178,20 @@ TEST_F(rtp_loop_test, port_sockets_reach_their_handlers_and_idle_load_is_zero)
     port.rtcp4 = open_socket();
     port.t38_4 = open_socket();
     call_port_map.emplace(str("call-5"), 5);
+    uint32_t rtp_before = port.rx_packets;
     srv_run_mutex.unlock();
     start_loop();
-    send_to(peer, port.rtp4, "rtp-data");
-    ASSERT_TRUE(wait_for([] { return packets.size() == 1; }));
+    std::string rtp = rtp_loop_datagram("rtp-data");
+    send_to(peer, port.rtp4, rtp);
+    ASSERT_TRUE(wait_for([&] { return port.rx_packets == rtp_before + 1; }));
+    srv_run_mutex.lock();
+    EXPECT_EQ(port.rtp_source, address_of(peer));
+    srv_run_mutex.unlock();
     send_to(peer, port.rtcp4, "rtcp-data");
     ip_adr peer_address = address_of(peer);
     ASSERT_TRUE(wait_for([&] { return rtcp_reached(5, peer_address); }));
     send_to(peer, port.t38_4, "t38-data");
-    ASSERT_TRUE(wait_for([] { return packets.size() == 2; }));
+    ASSERT_TRUE(wait_for([] { return packets.size() == 1; }));
     srv_run_mutex.lock();
     std::vector<std::string> seen;
     for (const media_packet& p : packets) {
@@ -193,7 +200,7 @@ TEST_F(rtp_loop_test, port_sockets_reach_their_handlers_and_idle_load_is_zero)
         EXPECT_EQ(p.sender, address_of(peer));
     }
     srv_run_mutex.unlock();
-    EXPECT_EQ(seen, (std::vector<std::string>{"rtp:rtp-data", "t38:t38-data"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"t38:t38-data"}));
     // Idle with a socket to watch and a media job far away: the loop waits
     // in select 200 ms at a time and measures each pass.
     timeout far;
@@ -245,14 +252,6 @@ TEST_F(rtp_loop_test, passthrough_is_relayed_to_the_listening_port)
     EXPECT_TRUE(log_capture_has("Passthrough: Changing destination"));
 }
 
-bool got_packet(int slot, const std::string& kind, const std::string& data)
-{
-    for (const media_packet& p : packets)
-        if (p.slot == slot && p.kind == kind && p.data == data)
-            return true;
-    return false;
-}
-
 TEST_F(rtp_loop_test, port_sockets_numbered_above_1024_are_served)
 {
     low_descriptors_taken taken(1100);
@@ -267,12 +266,13 @@ TEST_F(rtp_loop_test, port_sockets_numbered_above_1024_are_served)
     port.rtp4 = open_socket();
     port.rtcp4 = open_socket();
     call_port_map.emplace(str("call-6"), 6);
+    uint32_t rtp_before = port.rx_packets;
     srv_run_mutex.unlock();
     taken.release();
     ASSERT_GE(port.rtp4.fd(), 1024);
     start_loop();
-    send_to(peer, port.rtp4, "high-rtp");
-    EXPECT_TRUE(wait_for([] { return got_packet(6, "rtp", "high-rtp"); }));
+    send_to(peer, port.rtp4, rtp_loop_datagram("high-rtp"));
+    EXPECT_TRUE(wait_for([&] { return port.rx_packets == rtp_before + 1; }));
     send_to(peer, port.rtcp4, "high-rtcp");
     ip_adr peer_address = address_of(peer);
     EXPECT_TRUE(wait_for([&] { return rtcp_reached(6, peer_address); }));

@@ -14,10 +14,15 @@ namespace call_port_concurrency_test {
 std::atomic<int> received{0};
 int last_slot = -1;     // under srv_run_mutex
 
-void count_rtp(call_port& port, const str&, const ip_adr&, const rtimestamp&, uint32_t)
+// Counts a datagram the port's receive path took as RTP.
+void receive_and_count(call_port& port, const str& datagram, const ip_adr& sender)
 {
-    last_slot = port.index;
-    received++;
+    uint32_t before = port.rx_packets;
+    call_port::receive_rtp(port, datagram, sender, rtimestamp::now(), 0);
+    if (port.rx_packets > before) {
+        last_slot = port.index;
+        received++;
+    }
 }
 
 // The RTP loop's round: the descriptors of the live ports under the lock,
@@ -48,7 +53,7 @@ void read_ports_once(std::vector<char>& buffer)
         ip_adr sender;
         cp.rtp4.receive_from(datagram, sender, buffer.data(), (int)buffer.size());
         if (!datagram.empty())
-            call_port::receive_rtp(cp, datagram, sender, rtimestamp::now(), 0);
+            receive_and_count(cp, datagram, sender);
     }
     srv_run_mutex.unlock();
 }
@@ -58,7 +63,6 @@ class call_port_concurrency : public call_port_test {};
 TEST_F(call_port_concurrency, rtp_reader_and_allocation_share_the_ports)
 {
     mutexes_disabled = false;
-    call_port_calls.receive_rtp = count_rtp;
     std::atomic<bool> stop{false};
     std::thread reader([&stop] {
         std::vector<char> buffer(2048);
@@ -78,7 +82,7 @@ TEST_F(call_port_concurrency, rtp_reader_and_allocation_share_the_ports)
         ASSERT_GT(port, 0);
         int before = received;
         client.set(ip_adr(str("\x7f\x00\x00\x01", 4), port));
-        client.send(str("rtp"));
+        client.send(str("\x80\x00\x00\x01\x00\x00\x00\xa0\x12\x34\x56\x78rtp", 15));
         for (int wait = 0; wait < 2000 && received == before; wait++)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         srv_run_mutex.lock();
@@ -89,7 +93,6 @@ TEST_F(call_port_concurrency, rtp_reader_and_allocation_share_the_ports)
     }
     stop = true;
     reader.join();
-    call_port_calls.receive_rtp = nullptr;
     EXPECT_EQ(delivered, rounds);
     EXPECT_EQ(call_port_map_size(), 0);
     for (int i = 0; i < call_port_slots; i++)

@@ -1,0 +1,195 @@
+// media/rtp_receive.cpp -- call_port::receive_rtp: the header, the source and
+// SSRC of a received RTP packet, SRTP and the extended sequence number, then
+// the stages of rtp_receive_samples.cpp and rtp_relay.cpp.
+#include "media/rtp_receive.h"
+
+#include "codecs/codec_table.h"
+#include "media/srtp.h"
+#include "runtime/log.h"
+#include "standins/media.h"
+
+static const int rtp_fixed_header = 12;
+static const int srtp_master_key_bytes = 16;
+static const int srtp_master_salt_bytes = 14;
+// A new SSRC this soon after the last packet is taken for a stray packet.
+static const int rtp_ssrc_settle_ms = 100;
+
+static uint32_t rtp_read_u32(const str& p, int at)
+{
+    return (uint32_t)p.at(at) << 24 | (uint32_t)p.at(at + 1) << 16 | (uint32_t)p.at(at + 2) << 8 |
+           (uint32_t)p.at(at + 3);
+}
+
+// The header with its CSRC list and extension; -1 when they pass the end of
+// the datagram (such a packet is no RTP we can read).
+static int rtp_header_bytes(const str& packet)
+{
+    int first = packet.at(0);
+    int length = rtp_fixed_header + 4 * (first & 0x0F);
+    if (first & 0x10) {
+        if (length + 4 > packet.length())
+            return -1;
+        length += 4 + 4 * (packet.at(length + 2) << 8 | packet.at(length + 3));
+    }
+    return length <= packet.length() ? length : -1;
+}
+
+// RFC 3550 A.1: the sequence number is put into the cycle nearest the last
+// one, so a wrap moves on to the next cycle and a late packet from before the
+// wrap stays in the old one.
+static int32_t rtp_extend_sequence(int32_t last, int seq)
+{
+    uint32_t candidate = ((uint32_t)last & 0xFFFF0000u) | (uint32_t)seq;
+    int32_t delta = (int32_t)(candidate - (uint32_t)last);
+    if (delta < -32768)
+        candidate += 65536u;
+    else if (delta > 32768)
+        candidate -= 65536u;
+    return (int32_t)candidate;
+}
+
+void rtp_receive_open_latch(call_port& port)
+{
+    port.latch_start = rtimestamp();
+    port.latch_packets = 0;
+}
+
+static bool rtp_latch_window_open(const call_port& port, const rtimestamp& now)
+{
+    if (port.latch_start.is_zero())
+        return true;
+    return port.latch_packets < rtp_latch_packets && now.ms_since(port.latch_start) < rtp_latch_ms;
+}
+
+// A packet from the latched source is always welcome; one from elsewhere only
+// inside the window, or when it carries on the stream being received.
+static bool rtp_source_acceptable(const call_port& port, const str& packet, const ip_adr& sender,
+                                  const rtimestamp& now)
+{
+    if (sender == port.rtp_source || rtp_latch_window_open(port, now))
+        return true;
+    if (port.remote_ssrc.empty() || !packet.substr(8, 4).equals(port.remote_ssrc))
+        return false;
+    int seq = packet.at(2) << 8 | packet.at(3);
+    int ahead = (seq - (port.rx_ext_seq & 0xFFFF)) & 0xFFFF;
+    return ahead >= 1 && ahead <= rtp_latch_seq_ahead;
+}
+
+// SRTP: the tag is checked before anything of the port changes. A packet of
+// a new SSRC is checked with a context keyed afresh (its rollover counter
+// starts at 0), which becomes the port's only when the packet is genuine.
+// False: the packet is dropped.
+static bool rtp_unprotect(call_port& port, str& packet, bool new_ssrc)
+{
+    srtp_context fresh;
+    srtp_context* rx = &port.srtp[0];
+    if (new_ssrc) {
+        fresh = port.srtp[0];
+        fresh.set_key(port.rx_key.left(srtp_master_key_bytes),
+                      port.rx_key.substr(srtp_master_key_bytes, srtp_master_salt_bytes));
+        rx = &fresh;
+    }
+    uint32_t ext_seq = 0;
+    srtp_result r = srtp_unprotect_rtp(*rx, packet, ext_seq);
+    if (r == srtp_wrong_mac)
+        srtp_count_drop(port.srtp_drops);
+    if (r != srtp_ok)
+        return false;
+    if (new_ssrc)
+        port.srtp[0] = fresh;
+    port.rx_ext_seq = (int32_t)ext_seq;
+    return true;
+}
+
+static void rtp_note_accepted(call_port& port, const str& datagram, const rtimestamp& now, uint32_t kernel_time)
+{
+    port.rx_packets++;
+    port.rx_octets += (uint32_t)datagram.length();
+    port.rtp_received = true;
+    uint32_t timestamp = rtp_read_u32(datagram, 4);
+    port.stats.add_transit(timestamp, now.to_8khz_units());
+    port.last_rx = now;
+    if (port.stats.xr_active)
+        port.stats.add_receipt(port.rx_ext_seq, timestamp, kernel_time);
+    if (port.latch_start.is_zero())
+        port.latch_start = now;
+    if (port.latch_packets < rtp_latch_packets)
+        port.latch_packets++;
+}
+
+static void rtp_learn_event_type(call_port& port, const received_rtp& packet)
+{
+    // A 4-byte payload of a voice codec is no telephone-event, whatever its
+    // first byte.
+    if (port.rx_event_pt != -1 || packet.payload.length() != 4 || packet.payload.at(0) > 11 ||
+        is_audio_codec(packet.codec))
+        return;
+    port.rx_event_pt = packet.payload_type;
+    if (log_enabled(2, 7))
+        log_message(2, 7, str::format("Received RFC4733 DTMF on codec %d", format_arg(packet.payload_type)),
+                    str::null);
+}
+
+void call_port::receive_rtp(call_port& port, const str& datagram, const ip_adr& sender, const rtimestamp& now,
+                            uint32_t kernel_time)
+{
+    if (datagram.length() < rtp_fixed_header)
+        return;
+    int first = datagram.at(0);
+    if (first == 0 || first == 1 || (first >> 6) != 2) {
+        port.last_rx = now;
+        return;
+    }
+    int header = rtp_header_bytes(datagram);
+    if (header < 0) {
+        if (log_enabled(2, 8))
+            log_message(2, 8, str::format("%s: RTP header from %s passes the packet, dropped",
+                        format_arg(port.call_id), format_arg(ip_port_to_string(sender))), str::null);
+        return;
+    }
+    if (!rtp_source_acceptable(port, datagram, sender, now)) {
+        if (log_enabled(2, 8))
+            log_message(2, 8, str::format("%s: RTP from %s is not the stream received, dropped",
+                        format_arg(port.call_id), format_arg(ip_port_to_string(sender))), str::null);
+        return;
+    }
+    str ssrc = datagram.substr(8, 4);
+    bool new_ssrc = !ssrc.equals(port.remote_ssrc);
+    bool first_ssrc = port.remote_ssrc.empty();
+    if (new_ssrc && !first_ssrc && now.ms_since(port.last_rx) < rtp_ssrc_settle_ms)
+        return;
+    int32_t before = port.rx_ext_seq;
+    str packet = datagram;
+    if (!port.rx_key.empty()) {
+        if (!rtp_unprotect(port, packet, new_ssrc))
+            return;
+    } else {
+        port.rx_ext_seq = rtp_extend_sequence(port.rx_ext_seq, datagram.at(2) << 8 | datagram.at(3));
+    }
+    if (new_ssrc) {
+        if (!first_ssrc && log_enabled(2, 5))
+            log_message(2, 5, "Tuning to new SSRC", str::null);
+        port.remote_ssrc = ssrc;
+    }
+    if (sender != port.rtp_source) {
+        port.rtp_source = sender;
+        call_port_choose_rtp_destination(port);
+    }
+    rtp_note_accepted(port, datagram, now, kernel_time);
+    if (port.rx_ext_seq == before)
+        return;
+
+    received_rtp received;
+    received.payload_type = datagram.at(1) & 0x7F;
+    received.marker = (datagram.at(1) & 0x80) != 0;
+    received.codec = port.codec_map.payload_to_codec(received.payload_type);
+    received.timestamp = rtp_read_u32(datagram, 4);
+    received.payload = packet.substr(header);
+    rtp_learn_event_type(port, received);
+    if (rtp_receive_needs_samples(port))
+        rtp_receive_decode(port, received);
+    rtp_receive_report_event(port, received);
+    rtp_receive_inband(port, received);
+    rtp_receive_feed(port, received);
+    rtp_receive_relay(port, received, port.rx_ext_seq, now);
+}

@@ -1,0 +1,180 @@
+// media/rtp_relay.cpp -- received media passed on to the ports a port sends
+// to: relayed at once with only the RTP header rewritten (pass-through), or
+// cut into frames queued in the destination's channel for its media clock;
+// and the relay sockets of further media lines following their source.
+#include "codecs/codec_table.h"
+#include "media/rtcp.h"
+#include "media/rtp_receive.h"
+#include "runtime/log.h"
+#include "standins/media.h"
+
+static const int rtp_relay_header = 12;
+static const int rtp_relay_end_bit = 0x80;
+static const int rtp_relay_frame_step = 80;
+// A relay socket follows a new source only after its stream paused this long.
+static const int relay_follow_pause_ms = 100;
+
+void call_port_relay_rtp(call_port& dest, const str& payload, bool marker, int payload_type, const rtimestamp& now)
+{
+    if (payload.empty())
+        return;
+    uint32_t seq = dest.tx_seq;
+    uint32_t ts = dest.tx_ts;
+    str packet((u8)0x80, (u8)((marker ? 0x80 : 0) | (payload_type & 0x7F)), (u8)(seq >> 8), (u8)seq);
+    packet.append(str((u8)(ts >> 24), (u8)(ts >> 16), (u8)(ts >> 8), (u8)ts));
+    packet.append(dest.ssrc);
+    packet.append(payload);
+    if (!dest.tx_key.empty() && srtp_protect_rtp(dest.srtp[1], packet, seq) != srtp_ok)
+        return;
+    if (dest.media_ipv4 && dest.rtp4.is_open())
+        dest.rtp4.send(packet);
+    if (dest.media_ipv6 && dest.rtp6.is_open())
+        dest.rtp6.send(packet);
+    int payload_bytes = packet.length() - rtp_relay_header;
+    dest.tx_packets++;
+    dest.tx_octets += (uint32_t)payload_bytes;
+    dest.relayed_packets++;
+    dest.relayed_bytes += (uint64_t)payload_bytes;
+    dest.tx_seq++;
+    dest.tx_ts += (uint32_t)(8 * dest.packet_ms);
+    dest.last_relayed = now;
+}
+
+static void rtp_relay_fall_back(call_port& dest)
+{
+    dest.passthrough_mode = 0;
+    call_port_schedule_rtcp_update(dest);
+}
+
+// True when the destination took the packet unchanged; it then is the only
+// one to get it.
+static bool rtp_relay_passthrough(call_port& port, call_port& dest, const received_rtp& packet, int32_t ext_seq,
+                                  const rtimestamp& now)
+{
+    if (dest.packet_ms != port.packet_ms) {
+        if (log_enabled(2, 6))
+            log_message(2, 6, str::format("Different packet size (%d and %d), callid %s, falling back to transcoding",
+                        format_arg(dest.packet_ms), format_arg(port.packet_ms), format_arg(port.call_id)), str::null);
+        rtp_relay_fall_back(dest);
+        return false;
+    }
+    int p = dest.codec_map.codec_to_payload(packet.codec);
+    if (p >= 0 && (!dest.codec_lock || dest.chosen_codec == packet.codec || packet.codec == codec_dtmf ||
+                   packet.codec == codec_cn)) {
+        // The offsets are fixed on the first relayed packet of a period, so
+        // the destination's own sequence and timestamp go on without a jump.
+        if (!dest.relaying) {
+            dest.relaying = true;
+            dest.seq_offset = (int32_t)(dest.tx_seq - (uint32_t)ext_seq);
+            dest.ts_offset = (int32_t)(dest.tx_ts - packet.timestamp);
+        }
+        dest.tx_seq = (uint32_t)ext_seq + (uint32_t)dest.seq_offset;
+        dest.tx_ts = packet.timestamp + (uint32_t)dest.ts_offset;
+        call_port_relay_rtp(dest, packet.payload, packet.marker, p, now);
+        return true;
+    }
+    if (dest.chosen_codec != -1) {
+        if (log_enabled(2, 6))
+            log_message(2, 6, str::format("Different Codecs (local %s, remote %s), callid %s, falling back to transcoding",
+                        format_arg(get_codec_name(packet.codec)), format_arg(get_codec_name(dest.chosen_codec)),
+                        format_arg(port.call_id)), str::null);
+        rtp_relay_fall_back(dest);
+    }
+    return false;
+}
+
+static void rtp_relay_event(call_port& port, call_port& dest, const received_rtp& packet)
+{
+    // An event is 4 bytes at least; a shorter payload carries none.
+    if (packet.payload.length() < 4)
+        return;
+    int event = packet.payload.at(0);
+    if (packet.payload.at(1) & rtp_relay_end_bit) {
+        port.tx_event = -1;
+        call_port::clear_channel(dest, port.index, channel_destination);
+        return;
+    }
+    if (event > 15)
+        return;
+    uint32_t ts = packet.timestamp;
+    str key((u8)(ts >> 24), (u8)(ts >> 16), (u8)(ts >> 8), (u8)ts);
+    call_port::queue_dtmf_event(dest, port.index, channel_destination, ts, key, (char)event);
+}
+
+// How a payload is cut into 10-ms frames: bytes a frame, timestamp step a
+// frame, empty slots after each frame (10 ms that the frame already covers).
+struct rtp_frame_cut {
+    int bytes = 0;
+    int step = 0;
+    int empty_slots = 0;
+};
+
+static rtp_frame_cut rtp_frame_cut_of(int codec, int payload_bytes)
+{
+    if (codec == codec_ulaw || codec == codec_alaw || codec == codec_g722)
+        return {80, 80, 0};
+    if (codec == codec_g726)
+        return {40, 80, 0};
+    if (codec == codec_g729)
+        return {10, 80, 0};
+    if (codec == codec_gsm)
+        return payload_bytes % 65 == 0 ? rtp_frame_cut{65, 320, 3} : rtp_frame_cut{33, 160, 1};
+    return {};
+}
+
+static void rtp_relay_frames(call_port& port, call_port& dest, const received_rtp& packet)
+{
+    const str& payload = packet.payload;
+    rtp_frame_cut cut = rtp_frame_cut_of(packet.codec, payload.length());
+    if (cut.bytes == 0)
+        return;
+    uint32_t ts = packet.timestamp;
+    // A short last frame is not queued.
+    for (int at = 0; at + cut.bytes <= payload.length(); at += cut.bytes) {
+        call_port::queue_frame(dest, port.index, channel_destination, (uint32_t)packet.codec, ts,
+                               payload.substr(at, cut.bytes));
+        for (int slot = 1; slot <= cut.empty_slots; slot++)
+            call_port::queue_frame(dest, port.index, channel_destination, (uint32_t)packet.codec,
+                                   ts + (uint32_t)(slot * rtp_relay_frame_step), str());
+        ts += (uint32_t)cut.step;
+    }
+}
+
+void rtp_receive_relay(call_port& port, const received_rtp& packet, int32_t ext_seq, const rtimestamp& now)
+{
+    // A payload type without a codec only moves the counters.
+    if (packet.codec < 0)
+        return;
+    for (int slot : port.rtp_destinations) {
+        if (slot < 0 || slot >= call_port_slots || call_port::is_free(call_ports[slot]))
+            continue;
+        call_port& dest = call_ports[slot];
+        if (dest.passthrough_mode == 1 && rtp_relay_passthrough(port, dest, packet, ext_seq, now))
+            return;
+        if (packet.codec == codec_dtmf)
+            rtp_relay_event(port, dest, packet);
+        else
+            rtp_relay_frames(port, dest, packet);
+    }
+}
+
+static void set_relay_destination(passthrough_entry& entry, const ip_adr& address)
+{
+    if (log_enabled(2, 8))
+        log_message(2, 8, str::format("Passthrough: Setting destination to %s", format_arg(ip_port_to_string(address))),
+                    str::null);
+    entry.remote = address;
+    entry.socket.set(address);
+}
+
+void call_port::check_passthrough_source(passthrough_entry& entry, const ip_adr& sender)
+{
+    rtimestamp now = rtimestamp::now();
+    if (sender != entry.remote &&
+        (entry.last_change.is_zero() || now.ms_since(entry.last_change) > relay_follow_pause_ms)) {
+        if (log_enabled(2, 5))
+            log_message(2, 5, "Passthrough: Changing destination", str::null);
+        set_relay_destination(entry, sender);
+    }
+    entry.last_change = now;
+}
