@@ -69,13 +69,12 @@ public:
     }
 };
 
-// A free UDP port of 127.0.0.1 at the moment of asking.
+// A free UDP port of 127.0.0.1, drawn below the kernel's ephemeral range so
+// that no socket of another test bound to port 0 takes it before the peer
+// binds it.
 inline int free_udp_port()
 {
-    UDP probe;
-    if (!probe.open(0, str("\x7f\x00\x00\x01", 4), true))
-        return 0;
-    return probe.get_port();
+    return free_port(SOCK_DGRAM);
 }
 
 

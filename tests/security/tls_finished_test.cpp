@@ -68,8 +68,11 @@ TEST(tls_finished, a_wrong_finished_ends_the_session)
                     random_bytes(100));
         tls_prepare(p.server, 0, tls_version_10(), tls::TLS_RSA_WITH_RC4_128_SHA, p.client.parameters.client_random,
                     p.client.parameters.server_random, p.client.handshake_messages);
-        if (c.change == 0)
-            p.server.handshake_messages.set_char(7, 'x');
+        if (c.change == 0) {
+            // Flipped, not overwritten: the random byte may already be any value.
+            str& messages = p.server.handshake_messages;
+            messages.set_char(7, (char)(messages.at(7) ^ 1));
+        }
         str pre_master = tls_version_10() + random_bytes(46);
         p.client.compute_master_secret(pre_master);
         p.server.compute_master_secret(c.change == 2 ? tls_version_10() + random_bytes(46) : pre_master);
