@@ -2,6 +2,7 @@
 // binding of the call legs (see the header).
 #include "media/leg_routing.h"
 
+#include "media/rtp_destination.h"
 #include "net/ip_adr.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"

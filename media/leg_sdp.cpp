@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "media/rtcp.h"
+#include "media/rtp_destination.h"
 #include "media/rtp_receive.h"
 #include "runtime/encoding.h"
 #include "runtime/log.h"

@@ -7,6 +7,7 @@
 #include "media/leg_invite.h"
 #include "media/leg_requests.h"
 #include "media/leg_routing.h"
+#include "media/rtp_destination.h"
 #include "media/rtcp.h"
 #include "net/host_port.h"
 #include "settings/settings.h"
@@ -76,7 +77,6 @@ static bool start_media_only(call_port& port, const outbound_leg_request& r)
     ip_adr destination(string_to_ip(get_host_part(rest)), ports.field(0, ':').to_int());
     int payload = ports.field(1, ':').to_int();
     port.media_address = destination;
-    port.rtp_destination = destination;
     int codec = local_payload_to_codec(payload);
     port.chosen_codec = codec;
     if (codec >= 0)
@@ -88,6 +88,7 @@ static bool start_media_only(call_port& port, const outbound_leg_request& r)
     port.srtp[1].reset();
     port.multicast = true;
     port.media_ipv4 = port.media_ipv6 = false;
+    call_port_choose_rtp_destination(port);
     // The canonical name is kept with its terminating NUL, as RTCP sends it.
     port.cname = r.to;
     port.cname.append('\0');

@@ -4,6 +4,7 @@
 #include "media/rtp_receive.h"
 
 #include "codecs/codec_table.h"
+#include "media/rtp_destination.h"
 #include "media/srtp.h"
 #include "runtime/log.h"
 #include "standins/media.h"

@@ -7,7 +7,6 @@
 #include "standins/standin_log.h"
 
 call_port_hooks call_port_calls = {};
-call_port_rtp_destination_hooks call_port_rtp_destination_calls = {};
 
 void open_multicast_ports()
 {
@@ -26,12 +25,6 @@ void call_port_on_transaction_timeout(int index)
 {
     if (call_port_timeout_calls.on_transaction_timeout)
         call_port_timeout_calls.on_transaction_timeout(index);
-}
-
-void call_port_choose_rtp_destination(call_port& port)
-{
-    if (call_port_rtp_destination_calls.choose_rtp_destination)
-        call_port_rtp_destination_calls.choose_rtp_destination(port);
 }
 
 call_port_offer_answer_hooks call_port_offer_answer_calls = {};

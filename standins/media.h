@@ -32,14 +32,6 @@ extern call_port_timeout_hooks call_port_timeout_calls;
 // The port's INVITE transaction ended before the call was answered.
 void call_port_on_transaction_timeout(int index);
 
-// The leg's RTP destination chosen again after its symmetric-RTP flag
-// changed; the media path will own it. Nothing happens while the hook is null.
-struct call_port_rtp_destination_hooks {
-    void (*choose_rtp_destination)(call_port& port);
-};
-extern call_port_rtp_destination_hooks call_port_rtp_destination_calls;
-void call_port_choose_rtp_destination(call_port& port);
-
 // What the offer and answer of a leg asks of work that lands later: fax
 // relay takes descriptions while it is active. While a hook is null no fax
 // answer is accepted.

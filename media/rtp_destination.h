@@ -1,0 +1,15 @@
+// media/rtp_destination.h -- where a call port sends its RTP: the peer's
+// latched source (symmetric RTP) or the address of its description.
+// Owns:    nothing beyond the addressing fields of the port it is handed.
+// Lock:    srv_run_mutex, held by every caller.
+// Runs on: the RTP thread (a new source), the threads that process SIP
+//          messages (a new description) and the SIP worker (bus commands).
+#pragma once
+
+#include "media/call_port.h"
+
+// Picks the destination: with symmetric RTP the latched source when it is
+// known, else the description's address. When it changes, the sockets of the
+// other address family (all of them for a multicast port) are closed and the
+// change is logged. False when no destination is known.
+bool call_port_choose_rtp_destination(call_port& port);
