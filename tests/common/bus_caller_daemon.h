@@ -22,6 +22,8 @@ protected:
 
     // The lines of test-bus-rules.txt.
     virtual const char* rules() const = 0;
+    // pbx.xml elements beside log level 9 and open empty passwords.
+    virtual std::string extra_settings() const { return "<codec_preference>0</codec_preference>"; }
 
     void SetUp() override
     {
@@ -30,8 +32,8 @@ protected:
         bus_port = free_tcp_udp_port();
         sipp_port = free_tcp_udp_port();
         setenv("PBX_TEST_BUS_PORT", std::to_string(bus_port).c_str(), 1);
-        write_settings("<log_level>9</log_level><codec_preference>0</codec_preference>"
-                       "<allow_empty_passwords>true</allow_empty_passwords>");
+        write_settings("<log_level>9</log_level><allow_empty_passwords>true</allow_empty_passwords>" +
+                       extra_settings());
         write_text_file(dir + "/test-bus-rules.txt", rules());
         start(foreground_args());
         ASSERT_TRUE(wait_connect("127.0.0.1", bus_port, 20)) << err();
@@ -47,17 +49,23 @@ protected:
 
     // sipp's files go beside the daemon's directory.
     std::string folder() const { return dir.substr(0, dir.rfind('/')); }
-    // Runs sipp's one call of the scenario (a path below the source tree)
-    // to its end: its exit code.
-    int run_sipp(const std::string& scenario)
+    // Starts sipp's one call of the scenario (a path below the source tree).
+    void start_sipp(const std::string& scenario) { sipp = sipp_start(scenario, sipp_port, folder(), sip_port); }
+    // sipp's exit code once it ended, -1 when it did not start or end in time.
+    int sipp_result()
     {
-        sipp = sipp_start(scenario, sipp_port, folder(), sip_port);
         if (sipp <= 0)
             return -1;
         int code = sipp_exit_code(sipp, 60);
         if (code >= 0)
             sipp = -1;
         return code;
+    }
+    // Runs sipp's one call of the scenario to its end: its exit code.
+    int run_sipp(const std::string& scenario)
+    {
+        start_sipp(scenario);
+        return sipp_result();
     }
     // The messages sipp received.
     std::vector<std::string> received() const { return sipp_received_messages(sipp_messages(folder())); }
