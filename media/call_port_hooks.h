@@ -46,6 +46,9 @@ struct call_port_event_hooks {
     // CMC and DialogRec: the X-ClientCode and Record headers of an INFO.
     void (*cmc)(int slot, const str& code);
     void (*dialog_rec)(int slot, const str& state);
+    // DialogDTMF: a key the port received (mapped to its character), or "F"
+    // when the port answered with fax.
+    void (*dialog_dtmf)(int slot, char key);
     // DialogTimoutReport: a named dialog timer fired.
     void (*dialog_timeout_report)(int slot, const str& arg1, const str& arg2);
     // AdminEmail: a warning for the operator, the application decides by type.

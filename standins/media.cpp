@@ -2,6 +2,7 @@
 // sockets, until the media path lands (see the header).
 #include "standins/media.h"
 
+#include "media/call_port_hooks.h"
 #include "media/leg_requests.h"
 #include "runtime/log.h"
 #include "standins/standin_log.h"
@@ -42,8 +43,8 @@ bool call_port_answer_t38(call_port& port, const sdp& description)
 
 void call_port_event_dialog_dtmf(int slot, char key)
 {
-    if (call_port_offer_answer_calls.dialog_dtmf)
-        call_port_offer_answer_calls.dialog_dtmf(slot, key);
+    if (call_port_events.dialog_dtmf)
+        call_port_events.dialog_dtmf(slot, key);
 }
 
 call_port_response_hooks call_port_response_calls = {};

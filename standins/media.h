@@ -39,7 +39,6 @@ struct call_port_offer_answer_hooks {
     void (*update_t38_peer)(call_port& port, const sdp& description);
     // True when the port answers the description with fax; then DialogDTMF "F".
     bool (*answer_t38)(call_port& port, const sdp& description);
-    void (*dialog_dtmf)(int slot, char key);
 };
 extern call_port_offer_answer_hooks call_port_offer_answer_calls;
 

@@ -14,8 +14,10 @@
 
 // Starts sipp for one call of the scenario (a path below the source tree)
 // and waits until it has bound the port; -1 when the fork failed. Its output
-// goes to folder/sipp.txt, the messages to folder/sipp-messages.txt.
-inline pid_t sipp_start(const std::string& scenario, int port, const std::string& folder)
+// goes to folder/sipp.txt, the messages to folder/sipp-messages.txt. With a
+// remote port sipp calls 127.0.0.1 there, and fails its run when a wait of
+// the scenario times out.
+inline pid_t sipp_start(const std::string& scenario, int port, const std::string& folder, int remote_port = 0)
 {
     std::string path = std::string(PBX_SOURCE_DIR) + "/" + scenario;
     std::string out = folder + "/sipp.txt";
@@ -27,6 +29,14 @@ inline pid_t sipp_start(const std::string& scenario, int port, const std::string
         if (chdir(folder.c_str()) != 0)
             _exit(126);
         std::string p = std::to_string(port);
+        if (remote_port > 0) {
+            std::string remote = "127.0.0.1:" + std::to_string(remote_port);
+            execlp("sipp", "sipp", "-sf", path.c_str(), "-i", "127.0.0.1", "-p", p.c_str(), "-m", "1", "-l", "1",
+                   "-nostdin", "-timeout", "30s", "-timeout_error", "-trace_msg", "-message_file",
+                   "sipp-messages.txt", "-trace_err", "-error_file", "sipp-errors.txt", remote.c_str(),
+                   (char*)nullptr);
+            _exit(127);
+        }
         execlp("sipp", "sipp", "-sf", path.c_str(), "-i", "127.0.0.1", "-p", p.c_str(), "-m", "1", "-nostdin",
                "-timeout", "30s", "-trace_msg", "-message_file", "sipp-messages.txt", (char*)nullptr);
         _exit(127);
@@ -40,4 +50,17 @@ inline pid_t sipp_start(const std::string& scenario, int port, const std::string
 inline std::string sipp_messages(const std::string& folder)
 {
     return slurp_file(folder + "/sipp-messages.txt");
+}
+
+// sipp's exit code once it ends (0: its scenario passed); -1 when it has not
+// ended within seconds or died by a signal.
+inline int sipp_exit_code(pid_t pid, int seconds)
+{
+    for (int i = 0; i < seconds * 50; i++) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
 }

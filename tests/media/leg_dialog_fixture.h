@@ -86,7 +86,7 @@ protected:
         call_port_events.cmc = ev::cmc;
         call_port_events.dialog_rec = ev::rec;
         call_port_events.admin_email = ev::admin_email;
-        call_port_offer_answer_calls.dialog_dtmf = ev::dtmf;
+        call_port_events.dialog_dtmf = ev::dtmf;
         call_port_relay_calls = {ev::relay_key, ev::relay_info, ev::relay_text};
     }
     void TearDown() override
@@ -97,7 +97,7 @@ protected:
         call_port_events.cmc = nullptr;
         call_port_events.dialog_rec = nullptr;
         call_port_events.admin_email = nullptr;
-        call_port_offer_answer_calls.dialog_dtmf = nullptr;
+        call_port_events.dialog_dtmf = nullptr;
         call_port_relay_calls = {};
         leg_test::TearDown();
     }
