@@ -237,7 +237,11 @@ TEST_F(rtcp_report, peer_xr_gives_reference_time_dlrr_round_trip_and_metrics)
     EXPECT_EQ(f["p2.b0.type"], "5");
     EXPECT_EQ(f["p2.b0.ssrc"], "0xCAFEF00D");
     EXPECT_EQ(f["p2.b0.lrr"], std::to_string(0x0ABCDEF0u));
-    EXPECT_EQ(f["p2.b0.dlrr"], "65536");
+    // One second in 1/65536 s, plus what passed between setting the arrival
+    // time and building the report (the clock of arrivals is not pinned).
+    long answered_delay = std::stol(f["p2.b0.dlrr"]);
+    EXPECT_GE(answered_delay, 65536);
+    EXPECT_LT(answered_delay, 65536 + 65536 / 10);
     EXPECT_EQ(f["p2.b1.type"], "6");
     EXPECT_TRUE(port().stats.lrr.empty());
 }

@@ -86,7 +86,7 @@ protected:
     {
         call_port_test::SetUp();
         rtp_receive_fixture::reported_keys.clear();
-        call_port_offer_answer_calls.dialog_dtmf = rtp_receive_fixture::on_dialog_dtmf;
+        call_port_events.dialog_dtmf = rtp_receive_fixture::on_dialog_dtmf;
         slot = open_dialog("rx-call", "local-1", "remote-1");
         ASSERT_GE(slot, 0);
         call_port& cp = port();
@@ -98,7 +98,7 @@ protected:
     }
     void TearDown() override
     {
-        call_port_offer_answer_calls.dialog_dtmf = nullptr;
+        call_port_events.dialog_dtmf = nullptr;
         call_port_test::TearDown();
     }
     call_port& port() { return call_ports[slot]; }
