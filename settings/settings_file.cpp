@@ -1,5 +1,5 @@
 // settings/settings_file.cpp -- load_settings and save_settings: the file pbx.xml.
-// Owns:    save_mutex (one save at a time, taken before settings_mutex) and the
+// Owns:    save_mutex (one load or save at a time, taken before settings_mutex) and the
 //          mark that refuses saves over a pbx.xml that could not be read.
 //
 // pbx.xml holds the administrator and email passwords, so a file that exists
@@ -97,8 +97,13 @@ static bool read_settings_file()
 
 bool load_settings()
 {
+    // Loads and saves take turns: a save in between would write the half-read
+    // values (defaults for everything not read yet) over pbx.xml, and a load
+    // in the middle of a save would read a half-written file.
+    save_mutex.lock();
     store_defaults();
     bool ok = read_settings_file();
+    save_mutex.unlock();
     settings_mutex.lock();
     reapply_run_values();
     settings_mutex.unlock();

@@ -47,4 +47,24 @@ TEST_F(settings_concurrency, readers_see_whole_values_while_writers_save_and_rel
     EXPECT_TRUE(v == "aaaaaaaa" || v == "bbbbbbbb") << v;
 }
 
+TEST_F(settings_concurrency, a_save_during_a_reload_never_writes_the_defaults_over_the_file)
+{
+    mutexes_disabled = false;
+    set_log_level(0);
+    ASSERT_TRUE(load_settings());
+    ASSERT_TRUE(set_setting(63, "kept-value", true));
+    std::thread saver([] {
+        for (int i = 0; i < 300; i++)
+            save_settings();
+    });
+    std::thread loader([] {
+        for (int i = 0; i < 300; i++)
+            load_settings();
+    });
+    saver.join();
+    loader.join();
+    ASSERT_TRUE(load_settings());
+    EXPECT_EQ(text(get_setting(63)), "kept-value");
+}
+
 } // namespace
