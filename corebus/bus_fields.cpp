@@ -2,6 +2,7 @@
 #include "corebus/bus_fields.h"
 
 #include "corebus/bus_envelope.h"
+#include "runtime/log.h"
 #include "runtime/xml.h"
 
 static const str word_true = "true";
@@ -76,4 +77,13 @@ const char* bus_fields::first_line_break(std::initializer_list<const char*> name
         if (breaks_line(get(name)))
             return name;
     return nullptr;
+}
+
+bool refuse_line_break(const char* command, const char* broken, const str& attachment)
+{
+    if (!broken)
+        return false;
+    if (log_enabled(8, 4))
+        log_message(8, 4, str::format("%s refused: %s holds a line break or NUL", command, broken), attachment);
+    return true;
 }

@@ -42,3 +42,8 @@ public:
 
 // True when the text holds CR, LF or NUL.
 bool breaks_line(const str& text);
+
+// True when broken names a field (from first_line_break): then the command
+// is refused with the log line "<command> refused: <field> holds a line
+// break or NUL" (category 8, level 4) and the attachment.
+bool refuse_line_break(const char* command, const char* broken, const str& attachment = str::null);

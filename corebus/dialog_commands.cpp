@@ -33,27 +33,16 @@ const str dc_refer = "REFER";
 const str dc_refer_to = "Refer-To";
 const int dc_from_tag_length = 10;
 
-// The allocated port the command names, or null. A slot number that names a
-// free port counts as none: what was written to it would outlive no dialog
-// but reach the next one that takes the slot.
 call_port* dc_named_port(const bus_fields& fields)
 {
-    int slot = find_call_port_index(fields.get(dc_call_id));
-    if (slot < 0 || slot >= call_port_slots || call_port::is_free(call_ports[slot]))
-        return nullptr;
-    return &call_ports[slot];
+    return find_live_call_port(fields.get(dc_call_id));
 }
 
 // True (and logged) when one of the fields bound for a SIP header or URI
 // holds CR, LF or NUL: such a text could add header lines of its own.
 bool dc_refused(const char* command, const bus_fields& fields)
 {
-    const char* broken = fields.first_line_break({"From", "To"});
-    if (!broken)
-        return false;
-    if (log_enabled(8, 4))
-        log_message(8, 4, str::format("%s refused: %s holds a line break or NUL", command, broken), str::null);
-    return true;
+    return refuse_line_break(command, fields.first_line_break({"From", "To"}));
 }
 
 } // namespace

@@ -33,24 +33,9 @@ const str f_challenge_bye = "ChallengeBye";
 const str f_challenge_other = "ChallengeOther";
 const str f_trunk = "Trunk";
 
-// The allocated port the command names, or null. A free slot counts as no
-// leg: whatever it held before was released already.
 call_port* named_port(const bus_fields& fields)
 {
-    int slot = find_call_port_index(fields.get(f_call_id));
-    if (slot < 0 || slot >= call_port_slots || call_port::is_free(call_ports[slot]))
-        return nullptr;
-    return &call_ports[slot];
-}
-
-bool refuse_line_breaks(const char* command, const bus_fields& fields, std::initializer_list<const char*> names)
-{
-    const char* broken = fields.first_line_break(names);
-    if (!broken)
-        return false;
-    if (log_enabled(8, 4))
-        log_message(8, 4, str::format("%s refused: %s holds a line break or NUL", command, broken), str::null);
-    return true;
+    return find_live_call_port(fields.get(f_call_id));
 }
 
 // A dialog exists once a request was received or sent on the port: each
@@ -77,7 +62,7 @@ void store_media_fields(call_port& port, const bus_fields& fields)
 void soap_set_dialog_state(const str& content)
 {
     bus_fields fields(content);
-    if (refuse_line_breaks("SetDialogState", fields, {"StateReason", "Picture"}))
+    if (refuse_line_break("SetDialogState", fields.first_line_break({"StateReason", "Picture"})))
         return;
     int code = fields.get_int(f_state_code);
     call_port* found = named_port(fields);
@@ -113,7 +98,7 @@ void soap_set_dialog_state(const str& content)
 void soap_set_dialog_policy(const str& content)
 {
     bus_fields fields(content);
-    if (refuse_line_breaks("SetDialogPolicy", fields, {"Realm"}))
+    if (refuse_line_break("SetDialogPolicy", fields.first_line_break({"Realm"})))
         return;
     call_port* found = named_port(fields);
     if (!found)

@@ -85,12 +85,8 @@ static void arm_unattended_release(call_port& port)
 void soap_start_dialog(const str& content)
 {
     bus_fields fields(content);
-    if (const char* broken = first_broken_field(fields)) {
-        if (log_enabled(8, 4))
-            log_message(8, 4, str::format("StartDialog refused: %s holds a line break or NUL", broken),
-                        bus_text_for_log(content));
+    if (refuse_line_break("StartDialog", first_broken_field(fields), bus_text_for_log(content)))
         return;
-    }
     outbound_leg_request request = read_request(fields);
     request.local_tag = str(random_int(), 1);
     int slot = allocate_call_port(request.call_id, request.local_tag);

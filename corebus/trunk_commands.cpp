@@ -87,11 +87,8 @@ static void assign_fields(trunk& t, const bus_fields& fields)
 void soap_setup_trunk(const str& content)
 {
     bus_fields fields(content);
-    if (const char* broken = first_broken_field(fields)) {
-        if (log_enabled(8, 4))
-            log_message(8, 4, str::format("SetupTrunk refused: %s holds a line break or NUL", broken), str::null);
+    if (refuse_line_break("SetupTrunk", first_broken_field(fields)))
         return;
-    }
     str name = fields.get(f_name);
     trunk& t = srvtrunks[name];
     assign_fields(t, fields);

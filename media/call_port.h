@@ -341,6 +341,10 @@ int find_call_port(const str& call_id, const str& local_tag, const str& remote_t
 // blanks) is the slot itself; any other text the first port of that SIP
 // Call-ID. -1 when none; callers act only on 0..511.
 int find_call_port_index(const str& text);
+// The allocated port the leg reference names, or null. A slot number that
+// names a free port counts as none: what a command wrote to it would reach
+// the next call that takes the slot.
+call_port* find_live_call_port(const str& text);
 int call_port_map_size();
 
 // RTP port range and bind addresses, read from the settings on first use.

@@ -57,6 +57,14 @@ int find_call_port_index(const str& text)
     return it == call_port_map.end() ? -1 : it->second;
 }
 
+call_port* find_live_call_port(const str& text)
+{
+    int slot = find_call_port_index(text);
+    if (slot < 0 || slot >= call_port_slots || call_port::is_free(call_ports[slot]))
+        return nullptr;
+    return &call_ports[slot];
+}
+
 int call_port_map_size()
 {
     return (int)call_port_map.size();

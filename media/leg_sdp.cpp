@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "media/call_port_hooks.h"
 #include "media/rtcp.h"
 #include "media/rtp_destination.h"
 #include "media/rtp_receive.h"
@@ -236,8 +237,8 @@ int call_port_process_sdp(call_port& port, const sdp& description, bool accept_k
         return 1;
     }
     if (port.invite_done && port.rtp_destinations.empty() && has_image_line(description)) {
-        if (call_port_answer_t38(port, description))
-            call_port_event_dialog_dtmf(port.index, 'F');
+        if (call_port_answer_t38(port, description) && call_port_events.dialog_dtmf)
+            call_port_events.dialog_dtmf(port.index, 'F');
         return 1;
     }
     // Bridged descriptions without audio take the normal path until media

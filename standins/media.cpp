@@ -41,12 +41,6 @@ bool call_port_answer_t38(call_port& port, const sdp& description)
     return call_port_offer_answer_calls.answer_t38 && call_port_offer_answer_calls.answer_t38(port, description);
 }
 
-void call_port_event_dialog_dtmf(int slot, char key)
-{
-    if (call_port_events.dialog_dtmf)
-        call_port_events.dialog_dtmf(slot, key);
-}
-
 call_port_response_hooks call_port_response_calls = {};
 
 void call_port_update_passthrough(call_port& port)
@@ -79,7 +73,8 @@ void call_port_report_dtmf_event(call_port& port, int code)
     else if (code == 'F')
         key = 'F';
     if (key != 0)
-        call_port_event_dialog_dtmf(port.index, key);
+        if (call_port_events.dialog_dtmf)
+            call_port_events.dialog_dtmf(port.index, key);
 }
 
 void call_port_relay_dtmf_info(call_port& port, int key)

@@ -44,7 +44,6 @@ extern call_port_offer_answer_hooks call_port_offer_answer_calls;
 
 void call_port_update_t38_peer(call_port& port, const sdp& description);
 bool call_port_answer_t38(call_port& port, const sdp& description);
-void call_port_event_dialog_dtmf(int slot, char key);
 
 // What a leg's responses ask of work that lands later: the media relay's
 // decision whether the answered leg passes its media through. While the hook
@@ -58,7 +57,7 @@ void call_port_update_passthrough(call_port& port);
 
 // What a leg passes on of the INFO requests of its dialog; the port media
 // commands will own these. While a hook is null the relays only log, and a
-// key event goes to DialogDTMF through call_port_event_dialog_dtmf.
+// key event goes to DialogDTMF through call_port_events.
 struct call_port_relay_hooks {
     void (*relay_dtmf_info)(call_port& port, int key);
     void (*relay_info)(call_port& port, const str& body);

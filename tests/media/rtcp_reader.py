@@ -78,14 +78,14 @@ def read_xr(prefix, body):
     out(prefix + ".ssrc", f"0x{ssrc:08X}")
     pos, n = 4, 0
     while pos + 4 <= len(body):
-        bt, spec, words = struct.unpack(">BBH", body[pos:pos + 4])
+        bt, type_byte, words = struct.unpack(">BBH", body[pos:pos + 4])
         block = body[pos:pos + 4 + 4 * words]
         if len(block) < 4 + 4 * words:
             out("error", "XR block past the packet")
             return
         p = f"{prefix}.b{n}"
         out(p + ".type", bt)
-        out(p + ".thinning", spec & 15)
+        out(p + ".thinning", type_byte & 15)
         out(p + ".bytes", len(block))
         if bt in (1, 2, 3, 5, 6, 7):
             out(p + ".ssrc", f"0x{struct.unpack('>I', block[4:8])[0]:08X}")
@@ -102,7 +102,7 @@ def read_xr(prefix, body):
             f = struct.unpack(">IHHIIIIIIBBBB", block[4:40])
             names = ["ssrc", "begin", "end", "lost", "dup", "min_jitter", "max_jitter", "mean_jitter",
                      "dev_jitter"]
-            out(p + ".flags", f"0x{spec:02X}")
+            out(p + ".flags", f"0x{type_byte:02X}")
             for name, value in zip(names[1:], f[1:9]):
                 out(p + "." + name, value)
         elif bt == 7:
