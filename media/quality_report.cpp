@@ -6,8 +6,10 @@
 
 #include "codecs/codec_table.h"
 #include "media/call_port.h"
+#include "media/call_port_hooks.h"
 #include "media/rtcp_statistics.h"
 #include "net/host_network.h"
+#include "runtime/protocol_words.h"
 #include "sip/digest_check.h"
 
 static const char* const vq_line_end = "\r\n";
@@ -185,4 +187,17 @@ str build_vq_report(const call_port& port)
 str call_port_quality_report(const call_port& port)
 {
     return build_vq_report(port);
+}
+
+void call_port_on_transaction_timeout(int index)
+{
+    if (index < 0 || index >= call_port_slots || call_port::is_free(call_ports[index]))
+        return;
+    call_port& port = call_ports[index];
+    port.hangup_reason = hangup_reason_timeout;
+    port.quality_times.hangup_side = str("OR");
+    port.hangup_reported = true;
+    if (call_port_events.dialog_hangup)
+        call_port_events.dialog_hangup(index, port.hangup_reason, call_port_quality_report(port));
+    call_port::release(index);
 }

@@ -29,3 +29,9 @@ str vq_metrics_text(const str& block, int jitter_ms);
 str build_vq_report(const call_port& port);
 // The report that DialogHangup carries.
 str call_port_quality_report(const call_port& port);
+
+// The port's final response to an INVITE was never acknowledged and the call
+// was not answered: the leg ends with "timeout", DialogHangup with its
+// report, and the port is freed. A slot outside 0..511 or a free one is left
+// alone.
+void call_port_on_transaction_timeout(int index);

@@ -20,14 +20,6 @@ void call_port::receive_t38(call_port& port, const str& datagram, const ip_adr& 
         call_port_calls.receive_t38(port, datagram, sender, now);
 }
 
-call_port_timeout_hooks call_port_timeout_calls = {};
-
-void call_port_on_transaction_timeout(int index)
-{
-    if (call_port_timeout_calls.on_transaction_timeout)
-        call_port_timeout_calls.on_transaction_timeout(index);
-}
-
 call_port_offer_answer_hooks call_port_offer_answer_calls = {};
 
 void call_port_update_t38_peer(call_port& port, const sdp& description)

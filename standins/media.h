@@ -20,18 +20,6 @@ extern call_port_hooks call_port_calls;
 // Paging: opens no multicast socket yet.
 void open_multicast_ports();
 
-// What the transactions ask (through the router's port hooks, filled at
-// start-up) of an unanswered port whose final INVITE response was never
-// acknowledged; the INVITE processing will own it. Nothing happens while the
-// hook is null.
-struct call_port_timeout_hooks {
-    void (*on_transaction_timeout)(int index);
-};
-extern call_port_timeout_hooks call_port_timeout_calls;
-
-// The port's INVITE transaction ended before the call was answered.
-void call_port_on_transaction_timeout(int index);
-
 // What the offer and answer of a leg asks of work that lands later: fax
 // relay takes descriptions while it is active. While a hook is null no fax
 // answer is accepted.

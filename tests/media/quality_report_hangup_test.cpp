@@ -3,6 +3,7 @@
 // RTCP port with "Call Disconnected".
 #include <poll.h>
 
+#include "media/quality_report.h"
 #include "media/rtcp.h"
 #include "tests/media/leg_dialog_fixture.h"
 
@@ -51,6 +52,22 @@ TEST_F(quality_report_hangup, callers_bye_ends_the_leg_with_the_report_and_an_rt
     callers_rtcp.receive(bye, from);
     EXPECT_EQ(bye.at(1), 203);
     EXPECT_EQ(text_of(bye.substr(9, bye.at(8))), "Call Disconnected");
+}
+
+TEST_F(quality_report_hangup, an_unacknowledged_refusal_ends_the_leg_once_with_timeout)
+{
+    int slot = connected_leg("vq-noack", leg_dialog_offer("sendrecv"));
+    call_port_on_transaction_timeout(-1);
+    call_port_on_transaction_timeout(call_port_slots);
+    EXPECT_TRUE(reports.empty());
+    call_port_on_transaction_timeout(slot);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].rfind("timeout|VQSessionReport: CallTerm\r\n", 0), 0u) << reports[0];
+    EXPECT_NE(reports[0].find("\r\nCallID:vq-noack\r\n"), std::string::npos);
+    EXPECT_TRUE(call_port::is_free(call_ports[slot]));
+    // The slot is free now: a second timeout of the same transaction does nothing.
+    call_port_on_transaction_timeout(slot);
+    EXPECT_EQ(reports.size(), 1u);
 }
 
 }
