@@ -319,6 +319,22 @@ public:
     // Takes the sender as the entry's remote address when it differs and the
     // last change is unset or more than 100 ms old; stamps the entry with now.
     static void check_passthrough_source(passthrough_entry& entry, const ip_adr& sender);
+    // RTP send path and media clock (rtp_send*.cpp, media_clock.cpp): one
+    // 10-ms clock on rtp_thread_queue lets every media-aware port send a
+    // packet whenever its packet size has elapsed.
+    static void next_rtp_batch();
+    static void start_media_clock();
+    static void send_step(call_port& port);
+    static void send_comfort_noise(call_port& port);
+    // The next fax datagram of a port whose T.38 is active (t38*.cpp).
+    static void send_t38_step(call_port& port);
+    // One RTP datagram to the port's paging group (multicast*.cpp).
+    static void send_multicast(call_port& port, const str& datagram);
+
+    // Port media commands (port_media_*.cpp): what a leg hears and where
+    // its audio goes; each change re-decides the media mode.
+    static void update_passthrough(call_port& port);
+
     // True when the first byte of the quality record asks for kernel times.
     bool wants_receive_times() const { return quality.at(0) != 0; }
 };
