@@ -11,11 +11,6 @@ UDP sntp_socket6;
 
 static const int ip_ntp_port_id = 193;
 
-void rebuild_all_domain_indexes()
-{
-    standin_called("rebuild_all_domain_indexes");
-}
-
 void create_domain(const str& name)
 {
     standin_called("create_domain");

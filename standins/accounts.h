@@ -1,7 +1,7 @@
 // standins/accounts.h -- stand-in for accounts, numbering and time (accounts/)
-// until it lands: domains, time zones and the SNTP server. The SNTP sockets are
-// opened on setting ip_ntp_port as the real unit will open them, but what they
-// read is dropped.
+// until it lands: creating domains, time zones and the SNTP server. The SNTP
+// sockets are opened on setting ip_ntp_port as the real unit will open them,
+// but what they read is dropped.
 // Owns:    sntp_socket4, sntp_socket6.
 // Lock:    as the callers hold it (none at start-up; ctrl_run_mutex later).
 // Runs on: main.
@@ -11,7 +11,6 @@
 #include "net/udp.h"
 #include "runtime/str.h"
 
-void rebuild_all_domain_indexes();
 void create_domain(const str& name);
 void load_timezones();
 void open_sntp_sockets();

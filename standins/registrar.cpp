@@ -2,7 +2,9 @@
 // lands (see the header).
 #include "standins/registrar.h"
 
+#include "db/schema.h"
 #include "runtime/log.h"
+#include "runtime/time.h"
 #include "runtime/protocol_words.h"
 #include "sip/sip_connection.h"
 #include "sip/transactions.h"
@@ -139,4 +141,15 @@ bool route_request_to_registration(const str& key, sip_packet& request)
                                        ip_to_string(registration.address.adr, true), registration.address.port);
     send_packet(request);
     return true;
+}
+
+int count_live_registrations(int account_id)
+{
+    int64_t now = rtimestamp::now().ns;
+    int count = 0;
+    for (int row : registrations.select_rows_2("tuser", str(account_id, 0), "event", str(), 0x7fffffff,
+                                               0, false))
+        if ((int64_t)u64_from_hex(registrations.get(row, "date")) > now)
+            count++;
+    return count;
 }

@@ -94,3 +94,9 @@ bool route_request_to_registration(const str& key, sip_packet& request);
 
 // False when reg_ins has no registration under the key.
 bool find_registration_route(const str& key, registration_route& out_route);
+
+// The application's side of the store: the number of live registration
+// bindings of an account: `registrations` rows with the account in `tuser`, no
+// event, and an expiry (`date`, on the monotonic clock) still ahead. Under
+// ctrl_run_mutex.
+int count_live_registrations(int account_id);

@@ -2,6 +2,7 @@
 #include "standins/web.h"
 
 #include "standins/standin_log.h"
+#include "accounts/number_forms.h"
 #include "net/stream_framing.h"
 #include "runtime/log.h"
 
@@ -90,4 +91,19 @@ str http_request::read_file_chunk()
 void http_request::close_file()
 {
     file_fd = -1;
+}
+
+str normalize_phone_number(int domain_id, const str& text)
+{
+    str digits;
+    for (int i = 0; i < text.length(); i++) {
+        char c = (char)text.at(i);
+        if ((c >= '0' && c <= '9') || (c == '+' && i == 0))
+            digits.append(c);
+        else if (c != '-' && c != '(' && c != ')' && c != ' ' && c != '/' && c != '.')
+            return text;
+    }
+    if (text.empty())
+        return text;
+    return to_global_number_for_domain(domain_id, digits);
 }

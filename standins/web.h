@@ -18,6 +18,11 @@ str get_text(const str& name);
 }
 void load_dictionary();
 
+// A typed number in the stored form of the domain: a text of digits, the
+// separators "-", "(", ")", space, "/" and ".", and a "+" in first position
+// loses its separators and goes to global form; any other text is unchanged.
+str normalize_phone_number(int domain_id, const str& text);
+
 // One web connection and its current request (the fields the connection
 // thread uses).
 class http_request {

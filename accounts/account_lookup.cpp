@@ -1,0 +1,116 @@
+// accounts/account_lookup.cpp -- account lookups by name, address and URI (see
+// the header).
+#include "accounts/account_lookup.h"
+
+#include "accounts/account_fields.h"
+#include "accounts/domains.h"
+#include "accounts/number_forms.h"
+#include "db/schema.h"
+#include "sip/name_addr.h"
+#include "sip/sip_uri.h"
+
+// The account of an alias row, 0 when there is none or it is disabled.
+static int enabled_alias_account(int alias_row)
+{
+    if (alias_row == 0)
+        return 0;
+    int account_id = user_alias.get(alias_row, "user").to_int();
+    return is_account_disabled(account_id) ? 0 : account_id;
+}
+
+// The first alias of the name in the domain. The `domain` column has an index
+// and `name` has none, so the domain narrows the walk.
+static int find_domain_alias_row(int domain_id, const str& name)
+{
+    return user_alias.find_row_2("domain", str(domain_id, 0), "name", name);
+}
+
+int find_account_by_alias_any_domain(const str& name)
+{
+    return enabled_alias_account(user_alias.find_row("name", name));
+}
+
+int find_account(int domain_id, const str& name, bool search_all)
+{
+    int alias_row = find_domain_alias_row(domain_id, name);
+    if (alias_row != 0)
+        return enabled_alias_account(alias_row);
+    return search_all ? find_account_by_alias_any_domain(name) : 0;
+}
+
+int find_account_by_address(const str& address, bool search_all)
+{
+    str rest = address.trim_left('@');
+    int at = rest.find("@");
+    if (at <= 0)
+        return 0;
+    str user = rest.left(at);
+    str host = rest.substr(at).trim_left('@');
+    int host_end = host.find("@");
+    if (host_end >= 0)
+        host = host.left(host_end);
+    if (host.empty())
+        return 0;
+    int domain_id = find_domain(host);
+    if (domain_id != 0) {
+        int alias_row = find_domain_alias_row(domain_id, user);
+        if (alias_row != 0)
+            return enabled_alias_account(alias_row);
+    }
+    return search_all ? find_account_by_alias_any_domain(user) : 0;
+}
+
+bool find_account_by_uri(const sip_uri& uri, int& out_account_id, int& out_domain_id)
+{
+    out_account_id = 0;
+    out_domain_id = find_domain(uri.host());
+    if (out_domain_id == 0)
+        return false;
+    str user = to_global_number_for_domain(out_domain_id, uri.user());
+    out_account_id = find_account(out_domain_id, user, false);
+    return out_account_id != 0;
+}
+
+bool find_account_by_uri_text(const str& text, int& out_account_id, int& out_domain_id)
+{
+    name_addr address(text);
+    return find_account_by_uri(address.uri(), out_account_id, out_domain_id);
+}
+
+bool is_anonymous_uri(const name_addr& address)
+{
+    const sip_uri& uri = address.uri();
+    str user = uri.user();
+    int domain_id = find_domain(uri.host());
+    if (domain_id != 0 && find_account(domain_id, user, false) != 0)
+        return false;
+    for (int i = 0; i < user.length(); i++) {
+        int c = user.at(i);
+        if (i == 0 && c == '+')
+            continue;
+        if (c < '0' || c > '9')
+            return true;
+    }
+    return user.length() < 3;
+}
+
+int find_extension_by_cfr(int domain_id, const str& value)
+{
+    str domain_text(domain_id, 0);
+    for (int row : extensions.select_rows("cfr", value, 0x7fffffff, 0, false)) {
+        int account_id = users.find_row_3("id", str(row, 0), "type", "extensions", "domain",
+                                          domain_text);
+        if (account_id != 0)
+            return account_id;
+    }
+    return 0;
+}
+
+str find_extension_account_text(const str& domain_text, const str& name)
+{
+    int alias_row = user_alias.find_row_2("domain", domain_text, "name", name);
+    if (alias_row == 0)
+        return str();
+    str account = user_alias.get(alias_row, "user");
+    return users.get(account.to_int(), "type") == "extensions" ? account : str();
+}
