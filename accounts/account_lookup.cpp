@@ -84,14 +84,17 @@ bool is_anonymous_uri(const name_addr& address)
     int domain_id = find_domain(uri.host());
     if (domain_id != 0 && find_account(domain_id, user, false) != 0)
         return false;
+    int digits = 0;
     for (int i = 0; i < user.length(); i++) {
         int c = user.at(i);
         if (i == 0 && c == '+')
             continue;
         if (c < '0' || c > '9')
             return true;
+        digits++;
     }
-    return user.length() < 3;
+    // Numbers of one or two digits ("+12" too) hide who called.
+    return digits < 3;
 }
 
 int find_extension_by_cfr(int domain_id, const str& value)

@@ -32,7 +32,7 @@ bool find_account_by_uri(const sip_uri& uri, int& out_account_id, int& out_domai
 // The same for the text of a URI or a name-addr.
 bool find_account_by_uri_text(const str& text, int& out_account_id, int& out_domain_id);
 // Caller screening: true unless the URI names an account of its domain or its
-// user part is a number ("+" allowed first) of three characters or more.
+// user part is a number of three digits or more ("+" allowed first).
 bool is_anonymous_uri(const name_addr& address);
 // The first extension account of the domain whose `cfr` cell holds the value.
 int find_extension_by_cfr(int domain_id, const str& value);
