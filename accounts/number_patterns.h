@@ -28,7 +28,8 @@ const int match_pattern_max_length = 1024;
 
 // Whether the whole text matches the whole pattern. Backtracking at "*" and
 // "%" is shortest run first, and a run start that failed once is not tried
-// again, so the work grows with text length times pattern length at most.
+// again, so a match takes at most 2 x (text length + 1) x (pattern length + 1)
+// steps; one without "*" and "%" allocates nothing.
 bool match_pattern(const str& text, const str& pattern);
 // The same, also giving the number of steps the match took (one step per
 // pattern position visited), for the tests and benchmarks of that bound.

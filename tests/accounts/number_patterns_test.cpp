@@ -141,7 +141,7 @@ TEST(number_patterns, long_texts_give_false)
     EXPECT_FALSE(match_pattern("1", str_of("1" + std::string(1024, '*'))));
 }
 
-// Without the memo of failed run starts this pair takes about 1024^7 / 7!
+// Without the memo of failed run starts the first pair takes about 1024^7 / 7!
 // steps; with it, a few per text position and star.
 TEST(number_patterns, backtracking_work_is_bounded)
 {
@@ -153,7 +153,6 @@ TEST(number_patterns, backtracking_work_is_bounded)
     };
     const case_t cases[] = {
         {"*1*1*1*1*1*1*1*2", ones, false},
-        {"*1*1*1*1*1*1*1*2", ones + "2", false},   // over the length limit
         {"*1*1*1*1*1*1*1*2", ones.substr(0, 1000) + "2", true},
         {"%1%1%1%1%1%1%1%2", ones, false},
         {"*?*?*?*?*?*?*?*x", ones, false},
@@ -161,7 +160,9 @@ TEST(number_patterns, backtracking_work_is_bounded)
     for (const case_t& c : cases) {
         long steps = 0;
         EXPECT_EQ(match_pattern_counted(str_of(c.text), c.pattern, steps), c.matches) << c.pattern;
-        EXPECT_LE(steps, 4L * 1025 * 17) << c.pattern << ": (text length + 1) x (pattern length + 1) x 4";
+        long bound = 2L * ((long)c.text.size() + 1) * (16 + 1);
+        EXPECT_LE(steps, bound) << c.pattern << ": 2 x (text length + 1) x (pattern length + 1)";
+        EXPECT_GT(steps, 0) << c.pattern;
     }
 }
 
