@@ -75,11 +75,11 @@ lookup_tables& tables()
     return t;
 }
 
-void BM_find_account_by_uri(benchmark::State& state)
+// One lookup as a REGISTER makes it: the URI parsed, then the account found.
+void BM_find_account_by_uri(benchmark::State& state, const char* user)
 {
     tables();
-    // The last alias of the domain: the walk of its aliases is the longest.
-    str text = str::format("sip:%d@d%d.example.com", 10000 + big_domain_aliases - 1, big_domain);
+    str text = str::format("sip:%s@d%d.example.com", user, big_domain);
     for (auto _ : state) {
         sip_uri uri(text);
         int account = 0, domain = 0;
@@ -88,35 +88,12 @@ void BM_find_account_by_uri(benchmark::State& state)
     }
     state.SetItemsProcessed((int64_t)state.iterations());
 }
-BENCHMARK(BM_find_account_by_uri);
-
+// The last alias of the domain: the walk of its aliases is the longest.
+BENCHMARK_CAPTURE(BM_find_account_by_uri, last_alias, "19999");
 // A national number converted to global form before the walk.
-void BM_find_account_by_uri_national(benchmark::State& state)
-{
-    tables();
-    str text = str::format("sip:030567890@d%d.example.com", big_domain);
-    for (auto _ : state) {
-        sip_uri uri(text);
-        int account = 0, domain = 0;
-        benchmark::DoNotOptimize(find_account_by_uri(uri, account, domain));
-    }
-    state.SetItemsProcessed((int64_t)state.iterations());
-}
-BENCHMARK(BM_find_account_by_uri_national);
-
+BENCHMARK_CAPTURE(BM_find_account_by_uri, national_number, "030567890");
 // An unknown name: every alias of the domain is compared.
-void BM_find_account_by_uri_unknown(benchmark::State& state)
-{
-    tables();
-    str text = str::format("sip:nobody@d%d.example.com", big_domain);
-    for (auto _ : state) {
-        sip_uri uri(text);
-        int account = 0, domain = 0;
-        benchmark::DoNotOptimize(find_account_by_uri(uri, account, domain));
-    }
-    state.SetItemsProcessed((int64_t)state.iterations());
-}
-BENCHMARK(BM_find_account_by_uri_unknown);
+BENCHMARK_CAPTURE(BM_find_account_by_uri, unknown, "nobody");
 
 void BM_find_domain(benchmark::State& state)
 {
