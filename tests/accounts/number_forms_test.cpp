@@ -12,6 +12,7 @@
 #include "../common/command_output.h"
 #include "accounts/number_forms.h"
 #include "accounts_fixture.h"
+#include "runtime/log.h"
 
 namespace number_forms_test {
 
@@ -64,6 +65,8 @@ TEST_F(number_forms, unconvertible_numbers_are_logged_once_each)
         const char* number;
     };
     const case_t cases[] = {{"49", "", "567890"}, {"1", "", "4567890"}};
+    // The log folds a line equal to the one before it: start from another.
+    log_message(0, 0, "number forms test", str::null);
     for (const case_t& c : cases) {
         int before = count_lines_containing(std::string("Cannot convert number ") + c.number +
                                             " into global format");
