@@ -99,6 +99,9 @@ str export_rates_csv(int trunk)
         out = str::format("#Currency: %s\r\n", currency);
     for (int row : rates.select_rows("trunk", str(trunk, 0), table_max_row_id, 0, false)) {
         str line = csv_quote(rates.get(row, rate_columns[name_field]), csv_separator);
+        // A line that starts with "#" would read back as a comment.
+        if (line.at(0) == '#')
+            line = str("\"") + line + "\"";
         for (int f = prefix_field; f <= price_field; f++)
             line += str::format(",%s", csv_quote(rates.get(row, rate_columns[f]), csv_separator));
         str period = rates.get(row, rate_columns[period_field]);

@@ -99,11 +99,13 @@ TEST_F(rates_csv, export_lines)
     add_rate(trunk, "Paris, inner city", "3314", "0.07");
     int upfront_only = add_rate(trunk, "Say \"hi\"", "44", "0.02");
     rates.set(upfront_only, "upfront", "0.10", true, false);
+    add_rate(trunk, "#1 zone", "1", "0.01");
     add_rate(add_trunk("Elsewhere"), "Elsewhere", "1", "0.01");
     EXPECT_EQ(text(export_rates_csv(trunk)), "#Currency: EUR\r\n"
                                              "Berlin,4930,0.05,60\r\n"
                                              "\"Paris, inner city\",3314,0.07\r\n"
-                                             "\"Say \"\"hi\"\"\",44,0.02,,0.10\r\n");
+                                             "\"Say \"\"hi\"\"\",44,0.02,,0.10\r\n"
+                                             "\"#1 zone\",1,0.01\r\n");
     trunks.set(trunk, "cur", "", true, false);
     EXPECT_EQ(text(export_rates_csv(trunk)).substr(0, 6), "Berlin") << "no currency line without cur";
 }
@@ -143,6 +145,22 @@ const char* const python_csv_read =
     "for r in csv.reader(open(sys.argv[1], newline='')):\n"
     "    print(' '.join(f.encode().hex() if f else '-' for f in r))\n";
 
+TEST_F(rates_csv, export_reads_back_through_import)
+{
+    trunks.set(trunk, "cur", "EUR", true, false);
+    add_rate(trunk, "#1 zone", "1", "0.01");
+    int upfront_only = add_rate(trunk, "Upfront", "44", "0.02");
+    rates.set(upfront_only, "upfront", "0.10", true, false);
+    add_rate(trunk, "Two\nlines, \"quoted\"", "*", "3");
+    std::vector<std::vector<std::string>> before = trunk_rows();
+    str exported = export_rates_csv(trunk);
+    int copy = add_trunk("Copy");
+    ASSERT_EQ(import_rates_csv(copy, exported), 3);
+    std::swap(trunk, copy);
+    EXPECT_EQ(trunk_rows(), before);
+    EXPECT_EQ(currency(), "EUR");
+}
+
 // The fields of a python3 csv.writer file, with commas, quotes and line breaks
 // inside fields, come back the same; our export is read by csv.reader to the
 // same rows.
@@ -153,6 +171,7 @@ TEST_F(rates_csv, python_csv_round_trips)
         {"Paris, \"inner\" city", "3314", "0.07", "30", "0"},
         {"Two\r\nlines", "+44", "12", "1", "0.5"},
         {"Line\nfeed", "*", "1.5", "60", "1"},
+        {"Five", "5", "1", "", "0.20"},
     };
     std::ofstream("rows.txt") << hex_rows(rows);
     std::ofstream("write.py") << python_csv_write;
@@ -161,7 +180,7 @@ TEST_F(rates_csv, python_csv_round_trips)
     std::ifstream in("written.csv", std::ios::binary);
     std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(file.find("\"Paris, \"\"inner\"\" city\""), std::string::npos) << file;
-    ASSERT_EQ(import_rates_csv(trunk, str(file.data(), (int)file.size())), 4);
+    ASSERT_EQ(import_rates_csv(trunk, str(file.data(), (int)file.size())), 5);
     EXPECT_EQ(trunk_rows(), rows);
 
     std::ofstream("exported.csv", std::ios::binary) << text(export_rates_csv(trunk));
