@@ -7,12 +7,11 @@
 
 #include <cstdint>
 
-static const int max_integer_digits = 18;
 static const int max_fraction_digits = 9;
 
 struct decimal_parts {
     bool negative = false;
-    uint64_t integer = 0;       // saturated at max_integer_digits nines
+    uint64_t integer = 0;       // saturated at 18 nines
     uint64_t fraction = 0;      // the fraction digits as an integer
     int fraction_digits = 0;    // how many of them were read
 };
