@@ -11,24 +11,12 @@
 #include "accounts/decimals.h"
 #include "accounts/rates.h"
 #include "db/schema.h"
-#include "db/schema_load.h"
+#include "tests/accounts/rates_memory_tables.h"
 
 namespace {
 
 const int prefix_count = 10000;
 const int trunk = 1;
-
-void prepare_tables()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    add_rates_columns();
-    trunks.add_column("name", false);
-    trunks.add_column("cur", false);
-    trunks.set(trunk, "name", "Provider", false, false);
-}
 
 // 10 000 lines: prefixes of 3 to 7 digits, a default row.
 str rate_lines()
@@ -44,7 +32,7 @@ str rate_lines()
 
 void load_rates()
 {
-    prepare_tables();
+    rates_memory_tables();
     if (trunk_has_rates(trunk))
         return;
     import_rates_csv(trunk, rate_lines());
@@ -90,10 +78,9 @@ BENCHMARK(BM_trunk_call_pricing);
 
 void BM_import_rates(benchmark::State& state)
 {
-    prepare_tables();
+    rates_memory_tables();
     str text = rate_lines();
     const int other_trunk = 2;
-    trunks.set(other_trunk, "name", "Import", false, false);
     for (auto _ : state) {
         benchmark::DoNotOptimize(import_rates_csv(other_trunk, text));
         state.PauseTiming();

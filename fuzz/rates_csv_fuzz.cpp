@@ -9,24 +9,10 @@
 
 #include "accounts/rates.h"
 #include "db/schema.h"
-#include "db/schema_load.h"
+#include "tests/accounts/rates_memory_tables.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {
-
-// The tables stay in memory: without a directory no row goes to a file.
-void prepare_tables()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    add_rates_columns();
-    trunks.add_column("name", false);
-    trunks.add_column("cur", false);
-    trunks.set(1, "name", "first", false, false);
-    trunks.set(2, "name", "second", false, false);
-}
 
 // The forms a stored prefix and price may have, checked on std::string.
 bool digits_only(const std::string& s)
@@ -63,7 +49,7 @@ std::vector<std::vector<str>> rows_of(int trunk)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    prepare_tables();
+    rates_memory_tables();
     delete_trunk_rates(1);
     delete_trunk_rates(2);
     int added = import_rates_csv(1, str(data, (int)size));
