@@ -4,8 +4,8 @@
 #include <cerrno>
 
 #include "frame/main_loop.h"
+#include "accounts/sntp_server.h"
 #include "db/schema_load.h"
-#include "standins/accounts.h"
 #include "standins/apis.h"
 #include "standins/calls.h"
 #include "standins/email.h"
@@ -84,7 +84,7 @@ static void serve_datagrams(const poll_set& set)
         if (set.readable(u->fd())) {
             u->receive(data, sender);
             if (!data.empty())
-                answer_sntp_request(*u, data, sender);
+                answer_sntp_request(data, sender);
         }
     for (UDP& u : tftp_read_ports)
         if (set.readable(u.fd())) {

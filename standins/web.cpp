@@ -107,3 +107,87 @@ str normalize_phone_number(int domain_id, const str& text)
         return text;
     return to_global_number_for_domain(domain_id, digits);
 }
+
+// A double quote opens a quoted part only at the start of a field, as
+// take_csv_field reads it; elsewhere it is an ordinary byte.
+str take_csv_line(str& text, char sep)
+{
+    int n = text.length();
+    bool quoted = false;
+    bool field_start = true;
+    for (int i = 0; i < n; i++) {
+        char c = (char)text.at(i);
+        if (quoted) {
+            if (c == '"') {
+                if (i + 1 < n && text.at(i + 1) == '"')
+                    i++;
+                else
+                    quoted = false;
+            }
+            continue;
+        }
+        if (c == '\n') {
+            int end = i > 0 && text.at(i - 1) == '\r' ? i - 1 : i;
+            str line = text.substr(0, end);
+            text = text.substr(i + 1);
+            return line;
+        }
+        if (c == '"' && field_start)
+            quoted = true;
+        field_start = c == sep;
+    }
+    str line = text;
+    text.clear();
+    return line;
+}
+
+str take_csv_field(str& line, char sep)
+{
+    int n = line.length();
+    if (n == 0 || line.at(0) != '"') {
+        int i = 0;
+        while (i < n && line.at(i) != (u8)sep)
+            i++;
+        str field = line.substr(0, i);
+        line = i < n ? line.substr(i + 1) : str();
+        return field;
+    }
+    str field;
+    int i = 1;
+    bool quoted = true;
+    for (; i < n; i++) {
+        char c = (char)line.at(i);
+        if (quoted && c == '"') {
+            if (i + 1 < n && line.at(i + 1) == '"') {
+                field.append('"');
+                i++;
+            } else
+                quoted = false;
+        } else if (!quoted && c == sep)
+            break;
+        else
+            field.append(c);
+    }
+    line = i < n ? line.substr(i + 1) : str();
+    return field;
+}
+
+str csv_quote(const str& field, char sep)
+{
+    bool needs_quotes = false;
+    for (int i = 0; i < field.length() && !needs_quotes; i++) {
+        char c = (char)field.at(i);
+        needs_quotes = c == sep || c == '"' || c == '\r' || c == '\n';
+    }
+    if (!needs_quotes)
+        return field;
+    str out = "\"";
+    for (int i = 0; i < field.length(); i++) {
+        char c = (char)field.at(i);
+        out.append(c);
+        if (c == '"')
+            out.append('"');
+    }
+    out.append('"');
+    return out;
+}

@@ -2,7 +2,8 @@
 // built-in files, the dictionary and the request handling of a web connection.
 // Every HTTP request is answered with a plain 503 and the connection is closed
 // (HTTPS: the same answer inside TLS, with the session cache on); LDAP
-// connections are closed at their first bytes.
+// connections are closed at their first bytes. The CSV helpers are the
+// server's own, as it will keep them.
 // Owns:    nothing beyond each http_request, owned by its connection thread.
 // Lock:    ctrl_run_mutex, held by the callers.
 // Runs on: main at start-up; the web connection threads.
@@ -47,3 +48,15 @@ public:
     str read_file_chunk();
     void close_file();
 };
+
+// CSV texts (RFC 4180, any one-byte separator). The first line of text, cut off
+// with its line end (CR LF or LF); line breaks inside double quotes belong to
+// the line. The rest of the text stays in text.
+str take_csv_line(str& text, char sep);
+// The first field of line, cut off with its separator, without its quotes: in
+// a field that starts with a double quote, two double quotes stand for one,
+// and bytes after the closing quote up to the separator are kept.
+str take_csv_field(str& line, char sep);
+// The field in double quotes, its double quotes doubled, when it holds the
+// separator, a double quote, CR or LF; otherwise the field as it is.
+str csv_quote(const str& field, char sep);
