@@ -1,0 +1,27 @@
+// accounts/credit.cpp -- prepaid credit checks and charges (see the header).
+#include "accounts/credit.h"
+
+#include "accounts/account_fields.h"
+#include "accounts/decimals.h"
+#include "db/schema.h"
+
+bool account_has_credit(int account_id, const str& cost)
+{
+    if (cost.empty())
+        return true;
+    str credit = users.get(account_id, "credit");
+    if (credit.empty())
+        credit = domains.get(get_account_domain(account_id), "credit");
+    return !decimal_less(credit, cost);
+}
+
+void charge_credit(int account_id, const str& cost)
+{
+    str credit = users.get(account_id, "credit");
+    if (!credit.empty()) {
+        users.set(account_id, "credit", decimal_subtract(credit, cost), true, false);
+        return;
+    }
+    int domain_id = get_account_domain(account_id);
+    domains.set(domain_id, "credit", decimal_subtract(domains.get(domain_id, "credit"), cost), true, false);
+}
