@@ -5,7 +5,8 @@
 // packets a second in), every leg sending to a local sink. Plain: both legs
 // in RTP pass-through (received packets relayed at once, header rewritten);
 // media-aware: frames queued and sent by the media clock on the direct path
-// (same codec, no decoding). Counted over a 5-second window: the daemon's
+// (same codec, no decoding). The legs have no telephone-event, so by default
+// each also listens for keys in its audio; one run leaves that out. Counted over a 5-second window: the daemon's
 // CPU as a percentage of one core, and per call. The goal is 256 calls on at
 // most 10 % of one core. The ports have IPv4 and IPv6 sockets (over 2000
 // descriptors), so the RTP loop runs past select's 1024 as well.
@@ -40,6 +41,7 @@ const str relay_loopback = str((u8)127, (u8)0, (u8)0, (u8)1);
 
 // Set in the parent before the fork; the daemon child reads them.
 int relay_passthrough = 0;
+bool relay_inband_keys = true;     // the built-in: keys heard in the audio of legs without telephone-event
 int relay_sink_port = 0;
 std::string relay_ports_file;
 timeout relay_setup_timer;
@@ -70,8 +72,11 @@ int rtp_bench_open_leg(const std::string& call_id, int codec, int payload_type, 
 int relay_open_leg(const std::string& call_id)
 {
     int slot = rtp_bench_open_leg(call_id, codec_ulaw, 0, relay_sink_port);
-    if (slot >= 0)
+    if (slot >= 0) {
         call_ports[slot].passthrough_mode = relay_passthrough;
+        if (!relay_inband_keys)
+            call_ports[slot].report_dtmf_no_te = false;
+    }
     return slot;
 }
 
@@ -158,8 +163,9 @@ void relay_feed(int fd, const std::vector<int>& ports, uint32_t& n, double secon
     }
 }
 
-void relay_through_the_daemon(benchmark::State& state, int passthrough)
+void relay_through_the_daemon(benchmark::State& state, int passthrough, bool inband_keys)
 {
+    relay_inband_keys = inband_keys;
     bench_daemon d = bench_daemon_dir();
     int sink = relay_udp_socket(0);
     sockaddr_in a = {};
@@ -199,13 +205,24 @@ void relay_through_the_daemon(benchmark::State& state, int passthrough)
 
 void BM_rtp_relay_256_calls_passthrough(benchmark::State& state)
 {
-    relay_through_the_daemon(state, 1);
+    relay_through_the_daemon(state, 1, true);
 }
 BENCHMARK(BM_rtp_relay_256_calls_passthrough)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
+// The same without listening for keys in the audio (as with phones that
+// send telephone-event, or inband_decoding off): the relay alone.
+void BM_rtp_relay_256_calls_passthrough_no_inband_keys(benchmark::State& state)
+{
+    relay_through_the_daemon(state, 1, false);
+}
+BENCHMARK(BM_rtp_relay_256_calls_passthrough_no_inband_keys)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
 void BM_rtp_relay_256_calls_media_aware(benchmark::State& state)
 {
-    relay_through_the_daemon(state, 0);
+    relay_through_the_daemon(state, 0, true);
 }
 BENCHMARK(BM_rtp_relay_256_calls_media_aware)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
