@@ -5,6 +5,7 @@
 // is the cost of one received packet.
 #include <benchmark/benchmark.h>
 
+#include "bench/rtp_bench_packets.h"
 #include "codecs/codec_table.h"
 #include "media/rtp_receive.h"
 #include "settings/settings.h"
@@ -63,17 +64,7 @@ struct rtp_bench_pair {
     ip_adr peer = ip_adr(rtp_bench_loopback, 40000);
 
     // Sequence number and timestamp moved on.
-    void next(uint32_t n)
-    {
-        char* p = datagram.buffer();
-        uint32_t ts = n * 160;
-        p[2] = (char)(n >> 8);
-        p[3] = (char)n;
-        p[4] = (char)(ts >> 24);
-        p[5] = (char)(ts >> 16);
-        p[6] = (char)(ts >> 8);
-        p[7] = (char)ts;
-    }
+    void next(uint32_t n) { rtp_bench_stamp(datagram.buffer(), n); }
 };
 
 void BM_rtp_receive_passthrough(benchmark::State& state)

@@ -120,6 +120,7 @@ void corebus_start(void (*event_drain)())
     port.cmc = event_cmc;
     port.dialog_rec = event_dialog_rec;
     port.dialog_dtmf = event_dialog_dtmf;
+    port.dialog_eof = event_dialog_eof;
     port.dialog_timeout_report = event_dialog_timeout_report;
     port.admin_email = event_admin_email;
     audio_io_events.file_written = event_file_written;

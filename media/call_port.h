@@ -326,6 +326,20 @@ public:
     static void start_media_clock();
     static void send_step(call_port& port);
     static void send_comfort_noise(call_port& port);
+    // The pieces of a step (rtp_send.cpp, rtp_send_dtmf.cpp). send_voice
+    // sends one packet of the port's audio, or holds back a silent one;
+    // next_frame is one 10-ms block of it encoded for codec; send_rtp puts
+    // header, SRTP and counters around a payload and sends it.
+    static void send_voice(call_port& port);
+    static void next_frame(str& out, call_port& port, int codec);
+    static void send_rtp(call_port& port, const str& payload, int payload_type);
+    // RFC 4733 telephone events of the event a channel carries, or its tones
+    // when the peer has no telephone-event payload type.
+    static void send_dtmf(call_port& port);
+    // One plain telephone-event packet on the event's start timestamp; the
+    // sender protects it when the port is keyed.
+    static void build_dtmf_packet(str& out, call_port& port, int event, int duration, bool end);
+    static void send_inband_dtmf(call_port& port, int event);
     // The next fax datagram of a port whose T.38 is active (t38*.cpp).
     static void send_t38_step(call_port& port);
     // One RTP datagram to the port's paging group (multicast*.cpp).

@@ -49,6 +49,9 @@ struct call_port_event_hooks {
     // DialogDTMF: a key the port received (mapped to its character), or "F"
     // when the port answered with fax.
     void (*dialog_dtmf)(int slot, char key);
+    // DialogEOF: the port's play list ended (or its file failed); file is
+    // the play text.
+    void (*dialog_eof)(int slot, const str& file);
     // DialogTimoutReport: a named dialog timer fired.
     void (*dialog_timeout_report)(int slot, const str& arg1, const str& arg2);
     // AdminEmail: a warning for the operator, the application decides by type.

@@ -3,6 +3,7 @@
 // RTCP destination.
 #include "media/rtcp.h"
 
+#include "media/media_clock.h"
 #include "media/rtcp_statistics.h"
 #include "media/srtp.h"
 #include "runtime/log.h"
@@ -74,6 +75,9 @@ void call_port_schedule_rtcp_update(call_port& port)
     port.rtcp_timer.set(&rtp_thread_queue, rtimestamp::from_ms(rtcp_first_report_ms),
                         callback(call_port_send_rtcp_update, port.index));
     rtcp_trim_channels(port);
+    // The port is active now: a stopped media clock starts with it.
+    if (!media_clock_running())
+        call_port::next_rtp_batch();
 }
 
 void call_port_send_rtcp_update(int slot)

@@ -16,7 +16,8 @@
 
 // Starts the port's media once per media period: the CNAME, the send SRTP
 // context, the first report 100 ms ahead on rtp_thread_queue and the
-// channels cut down to one packet's worth of frames.
+// channels cut down to one packet's worth of frames; a stopped media clock
+// starts at once.
 void call_port_schedule_rtcp_update(call_port& port);
 // The RTCP timer's callback with the slot: one report, the pass-through
 // keep-alive, and the timer again 5 seconds ahead.

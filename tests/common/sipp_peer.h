@@ -9,17 +9,15 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/common/daemon_runner.h"
 
-// Starts sipp for one call of the scenario (a path below the source tree)
-// and waits until it has bound the port; -1 when the fork failed. Its output
-// goes to folder/sipp.txt, the messages to folder/sipp-messages.txt. With a
-// remote port sipp calls 127.0.0.1 there, and fails its run when a wait of
-// the scenario times out.
-inline pid_t sipp_start(const std::string& scenario, int port, const std::string& folder, int remote_port = 0)
+// Runs sipp with the arguments (argv[0] included) in folder, its output to
+// folder/sipp.txt, and waits until it has bound the port; -1 when the fork
+// failed.
+inline pid_t sipp_spawn(std::vector<std::string> args, int port, const std::string& folder)
 {
-    std::string path = std::string(PBX_SOURCE_DIR) + "/" + scenario;
     std::string out = folder + "/sipp.txt";
     pid_t pid = fork();
     if (pid == 0) {
@@ -28,22 +26,53 @@ inline pid_t sipp_start(const std::string& scenario, int port, const std::string
         dup2(fd, 2);
         if (chdir(folder.c_str()) != 0)
             _exit(126);
-        std::string p = std::to_string(port);
-        if (remote_port > 0) {
-            std::string remote = "127.0.0.1:" + std::to_string(remote_port);
-            execlp("sipp", "sipp", "-sf", path.c_str(), "-i", "127.0.0.1", "-p", p.c_str(), "-m", "1", "-l", "1",
-                   "-nostdin", "-timeout", "30s", "-timeout_error", "-trace_msg", "-message_file",
-                   "sipp-messages.txt", "-trace_err", "-error_file", "sipp-errors.txt", remote.c_str(),
-                   (char*)nullptr);
-            _exit(127);
-        }
-        execlp("sipp", "sipp", "-sf", path.c_str(), "-i", "127.0.0.1", "-p", p.c_str(), "-m", "1", "-nostdin",
-               "-timeout", "30s", "-trace_msg", "-message_file", "sipp-messages.txt", (char*)nullptr);
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execvp("sipp", argv.data());
         _exit(127);
     }
     for (int i = 0; i < 250 && pid > 0 && udp_port_is_free(port); i++)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     return pid;
+}
+
+// The arguments of one call of the scenario (a path below the source tree)
+// on 127.0.0.1 and the port, the messages traced to sipp-messages.txt.
+inline std::vector<std::string> sipp_call_args(const std::string& scenario, int port)
+{
+    return {"sipp", "-sf", std::string(PBX_SOURCE_DIR) + "/" + scenario, "-i", "127.0.0.1", "-p",
+            std::to_string(port), "-m", "1", "-nostdin", "-timeout", "30s", "-trace_msg", "-message_file",
+            "sipp-messages.txt"};
+}
+
+// Starts sipp for one call of the scenario and waits until it has bound the
+// port; -1 when the fork failed. Its output goes to folder/sipp.txt, the
+// messages to folder/sipp-messages.txt. With a remote port sipp calls
+// 127.0.0.1 there, and fails its run when a wait of the scenario times out.
+inline pid_t sipp_start(const std::string& scenario, int port, const std::string& folder, int remote_port = 0)
+{
+    std::vector<std::string> args = sipp_call_args(scenario, port);
+    if (remote_port > 0) {
+        for (const char* a : {"-l", "1", "-timeout_error", "-trace_err", "-error_file", "sipp-errors.txt"})
+            args.push_back(a);
+        args.push_back("127.0.0.1:" + std::to_string(remote_port));
+    }
+    return sipp_spawn(args, port, folder);
+}
+
+// sipp for one call of the scenario with further arguments (a media port,
+// -key values...), calling 127.0.0.1 at remote_port when it is set. Output
+// and messages as sipp_start.
+inline pid_t sipp_start_with(const std::string& scenario, int port, const std::string& folder, int remote_port,
+                             const std::vector<std::string>& extra)
+{
+    std::vector<std::string> args = sipp_call_args(scenario, port);
+    args.insert(args.end(), extra.begin(), extra.end());
+    if (remote_port > 0)
+        args.push_back("127.0.0.1:" + std::to_string(remote_port));
+    return sipp_spawn(args, port, folder);
 }
 
 // What sipp sent and received so far.

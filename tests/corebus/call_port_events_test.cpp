@@ -73,6 +73,7 @@ TEST(call_port_events, every_event_of_a_leg_reaches_the_bus_under_its_name)
         {"CMC", [](call_port_event_hooks& e, const dialog_state_query&) { e.cmc(4, str("4711")); }},
         {"DialogRec", [](call_port_event_hooks& e, const dialog_state_query&) { e.dialog_rec(4, str("on")); }},
         {"DialogDTMF", [](call_port_event_hooks& e, const dialog_state_query&) { e.dialog_dtmf(4, '5'); }},
+        {"DialogEOF", [](call_port_event_hooks& e, const dialog_state_query&) { e.dialog_eof(4, str("hello.wav")); }},
         {"DialogTimoutReport", [](call_port_event_hooks& e, const dialog_state_query&) {
              e.dialog_timeout_report(4, str("a"), str("b"));
          }},

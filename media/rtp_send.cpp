@@ -1,0 +1,346 @@
+// media/rtp_send.cpp -- the voice half of the send path: the step of a port
+// on the media clock, the 10-ms blocks it mixes from its channels, its play
+// file and its music on hold, what recorders and listeners get of them, and
+// the RTP packet around the encoded payload.
+#include "media/rtp_send.h"
+
+#include "codecs/codec_table.h"
+#include "media/call_port_hooks.h"
+#include "media/pcm_ops.h"
+#include "media/rtp_header.h"
+#include "runtime/log.h"
+
+static const int rtp_send_block_bytes = 160;    // 10 ms of 16-bit samples
+// Silent packets held back in a row before one goes out to keep the path open.
+static const int rtp_send_silent_most = 50;
+// A file waits for RTP from the peer until this many packets went out.
+static const uint32_t rtp_send_play_wait_packets = 50;
+static const int rtp_send_hold_cn_steps = 99;
+static const int rtp_send_cn_payload_type = 13;
+static const u8 rtp_send_cn_payload[32] = {0x0a, 0x00, 0x1b, 0x35, 0x4e, 0x67, 0x7f, 0x95, 0xaa, 0xbd, 0xcd,
+                                           0xdc, 0xe8, 0xf2, 0xf8, 0xfd, 0xfe, 0xfd, 0xf8, 0xf2, 0xe8, 0xdc,
+                                           0xcd, 0xbd, 0xaa, 0x95, 0x7f, 0x67, 0x4e, 0x35, 0x1b, 0x00};
+
+str rtp_send_header(const call_port& port, int second_byte, uint32_t ts)
+{
+    uint32_t seq = port.tx_seq;
+    str header((u8)0x80, (u8)second_byte, (u8)(seq >> 8), (u8)seq);
+    header.append(str((u8)(ts >> 24), (u8)(ts >> 16), (u8)(ts >> 8), (u8)ts));
+    header.append(port.ssrc);
+    return header;
+}
+
+bool rtp_send_protect(call_port& port, str& packet)
+{
+    if (port.tx_key.empty())
+        return true;
+    srtp_result r = srtp_protect_rtp(port.srtp[1], packet, port.tx_seq);
+    if (r == srtp_ok)
+        return true;
+    if (log_enabled(2, 5))
+        log_message(2, 5, str::format("SRTP: packet of port %d not protected (%d), not sent", format_arg(port.index),
+                    format_arg((int)r)), str::null);
+    return false;
+}
+
+void rtp_send_datagram(call_port& port, const str& packet)
+{
+    if (port.media_ipv4 && port.rtp4.is_open())
+        port.rtp4.send(packet);
+    if (port.media_ipv6 && port.rtp6.is_open())
+        port.rtp6.send(packet);
+    if (port.multicast)
+        call_port::send_multicast(port, packet);
+}
+
+uint32_t rtp_send_packet_units(const call_port& port)
+{
+    return (uint32_t)(8 * port.packet_ms);
+}
+
+// 10-ms blocks in one packet of the port; at least one.
+static int rtp_send_blocks(const call_port& port)
+{
+    int n = port.packet_ms / 10;
+    return n < 1 ? 1 : n;
+}
+
+static str rtp_send_silence()
+{
+    return str('\0', rtp_send_block_bytes);
+}
+
+// The block to the recordings that have a file and a writer, and to the
+// channel each listener keeps for this port.
+static void rtp_send_share_block(call_port& port, const str& block)
+{
+    for (auto& entry : port.recordings) {
+        port_recording& r = entry.second;
+        if (!r.file_name.empty() && r.writer.is_set())
+            r.writer.write(block);
+    }
+    for (int slot : port.listeners)
+        if (slot >= 0 && slot < call_port_slots && !call_port::is_free(call_ports[slot]))
+            call_port::append_frame(call_ports[slot], port.index, channel_listener, (uint32_t)codec_linear, block);
+}
+
+void call_port::send_rtp(call_port& port, const str& payload, int payload_type)
+{
+    if (payload.empty())
+        return;
+    port.relaying = false;
+    int marker = port.talkspurt ? 0 : 0x80;
+    port.talkspurt = true;
+    port.dtmf_marker_sent = false;
+    str packet = rtp_send_header(port, marker | (payload_type & 0x7F), port.tx_ts);
+    packet.append(payload);
+    if (!rtp_send_protect(port, packet))
+        return;
+    rtp_send_datagram(port, packet);
+    port.tx_packets++;
+    port.tx_octets += (uint32_t)(packet.length() - rtp_fixed_header);
+    port.tx_seq++;
+    port.tx_ts += rtp_send_packet_units(port);
+}
+
+void call_port::send_comfort_noise(call_port& port)
+{
+    port.talkspurt = false;
+    send_rtp(port, str(rtp_send_cn_payload, (int)sizeof rtp_send_cn_payload), rtp_send_cn_payload_type);
+    port.talkspurt = false;
+}
+
+// A held port keeps its timestamp running and the stream open with a
+// comfort-noise packet every 100 steps; a trunk leg still records and
+// shares what it receives.
+static void rtp_send_hold_step(call_port& port)
+{
+    if (++port.hold_count > rtp_send_hold_cn_steps) {
+        port.hold_count = 0;
+        call_port::send_comfort_noise(port);
+    } else {
+        port.tx_ts += rtp_send_packet_units(port);
+    }
+    if ((port.recordings.empty() && port.listeners.empty()) || port.trunk_name.empty())
+        return;
+    for (int i = 0; i < rtp_send_blocks(port); i++) {
+        str block = call_port::take_listen_block(port);
+        if (!block.empty())
+            rtp_send_share_block(port, block);
+    }
+}
+
+static bool rtp_send_event_pending(const call_port& port)
+{
+    for (const media_channel& c : port.channels)
+        if (c.source >= 0 && !c.event_done)
+            return true;
+    return false;
+}
+
+void call_port::send_step(call_port& port)
+{
+    if (port.t38.active) {
+        send_t38_step(port);
+        return;
+    }
+    if (is_unset_address(port.rtp_destination))
+        return;
+    if (port.on_hold) {
+        rtp_send_hold_step(port);
+        return;
+    }
+    if (rtp_send_event_pending(port))
+        send_dtmf(port);
+    else
+        send_voice(port);
+}
+
+// The channel whose next frame is a telephone event, or null.
+static media_channel* rtp_send_event_channel(call_port& port)
+{
+    for (media_channel& c : port.channels)
+        if (c.count() > 0 && c.codec[c.head] == (uint32_t)codec_dtmf)
+            return &c;
+    return nullptr;
+}
+
+void call_port::send_voice(call_port& port)
+{
+    if (port.chosen_codec == -1)
+        return;
+    if (!port.talkspurt)
+        port.tx_transcoder.reset_encoder(port.chosen_codec);
+    int blocks = rtp_send_blocks(port);
+    int underruns_before = port.mix_seq;
+    str payload;
+    for (int i = 0; i < blocks; i++) {
+        if (media_channel* c = rtp_send_event_channel(port)) {
+            c->event_done = false;
+            send_dtmf(port);
+            return;
+        }
+        str block;
+        next_frame(block, port, port.chosen_codec);
+        payload.append(block);
+    }
+    // Timestamps keep sampling time across the packets held back (RFC 3550
+    // 5.1), so the peer's jitter buffer sees a gap, not a clock jump.
+    if (port.mix_seq - underruns_before == blocks && port.mix_repeat < rtp_send_silent_most) {
+        port.mix_repeat++;
+        port.tx_ts += rtp_send_packet_units(port);
+        return;
+    }
+    int payload_type = port.codec_map.codec_to_payload(port.chosen_codec);
+    if (payload_type < 0)
+        return;
+    port.tx_payload_bytes = payload.length();
+    send_rtp(port, payload, payload_type);
+    port.mix_repeat = 0;
+}
+
+// The only channel with a source when the port mixes nothing else into it:
+// its frames may leave as they came. Null otherwise.
+static media_channel* rtp_send_direct_channel(call_port& port)
+{
+    if (port.player.is_set() || !port.moh.name.empty() || !port.recordings.empty() || !port.listeners.empty())
+        return nullptr;
+    media_channel* only = nullptr;
+    for (media_channel& c : port.channels) {
+        if (c.source < 0)
+            continue;
+        if (only)
+            return nullptr;
+        only = &c;
+    }
+    return only;
+}
+
+// The frame at the channel's head, taken out of the ring.
+static str rtp_send_take_frame(media_channel& c, uint32_t& out_codec)
+{
+    str frame = c.payload[c.head];
+    out_codec = c.codec[c.head];
+    c.payload[c.head].clear();
+    c.head = media_channel::ring_next(c.head);
+    return frame;
+}
+
+// Every channel's next frame decoded, 10 ms at a time, added to the mix; a
+// part block is padded with silence to a whole one.
+static void rtp_send_mix_channels(call_port& port, str& mix)
+{
+    for (media_channel& c : port.channels) {
+        if (c.count() == 0)
+            continue;
+        uint32_t codec = 0;
+        str frame = rtp_send_take_frame(c, codec);
+        str samples;
+        port.tx_transcoder.decode(samples, (int)codec, frame, false);
+        if (samples.length() < rtp_send_block_bytes)
+            samples.append(str('\0', rtp_send_block_bytes - samples.length()));
+        pcm_add(mix, samples);
+    }
+}
+
+static void rtp_send_dialog_eof(call_port& port)
+{
+    if (port.play_alert && call_port_events.dialog_eof)
+        call_port_events.dialog_eof(port.index, port.play_text);
+}
+
+// The files of play_text, split at blanks, in play_list.
+static void rtp_send_fill_play_list(call_port& port)
+{
+    port.play_list.clear();
+    const str& text = port.play_text;
+    int start = -1;
+    for (int i = 0; i <= text.length(); i++) {
+        bool blank = i == text.length() || text.at(i) == ' ' || text.at(i) == '\t';
+        if (!blank && start < 0)
+            start = i;
+        else if (blank && start >= 0) {
+            port.play_list.push_back(text.substr(start, i - start));
+            start = -1;
+        }
+    }
+}
+
+// The file ended: the next of the list, the list again when it loops, or
+// the end of playing with DialogEOF. A file that opens is read at once.
+static void rtp_send_next_file(call_port& port, str& mix)
+{
+    port.player.release();
+    if (port.play_list.empty()) {
+        rtp_send_dialog_eof(port);
+        if (port.play_loop)
+            rtp_send_fill_play_list(port);
+        else {
+            port.play_text.clear();
+            port.play_list.clear();
+        }
+    }
+    if (port.play_list.empty())
+        return;
+    str name = port.play_list.front();
+    port.play_list.pop_front();
+    port.player.open(name, port.play_cache);
+    str block = port.player.read(rtp_send_block_bytes);
+    if (block.length() == rtp_send_block_bytes)
+        pcm_add(mix, block);
+}
+
+static void rtp_send_mix_file(call_port& port, str& mix)
+{
+    if (port.player.empty()) {
+        if (port.play_failed) {
+            rtp_send_dialog_eof(port);
+            port.play_failed = false;
+        }
+        return;
+    }
+    // On an answered call a file waits until the peer's media arrives, or
+    // a second of packets went out without it (a peer that only listens).
+    if (!port.rtp_received) {
+        if (port.state_code < 200 || port.tx_packets > rtp_send_play_wait_packets)
+            port.rtp_received = true;
+        return;
+    }
+    str block = port.player.read(rtp_send_block_bytes);
+    if (block.length() == rtp_send_block_bytes)
+        pcm_add(mix, block);
+    else
+        rtp_send_next_file(port, mix);
+}
+
+void call_port::next_frame(str& out, call_port& port, int codec)
+{
+    if (media_channel* c = rtp_send_direct_channel(port)) {
+        if (c->count() == 0) {
+            port.mix_seq++;
+            port.tx_transcoder.encode(out, codec, rtp_send_silence());
+            return;
+        }
+        if (c->codec[c->head] == (uint32_t)codec) {
+            uint32_t frame_codec = 0;
+            out = rtp_send_take_frame(*c, frame_codec);
+            return;
+        }
+    }
+    str mix = rtp_send_silence();
+    rtp_send_mix_channels(port, mix);
+    rtp_send_mix_file(port, mix);
+    if (!port.moh.name.empty()) {
+        str block = port.moh.read(rtp_send_block_bytes);
+        if (block.length() == rtp_send_block_bytes)
+            pcm_mix_ramp(mix, block, port.moh_volume, port.moh_delta, port.moh_target);
+    }
+    if (!port.recordings.empty() || !port.listeners.empty()) {
+        str both = mix;
+        str received = take_listen_block(port);
+        if (!received.empty())
+            pcm_add(both, received);
+        rtp_send_share_block(port, both);
+    }
+    port.tx_transcoder.encode(out, codec, mix);
+}

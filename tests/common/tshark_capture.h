@@ -1,0 +1,121 @@
+// tests/common/tshark_capture.h -- tshark as the independent eye on what a
+// daemon sends: a capture of the UDP datagrams to one port on lo, decoded as
+// RTP, read back as lines of fields once it has stopped.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/common/daemon_runner.h"
+
+struct tshark_capture {
+    pid_t pid = -1;
+    std::string file;       // the capture (pcapng)
+    std::string log;        // tshark's own output
+    int port = 0;
+
+    // Starts capturing datagrams to the port on lo into folder/name.pcapng;
+    // false when tshark did not report that it captures within 20 s.
+    bool start(const std::string& folder, const std::string& name, int udp_port)
+    {
+        port = udp_port;
+        file = folder + "/" + name + ".pcapng";
+        log = folder + "/" + name + "-tshark.txt";
+        std::string filter = "udp dst port " + std::to_string(udp_port);
+        pid = fork();
+        if (pid == 0) {
+            int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(fd, 1);
+            dup2(fd, 2);
+            execlp("tshark", "tshark", "-i", "lo", "-f", filter.c_str(), "-w", file.c_str(), (char*)nullptr);
+            _exit(127);
+        }
+        for (int i = 0; i < 1000 && pid > 0; i++) {
+            if (slurp_file(log).find("Capturing on") != std::string::npos) {
+                // The line comes a little before the first packet is taken.
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    // Ends the capture and waits until its file is complete.
+    void stop()
+    {
+        if (pid <= 0)
+            return;
+        // Datagrams sent just before still pass the kernel's capture buffer.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        kill(pid, SIGINT);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        pid = -1;
+    }
+
+    ~tshark_capture() { stop(); }
+
+    // One line per captured packet decoded as RTP: the fields named (tshark
+    // -e names), separated by tabs; telephone events under payload type 101.
+    std::vector<std::string> rtp_fields(const std::vector<std::string>& fields) const
+    {
+        std::string command = "tshark -r '" + file + "' -d udp.port==" + std::to_string(port) +
+                              ",rtp -o rtpevent.event_payload_type_value:101 -T fields";
+        for (const std::string& f : fields)
+            command += " -e " + f;
+        command += " 2>/dev/null";
+        std::vector<std::string> out;
+        FILE* p = popen(command.c_str(), "r");
+        if (!p)
+            return out;
+        char line[8192];
+        while (fgets(line, sizeof line, p)) {
+            std::string l(line);
+            while (!l.empty() && (l.back() == '\n' || l.back() == '\r'))
+                l.pop_back();
+            out.push_back(l);
+        }
+        pclose(p);
+        return out;
+    }
+};
+
+// The tab-separated fields of a line.
+inline std::vector<std::string> tshark_split(const std::string& line)
+{
+    std::vector<std::string> out;
+    std::string field;
+    std::istringstream in(line);
+    while (std::getline(in, field, '\t'))
+        out.push_back(field);
+    if (!line.empty() && line.back() == '\t')
+        out.push_back("");
+    return out;
+}
+
+// Bytes of a tshark hex field ("0a:1b:..." or "0a1b...").
+inline std::string tshark_bytes(const std::string& hex)
+{
+    std::string out;
+    int value = 0, digits = 0;
+    for (char c : hex) {
+        int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (d < 0)
+            continue;
+        value = value * 16 + d;
+        if (++digits == 2) {
+            out += (char)value;
+            value = digits = 0;
+        }
+    }
+    return out;
+}
