@@ -324,6 +324,8 @@ public:
     // packet whenever its packet size has elapsed.
     static void next_rtp_batch();
     static void start_media_clock();
+    // True while the media clock's timer is set on rtp_thread_queue.
+    static bool media_clock_armed();
     static void send_step(call_port& port);
     static void send_comfort_noise(call_port& port);
     // The next fax datagram of a port whose T.38 is active (t38*.cpp).
