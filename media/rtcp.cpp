@@ -6,6 +6,7 @@
 #include "media/rtcp_statistics.h"
 #include "media/srtp.h"
 #include "runtime/log.h"
+#include "standins/accounts.h"
 
 static const int rtcp_first_report_ms = 100;
 static const int rtcp_interval_seconds = 5;
@@ -17,7 +18,7 @@ static const int rtcp_key_bytes = 16, rtcp_salt_bytes = 14;
 uint32_t rtcp_ntp_middle(uint64_t ms)
 {
     uint32_t seconds = (uint32_t)(ms / 1000 + ntp_unix_offset);
-    uint32_t fraction = (uint32_t)(ms % 1000) * 4294967u;
+    uint32_t fraction = get_millisecond_part(ms) * 4294967u;
     return (seconds << 16) | (fraction >> 16);
 }
 
@@ -139,7 +140,7 @@ static str rtcp_sender_report(const call_port& port, uint64_t now_ms)
     sr.append(str((u8)(block ? 0x81 : 0x80), (u8)200, (u8)0, (u8)0));
     rtcp_put_ssrc(sr, port.ssrc);
     rtcp_put32(sr, (uint32_t)(now_ms / 1000 + ntp_unix_offset));
-    rtcp_put32(sr, (uint32_t)(now_ms % 1000) * 4294967u);
+    rtcp_put32(sr, get_millisecond_part(now_ms) * 4294967u);
     rtcp_put32(sr, port.tx_ts);
     rtcp_put32(sr, port.tx_packets);
     rtcp_put32(sr, port.tx_octets);

@@ -22,6 +22,11 @@ void create_domain(const str& name)
     (void)name;
 }
 
+uint32_t get_millisecond_part(uint64_t ms)
+{
+    return (uint32_t)(ms % 1000);
+}
+
 void load_timezones()
 {
     standin_called("load_timezones");
