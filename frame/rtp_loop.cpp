@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "media/call_port.h"
-#include "standins/media.h"
+#include "media/multicast_ports.h"
 #include "frame/process.h"
 #include "frame/server_core.h"
 #include "net/poll_set.h"
@@ -43,9 +43,9 @@ static void build_read_set(poll_set& set)
         set.add(stream.socket4.fd());
         set.add(stream.socket6.fd());
     }
-    for (const auto& [name, socket] : multicast_ports4)
+    for (const UDP& socket : multicast_ports4)
         set.add(socket.fd());
-    for (const auto& [name, socket] : multicast_ports6)
+    for (const UDP& socket : multicast_ports6)
         set.add(socket.fd());
 }
 
@@ -139,9 +139,10 @@ static void read_ready_sockets(const poll_set& ready, const rtimestamp& wait_end
         if (read_ready(stream.socket6, ready, datagram, sender, buffer))
             moh_rtp_receive(stream, datagram, sender);
     }
-    for (auto& [name, socket] : multicast_ports4)
+    // The paging sockets only send: whatever arrives on them is dropped.
+    for (UDP& socket : multicast_ports4)
         read_ready(socket, ready, datagram, sender, buffer);
-    for (auto& [name, socket] : multicast_ports6)
+    for (UDP& socket : multicast_ports6)
         read_ready(socket, ready, datagram, sender, buffer);
 }
 

@@ -1,11 +1,9 @@
 // media/call_port.cpp -- the port slots, the map of live ports, the
-// music-on-hold streams, the paging sockets and the small shared tests.
+// music-on-hold streams and the small shared tests.
 #include "media/call_port.h"
 
 call_port call_ports[call_port_slots];
 std::multimap<str, int> call_port_map;
-std::map<str, UDP> multicast_ports4;
-std::map<str, UDP> multicast_ports6;
 
 bool is_unset_address(const ip_adr& a)
 {

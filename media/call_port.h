@@ -1,9 +1,9 @@
 // media/call_port.h -- the call ports: the server core's half of every call
 // leg, its SIP dialog and its media port, in a fixed table of 512 slots; the
-// map of live ports by Call-ID, the music-on-hold streams and the multicast
-// sockets of paging, as the RTP loop reads them.
+// map of live ports by Call-ID and the music-on-hold streams, as the RTP loop
+// reads them.
 // Owns:    call_ports, call_port_map, call_port_cursor, the RTP port range and
-//          bind addresses, moh_rtps, multicast_ports4, multicast_ports6.
+//          bind addresses, moh_rtps.
 // Lock:    srv_run_mutex for all of it.
 // Runs on: the SIP thread and the SIP worker (dialogs, bus commands, timers)
 //          and the RTP thread (media).
@@ -342,7 +342,8 @@ public:
     static void send_inband_dtmf(call_port& port, int event);
     // The next fax datagram of a port whose T.38 is active (t38*.cpp).
     static void send_t38_step(call_port& port);
-    // One RTP datagram to the port's paging group (multicast*.cpp).
+    // One RTP datagram to the port's paging group through the shared paging
+    // sockets (multicast_ports.cpp).
     static void send_multicast(call_port& port, const str& datagram);
 
     // Port media commands (port_media_*.cpp): what a leg hears and where
@@ -386,7 +387,3 @@ bool is_unset_address(const ip_adr& a);
 bool timer_is_armed(const timeout& t);
 // One of the seven audio codecs (not telephone-event or comfort noise).
 bool is_audio_codec(int codec);
-
-// Paging: the multicast sockets, read and dropped by the RTP loop.
-extern std::map<str, UDP> multicast_ports4;
-extern std::map<str, UDP> multicast_ports6;

@@ -10,6 +10,8 @@
 
 static const int rtcp_first_report_ms = 100;
 static const int rtcp_interval_seconds = 5;
+// A relayed stream silent for more whole seconds than this gets comfort noise.
+static const int relay_keepalive_seconds = 5;
 static const uint64_t ntp_unix_offset = 2208988800u;
 static const int rtcp_key_bytes = 16, rtcp_salt_bytes = 14;
 
@@ -60,10 +62,8 @@ static void rtcp_trim_channels(call_port& port)
     }
 }
 
-void call_port_schedule_rtcp_update(call_port& port)
+static void rtcp_start_media(call_port& port)
 {
-    if (port.clock_active)
-        return;
     port.clock_active = true;
     port.rtcp_bye_pending = true;
     if (port.cname.empty())
@@ -75,9 +75,31 @@ void call_port_schedule_rtcp_update(call_port& port)
     port.rtcp_timer.set(&rtp_thread_queue, rtimestamp::from_ms(rtcp_first_report_ms),
                         callback(call_port_send_rtcp_update, port.index));
     rtcp_trim_channels(port);
-    // The port is active now: a stopped media clock starts with it.
+}
+
+// Media starts once per media period; the clock is started whenever it stands.
+void call_port_schedule_rtcp_update(call_port& port)
+{
+    if (!port.clock_active)
+        rtcp_start_media(port);
+    // A clock that stopped for want of active ports runs its first round now,
+    // which arms it again.
     if (!media_clock_running())
         call_port::next_rtp_batch();
+}
+
+// A relayed stream that paused gets a comfort-noise packet, so that the NAT
+// bindings and the peer's media supervision along its path stay open. Sending
+// clears relaying; the port still relays, so it is set again.
+static void rtcp_keep_relay_alive(call_port& port)
+{
+    if (!port.relaying || port.last_relayed.is_zero())
+        return;
+    int64_t whole_seconds = (rtimestamp::now().ns - port.last_relayed.ns) / 1000000000;
+    if (whole_seconds <= relay_keepalive_seconds)
+        return;
+    call_port::send_comfort_noise(port);
+    port.relaying = true;
 }
 
 void call_port_send_rtcp_update(int slot)
@@ -86,6 +108,7 @@ void call_port_send_rtcp_update(int slot)
         return;
     call_port& port = call_ports[slot];
     call_port_send_rtcp_report(port);
+    rtcp_keep_relay_alive(port);
     port.rtcp_timer.set(&rtp_thread_queue, rtimestamp::from_seconds(rtcp_interval_seconds),
                         callback(call_port_send_rtcp_update, slot));
 }

@@ -16,11 +16,12 @@
 
 // Starts the port's media once per media period: the CNAME, the send SRTP
 // context, the first report 100 ms ahead on rtp_thread_queue and the
-// channels cut down to one packet's worth of frames; a stopped media clock
-// starts at once.
+// channels cut down to one packet's worth of frames. Every call, first or
+// not, runs a round of the media clock at once when the clock stands.
 void call_port_schedule_rtcp_update(call_port& port);
 // The RTCP timer's callback with the slot: one report, the pass-through
-// keep-alive, and the timer again 5 seconds ahead.
+// keep-alive (comfort noise when a relayed stream paused for more than 5
+// whole seconds), and the timer again 5 seconds ahead.
 void call_port_send_rtcp_update(int slot);
 // Builds and sends one compound report; local_metrics becomes the VoIP
 // metrics block just built.

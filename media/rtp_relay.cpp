@@ -30,6 +30,8 @@ void call_port_relay_rtp(call_port& dest, const str& payload, bool marker, int p
         dest.rtp4.send(packet);
     if (dest.media_ipv6 && dest.rtp6.is_open())
         dest.rtp6.send(packet);
+    if (dest.multicast)
+        call_port::send_multicast(dest, packet);
     int payload_bytes = packet.length() - rtp_relay_header;
     dest.tx_packets++;
     dest.tx_octets += (uint32_t)payload_bytes;

@@ -1,5 +1,5 @@
-// standins/media.cpp -- the receive entries of the call ports and the paging
-// sockets, until the media path lands (see the header).
+// standins/media.cpp -- the receive entries of the call ports until the media
+// path lands (see the header).
 #include "standins/media.h"
 
 #include "media/call_port_hooks.h"
@@ -8,11 +8,6 @@
 #include "standins/standin_log.h"
 
 call_port_hooks call_port_calls = {};
-
-void open_multicast_ports()
-{
-    standin_called("open_multicast_ports");
-}
 
 void call_port::receive_t38(call_port& port, const str& datagram, const ip_adr& sender, const rtimestamp& now)
 {

@@ -1,4 +1,0 @@
-// temporary: defined by its owner's branch
-#include "media/call_port.h"
-
-void call_port::send_multicast(call_port&, const str&) {}
