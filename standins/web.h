@@ -18,6 +18,10 @@ str get_text(const str& name);
 }
 void load_dictionary();
 
+// The text for a URL: letters, digits, "_", "." and "-" stay, a blank
+// becomes "+", every other byte "%" and two upper-case hexadecimal digits.
+str url_encode(const str& text);
+
 // One web connection and its current request (the fields the connection
 // thread uses).
 class http_request {
