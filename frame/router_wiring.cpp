@@ -4,6 +4,7 @@
 
 #include "corebus/core_events.h"
 #include "corebus/dialog_events.h"
+#include "frame/main_loop.h"
 #include "frame/threads.h"
 #include "media/call_port.h"
 #include "media/leg_dialog_requests.h"
@@ -14,6 +15,7 @@
 #include "media/leg_responses.h"
 #include "media/leg_routing.h"
 #include "sip/request_router_hooks.h"
+#include "sip/ua_profile.h"
 #include "standins/media.h"
 
 namespace {
@@ -95,6 +97,13 @@ str port_hangup_reason(int slot)
     return call_port::get_hangup_reason(call_ports[slot]);
 }
 
+// The TFTP sockets change only at start-up and on a port change, like the
+// web listeners, so either big lock may read them.
+int first_tftp_port()
+{
+    return tftp_read_ports.empty() ? 0 : tftp_read_ports.front().get_port();
+}
+
 } // namespace
 
 void wire_request_router()
@@ -121,4 +130,5 @@ void wire_request_router()
     fill(events.admin_email, event_admin_email);
     fill(events.message, event_message);
     fill(router_load_calls.current_load, get_current_load);
+    fill(ua_profile_calls.tftp_port, first_tftp_port);
 }

@@ -12,8 +12,8 @@
 // slot number, and every such link is undone on both sides when either port
 // is released. Timers carry the slot, never a pointer. The slots live from
 // start-up to exit and are reused: a call allocates no port.
-// The RTP receive entry is media/rtp_receive.cpp's; the other receive entries
-// that later work owns are defined by standins/media.cpp for now.
+// The receive entries are defined by media/rtp_receive.cpp, rtcp_receive.cpp
+// and t38.cpp.
 #pragma once
 
 #include <cstdint>
@@ -382,6 +382,9 @@ int call_port_map_size();
 extern int rtp_port_begin, rtp_port_end, last_rtp_port;
 // An even port of [rtp_port_begin, rtp_port_end); RTCP takes the one above.
 int next_rtp_port();
+// The address media sockets of that family bind to (raw bytes; the wildcard
+// when the setting is empty), read once.
+const str& rtp_bind_address(bool ipv6);
 
 bool is_unset_address(const ip_adr& a);
 bool timer_is_armed(const timeout& t);

@@ -93,6 +93,13 @@ void call_port_process_reinvite(call_port& port, const sip_packet&)
         port.invite_done = true;
         return;
     }
+    if (port.t38.active) {
+        // The fax description stands as the offer/answer left it: the codecs
+        // would only put audio back.
+        call_port_send_response_with_sdp(port, 200, c_ok, port.local_sdp);
+        port.invite_done = true;
+        return;
+    }
     update_codecs(port);
     renew_send_key(port);
     call_port_build_local_media(port);

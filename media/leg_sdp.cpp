@@ -7,10 +7,10 @@
 #include "media/rtcp.h"
 #include "media/rtp_destination.h"
 #include "media/rtp_receive.h"
+#include "media/t38.h"
 #include "runtime/encoding.h"
 #include "runtime/log.h"
 #include "settings/settings.h"
-#include "standins/media.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // media/port_records.h -- the media-side records a call port owns by value
-// whose behaviour comes later: T.38 state; the reception statistics, the
-// music-on-hold source, the SRTP contexts, the DTMF and tone detectors and
-// the WAV handles of playing and recording have their own headers. Each
-// holds what the port's life cycle needs now and the reset the port calls
-// when a dialog starts or the slot is freed.
+// whose behaviour comes later; the T.38 state (media/t38_codec.h), the
+// reception statistics, the music-on-hold source, the SRTP contexts, the
+// DTMF and tone detectors and the WAV handles of playing and recording have
+// their own headers. Each holds what the port's life cycle needs now and the
+// reset the port calls when a dialog starts or the slot is freed.
 // Owns:    nothing global.
 // Lock:    srv_run_mutex, held by every user of a call port.
 // Runs on: the server core's threads.
@@ -17,15 +17,9 @@
 #include "media/dtmf.h"
 #include "media/rtcp_statistics.h"
 #include "media/srtp.h"
+#include "media/t38_codec.h"
 #include "media/tone_detector.h"
 #include "runtime/str.h"
-
-// T.38 fax state of a port.
-struct t38_state {
-    bool active = false;
-    uint32_t tx_seq = 0;
-    void reset() { *this = t38_state(); }
-};
 
 // One open recording of a port.
 struct port_recording {

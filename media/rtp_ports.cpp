@@ -45,13 +45,20 @@ static bool open_pair(UDP& rtp, UDP& rtcp, int p, const str& binding)
     return rtp.open(p, binding, false) && rtcp.open(p + 1, binding, false);
 }
 
-void call_port::open_rtp_sockets(call_port& port)
+const str& rtp_bind_address(bool ipv6)
 {
     if (!rtp_bindings_read) {
         rtp_binding4 = read_binding(setting_port_bind4, 4);
         rtp_binding6 = read_binding(setting_port_bind6, 16);
         rtp_bindings_read = true;
     }
+    return ipv6 ? rtp_binding6 : rtp_binding4;
+}
+
+void call_port::open_rtp_sockets(call_port& port)
+{
+    const str& binding4 = rtp_bind_address(false);
+    const str& binding6 = rtp_bind_address(true);
     port.ipv4 = port.ipv6 = false;
     bool done = false;
     for (int tries = 0; tries < rtp_socket_tries && !done; tries++) {
@@ -60,9 +67,9 @@ void call_port::open_rtp_sockets(call_port& port)
         port.rtcp4.close();
         port.rtp6.close();
         port.rtcp6.close();
-        if (system_ipv4 && !open_pair(port.rtp4, port.rtcp4, p, rtp_binding4))
+        if (system_ipv4 && !open_pair(port.rtp4, port.rtcp4, p, binding4))
             continue;
-        done = !system_ipv6 || open_pair(port.rtp6, port.rtcp6, p, rtp_binding6);
+        done = !system_ipv6 || open_pair(port.rtp6, port.rtcp6, p, binding6);
     }
     if (!done) {
         port.rtp4.close();

@@ -11,8 +11,8 @@
 #include "sip/sip_trace.h"
 #include "sip/sip_words.h"
 #include "sip/transactions.h"
+#include "sip/ua_profile.h"
 #include "standins/registrar.h"
-#include "standins/sip_profiles.h"
 
 namespace {
 

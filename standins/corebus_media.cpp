@@ -24,11 +24,6 @@ void soap_play_conference_annoucement(const str&)
     standin_called("PlayConferenceAnnoucement");
 }
 
-void soap_start_t38(const str&)
-{
-    standin_called("StartT38");
-}
-
 void soap_set_recording(const str&)
 {
     standin_called("SetRecording");

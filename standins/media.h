@@ -1,33 +1,15 @@
-// standins/media.h -- stand-in for the media path of the call ports until it
-// lands: what a T.38 packet does to a call (fax relay). Each receive entry goes to a hook that tests set; while
-// a hook is null the packet is read and dropped. The receive entries are
-// static members of call_port (media/call_port.h) defined here.
-// Owns:    call_port_calls.
+// standins/media.h -- stand-in for the parts of the call ports' media path
+// that have not landed: the media-mode decision and the relays of INFO
+// requests.
+// Owns:    the hook tables below.
 // Lock:    srv_run_mutex, held by the callers.
-// Runs on: the RTP thread.
+// Runs on: the RTP thread and the SIP worker.
 #pragma once
 
 #include <cstdint>
 
 #include "media/call_port.h"
 
-struct call_port_hooks {
-    void (*receive_t38)(call_port& port, const str& datagram, const ip_adr& sender, const rtimestamp& now);
-};
-extern call_port_hooks call_port_calls;
-
-// What the offer and answer of a leg asks of work that lands later: fax
-// relay takes descriptions while it is active. While a hook is null no fax
-// answer is accepted.
-struct call_port_offer_answer_hooks {
-    void (*update_t38_peer)(call_port& port, const sdp& description);
-    // True when the port answers the description with fax; then DialogDTMF "F".
-    bool (*answer_t38)(call_port& port, const sdp& description);
-};
-extern call_port_offer_answer_hooks call_port_offer_answer_calls;
-
-void call_port_update_t38_peer(call_port& port, const sdp& description);
-bool call_port_answer_t38(call_port& port, const sdp& description);
 
 // What a leg's responses ask of work that lands later: the media relay's
 // decision whether the answered leg passes its media through. While the hook

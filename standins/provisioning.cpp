@@ -6,6 +6,7 @@
 
 std::map<int, tftp_transfer> tftp_transfers;
 std::map<str, std::vector<ringtone_entry>> ringtone_entries;
+std::map<str, pnp_entry> pnp_entries;
 
 void load_pnp_entries(const str&)
 {

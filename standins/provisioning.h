@@ -1,8 +1,9 @@
 // standins/provisioning.h -- stand-in for provisioning (provisioning/) until it
 // lands: the built-in definitions are not parsed, and TFTP packets that reach
-// the server sockets are dropped. The ringtone definitions stay empty until
-// a test fills them; expand_braced_variables is the least that they need.
-// Owns:    tftp_transfers.
+// the server sockets are dropped. The ringtone and plug-and-play definitions
+// stay empty until a test fills them; expand_braced_variables is the least
+// that they need.
+// Owns:    tftp_transfers, ringtone_entries, pnp_entries.
 // Lock:    as the callers hold it (ctrl_run_mutex).
 // Runs on: main.
 #pragma once
@@ -32,6 +33,16 @@ struct ringtone_entry {
 };
 // Ringtone name -> its entries in file order.
 extern std::map<str, std::vector<ringtone_entry>> ringtone_entries;
+
+// One plug-and-play definition of pnp.xml: the texts of its elements
+// pnp-vendor, pnp-model, pnp-version (regular expressions matched against
+// what a phone announces), pnp-url (the profile URL, variables in braces) and
+// pnp-content-type; empty when absent.
+struct pnp_entry {
+    str vendor, model, version, url, content_type;
+};
+// Definition name -> definition.
+extern std::map<str, pnp_entry> pnp_entries;
 
 // Every "{name}" whose name is in variables replaced by its value; other
 // braces stay as they are.

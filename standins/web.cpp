@@ -191,3 +191,24 @@ str csv_quote(const str& field, char sep)
     out.append('"');
     return out;
 }
+
+str url_encode(const str& text)
+{
+    static const char* digits = "0123456789ABCDEF";
+    str out;
+    for (int i = 0; i < text.length(); i++) {
+        int c = text.at(i);
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                     c == '.' || c == '-';
+        if (plain) {
+            out.append((char)c);
+        } else if (c == ' ') {
+            out.append('+');
+        } else {
+            out.append('%');
+            out.append(digits[c >> 4]);
+            out.append(digits[c & 15]);
+        }
+    }
+    return out;
+}

@@ -24,6 +24,10 @@ void load_dictionary();
 // loses its separators and goes to global form; any other text is unchanged.
 str normalize_phone_number(int domain_id, const str& text);
 
+// The text for a URL: letters, digits, "_", "." and "-" stay, a blank
+// becomes "+", every other byte "%" and two upper-case hexadecimal digits.
+str url_encode(const str& text);
+
 // One web connection and its current request (the fields the connection
 // thread uses).
 class http_request {

@@ -24,3 +24,19 @@ inline std::string joined(const std::vector<str>& list)
         out += (out.empty() ? "" : "|") + text_of(s);
     return out;
 }
+
+// The bytes as lower-case hexadecimal pairs separated by blanks ("00 01 ff"),
+// for comparing binary datagrams readably.
+inline std::string spaced_hex(const std::string& bytes)
+{
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (size_t i = 0; i < bytes.size(); i++) {
+        unsigned char b = (unsigned char)bytes[i];
+        if (i > 0)
+            out += ' ';
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return out;
+}

@@ -12,6 +12,7 @@
 #include "corebus/dialog_commands.h"
 #include "corebus/dialog_state_commands.h"
 #include "corebus/start_dialog.h"
+#include "corebus/start_t38.h"
 #include "corebus/trunk_commands.h"
 #include "media/call_port.h"
 #include "runtime/log.h"
@@ -126,7 +127,7 @@ TEST(command_dispatch, one_table_of_texts)
 TEST(command_dispatch, every_command_of_the_table_is_found_by_its_name)
 {
     const char* names[] = {"SetRegisterPolicy", "RegisterResponse", "SendNotify", "SendNotifyTalk", "DeleteFile",
-                           "CallMute", "ConfMute", "PlayConferenceAnnoucement", "StartT38",
+                           "CallMute", "ConfMute", "PlayConferenceAnnoucement",
                            "SetRecording", "ChangeRecordFilename", "SetPlayfile", "SetPlaybackSpeed", "SetMohFile",
                            "ChangeRTPDest", "ConnectCalls", "Reset", "SendMessage", "DNSRequest", "SendPassword",
                            "SetPassword", "MoveIVR", "SendAOC"};
@@ -151,6 +152,7 @@ TEST(command_dispatch, every_command_of_the_table_is_found_by_its_name)
     EXPECT_EQ(bus_command_find("FaxDetection"), &soap_fax_detection);
     EXPECT_EQ(bus_command_find("SetDialogPolicy"), &soap_set_dialog_policy);
     EXPECT_EQ(bus_command_find("SetDialogState"), &soap_set_dialog_state);
+    EXPECT_EQ(bus_command_find("StartT38"), &soap_start_t38);
 }
 
 TEST(command_dispatch, the_refused_text_is_attached_with_its_passwords_masked)

@@ -9,7 +9,6 @@
 #include <thread>
 
 #include "media/call_port.h"
-#include "standins/media.h"
 #include "frame/process.h"
 #include "frame/server_core.h"
 #include "runtime/timeout.h"
@@ -68,28 +67,18 @@ std::string rtp_loop_datagram(const std::string& payload)
     return std::string("\x80\x00\x00\x01\x00\x00\x00\xa0\x12\x34\x56\x78", 12) + payload;
 }
 
-// Hooks run on the RTP thread with srv_run_mutex held.
-struct media_packet {
-    int slot;
-    std::string kind, data;
-    ip_adr sender;
-};
-std::vector<media_packet> packets;
-
-int slot_of(const call_port& port)
-{
-    return (int)(&port - call_ports);
-}
-
 // RTCP goes to the port's own receive path, which takes the first sender as
 // the port's RTCP source.
 bool rtcp_reached(int slot, const ip_adr& sender)
 {
     return call_ports[slot].rtcp_source == sender;
 }
-void on_t38(call_port& port, const str& d, const ip_adr& sender, const rtimestamp&)
+
+// A T.38 datagram reached the port's fax state when its sequence number was
+// taken.
+bool t38_reached(int slot, int seq)
 {
-    packets.push_back({slot_of(port), "t38", text_of(d), sender});
+    return call_ports[slot].t38.last_seq == seq;
 }
 
 std::atomic<int> jobs_fired{0};
@@ -109,7 +98,6 @@ protected:
         mutexes_disabled = false;
         log_capture_start();
         set_log_category(2, true);
-        call_port_calls = {on_t38};
     }
     void TearDown() override
     {
@@ -177,6 +165,7 @@ TEST_F(rtp_loop_test, port_sockets_reach_their_handlers_and_idle_load_is_zero)
     port.rtp4 = open_socket();
     port.rtcp4 = open_socket();
     port.t38_4 = open_socket();
+    port.t38.active = true;
     call_port_map.emplace(str("call-5"), 5);
     uint32_t rtp_before = port.rx_packets;
     srv_run_mutex.unlock();
@@ -190,17 +179,12 @@ TEST_F(rtp_loop_test, port_sockets_reach_their_handlers_and_idle_load_is_zero)
     send_to(peer, port.rtcp4, "rtcp-data");
     ip_adr peer_address = address_of(peer);
     ASSERT_TRUE(wait_for([&] { return rtcp_reached(5, peer_address); }));
-    send_to(peer, port.t38_4, "t38-data");
-    ASSERT_TRUE(wait_for([] { return packets.size() == 1; }));
+    // Sequence 7, a one-byte IFP: the no-signal indicator.
+    send_to(peer, port.t38_4, std::string("\x00\x07\x01\x00", 4));
+    ASSERT_TRUE(wait_for([] { return t38_reached(5, 7); }));
     srv_run_mutex.lock();
-    std::vector<std::string> seen;
-    for (const media_packet& p : packets) {
-        seen.push_back(p.kind + ":" + p.data);
-        EXPECT_EQ(p.slot, 5);
-        EXPECT_EQ(p.sender, address_of(peer));
-    }
+    EXPECT_EQ(port.t38_peer, address_of(peer));
     srv_run_mutex.unlock();
-    EXPECT_EQ(seen, (std::vector<std::string>{"t38:t38-data"}));
     // Idle with a socket to watch and a media job far away: the loop waits
     // in select 200 ms at a time and measures each pass.
     timeout far;

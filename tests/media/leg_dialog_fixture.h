@@ -159,6 +159,19 @@ protected:
         return slot;
     }
 
+    // The caller's re-INVITE with the offer; its description is taken as
+    // the INVITE processing takes it (keys accepted), then the leg answers:
+    // the one message that reaches the caller.
+    std::string reinvite(call_port& cp, const std::string& call_id, int cseq, const std::string& offer)
+    {
+        sip_packet invite = dialog_request("INVITE", call_id, cseq, "", "application/sdp", offer);
+        call_port_process_sdp(cp, invite.sdps.front(), true);
+        call_port_handle_in_dialog(cp, invite);
+        std::vector<std::string> got = caller->drain();
+        EXPECT_EQ(got.size(), 1u);
+        return got.empty() ? "" : got[0];
+    }
+
     // The request handed to the leg as the router hands it over.
     static void deliver(call_port& cp, sip_packet request) { call_port_handle_in_dialog(cp, request); }
 

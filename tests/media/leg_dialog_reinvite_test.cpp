@@ -10,20 +10,7 @@ namespace leg_dialog_reinvite_test {
 // A 30-byte SDES key and salt in base64.
 const char* const caller_key = "WnCJ2VZcMXEr9BQNHZ2fAbrwoicK1W7ZKULxe/Wq";
 
-class leg_dialog_reinvite : public leg_dialog_test {
-protected:
-    // The caller's re-INVITE with the offer; its description is taken as
-    // the INVITE processing takes it (keys accepted), then the leg answers.
-    std::string reinvite(call_port& cp, const std::string& call_id, int cseq, const std::string& offer)
-    {
-        sip_packet invite = dialog_request("INVITE", call_id, cseq, "", "application/sdp", offer);
-        call_port_process_sdp(cp, invite.sdps.front(), true);
-        call_port_handle_in_dialog(cp, invite);
-        std::vector<std::string> got = caller->drain();
-        EXPECT_EQ(got.size(), 1u);
-        return got.empty() ? "" : got[0];
-    }
-};
+class leg_dialog_reinvite : public leg_dialog_test {};
 
 struct hold_row {
     const char* setting;    // timeout_hold

@@ -146,8 +146,10 @@ public:
 
 TEST_F(profile_multicast_daemon, a_profile_subscription_goes_to_the_phone_profiles)
 {
-    EXPECT_EQ(subscribe_answer("prof-1", "UA-Profile ; profile-type=device"), "");
-    EXPECT_TRUE(wait_log("Stand-in called: handle_ua_profile_subscribe", 10)) << log_text();
+    // The profile handler answers: no definition matches.
+    EXPECT_EQ(status_line(subscribe_answer("prof-1", "UA-Profile ; profile-type=device")),
+              "SIP/2.0 404 Unsupported User-Agent");
+    EXPECT_TRUE(wait_log("ua-profile: no definition for vendor", 10)) << log_text();
     // Other events take the registration path.
     EXPECT_EQ(status_line(subscribe_answer("prof-2", "dialog")), "SIP/2.0 410 Gone");
 }
@@ -155,7 +157,7 @@ TEST_F(profile_multicast_daemon, a_profile_subscription_goes_to_the_phone_profil
 TEST_F(profile_daemon, without_profile_multicast_a_profile_subscription_is_a_subscription)
 {
     EXPECT_EQ(status_line(subscribe_answer("prof-3", "ua-profile")), "SIP/2.0 410 Gone");
-    EXPECT_EQ(log_text().find("handle_ua_profile_subscribe"), std::string::npos);
+    EXPECT_EQ(log_text().find("ua-profile: no definition"), std::string::npos);
 }
 
 TEST_F(invite_rate_daemon, new_invites_beyond_the_rate_are_refused_temporarily_unavailable)

@@ -10,6 +10,9 @@
 // out-of-dialog messages it raises are also written to the log as
 // "test event AdminEmail <subject>" and "test event Message <Id>" before they
 // go to the bus.
+// The plug-and-play definitions are the lines of the environment variable
+// PBX_TEST_PNP, each "name<TAB>vendor<TAB>model<TAB>version<TAB>url<TAB>
+// content type".
 // sip_router_daemon_ports is the same daemon whose call ports take the
 // requests of their dialogs: an INVITE is answered 180 "Ringing" (the port
 // stays), an ACK not at all, anything else 200 "Ok"; each is logged as
@@ -18,6 +21,9 @@
 // INVITE goes again at once, so that its tests see the router and the
 // transactions alone, without a policy or state question that nobody answers.
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "corebus/core_events.h"
 #include "frame/process.h"
@@ -26,6 +32,7 @@
 #include "sip/request_router_hooks.h"
 #include "sip/sip_words.h"
 #include "sip/transactions.h"
+#include "standins/provisioning.h"
 #include "standins/registrar.h"
 
 namespace {
@@ -55,6 +62,40 @@ void test_message(const str& from, const str& to, const str& type, const str& bo
     if (log_enabled(0, 1))
         log_message(0, 1, str::format("test event Message Id=%s", id), str::null);
     event_message(from, to, type, body, subject, id);
+}
+
+// The fields of one line, empty ones kept (str::field merges separators).
+std::vector<str> tab_fields(const std::string& line)
+{
+    std::vector<str> out(1);
+    for (char c : line) {
+        if (c == '\t')
+            out.emplace_back();
+        else
+            out.back().append(c);
+    }
+    return out;
+}
+
+void load_test_pnp_entries()
+{
+    const char* text = getenv("PBX_TEST_PNP");
+    std::string rest = text ? text : "";
+    size_t at = 0;
+    while (at < rest.size()) {
+        size_t end = rest.find('\n', at);
+        std::vector<str> f = tab_fields(rest.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        at = end == std::string::npos ? rest.size() : end + 1;
+        if (f.size() != 6)
+            continue;
+        pnp_entry e;
+        e.vendor = f[1];
+        e.model = f[2];
+        e.version = f[3];
+        e.url = f[4];
+        e.content_type = f[5];
+        pnp_entries[f[0]] = e;
+    }
 }
 
 [[maybe_unused]] void test_process_request(int slot, sip_packet& request)
@@ -93,6 +134,7 @@ int main(int argc, char** argv)
     bob.password = str("bob-secret");
     bob.trusted = str("192.0.2.0/24");
     registrar_accounts[str("bob")] = bob;
+    load_test_pnp_entries();
     router_load_calls.current_load = test_cpu_load;
     router_event_calls.admin_email = test_admin_email;
     router_event_calls.message = test_message;
