@@ -222,7 +222,6 @@ TEST_F(t38_daemon, start_t38_offers_one_image_line_once)
 
 TEST_F(t38_daemon, the_fax_port_sends_no_signal_every_20_ms_and_answers_cng_with_ced)
 {
-    GTEST_SKIP() << "needs the media clock, which steps the fax port every 20 ms and is not on this branch";
     start_sipp("tests/media/scenarios/uac_fax_started.xml");
     std::string slot = call_slot();
     ASSERT_NE(slot, "") << failure_text();
