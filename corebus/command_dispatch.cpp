@@ -4,6 +4,7 @@
 #include "corebus/bus_envelope.h"
 #include "corebus/dialog_commands.h"
 #include "corebus/dialog_state_commands.h"
+#include "corebus/media_commands.h"
 #include "corebus/start_dialog.h"
 #include "corebus/trunk_commands.h"
 #include "runtime/log.h"

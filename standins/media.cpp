@@ -2,9 +2,6 @@
 // sockets, until the media path lands (see the header).
 #include "standins/media.h"
 
-#include "media/call_port_hooks.h"
-#include "media/leg_requests.h"
-#include "runtime/log.h"
 #include "standins/standin_log.h"
 
 call_port_hooks call_port_calls = {};
@@ -31,64 +28,4 @@ void call_port_update_t38_peer(call_port& port, const sdp& description)
 bool call_port_answer_t38(call_port& port, const sdp& description)
 {
     return call_port_offer_answer_calls.answer_t38 && call_port_offer_answer_calls.answer_t38(port, description);
-}
-
-call_port_response_hooks call_port_response_calls = {};
-
-void call_port_update_passthrough(call_port& port)
-{
-    if (call_port_response_calls.update_passthrough)
-        call_port_response_calls.update_passthrough(port);
-    else
-        standin_called("call_port::update_passthrough");
-}
-
-call_port_relay_hooks call_port_relay_calls = {};
-
-// The media commands will own the mapping; it stays this small meanwhile so
-// that keys sent by INFO already reach the application.
-void call_port_report_dtmf_event(call_port& port, int code)
-{
-    char key = 0;
-    if (code >= 0 && code <= 9)
-        key = (char)('0' + code);
-    else if (code == 10)
-        key = '*';
-    else if (code == 11)
-        key = '#';
-    else if ((code >= '0' && code <= '9') || code == '#' || code == '*')
-        key = (char)code;
-    else if (code == 16)
-        key = 'R';
-    else if (code == 31)
-        key = 'S';
-    else if (code == 'F')
-        key = 'F';
-    if (key != 0)
-        if (call_port_events.dialog_dtmf)
-            call_port_events.dialog_dtmf(port.index, key);
-}
-
-void call_port_relay_dtmf_info(call_port& port, int key)
-{
-    if (call_port_relay_calls.relay_dtmf_info)
-        call_port_relay_calls.relay_dtmf_info(port, key);
-    else
-        standin_called("call_port::relay_dtmf_info");
-}
-
-void call_port_relay_info(call_port& port, const str& body)
-{
-    if (call_port_relay_calls.relay_info)
-        call_port_relay_calls.relay_info(port, body);
-    else
-        standin_called("call_port::relay_info");
-}
-
-void call_port_relay_info_text(call_port& port, const str& text)
-{
-    if (call_port_relay_calls.relay_info_text)
-        call_port_relay_calls.relay_info_text(port, text);
-    else
-        standin_called("call_port::relay_info_text");
 }

@@ -3,6 +3,8 @@
 // break refused, credentials that answer a later challenge and never reach a
 // log line, codecs, a re-INVITE with a new offer, listeners, fax detection,
 // and nothing at all for a leg that does not exist.
+#include <algorithm>
+
 #include "media/call_port_hooks.h"
 #include "media/leg_responses.h"
 #include "sip/transactions.h"
@@ -12,22 +14,13 @@
 
 namespace dialog_leg_commands_test {
 
-inline std::vector<int> passthrough_updates;
-
 class dialog_leg_commands : public dialog_command_test {
 protected:
     void SetUp() override
     {
         dialog_command_test::SetUp();
-        passthrough_updates.clear();
-        call_port_response_calls.update_passthrough = [](call_port& cp) { passthrough_updates.push_back(cp.index); };
         set_log_category(8, true);
         set_log_category(9, true);
-    }
-    void TearDown() override
-    {
-        call_port_response_calls.update_passthrough = nullptr;
-        dialog_command_test::TearDown();
     }
 
     // The peer's 200 to the INVITE as the leg reads its capabilities from it.
@@ -226,15 +219,19 @@ TEST_F(dialog_leg_commands, send_reinvite_offers_again_with_the_next_session_ver
 TEST_F(dialog_leg_commands, listeners_are_added_first_then_removed_within_the_table)
 {
     int slot = dialog_leg("listen-leg");
+    // A port that passes its media through must decode it for a listener.
+    call_ports[slot].passthrough_mode = 1;
+    log_capture_start();
+    set_log_category(2, true);
     run_command("SetListener", leg(slot) + field("Add", "5") + field("Sub", "5") + field("Add", "9") +
                                    field("Add", "512") + field("Add", "-3") + field("Sub", "700") +
                                    field("Add", "5"));
     EXPECT_EQ(call_ports[slot].listeners, (std::set<int>{9}));
     EXPECT_GE(call_port::find_channel(call_ports[9], slot, channel_listener), 0);
     EXPECT_LT(call_port::find_channel(call_ports[5], slot, channel_listener), 0);
-    EXPECT_FALSE(passthrough_updates.empty());
-    for (int s : passthrough_updates)
-        EXPECT_EQ(s, slot);
+    EXPECT_EQ(call_ports[slot].passthrough_mode, 0);
+    std::vector<std::string> lines = log_capture_lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string("listen-leg: Media-aware pass-through mode")), 1);
 
     run_command("SetListener", leg(slot) + field("Sub", "9"));
     EXPECT_TRUE(call_ports[slot].listeners.empty());
