@@ -9,6 +9,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/common/daemon_runner.h"
 
@@ -16,11 +17,28 @@
 // and waits until it has bound the port; -1 when the fork failed. Its output
 // goes to folder/sipp.txt, the messages to folder/sipp-messages.txt. With a
 // remote port sipp calls 127.0.0.1 there, and fails its run when a wait of
-// the scenario times out.
-inline pid_t sipp_start(const std::string& scenario, int port, const std::string& folder, int remote_port = 0)
+// the scenario times out. The extra arguments go before the remote address
+// (such as "-key", "name", "value" for a [name] of the scenario).
+inline pid_t sipp_start(const std::string& scenario, int port, const std::string& folder, int remote_port = 0,
+                        const std::vector<std::string>& extra = {})
 {
     std::string path = std::string(PBX_SOURCE_DIR) + "/" + scenario;
     std::string out = folder + "/sipp.txt";
+    std::string p = std::to_string(port);
+    std::vector<std::string> args = {"sipp", "-sf", path, "-i", "127.0.0.1", "-p", p, "-m", "1"};
+    if (remote_port > 0)
+        args.insert(args.end(), {"-l", "1", "-nostdin", "-timeout", "30s", "-timeout_error", "-trace_msg",
+                                 "-message_file", "sipp-messages.txt", "-trace_err", "-error_file",
+                                 "sipp-errors.txt"});
+    else
+        args.insert(args.end(), {"-nostdin", "-timeout", "30s", "-trace_msg", "-message_file", "sipp-messages.txt"});
+    args.insert(args.end(), extra.begin(), extra.end());
+    if (remote_port > 0)
+        args.push_back("127.0.0.1:" + std::to_string(remote_port));
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
         int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -28,17 +46,7 @@ inline pid_t sipp_start(const std::string& scenario, int port, const std::string
         dup2(fd, 2);
         if (chdir(folder.c_str()) != 0)
             _exit(126);
-        std::string p = std::to_string(port);
-        if (remote_port > 0) {
-            std::string remote = "127.0.0.1:" + std::to_string(remote_port);
-            execlp("sipp", "sipp", "-sf", path.c_str(), "-i", "127.0.0.1", "-p", p.c_str(), "-m", "1", "-l", "1",
-                   "-nostdin", "-timeout", "30s", "-timeout_error", "-trace_msg", "-message_file",
-                   "sipp-messages.txt", "-trace_err", "-error_file", "sipp-errors.txt", remote.c_str(),
-                   (char*)nullptr);
-            _exit(127);
-        }
-        execlp("sipp", "sipp", "-sf", path.c_str(), "-i", "127.0.0.1", "-p", p.c_str(), "-m", "1", "-nostdin",
-               "-timeout", "30s", "-trace_msg", "-message_file", "sipp-messages.txt", (char*)nullptr);
+        execvp("sipp", argv.data());
         _exit(127);
     }
     for (int i = 0; i < 250 && pid > 0 && udp_port_is_free(port); i++)
