@@ -7,6 +7,7 @@
 
 #include "media/call_port_hooks.h"
 #include "media/leg_responses.h"
+#include "media/port_media.h"
 #include "sip/transactions.h"
 #include "standins/media.h"
 #include "tests/corebus/dialog_command_fixture.h"
@@ -21,6 +22,20 @@ protected:
         dialog_command_test::SetUp();
         set_log_category(8, true);
         set_log_category(9, true);
+    }
+
+    // A re-INVITE is made for a bridge: the leg gets a partner port that has
+    // answered its own peer, so the leg (whose offer was answered) offers
+    // anew. An outbound leg sends descriptions only in a state the
+    // application set: 200 here, as SetDialogState gives it.
+    static void bridge_to_answered_partner(int slot)
+    {
+        call_ports[slot].state_code = 200;
+        int partner = open_dialog("partner-leg", "pl", "pr");
+        call_ports[partner].oa_state = 5;
+        call_ports[slot].oa_state = 2;
+        call_port_connect_ports(call_ports[slot], {partner});
+        call_port_connect_ports(call_ports[partner], {slot});
     }
 
     // The peer's 200 to the INVITE as the leg reads its capabilities from it.
@@ -141,6 +156,7 @@ TEST_F(dialog_leg_commands, credentials_answer_a_later_challenge_and_stay_out_of
     EXPECT_EQ(text_of(cp.auth_user), "2001");
     EXPECT_EQ(text_of(cp.auth_pass), password);
 
+    bridge_to_answered_partner(slot);
     run_command("SendReinvite", leg(slot));
     std::string invite = callee->receive_method("INVITE");
     ASSERT_FALSE(invite.empty());
@@ -176,6 +192,7 @@ TEST_F(dialog_leg_commands, codecs_set_by_the_bus_lead_the_next_offer)
     run_command("SetCodecs", leg(slot) + field("Codec", "8 0") + field("CodecLock", "TRUE"));
     EXPECT_TRUE(cp.codec_lock);
     EXPECT_EQ(cp.codec_preference, (std::list<int>{codec_alaw, codec_ulaw, codec_dtmf}));
+    bridge_to_answered_partner(slot);
     run_command("SendReinvite", leg(slot));
     std::string invite = callee->receive_method("INVITE");
     std::string body = body_of(invite);
@@ -195,6 +212,7 @@ TEST_F(dialog_leg_commands, send_reinvite_offers_again_with_the_next_session_ver
     call_port& cp = call_ports[slot];
     cp.local_sdp.session_version = str("1999");
     std::string session_id = text_of(cp.local_sdp.session_id);
+    bridge_to_answered_partner(slot);
     run_command("SendReinvite", leg(slot));
     std::string invite = callee->receive_method("INVITE");
     ASSERT_FALSE(invite.empty());
@@ -210,7 +228,9 @@ TEST_F(dialog_leg_commands, send_reinvite_offers_again_with_the_next_session_ver
     for (const std::string& m : callee->drain())
         EXPECT_NE(start_line(m).substr(0, 7), "INVITE ") << m;
 
+    // The answer came: the next offer may go.
     cp.invite_outstanding = false;
+    cp.oa_state = 2;
     cp.local_sdp.session_version = str("99");
     run_command("SendReinvite", leg(slot));
     EXPECT_EQ(origin_field(callee->receive_method("INVITE"), 2), "100");
