@@ -130,3 +130,19 @@ TEST_F(port_media_mode, a_slot_out_of_range_changes_nothing)
 }
 
 }
+
+namespace port_media_mode_test {
+
+// The other leg of a bridge ends: nothing feeds the port any more, so its
+// pass-through ends with the bridge.
+TEST_F(port_media_mode, the_end_of_the_other_leg_ends_the_pass_through)
+{
+    bridge();
+    ASSERT_EQ(call_ports[a].passthrough_mode, 1);
+    call_port::release(b);
+    EXPECT_TRUE(call_ports[a].rtp_destinations.empty());
+    EXPECT_EQ(call_ports[a].passthrough_mode, 0);
+    EXPECT_EQ(count_lines("mode-a: Media-aware pass-through mode"), 1);
+}
+
+}
