@@ -165,3 +165,24 @@ TEST_F(media_commands_handlers, move_ivr_takes_port_numbers_and_needs_a_live_tar
 }
 
 }
+
+namespace media_commands_handlers_test {
+
+TEST_F(media_commands_handlers, set_recording_on_a_free_port_is_logged_and_records_nothing)
+{
+    set_log_category(0, true);
+    run_command("SetRecording", field("CallID", "41") + field("ID", "r") + field("RecordFile", "x.wav"));
+    EXPECT_TRUE(log_capture_has("Call port is empty for call_id 41"));
+    EXPECT_TRUE(call_ports[41].recordings.empty());
+
+    int slot = port_at(6, "rec-leg");
+    run_command("SetRecording", leg(slot) + field("ID", "r") + field("RecordFile", "x.wav") +
+                                    field("RecordCompress", "True"));
+    ASSERT_EQ(call_ports[slot].recordings.count(str("r")), 1u);
+    EXPECT_EQ(call_ports[slot].recordings.at(str("r")).max_duration, 600);
+    EXPECT_TRUE(call_ports[slot].recordings.at(str("r")).compress);
+    run_command("SetRecording", leg(slot) + field("ID", "r") + field("RecordFile", ""));
+    EXPECT_TRUE(call_ports[slot].recordings.empty());
+}
+
+}
