@@ -16,8 +16,17 @@ const char* bridge_callee = "tests/corebus/scenarios/media_bridge_uas.xml";
 
 class media_commands_bridge : public media_commands_daemon_test {
 protected:
-    // Sends count PCMU packets from the callee's socket to its leg; the
-    // payloads carry their number so the far side can tell them apart.
+    // The payload of the packet numbered n: bytes n, n + 1, ... so the far
+    // side can tell the packets apart (and from any packet of our own).
+    static str numbered_payload(int n)
+    {
+        str payload(nullptr, 160);
+        for (int k = 0; k < 160; k++)
+            payload.set_char(k, (char)(n + k));
+        return payload;
+    }
+    // Sends count PCMU packets from the callee's socket to its leg,
+    // numbered from first_seq.
     static void send_rtp(media_callee& from, int to_port, int first_seq, int count)
     {
         ip_adr to(loopback(), to_port);
@@ -27,29 +36,31 @@ protected:
             h.seq = first_seq + i;
             h.ts = 160u * (uint32_t)(first_seq + i);
             h.ssrc = 0x5eed0001u;
-            str payload(nullptr, 160);
-            for (int k = 0; k < 160; k++)
-                payload.set_char(k, (char)(first_seq + i + k));
-            from.media.send(rtp_packet(h, payload));
+            from.media.send(rtp_packet(h, numbered_payload(first_seq + i)));
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     }
-    // The payloads of the RTP datagrams that reach the callee's socket
-    // within the wait, with their payload types.
-    static std::vector<std::pair<int, str>> received(media_callee& at, int wait_ms)
+    // The numbers of the sent packets that reach the callee's socket as PCMU
+    // with their payload unchanged, in arrival order, within 3 seconds; other
+    // datagrams (media of the leg's own) are passed over.
+    static std::vector<int> relayed(media_callee& at, int first_seq, int count)
     {
-        std::vector<std::pair<int, str>> out;
-        for (;;) {
+        std::vector<int> out;
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while ((int)out.size() < count && std::chrono::steady_clock::now() < end) {
             pollfd p = {at.media.fd(), POLLIN, 0};
-            if (poll(&p, 1, wait_ms) != 1)
-                return out;
+            if (poll(&p, 1, 100) != 1)
+                continue;
             str datagram;
             ip_adr from;
             at.media.receive(datagram, from);
-            if (datagram.length() > 12)
-                out.push_back({datagram.at(1) & 0x7F, datagram.substr(12)});
-            wait_ms = 300;
+            if (datagram.length() != 12 + 160 || (datagram.at(1) & 0x7F) != 0)
+                continue;
+            for (int n = first_seq; n < first_seq + count; n++)
+                if (datagram.substr(12).equals(numbered_payload(n)))
+                    out.push_back(n);
         }
+        return out;
     }
 };
 
@@ -69,21 +80,17 @@ TEST_F(media_commands_bridge, bridged_legs_pass_rtp_through_and_a_recording_make
     int port_a = a.pbx_media_port();
     ASSERT_GT(port_a, 0) << a.messages();
     send_rtp(a, port_a, 100, 5);
-    std::vector<std::pair<int, str>> got = received(b, 3000);
-    ASSERT_EQ(got.size(), 5u) << log_text();
-    for (int i = 0; i < 5; i++) {
-        EXPECT_EQ(got[i].first, 0);
-        ASSERT_EQ(got[i].second.length(), 160);
-        EXPECT_EQ(got[i].second.at(0), (100 + i) & 0xFF);
-        EXPECT_EQ(got[i].second.at(159), (100 + i + 159) & 0xFF);
-    }
+    EXPECT_EQ(relayed(b, 100, 5), (std::vector<int>{100, 101, 102, 103, 104})) << log_text();
 
     // Naming a released port with the two: all or nothing, so the bridge stands.
-    std::string released = std::to_string((std::stoi(slot_a) + 100) % 512);
+    int free_slot = (std::stoi(slot_a) + 100) % 512;
+    if (std::to_string(free_slot) == slot_b)
+        free_slot = (free_slot + 1) % 512;
+    std::string released = std::to_string(free_slot);
     bus.send_command("<sns:ConnectCalls>" + leg(slot_a) + leg(released) + "</sns:ConnectCalls>");
     ASSERT_TRUE(wait_log("Connect calls: Call " + released + " already disconnected", 10)) << log_text();
     send_rtp(a, port_a, 105, 3);
-    EXPECT_EQ(received(b, 3000).size(), 3u);
+    EXPECT_EQ(relayed(b, 105, 3), (std::vector<int>{105, 106, 107}));
 
     bus.send_command("<sns:SetRecording>" + leg(slot_a) +
                      "<ID>r1</ID><RecordFile>recordings/bridge-a.wav</RecordFile></sns:SetRecording>");
