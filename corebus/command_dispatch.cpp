@@ -4,12 +4,12 @@
 #include "corebus/bus_envelope.h"
 #include "corebus/dialog_commands.h"
 #include "corebus/dialog_state_commands.h"
+#include "corebus/media_commands.h"
 #include "corebus/start_dialog.h"
 #include "corebus/start_t38.h"
 #include "corebus/trunk_commands.h"
 #include "runtime/log.h"
 #include "runtime/xml.h"
-#include "standins/corebus_media.h"
 #include "standins/corebus_messaging.h"
 #include "standins/corebus_registrations.h"
 

@@ -7,6 +7,7 @@
 #include "media/call_port.h"
 #include "media/leg_invite.h"
 #include "media/leg_routing.h"
+#include "media/port_media.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
 
@@ -45,13 +46,12 @@ bool has_dialog(const call_port& port)
     return !port.route_sets.empty();
 }
 
-// The fields that operations of their own will take over once playing and
-// conferences land; until then they are stored as given.
+// What the leg plays and which conference it is in; the same play text or
+// conference as before changes nothing.
 void store_media_fields(call_port& port, const bus_fields& fields)
 {
-    port.play_text = fields.get(f_play_file);
-    port.play_cache = fields.get_bool(f_cache);
-    port.conference = fields.get_int(f_conf_dest);
+    call_port_set_play_file(port, fields.get(f_play_file), fields.get_bool(f_cache));
+    call_port_set_conference(port, fields.get_int(f_conf_dest));
     port.report_dtmf = fields.get_bool(f_analyse_dtmf);
     port.play_loop = fields.get_bool(f_play_loop);
     port.play_alert = fields.get_bool(f_play_alert);

@@ -16,7 +16,6 @@
 #include "media/leg_routing.h"
 #include "sip/request_router_hooks.h"
 #include "sip/ua_profile.h"
-#include "standins/media.h"
 
 namespace {
 

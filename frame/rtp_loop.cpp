@@ -61,10 +61,11 @@ static bool read_ready(UDP& socket, const poll_set& ready, str& datagram, ip_adr
 static void relay_passthrough(call_port& port, int key, passthrough_entry& entry, const str& datagram,
                               const ip_adr& sender, const rtimestamp& now)
 {
+    if (!call_port::check_passthrough_source(entry, sender, datagram, now))
+        return;
     port.last_passthrough = now;
     port.passthrough_packets++;
     port.passthrough_bytes += (uint64_t)datagram.length();
-    call_port::check_passthrough_source(entry, sender);
     for (int index : port.listeners) {
         if (index < 0 || index >= call_port_slots || call_port::is_free(call_ports[index]))
             continue;

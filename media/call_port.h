@@ -42,10 +42,17 @@
 
 // A media stream relayed untouched between two ports, or the relay socket of
 // a further media line.
+// Like the call ports' own RTP, a relay takes a new source freely only in a
+// window after an offer/answer (its first 2 s or 10 packets); later only a
+// packet that continues the stream it relays may move it.
 struct passthrough_entry {
     UDP socket;
-    rtimestamp last_change;     // last change of the remote source; 0: never
+    rtimestamp last_change;     // last packet taken; 0: none yet
     ip_adr remote;
+    rtimestamp latch_start;     // first packet of the window; 0: the next one opens it
+    int32_t latch_packets = 0;  // packets taken in the window
+    str ssrc;                   // of the stream relayed; empty: none yet
+    int32_t last_seq = 0;
 };
 
 // The peer capabilities learnt from Supported, Allow-Events and Allow.
@@ -316,9 +323,13 @@ public:
                             uint32_t kernel_time);
     static void receive_rtcp(call_port& port, const str& datagram, const ip_adr& sender, const rtimestamp& now);
     static void receive_t38(call_port& port, const str& datagram, const ip_adr& sender, const rtimestamp& now);
-    // Takes the sender as the entry's remote address when it differs and the
-    // last change is unset or more than 100 ms old; stamps the entry with now.
-    static void check_passthrough_source(passthrough_entry& entry, const ip_adr& sender);
+    // Whether a datagram that arrived on a relay socket is relayed. A new
+    // sender becomes the entry's remote address inside the latching window
+    // (at the first packet, or after its stream paused more than 100 ms),
+    // and after the window only when the datagram continues the SSRC and
+    // sequence relayed so far; other datagrams from elsewhere are dropped.
+    static bool check_passthrough_source(passthrough_entry& entry, const ip_adr& sender, const str& datagram,
+                                         const rtimestamp& now);
     // RTP send path and media clock (rtp_send*.cpp, media_clock.cpp): one
     // 10-ms clock on rtp_thread_queue lets every media-aware port send a
     // packet whenever its packet size has elapsed.

@@ -26,8 +26,9 @@ void call_port_dialog_timer_fired(const str& slot_text, const str& name, const s
 void call_port_add_listener(call_port& port, int slot);
 void call_port_remove_listener(call_port& port, int slot);
 
-// A re-INVITE with a new offer: the codec lines are built again from the
-// port's codecs and the session version goes up by one (RFC 3264 8). Nothing
-// is sent while the port has no codec, or while an INVITE of the port still
-// waits for its final response (RFC 3261 14.1).
+// SendReinvite: the port must be bridged to exactly one other port; the
+// new offer goes from the side whose partner has answered its own peer (a
+// trunk leg's partner offers instead of the trunk leg; two trunk legs only
+// when trunk_reinvite allows). Nothing is sent while the chosen side has an
+// offer outstanding that UPDATE cannot replace, or an unfinished INVITE.
 void call_port_send_reinvite(call_port& port);

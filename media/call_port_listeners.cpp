@@ -1,7 +1,7 @@
 // media/call_port_listeners.cpp -- ports that receive a copy of a port's
-// media: the listening port gets a listener channel fed by the source port.
+// media: the listening port gets a listener channel fed by the source port,
+// and the source leaves pass-through while anyone listens.
 #include "media/call_port_controls.h"
-#include "standins/media.h"
 
 static bool listener_slot_is_valid(int slot)
 {
@@ -10,18 +10,20 @@ static bool listener_slot_is_valid(int slot)
 
 void call_port_add_listener(call_port& port, int slot)
 {
-    if (!listener_slot_is_valid(slot))
+    if (!listener_slot_is_valid(slot) || port.listeners.count(slot))
         return;
-    if (port.listeners.insert(slot).second && port.index >= 0)
+    if (port.index >= 0)
         call_port::open_channel(call_ports[slot], port.index, channel_listener);
-    call_port_update_passthrough(port);
+    port.listeners.insert(slot);
+    call_port::update_passthrough(port);
 }
 
 void call_port_remove_listener(call_port& port, int slot)
 {
-    if (!listener_slot_is_valid(slot))
+    if (!listener_slot_is_valid(slot) || !port.listeners.count(slot))
         return;
-    if (port.listeners.erase(slot) && port.index >= 0)
+    if (port.index >= 0)
         call_port::close_channel(call_ports[slot], port.index, channel_listener);
-    call_port_update_passthrough(port);
+    port.listeners.erase(slot);
+    call_port::update_passthrough(port);
 }

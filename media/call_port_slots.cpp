@@ -117,6 +117,9 @@ void call_port::release(int slot)
         close_channel(dp, slot, channel_destination);
         dp.rtp_destinations.erase(slot);
         update_peer(dp);
+        // Nothing may feed it any more: it cannot stay in pass-through for us.
+        if (!is_free(dp))
+            update_passthrough(dp);
     }
     cp.rtp_destinations.clear();
     erase_map_entry(call_id, slot);

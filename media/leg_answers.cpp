@@ -10,7 +10,6 @@
 #include "runtime/log.h"
 #include "sip/digest_check.h"
 #include "sip/transactions.h"
-#include "standins/media.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "media/call_port_hooks.h"
 #include "media/leg_answers.h"
 #include "media/leg_dialog_requests.h"
+#include "media/port_media.h"
 #include "runtime/log.h"
-#include "standins/media.h"
 
 namespace {
 

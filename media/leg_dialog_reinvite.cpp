@@ -10,7 +10,6 @@
 #include "runtime/random.h"
 #include "runtime/text_tools.h"
 #include "settings/settings.h"
-#include "standins/media.h"
 
 namespace {
 
@@ -64,7 +63,7 @@ void resume(call_port& port)
         if (d >= 0 && d < call_port_slots && call_ports[d].in_use)
             call_port::clear_channel(call_ports[d], port.index, channel_destination);
     supervise_media(port, setting_timeout_connected);
-    call_port_update_passthrough(port);
+    call_port::update_passthrough(port);
 }
 
 } // namespace
@@ -111,7 +110,7 @@ void call_port_process_reinvite(call_port& port, const sip_packet&)
         port.on_hold = true;
         port.hold_count = 0;
         supervise_media(port, setting_timeout_hold);
-        call_port_update_passthrough(port);
+        call_port::update_passthrough(port);
     } else {
         resume(port);
     }

@@ -18,7 +18,6 @@
 #include "sip/digest_check.h"
 #include "sip/port_traces.h"
 #include "sip/transactions.h"
-#include "standins/media.h"
 
 namespace {
 

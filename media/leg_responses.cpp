@@ -11,7 +11,6 @@
 #include "settings/settings.h"
 #include "sip/sip_words.h"
 #include "sip/trunk_hooks.h"
-#include "standins/media.h"
 
 namespace {
 
@@ -136,10 +135,10 @@ void answered(call_port& port, const sip_packet& response)
     }
     if (log_enabled(2, 7))
         log_message(2, 7, str("Determine pass-through mode after receiving response"), str::null);
-    call_port_update_passthrough(port);
+    call_port::update_passthrough(port);
     for (int slot : port.rtp_destinations)
         if (slot >= 0 && slot < call_port_slots)
-            call_port_update_passthrough(call_ports[slot]);
+            call_port::update_passthrough(call_ports[slot]);
 }
 
 // A 3xx with one Contact on a leg that accepts redirects: the INVITE goes

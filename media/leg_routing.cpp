@@ -10,7 +10,6 @@
 #include "sip/sip_connection.h"
 #include "sip/sip_words.h"
 #include "sip/trunk_hooks.h"
-#include "standins/media.h"
 #include "standins/registrar.h"
 #include "sip/receive_filter.h"
 

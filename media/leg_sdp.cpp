@@ -11,6 +11,7 @@
 #include "runtime/encoding.h"
 #include "runtime/log.h"
 #include "settings/settings.h"
+#include "sip/sip_words.h"
 
 namespace {
 
@@ -220,13 +221,32 @@ bool has_image_line(const sdp& description)
     return false;
 }
 
+// With search_audio "true" one audio line is enough; else every line must be audio.
+bool has_audio(const sdp& description)
+{
+    bool any = false, all = true;
+    for (const m_line& m : description.media) {
+        bool audio = m.media == m_line::m_audio;
+        any = any || audio;
+        all = all && audio;
+    }
+    return get_setting(setting_search_audio) == str("true") ? any : all;
+}
+
 } // namespace
 
 int call_port_process_message_sdp(call_port& port, const sip_packet& message)
 {
-    if (message.sdps.empty())
+    if (message.sdps.empty()) {
+        if (message.code >= 300 && port.sdp_passthrough == 2)
+            call_port_passthrough_rejected(port, message);
         return 1;
-    return call_port_process_sdp(port, message.sdps.front(), message.transport.is_tls());
+    }
+    int result = call_port_process_sdp(port, message.sdps.front(), message.transport.is_tls());
+    // The answer comes from the other side's peer, later.
+    if (message.code == 0 && message.method != m_ack && port.sdp_passthrough != 0)
+        call_port_trying_for_passthrough(message);
+    return result;
 }
 
 int call_port_process_sdp(call_port& port, const sdp& description, bool accept_keys)
@@ -241,8 +261,10 @@ int call_port_process_sdp(call_port& port, const sdp& description, bool accept_k
             call_port_events.dialog_dtmf(port.index, 'F');
         return 1;
     }
-    // Bridged descriptions without audio take the normal path until media
-    // pass-through between ports exists.
+    if (!port.rtp_destinations.empty() && (!has_audio(description) || port.sdp_passthrough == 2)) {
+        call_port_take_passthrough_sdp(port, description);
+        return 1;
+    }
     port.remote_sdp = description;
     // The peer may send from wherever its new description says: latch afresh.
     rtp_receive_open_latch(port);

@@ -28,6 +28,21 @@ void call_port_offer_update(call_port& port);
 // or (once answered) a re-INVITE.
 void call_port_send_session_update(call_port& port);
 
+// SDP pass-through (leg_sdp_passthrough.cpp). A description without audio
+// that reaches a bridged port: kept as passthrough_sdp with the relay
+// sockets of the ports it sends to as media ports (the relays of this port
+// pointed at the peer's), then offered by those ports to their peers.
+void call_port_take_passthrough_sdp(call_port& port, const sdp& description);
+// What the port sends while it passes descriptions through: the first
+// port it sends to gives its passthrough_sdp, with this port's session id
+// and a version one up; an empty description when it sends to none.
+sdp call_port_passthrough_description(call_port& port);
+// The peer refused a passed-through offer: pass-through ends on both sides,
+// and the other side's held INVITE gets the refusal's code and reason.
+void call_port_passthrough_rejected(call_port& port, const sip_packet& response);
+// The request waits for the other side's answer: 100 "Trying" meanwhile.
+void call_port_trying_for_passthrough(const sip_packet& request);
+
 // Fills the audio lines of local_sdp from the codec list, key, packet time,
 // RTCP-XR wishes and the peer's direction.
 void call_port_build_local_media(call_port& port);

@@ -6,7 +6,6 @@
 #include "runtime/encoding.h"
 #include "runtime/log.h"
 #include "settings/settings.h"
-#include "standins/media.h"
 
 namespace {
 
@@ -90,12 +89,17 @@ str answer_direction(const call_port& cp)
     return result;
 }
 
-// UPDATE, or a re-INVITE once the call is answered, with the port's description.
+// UPDATE, or a re-INVITE once the call is answered, with the port's
+// description, or the one it passes through.
 void send_description_request(call_port& cp, const str& method)
 {
     sip_packet request(method, cp.local_party, cp.remote_party, cp.call_id, str::null);
-    call_port_set_sdp_role(cp);
-    request.sdps.push_back(cp.local_sdp);
+    if (cp.sdp_passthrough != 0) {
+        request.sdps.push_back(call_port_passthrough_description(cp));
+    } else {
+        call_port_set_sdp_role(cp);
+        request.sdps.push_back(cp.local_sdp);
+    }
     request.content_type = c_application_sdp;
     add_capability_headers(request);
     request.secure_only = cp.srtp_required;
@@ -199,13 +203,18 @@ void call_port_send_session_update(call_port& port)
         call_port_send_response(port, 180, str("Ringing"));
         return;
     }
-    if (port.available_codecs.empty())
+    bool passing = port.sdp_passthrough != 0;
+    if (!passing && port.available_codecs.empty())
         return;
     bool answer_held = false;
     advance_oa_state(port, answer_held);
     if (!answer_held) {
-        if (port.oa_state == 4 || port.oa_state == 5)
+        if (!passing && (port.oa_state == 4 || port.oa_state == 5))
             call_port_map_local_payloads(port);
+        if (passing && !port.held_invite.method.empty()) {
+            call_port_send_response_with_sdp(port, s, port.state_reason, call_port_passthrough_description(port));
+            return;
+        }
         if (port.held_invite.method.empty()) {
             if (port.peer_caps.update)
                 send_description_request(port, m_update);

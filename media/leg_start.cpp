@@ -11,7 +11,6 @@
 #include "media/rtcp.h"
 #include "net/host_port.h"
 #include "settings/settings.h"
-#include "standins/media.h"
 
 static const str media_only_word = "ip";
 // A media-only port has nobody to tell it the stream ended: it stops when no

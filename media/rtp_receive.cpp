@@ -7,7 +7,6 @@
 #include "media/rtp_destination.h"
 #include "media/srtp.h"
 #include "runtime/log.h"
-#include "standins/media.h"
 
 static const int rtp_fixed_header = 12;
 static const int srtp_master_key_bytes = 16;

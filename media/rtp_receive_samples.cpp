@@ -5,8 +5,8 @@
 // listeners, the conference mixer.
 #include "codecs/codec_table.h"
 #include "media/conference_mixer.h"
+#include "media/port_media.h"
 #include "media/rtp_receive.h"
-#include "standins/media.h"
 
 static const int rtp_block_bytes = 160;         // 10 ms of samples
 static const int rtp_block_samples = 80;

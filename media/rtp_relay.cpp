@@ -6,7 +6,7 @@
 #include "media/rtcp.h"
 #include "media/rtp_receive.h"
 #include "runtime/log.h"
-#include "standins/media.h"
+#include "media/port_media.h"
 
 static const int rtp_relay_header = 12;
 static const int rtp_relay_end_bit = 0x80;
@@ -160,23 +160,63 @@ void rtp_receive_relay(call_port& port, const received_rtp& packet, int32_t ext_
     }
 }
 
-static void set_relay_destination(passthrough_entry& entry, const ip_adr& address)
+static bool relay_window_open(const passthrough_entry& entry, const rtimestamp& now)
 {
-    if (log_enabled(2, 8))
-        log_message(2, 8, str::format("Passthrough: Setting destination to %s", format_arg(ip_port_to_string(address))),
-                    str::null);
-    entry.remote = address;
-    entry.socket.set(address);
+    if (entry.latch_start.is_zero())
+        return true;
+    return entry.latch_packets < rtp_latch_packets && now.ms_since(entry.latch_start) < rtp_latch_ms;
 }
 
-void call_port::check_passthrough_source(passthrough_entry& entry, const ip_adr& sender)
+// The datagram carries on the stream relayed so far: same SSRC, sequence a
+// little ahead (a peer whose NAT binding changed).
+static bool relay_continues_stream(const passthrough_entry& entry, const str& datagram)
 {
-    rtimestamp now = rtimestamp::now();
-    if (sender != entry.remote &&
-        (entry.last_change.is_zero() || now.ms_since(entry.last_change) > relay_follow_pause_ms)) {
-        if (log_enabled(2, 5))
-            log_message(2, 5, "Passthrough: Changing destination", str::null);
-        set_relay_destination(entry, sender);
-    }
+    if (entry.ssrc.empty() || datagram.length() < rtp_relay_header || !datagram.substr(8, 4).equals(entry.ssrc))
+        return false;
+    int seq = datagram.at(2) << 8 | datagram.at(3);
+    int ahead = (seq - entry.last_seq) & 0xFFFF;
+    return ahead >= 1 && ahead <= rtp_latch_seq_ahead;
+}
+
+static void relay_note_taken(passthrough_entry& entry, const ip_adr& sender, const str& datagram,
+                             const rtimestamp& now)
+{
     entry.last_change = now;
+    if (entry.latch_start.is_zero())
+        entry.latch_start = now;
+    if (entry.latch_packets < rtp_latch_packets)
+        entry.latch_packets++;
+    // Only the stream of the source followed is the one to continue.
+    if (sender == entry.remote && datagram.length() >= rtp_relay_header) {
+        entry.ssrc = datagram.substr(8, 4);
+        entry.last_seq = datagram.at(2) << 8 | datagram.at(3);
+    }
+}
+
+bool call_port::check_passthrough_source(passthrough_entry& entry, const ip_adr& sender, const str& datagram,
+                                         const rtimestamp& now)
+{
+    if (sender != entry.remote) {
+        bool follow = false;
+        if (relay_window_open(entry, now)) {
+            // Two senders at once keep the first: a source is followed only
+            // once the stream it replaces has paused.
+            if (entry.last_change.is_zero() || now.ms_since(entry.last_change) > relay_follow_pause_ms)
+                follow = true;
+        } else if (relay_continues_stream(entry, datagram)) {
+            follow = true;
+        } else {
+            if (log_enabled(2, 8))
+                log_message(2, 8, str::format("Passthrough: datagram from %s is not the stream relayed, dropped",
+                            format_arg(ip_port_to_string(sender))), str::null);
+            return false;
+        }
+        if (follow) {
+            if (log_enabled(2, 5))
+                log_message(2, 5, "Passthrough: Changing destination", str::null);
+            set_relay_destination(entry, sender, true);
+        }
+    }
+    relay_note_taken(entry, sender, datagram, now);
+    return true;
 }

@@ -29,11 +29,6 @@ void soap_dns_request(const str&)
     standin_called("DNSRequest");
 }
 
-void soap_move_ivr(const str&)
-{
-    standin_called("MoveIVR");
-}
-
 void soap_send_aoc(const str&)
 {
     standin_called("SendAOC");

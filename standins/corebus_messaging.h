@@ -1,5 +1,5 @@
 // standins/corebus_messaging.h -- stand-in for the messaging and other
-// commands (NOTIFY, MESSAGE, DNS, reset, IVR move, advice of charge) until they
+// commands (NOTIFY, MESSAGE, DNS, reset, advice of charge) until they
 // land in corebus/: each handler only logs that it was called.
 // Owns:    nothing.
 // Lock:    srv_run_mutex, held by the caller (the command dispatcher).
@@ -14,5 +14,4 @@ void soap_send_notify_talk(const str& content);
 void soap_reset(const str& content);
 void soap_send_message(const str& content);
 void soap_dns_request(const str& content);
-void soap_move_ivr(const str& content);
 void soap_send_aoc(const str& content);

@@ -51,14 +51,18 @@ inline std::vector<std::string> sipp_call_args(const std::string& scenario, int 
 // port; -1 when the fork failed. Its output goes to folder/sipp.txt, the
 // messages to folder/sipp-messages.txt. With a remote port sipp calls
 // 127.0.0.1 there, and fails its run when a wait of the scenario times out.
-inline pid_t sipp_start(const std::string& scenario, int port, const std::string& folder, int remote_port = 0)
+// The extra arguments go before the remote address (such as "-key", "name",
+// "value" for a [name] of the scenario).
+inline pid_t sipp_start(const std::string& scenario, int port, const std::string& folder, int remote_port = 0,
+                        const std::vector<std::string>& extra = {})
 {
     std::vector<std::string> args = sipp_call_args(scenario, port);
-    if (remote_port > 0) {
+    if (remote_port > 0)
         for (const char* a : {"-l", "1", "-timeout_error", "-trace_err", "-error_file", "sipp-errors.txt"})
             args.push_back(a);
+    args.insert(args.end(), extra.begin(), extra.end());
+    if (remote_port > 0)
         args.push_back("127.0.0.1:" + std::to_string(remote_port));
-    }
     return sipp_spawn(args, port, folder);
 }
 

@@ -11,6 +11,7 @@
 #include "corebus/command_dispatch.h"
 #include "corebus/dialog_commands.h"
 #include "corebus/dialog_state_commands.h"
+#include "corebus/media_commands.h"
 #include "corebus/start_dialog.h"
 #include "corebus/start_t38.h"
 #include "corebus/trunk_commands.h"
@@ -45,11 +46,11 @@ std::vector<dispatch_case> cases()
          "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n" + env_open + "<env:Body><sns:Reset/></env:Body></env:Envelope>\r\n",
          {ran("Reset")}, false},
         {"no prefixes at all", "<Envelope><Body><Reset></Reset></Body></Envelope>", {ran("Reset")}, false},
-        {"other prefixes", "<s:Envelope><s:Body><x:ConnectCalls><CallID>3</CallID></x:ConnectCalls></s:Body></s:Envelope>",
-         {ran("ConnectCalls")}, false},
+        {"other prefixes", "<s:Envelope><s:Body><x:SendAOC><CallID>3</CallID></x:SendAOC></s:Body></s:Envelope>",
+         {ran("SendAOC")}, false},
         {"a Header before the Body is skipped, commands in it too",
-         env_open + "<env:Header><sns:Reset/></env:Header><env:Body><sns:SetPlayfile/></env:Body></env:Envelope>",
-         {ran("SetPlayfile")}, false},
+         env_open + "<env:Header><sns:Reset/></env:Header><env:Body><sns:SendNotify/></env:Body></env:Envelope>",
+         {ran("SendNotify")}, false},
         {"SetDialogState then StartDialog run both, in order, and ask for the pause",
          env_open + "<env:Body><sns:SetDialogState><CallID>1</CallID></sns:SetDialogState>"
                     "<sns:StartDialog><CallID>abc</CallID></sns:StartDialog></env:Body></env:Envelope>",
@@ -66,11 +67,11 @@ std::vector<dispatch_case> cases()
         {"an envelope without a Body runs nothing", env_open + "</env:Envelope>", {}, false},
         {"an indented envelope over several lines",
          env_open + "\r\n  <env:Body>\r\n    <sns:DNSRequest>\r\n      <Adr>a.test</Adr>\r\n    </sns:DNSRequest>\r\n"
-                    "    <sns:MoveIVR/>\r\n  </env:Body>\r\n</env:Envelope>\r\n",
-         {ran("DNSRequest"), ran("MoveIVR")}, false},
+                    "    <sns:SendNotify/>\r\n  </env:Body>\r\n</env:Envelope>\r\n",
+         {ran("DNSRequest"), ran("SendNotify")}, false},
         {"two Body elements run in document order",
-         env_open + "<env:Body><sns:SetRecording/></env:Body><env:Body><sns:SendAOC/></env:Body></env:Envelope>",
-         {ran("SetRecording"), ran("SendAOC")}, false},
+         env_open + "<env:Body><sns:SendMessage/></env:Body><env:Body><sns:SendAOC/></env:Body></env:Envelope>",
+         {ran("SendMessage"), ran("SendAOC")}, false},
         {"a StartDialog in a second Body still asks for the pause",
          env_open + "<env:Body><sns:Reset/></env:Body><env:Body><sns:StartDialog/></env:Body></env:Envelope>",
          {ran("Reset")}, true},
@@ -126,11 +127,8 @@ TEST(command_dispatch, one_table_of_texts)
 
 TEST(command_dispatch, every_command_of_the_table_is_found_by_its_name)
 {
-    const char* names[] = {"SetRegisterPolicy", "RegisterResponse", "SendNotify", "SendNotifyTalk", "DeleteFile",
-                           "CallMute", "ConfMute", "PlayConferenceAnnoucement",
-                           "SetRecording", "ChangeRecordFilename", "SetPlayfile", "SetPlaybackSpeed", "SetMohFile",
-                           "ChangeRTPDest", "ConnectCalls", "Reset", "SendMessage", "DNSRequest", "SendPassword",
-                           "SetPassword", "MoveIVR", "SendAOC"};
+    const char* names[] = {"SetRegisterPolicy", "RegisterResponse", "SendNotify", "SendNotifyTalk", "Reset",
+                           "SendMessage", "DNSRequest", "SendPassword", "SetPassword", "SendAOC"};
     capture_start();
     for (const char* name : names) {
         log_message(0, 0, str::format("before %s", name), str::null);
@@ -153,6 +151,18 @@ TEST(command_dispatch, every_command_of_the_table_is_found_by_its_name)
     EXPECT_EQ(bus_command_find("SetDialogPolicy"), &soap_set_dialog_policy);
     EXPECT_EQ(bus_command_find("SetDialogState"), &soap_set_dialog_state);
     EXPECT_EQ(bus_command_find("StartT38"), &soap_start_t38);
+    EXPECT_EQ(bus_command_find("SetPlayfile"), &soap_set_playfile);
+    EXPECT_EQ(bus_command_find("SetPlaybackSpeed"), &soap_set_playback_speed);
+    EXPECT_EQ(bus_command_find("SetMohFile"), &soap_set_moh_file);
+    EXPECT_EQ(bus_command_find("SetRecording"), &soap_set_recording);
+    EXPECT_EQ(bus_command_find("ChangeRecordFilename"), &soap_change_record_filename);
+    EXPECT_EQ(bus_command_find("DeleteFile"), &soap_delete_file);
+    EXPECT_EQ(bus_command_find("ConnectCalls"), &soap_connect_calls);
+    EXPECT_EQ(bus_command_find("ChangeRTPDest"), &soap_change_rtp_dest);
+    EXPECT_EQ(bus_command_find("CallMute"), &soap_call_mute);
+    EXPECT_EQ(bus_command_find("ConfMute"), &soap_conf_mute);
+    EXPECT_EQ(bus_command_find("PlayConferenceAnnoucement"), &soap_play_conference_annoucement);
+    EXPECT_EQ(bus_command_find("MoveIVR"), &soap_move_ivr);
 }
 
 TEST(command_dispatch, the_refused_text_is_attached_with_its_passwords_masked)

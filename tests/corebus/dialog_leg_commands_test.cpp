@@ -3,31 +3,38 @@
 // break refused, credentials that answer a later challenge and never reach a
 // log line, codecs, a re-INVITE with a new offer, listeners, fax detection,
 // and nothing at all for a leg that does not exist.
+#include <algorithm>
+
 #include "media/call_port_hooks.h"
 #include "media/leg_responses.h"
+#include "media/port_media.h"
 #include "sip/transactions.h"
-#include "standins/media.h"
 #include "tests/corebus/dialog_command_fixture.h"
 #include "tests/sip/digest_test_util.h"
 
 namespace dialog_leg_commands_test {
-
-inline std::vector<int> passthrough_updates;
 
 class dialog_leg_commands : public dialog_command_test {
 protected:
     void SetUp() override
     {
         dialog_command_test::SetUp();
-        passthrough_updates.clear();
-        call_port_response_calls.update_passthrough = [](call_port& cp) { passthrough_updates.push_back(cp.index); };
         set_log_category(8, true);
         set_log_category(9, true);
     }
-    void TearDown() override
+
+    // A re-INVITE is made for a bridge: the leg gets a partner port that has
+    // answered its own peer, so the leg (whose offer was answered) offers
+    // anew. An outbound leg sends descriptions only in a state the
+    // application set: 200 here, as SetDialogState gives it.
+    static void bridge_to_answered_partner(int slot)
     {
-        call_port_response_calls.update_passthrough = nullptr;
-        dialog_command_test::TearDown();
+        call_ports[slot].state_code = 200;
+        int partner = open_dialog("partner-leg", "pl", "pr");
+        call_ports[partner].oa_state = 5;
+        call_ports[slot].oa_state = 2;
+        call_port_connect_ports(call_ports[slot], {partner});
+        call_port_connect_ports(call_ports[partner], {slot});
     }
 
     // The peer's 200 to the INVITE as the leg reads its capabilities from it.
@@ -148,6 +155,7 @@ TEST_F(dialog_leg_commands, credentials_answer_a_later_challenge_and_stay_out_of
     EXPECT_EQ(text_of(cp.auth_user), "2001");
     EXPECT_EQ(text_of(cp.auth_pass), password);
 
+    bridge_to_answered_partner(slot);
     run_command("SendReinvite", leg(slot));
     std::string invite = callee->receive_method("INVITE");
     ASSERT_FALSE(invite.empty());
@@ -183,6 +191,7 @@ TEST_F(dialog_leg_commands, codecs_set_by_the_bus_lead_the_next_offer)
     run_command("SetCodecs", leg(slot) + field("Codec", "8 0") + field("CodecLock", "TRUE"));
     EXPECT_TRUE(cp.codec_lock);
     EXPECT_EQ(cp.codec_preference, (std::list<int>{codec_alaw, codec_ulaw, codec_dtmf}));
+    bridge_to_answered_partner(slot);
     run_command("SendReinvite", leg(slot));
     std::string invite = callee->receive_method("INVITE");
     std::string body = body_of(invite);
@@ -202,6 +211,7 @@ TEST_F(dialog_leg_commands, send_reinvite_offers_again_with_the_next_session_ver
     call_port& cp = call_ports[slot];
     cp.local_sdp.session_version = str("1999");
     std::string session_id = text_of(cp.local_sdp.session_id);
+    bridge_to_answered_partner(slot);
     run_command("SendReinvite", leg(slot));
     std::string invite = callee->receive_method("INVITE");
     ASSERT_FALSE(invite.empty());
@@ -217,7 +227,9 @@ TEST_F(dialog_leg_commands, send_reinvite_offers_again_with_the_next_session_ver
     for (const std::string& m : callee->drain())
         EXPECT_NE(start_line(m).substr(0, 7), "INVITE ") << m;
 
+    // The answer came: the next offer may go.
     cp.invite_outstanding = false;
+    cp.oa_state = 2;
     cp.local_sdp.session_version = str("99");
     run_command("SendReinvite", leg(slot));
     EXPECT_EQ(origin_field(callee->receive_method("INVITE"), 2), "100");
@@ -226,15 +238,19 @@ TEST_F(dialog_leg_commands, send_reinvite_offers_again_with_the_next_session_ver
 TEST_F(dialog_leg_commands, listeners_are_added_first_then_removed_within_the_table)
 {
     int slot = dialog_leg("listen-leg");
+    // A port that passes its media through must decode it for a listener.
+    call_ports[slot].passthrough_mode = 1;
+    log_capture_start();
+    set_log_category(2, true);
     run_command("SetListener", leg(slot) + field("Add", "5") + field("Sub", "5") + field("Add", "9") +
                                    field("Add", "512") + field("Add", "-3") + field("Sub", "700") +
                                    field("Add", "5"));
     EXPECT_EQ(call_ports[slot].listeners, (std::set<int>{9}));
     EXPECT_GE(call_port::find_channel(call_ports[9], slot, channel_listener), 0);
     EXPECT_LT(call_port::find_channel(call_ports[5], slot, channel_listener), 0);
-    EXPECT_FALSE(passthrough_updates.empty());
-    for (int s : passthrough_updates)
-        EXPECT_EQ(s, slot);
+    EXPECT_EQ(call_ports[slot].passthrough_mode, 0);
+    std::vector<std::string> lines = log_capture_lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string("listen-leg: Media-aware pass-through mode")), 1);
 
     run_command("SetListener", leg(slot) + field("Sub", "9"));
     EXPECT_TRUE(call_ports[slot].listeners.empty());

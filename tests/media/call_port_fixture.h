@@ -12,7 +12,6 @@
 #include "media/call_port.h"
 #include "media/call_port_hooks.h"
 #include "settings/settings.h"
-#include "standins/media.h"
 #include "sip/dialog_cseqs.h"
 #include "tests/common/log_capture.h"
 

@@ -1,7 +1,7 @@
 // tests/media/leg_dialog_fixture.h -- an inbound leg whose caller is a real
 // UDP peer, requests of the caller's dialog written as SIP text and parsed,
 // and every event the leg sends upward (DialogHangup, DialogHold,
-// DialogRefer, CMC, DialogRec, AdminEmail, DialogDTMF and the INFO relays)
+// DialogRefer, CMC, DialogRec, AdminEmail, DialogDTMF)
 // recorded as one line each.
 #pragma once
 
@@ -13,7 +13,6 @@
 #include "media/leg_answers.h"
 #include "media/leg_dialog_requests.h"
 #include "media/leg_sdp.h"
-#include "standins/media.h"
 #include "tests/media/leg_fixture.h"
 
 namespace leg_dialog_fixture_events {
@@ -55,18 +54,6 @@ inline void dtmf(int slot, char key)
 {
     seen.push_back("DialogDTMF " + std::to_string(slot) + " " + std::string(1, key));
 }
-inline void relay_key(call_port& port, int key)
-{
-    seen.push_back("relay key " + std::to_string(port.index) + " " + std::to_string(key));
-}
-inline void relay_info(call_port& port, const str& body)
-{
-    seen.push_back("relay aoc " + std::to_string(port.index) + " " + t(body));
-}
-inline void relay_text(call_port& port, const str& text)
-{
-    seen.push_back("relay text " + std::to_string(port.index) + " " + t(text));
-}
 } // namespace leg_dialog_fixture_events
 
 class leg_dialog_test : public leg_test {
@@ -87,7 +74,6 @@ protected:
         call_port_events.dialog_rec = ev::rec;
         call_port_events.admin_email = ev::admin_email;
         call_port_events.dialog_dtmf = ev::dtmf;
-        call_port_relay_calls = {ev::relay_key, ev::relay_info, ev::relay_text};
     }
     void TearDown() override
     {
@@ -98,7 +84,6 @@ protected:
         call_port_events.dialog_rec = nullptr;
         call_port_events.admin_email = nullptr;
         call_port_events.dialog_dtmf = nullptr;
-        call_port_relay_calls = {};
         leg_test::TearDown();
     }
 

@@ -3,7 +3,6 @@
 // without description, and nothing before ringing or after a failure.
 #include "media/codec_negotiation.h"
 #include "media/leg_sdp.h"
-#include "standins/media.h"
 #include "tests/media/leg_fixture.h"
 
 namespace leg_sdp_session_update_test {

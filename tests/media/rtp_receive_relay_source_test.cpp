@@ -40,14 +40,14 @@ protected:
 
 TEST_F(relay_source, first_packet_sets_the_destination_and_alternating_sources_keep_it)
 {
-    call_port::check_passthrough_source(entry, address_of(first));
+    call_port::check_passthrough_source(entry, address_of(first), str(), rtimestamp::now());
     EXPECT_EQ(entry.remote, address_of(first));
     EXPECT_EQ(reached(), "first");
     EXPECT_TRUE(log_capture_has("Passthrough: Changing destination"));
     rtimestamp start = rtimestamp::now();
     for (int i = 0; i < 5; i++) {
-        call_port::check_passthrough_source(entry, address_of(second));
-        call_port::check_passthrough_source(entry, address_of(first));
+        call_port::check_passthrough_source(entry, address_of(second), str(), rtimestamp::now());
+        call_port::check_passthrough_source(entry, address_of(first), str(), rtimestamp::now());
     }
     // The case needs packets less than 100 ms apart; a machine that stalled
     // longer than that in the loop has not shown it.
@@ -59,9 +59,9 @@ TEST_F(relay_source, first_packet_sets_the_destination_and_alternating_sources_k
 
 TEST_F(relay_source, new_source_after_a_pause_is_followed)
 {
-    call_port::check_passthrough_source(entry, address_of(first));
+    call_port::check_passthrough_source(entry, address_of(first), str(), rtimestamp::now());
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    call_port::check_passthrough_source(entry, address_of(second));
+    call_port::check_passthrough_source(entry, address_of(second), str(), rtimestamp::now());
     EXPECT_EQ(entry.remote, address_of(second));
     EXPECT_EQ(reached(), "second");
 }
