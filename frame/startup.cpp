@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "accounts/timezones.h"
 #include "corebus/corebus.h"
 #include "db/certificate_rows.h"
 #include "frame/command_line.h"

@@ -22,11 +22,6 @@ void create_domain(const str& name)
     (void)name;
 }
 
-void load_timezones()
-{
-    standin_called("load_timezones");
-}
-
 // An empty or zero port setting leaves the server off.
 void open_sntp_sockets()
 {

@@ -1,5 +1,5 @@
 // standins/accounts.h -- stand-in for accounts, numbering and time (accounts/)
-// until it lands: domains, time zones and the SNTP server. The SNTP sockets are
+// until it lands: domains and the SNTP server. The SNTP sockets are
 // opened on setting ip_ntp_port as the real unit will open them, but what they
 // read is dropped.
 // Owns:    sntp_socket4, sntp_socket6.
@@ -13,7 +13,6 @@
 
 void rebuild_all_domain_indexes();
 void create_domain(const str& name);
-void load_timezones();
 void open_sntp_sockets();
 void answer_sntp_request(UDP& socket, const str& request, const ip_adr& sender);
 extern UDP sntp_socket4;
