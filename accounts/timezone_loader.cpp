@@ -95,8 +95,9 @@ void read_timezones(const str& text)
     timezone_map.clear();
     timezone_map["GMT"].index = timezone_gmt_index;
     timezone_dict_name = "timezones.xml";
-    xml_tag root(text, 1);
-    if (root.name() != "timezones")
+    // A truncated file is not read at all rather than read in part.
+    xml_tag root(false);
+    if (!xml_document_root(text, root) || root.name() != "timezones")
         return;
     str dict = root.attribute("dict");
     if (!dict.empty())

@@ -90,11 +90,13 @@ struct html_directory {
     }
 };
 
-// The fixture zones, read as start-up reads them.
-inline void load_fixture_zones()
+// The fixture zones and extra ones, read as start-up reads them.
+inline void load_fixture_zones(const std::string& extra_zones = "")
 {
     html_directory here;
-    here.put("timezones.xml", fixture_text());
+    std::string text = fixture_text();
+    text.insert(text.find("</timezones>"), extra_zones);
+    here.put("timezones.xml", text);
     read_timezones(web_pages::get_text("timezones.xml"));
 }
 
