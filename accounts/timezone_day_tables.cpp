@@ -21,7 +21,7 @@ static int timezone_rule_day(int year, int month, int day, int weekday, int week
     bool leap = timezone_is_leap_year(year);
     int wday = (int)(((days_from_civil(year, 1, 1) + 4) % 7 + 7) % 7) + 1;
     int found = -1;
-    int counter = week;
+    int64_t counter = week;     // a week of INT_MIN still counts down without overflow
     int yday = 0;
     for (int m = 1; m <= 12; m++) {
         int length = timezone_month_days[m - 1] + (m == 2 && leap);
