@@ -4,7 +4,9 @@
 // with fold=1) and date(1) with TZ set.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -47,25 +49,28 @@ std::string local_text(uint32_t t, const std::string& zone)
     return out;
 }
 
-TEST(timezone_oracle, every_builtin_zone_agrees_with_zoneinfo)
+// Runs the oracle over every built-in zone and compares each line it prints
+// as it comes; samples: a count of random hours, or "hourly".
+void compare_with_zoneinfo(const std::string& samples, int min_checks)
 {
     std::vector<std::string> names = builtin_zone_names();
     // The generator leaves out a few zones whose rule the format cannot hold.
     ASSERT_GT(names.size(), 250u);
     scratch_directory dir("pbx-tz-oracle");
-    std::ofstream(dir.file("zones.txt")) << [&] {
-        std::string all;
+    {
+        std::ofstream list(dir.file("zones.txt"));
         for (const std::string& n : names)
-            all += n + "\n";
-        return all;
-    }();
+            list << n << "\n";
+    }
     std::string seed = std::to_string(time(nullptr) % 100000);
-    std::string lines = command_output("python3 '" + oracle_script() + "' '" + dir.file("zones.txt") + "' " +
-                                       std::to_string(this_year()) + " 2037 60 " + seed);
-    std::istringstream in(lines);
-    std::string line;
+    std::string command = "python3 '" + oracle_script() + "' '" + dir.file("zones.txt") + "' " +
+                          std::to_string(this_year()) + " 2037 " + samples + " " + seed;
+    FILE* oracle = popen(command.c_str(), "r");
+    ASSERT_NE(oracle, nullptr);
+    char buffer[512];
     int checked = 0, wrong = 0;
-    while (std::getline(in, line)) {
+    while (fgets(buffer, sizeof buffer, oracle)) {
+        std::string line(buffer, strcspn(buffer, "\n"));
         std::istringstream words(line);
         std::string kind, zone;
         words >> kind >> zone;
@@ -87,8 +92,21 @@ TEST(timezone_oracle, every_builtin_zone_agrees_with_zoneinfo)
         if (got != want && ++wrong <= 20)
             ADD_FAILURE() << line << " (seed " << seed << "): got " << got;
     }
+    EXPECT_EQ(pclose(oracle), 0);
     EXPECT_EQ(wrong, 0);
-    EXPECT_GT(checked, (int)names.size() * 100);
+    EXPECT_GT(checked, min_checks);
+}
+
+TEST(timezone_oracle, every_builtin_zone_agrees_with_zoneinfo)
+{
+    compare_with_zoneinfo("60", 250 * 100);
+}
+
+// Every hour from this year to 2037 in every zone: a long run, outside
+// scripts/test (--gtest_also_run_disabled_tests).
+TEST(timezone_oracle, DISABLED_hourly_sweep_of_every_builtin_zone)
+{
+    compare_with_zoneinfo("hourly", 250 * 8760);
 }
 
 // date(1) reads the host's TZif files itself: a second oracle for a few zones

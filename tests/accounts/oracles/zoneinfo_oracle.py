@@ -4,6 +4,8 @@ python3's zoneinfo, for the time-zone tests.
 
     zoneinfo_oracle.py ZONE_LIST FIRST_YEAR LAST_YEAR SAMPLES SEED
 
+SAMPLES "hourly" takes every whole hour instead of random ones (a long run).
+
 ZONE_LIST holds one zone name a line. For every zone it prints
   U zone t offset year month day hour minute second weekday
 one second either side of every change of offset from FIRST_YEAR to LAST_YEAR
@@ -67,12 +69,14 @@ def local_line(name, zone, wall):
 
 def main():
     names = [line.strip() for line in open(sys.argv[1]) if line.strip()]
-    first, last, samples = int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+    first, last = int(sys.argv[2]), int(sys.argv[3])
+    hourly = sys.argv[4] == "hourly"
+    samples = 0 if hourly else int(sys.argv[4])
     rng = random.Random(int(sys.argv[5]))
     begin = calendar.timegm((first, 1, 1, 0, 0, 0))
     end = calendar.timegm((last, 12, 31, 23, 0, 0))
-    out = []
     for name in names:
+        out = []
         zone = ZoneInfo(name)
         for t in changes(zone, begin, end):
             out.append(utc_line(name, zone, t - 1))
@@ -83,14 +87,15 @@ def main():
                     line = local_line(name, zone, base + timedelta(seconds=k))
                     if line:
                         out.append(line)
-        for _ in range(samples):
-            t = begin + 3600 * rng.randrange((end - begin) // 3600)
+        hours = range(begin, end, 3600) if hourly else \
+            (begin + 3600 * rng.randrange((end - begin) // 3600) for _ in range(samples))
+        for t in hours:
             out.append(utc_line(name, zone, t))
             wall = datetime(1970, 1, 1) + timedelta(seconds=t + offset_at(zone, t))
             line = local_line(name, zone, wall)
             if line:
                 out.append(line)
-    sys.stdout.write("\n".join(out) + "\n")
+        sys.stdout.write("\n".join(out) + "\n")
 
 
 if __name__ == "__main__":
