@@ -17,6 +17,7 @@ import os
 import re
 import struct
 import sys
+import time
 import calendar
 
 # Countries whose clocks are read with a 12-hour dial: their zones carry
@@ -127,7 +128,7 @@ def footer_offset(t, std, dst_offset, start, stop):
     """UTC offset at t by the footer's rule (dst_offset may be negative)."""
     if start is None:
         return std
-    year = int(__import__("time").gmtime(t + std).tm_year)
+    year = time.gmtime(t + std).tm_year
     on = 0
     for y in (year - 1, year, year + 1):
         begin = epoch_day(y, start[0], rule_day(y, start[0], start[1], start[2])) * 86400 + start[3] - std
