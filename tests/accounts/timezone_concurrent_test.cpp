@@ -2,6 +2,9 @@
 // time: every result equals the one computed alone beforehand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -21,20 +24,25 @@ struct result {
     }
 };
 
-const char* const zones[] = {"Europe/Berlin", "Australia/Sydney", "America/New_York", "Europe/Dublin", "Asia/Kolkata"};
-
-// Every 97 hours from 2001 on reaches new years (new day tables) all the time.
-std::vector<result> convert_all(int first, int step)
+// Mid-June noon and mid-December midnight of every year from 2001 to 2037 in
+// every zone, in the order given: each first use of a zone and year builds a
+// day table.
+std::vector<result> convert_all(const std::vector<str>& zones, bool backwards)
 {
     std::vector<result> out;
-    for (int i = first; i < 3000; i += step) {
-        uint32_t t = 978307200u + (uint32_t)i * 97u * 3600u;
-        const char* zone = zones[i % 5];
+    int count = (int)zones.size() * 37 * 2;
+    for (int n = 0; n < count; n++) {
+        int i = backwards ? count - 1 - n : n;
+        const str& zone = zones[(size_t)i % zones.size()];
+        int year = 2001 + i / 2 / (int)zones.size();
+        uint32_t t = timezone_fixture::utc_seconds(year, i % 2 ? 12 : 6, 15, i % 2 ? 0 : 12, 0, 0);
         result r;
         get_local_time(t, zone, r.offset, r.year, r.weekday, r.month, r.day, r.hour, r.minute, r.second);
         r.back = local_to_utc(zone, r.year, r.month, r.day, r.hour, r.minute, r.second);
         out.push_back(r);
     }
+    if (backwards)
+        std::reverse(out.begin(), out.end());
     return out;
 }
 
@@ -42,12 +50,22 @@ TEST(timezone_concurrent, two_threads_convert_while_day_tables_are_built)
 {
     bool was_disabled = mutexes_disabled;
     timezone_fixture::load_builtin_zones();
-    std::vector<result> expected = convert_all(0, 1);
+    std::vector<str> zones;
+    for (const auto& zone : timezone_map)
+        zones.push_back(zone.first);
+    std::vector<result> expected = convert_all(zones, false);
     timezone_fixture::load_builtin_zones();   // no day table left
     mutexes_disabled = false;
+    std::atomic<int> ready{0};
     std::vector<result> a, b;
-    std::thread first([&] { a = convert_all(0, 1); });
-    std::thread second([&] { b = convert_all(0, 1); });
+    auto run = [&](std::vector<result>& out, bool backwards) {
+        ready++;
+        while (ready.load() < 2)
+            ;
+        out = convert_all(zones, backwards);
+    };
+    std::thread first(run, std::ref(a), false);
+    std::thread second(run, std::ref(b), true);
     first.join();
     second.join();
     mutexes_disabled = was_disabled;
