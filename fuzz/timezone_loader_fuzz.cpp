@@ -3,6 +3,7 @@
 // have one known character per day, and every parameter key answers.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "accounts/date_texts.h"
 #include "accounts/timezones.h"
