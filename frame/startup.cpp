@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "accounts/alias_index.h"
+#include "accounts/timezones.h"
 #include "corebus/corebus.h"
 #include "db/certificate_rows.h"
 #include "frame/command_line.h"

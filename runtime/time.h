@@ -87,3 +87,8 @@ void walltime_pin(uint64_t ms);
 str u64_to_hex(uint64_t value);
 // The inverse, digits of either case; 0 unless the text decodes to exactly 8 bytes.
 uint64_t u64_from_hex(const str& text);
+
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar (month
+// 1..12; a day past the month's end runs on into the next month). Exact for
+// every year an int64 day count holds.
+int64_t days_from_civil(int64_t year, int month, int day);

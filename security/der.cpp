@@ -3,6 +3,7 @@
 #include "security/der.h"
 
 #include "runtime/log.h"
+#include "runtime/time.h"
 
 bool der_element(const str& data, int& out_header, int& out_length)
 {
@@ -146,17 +147,6 @@ static int digits_value(const str& text, int from, int count)
         value = value * 10 + (c - '0');
     }
     return value;
-}
-
-// Days from 1970-01-01 to a proleptic Gregorian date (civil calendar).
-static int64_t days_from_civil(int64_t y, int m, int d)
-{
-    y -= m <= 2;
-    int64_t era = (y >= 0 ? y : y - 399) / 400;
-    int64_t yoe = y - era * 400;
-    int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
 }
 
 bool der_time(int tag, const str& content, int64_t& out_seconds)

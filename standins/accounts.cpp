@@ -9,8 +9,3 @@ void create_domain(const str& name)
     standin_called("create_domain");
     (void)name;
 }
-
-void load_timezones()
-{
-    standin_called("load_timezones");
-}

@@ -1,5 +1,5 @@
 // standins/accounts.h -- stand-in for accounts, numbering and time (accounts/)
-// until it lands: creating domains and time zones.
+// until it lands: creating domains.
 // Owns:    nothing.
 // Lock:    as the callers hold it (none at start-up; ctrl_run_mutex later).
 // Runs on: main.
@@ -8,4 +8,3 @@
 #include "runtime/str.h"
 
 void create_domain(const str& name);
-void load_timezones();

@@ -1,10 +1,15 @@
 // standins/web.cpp -- the web server until it lands (see the header).
 #include "standins/web.h"
 
+#include "accounts/timezones_builtin.h"
 #include "standins/standin_log.h"
 #include "accounts/number_forms.h"
+#include "db/schema.h"
 #include "net/stream_framing.h"
+#include "runtime/encoding.h"
+#include "runtime/files.h"
 #include "runtime/log.h"
+#include "settings/settings_hooks.h"
 
 static const char* const unavailable_response =
     "HTTP/1.1 503 Service Unavailable\r\n"
@@ -21,11 +26,53 @@ void init()
     standin_called("web_pages::init");
 }
 
-str get_text(const str&)
+static str builtin_text(const str& name)
 {
-    return str();
+    if (name == "timezones.xml")
+        return str(builtin_timezones_xml, builtin_timezones_xml_length);
+    return builtin_file_text(name);
 }
 
+// The name comes from settings and callers, but a file read stays inside html/.
+static bool plain_file_name(const str& name)
+{
+    return !name.empty() && name.at(0) != '.' && !name.contains('/') && !name.contains('\\');
+}
+
+str get_text(const str& name)
+{
+    str text;
+    int row = webpages.has_column("name") ? webpages.find_row_3("name", name, "domain", "", "user", "") : 0;
+    if (row != 0)
+        text = webpages.get(row, "content");
+    else if (!plain_file_name(name) || read_file_status("html/" + name, true, text) != read_ok)
+        text = builtin_text(name);
+    if (text.left(3) == "\xEF\xBB\xBF")
+        text = text.substr(3);
+    return text;
+}
+
+}
+
+str dict_translate(const str&, const str& item, const str&)
+{
+    return item;
+}
+
+str decode_query_to_lines(const str& text)
+{
+    str out;
+    int n = text.length();
+    for (int i = 0; i < n; i++) {
+        int c = text.at(i);
+        if (c == '%' && i + 2 < n && hex_value(text.at(i + 1)) >= 0 && hex_value(text.at(i + 2)) >= 0) {
+            out.append((char)(hex_value(text.at(i + 1)) * 16 + hex_value(text.at(i + 2))));
+            i += 2;
+        } else {
+            out.append(c == '+' ? ' ' : c == '&' ? '\n' : c == '=' ? ':' : (char)c);
+        }
+    }
+    return out;
 }
 
 void load_dictionary()

@@ -1,5 +1,8 @@
 // standins/web.h -- stand-in for the web server (web/) until it lands: the
 // built-in files, the dictionary and the request handling of a web connection.
+// Of the pages, only web_pages::get_text is real: a stored page, a file of
+// html/, else a built-in file (of which there is "timezones.xml" so far). The
+// dictionary answers every item with the item itself.
 // Every HTTP request is answered with a plain 503 and the connection is closed
 // (HTTPS: the same answer inside TLS, with the session cache on); LDAP
 // connections are closed at their first bytes. The CSV helpers are the
@@ -15,9 +18,19 @@
 
 namespace web_pages {
 void init();
+// The global `webpages` row of that name (empty domain and user), else the file
+// html/<name> (names holding '/' or '\\' or starting with '.' are refused), else
+// the built-in file; a leading UTF-8 byte-order mark is removed; empty when
+// there is none. Reads the `webpages` table: ctrl_run_mutex held or start-up.
 str get_text(const str& name);
 }
 void load_dictionary();
+// The dictionary text of the item in the group and language: the item itself
+// until the dictionary lands.
+str dict_translate(const str& group, const str& item, const str& language);
+// Form decoding: '+' a blank, '%' and two hex digits the byte, '&' a line feed,
+// '=' a colon; everything else copied.
+str decode_query_to_lines(const str& text);
 
 // A typed number in the stored form of the domain: a text of digits, the
 // separators "-", "(", ")", space, "/" and ".", and a "+" in first position

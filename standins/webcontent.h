@@ -1,0 +1,14 @@
+// standins/webcontent.h -- stand-in for the web page content (webcontent/)
+// until it lands: the database cell that a page variable designates.
+// Owns:    nothing.
+// Lock:    ctrl_run_mutex, held by the callers.
+// Runs on: the web connection threads.
+#pragma once
+
+#include <map>
+
+#include "runtime/str.h"
+
+// The cell that "table:column[:variable]" designates for the request (by
+// default the request's account); empty until the web pages land.
+str get_table_value_by_spec(const std::map<str, str>& variables, const str& spec);
