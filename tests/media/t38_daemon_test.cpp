@@ -145,6 +145,12 @@ protected:
             n += sip_first_line(m).rfind(method + " ", 0) == 0;
         return n;
     }
+    // The scenario whose fax answer names fax_port as its image port.
+    void start_fax_sipp(int fax_port)
+    {
+        sipp = sipp_start("tests/media/scenarios/uac_fax_started.xml", sipp_port, folder(), sip_port,
+                          {"-key", "fax_port", std::to_string(fax_port)});
+    }
     static void send_to(int fd, int port, const std::string& datagram)
     {
         sockaddr_in a = loopback_address(port);
@@ -199,7 +205,7 @@ TEST_F(t38_daemon, a_fax_offer_is_answered_and_only_good_datagrams_count)
 
 TEST_F(t38_daemon, start_t38_offers_one_image_line_once)
 {
-    start_sipp("tests/media/scenarios/uac_fax_started.xml");
+    start_fax_sipp(9);
     std::string slot = call_slot();
     ASSERT_NE(slot, "") << failure_text();
     ASSERT_NE(wait_final("1 INVITE"), "") << failure_text();
@@ -222,7 +228,14 @@ TEST_F(t38_daemon, start_t38_offers_one_image_line_once)
 
 TEST_F(t38_daemon, the_fax_port_sends_no_signal_every_20_ms_and_answers_cng_with_ced)
 {
-    start_sipp("tests/media/scenarios/uac_fax_started.xml");
+    // The fax answer names the test's socket, so the port sends there from
+    // the start; the capture on that socket's port runs before the call, so
+    // a slow start of tshark misses nothing.
+    int fax_port = 0;
+    int fax = loopback_udp_socket(fax_port);
+    ASSERT_GE(fax, 0);
+    pid_t tshark = start_tshark(folder(), fax_port, 12);
+    start_fax_sipp(fax_port);
     std::string slot = call_slot();
     ASSERT_NE(slot, "") << failure_text();
     ASSERT_NE(wait_final("1 INVITE"), "") << failure_text();
@@ -234,17 +247,17 @@ TEST_F(t38_daemon, the_fax_port_sends_no_signal_every_20_ms_and_answers_cng_with
                                       10);
     int port = image_port_of(sip_body_of(offer));
     ASSERT_GT(port, 0) << failure_text();
-    pid_t tshark = start_tshark(folder(), port, 3);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    int fax_port = 0;
-    int fax = loopback_udp_socket(fax_port);
-    ASSERT_GE(fax, 0);
-    // CNG from the test's socket, in the window after the offer/answer: the
-    // port follows it and answers.
+    // Some no-signal datagrams reach the test's socket; then CNG from there,
+    // which the port answers with CED.
+    timeval wait_limit = {10, 0};
+    setsockopt(fax, SOL_SOCKET, SO_RCVTIMEO, &wait_limit, sizeof wait_limit);
+    char first[64];
+    ASSERT_GT(recv(fax, first, sizeof first, 0), 0) << failure_text();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     sockaddr_in a = loopback_address(port);
     std::string cng = bytes_of({0, 0, 1, 2, 0, 0});
     sendto(fax, cng.data(), cng.size(), 0, (sockaddr*)&a, sizeof a);
-    EXPECT_EQ(wait_exit(tshark, 20), 0) << slurp_file(folder() + "/tshark-errors.txt");
+    EXPECT_EQ(wait_exit(tshark, 30), 0) << slurp_file(folder() + "/tshark-errors.txt");
     close(fax);
 
     const std::string idle = "000001000000", ced = "0001010400010100", next = "00020100000201000104";
