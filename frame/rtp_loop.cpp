@@ -1,15 +1,16 @@
 // frame/rtp_loop.cpp -- run_anvil_rtp: the RTP thread's loop over the media
 // sockets of the call ports, music on hold and paging, and the media clock
-// jobs of rtp_thread_queue.
+// jobs of rtp_thread_queue. Each pass reads one datagram from every socket
+// found ready (level-triggered: what is left is found again on the next
+// pass, after any job that fell due meanwhile).
 #include <errno.h>
 
 #include <vector>
 
 #include "media/call_port.h"
-#include "media/multicast_ports.h"
 #include "frame/process.h"
+#include "frame/rtp_watch.h"
 #include "frame/server_core.h"
-#include "net/poll_set.h"
 #include "runtime/log.h"
 #include "runtime/timeout.h"
 
@@ -18,45 +19,9 @@
 static const unsigned rtp_longest_wait_ms = 300;
 static const int rtp_short_wait_ms = 200;
 static const int rtp_buffer_size = 65536;
-
-static void build_read_set(poll_set& set)
-{
-    set.clear();
-    for (const auto& [call_id, slot] : call_port_map) {
-        if (slot < 0 || slot >= call_port_slots)
-            continue;
-        const call_port& port = call_ports[slot];
-        if (port.ipv4) {
-            set.add(port.rtp4.fd());
-            set.add(port.rtcp4.fd());
-        }
-        if (port.ipv6) {
-            set.add(port.rtp6.fd());
-            set.add(port.rtcp6.fd());
-        }
-        for (const auto& [key, entry] : port.passthrough)
-            set.add(entry.socket.fd());
-        set.add(port.t38_4.fd());
-        set.add(port.t38_6.fd());
-    }
-    for (const moh_rtp& stream : moh_rtps) {
-        set.add(stream.socket4.fd());
-        set.add(stream.socket6.fd());
-    }
-    for (const UDP& socket : multicast_ports4)
-        set.add(socket.fd());
-    for (const UDP& socket : multicast_ports6)
-        set.add(socket.fd());
-}
-
-// Reads one datagram of a ready socket; false when it is not ready.
-static bool read_ready(UDP& socket, const poll_set& ready, str& datagram, ip_adr& sender, std::vector<char>& buffer)
-{
-    if (!ready.readable(socket.fd()))
-        return false;
-    socket.receive_from(datagram, sender, buffer.data(), (int)buffer.size());
-    return true;
-}
+// How often the loop walks over every media socket for one opened without
+// being announced (see frame/rtp_watch.h).
+static const int rtp_walk_interval_ms = 1000;
 
 static void relay_passthrough(call_port& port, int key, passthrough_entry& entry, const str& datagram,
                               const ip_adr& sender, const rtimestamp& now)
@@ -80,71 +45,61 @@ static void relay_passthrough(call_port& port, int key, passthrough_entry& entry
     }
 }
 
-// The RTP and RTCP sockets of one address family.
-static void read_rtp_pair(call_port& port, UDP& rtp, UDP& rtcp, const poll_set& ready, const rtimestamp& now,
-                          std::vector<char>& buffer)
+// One datagram of a ready socket to the handler of its owner. A handler may
+// close, reopen or hand over any socket, so each ready one is checked against
+// its owner just before it is read.
+static void serve_ready(rtp_watch_set& set, int i, const rtimestamp& now, std::vector<char>& buffer)
 {
+    UDP* socket = set.ready_socket(i);
+    if (!socket)
+        return;
+    rtp_watch_owner owner = set.ready_owner(i);
     str datagram;
     ip_adr sender;
-    if (read_ready(rtp, ready, datagram, sender, buffer)) {
-        uint32_t kernel = port.wants_receive_times() ? get_socket_receive_time(rtp) : 0;
+    socket->receive_from(datagram, sender, buffer.data(), (int)buffer.size());
+    switch (owner.kind) {
+    case rtp_watch_rtp4:
+    case rtp_watch_rtp6: {
+        call_port& port = call_ports[owner.index];
+        uint32_t kernel = port.wants_receive_times() ? get_socket_receive_time(*socket) : 0;
         call_port::receive_rtp(port, datagram, sender, now, kernel);
+        break;
     }
-    if (read_ready(rtcp, ready, datagram, sender, buffer))
-        call_port::receive_rtcp(port, datagram, sender, now);
+    case rtp_watch_rtcp4:
+    case rtp_watch_rtcp6:
+        call_port::receive_rtcp(call_ports[owner.index], datagram, sender, now);
+        break;
+    case rtp_watch_t38_4:
+    case rtp_watch_t38_6:
+        call_port::receive_t38(call_ports[owner.index], datagram, sender, now);
+        break;
+    case rtp_watch_passthrough: {
+        call_port& port = call_ports[owner.index];
+        auto entry = port.passthrough.find(owner.key);
+        if (entry != port.passthrough.end() && !datagram.empty())
+            relay_passthrough(port, owner.key, entry->second, datagram, sender, now);
+        break;
+    }
+    case rtp_watch_moh4:
+    case rtp_watch_moh6: {
+        int index = 0;
+        for (moh_rtp& stream : moh_rtps)
+            if (index++ == owner.index)
+                moh_rtp_receive(stream, datagram, sender);
+        break;
+    }
+    default:
+        // The paging sockets only send: whatever arrives on them is dropped.
+        break;
+    }
 }
 
-static void read_port(call_port& port, const poll_set& ready, const rtimestamp& now, std::vector<char>& buffer)
+static void read_ready_sockets(rtp_watch_set& set, int count, const rtimestamp& wait_end,
+                               std::vector<char>& buffer)
 {
-    if (port.ipv4)
-        read_rtp_pair(port, port.rtp4, port.rtcp4, ready, now, buffer);
-    if (port.ipv6)
-        read_rtp_pair(port, port.rtp6, port.rtcp6, ready, now, buffer);
-    str datagram;
-    ip_adr sender;
-    // The keys first: a handler may change the port's entries.
-    std::vector<int> keys;
-    for (const auto& [key, entry] : port.passthrough)
-        keys.push_back(key);
-    for (int key : keys) {
-        auto entry = port.passthrough.find(key);
-        if (entry == port.passthrough.end())
-            continue;
-        if (read_ready(entry->second.socket, ready, datagram, sender, buffer) && !datagram.empty())
-            relay_passthrough(port, key, entry->second, datagram, sender, now);
-    }
-    if (read_ready(port.t38_4, ready, datagram, sender, buffer))
-        call_port::receive_t38(port, datagram, sender, now);
-    if (read_ready(port.t38_6, ready, datagram, sender, buffer))
-        call_port::receive_t38(port, datagram, sender, now);
-}
-
-static void read_ready_sockets(const poll_set& ready, const rtimestamp& wait_end, std::vector<char>& buffer)
-{
-    // The slots first: a handler may end a call and remove its map entry.
-    std::vector<int> slots;
-    for (const auto& [call_id, slot] : call_port_map)
-        if (slot >= 0 && slot < call_port_slots)
-            slots.push_back(slot);
-    rtimestamp now = wait_end;
-    for (int slot : slots) {
-        if (now.ns == 0)
-            now = rtimestamp::now();
-        read_port(call_ports[slot], ready, now, buffer);
-    }
-    str datagram;
-    ip_adr sender;
-    for (moh_rtp& stream : moh_rtps) {
-        if (read_ready(stream.socket4, ready, datagram, sender, buffer))
-            moh_rtp_receive(stream, datagram, sender);
-        if (read_ready(stream.socket6, ready, datagram, sender, buffer))
-            moh_rtp_receive(stream, datagram, sender);
-    }
-    // The paging sockets only send: whatever arrives on them is dropped.
-    for (UDP& socket : multicast_ports4)
-        read_ready(socket, ready, datagram, sender, buffer);
-    for (UDP& socket : multicast_ports6)
-        read_ready(socket, ready, datagram, sender, buffer);
+    rtimestamp now = wait_end.ns != 0 ? wait_end : rtimestamp::now();
+    for (int i = 0; i < count; i++)
+        serve_ready(set, i, now, buffer);
 }
 
 static void log_select_error(int error)
@@ -153,16 +108,40 @@ static void log_select_error(int error)
         log_message(0, 4, str::format("select returns error %d (rtp)", error), str::null);
 }
 
+// Without an epoll set (out of descriptors) the loop goes on with the media
+// clock alone and tries again on every pass.
+static bool open_watch_set(rtp_watch_set& set, bool& reported)
+{
+    if (set.is_open() || set.open()) {
+        reported = false;
+        return true;
+    }
+    if (!reported && log_enabled(0, 1))
+        log_message(0, 1, str::format("RTP loop: no epoll set (errno %d), media sockets are not read", errno),
+                    str::null);
+    reported = true;
+    return false;
+}
+
 void run_rtp_loop(const std::atomic<bool>* stop)
 {
     srv_run_mutex.lock();
     rtimestamp wait_start, wait_end, work_start;
     semaphore own;
     std::vector<char> buffer(rtp_buffer_size);
-    poll_set ready;
+    rtp_watch_set watched;
+    bool open_failure_reported = false;
+    rtimestamp next_walk;
     while (!stop->load()) {
-        build_read_set(ready);
-        bool empty_set = ready.empty();
+        bool empty_set = true;
+        if (open_watch_set(watched, open_failure_reported)) {
+            rtimestamp pass_start = rtimestamp::now();
+            bool walk_all = !(pass_start < next_walk);
+            if (walk_all)
+                next_walk = rtimestamp(pass_start.ns + rtimestamp::from_ms(rtp_walk_interval_ms).ns);
+            watched.update(walk_all);
+            empty_set = watched.nothing_to_watch();
+        }
         // Attached before the time is read, so a job armed ahead of the
         // others from now on wakes the wait below.
         if (empty_set)
@@ -170,7 +149,7 @@ void run_rtp_loop(const std::atomic<bool>* stop)
         uint32_t sequence = 0;
         int wait = rtp_thread_queue.time_to_next(wait_start, sequence);
         int count = 0;
-        bool have_sets = false;
+        int ready = 0;
         if (wait != 0) {
             if ((unsigned)wait > rtp_longest_wait_ms) {
                 wait = rtp_short_wait_ms;
@@ -189,7 +168,7 @@ void run_rtp_loop(const std::atomic<bool>* stop)
                 work_start = rtimestamp();
             } else {
                 srv_run_mutex.unlock();
-                count = ready.wait_us(us);
+                count = watched.wait_us(us);
                 int error = errno;
                 srv_run_mutex.lock();
                 wait_end = rtimestamp::now();
@@ -199,24 +178,25 @@ void run_rtp_loop(const std::atomic<bool>* stop)
                     log_select_error(error);
                     continue;
                 }
-                have_sets = true;
+                ready = count;
             }
         } else {
             if (empty_set)
                 rtp_thread_queue.clear_semaphore();
             else {
-                if (ready.wait_us(0) < 0) {
+                ready = watched.wait_us(0);
+                if (ready < 0) {
                     log_select_error(errno);
                     continue;
                 }
-                have_sets = true;
             }
             wait_start = wait_end = work_start = rtimestamp();
         }
+        // A due job goes before the sockets found ready with it.
         if (count == 0 && rtp_thread_queue.first_id() == sequence)
             rtp_thread_queue.fire_next();
-        if (have_sets)
-            read_ready_sockets(ready, wait_end, buffer);
+        if (ready > 0)
+            read_ready_sockets(watched, ready, wait_end, buffer);
     }
     srv_run_mutex.unlock();
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "media/moh_stream.h"
+#include "media/rtp_socket_changes.h"
 #include "net/ip_families.h"
 #include "runtime/log.h"
 #include "settings/process_state.h"
@@ -30,6 +31,7 @@ static void moh_stream_open_sockets(moh_rtp& stream)
         stream.socket6.open(stream.port, str('\0', 16), true);
     if (system_ipv4)
         stream.socket4.open(stream.port, str(), true);
+    rtp_shared_sockets_opened();
 }
 
 void audio_source::open(const str& new_name)

@@ -5,6 +5,7 @@
 #include "media/leg_answers.h"
 #include "media/leg_sdp.h"
 #include "media/port_media.h"
+#include "media/rtp_socket_changes.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
 #include "runtime/text_tools.h"
@@ -32,6 +33,7 @@ passthrough_entry* relay_socket(call_port& port, int kind, int address_length)
         if (relay.socket.open(next_rtp_port(), wildcard, false)) {
             relay.socket.set_tos(port.tos);
             relay_open_latch(relay);
+            rtp_sockets_opened(port);
             return &relay;
         }
     }

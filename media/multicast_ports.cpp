@@ -3,6 +3,7 @@
 #include "media/multicast_ports.h"
 
 #include "media/call_port.h"
+#include "media/rtp_socket_changes.h"
 #include "net/ip_families.h"
 #include "runtime/text_tools.h"
 #include "settings/settings.h"
@@ -18,6 +19,7 @@ static void open_multicast_port(std::vector<UDP>& list, const str& bind_address)
     UDP socket;
     socket.open(0, bind_address, true);
     list.push_back(socket);
+    rtp_shared_sockets_opened();
 }
 
 void open_multicast_ports()

@@ -1,6 +1,7 @@
 // media/rtp_ports.cpp -- the RTP port range, the bind addresses of media
 // sockets and the opening of a port's RTP and RTCP pairs.
 #include "media/call_port.h"
+#include "media/rtp_socket_changes.h"
 #include "net/ip_families.h"
 #include "runtime/log.h"
 #include "runtime/random.h"
@@ -85,4 +86,5 @@ void call_port::open_rtp_sockets(call_port& port)
     for (UDP* u : {&port.rtp4, &port.rtcp4, &port.rtp6, &port.rtcp6})
         if (u->is_open())
             u->set_tos(port.tos);
+    rtp_sockets_opened(port);
 }

@@ -3,6 +3,7 @@
 #include "media/t38.h"
 
 #include "media/leg_requests.h"
+#include "media/rtp_socket_changes.h"
 #include "net/ip_families.h"
 #include "runtime/log.h"
 #include "runtime/text_tools.h"
@@ -28,6 +29,7 @@ bool open_sockets(call_port& port)
         for (UDP* u : {&port.t38_4, &port.t38_6})
             if (u->is_open())
                 u->set_tos(port.tos);
+        rtp_sockets_opened(port);
         return true;
     }
     port.t38_4.close();

@@ -1,0 +1,86 @@
+// frame/rtp_watch.h -- the media sockets the RTP loop waits on, in one epoll
+// set kept across its passes: with 512 ports that is some 2000 sockets, and
+// handing the kernel the whole list on every pass cost more than the media.
+// A socket joins when its owner announces it (media/rtp_socket_changes.h),
+// or when the walk over all owners that the loop asks for now and then finds
+// it missing. It leaves by itself when it is closed (the kernel drops a
+// closed descriptor from the set), or when it turns up ready but no longer
+// belongs to the owner it joined for.
+// Owns:    the epoll descriptor, the owner of each descriptor number in the
+//          set, the events of the last wait.
+// Lock:    srv_run_mutex for everything but wait_us, which runs without it.
+// Runs on: the RTP thread (run_rtp_loop).
+#pragma once
+
+#include <sys/epoll.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "net/udp.h"
+
+enum rtp_watch_kind : uint8_t {
+    rtp_watch_none,
+    rtp_watch_rtp4,
+    rtp_watch_rtcp4,
+    rtp_watch_rtp6,
+    rtp_watch_rtcp6,
+    rtp_watch_t38_4,
+    rtp_watch_t38_6,
+    rtp_watch_passthrough,
+    rtp_watch_moh4,
+    rtp_watch_moh6,
+    rtp_watch_multicast4,
+    rtp_watch_multicast6,
+};
+
+struct rtp_watch_owner {
+    rtp_watch_kind kind = rtp_watch_none;
+    int index = -1;     // call port slot, or position in moh_rtps / the paging list
+    int key = 0;        // media line of a pass-through relay
+};
+
+class rtp_watch_set {
+public:
+    rtp_watch_set() = default;
+    rtp_watch_set(const rtp_watch_set&) = delete;
+    rtp_watch_set& operator=(const rtp_watch_set&) = delete;
+    ~rtp_watch_set();
+
+    // False (errno kept) when the kernel gives no epoll set.
+    bool open();
+    bool is_open() const { return epoll_fd >= 0; }
+    // Adds the sockets announced since the last call; with walk_all, also
+    // every socket of the ports in call_port_map, music on hold and paging,
+    // logging those that were open but not announced. Returns how many
+    // sockets joined.
+    int update(bool walk_all);
+    // No socket can be in the set: no call port in the map and no music-on-
+    // hold or paging socket open (the loop then sleeps on its semaphore).
+    bool nothing_to_watch() const;
+
+    // Waits up to us microseconds: the number of ready descriptors, 0 when
+    // the time ran out, -1 on an error (errno kept).
+    int wait_us(int64_t us);
+    // The i-th ready descriptor of the last wait and its owner.
+    int ready_fd(int i) const { return events[(size_t)i].data.fd; }
+    rtp_watch_owner ready_owner(int i) const;
+    // The socket behind the i-th ready descriptor when its owner still holds
+    // it and reads it now (an RTP pair only while its family flag is set);
+    // otherwise null, and the descriptor leaves the set.
+    UDP* ready_socket(int i);
+
+private:
+    int epoll_fd = -1;
+    std::vector<rtp_watch_owner> owners;    // by descriptor number
+    std::vector<epoll_event> events;
+    std::vector<int> marked;                // scratch for the announced slots
+    bool walked = false;                    // the first walk over all owners is done
+    bool reporting = false;                 // a socket joining now was not announced
+
+    // True when the socket was not in the set before.
+    bool add(const UDP& socket, const rtp_watch_owner& owner);
+    int add_port(int slot);
+    int add_shared();
+    void forget(int fd);
+};

@@ -1,0 +1,245 @@
+// The RTP loop keeps its set of media sockets across passes: a port that
+// opens its sockets while the loop runs is served, its sockets leave the set
+// when it is released (a socket that takes their descriptor number is not
+// read), a socket opened without being announced is still found and logged,
+// and the loop leaves no descriptor behind when it ends.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "core_loop_wait.h"
+#include "frame/process.h"
+#include "frame/server_core.h"
+#include "media/call_port.h"
+#include "net/ip_families.h"
+#include "runtime/timeout.h"
+#include "tests/common/log_capture.h"
+#include "tests/common/ports.h"
+
+namespace rtp_loop_socket_set {
+
+std::string link_of(const std::string& path)
+{
+    char target[256];
+    ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+    return n > 0 ? std::string(target, (size_t)n) : std::string();
+}
+
+// Every descriptor of this process, and the epoll sets among them.
+std::vector<int> open_descriptors(bool epoll_only)
+{
+    std::vector<int> out;
+    DIR* dir = opendir("/proc/self/fd");
+    if (!dir)
+        return out;
+    int own = dirfd(dir);
+    while (dirent* e = readdir(dir)) {
+        if (e->d_name[0] == '.' || atoi(e->d_name) == own)
+            continue;
+        int fd = atoi(e->d_name);
+        if (!epoll_only || link_of("/proc/self/fd/" + std::to_string(fd)) == "anon_inode:[eventpoll]")
+            out.push_back(fd);
+    }
+    closedir(dir);
+    return out;
+}
+
+// The descriptors registered in the epoll sets of this process, as the
+// kernel lists them ("tfd: <fd> ...").
+std::vector<int> watched_descriptors()
+{
+    std::vector<int> out;
+    for (int set : open_descriptors(true)) {
+        std::ifstream info("/proc/self/fdinfo/" + std::to_string(set));
+        for (std::string word; info >> word;)
+            if (word == "tfd:") {
+                int fd = -1;
+                info >> fd;
+                out.push_back(fd);
+            }
+    }
+    return out;
+}
+
+bool is_watched(int fd)
+{
+    for (int w : watched_descriptors())
+        if (w == fd)
+            return true;
+    return false;
+}
+
+std::atomic<int> passes_seen{0};
+void count_pass()
+{
+    passes_seen++;
+}
+
+std::string datagram_with(const std::string& payload)
+{
+    return std::string("\x80\x00\x00\x01\x00\x00\x00\xa0\x12\x34\x56\x78", 12) + payload;
+}
+
+bool any_line_contains(const std::string& part)
+{
+    for (const std::string& line : log_capture_lines())
+        if (line.find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
+class rtp_loop_socket_set_test : public ::testing::Test {
+protected:
+    std::atomic<bool> stop{false};
+    std::thread loop;
+    timeout waker, pass_job;
+    bool saved_ipv6 = system_ipv6;
+    int peer = -1;
+
+    void SetUp() override
+    {
+        mutexes_disabled = false;
+        log_capture_start();
+        set_log_category(2, true);
+        // The IPv4 pair alone: loopback here may have no IPv6.
+        system_ipv6 = false;
+        int peer_port = 0;
+        peer = loopback_udp_socket(peer_port);
+    }
+    void TearDown() override
+    {
+        stop_loop();
+        system_ipv6 = saved_ipv6;
+        close(peer);
+    }
+    void start_loop() { loop = std::thread([this] { run_rtp_loop(&stop); }); }
+    void stop_loop()
+    {
+        if (!loop.joinable())
+            return;
+        stop = true;
+        srv_run_mutex.lock();
+        waker.set(&rtp_thread_queue, rtimestamp(), callback());
+        srv_run_mutex.unlock();
+        loop.join();
+        srv_run_mutex.lock();
+        waker.cancel();
+        pass_job.cancel();
+        srv_run_mutex.unlock();
+    }
+    // Returns after the loop finished at least one whole pass begun after
+    // this call: a job armed now fires in a pass that reads the sockets
+    // ready with it, the second one in a later pass.
+    bool whole_pass_done()
+    {
+        for (int i = 0; i < 2; i++) {
+            int before = passes_seen.load();
+            srv_run_mutex.lock();
+            pass_job.set(&rtp_thread_queue, rtimestamp(), callback(count_pass));
+            srv_run_mutex.unlock();
+            if (!wait_under_srv_lock([&] { return passes_seen.load() > before; }))
+                return false;
+        }
+        return true;
+    }
+    static int open_late_port(const char* call_id)
+    {
+        srv_run_mutex.lock();
+        int slot = allocate_call_port(str(call_id), str("late-tag"));
+        if (slot >= 0)
+            call_port::open_rtp_sockets(call_ports[slot]);
+        srv_run_mutex.unlock();
+        return slot;
+    }
+};
+
+TEST_F(rtp_loop_socket_set_test, port_opened_while_running_is_served_and_released_sockets_leave_the_set)
+{
+    start_loop();
+    ASSERT_TRUE(whole_pass_done());
+    int slot = open_late_port("late-open-call");
+    ASSERT_GE(slot, 0);
+    call_port& port = call_ports[slot];
+    srv_run_mutex.lock();
+    ASSERT_TRUE(port.ipv4);
+    int rtp_fd = port.rtp4.fd(), rtcp_fd = port.rtcp4.fd();
+    int rtp_port = port.rtp4.get_port();
+    uint32_t before = port.rx_packets;
+    srv_run_mutex.unlock();
+
+    udp_send_to(peer, rtp_port, datagram_with("late"));
+    EXPECT_TRUE(wait_under_srv_lock([&] { return port.rx_packets == before + 1; }));
+    EXPECT_TRUE(is_watched(rtp_fd));
+    EXPECT_TRUE(is_watched(rtcp_fd));
+
+    srv_run_mutex.lock();
+    call_port::release(slot);
+    srv_run_mutex.unlock();
+    EXPECT_FALSE(is_watched(rtp_fd));
+    EXPECT_FALSE(is_watched(rtcp_fd));
+
+    // A plain socket most likely takes the descriptor number the port's RTP
+    // socket had; nobody announced it, so the loop must leave its datagram alone.
+    int stranger_port = 0;
+    int stranger = loopback_udp_socket(stranger_port);
+    ASSERT_GE(stranger, 0);
+    udp_send_to(peer, stranger_port, "not for the loop");
+    ASSERT_TRUE(whole_pass_done());
+    pollfd p = {stranger, POLLIN, 0};
+    EXPECT_EQ(poll(&p, 1, 0), 1);
+    EXPECT_FALSE(is_watched(stranger));
+    close(stranger);
+    EXPECT_FALSE(any_line_contains("opened unannounced"));
+}
+
+TEST_F(rtp_loop_socket_set_test, socket_opened_unannounced_is_found_by_the_walk_and_logged)
+{
+    start_loop();
+    ASSERT_TRUE(whole_pass_done());
+    srv_run_mutex.lock();
+    int slot = allocate_call_port(str("unannounced-call"), str("quiet-tag"));
+    ASSERT_GE(slot, 0);
+    call_port& port = call_ports[slot];
+    // Opened behind the announcing code's back.
+    port.rtp4.open(0, str((u8)127, (u8)0, (u8)0, (u8)1), true);
+    port.ipv4 = true;
+    int rtp_port = port.rtp4.get_port();
+    uint32_t before = port.rx_packets;
+    srv_run_mutex.unlock();
+
+    udp_send_to(peer, rtp_port, datagram_with("quiet"));
+    EXPECT_TRUE(wait_under_srv_lock([&] { return port.rx_packets == before + 1; }));
+    EXPECT_TRUE(any_line_contains("RTP socket"));
+    EXPECT_TRUE(any_line_contains("opened unannounced"));
+    srv_run_mutex.lock();
+    call_port::release(slot);
+    srv_run_mutex.unlock();
+}
+
+TEST_F(rtp_loop_socket_set_test, loop_leaves_no_descriptor_behind)
+{
+    int slot = open_late_port("leak-check-call");
+    ASSERT_GE(slot, 0);
+    std::vector<int> before = open_descriptors(false);
+    for (int round = 0; round < 3; round++) {
+        stop = false;
+        start_loop();
+        ASSERT_TRUE(whole_pass_done());
+        EXPECT_EQ(open_descriptors(true).size(), 1u);
+        stop_loop();
+    }
+    EXPECT_EQ(open_descriptors(false), before);
+    EXPECT_TRUE(open_descriptors(true).empty());
+    srv_run_mutex.lock();
+    call_port::release(slot);
+    srv_run_mutex.unlock();
+}
+
+} // namespace rtp_loop_socket_set
