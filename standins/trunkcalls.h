@@ -1,6 +1,6 @@
 // standins/trunkcalls.h -- stand-in for trunk calls and CO lines (trunkcalls/)
 // until it lands.
-// Owns:    trunkcalls_standin_calls, the record of the CO-line and destination
+// Owns:    trunkcalls_standin_record and trunkcalls_standin_calls, the record of the CO-line and destination
 //          calls made to the stand-ins (tests read it).
 // Lock:    as the callers hold it (ctrl_run_mutex).
 // Runs on: main and the HTTP worker.
@@ -13,7 +13,9 @@
 void release_co_line(int leg_id);
 void supervise_co_lines();
 
-// One line per call of the three below, "name arg, arg, ...", in call order.
+// While trunkcalls_standin_record is set (tests set it), one line per call of
+// the three below, "name arg, arg, ...", in call order.
+extern bool trunkcalls_standin_record;
 extern std::vector<str> trunkcalls_standin_calls;
 
 // The CO line belongs to the trunk and no leg holds it.

@@ -27,6 +27,7 @@ protected:
     {
         accounts_test::SetUp();
         trunkcalls_standin_calls.clear();
+        trunkcalls_standin_record = true;
         set_log_category(3, true);   // the application's lines, where these are logged
         write_dial_plan_fixture();
     }
@@ -34,6 +35,7 @@ protected:
     void TearDown() override
     {
         set_log_category(3, false);
+        trunkcalls_standin_record = false;
         accounts_test::TearDown();
     }
 

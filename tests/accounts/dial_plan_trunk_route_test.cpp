@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "accounts/dial_plans.h"
+#include "db/schema.h"
 #include "dial_plan_fixture.h"
 #include "sip/sip_uri.h"
 
@@ -97,6 +98,21 @@ TEST_F(dial_plan_trunk_route, entry_for_trunk_zero_is_skipped)
     EXPECT_EQ(r.trunk_id, 3);
     EXPECT_EQ(r.preference, 20);
     EXPECT_EQ(text_of(r.destination), "<sip:0123@REG;user=phone>");
+}
+
+}  // namespace dial_plan_trunk_route_test
+
+namespace dial_plan_trunk_route_test {
+
+TEST_F(dial_plan_trunk_route, trunk_whose_co_lines_are_all_busy_still_routes_without_a_line)
+{
+    add_entry(1, "10", "2", "*", "sip:\\1;line=\\c@\\r");
+    load();
+    colines.set(1, "leg", "9", false, false);
+    dial_plan_route r = evaluate_dial_plan(1, sip_uri("sip:0123@example.org"), 0, dial_plan_first_preference, 0);
+    EXPECT_EQ(text_of(r.destination), "<sip:0123;line=@line2.example>");
+    EXPECT_EQ(text_of(r.coline_name), "");
+    EXPECT_EQ(count_lines_containing("CO-line allocation failed on trunk Line2"), 1);
 }
 
 }  // namespace dial_plan_trunk_route_test
