@@ -178,36 +178,43 @@ transcoder& transcoder::operator=(const transcoder& other)
     return *this;
 }
 
+// A coder state is made on its first use: most calls never code GSM or
+// G.729A, and every call resets its transcoders, so making the four states
+// up front cost each call set-up eight heap calls for nothing. A state made
+// later is the same fresh state the reset would have made.
 void transcoder::create_states()
 {
-    gsm_decoder = gsm_create();
-    gsm_encoder = gsm_create();
-    g729_encoder = initBcg729EncoderChannel(0);
-    g729_decoder = initBcg729DecoderChannel();
+    gsm_decoder = nullptr;
+    gsm_encoder = nullptr;
+    g729_encoder = nullptr;
+    g729_decoder = nullptr;
 }
 
 void transcoder::destroy_states()
 {
-    gsm_destroy(gsm_decoder);
-    gsm_destroy(gsm_encoder);
-    closeBcg729EncoderChannel(g729_encoder);
-    closeBcg729DecoderChannel(g729_decoder);
+    reset_encoder(codec_gsm);
+    reset_encoder(codec_g729);
+    if (gsm_decoder)
+        gsm_destroy(gsm_decoder);
+    if (g729_decoder)
+        closeBcg729DecoderChannel(g729_decoder);
+    gsm_decoder = nullptr;
+    g729_decoder = nullptr;
 }
 
 void transcoder::reset_codecs()
 {
     destroy_states();
-    create_states();
 }
 
 void transcoder::reset_encoder(int codec)
 {
-    if (codec == codec_gsm) {
+    if (codec == codec_gsm && gsm_encoder) {
         gsm_destroy(gsm_encoder);
-        gsm_encoder = gsm_create();
-    } else if (codec == codec_g729) {
+        gsm_encoder = nullptr;
+    } else if (codec == codec_g729 && g729_encoder) {
         closeBcg729EncoderChannel(g729_encoder);
-        g729_encoder = initBcg729EncoderChannel(0);
+        g729_encoder = nullptr;
     }
 }
 
@@ -221,6 +228,8 @@ void transcoder::encode(str& out, int codec, const str& samples)
         u8* p = sized(out, frames * gsm_frame_octets);
         gsm_signal buffer[gsm_frame_samples];
         const u8* waiting = gsm_waiting.bytes();
+        if (frames > 0 && !gsm_encoder)
+            gsm_encoder = gsm_create();
         for (int i = 0; i < frames; i++) {
             load_samples(waiting + 2 * gsm_frame_samples * i, gsm_frame_samples, buffer);
             gsm_encode(gsm_encoder, buffer, p + gsm_frame_octets * i);
@@ -235,8 +244,11 @@ void transcoder::encode(str& out, int codec, const str& samples)
     gsm_waiting.clear();
     if (codec == codec_linear)
         out = samples;
-    else if (codec == codec_g729)
+    else if (codec == codec_g729) {
+        if (!g729_encoder)
+            g729_encoder = initBcg729EncoderChannel(0);
         encode_g729(out, g729_encoder, in, n);
+    }
     else if (codec == codec_alaw)
         encode_alaw(out, in, n);
     else if (codec == codec_g726)
@@ -256,6 +268,8 @@ void transcoder::decode_gsm(str& out, const str& payload, bool take_all)
         int frames = plain ? length / gsm_frame_octets : 2 * (length / gsm_wav49_octets);
         u8* p = sized(gsm_kept, 2 * gsm_frame_samples * frames);
         int wav49 = plain ? 0 : 1;
+        if (!gsm_decoder)
+            gsm_decoder = gsm_create();
         gsm_option(gsm_decoder, GSM_OPT_WAV49, &wav49);
         gsm_signal buffer[gsm_frame_samples];
         for (int i = 0; i < frames; i++) {
@@ -286,8 +300,11 @@ void transcoder::decode(str& out, int codec, const str& payload, bool take_all)
         out = payload;
     else if (codec == codec_gsm)
         decode_gsm(out, payload, take_all);
-    else if (codec == codec_g729)
+    else if (codec == codec_g729) {
+        if (!g729_decoder)
+            g729_decoder = initBcg729DecoderChannel();
         decode_g729(out, g729_decoder, in, n);
+    }
     else if (codec == codec_alaw)
         decode_alaw(out, in, n);
     else if (codec == codec_g726)

@@ -1,6 +1,7 @@
 // codecs/transcoder.h -- conversion between 16-bit linear samples (8000 a
 // second, little-endian, in a str) and RTP payloads of every codec number.
-// Owns:    per transcoder: the GSM and G.729A coder states of both directions,
+// Owns:    per transcoder: the GSM and G.729A coder states of both directions
+//          (each made on its first use, null until then),
 //          the samples waiting for the GSM encoder, the samples kept by the GSM
 //          decoder, and the G.726 and G.722 states.
 // Lock:    none; a transcoder is used only by the thread that serves its port or
@@ -47,10 +48,11 @@ public:
     // rest); every other codec decodes the whole payload.
     void decode(str& out, int codec, const str& payload, bool take_all);
 
-    // Fresh encoder state for GSM or G.729A (other codecs: nothing).
+    // Fresh encoder state for GSM or G.729A (other codecs: nothing); the old
+    // one goes, the new one is made when next used.
     void reset_encoder(int codec);
-    // Fresh GSM and G.729A states of both directions; G.726, G.722 and the
-    // sample strings are left as they are.
+    // Fresh GSM and G.729A states of both directions, made when next used;
+    // G.726, G.722 and the sample strings are left as they are.
     void reset_codecs();
 
 private:

@@ -31,30 +31,49 @@ timeout_map::iterator timeout_queue::insert(const rtimestamp& due, const timeout
 
 void timeout_queue::trigger_wakeup_nolock()
 {
-    if (waiter)
+    if (waiter && !waiter_posted) {
+        waiter_posted = true;
         waiter->post();
+    }
+}
+
+int timeout_queue::time_to_next_nolock(rtimestamp& now, uint32_t& sequence)
+{
+    if (entries.empty())
+        return -1;
+    now = rtimestamp::now();
+    sequence = entries.begin()->second.sequence;
+    int64_t ms = entries.begin()->first.ms_since(now);
+    if (ms < 0)
+        return 0;
+    return ms > INT_MAX ? INT_MAX : (int)ms;
 }
 
 int timeout_queue::time_to_next(rtimestamp& now, uint32_t& sequence)
 {
     timeout_mutex.lock();
-    if (entries.empty()) {
-        timeout_mutex.unlock();
-        return -1;
-    }
-    now = rtimestamp::now();
-    sequence = entries.begin()->second.sequence;
-    int64_t ms = entries.begin()->first.ms_since(now);
+    int ms = time_to_next_nolock(now, sequence);
     timeout_mutex.unlock();
-    if (ms < 0)
-        return 0;
-    return ms > INT_MAX ? INT_MAX : (int)ms;
+    return ms;
+}
+
+int timeout_queue::attach_unless_due(semaphore* s, rtimestamp& now, uint32_t& sequence)
+{
+    timeout_mutex.lock();
+    int ms = time_to_next_nolock(now, sequence);
+    if (ms != 0) {
+        waiter = s;
+        waiter_posted = false;
+    }
+    timeout_mutex.unlock();
+    return ms;
 }
 
 void timeout_queue::set_semaphore(semaphore* s)
 {
     timeout_mutex.lock();
     waiter = s;
+    waiter_posted = false;
     timeout_mutex.unlock();
 }
 
@@ -74,6 +93,24 @@ uint32_t timeout_queue::first_id()
 void timeout_queue::fire_next()
 {
     timeout_mutex.lock();
+    fire_first_and_unlock();
+}
+
+void timeout_queue::fire_if_first(uint32_t sequence, bool detach)
+{
+    timeout_mutex.lock();
+    if (detach)
+        waiter = nullptr;
+    if (entries.empty() || entries.begin()->second.sequence != sequence) {
+        timeout_mutex.unlock();
+        return;
+    }
+    fire_first_and_unlock();
+}
+
+// timeout_mutex held on entry, released on return.
+void timeout_queue::fire_first_and_unlock()
+{
     if (entries.empty()) {
         timeout_mutex.unlock();
         return;
@@ -196,23 +233,27 @@ void serve_timeout_queue_turn(timeout_queue& q, mutex& big_lock, semaphore& own)
 {
     rtimestamp now;
     uint32_t sequence = 0;
-    // Attached before the time is read: an entry inserted in front from now on
-    // posts the semaphore, and a post made before the wait starts is kept by
-    // it, so no wake-up is lost between reading the time and sleeping.
-    q.set_semaphore(&own);
-    int ms = q.time_to_next(now, sequence);
-    int result = 1;
-    if (ms != 0) {
-        if (timeout_wait_hook)
-            timeout_wait_hook(&q);
-        big_lock.unlock();
-        result = own.wait(ms);    // -1: until posted
-        big_lock.lock();
+    // Attached in the same hold that reads the time: an entry inserted in front
+    // from then on posts the semaphore, and a post made before the wait starts
+    // is kept by it, so no wake-up is lost between reading the time and
+    // sleeping. An overdue entry fires without attaching: nobody wakes a
+    // worker that is not going to sleep.
+    int ms = q.attach_unless_due(&own, now, sequence);
+    if (ms == 0) {
+        q.fire_if_first(sequence, false);
+        return;
     }
-    q.clear_semaphore();
-    // A post left over from a turn that did not wait only costs one more turn.
-    if (result == 1 && q.first_id() == sequence)
-        q.fire_next();
+    if (timeout_wait_hook)
+        timeout_wait_hook(&q);
+    big_lock.unlock();
+    int result = own.wait(ms);    // -1: until posted
+    big_lock.lock();
+    // A post left over from a wait that timed out only costs one more turn.
+    // Posted: the queue has a new first entry, read again next turn.
+    if (result == 1)
+        q.fire_if_first(sequence, true);
+    else
+        q.clear_semaphore();
 }
 
 void serve_timeout_queue(timeout_queue& q, mutex& big_lock, const std::atomic<bool>* stop)

@@ -32,13 +32,15 @@ class timeout_queue {
 public:
     timeout_map entries;
     semaphore* waiter;     // the semaphore of the thread sleeping on this queue, or null
+    bool waiter_posted;    // waiter posted since it was attached: one post wakes it
 
-    timeout_queue() : waiter(nullptr) {}
+    timeout_queue() : waiter(nullptr), waiter_posted(false) {}
 
     // Lock held. Inserts after every entry with the same due time; posts the
     // waiter when the entry is now the first.
     timeout_map::iterator insert(const rtimestamp& due, const timeout_entry& entry);
-    // Lock held. Posts the waiter's semaphore when one is attached.
+    // Lock held. Posts the waiter's semaphore when one is attached and was not
+    // posted since: a waiter already woken needs no second post.
     void trigger_wakeup_nolock();
 
     // For the serving thread; each takes timeout_mutex.
@@ -52,6 +54,19 @@ public:
     // Fires the first entry whether due or not: the timer becomes idle, the entry
     // goes, and a copy of the callback runs with timeout_mutex released.
     void fire_next();
+
+    // The serving thread's two steps of a turn, each one hold of timeout_mutex.
+    // time_to_next, and when the answer is not 0 (empty, or a wait ahead) s is
+    // attached before the lock goes, so an entry inserted in front from then on
+    // posts it; a worker with an overdue entry is awake and gets no posts.
+    int attach_unless_due(semaphore* s, rtimestamp& now, uint32_t& sequence);
+    // Detaches the semaphore when detach is set, then fires the first entry
+    // when its sequence is still sequence (as fire_next).
+    void fire_if_first(uint32_t sequence, bool detach);
+
+private:
+    int time_to_next_nolock(rtimestamp& now, uint32_t& sequence);
+    void fire_first_and_unlock();
 };
 
 class timeout {

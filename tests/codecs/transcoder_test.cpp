@@ -227,6 +227,38 @@ TEST_F(transcoder_test, reset_encoder_renews_gsm_and_g729_states)
     }
 }
 
+// Most calls code neither GSM nor G.729A: their transcoders hold no coder
+// state, however often the call resets them; a reset after use lets the
+// state go, and the next use makes a fresh one.
+TEST_F(transcoder_test, coder_states_are_made_on_first_use)
+{
+    transcoder t;
+    str out, back;
+    t.encode(out, codec_ulaw, tone(160));
+    t.decode(back, codec_alaw, out, true);
+    t.reset_codecs();
+    EXPECT_EQ(t.gsm_encoder, nullptr);
+    EXPECT_EQ(t.gsm_decoder, nullptr);
+    EXPECT_EQ(t.g729_encoder, nullptr);
+    EXPECT_EQ(t.g729_decoder, nullptr);
+    for (int codec : {codec_gsm, codec_g729}) {
+        SCOPED_TRACE(codec);
+        transcoder used, fresh;
+        str a, b, payload;
+        used.encode(payload, codec, tone(800));
+        used.decode(a, codec, payload, true);
+        used.reset_codecs();
+        EXPECT_EQ(used.gsm_encoder, nullptr);
+        EXPECT_EQ(used.g729_decoder, nullptr);
+        fresh.encode(payload, codec, tone(160));
+        used.encode(a, codec, tone(160));
+        EXPECT_EQ(a, payload);
+        used.decode(a, codec, payload, true);
+        fresh.decode(b, codec, payload, true);
+        EXPECT_EQ(a, b);
+    }
+}
+
 // One packet of 20 ms at a time: coded by one transcoder, decoded by another.
 std::vector<int16_t> round_trip(int codec, const std::vector<int16_t>& signal)
 {

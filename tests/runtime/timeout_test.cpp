@@ -198,6 +198,52 @@ TEST(timeout_wakeup, only_a_new_first_entry_posts_the_waiter)
     EXPECT_EQ(waiter.count, 1);                  // no waiter attached
 }
 
+// A waiter is woken once: every later new first entry before it ran again
+// would only leave posts behind, each costing the worker an empty turn.
+TEST(timeout_wakeup, one_post_until_the_waiter_attaches_again)
+{
+    timeout_queue q;
+    semaphore waiter;
+    timeout a, b, c;
+    q.set_semaphore(&waiter);
+    a.set_at(&q, at_ms(3000), callback());
+    b.set_at(&q, at_ms(2000), callback());
+    c.set_at(&q, at_ms(1000), callback());
+    EXPECT_EQ(waiter.count, 1);
+    q.set_semaphore(&waiter);                    // the next wait
+    b.set_at(&q, at_ms(500), callback());
+    EXPECT_EQ(waiter.count, 2);
+    q.clear_semaphore();
+}
+
+timeout* armed_by_callback;
+timeout_queue* armed_by_callback_queue;
+
+void arm_in_front(int)
+{
+    armed_by_callback->set(armed_by_callback_queue, rtimestamp(), callback());
+}
+
+// The worker runs an overdue entry without sleeping: an entry that entry's
+// callback (or any other thread) puts in front meanwhile posts nobody, and the
+// worker's next wait is not cut short by a stale post.
+TEST(timeout_wakeup, a_worker_running_an_overdue_entry_is_not_posted)
+{
+    timeout_queue q;
+    semaphore own;
+    mutex big_lock;
+    timeout overdue, later, in_front;
+    armed_by_callback = &in_front;
+    armed_by_callback_queue = &q;
+    later.set(&q, rtimestamp::from_seconds(60), callback());
+    overdue.set_at(&q, at_ms(-1000), callback(&arm_in_front, 0));
+    serve_timeout_queue_turn(q, big_lock, own);
+    EXPECT_EQ(overdue.queue, nullptr);           // fired
+    EXPECT_EQ(in_front.queue, &q);               // armed by it, in front of later
+    EXPECT_EQ(own.count, 0);
+    EXPECT_EQ(q.waiter, nullptr);
+}
+
 TEST(timeout_queue_reads, time_to_next_and_first_id)
 {
     timeout_queue q;
