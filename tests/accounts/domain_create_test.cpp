@@ -4,6 +4,7 @@
 
 #include "accounts/domain_create.h"
 #include "accounts/domains.h"
+#include "accounts/extension_fields.h"
 #include "accounts_fixture.h"
 
 namespace domain_create_test {
@@ -94,6 +95,26 @@ TEST_F(domain_create, rename_replaces_the_names_only)
     EXPECT_EQ(text_of(session.variables["primary_name"]), "third.net");
     EXPECT_FALSE(domain_alias.has_row(4));
     EXPECT_EQ(domains.row_count(), 4);
+}
+
+}  // namespace domain_create_test
+
+namespace domain_create_test {
+
+TEST_F(domain_create, new_country_code_stores_the_numbers_again)
+{
+    domains.set(1, "country_code", "43", false, false);
+    domains.set(1, "area_code", "01", false, false);
+    int entry = adrbook.new_row(false);
+    adrbook.set(entry, "domain", "1", false, false);
+    adrbook.set(entry, "display_number", "01 234567", true, false);
+    set_extension_field(1, "cell_dis", "0664-1234567");
+    update_domain_numbers(1, true);
+    EXPECT_EQ(text_of(user_alias.get(5, "name")), "+4330567890") << "030 567890 in the new country";
+    EXPECT_EQ(text_of(user_alias.get(1, "name")), "alice") << "word names stay";
+    EXPECT_EQ(text_of(adrbook.get(entry, "number")), "+431234567");
+    EXPECT_EQ(text_of(cells.get(cells.find_row("user", "1"), "number")), "+436641234567");
+    EXPECT_EQ(text_of(user_alias.get(3, "name")), "carol") << "other domains untouched";
 }
 
 }  // namespace domain_create_test
