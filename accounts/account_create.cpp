@@ -144,8 +144,8 @@ int create_account(http_session& session, const std::vector<str>& typed_names, c
         session.variables["invalid_user_type"] = "true";
         return 0;
     }
-    int requested = session.variables["id"].to_int();
-    int domain_id = session.variables["domain"].to_int();
+    int requested = session.number("id");
+    int domain_id = session.number("domain");
     // A full domain may still rename the accounts it has.
     if (domain_id != 0 && requested == 0 && !quota_allows(session, domain_id, type))
         return 0;

@@ -100,7 +100,7 @@ int create_domain(http_session& session, const str& primary_typed, const str& al
         refuse(session, "dom_name", primary, aliases);
         return 0;
     }
-    int requested = session.variables["domain"].to_int();
+    int requested = session.number("domain");
     std::vector<str> all_names = alias_names;
     all_names.insert(all_names.begin(), primary);
     for (const str& name : all_names) {

@@ -87,6 +87,13 @@ str csv_quote(const str& field, char sep);
 struct http_session {
     int level = 4;                      // 0 system admin, 1 domain admin, 2 user, 3 console, 4 none
     std::map<str, str> variables;
+
+    // The variable as a number; 0 when it is missing (nothing is added).
+    int number(const str& name) const
+    {
+        auto it = variables.find(name);
+        return it == variables.end() ? 0 : it->second.to_int();
+    }
 };
 
 // Wakes the web sessions waiting for state changes of the account's domain
