@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "accounts/alias_index.h"
+#include "accounts/domain_create.h"
 #include "accounts/timezones.h"
 #include "corebus/corebus.h"
 #include "db/certificate_rows.h"
@@ -25,7 +26,6 @@
 #include "security/certificate.h"
 #include "security/certificate_table.h"
 #include "sip/sip_ports.h"
-#include "standins/accounts.h"
 #include "standins/apis.h"
 #include "standins/calls.h"
 #include "standins/db.h"
@@ -116,7 +116,10 @@ void create_default_domain(const str& url)
         return;
     }
     log_general(0, "Creating default domain");
-    create_domain("localhost");
+    // Start-up acts as the system administrator creating a new domain.
+    http_session session;
+    session.level = 0;
+    create_domain(session, "localhost", str());
 }
 
 str get_default_app_text(int id)

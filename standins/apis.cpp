@@ -2,7 +2,14 @@
 // (apis/) until it lands (see the header).
 #include "standins/apis.h"
 
+#include "standins/standin_log.h"
+
 
 void answer_snmp_request(UDP&, const str&, const ip_adr&)
 {
+}
+
+void csta_notify_feature(int, const str&, const str&)
+{
+    standin_called("csta_notify_feature");
 }

@@ -10,3 +10,7 @@
 #include "runtime/str.h"
 
 void answer_snmp_request(UDP& socket, const str& request, const ip_adr& sender);
+
+// Feature events (forwarding, do-not-disturb) to the CSTA sessions that
+// monitor the account (stand-in: logs only).
+void csta_notify_feature(int account_id, const str& column, const str& value);

@@ -12,3 +12,8 @@ void sns_reset()
 {
     standin_called("sns_reset");
 }
+
+void send_trunk_setup(int)
+{
+    standin_called("send_trunk_setup");
+}

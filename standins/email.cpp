@@ -26,3 +26,8 @@ void record_call_usage(const str&, const walltime&, int, int)
 void record_registration_usage(const walltime&, int, int)
 {
 }
+
+void send_extension_status_email(int)
+{
+    standin_called("send_extension_status_email");
+}

@@ -14,3 +14,6 @@ void send_system_event_email(int event_setting, const str& subject, const str& t
 void init_usage_graphs();
 void record_call_usage(const str& key, const walltime& time, int calls, int legs);
 void record_registration_usage(const walltime& time, int total, int count);
+
+// The extension's status email when it asks for one (stand-in: logs only).
+void send_extension_status_email(int account_id);

@@ -259,3 +259,8 @@ str url_encode(const str& text)
     }
     return out;
 }
+
+void post_state_change(int, int, const str&, const str&)
+{
+    standin_called("post_state_change");
+}

@@ -12,6 +12,8 @@
 // Runs on: main at start-up; the web connection threads.
 #pragma once
 
+#include <map>
+
 #include "net/tcp.h"
 #include "runtime/str.h"
 #include "security/tls.h"
@@ -77,3 +79,23 @@ str take_csv_field(str& line, char sep);
 // The field in double quotes, its double quotes doubled, when it holds the
 // separator, a double quote, CR or LF; otherwise the field as it is.
 str csv_quote(const str& field, char sep);
+
+// A web session as the account and domain forms use it: the requester's level
+// and its session variables, in which create_account and create_domain read
+// their inputs ("id", "domain") and leave their outcome flags. Callers that
+// are not web requests (start-up, imports) make one of their own.
+struct http_session {
+    int level = 4;                      // 0 system admin, 1 domain admin, 2 user, 3 console, 4 none
+    std::map<str, str> variables;
+
+    // The variable as a number; 0 when it is missing (nothing is added).
+    int number(const str& name) const
+    {
+        auto it = variables.find(name);
+        return it == variables.end() ? 0 : it->second.to_int();
+    }
+};
+
+// Wakes the web sessions waiting for state changes of the account's domain
+// (stand-in: logs only).
+void post_state_change(int account_id, int domain_id, const str& xml, const str& kind);

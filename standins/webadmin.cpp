@@ -2,6 +2,7 @@
 // web administration lands.
 #include "standins/webadmin.h"
 
+#include "db/schema.h"
 #include "standins/standin_log.h"
 
 void setup_all_trunks()
@@ -13,4 +14,11 @@ void resolve_button_users(int domain_id)
 {
     standin_called("resolve_button_users");
     (void)domain_id;
+}
+
+void delete_dial_plan(int plan_id)
+{
+    for (int entry : dial_plan_entry.select_rows("id", str(plan_id, 0), 0x7fffffff, 0, false))
+        delete_dial_plan_entry(entry);
+    dial_plan.delete_row(plan_id);
 }

@@ -9,3 +9,5 @@ void setup_all_trunks();
 // The button profiles of the domain look up again the accounts their buttons
 // name (stand-in: logs only).
 void resolve_button_users(int domain_id);
+// Deletes the dial plan's entries and the `dial_plan` row.
+void delete_dial_plan(int plan_id);

@@ -5,3 +5,8 @@ str get_table_value_by_spec(const std::map<str, str>&, const str&)
 {
     return str();
 }
+
+str build_console_extension_update(int, const str&, const str&)
+{
+    return str();
+}

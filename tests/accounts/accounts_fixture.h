@@ -25,6 +25,7 @@
 #include "../db/schema_test_support.h"
 #include "accounts/alias_index.h"
 #include "db/schema.h"
+#include "runtime/log.h"
 #include "runtime/time.h"
 
 namespace accounts_fixture_rows {
@@ -139,6 +140,28 @@ protected:
         write_row("registrations", 2, {{"tuser", "1"}, {"event", ""}, {"date", expiry_in(-3600)}});
         write_row("registrations", 3, {{"tuser", "7"}, {"event", "dialog"}, {"date", expiry_in(3600)}});
         write_row("registrations", 4, {{"tuser", "5"}, {"event", ""}, {"date", expiry_in(3600)}});
+    }
+
+    // Log lines holding part, each immediate repeat counted: the log keeps a
+    // repeat only as "Last message repeated %d times", written when another
+    // line arrives, so a line of its own goes first.
+    static int count_logged(const std::string& part)
+    {
+        static int flushes = 0;
+        log_message(0, 0, str::format("count_logged %d", ++flushes), str::null);
+        const std::string repeated = "Last message repeated ";
+        int n = 0;
+        bool previous_matched = false;
+        for (const std::string& line : logged()) {
+            if (previous_matched && line.compare(0, repeated.size(), repeated) == 0) {
+                n += std::stoi(line.substr(repeated.size())) - 1;
+                continue;
+            }
+            previous_matched = line.find(part) != std::string::npos;
+            if (previous_matched)
+                n++;
+        }
+        return n;
     }
 
     // The tables read as at start-up, then the alias index as the

@@ -1,0 +1,109 @@
+// accounts/account_delete.cpp -- the cascades of deleting an account or a
+// name (see the header).
+#include "accounts/account_delete.h"
+
+#include "accounts/account_fields.h"
+#include "accounts/alias_index.h"
+#include "accounts/recording_files.h"
+#include "accounts/space_words.h"
+#include "db/schema.h"
+#include "standins/registrar.h"
+#include "standins/rooms.h"
+#include "standins/webadmin.h"
+
+static const int all_rows = 0x7fffffff;
+
+namespace {
+
+void remove_cell_files(int row, table& detail, const char* const* columns, int count)
+{
+    for (int i = 0; i < count; i++)
+        remove_recording_file(detail.get(row, columns[i]));
+}
+
+// The detail row of the account's type and the files it names.
+void delete_detail_row(int account_id, const str& type, int row)
+{
+    if (type == "extensions") {
+        remove_recording_file(recorded_name_file(account_id));
+        for (const str& word : space_words(extensions.get(row, "personal_greetings")))
+            remove_recording_file(personal_greeting_file(account_id, word));
+    } else if (type == "attendants") {
+        const char* const files[] = {"wavfile", "wf1", "wf2", "wf3", "wf4", "wf5"};
+        remove_cell_files(row, attendants, files, 6);
+    } else if (type == "ivrnodes") {
+        const char* const files[] = {"wavfile"};
+        remove_cell_files(row, ivrnodes, files, 1);
+    } else if (type == "acds") {
+        const char* const files[] = {"wavfile0", "wavfile1", "wavfile2", "wavfile3", "wavfile4",
+                                     "wavfile5", "wavfile6", "wavfile7", "wavfile8", "wavfile9"};
+        remove_cell_files(row, acds, files, 10);
+    } else if (type == "conferences") {
+        for (int schedule : schedules.select_rows("id", str(account_id, 0), all_rows, 0, false))
+            delete_scheduled_conference(schedule);
+    } else if (!is_account_type_name(type)) {
+        return;
+    }
+    // The type names its detail table.
+    find_table(type).delete_row(row);
+}
+
+}  // namespace
+
+void delete_account(int account_id)
+{
+    int domain_id = get_account_domain(account_id);
+    str account_text(account_id, 0);
+    delete_registrations_by("tuser", account_text);
+    delete_registrations_by("fuser", account_text);
+    int profile = button_lists.find_first_row("user", account_text);
+    if (profile != 0)
+        delete_button_profile(profile);
+    login.delete_rows("e", account_text);
+    login.delete_rows("g", account_text);
+    macs.delete_rows("user", account_text);
+    adrbook.delete_rows("user", account_text);
+    delete_detail_row(account_id, users.get(account_id, "type"), users.get(account_id, "id").to_int());
+    for (int message : messages.select_rows("user", account_text, all_rows, 0, false)) {
+        remove_recording_file(messages.get(message, "filename"));
+        messages.delete_row(message);
+    }
+    users.delete_row(account_id);
+    user_alias.delete_rows("user", account_text);
+    update_domain_alias_index(domain_id);
+    resolve_button_users(domain_id);
+}
+
+void delete_alias(int alias_id)
+{
+    // A domain's cascade meets names that went with their account already.
+    if (!user_alias.has_row(alias_id))
+        return;
+    int account_id = user_alias.get(alias_id, "user").to_int();
+    int primary = users.get(account_id, "alias").to_int();
+    int domain_id = get_account_domain(account_id);
+    user_alias.delete_row(alias_id);
+    if (alias_id == primary && account_id != 0) {
+        int next = user_alias.find_first_row("user", str(account_id, 0));
+        if (next == 0) {
+            delete_account(account_id);
+        } else {
+            users.set(account_id, "alias", str(next, 0), false, false);
+            users.set(account_id, "domain", user_alias.get(next, "domain"), true, true);
+        }
+    }
+    update_domain_alias_index(domain_id);
+    resolve_button_users(domain_id);
+}
+
+void delete_alias_or_account(int alias_id)
+{
+    int account_id = user_alias.get(alias_id, "user").to_int();
+    bool primary = account_id != 0 && users.get(account_id, "alias").to_int() == alias_id;
+    if (!primary || domains.get(get_account_domain(account_id), "delete_alias") != "true") {
+        delete_alias(alias_id);
+        return;
+    }
+    for (int row : user_alias.select_rows("user", str(account_id, 0), all_rows, 0, false))
+        delete_alias(row);
+}

@@ -1,0 +1,47 @@
+// accounts/domain_delete.cpp -- the cascades of deleting a domain or one of
+// its names (see the header).
+#include "accounts/domain_delete.h"
+
+#include "accounts/account_delete.h"
+#include "accounts/alias_index.h"
+#include "db/schema.h"
+#include "runtime/log.h"
+#include "standins/registrar.h"
+#include "standins/webadmin.h"
+
+static const int all_rows = 0x7fffffff;
+
+void delete_domain(int domain_id)
+{
+    str domain_text(domain_id, 0);
+    for (int alias : user_alias.select_rows("domain", domain_text, all_rows, 0, false))
+        delete_alias(alias);
+    for (int plan : dial_plan.select_rows("domain", domain_text, all_rows, 0, false))
+        delete_dial_plan(plan);
+    for (int trunk : trunks.select_rows("domain", domain_text, all_rows, 0, false))
+        trunks.delete_row(trunk);
+    delete_registrations_by("domain", domain_text);
+    adrbook.delete_rows("domain", domain_text);
+    for (int profile : button_lists.select_rows("domain", domain_text, all_rows, 0, false))
+        delete_button_profile(profile);
+    domains.delete_row(domain_id);
+    rebuild_all_domain_indexes();
+}
+
+void delete_domain_alias(int row_id)
+{
+    int domain_id = domain_alias.get(row_id, "domain").to_int();
+    str name = domain_alias.get(row_id, "name");
+    str primary = domains.get(domain_id, "name");
+    domain_alias.delete_row(row_id);
+    if (domain_id == 0 || name != primary)
+        return;
+    int next = domain_alias.find_first_row("domain", str(domain_id, 0));
+    if (next != 0) {
+        domains.set(domain_id, "name", domain_alias.get(next, "name"), true, true);
+        return;
+    }
+    if (log_enabled(5, 2))
+        log_message(5, 2, "Deleting last alias, removing all domain data", str::null);
+    delete_domain(domain_id);
+}

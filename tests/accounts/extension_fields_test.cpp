@@ -1,0 +1,192 @@
+// Writing extension cells: MAC addresses and the `macs` table, mobile numbers
+// and `cells`, wakeup times, agent logins, notifications only on a change,
+// resetting an extension and the web's account actions.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <map>
+
+#include "accounts/account_fields.h"
+#include "accounts/extension_fields.h"
+#include "accounts_fixture.h"
+#include "runtime/files.h"
+
+namespace extension_fields_test {
+
+class extension_fields : public accounts_test {
+protected:
+    void SetUp() override
+    {
+        accounts_test::SetUp();
+        load();
+    }
+
+    static std::vector<std::string> column_of(table& t, const char* user, const char* column)
+    {
+        std::vector<std::string> out;
+        for (int row : t.select_rows("user", user, 100, 0, false))
+            out.push_back(text_of(t.get(row, column)));
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    static int calls(const char* name) { return count_logged(std::string("Stand-in called: ") + name); }
+};
+
+TEST_F(extension_fields, mac_addresses_are_cleaned_and_indexed)
+{
+    set_extension_field(1, "mac", "0a:1b:2c:3d:4e:5f 0A-1B-2C-3D-4E-60");
+    EXPECT_EQ(text_of(get_extension_field(1, "mac")), "0A1B2C3D4E5F 0A1B2C3D4E60");
+    EXPECT_EQ(column_of(macs, "1", "adr"), (std::vector<std::string>{"0A1B2C3D4E5F", "0A1B2C3D4E60"}));
+    EXPECT_NE(slurp("extensions/1.xml").find("<mac>0A1B2C3D4E5F 0A1B2C3D4E60</mac>"), std::string::npos);
+
+    set_extension_field(7, "mac", "0a1b2c3d4e5f");   // bob, same domain: accepted
+    EXPECT_EQ(macs.count_rows("adr", "0A1B2C3D4E5F"), 2);
+
+    set_extension_field(1, "mac", "*");
+    EXPECT_EQ(text_of(get_extension_field(1, "mac")), "*");
+    EXPECT_TRUE(column_of(macs, "1", "adr").empty());
+}
+
+TEST_F(extension_fields, mac_of_another_domain_changes_nothing)
+{
+    set_extension_field(1, "mac", "0a:1b:2c:3d:4e:5f");
+    set_extension_field(3, "mac", "0004f2000001");
+    std::string before = slurp("extensions/3.xml");
+    int rows_before = macs.row_count();
+    set_extension_field(3, "mac", "0004f2000002 0a-1b-2c-3d-4e-5f");   // carol in other.net
+    EXPECT_EQ(count_logged("MAC 0A1B2C3D4E5F already used in different domain"), 1);
+    EXPECT_EQ(slurp("extensions/3.xml"), before);
+    EXPECT_EQ(text_of(get_extension_field(3, "mac")), "0004F2000001");
+    EXPECT_EQ(macs.row_count(), rows_before);
+    EXPECT_EQ(column_of(macs, "3", "adr"), (std::vector<std::string>{"0004F2000001"}));
+}
+
+TEST_F(extension_fields, mobile_numbers_fill_cells_in_stored_form)
+{
+    set_extension_field(1, "cell_dis", "0171-5551234 030/7654321");
+    EXPECT_EQ(column_of(cells, "1", "number"), (std::vector<std::string>{"+491715551234", "+49307654321"}));
+    std::string file = slurp("extensions/1.xml");
+    set_extension_field(1, "cell_dis", "0171-5551234 030/7654321");
+    EXPECT_EQ(column_of(cells, "1", "number").size(), 2u) << "rebuilt, not doubled";
+    EXPECT_EQ(text_of(get_extension_field(1, "cell_dis")), "0171-5551234 030/7654321");
+    EXPECT_EQ(slurp("extensions/1.xml"), file);
+}
+
+TEST_F(extension_fields, wakeup_times_take_one_form)
+{
+    const char* cases[][2] = {{"730", "7:30"}, {"0705", "7:05"}, {"7:5", "7:05"}, {"1815", "18:15"}, {"", ""}};
+    for (auto& c : cases) {
+        set_extension_field(1, "wakeup", c[0]);
+        EXPECT_EQ(text_of(get_extension_field(1, "wakeup")), c[1]) << c[0];
+    }
+}
+
+TEST_F(extension_fields, wakeup_schedules_one_call)
+{
+    set_extension_field(1, "wakeup", "730");
+    EXPECT_EQ(calls("add_scheduled_call"), 1);
+    EXPECT_EQ(calls("remove_scheduled_call"), 0);
+    set_extension_field(1, "wakeup", "");
+    EXPECT_EQ(calls("remove_scheduled_call"), 1);
+    EXPECT_EQ(calls("add_scheduled_call"), 1);
+}
+
+TEST_F(extension_fields, agent_login_stores_nothing)
+{
+    std::string before = slurp("extensions/1.xml");
+    set_extension_field(1, "agent_login", "TRUE");
+    EXPECT_EQ(calls("acd_agent_login_all"), 1);
+    EXPECT_EQ(calls("acd_agent_logout_all"), 0);
+    set_extension_field(1, "agent_login", "no");
+    EXPECT_EQ(calls("acd_agent_logout_all"), 1);
+    EXPECT_EQ(slurp("extensions/1.xml"), before);
+    EXPECT_EQ(text_of(get_extension_field(1, "agent_login")), "");
+}
+
+TEST_F(extension_fields, notifications_follow_a_change_only)
+{
+    set_extension_field(1, "dnd", "true");
+    set_extension_field(1, "dnd", "true");
+    EXPECT_EQ(calls("send_feature_event"), 1);
+    EXPECT_EQ(calls("record_agent_login_all"), 1);
+    EXPECT_EQ(calls("csta_notify_feature"), 1);
+    struct case_t {
+        const char* column;
+        const char* value;
+        const char* call;
+    };
+    const case_t cases[] = {{"password", "s3cret", "push_account_password"},
+                            {"cfr", "5001", "send_extension_status_email"},
+                            {"vm_indicator", "41", "send_mwi"},
+                            {"cfa", "42", "refresh_profile_buttons"},
+                            {"cfn_timeout", "25", "send_feature_event"}};
+    for (const case_t& c : cases) {
+        int before = calls(c.call);
+        set_extension_field(1, c.column, c.value);
+        EXPECT_EQ(calls(c.call), before + 1) << c.column;
+        set_extension_field(1, c.column, c.value);
+        EXPECT_EQ(calls(c.call), before + 1) << c.column << " again";
+    }
+    EXPECT_EQ(count_logged("s3cret"), 0) << "no password in a log line";
+}
+
+TEST_F(extension_fields, reset_with_keep_leaves_the_five_kept_cells)
+{
+    const char* cells_set[][2] = {{"password", "pw"}, {"web_pass", "wp"}, {"mb_pin", "1234"},
+                                  {"mac", "0004F2000009"}, {"profile", "3"}, {"dnd", "true"},
+                                  {"cfa", "99"}, {"personal_greetings", "busy"}};
+    for (auto& c : cells_set)
+        set_extension_field(1, c[0], c[1]);
+    mkdir("recordings", 0700);
+    put("recordings/name1.wav", "x");
+    put("recordings/personal1-busy.wav", "x");
+    int message = messages.new_row(false);
+    messages.set(message, "user", "1", false, false);
+    messages.set(message, "filename", "recordings/msg9.wav", true, false);
+    put("recordings/msg9.wav", "x");
+    reset_extension(1, true);
+    row_values row;
+    extensions.get_row_values(1, row);
+    std::map<std::string, std::string> non_empty;
+    for (auto& cell : row)
+        if (!cell.second.empty())
+            non_empty[text_of(cell.first)] = text_of(cell.second);
+    EXPECT_EQ(non_empty, (std::map<std::string, std::string>{{"password", "pw"},
+                                                             {"web_pass", "wp"},
+                                                             {"mb_pin", "1234"},
+                                                             {"mac", "0004F2000009"},
+                                                             {"profile", "3"},
+                                                             {"name_use", "false"}}));
+    EXPECT_FALSE(file_exists("recordings/name1.wav"));
+    EXPECT_FALSE(file_exists("recordings/personal1-busy.wav"));
+    EXPECT_FALSE(file_exists("recordings/msg9.wav"));
+    EXPECT_FALSE(messages.has_row(message));
+
+    reset_extension(1, false);
+    extensions.get_row_values(1, row);
+    for (auto& cell : row)
+        EXPECT_EQ(text_of(cell.second), "") << text_of(cell.first);
+}
+
+TEST_F(extension_fields, web_actions_on_an_account)
+{
+    enable_account(99);
+    EXPECT_EQ(count_logged("Enable user"), 0) << "no alias, nothing done";
+    disable_account(1);
+    EXPECT_EQ(text_of(users.get(1, "disabled")), "true");
+    EXPECT_EQ(registrations.count_rows("tuser", "1"), 0);
+    EXPECT_EQ(count_logged("Disable user initiated from the web interface on user id 1"), 1);
+    enable_account(6);
+    EXPECT_EQ(text_of(users.get(1, "disabled")), "false");
+    reboot_account_phones(11);   // an attendant
+    EXPECT_EQ(calls("notify_account_subscribers"), 0);
+    reboot_account_phones(10);
+    EXPECT_EQ(calls("notify_account_subscribers"), 1);
+    clear_account_registrations(5);
+    EXPECT_EQ(registrations.count_rows("tuser", "5"), 0);
+    EXPECT_EQ(count_account_legs(1), 0);
+}
+
+}  // namespace extension_fields_test

@@ -1,0 +1,118 @@
+// pbxdb -- runs one account operation on the tables of a stopped daemon's
+// working directory and prints what came of it: the result id, the session's
+// flags, the `macs` and `cells` rows and every stand-in call. A test build
+// tool: the operations reach it here before the web forms exist.
+// Usage: accounts_pbxdb <dir> <verb> [arguments]
+//   create-domain <primary> [aliases] [domain]     (domain: rename that one)
+//   create-account <domain> <type> [id] <name>...  (id 0: a new account)
+//   set-field <account> <column> <value>
+//   reset-extension <account> keep|clear
+//   delete-account <account> | delete-alias <alias> | delete-domain <domain>
+//   delete-domain-alias <row>
+//   languages <account> <domain>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "accounts/account_create.h"
+#include "accounts/account_delete.h"
+#include "accounts/alias_index.h"
+#include "accounts/domain_create.h"
+#include "accounts/domain_delete.h"
+#include "accounts/extension_fields.h"
+#include "accounts/languages.h"
+#include "db/schema.h"
+#include "db/schema_load.h"
+#include "runtime/log.h"
+
+static void print(const str& text)
+{
+    fwrite(text.data(), 1, (size_t)text.length(), stdout);
+    fputc('\n', stdout);
+}
+
+static void print_rows(const char* name, table& t, const char* key)
+{
+    for (int row = t.first_row_id(); row != 0; row = t.next_row_id(row))
+        print(str::format("%s %d %s %s", name, row, t.get(row, key), t.get(row, "user")));
+}
+
+static void print_log()
+{
+    log_mutex.lock();
+    for (const log_entry& e : log_entries)
+        print(str::format("log %s", e.text));
+    log_mutex.unlock();
+}
+
+static int usage()
+{
+    fputs("usage: accounts_pbxdb <dir> <verb> [arguments]\n", stderr);
+    return 2;
+}
+
+static int run_verb(const str& verb, int argc, char** argv, http_session& session)
+{
+    auto arg = [&](int i) { return i < argc ? str(argv[i]) : str(); };
+    if (verb == "create-domain") {
+        session.variables["domain"] = arg(2);
+        return create_domain(session, arg(0), arg(1));
+    }
+    if (verb == "create-account" && argc >= 4) {
+        session.variables["domain"] = arg(0);
+        session.variables["id"] = arg(2);
+        std::vector<str> names;
+        for (int i = 3; i < argc; i++)
+            names.push_back(argv[i]);
+        return create_account(session, names, arg(1));
+    }
+    if (verb == "set-field" && argc == 3)
+        set_extension_field(arg(0).to_int(), arg(1), arg(2));
+    else if (verb == "reset-extension" && argc == 2)
+        reset_extension(arg(0).to_int(), arg(1) == "keep");
+    else if (verb == "delete-account" && argc == 1)
+        delete_account(arg(0).to_int());
+    else if (verb == "delete-alias" && argc == 1)
+        delete_alias(arg(0).to_int());
+    else if (verb == "delete-domain" && argc == 1)
+        delete_domain(arg(0).to_int());
+    else if (verb == "delete-domain-alias" && argc == 1)
+        delete_domain_alias(arg(0).to_int());
+    else if (verb == "languages" && argc == 2)
+        print(str::format("audio %s web %s tones %s", get_account_audio_language(arg(0).to_int(), arg(1).to_int()),
+                          get_account_web_language(arg(0).to_int()), get_domain_tone_language(arg(1).to_int())));
+    else
+        return -1;
+    return 0;
+}
+
+int main(int argc, char** argv)
+{
+    if (argc < 3 || chdir(argv[1]) != 0)
+        return usage();
+    log_up = true;
+    set_log_level(9);
+    for (int category = 0; category < 15; category++)
+        set_log_category(category, true);
+    load_table_schema();
+    rebuild_all_domain_indexes();
+    log_mutex.lock();
+    log_entries.clear();
+    log_mutex.unlock();
+    http_session session;
+    session.level = 0;
+    int id = run_verb(argv[2], argc - 3, argv + 3, session);
+    if (id < 0)
+        return usage();
+    print(str::format("id %d", id));
+    for (auto& variable : session.variables)
+        print(str::format("flag %s=%s", variable.first, variable.second));
+    print_rows("macs", macs, "adr");
+    print_rows("cells", cells, "number");
+    print_log();
+    log_up = false;
+    return 0;
+}
