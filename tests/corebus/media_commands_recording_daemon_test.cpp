@@ -21,6 +21,8 @@ const char* const pcmu_callee = "tests/corebus/scenarios/media_bridge_uas.xml";
 const int sent_packets = 100;
 const int sent_samples = sent_packets * 160;
 const int block_samples = 320;
+// The peak of the tone sent (sox's "vol 0.5").
+const int tone_level = 16384;
 
 uint32_t le32_at(const std::string& bytes, size_t at)
 {
@@ -43,9 +45,9 @@ protected:
             out.pop_back();
         return out;
     }
-    // The samples of the recording, as sox decodes it, that carry sound: the
-    // 10-ms blocks of the media clock that are not near silence (a block
-    // for which no audio had come in time is silent, wherever it falls).
+    // The samples of the recording, as sox decodes it, that carry the tone:
+    // the 10-ms blocks of the media clock that reach half its level (GSM
+    // leaves a murmur well below that after a loud sound ends).
     int sounding_samples(const std::string& file)
     {
         std::string raw = top() + "/decoded.s16";
@@ -57,13 +59,15 @@ protected:
             int loudest = 0;
             for (size_t i = 80 * block; i < 80 * (block + 1); i++)
                 loudest = std::max(loudest, std::abs((int16_t)((uint8_t)s[2 * i] | (uint8_t)s[2 * i + 1] << 8)));
-            if (loudest > 2000)
+            if (loudest > tone_level / 2)
                 sounding += 80;
         }
         return sounding;
     }
-    // The same tone as PCMU RTP into each leg, 20-ms packets at the pace
-    // of the clock.
+    // The same tone as PCMU RTP into each leg in 20-ms packets: the first
+    // few at once, so that the leg holds a little audio ahead and a late
+    // wake-up of this thread leaves no gap in it, then at the pace of the
+    // clock, each packet at its own time.
     void send_tone(std::vector<media_callee*> to)
     {
         std::string file = top() + "/tone.ul";
@@ -72,13 +76,16 @@ protected:
         ASSERT_EQ(samples.size(), (size_t)sent_samples);
         for (media_callee* c : to)
             c->media.set(ip_adr(loopback(), c->pbx_media_port()));
+        const int ahead = 4;
+        auto start = std::chrono::steady_clock::now();
         for (int n = 0; n < sent_packets; n++) {
+            if (n >= ahead)
+                std::this_thread::sleep_until(start + std::chrono::milliseconds(20 * (n - ahead + 1)));
             rtp_header h;
             h.seq = 1 + n;
             h.ts = 160u * (uint32_t)(1 + n);
             for (media_callee* c : to)
                 c->media.send(rtp_packet(h, str(samples.data() + 160 * n, 160)));
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     }
 };
@@ -109,6 +116,8 @@ TEST_F(media_commands_recording, recordings_are_wav_files_of_what_was_received)
     bus.read_for(300);
     send_tone({&plain, &gsm, &lost});
     ASSERT_FALSE(HasFatalFailure());
+    // The audio held ahead goes into the files before they are closed.
+    bus.read_for(300);
     for (const std::string& slot : {slot_plain, slot_gsm, slot_lost})
         bus.send_command("<sns:SetRecording>" + leg(slot) + "<ID>r</ID><RecordFile></RecordFile></sns:SetRecording>");
 
