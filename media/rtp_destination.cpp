@@ -3,6 +3,7 @@
 #include "media/rtp_destination.h"
 
 #include "codecs/codec_table.h"
+#include "media/port_media.h"
 #include "runtime/log.h"
 
 namespace {
@@ -22,11 +23,6 @@ void close_ipv6_pair(call_port& port)
     port.rtp6.close();
     port.rtcp6.close();
     port.ipv6 = false;
-}
-
-bool usable(const ip_adr& a)
-{
-    return !is_unset_address(a);
 }
 
 void log_destination(const call_port& port, const ip_adr& destination)
@@ -49,9 +45,11 @@ void log_destination(const call_port& port, const ip_adr& destination)
 bool call_port_choose_rtp_destination(call_port& port)
 {
     ip_adr candidate;
-    if (port.symmetric_rtp && usable(port.rtp_source))
+    // An answer at 0.0.0.0 names no one to send to: nothing goes out, and the
+    // supervision tells a session that never came up from one that died.
+    if (port.symmetric_rtp && is_valid_address(port.rtp_source))
         candidate = port.rtp_source;
-    else if (usable(port.media_address))
+    else if (is_valid_address(port.media_address))
         candidate = port.media_address;
     else
         return false;

@@ -332,7 +332,10 @@ void call_port::next_frame(str& out, call_port& port, int codec)
     rtp_send_mix_file(port, mix);
     if (!port.moh.name.empty()) {
         str block = port.moh.read(rtp_send_block_bytes);
-        if (block.length() == rtp_send_block_bytes)
+        // A file not loaded yet reads as silence: its fade-in waits for the
+        // first sound rather than running out on nothing.
+        bool loading = port.moh.kind == audio_source_file && port.moh.in_step;
+        if (block.length() == rtp_send_block_bytes && !loading)
             pcm_mix_ramp(mix, block, port.moh_volume, port.moh_delta, port.moh_target);
     }
     if (!port.recordings.empty() || !port.listeners.empty()) {

@@ -39,13 +39,19 @@ protected:
     bus_event_reader bus;
     std::vector<std::unique_ptr<media_callee>> callees;
 
+    // pbx.xml elements beside the log level and the codecs.
+    virtual std::string extra_settings() const { return ""; }
+    // Lines of test-bus-rules.txt beside the built-in rules.
+    virtual std::string rules() const { return ""; }
+
     void SetUp() override
     {
         daemon_test::SetUp();
         program = std::string(PBX_BIN_DIR) + "/pbx_test_bus";
         bus_port = free_tcp_udp_port();
         setenv("PBX_TEST_BUS_PORT", std::to_string(bus_port).c_str(), 1);
-        write_settings("<log_level>9</log_level><codec_preference>0</codec_preference>");
+        write_settings("<log_level>9</log_level><codec_preference>0</codec_preference>" + extra_settings());
+        write_text_file(dir + "/test-bus-rules.txt", rules());
         start(foreground_args());
         ASSERT_TRUE(wait_connect("127.0.0.1", bus_port, 20)) << slurp_file(stderr_path);
         ASSERT_TRUE(bus.connect(bus_port));
@@ -60,27 +66,44 @@ protected:
 
     std::string top() const { return dir.substr(0, dir.rfind('/')); }
 
-    // A sipp callee of the scenario in its own folder; extra arguments as
-    // sipp_start takes them.
-    media_callee& add_callee(const std::string& scenario, const std::string& name)
+    // A sipp callee of the scenario in its own folder, its media port given
+    // as "-key media PORT"; extra arguments as sipp_start takes them.
+    media_callee& add_callee(const std::string& scenario, const std::string& name,
+                             std::vector<std::string> extra = {})
     {
         callees.push_back(std::make_unique<media_callee>());
         media_callee& c = *callees.back();
         c.folder = top() + "/" + name;
         mkdir(c.folder.c_str(), 0700);
         c.sip = free_tcp_udp_port();
-        c.sipp = sipp_start(scenario, c.sip, c.folder, 0, {"-key", "media", std::to_string(c.media.get_port())});
+        extra.insert(extra.end(), {"-key", "media", std::to_string(c.media.get_port())});
+        c.sipp = sipp_start(scenario, c.sip, c.folder, 0, extra);
+        return c;
+    }
+
+    // A callee that answers PCMA in 30-ms packets and plays the capture to
+    // its leg 1.5 s after the ACK (tests/corebus/scenarios/pcap_uas.xml).
+    media_callee& add_pcap_callee(const std::string& pcap, const std::string& name)
+    {
+        callees.push_back(std::make_unique<media_callee>());
+        media_callee& c = *callees.back();
+        c.folder = top() + "/" + name;
+        mkdir(c.folder.c_str(), 0700);
+        c.sip = free_tcp_udp_port();
+        c.sipp = sipp_start("tests/corebus/scenarios/pcap_uas.xml", c.sip, c.folder, 0,
+                            {"-key", "pcap", pcap, "-mi", "127.0.0.1", "-mp",
+                             std::to_string(free_tcp_udp_port() & ~1)});
         return c;
     }
 
     // StartDialog of a leg to the callee: its slot once the callee answered,
-    // "" when it did not.
-    std::string call(const std::string& call_id, const media_callee& callee)
+    // "" when it did not. Extra fields go into the StartDialog as they stand.
+    std::string call(const std::string& call_id, const media_callee& callee, const std::string& extra = "")
     {
         std::string target = "sip:3001@127.0.0.1:" + std::to_string(callee.sip);
         bus.send_command("<sns:StartDialog><CallID>" + call_id + "</CallID><URI>&lt;" + target +
                          "&gt;</URI><From>\"Alice\" &lt;sip:2001@pbx.example&gt;</From><To>&lt;" + target +
-                         "&gt;</To></sns:StartDialog>");
+                         "&gt;</To>" + extra + "</sns:StartDialog>");
         std::string update = bus.wait_for("<sns:UpdateCID><Old>" + call_id + "</Old><New>", 20);
         std::smatch m;
         if (!std::regex_search(update, m, std::regex("<New>([0-9]+)</New>")))
