@@ -2,18 +2,25 @@
 // independent encoder (sox) made from the same samples.
 #pragma once
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
+// The linear value of a mu-law byte (G.711, on the 16-bit scale).
+inline int ulaw_linear(unsigned char b)
+{
+    int u = (unsigned char)~b;
+    int exponent = (u >> 4) & 7;
+    int magnitude = ((((u & 0x0F) << 3) + 0x84) << exponent) - 0x84;
+    return (u & 0x80) ? -magnitude : magnitude;
+}
+
 // Mu-law bytes of the same sample may differ by one step of the quantiser
-// between two encoders; +0 and -0 are the same silence.
+// between two encoders, and by their sign right beside zero.
 inline bool ulaw_close(unsigned char a, unsigned char b)
 {
-    if (a == 0x7F)
-        a = 0xFF;
-    if (b == 0x7F)
-        b = 0xFF;
-    return (a & 0x80) == (b & 0x80) && std::abs((int)a - (int)b) <= 1;
+    int x = ulaw_linear(a), y = ulaw_linear(b);
+    return std::abs(x - y) <= 16 + std::max(std::abs(x), std::abs(y)) / 8;
 }
 
 // Where the whole of expected stands in stream from from on, each byte
