@@ -8,6 +8,7 @@
 #include "media/leg_invite.h"
 #include "media/leg_routing.h"
 #include "media/port_media.h"
+#include "media/rtcp.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
 
@@ -93,6 +94,11 @@ void soap_set_dialog_state(const str& content)
         port.picture = picture;
     call_port_set_state_code(port, code, fields.get(f_state_reason));
     port.moderator = fields.get_bool(f_moderator);
+    // The application's decision starts the leg's media: an answered inbound
+    // leg gets no other start, and what it plays needs the clock running.
+    // A code that hung the port up and released it leaves nothing to start.
+    if (!call_port::is_free(port))
+        call_port_schedule_rtcp_update(port);
 }
 
 void soap_set_dialog_policy(const str& content)

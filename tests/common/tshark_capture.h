@@ -68,8 +68,16 @@ struct tshark_capture {
     // -e names), separated by tabs; telephone events under payload type 101.
     std::vector<std::string> rtp_fields(const std::vector<std::string>& fields) const
     {
-        std::string command = "tshark -r '" + file + "' -d udp.port==" + std::to_string(port) +
-                              ",rtp -o rtpevent.event_payload_type_value:101 -T fields";
+        return decoded_fields("rtp", "-o rtpevent.event_payload_type_value:101", fields);
+    }
+
+    // One line per captured packet decoded as the protocol (a tshark -d
+    // name), with further tshark options: the fields named, separated by tabs.
+    std::vector<std::string> decoded_fields(const std::string& protocol, const std::string& options,
+                                            const std::vector<std::string>& fields) const
+    {
+        std::string command = "tshark -r '" + file + "' -d udp.port==" + std::to_string(port) + "," + protocol +
+                              " " + options + " -T fields";
         for (const std::string& f : fields)
             command += " -e " + f;
         command += " 2>/dev/null";
