@@ -239,9 +239,6 @@ TEST_F(t38_daemon, the_fax_port_sends_no_signal_every_20_ms_and_answers_cng_with
     std::string slot = call_slot();
     ASSERT_NE(slot, "") << failure_text();
     ASSERT_NE(wait_final("1 INVITE"), "") << failure_text();
-    // The application starts the leg's media, as it does when it links or
-    // plays to it: only a port with media runs on the media clock.
-    bus.send_command("<sns:ChangeRTPDest><CallID>" + slot + "</CallID></sns:ChangeRTPDest>");
     bus.send_command("<sns:StartT38><CallID>" + slot + "</CallID></sns:StartT38>");
     std::string offer = wait_received([](const std::string& m) { return sip_first_line(m).rfind("INVITE ", 0) == 0; },
                                       10);
