@@ -1,6 +1,6 @@
 // Music on hold from a live stream through the running daemon: a leg to a
 // sipp callee (whose media port is the test's socket) gets SetMohFile
-// "rtp:<port>", and tests/media/moh_feeder.py feeds that port: the packets
+// "rtp:<port>", and tests/corebus/moh_feeder.py feeds that port: the packets
 // of sipp's g711a.pcap from a first sender, a steady tone from a second one
 // all along, and once a packet whose header extension reaches past its end.
 // The leg sends the capture's audio (as PCMU) while the first sender sends,
@@ -75,7 +75,7 @@ TEST_F(moh_stream_e2e, the_leg_hears_the_first_sender_and_the_second_only_once_t
     int status = -1;
     std::string received = pcmu_while(callee,
                                       "timeout 30 /usr/bin/python3 " + std::string(PBX_SOURCE_DIR) +
-                                          "/tests/media/moh_feeder.py " + std::to_string(moh_port) +
+                                          "/tests/corebus/moh_feeder.py " + std::to_string(moh_port) +
                                           " /usr/share/sip-tester/g711a.pcap '" + tone_al + "' 3 2.5 '" +
                                           sent_al + "'",
                                       status);

@@ -152,7 +152,7 @@ const std::string cname_item = std::string("\x01\x11") + "2001@pbx.example" + st
 TEST_F(rtcp_daemon_e2e, reports_start_100_ms_into_the_media_then_every_5_s_with_xr_only_when_asked)
 {
     start_callee(plain, "tests/corebus/scenarios/media_bridge_uas.xml", "plain");
-    start_callee(asking, "tests/media/scenarios/uas_rtcp_xr.xml", "asking");
+    start_callee(asking, "tests/corebus/scenarios/uas_rtcp_xr.xml", "asking");
     ASSERT_FALSE(HasFatalFailure());
     tshark_capture plain_capture, asking_capture;
     ASSERT_TRUE(plain_capture.start(top(), "plain", plain.media.rtcp.get_port())) << slurp_file(plain_capture.log);
