@@ -50,6 +50,29 @@ void delete_detail_row(int account_id, const str& type, int row)
 
 }  // namespace
 
+// The domain whose whole cascade runs now: its index is rebuilt once at the
+// end, not after each of its names (which made deleting a big domain take
+// time quadratic in its names under the big lock).
+static int domain_being_deleted = 0;
+
+void begin_domain_cascade(int domain_id)
+{
+    domain_being_deleted = domain_id;
+}
+
+void end_domain_cascade()
+{
+    domain_being_deleted = 0;
+}
+
+static void refresh_domain_after_delete(int domain_id)
+{
+    if (domain_id != 0 && domain_id == domain_being_deleted)
+        return;
+    update_domain_alias_index(domain_id);
+    resolve_button_users(domain_id);
+}
+
 void delete_account(int account_id)
 {
     int domain_id = get_account_domain(account_id);
@@ -70,8 +93,7 @@ void delete_account(int account_id)
     }
     users.delete_row(account_id);
     user_alias.delete_rows("user", account_text);
-    update_domain_alias_index(domain_id);
-    resolve_button_users(domain_id);
+    refresh_domain_after_delete(domain_id);
 }
 
 void delete_alias(int alias_id)
@@ -92,8 +114,7 @@ void delete_alias(int alias_id)
             users.set(account_id, "domain", user_alias.get(next, "domain"), true, true);
         }
     }
-    update_domain_alias_index(domain_id);
-    resolve_button_users(domain_id);
+    refresh_domain_after_delete(domain_id);
 }
 
 void delete_alias_or_account(int alias_id)

@@ -23,3 +23,7 @@ void delete_alias(int alias_id);
 // `delete_alias` is "true" deletes every name (so the account); otherwise
 // only this name goes.
 void delete_alias_or_account(int alias_id);
+// Between these two, deletes in the domain leave its alias index and button
+// users alone; the domain's own delete rebuilds them once at its end.
+void begin_domain_cascade(int domain_id);
+void end_domain_cascade();

@@ -14,8 +14,10 @@ static const int all_rows = 0x7fffffff;
 void delete_domain(int domain_id)
 {
     str domain_text(domain_id, 0);
+    begin_domain_cascade(domain_id);
     for (int alias : user_alias.select_rows("domain", domain_text, all_rows, 0, false))
         delete_alias(alias);
+    end_domain_cascade();
     for (int plan : dial_plan.select_rows("domain", domain_text, all_rows, 0, false))
         delete_dial_plan(plan);
     for (int trunk : trunks.select_rows("domain", domain_text, all_rows, 0, false))
