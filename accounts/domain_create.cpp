@@ -11,6 +11,7 @@
 #include "accounts/validators.h"
 #include "db/schema.h"
 #include "runtime/protocol_words.h"
+#include "settings/settings.h"
 #include "standins/calls.h"
 #include "standins/web.h"
 
@@ -58,9 +59,11 @@ void refuse(http_session& session, const char* flag, const str& primary, const s
 void write_new_domain_defaults(int domain_id)
 {
     set_default_star_codes(domain_id);
-    domains.set(domain_id, "prov_user", "admin", false, false);
-    domains.set(domain_id, "prov_pass", default_domain_password, false, false);
-    domains.set(domain_id, "prov_pin", "5807", false, false);
+    // The provisioning login of a new domain comes from the settings, so no
+    // installation has to keep a password built into the program.
+    domains.set(domain_id, "prov_user", get_setting(setting_domain_prov_user), false, false);
+    domains.set(domain_id, "prov_pass", get_setting(setting_domain_prov_pass), false, false);
+    domains.set(domain_id, "prov_pin", get_setting(setting_domain_prov_pin), false, false);
     const int n = (int)(sizeof mailbox_defaults / sizeof mailbox_defaults[0]);
     for (int i = 0; i < n; i++)
         domains.set(domain_id, mailbox_defaults[i].column, mailbox_defaults[i].value, i == n - 1, i == n - 1);

@@ -6,6 +6,7 @@
 #include "accounts/domains.h"
 #include "accounts/extension_fields.h"
 #include "accounts_fixture.h"
+#include "settings/settings.h"
 
 namespace domain_create_test {
 
@@ -17,6 +18,8 @@ protected:
     {
         accounts_test::SetUp();
         load();
+        // The built-in settings, as the daemon has them (no pbx.xml here).
+        load_settings();
         session.level = 0;
     }
 
@@ -54,6 +57,24 @@ TEST_F(domain_create, new_domain_has_lower_case_names_and_defaults)
         codes++;
     EXPECT_EQ(codes, 44);
     EXPECT_TRUE(domain_alias_index.count(domain)) << "the index knows the new domain";
+}
+
+TEST_F(domain_create, provisioning_login_comes_from_the_settings)
+{
+    const int ids[] = {setting_domain_prov_user, setting_domain_prov_pass, setting_domain_prov_pin};
+    str saved[3];
+    for (int i = 0; i < 3; i++)
+        saved[i] = get_setting(ids[i]);
+    set_setting_raw(setting_domain_prov_user, "prov");
+    set_setting_raw(setting_domain_prov_pass, "s3cret&");
+    set_setting_raw(setting_domain_prov_pin, "1234");
+    int domain = create_domain(session, "settings.example", "");
+    for (int i = 0; i < 3; i++)
+        set_setting_raw(ids[i], saved[i]);
+    ASSERT_NE(domain, 0);
+    EXPECT_EQ(text_of(domains.get(domain, "prov_user")), "prov");
+    EXPECT_EQ(text_of(domains.get(domain, "prov_pass")), "s3cret&");
+    EXPECT_EQ(text_of(domains.get(domain, "prov_pin")), "1234");
 }
 
 TEST_F(domain_create, refusals_set_their_flag_and_write_nothing)

@@ -41,12 +41,12 @@ TEST_F(settings_catalogue, numbers_without_a_key_are_empty)
         EXPECT_TRUE(get_setting_name(id).empty()) << id;
         EXPECT_TRUE(get_setting(id).empty()) << id;
     }
-    EXPECT_EQ(setting_catalogue_key_count(), 250);
-    EXPECT_EQ(sizeof(table_rows) / sizeof(table_rows[0]), 250u);
+    EXPECT_EQ(setting_catalogue_key_count(), 253);
+    EXPECT_EQ(sizeof(table_rows) / sizeof(table_rows[0]), 253u);
     int named = 0;
     for (int id = 0; id < setting_count; id++)
         named += !get_setting_name(id).empty();
-    EXPECT_EQ(named, 250);
+    EXPECT_EQ(named, 253);
 }
 
 TEST_F(settings_catalogue, values_quoted_by_other_parts)
@@ -84,7 +84,8 @@ TEST_F(settings_catalogue, secrets_are_the_password_settings)
     for (int id = 0; id < setting_count; id++)
         if (setting_catalogue_entry(id).secret)
             secrets.push_back(setting_catalogue_entry(id).key);
-    std::vector<std::string> expected = {"ip_snmp_community", "pw_pass", "email_pass"};
+    std::vector<std::string> expected = {"ip_snmp_community", "pw_pass", "email_pass", "domain_prov_pass",
+                                         "domain_prov_pin"};
     EXPECT_EQ(secrets, expected);
 }
 

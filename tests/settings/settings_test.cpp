@@ -26,8 +26,8 @@ TEST_F(settings_store, ids_outside_the_range_read_empty_and_are_ignored)
 {
     ASSERT_TRUE(load_settings());
     EXPECT_TRUE(get_setting(-1).empty());
-    EXPECT_TRUE(get_setting(258).empty());
-    EXPECT_TRUE(set_setting(258, "x", false));
+    EXPECT_TRUE(get_setting(261).empty());
+    EXPECT_TRUE(set_setting(261, "x", false));
     set_setting_raw(-1, "x");
     EXPECT_TRUE(get_setting_name(300).empty());
 }
@@ -40,8 +40,8 @@ TEST_F(settings_store, find_setting_id_cases)
         int id;
     };
     const case_t cases[] = {
-        {"log_level", 0}, {"LOG_LEVEL", 0}, {"Log_Filename", 1}, {"", 23}, {"no_such_key", 258},
-        {"log_level ", 258}, {"tls", 258},
+        {"log_level", 0}, {"LOG_LEVEL", 0}, {"Log_Filename", 1}, {"", 23}, {"no_such_key", 261},
+        {"log_level ", 261}, {"tls", 261},
     };
     for (const case_t& c : cases)
         EXPECT_EQ(find_setting_id(c.key), c.id) << c.key;
@@ -188,7 +188,7 @@ TEST_F(settings_store, get_all_settings_maps_names_to_values)
     set_setting_raw(63, "box");
     std::map<str, str> all;
     get_all_settings(all);
-    EXPECT_EQ(all.size(), 251u);     // 250 key names and the empty one
+    EXPECT_EQ(all.size(), 254u);     // 253 key names and the empty one
     EXPECT_EQ(text(all["sys_name"]), "box");
     EXPECT_EQ(text(all["port_begin"]), "49152");
 }
