@@ -11,7 +11,7 @@
 
 #include <vector>
 
-struct call_port;
+class call_port;
 
 // After a port of the table opened any of its media sockets (RTP, RTCP,
 // T.38, a pass-through relay). A port outside the table is left alone.
