@@ -12,7 +12,7 @@
 static str timezone_current_value(const std::map<str, str>& variables, const str& field)
 {
     int id = find_setting_id(field);
-    return id != setting_unknown ? get_setting(id) : get_table_value_by_spec(variables, field);
+    return id != setting_unknown ? get_setting(id) : get_table_value_by_field(variables, field);
 }
 
 void emit_timezone_select(str& out, const std::map<str, str>& variables, const str& field, const str& label,

@@ -1,7 +1,7 @@
 // standins/webcontent.cpp -- the web page content until it lands (see the header).
 #include "standins/webcontent.h"
 
-str get_table_value_by_spec(const std::map<str, str>&, const str&)
+str get_table_value_by_field(const std::map<str, str>&, const str&)
 {
     return str();
 }

@@ -11,7 +11,7 @@
 
 // The cell that "table:column[:variable]" designates for the request (by
 // default the request's account); empty until the web pages land.
-str get_table_value_by_spec(const std::map<str, str>& variables, const str& spec);
+str get_table_value_by_field(const std::map<str, str>& variables, const str& field);
 
 // The web console's XML update for an extension whose column changed; empty
 // when there is nothing to send (stand-in: always empty).
