@@ -2,10 +2,10 @@
 // working directory from outside and prints their outcome.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include "../runtime/test_dir.h"
+#include "tests/common/command_output.h"
 
 namespace pbxdb_tool_test {
 
@@ -13,16 +13,7 @@ using pbxdb_tool = temp_dir_test;
 
 std::string run_pbxdb(const std::string& dir, const std::string& args)
 {
-    std::string out;
-    FILE* p = popen((std::string(PBX_BIN_DIR) + "/accounts_pbxdb '" + dir + "' " + args).c_str(), "r");
-    if (!p)
-        return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
-        out.append(buffer, n);
-    pclose(p);
-    return out;
+    return command_output(std::string(PBX_BIN_DIR) + "/accounts_pbxdb '" + dir + "' " + args);
 }
 
 TEST_F(pbxdb_tool, operations_persist_between_runs)

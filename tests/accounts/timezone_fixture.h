@@ -16,6 +16,7 @@
 #include "standins/web.h"
 #include "tests/common/scratch_directory.h"
 #include "tests/common/text.h"
+#include "tests/common/utc_time.h"
 
 namespace timezone_fixture {
 
@@ -51,18 +52,7 @@ inline const char* fixture_text()
            "</timezones>\n";
 }
 
-// Seconds since 1970 of a UTC date, by the C library.
-inline uint32_t utc_seconds(int year, int month, int day, int hour, int minute, int second)
-{
-    tm t = {};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_sec = second;
-    return (uint32_t)timegm(&t);
-}
+using ::utc_seconds;
 
 // Runs inside a scratch working directory holding html/<name> = text, and
 // restores the previous one.

@@ -13,6 +13,7 @@
 #include "runtime/log.h"
 #include "runtime/log_alert.h"
 #include "test_dir.h"
+#include "tests/common/utc_time.h"
 
 namespace {
 
@@ -39,14 +40,7 @@ protected:
     // Pins the wall clock to a UTC date and time.
     static void pin(int year, int month, int day, int hour, int minute, int second)
     {
-        struct tm t = {};
-        t.tm_year = year - 1900;
-        t.tm_mon = month - 1;
-        t.tm_mday = day;
-        t.tm_hour = hour;
-        t.tm_min = minute;
-        t.tm_sec = second;
-        walltime_pin((uint64_t)timegm(&t) * 1000 + 250);
+        walltime_pin((uint64_t)utc_seconds(year, month, day, hour, minute, second) * 1000 + 250);
     }
 
 
