@@ -34,14 +34,18 @@ bool log_enabled(int category, int level)
     return level <= global_level.load(std::memory_order_relaxed);
 }
 
-void write_log(int level, const str& text, const str& attachment)
+static void store_entry(const log_entry& entry)
 {
-    log_entry entry{level, walltime_now(), text, attachment};
     log_entries.push_back(entry);
     int limit = memory_limit.load(std::memory_order_relaxed);
     while (limit >= 0 && (int)log_entries.size() > limit)
         log_entries.pop_front();
     log_queue_entry(entry);
+}
+
+void write_log(int level, const str& text, const str& attachment)
+{
+    store_entry(log_entry{level, walltime_now(), text, attachment});
 }
 
 // An immediate repeat is only counted; it is reported, with every occurrence
@@ -62,6 +66,13 @@ void log_message(int, int level, const str& text, const str& attachment)
         repeat_count = 0;
     }
     write_log(level, text, attachment);
+    log_mutex.unlock();
+}
+
+void log_message_echoed(int level, const str& text, walltime time)
+{
+    log_mutex.lock();
+    store_entry(log_entry{level, time, text, str::null, true});
     log_mutex.unlock();
 }
 

@@ -33,6 +33,7 @@ struct log_entry {
     walltime time;          // when the line was stored
     str text;
     str attachment;         // shown after the text (a whole SIP packet...); empty when none
+    bool echoed = false;    // already on standard error: the writer leaves the echo out
 };
 
 // Set by main while the process runs; nothing passes log_enabled while false.

@@ -92,15 +92,24 @@ void log_echo_line(const str& line)
     update_backlog();
 }
 
-int log_echo_take_dropped()
+int log_echo_dropped_to_report()
 {
-    int dropped = 0;
-    if (echo.dropped > 0 && echo_finish_rest() && echo_writable()) {
-        dropped = echo.dropped;
-        echo.dropped = 0;
-    }
+    int dropped = echo.dropped > 0 && echo_finish_rest() && echo_writable() ? echo.dropped : 0;
     update_backlog();
     return dropped;
+}
+
+bool log_echo_report(const str& line, int count)
+{
+    int n = line.empty() ? 0 : echo_write(line.data(), line.length());
+    bool out = line.empty() || n > 0;
+    if (out) {
+        echo.dropped -= count;
+        if (n > 0 && n < line.length())
+            echo.rest = line.substr(n);
+    }
+    update_backlog();
+    return out;
 }
 
 void log_echo_reset()

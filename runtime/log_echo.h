@@ -14,8 +14,12 @@
 
 void log_echo_line(const str& line);
 // The lines dropped since the last report, once the echo takes lines again; 0
-// while it is still full or nothing was dropped. Resets the count it returns.
-int log_echo_take_dropped();
+// while it is still full or nothing was dropped.
+int log_echo_dropped_to_report();
+// Echoes line, the report of count dropped lines, and takes count off the
+// lines to report; an empty line only takes the count off. False when the line
+// found no room: the count stays for the next report, so no drop goes unreported.
+bool log_echo_report(const str& line, int count);
 // Forgets the descriptor, the rest and the count: the next line looks at
 // standard error afresh.
 void log_echo_reset();

@@ -7,3 +7,7 @@
 
 // Appends the entry to the writer queue and posts the writer semaphore.
 void log_queue_entry(const log_entry& entry);
+
+// Stores a line the writer already echoed itself: memory and file get it, the
+// echo does not get it twice.
+void log_message_echoed(int level, const str& text, walltime time);

@@ -120,7 +120,7 @@ static void write_entry(const log_entry& entry)
         open_name = name;
         log_alert_set_file(open_file);
     }
-    bool echo = echo_to_stderr.load();
+    bool echo = echo_to_stderr.load() && !entry.echoed;
     if (open_file || echo) {
         str line = format_log_line(entry.level, entry.text, entry.attachment, local);
         line.append('\n');
@@ -135,6 +135,28 @@ static void write_entry(const log_entry& entry)
         sender(entry.level, entry.text, entry.attachment, local);
 }
 
+// The report of dropped lines is echoed here, right when the echo has room
+// again: queued like any line it could meet a full pipe again and be dropped
+// with its count. Memory and file get it afterwards, marked as echoed.
+// Returns the report text when it went out, empty otherwise.
+static str report_dropped(walltime now)
+{
+    int dropped = log_echo_dropped_to_report();
+    if (dropped == 0)
+        return str();
+    if (!log_enabled(0, 4)) {
+        log_echo_report(str(), dropped);
+        return str();
+    }
+    str text = str::format("Standard error was full: %d log lines were not echoed", dropped);
+    time_t seconds = (time_t)(now.ms / 1000);
+    struct tm local;
+    localtime_r(&seconds, &local);
+    str line = format_log_line(4, text, str::null, local);
+    line.append('\n');
+    return log_echo_report(line, dropped) ? text : str();
+}
+
 // The output lock is taken first and held over the whole batch, so batches of
 // two drains (the writer thread and exit_process) never interleave.
 void log_writer_drain()
@@ -146,10 +168,11 @@ void log_writer_drain()
     log_mutex.unlock();
     for (const log_entry& entry : batch)
         write_entry(entry);
-    int dropped = log_echo_take_dropped();
+    walltime now = walltime_now();
+    str report = echo_to_stderr.load() ? report_dropped(now) : str();
     log_output_mutex.unlock();
-    if (dropped > 0 && log_enabled(0, 4))
-        log_message(0, 4, str::format("Standard error was full: %d log lines were not echoed", dropped), str::null);
+    if (!report.empty())
+        log_message_echoed(4, report, now);
 }
 
 // While the echo holds back a line or an unreported count, the writer comes

@@ -2,10 +2,20 @@
 // start keeps what is there, a broken pbx.xml is kept as it is, and --dir and
 // --config choose where.
 #include "tests/common/daemon_runner.h"
+#include "tests/common/private_network.h"
 
 namespace {
 
-using working_directory = daemon_test;
+// Some of these daemons run on the default ports (no settings, or settings it
+// cannot read): a network of their own keeps other tests' peers off them.
+class working_directory : public daemon_test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(enter_private_network()) << "needs a private network namespace (root)";
+        daemon_test::SetUp();
+    }
+};
 
 TEST_F(working_directory, empty_directory_comes_up_and_gets_its_settings_file)
 {

@@ -16,6 +16,7 @@
 #include "net/udp.h"
 #include "runtime/log.h"
 #include "runtime/str.h"
+#include "tests/common/private_network.h"
 #include "tests/common/text.h"
 
 inline std::string hex_of(const str& s)
@@ -46,26 +47,6 @@ inline bool readable(const UDP& u)
 {
     pollfd p = {u.fd(), POLLIN, 0};
     return poll(&p, 1, 5000) == 1;
-}
-
-// Moves this process into a new network namespace whose only interface is a
-// loopback brought up here, so a test can bind wildcards and well-known ports
-// without touching the host's network. Each test runs in its own process.
-inline bool enter_private_network()
-{
-    if (unshare(CLONE_NEWNET) != 0)
-        return false;
-    int s = socket(AF_INET, SOCK_DGRAM, 0);
-    if (s < 0)
-        return false;
-    ifreq request;
-    memset(&request, 0, sizeof(request));
-    strcpy(request.ifr_name, "lo");
-    bool ok = ioctl(s, SIOCGIFFLAGS, &request) == 0;
-    request.ifr_flags |= IFF_UP;
-    ok = ok && ioctl(s, SIOCSIFFLAGS, &request) == 0;
-    close(s);
-    return ok;
 }
 
 // Stores every log line in log_entries while it lives (no file, no writer).
