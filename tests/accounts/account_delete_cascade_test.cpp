@@ -24,9 +24,14 @@ void record_trunk_change(table& t, int row_id)
 
 class account_delete : public accounts_test {
 protected:
+    // A file beside the working directory, named after it: tests run side by
+    // side, each in its own directory under /tmp, so a shared name would race.
+    std::string outside_name;
+
     void SetUp() override
     {
         accounts_test::SetUp();
+        outside_name = "../" + dir.substr(dir.rfind('/') + 1) + "-keep4.wav";
         // conference room 11 in example.org with two schedules
         write_alias(14, 11, 1, "room", "room");
         write_user(11, 14, "1", "conferences", 1);
@@ -38,7 +43,7 @@ protected:
         // bob (account 7, extension row 5): recordings, messages, registrations, logins
         write_row("extensions", 5, {{"mac", "0004f2aabbcc"}, {"personal_greetings", "busy  away"}});
         write_row("messages", 1, {{"user", "7"}, {"filename", "recordings/msg1.wav"}});
-        write_row("messages", 2, {{"user", "7"}, {"filename", "../keep4.wav"}});
+        write_row("messages", 2, {{"user", "7"}, {"filename", outside_name}});
         write_row("messages", 3, {{"user", "1"}, {"filename", "recordings/msg3.wav"}});
         write_row("registrations", 5, {{"tuser", "7"}});
         write_row("registrations", 6, {{"fuser", "7"}});
@@ -66,14 +71,15 @@ protected:
         const char* files[] = {"recordings/name7.wav", "recordings/personal7-busy.wav",
                                "recordings/personal7-away.wav", "recordings/msg1.wav", "recordings/msg3.wav",
                                "recordings/aa.wav", "recordings/conference1234.wav", "keep1.wav",
-                               "keep2.wav", "outside/keep3.wav", "../keep4.wav"};
+                               "keep2.wav", "outside/keep3.wav"};
         for (const char* f : files)
             put(f, "x");
+        put(outside_name.c_str(), "x");
     }
 
     void TearDown() override
     {
-        unlink((dir + "/../keep4.wav").c_str());
+        unlink((dir + "/" + outside_name).c_str());
         set_log_category(5, false);
         accounts_test::TearDown();
     }
@@ -96,7 +102,7 @@ TEST_F(account_delete, only_alias_takes_the_account_and_all_it_owns)
                           "recordings/msg1.wav"};
     for (const char* f : gone)
         EXPECT_FALSE(file_exists(f)) << f;
-    EXPECT_TRUE(file_exists("../keep4.wav")) << "a name outside the working directory stays";
+    EXPECT_TRUE(file_exists(outside_name.c_str())) << "a name outside the working directory stays";
     EXPECT_TRUE(file_exists("recordings/msg3.wav"));
     EXPECT_TRUE(messages.has_row(3));
     EXPECT_TRUE(login.has_row(3));
