@@ -96,15 +96,18 @@ void restart_pbx()
     load_configuration();
     if (run_log_level >= 0)
         set_log_level(run_log_level);
-    // Reset emptied the core of its trunks. Before the threads run (a restore
-    // at the first start) the main loop sends them when it starts.
-    if (!mutexes_disabled)
+    // A restore at the first start comes before the main loop: it opens the
+    // ports and sends the trunks itself when it starts, after the threads, so
+    // an open web port still means a daemon that is up.
+    if (services_started) {
+        // Reset emptied the core of its trunks.
         setup_all_trunks();
-    open_web_listeners();
-    // The SIP thread polls the SIP sockets under srv_run_mutex.
-    srv_run_mutex.lock();
-    open_sip_udp_ports();
-    srv_run_mutex.unlock();
+        open_web_listeners();
+        // The SIP thread polls the SIP sockets under srv_run_mutex.
+        srv_run_mutex.lock();
+        open_sip_udp_ports();
+        srv_run_mutex.unlock();
+    }
     send_system_event_email(email_restart_system_id, "Restart", "System restart", str());
     log_general(0, "Restart");
 }
