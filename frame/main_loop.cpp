@@ -22,6 +22,7 @@
 #include "runtime/log.h"
 
 std::list<UDP> snmp_ports;
+bool services_started = false;
 std::list<UDP> tftp_read_ports;
 
 static const int reboot_id = 26;
@@ -125,6 +126,7 @@ static void start_services()
     add_cdr_columns();
     add_rates_columns();
     start_threads();
+    services_started = true;
     setup_all_trunks();
     ctrl_run_mutex.lock();
     keep_alive_job.set(&http_thread_queue, rtimestamp::from_seconds(10), callback(keep_alive_timer));

@@ -1,6 +1,6 @@
 // frame/main_loop.h -- the main thread's loop and the service listeners it
 // polls: web (HTTP, HTTPS, LDAP), SNMP, SNTP and TFTP.
-// Owns:    snmp_ports, tftp_read_ports, the last port texts each open
+// Owns:    snmp_ports, tftp_read_ports, services_started, the last port texts each open
 //          function used, http_accept_interval; it fills http_listeners.
 // Lock:    ctrl_run_mutex, held by the main thread except while it waits;
 //          open_web_listeners may run on another application thread with it held.
@@ -16,6 +16,10 @@
 
 extern std::list<UDP> snmp_ports;
 extern std::list<UDP> tftp_read_ports;
+
+// Set when the main loop starts its services (threads, trunks, listeners);
+// until then a restart leaves opening them to it.
+extern bool services_started;
 
 // Opens the service sockets, starts the threads, then serves for ever.
 [[noreturn]] void run_main_loop();

@@ -15,6 +15,7 @@
 #include "corebus/corebus.h"
 #include "db/certificate_rows.h"
 #include "frame/command_line.h"
+#include "frame/config_wiring.h"
 #include "frame/daemon.h"
 #include "frame/main_loop.h"
 #include "frame/threads.h"
@@ -85,16 +86,28 @@ void load_configuration()
     rebuild_all_domain_indexes();
 }
 
+// The log level of --log (-1: none), in force through every restart.
+static int run_log_level = -1;
+
 void restart_pbx()
 {
     release_volatile_call_tables();
     sns_reset();
     load_configuration();
-    open_web_listeners();
-    // The SIP thread polls the SIP sockets under srv_run_mutex.
-    srv_run_mutex.lock();
-    open_sip_udp_ports();
-    srv_run_mutex.unlock();
+    if (run_log_level >= 0)
+        set_log_level(run_log_level);
+    // A restore at the first start comes before the main loop: it opens the
+    // ports and sends the trunks itself when it starts, after the threads, so
+    // an open web port still means a daemon that is up.
+    if (services_started) {
+        // Reset emptied the core of its trunks.
+        setup_all_trunks();
+        open_web_listeners();
+        // The SIP thread polls the SIP sockets under srv_run_mutex.
+        srv_run_mutex.lock();
+        open_sip_udp_ports();
+        srv_run_mutex.unlock();
+    }
     send_system_event_email(email_restart_system_id, "Restart", "System restart", str());
     log_general(0, "Restart");
 }
@@ -199,6 +212,7 @@ static void start_process(const command_line& cl)
 // keeps the values it had.
 static void apply_overrides(const command_line& cl)
 {
+    run_log_level = cl.log_level;
     if (cl.log_level >= 0)
         set_log_level(cl.log_level);
     if (cl.http_port != 0)
@@ -256,6 +270,7 @@ void pbx_main(int argc, char** argv)
     sip_connection_calls.start_thread = start_opened_sip_connection;
     digest_answer_calls.store_for_port = call_port_store_answer_state;
     wire_request_router();
+    wire_configuration_archives();
     corebus_start(tiller_soap);
     start_process(cl);
     aes_init_tables();

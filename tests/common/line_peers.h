@@ -79,6 +79,19 @@ struct line_peers {
         }
     }
 
+    // One turn of a hook daemon: listens on the port in port_variable once it
+    // can, and answers every complete line with run(line) and a line feed.
+    template <typename runner>
+    void answer_lines(const char* port_variable, const runner& run)
+    {
+        if (listener < 0)
+            open(port_variable);
+        poll([&run](int fd, const std::string& line) {
+            std::string reply = run(line) + "\n";
+            send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
+        });
+    }
+
     // Sends text to every connected peer.
     void send_to_all(const std::string& text)
     {

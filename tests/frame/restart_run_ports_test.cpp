@@ -19,6 +19,7 @@ std::string element(const char* name, const std::string& value)
 TEST_F(restart_run_ports, web_listener_stays_on_the_command_line_port)
 {
     check_ports = false;
+    services_started = true;   // a restart in the running daemon reopens what changed
     int file_port = free_tcp_udp_port(), run_port = free_tcp_udp_port(), sip = free_tcp_udp_port();
     std::string on_loopback = "127.0.0.1/";
     put("pbx.xml", "<pbx-config>" + element("ip_http_port", on_loopback + std::to_string(file_port)) +
@@ -36,6 +37,7 @@ TEST_F(restart_run_ports, web_listener_stays_on_the_command_line_port)
               std::string::npos);
     end_setting_for_run(setting_ip_http_port);
     http_listeners.clear();
+    services_started = false;
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 //   delete-account <account> | delete-alias <alias> | delete-domain <domain>
 //   delete-domain-alias <row>
 //   languages <account> <domain>
+//   backup                      the configuration archive on standard output
+//                               (nothing, exit 1, when the backup fails)
 #include <unistd.h>
 
 #include <cstdio>
@@ -24,9 +26,11 @@
 #include "accounts/domain_delete.h"
 #include "accounts/extension_fields.h"
 #include "accounts/languages.h"
+#include "db/config_tar.h"
 #include "db/schema.h"
 #include "db/schema_load.h"
 #include "runtime/log.h"
+#include "settings/settings.h"
 
 static void print(const str& text)
 {
@@ -89,6 +93,15 @@ static int run_verb(const str& verb, int argc, char** argv, http_session& sessio
     return 0;
 }
 
+// The archive as the web server will offer it for download.
+static int backup()
+{
+    str archive = make_config_tar();
+    fwrite(archive.data(), 1, (size_t)archive.length(), stdout);
+    fflush(stdout);
+    return archive.empty() ? 1 : 0;
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 3 || chdir(argv[1]) != 0)
@@ -97,11 +110,15 @@ int main(int argc, char** argv)
     set_log_level(9);
     for (int category = 0; category < 15; category++)
         set_log_category(category, true);
+    // As in the daemon: a new domain's provisioning login comes from the settings.
+    load_settings();
     load_table_schema();
     rebuild_all_domain_indexes();
     log_mutex.lock();
     log_entries.clear();
     log_mutex.unlock();
+    if (argc == 3 && str(argv[2]) == "backup")
+        return backup();
     http_session session;
     session.level = 0;
     int id = run_verb(argv[2], argc - 3, argv + 3, session);

@@ -173,12 +173,7 @@ std::string run(const std::string& line)
 
 void poll_sockets()
 {
-    if (control.listener < 0)
-        control.open("PBX_PORT_DAEMON_PORT");
-    control.poll([](int fd, const std::string& line) {
-        std::string reply = run(line) + "\n";
-        send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
-    });
+    control.answer_lines("PBX_PORT_DAEMON_PORT", run);
     poll_timer.set(&sip_thread_queue, rtimestamp::from_ms(10), callback(poll_sockets));
 }
 

@@ -1,0 +1,171 @@
+// The configuration archives in the running daemon: the built-in default.tar
+// at a first start without domains, an archive named by --default, and a
+// backup restored through the test hook as the restore form will do it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/common/command_output.h"
+#include "tests/common/line_daemon_client.h"
+
+namespace config_archive_daemon_test {
+
+int count_of(const std::string& text, const std::string& part)
+{
+    int n = 0;
+    for (size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1))
+        n++;
+    return n;
+}
+
+class config_archive_daemon : public line_daemon_test {
+protected:
+    std::string scratch;    // beside dir, outside the daemon's working directory
+
+    void SetUp() override
+    {
+        line_daemon_test::SetUp();
+        scratch = dir.substr(0, dir.rfind('/'));
+    }
+
+    void start_hook_daemon()
+    {
+        use_line_daemon("config_tar_daemon", "PBX_CONFIG_DAEMON_PORT");
+        write_settings("<log_level>9</log_level>");
+        start(foreground_args());
+        connect_control(30);
+        ASSERT_TRUE(wait_log("Starting thread", 20)) << err();
+    }
+
+    bool wait_count(const std::string& part, int n, int seconds) const
+    {
+        for (int i = 0; i < seconds * 50; i++) {
+            if (count_of(log_text(), part) >= n)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+};
+
+TEST_F(config_archive_daemon, first_start_restores_the_built_in_default)
+{
+    write_settings();
+    std::string settings_before = slurp_file(dir + "/pbx.xml");
+    std::vector<std::string> args = foreground_args();
+    args.push_back("--log");
+    args.push_back("9");
+    pid_t first = start(args);
+    ASSERT_TRUE(wait_log("Configuration: Successfully loaded configuration", 20)) << err();
+    ASSERT_TRUE(wait_connect("127.0.0.1", http_port, 20)) << "the web answers on the command-line port";
+    std::string log = log_text();
+    EXPECT_EQ(count_of(log, "Restoring default configuration"), 1) << log;
+    EXPECT_EQ(log.find("Cannot restore"), std::string::npos) << log;
+    size_t restart = log.find("Restart");
+    EXPECT_NE(restart, std::string::npos) << log;
+    // Stand-in lines are of level 8: after the restart the level of --log still holds.
+    ASSERT_TRUE(wait_log("Stand-in called: setup_all_trunks", 20));
+    EXPECT_GT(log_text().find("Stand-in called: setup_all_trunks"), restart) << log_text();
+    EXPECT_NE(slurp_file(dir + "/domains/1.xml").find("<name>localhost</name>"), std::string::npos);
+    EXPECT_NE(slurp_file(dir + "/domain_alias/1.xml").find("<name>localhost</name>"), std::string::npos);
+    EXPECT_EQ(slurp_file(dir + "/domains/index.txt"), "2");
+    std::string settings_after = slurp_file(dir + "/pbx.xml");
+    for (const char* port : {"ip_sip_udp_port", "ip_ldap_port", "ip_snmp_port", "ip_tftp_port"}) {
+        std::string open = std::string("<") + port + ">";
+        size_t was = settings_before.find(open), now = settings_after.find(open);
+        ASSERT_NE(now, std::string::npos) << port;
+        EXPECT_EQ(settings_after.substr(now, settings_after.find('<', now + 1) - now),
+                  settings_before.substr(was, settings_before.find('<', was + 1) - was)) << port;
+    }
+    EXPECT_EQ(settings_after.find("<ip_http_port>" + std::to_string(http_port)), std::string::npos)
+        << "the command-line port is for this run only";
+    stop(first);
+
+    start(foreground_args());
+    ASSERT_TRUE(wait_connect("127.0.0.1", http_port, 20)) << err();
+    ASSERT_TRUE(wait_log("Starting thread", 20));
+    EXPECT_EQ(count_of(log_text(), "Restoring default configuration"), 1) << "a second start restores nothing";
+    EXPECT_EQ(count_of(log_text(), "Starting up version"), 2);
+}
+
+TEST_F(config_archive_daemon, default_option_names_an_archive)
+{
+    write_settings();
+    std::string src = scratch + "/src";
+    ASSERT_EQ(system(("mkdir -p " + src + "/domains && printf '%s' '<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+                      "<row><name>other.org</name></row>' > " + src + "/domains/4.xml && printf 5 > " + src +
+                      "/domains/index.txt && tar --format=ustar -C " + src + " -cf " + dir + "/mine.tar domains")
+                         .c_str()),
+              0);
+    std::vector<std::string> args = foreground_args();
+    args.push_back("--default");
+    args.push_back("mine.tar");
+    start(args);
+    ASSERT_TRUE(wait_log("Configuration: Successfully loaded configuration", 20)) << err();
+    EXPECT_NE(slurp_file(dir + "/domains/4.xml").find("other.org"), std::string::npos);
+    EXPECT_EQ(slurp_file(dir + "/domains/1.xml"), "");
+}
+
+TEST_F(config_archive_daemon, backup_and_restore_in_the_running_daemon)
+{
+    start_hook_daemon();
+    ASSERT_EQ(ask("set adrbook new name alpha"), "row 1");
+    ASSERT_EQ(ask("set adrbook new name beta"), "row 2");
+    ASSERT_EQ(ask("setting log_keep 7"), "setting log_keep");
+    // The address book is read late (10 s in); after that a restore reads it again at once.
+    ASSERT_TRUE(wait_count("Table adrbook: Finished reading 2 rows", 1, 30)) << log_text();
+    ASSERT_EQ(system(("mkdir -p " + dir + "/recordings && printf RIFF > " + dir + "/recordings/kept.wav").c_str()), 0);
+    std::string backup = scratch + "/backup.tar";
+    std::string answer = ask("backup " + backup);
+    ASSERT_NE(answer, "backup 0");
+
+    std::string listing = command_output("LC_ALL=C tar -tvf " + backup + " 2>&1");
+    EXPECT_EQ(listing.find("warning"), std::string::npos) << listing;
+    EXPECT_EQ(listing.substr(listing.find("\n") - 8, 8), " pbx.xml") << listing;
+    EXPECT_EQ(count_of(listing, "/\n"), 30) << "29 table directories and recordings/";
+    EXPECT_EQ(count_of(listing, "drwxr-xr-x 500/100 "), 30) << listing;
+    EXPECT_NE(listing.find("-rw-r--r-- 500/100 "), std::string::npos) << listing;
+    std::string python = command_output("python3 -c 'import tarfile,sys\nprint(len(tarfile.open(sys.argv[1]).getnames()))' " + backup);
+    EXPECT_EQ(std::stoi(python), count_of(listing, "\n"));
+
+    ASSERT_EQ(ask("set domains 1 name changed.org"), "row 1");
+    ASSERT_EQ(ask("set adrbook new name gamma"), "row 3");
+    ASSERT_EQ(ask("set cdrt new cid call-1"), "row 1");
+    ASSERT_EQ(ask("setting log_keep 9"), "setting log_keep");
+    ASSERT_EQ(system(("printf RIFF > " + dir + "/recordings/new.wav").c_str()), 0);
+    std::string subject = ask("get certificates 1 subject");
+    ASSERT_NE(subject, "value ");
+
+    ASSERT_EQ(ask("restore " + backup), "restore ok");
+    EXPECT_EQ(ask("get domains 1 name"), "value localhost");
+    EXPECT_EQ(ask("get adrbook 2 name"), "value beta");
+    EXPECT_EQ(ask("get adrbook 3 name"), "value ");
+    EXPECT_EQ(ask("get cdrt 1 cid"), "value call-1") << "call records are not part of a backup";
+    EXPECT_EQ(ask("get certificates 1 subject"), subject);
+    EXPECT_NE(slurp_file(dir + "/pbx.xml").find("<log_keep>7</log_keep>"), std::string::npos);
+    EXPECT_EQ(slurp_file(dir + "/recordings/new.wav"), "");
+    EXPECT_EQ(slurp_file(dir + "/recordings/kept.wav"), "RIFF");
+    std::string row = ask("set adrbook new name delta");
+    EXPECT_GE(std::stoi(row.substr(4)), 3) << row;
+    std::string log = log_text();
+    EXPECT_EQ(count_of(log, "Stand-in called: setup_all_trunks"), 2) << "once at start, once after the restore";
+
+    // The same archive unpacked and packed again by GNU tar restores the same rows.
+    std::string unpacked = scratch + "/unpacked";
+    ASSERT_EQ(system(("mkdir " + unpacked + " && tar -C " + unpacked + " -xf " + backup + " && tar --format=ustar -C " +
+                      unpacked + " -cf " + scratch + "/again.tar .")
+                         .c_str()),
+              0);
+    ASSERT_EQ(ask("set domains 1 name again.org"), "row 1");
+    ASSERT_EQ(ask("restore " + scratch + "/again.tar"), "restore ok");
+    EXPECT_EQ(ask("get domains 1 name"), "value localhost");
+    EXPECT_EQ(ask("get adrbook 1 name"), "value alpha");
+
+    // A refused archive changes nothing.
+    ASSERT_EQ(system(("head -c 1500 " + backup + " > " + scratch + "/cut.tar").c_str()), 0);
+    ASSERT_EQ(ask("set domains 1 name kept.org"), "row 1");
+    EXPECT_EQ(ask("restore " + scratch + "/cut.tar"), "restore refused");
+    EXPECT_EQ(ask("get domains 1 name"), "value kept.org");
+}
+
+}  // namespace config_archive_daemon_test
