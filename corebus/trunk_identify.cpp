@@ -18,6 +18,7 @@ struct request_view {
     str host;           // Request-URI host, lower case
     str address;        // source address, IPv6 in brackets
     str bare_address;   // the same without brackets
+    str address_port;   // address, ":" and port, as address words write it
     int port;
     sip_transport transport;
     str from_user;
@@ -52,7 +53,7 @@ void match_source(const trunk& t, const request_view& r, bool& ip, bool& ipport)
 {
     ip = ipport = false;
     if (!t.address.empty()) {
-        ipport = t.address_entries.count(r.address + str::format(":%d", r.port)) > 0;
+        ipport = t.address_entries.count(r.address_port) > 0;
         ip = ipport || t.address_entries.count(r.address) > 0;
         return;
     }
@@ -101,6 +102,7 @@ str find_trunk(const sip_packet& request)
     r.address = ip_to_string(request.peer.adr, true);
     r.bare_address = ip_to_string(request.peer.adr, false);
     r.port = request.peer.port;
+    r.address_port = r.address + str::format(":%d", r.port);
     r.transport = request.transport;
     r.from_user = request.from.uri().user();
     r.from_host = request.from.uri().host();
