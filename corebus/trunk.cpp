@@ -6,7 +6,7 @@
 #include "runtime/log.h"
 #include "runtime/random.h"
 #include "sip/dialog_cseqs.h"
-#include "standins/corebus_trunk_registration.h"
+#include "standins/corebus_trunk_keepalive.h"
 
 std::map<str, trunk> srvtrunks;
 std::map<str, str> trunk::index_hash;
@@ -80,17 +80,6 @@ void trunk::start_registration()
         discover_addresses();
     else
         trunk_start_stun(name);
-}
-
-void trunk::discover_addresses()
-{
-    ensure_ids();
-    pending_resolved_addresses.clear();
-    pending_address_entries.clear();
-    if (outbound_proxy.empty() && address.empty())
-        trunk_finish_trusted_address(name);
-    else
-        trunk_send_discovery(name);
 }
 
 void trunk::start()

@@ -16,6 +16,7 @@
 #include <map>
 #include <set>
 
+#include "corebus/registration_metrics.h"
 #include "net/ip_adr.h"
 #include "net/sip_transport.h"
 #include "runtime/str.h"
@@ -52,6 +53,7 @@ struct trunk {
     std::set<str> challenge_nonces;
     bool firewall_mode = false;
     int service_access_fail_count = 0;   // outgoing calls in a row that never rang
+    registration_metrics metrics;
     bool disabled = false;
     digest_answer_state auth;   // the last REGISTER challenge answered
     str call_id;            // of every REGISTER and discovery; "" until ensure_ids
@@ -90,6 +92,20 @@ struct trunk {
     // SetupTrunk's and ReregisterTrunk's start: discovery alone without an
     // account, else the registration.
     void start();
+
+    // The address of record: display_name <sip:account@registrar>.
+    name_addr make_aor() const;
+    // Builds the REGISTER (kept in register_request) and sends it as a new
+    // transaction; nothing while disabled (logged). The end of a discovery.
+    void send_register();
+    // A final response (or the stack's 408) to the trunk's REGISTER: the
+    // flow, the TrunkStatus event and the next refresh or retry.
+    void process_register_response(const sip_packet& response);
+    // A registrar that announces the Nortel firewall extension gets CRLF
+    // keep-alives every 10 seconds and a Proxy-Require for it.
+    void check_firewall_support(const sip_packet& response);
+    // refresh_timer's callback: a new discovery, which registers again.
+    static void refresh_procedure(const str& name);
 
     // The trunk named by index[key] in srvtrunks, or srvtrunks.end().
     static std::map<str, trunk>::iterator find_from_index(const std::map<str, str>& index, const str& key);

@@ -2,8 +2,11 @@
 // corebus/ and the frame (see the header).
 #include "frame/router_wiring.h"
 
+#include "accounts/number_forms.h"
 #include "corebus/core_events.h"
 #include "corebus/dialog_events.h"
+#include "corebus/trunk_identify.h"
+#include "corebus/trunk_registration.h"
 #include "frame/main_loop.h"
 #include "frame/threads.h"
 #include "media/call_port.h"
@@ -128,6 +131,9 @@ void wire_request_router()
     fill(events.dialog_hangup, event_dialog_hangup);
     fill(events.admin_email, event_admin_email);
     fill(events.message, event_message);
+    fill(router_trunk_calls.find_trunk, find_trunk);
+    fill(router_trunk_calls.register_response, trunk_register_response);
+    fill(trunk_number_calls.to_global_number, to_global_number);
     fill(router_load_calls.current_load, get_current_load);
     fill(ua_profile_calls.tftp_port, first_tftp_port);
 }

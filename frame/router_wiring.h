@@ -1,7 +1,9 @@
 // frame/router_wiring.h -- gives the request router of sip/ the call ports,
-// the bus events and the load meter that sit above it.
-// Owns:    nothing: it fills router_port_calls, router_event_calls and
-//          router_load_calls (sip/request_router_hooks.h).
+// the bus events, the trunks and the load meter that sit above it, and the
+// trunk identification the number forms of accounts/.
+// Owns:    nothing: it fills router_port_calls, router_event_calls,
+//          router_trunk_calls, router_load_calls (sip/request_router_hooks.h)
+//          and trunk_number_calls (corebus/trunk_identify.h).
 // Lock:    none: called once at start-up, before the threads run.
 // Runs on: main.
 #pragma once

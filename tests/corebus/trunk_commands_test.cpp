@@ -175,6 +175,7 @@ struct start_case {
     const char* why;
     trunk_test_fields setup;
     std::vector<std::string> lines;   // what ReregisterTrunk of "20" logs
+    std::vector<std::string> wire;    // and sends
 };
 
 std::string standin(const char* what)
@@ -186,23 +187,30 @@ TEST_F(trunk_commands, reregister_trunk_starts_the_trunk_as_setup_does)
 {
     std::vector<start_case> cases = {
         {"with an account and nothing to resolve: the REGISTER at once",
-         {{"Name", "20"}, {"Account", "a"}}, {standin("trunk REGISTER")}},
-        {"with an outbound proxy: the discovery first", {{"Name", "20"}, {"Account", "a"}, {"OutboundProxy", "sip:p"}},
-         {standin("trunk DISCOVER")}},
+         {{"Name", "20"}, {"Account", "a"}, {"Registrar", "192.0.2.1"}}, {}, {"REGISTER udp 192.0.2.1 5060"}},
+        {"with an outbound proxy: the discovery first, then the REGISTER there",
+         {{"Name", "20"}, {"Account", "a"}, {"Registrar", "192.0.2.1"}, {"OutboundProxy", "sip:192.0.2.2"}},
+         {"Trunk 20 () is associated with the following addresses: udp:192.0.2.2:5060"},
+         {"REGISTER udp 192.0.2.2 5060"}},
         {"with a STUN server: STUN first", {{"Name", "20"}, {"Account", "a"}, {"Stun", "s.example"}},
-         {standin("trunk STUN")}},
+         {standin("trunk STUN")}, {}},
         {"without an account: discovery alone, never a REGISTER", {{"Name", "20"}, {"Address", "192.0.2.1"}},
-         {standin("trunk DISCOVER")}},
-        {"without an account or anything to resolve: nothing goes out", {{"Name", "20"}}, {}},
-        {"an unknown name: nothing", {{"Name", "21"}, {"Account", "a"}}, {}},
+         {"Trunk 20 () is associated with the following addresses: 192.0.2.1"}, {}},
+        {"without an account or anything to resolve: nothing goes out", {{"Name", "20"}}, {}, {}},
+        {"an unknown name: nothing", {{"Name", "21"}, {"Account", "a"}, {"Registrar", "192.0.2.1"}}, {}, {}},
     };
+    // The discovery reports back through the SIP side's trust hooks.
+    trunk_hooks_install();
     for (const start_case& c : cases) {
         trunk_test_reset();
         trunk_dispatch("SetupTrunk", c.setup);
+        trunk_wire_seam(true);
         trunk_log_start(c.why);
         trunk_dispatch("ReregisterTrunk", {{"Name", "20"}});
         EXPECT_EQ(trunk_log_after(c.why), c.lines) << c.why;
+        EXPECT_EQ(trunk_wire, c.wire) << c.why;
     }
+    trunk_wire_seam(false);
 }
 
 TEST_F(trunk_commands, header_bound_texts_with_a_line_break_or_nul_are_refused)
@@ -231,12 +239,14 @@ TEST_F(trunk_commands, the_trunk_password_reaches_no_log_line)
 {
     const std::string secret = "Pw-7d1f0c";
     std::vector<std::string> texts = {
-        trunk_command("SetupTrunk", {{"Name", "30"}, {"TrunkName", "T"}, {"Account", "a"}, {"Password", secret}}),
+        trunk_command("SetupTrunk", {{"Name", "30"}, {"TrunkName", "T"}, {"Account", "a"}, {"Registrar", "192.0.2.1"},
+                                     {"Password", secret}}),
         trunk_command("SetupTrunk", {{"Name", "31"}, {"Account", "a"}, {"Password", secret}, {"Disabled", "true"}}),
         trunk_command("SetupTrunk", {{"Name", "32"}, {"Registrar", "r\r\n"}, {"Password", secret}}),
         // Not an envelope: the dispatcher logs the whole text.
         "<sns:SetupTrunk><Name>33</Name><Password>" + secret + "</Password></sns:SetupTrunk>",
     };
+    trunk_wire_seam(true);
     trunk_log_start("password");
     for (const std::string& t : texts)
         dispatch_sns_command(str_of(t));
@@ -248,19 +258,23 @@ TEST_F(trunk_commands, the_trunk_password_reaches_no_log_line)
     for (const log_entry& e : entries) {
         EXPECT_EQ(text_of(e.text).find(secret), std::string::npos) << text_of(e.text);
         EXPECT_EQ(text_of(e.attachment).find(secret), std::string::npos) << text_of(e.attachment);
-        seen.push_back(text_of(e.text) + "|" + text_of(e.attachment));
+        if (text_of(e.text).rfind("Resolve ", 0) != 0)
+            seen.push_back(text_of(e.text) + "|" + text_of(e.attachment));
     }
     // The lines that might have carried it were written.
     std::vector<std::string> expected = {
         "password|",
-        standin("trunk REGISTER") + "|",
         "Trunk  is disabled. Not sending registration|",
         "SetupTrunk refused: Registrar holds a line break or NUL|",
         "SOAP: Unrecognized type, expect envelope|<sns:SetupTrunk><Name>33</Name><Password>********</Password>"
         "</sns:SetupTrunk>",
-        standin("trunk REGISTER") + "|",
     };
     EXPECT_EQ(seen, expected);
+    // Both starts of trunk 30 registered, with the password as the credentials.
+    EXPECT_EQ(trunk_wire, std::vector<std::string>(2, "REGISTER udp 192.0.2.1 5060"));
+    for (const sip_packet& m : trunk_wire_messages)
+        EXPECT_EQ(text_of(m.auth_pass), secret);
+    trunk_wire_seam(false);
     EXPECT_EQ(text_of(trunk_find("30")->pass), secret);
 }
 

@@ -26,8 +26,9 @@ protected:
 
 TEST_F(trunk_hooks, discovery_results_replace_the_trusted_addresses_when_it_finishes)
 {
+    trunk_wire_seam(true);
     trunk_dispatch("SetupTrunk", {{"Name", "5"}, {"TrunkName", "Carrier"}, {"Account", "a"},
-                                  {"Address", "192.0.2.1 gw.example.net:5060"}});
+                                  {"Registrar", "192.0.2.1"}, {"Address", "192.0.2.1 gw.example.net:5060"}});
     trunk* t = trunk_find("5");
     t->address_entries = {"198.51.100.7"};
     t->flow_transport = sip_transport(sip_transport::tcp);
@@ -50,8 +51,10 @@ TEST_F(trunk_hooks, discovery_results_replace_the_trusted_addresses_when_it_fini
     EXPECT_TRUE(t->flow_connection.empty());
     EXPECT_EQ(trunk_log_after("finish"),
               (std::vector<std::string>{"Trunk 5 (Carrier) is associated with the following addresses: "
-                                        "192.0.2.1 192.0.2.9:5060 [2001:db8::5]:5060",
-                                        "Stand-in called: trunk REGISTER"}));
+                                        "192.0.2.1 192.0.2.9:5060 [2001:db8::5]:5060"}));
+    // With an account the end of the discovery is the REGISTER.
+    EXPECT_EQ(trunk_wire, std::vector<std::string>{"REGISTER udp 192.0.2.1 5060"});
+    trunk_wire_seam(false);
 }
 
 TEST_F(trunk_hooks, without_address_words_the_resolved_destinations_are_listed_and_no_account_sends_nothing)

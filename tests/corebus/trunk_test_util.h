@@ -12,6 +12,8 @@
 #include "corebus/command_dispatch.h"
 #include "corebus/trunk.h"
 #include "runtime/log.h"
+#include "sip/pending_packets.h"
+#include "sip/transactions.h"
 #include "tests/common/text.h"
 #include "tests/common/log_capture.h"
 
@@ -49,16 +51,41 @@ inline void trunk_log_start(const std::string& marker)
     log_message(0, 0, str_of(marker), str::null);
 }
 
-inline std::vector<std::string> trunk_log_after(const std::string& marker)
+// The lines after the marker, leaving out the routing steps of the SIP stack
+// ("Resolve N: ...") unless asked for.
+inline std::vector<std::string> trunk_log_after(const std::string& marker, bool with_routing = false)
 {
     std::vector<std::string> out;
     bool seen = false;
     for (const std::string& l : log_capture_lines()) {
-        if (seen)
+        if (seen && (with_routing || l.rfind("Resolve ", 0) != 0))
             out.push_back(l);
         seen = seen || l == marker;
     }
     return out;
+}
+
+// What the SIP stack's routing put on the wire seam: "METHOD LINE" each; the
+// messages themselves in trunk_wire_messages.
+inline std::vector<std::string> trunk_wire;
+inline std::vector<sip_packet> trunk_wire_messages;
+
+inline bool trunk_wire_catch(int, pending_packet& record, const str& line)
+{
+    trunk_wire.push_back(text_of(record.message.method) + " " + text_of(line));
+    trunk_wire_messages.push_back(record.message);
+    return true;
+}
+
+// Sends go to the seam from now on (false: to the wire again); both lists
+// and every transaction record are emptied.
+inline void trunk_wire_seam(bool on)
+{
+    sip_wire_calls.send = on ? trunk_wire_catch : nullptr;
+    trunk_wire.clear();
+    trunk_wire_messages.clear();
+    pending_packets.clear();
+    pending_packet_callids.clear();
 }
 
 // The words of a set in its order, blank-separated.

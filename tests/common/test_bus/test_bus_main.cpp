@@ -16,6 +16,9 @@
 //   or replaces rules, one a line: the event name, a TAB, the body (an empty
 //   body: no answer).
 //
+// - Its name servers answer on the port in PBX_DNS_PORT when that is set (a
+//   dnsmasq of the test, listed by a resolv.conf under PBX_HOST_ROOT).
+//
 // All of it runs on the HTTP worker with ctrl_run_mutex held, where the
 // application runs: a timer polls the sockets every 10 ms.
 #include <map>
@@ -24,6 +27,7 @@
 #include "corebus/bus_envelope.h"
 #include "corebus/corebus.h"
 #include "frame/process.h"
+#include "net/dns_sockets.h"
 #include "runtime/files.h"
 #include "runtime/timeout.h"
 #include "runtime/xml.h"
@@ -145,6 +149,7 @@ void poll_sockets()
 int main(int argc, char** argv)
 {
     ctrl_event_tap = on_event;
+    dns_server_port_from_environment();
     poll_timer.set(&http_thread_queue, rtimestamp(), callback(poll_sockets));
     pbx_main(argc, argv);
 }
