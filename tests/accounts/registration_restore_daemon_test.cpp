@@ -162,6 +162,8 @@ TEST_F(registration_restore_daemon, broken_rows_are_repaired_without_harm)
     write_row("registrations", 1, {{"date", old_date}, {"ad", "x"}});
     write_row("registrations", 2, {{"date", old_date}, {"ad", "99999999999999999999.999"}});
     start_and_wait();
+    EXPECT_TRUE(wait_log("Starting up version", 20)) << err();
+    EXPECT_TRUE(running(started.front())) << err();
     stop_all();
     struct outcome {
         const char* file;
@@ -180,7 +182,6 @@ TEST_F(registration_restore_daemon, broken_rows_are_repaired_without_harm)
     };
     for (const outcome& o : outcomes)
         EXPECT_EQ(has_file(o.file), o.present) << o.file << ": " << o.why;
-    EXPECT_NE(err().find("Starting up version"), std::string::npos) << err();
 }
 
 }  // namespace registration_restore_daemon_test
