@@ -14,6 +14,11 @@
 // Registers the file path under context; a path has at most one row.
 void add_wiper(const str& context, const str& path);
 
+// Rows can arrive from outside (configuration documents), so the two removals
+// below delete only relative names without a ".." component whose directory,
+// symbolic links resolved, lies inside the working directory; any other name
+// is logged (category 0, level 2) and its row dropped all the same.
+
 // Deletes every file registered under context (a failure is logged) and its row.
 void wipe_context(const str& context);
 

@@ -10,7 +10,9 @@
 #include <cstdlib>
 
 #include "accounts/alias_index.h"
+#include "accounts/database_sanity.h"
 #include "accounts/domain_create.h"
+#include "accounts/registration_restore.h"
 #include "accounts/timezones.h"
 #include "corebus/corebus.h"
 #include "db/certificate_rows.h"

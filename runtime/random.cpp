@@ -95,3 +95,42 @@ str random_string(int n)
     }
     return out;
 }
+
+int random_below(int n)
+{
+    if (n < 1)
+        return 0;
+    // random_int is uniform over 0 .. 2^31-1; values in the incomplete last
+    // run of n are drawn again, so r mod n favours no value.
+    const unsigned range = 0x80000000u;
+    unsigned limit = range - range % (unsigned)n;
+    unsigned r;
+    do
+        r = (unsigned)random_int();
+    while (r >= limit);
+    return (int)(r % (unsigned)n);
+}
+
+str random_password()
+{
+    // One entry per character; the section sign is its UTF-8 sequence.
+    static const char* const alphabet[76] = {
+        "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
+        "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m",
+        "n", "o", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z",
+        "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
+        "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z",
+        "!", "\xC2\xA7", "$", "%", "&", "/", "(", ")", "=", "+", "#", "*", "_", "-"};
+    str out;
+    for (int i = 0; i < 16; i++)
+        out.append(alphabet[random_below(76)]);
+    return out;
+}
+
+str random_pin()
+{
+    str out;
+    for (int i = 0; i < 10; i++)
+        out.append((char)('0' + random_below(10)));
+    return out;
+}

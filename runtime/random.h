@@ -14,3 +14,12 @@ int random_int();
 str random_bytes(int n);
 // n characters from "0123456789abcdefghijklmnopqrstuvwxyz".
 str random_string(int n);
+// 0 .. n-1, every value equally likely (0 when n < 1).
+int random_below(int n);
+// A generated password: 16 characters from the 76 of digits, lower- and
+// upper-case letters and the 14 marks ! section-sign $ % & / ( ) = + # * _ -,
+// each equally likely. The section sign is written in UTF-8 (two bytes), so
+// the text stays valid UTF-8 in row files and pages.
+str random_password();
+// A generated PIN: 10 decimal digits.
+str random_pin();

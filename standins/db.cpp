@@ -6,16 +6,6 @@
 #include "settings/settings_hooks.h"
 #include "standins/standin_log.h"
 
-void check_database_sanity()
-{
-    standin_called("check_database_sanity");
-}
-
-void restore_registrations()
-{
-    standin_called("restore_registrations");
-}
-
 static void load_config_web_callback(const str&, const str&, const str&, int status, const str& body, const str&)
 {
     if (status == 200 && settings_hook_table.apply_configuration_document)

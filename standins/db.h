@@ -10,7 +10,5 @@
 
 #include "runtime/str.h"
 
-void check_database_sanity();
-void restore_registrations();
 // Starts a download of a configuration document from url; its completion applies it.
 void download_configuration(const str& url);

@@ -32,22 +32,6 @@ namespace accounts_fixture_rows {
 
 typedef std::vector<std::pair<const char*, std::string>> cells;
 
-inline std::string escaped(const std::string& value)
-{
-    std::string out;
-    for (char c : value) {
-        if (c == '<')
-            out += "&lt;";
-        else if (c == '>')
-            out += "&gt;";
-        else if (c == '&')
-            out += "&amp;";
-        else
-            out += c;
-    }
-    return out;
-}
-
 }  // namespace accounts_fixture_rows
 
 class accounts_test : public schema_test {
@@ -64,7 +48,7 @@ protected:
     {
         std::string body = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<row>";
         for (auto& cell : cells)
-            body += std::string("<") + cell.first + ">" + accounts_fixture_rows::escaped(cell.second) +
+            body += std::string("<") + cell.first + ">" + xml_escaped_text(cell.second) +
                     "</" + cell.first + ">";
         body += "</row>";
         write_text((std::string(table_name) + "/" + std::to_string(id) + ".xml").c_str(), body.c_str());

@@ -40,3 +40,21 @@ inline std::string spaced_hex(const std::string& bytes)
     }
     return out;
 }
+
+// The text with "<", ">" and "&" written as entities, as an XML element's
+// content (row files, settings files).
+inline std::string xml_escaped_text(const std::string& value)
+{
+    std::string out;
+    for (char c : value) {
+        if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else if (c == '&')
+            out += "&amp;";
+        else
+            out += c;
+    }
+    return out;
+}

@@ -101,7 +101,9 @@ TEST_F(media_commands_recording, recordings_are_wav_files_of_what_was_received)
     ASSERT_FALSE(slot_gsm.empty()) << log_text() << gsm.messages();
     std::string slot_lost = call("rec-lost", lost);
     ASSERT_FALSE(slot_lost.empty()) << log_text() << lost.messages();
-    // A file where the folder should be: nothing can be made below it.
+    // A file where the folder should be: nothing can be made below it. (The
+    // start-up made the folder, for its index file.)
+    ASSERT_EQ(system(("rm -rf '" + dir + "/recordings'").c_str()), 0);
     write_text_file(dir + "/recordings", "not a folder");
 
     bus.send_command("<sns:SetRecording>" + leg(slot_plain) +
