@@ -4,13 +4,16 @@
 #include "corebus/bus_envelope.h"
 #include "corebus/dialog_commands.h"
 #include "corebus/dialog_state_commands.h"
+#include "corebus/dns_request_command.h"
+#include "corebus/leg_message_commands.h"
 #include "corebus/media_commands.h"
+#include "corebus/registration_message_commands.h"
+#include "corebus/reset_command.h"
 #include "corebus/start_dialog.h"
 #include "corebus/start_t38.h"
 #include "corebus/trunk_commands.h"
 #include "runtime/log.h"
 #include "runtime/xml.h"
-#include "standins/corebus_messaging.h"
 #include "standins/corebus_registrations.h"
 
 struct bus_command {

@@ -3,12 +3,12 @@
 #include "corebus/dialog_commands.h"
 
 #include "corebus/bus_fields.h"
+#include "corebus/system_contact.h"
 #include "media/call_port.h"
 #include "media/call_port_controls.h"
 #include "media/codec_negotiation.h"
 #include "media/leg_requests.h"
 #include "runtime/log.h"
-#include "runtime/protocol_words.h"
 #include "runtime/random.h"
 #include "standins/registrar.h"
 
@@ -141,12 +141,7 @@ void soap_send_refer(const str& content)
     from.set_tag(random_string(dc_from_tag_length));    // RFC 3261 8.1.1.3
     str call_id(find_call_port_index(fields.get(dc_call_id)), 1);
     sip_packet refer(dc_refer, from, party, call_id, str::null);
-    sip_uri contact;
-    contact.set_scheme(c_sip);
-    contact.set_host(str("{x-pre-adr}"));
-    contact.set_port(str("{x-pre-port}"));
-    contact.set_param(c_transport, str("{x-pre-trans}"));
-    refer.contacts.push_back(name_addr(contact));
+    refer.contacts.push_back(system_contact());
     refer.add_header(dc_refer_to, fields.get(dc_to));
     route_request_to_registration(registration, refer);
 }

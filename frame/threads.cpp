@@ -41,6 +41,8 @@ void* rtp_thread(void*)
 
 void* sip_thread(void*)
 {
+    // A test's name server listens on a free high port of the loopback.
+    dns_server_port_from_environment();
     dns_sockets_open(system_ipv4, system_ipv6);
     run_anvil_sip();
     return nullptr;

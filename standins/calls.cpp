@@ -1,6 +1,8 @@
 // standins/calls.cpp -- the application's end of the bus until it lands.
 #include "standins/calls.h"
 
+#include "corebus/bus_envelope.h"
+#include "corebus/corebus.h"
 #include "standins/standin_log.h"
 
 void dispatch_sns_event(const str&)
@@ -10,7 +12,9 @@ void dispatch_sns_event(const str&)
 
 void sns_reset()
 {
-    standin_called("sns_reset");
+    // The core must not keep calls, registrations or trunks of the
+    // configuration that a restart replaces.
+    queue_srv_message(bus_command_envelope(str("<sns:Reset/>")));
 }
 
 void send_trunk_setup(int)

@@ -1,6 +1,6 @@
 // standins/calls.h -- stand-in for the application call model (calls/) until it
-// lands: nothing on the core side sends bus texts yet, and a text that arrives
-// is dropped.
+// lands: of the application's commands only the Reset of a restart is sent,
+// and an event that arrives is dropped.
 // Owns:    nothing.
 // Lock:    as the callers hold it (ctrl_run_mutex).
 // Runs on: the HTTP worker.
@@ -9,6 +9,7 @@
 #include "runtime/str.h"
 
 void dispatch_sns_event(const str& text);
+// Posts a Reset command to the server core.
 void sns_reset();
 
 // Sends the trunk row to the server core as SetupTrunk (stand-in: logs only).

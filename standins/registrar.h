@@ -18,6 +18,7 @@
 #include "net/ip_adr.h"
 #include "net/sip_transport.h"
 #include "runtime/str.h"
+#include "runtime/timeout.h"
 #include "sip/digest_check.h"
 #include "sip/name_addr.h"
 #include "sip/sip_packet.h"
@@ -36,6 +37,7 @@ struct reg_in {
     bool accepted = false;  // the binding passed its check
     str event;
     str account;            // key of registrar_accounts whose credentials it uses
+    timeout expiry_timer;   // runs while the binding lives; this stand-in never arms it
 };
 extern std::map<str, reg_in> reg_ins;
 // Transport address key (format_transport_address) -> registration key.

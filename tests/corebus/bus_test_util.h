@@ -59,3 +59,17 @@ inline std::vector<std::string> take_events()
     ctrl_queue_timer.cancel();
     return out;
 }
+
+// The elements of that event name ("sns:DNSResponse") in the event texts
+// posted since the last call, in order.
+inline std::vector<std::string> take_event_elements(const std::string& name)
+{
+    const std::string open = "<" + name + ">", close = "</" + name + ">";
+    std::vector<std::string> out;
+    for (const std::string& e : take_events()) {
+        size_t from = e.find(open), to = e.find(close);
+        if (from != std::string::npos && to != std::string::npos)
+            out.push_back(e.substr(from, to + close.size() - from));
+    }
+    return out;
+}

@@ -1,7 +1,8 @@
 // The command dispatcher: which commands of a text run, in which order, and
-// what it logs; one table of texts, checked through the log lines of the
-// stand-in handlers (StartDialog, a real handler, logs nothing at the
-// categories watched here; its own tests show what it does).
+// what it logs; one table of texts, checked through the log lines of
+// handlers that log (Reset always; SendNotify and SendMessage for an unknown
+// subscription or registration; StartDialog logs nothing at the categories
+// watched here, its own tests show what it does).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,7 +12,11 @@
 #include "corebus/command_dispatch.h"
 #include "corebus/dialog_commands.h"
 #include "corebus/dialog_state_commands.h"
+#include "corebus/dns_request_command.h"
+#include "corebus/leg_message_commands.h"
 #include "corebus/media_commands.h"
+#include "corebus/registration_message_commands.h"
+#include "corebus/reset_command.h"
 #include "corebus/start_dialog.h"
 #include "corebus/start_t38.h"
 #include "corebus/trunk_commands.h"
@@ -36,6 +41,23 @@ std::string ran(const char* command)
     return std::string("Stand-in called: ") + command;
 }
 
+const std::string reset_ran = "Reset: emptying the server core";
+
+std::string notify_ran(const std::string& call_id)
+{
+    return "Did not find call-id " + call_id;
+}
+
+std::string message_ran(const std::string& id)
+{
+    return "Send Message: Did not find call-id " + id;
+}
+
+std::string send_message(const std::string& id)
+{
+    return "<sns:SendMessage><Method>MESSAGE</Method><ID>" + id + "</ID></sns:SendMessage>";
+}
+
 const std::string env_open = "<env:Envelope xmlns:env=\"http://schemas.xmlsoap.org/soap/envelope/\" "
                              "xmlns:sns=\"http://bus.pbx.invalid/pbx\">";
 
@@ -44,13 +66,13 @@ std::vector<dispatch_case> cases()
     return {
         {"an XML declaration before the envelope",
          "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n" + env_open + "<env:Body><sns:Reset/></env:Body></env:Envelope>\r\n",
-         {ran("Reset")}, false},
-        {"no prefixes at all", "<Envelope><Body><Reset></Reset></Body></Envelope>", {ran("Reset")}, false},
-        {"other prefixes", "<s:Envelope><s:Body><x:SendAOC><CallID>3</CallID></x:SendAOC></s:Body></s:Envelope>",
-         {ran("SendAOC")}, false},
+         {reset_ran}, false},
+        {"no prefixes at all", "<Envelope><Body><Reset></Reset></Body></Envelope>", {reset_ran}, false},
+        {"other prefixes", "<s:Envelope><s:Body><x:SendNotify><CallID>3</CallID></x:SendNotify></s:Body></s:Envelope>",
+         {notify_ran("3")}, false},
         {"a Header before the Body is skipped, commands in it too",
          env_open + "<env:Header><sns:Reset/></env:Header><env:Body><sns:SendNotify/></env:Body></env:Envelope>",
-         {ran("SendNotify")}, false},
+         {notify_ran("")}, false},
         {"SetDialogState then StartDialog run both, in order, and ask for the pause",
          env_open + "<env:Body><sns:SetDialogState><CallID>1</CallID></sns:SetDialogState>"
                     "<sns:StartDialog><CallID>abc</CallID></sns:StartDialog></env:Body></env:Envelope>",
@@ -59,22 +81,23 @@ std::vector<dispatch_case> cases()
          env_open + "<env:Body><sns:setDialogState/><sns:STARTDIALOG/></env:Body></env:Envelope>", {}, false},
         {"an unknown element does not stop a later command",
          env_open + "<env:Body><sns:Bogus><CallID>1</CallID></sns:Bogus><sns:Reset/></env:Body></env:Envelope>",
-         {ran("Reset")}, false},
+         {reset_ran}, false},
         {"a bare StartDialog is refused with a line", "<sns:StartDialog><CallID>1</CallID></sns:StartDialog>",
          {unrecognized}, false},
         {"text that is not XML is refused with a line", "hello", {unrecognized}, false},
         {"an empty text is dropped silently", "", {}, false},
         {"an envelope without a Body runs nothing", env_open + "</env:Envelope>", {}, false},
         {"an indented envelope over several lines",
-         env_open + "\r\n  <env:Body>\r\n    <sns:DNSRequest>\r\n      <Adr>a.test</Adr>\r\n    </sns:DNSRequest>\r\n"
+         env_open + "\r\n  <env:Body>\r\n    " + send_message("a") + "\r\n"
                     "    <sns:SendNotify/>\r\n  </env:Body>\r\n</env:Envelope>\r\n",
-         {ran("DNSRequest"), ran("SendNotify")}, false},
+         {message_ran("a"), notify_ran("")}, false},
         {"two Body elements run in document order",
-         env_open + "<env:Body><sns:SendMessage/></env:Body><env:Body><sns:SendAOC/></env:Body></env:Envelope>",
-         {ran("SendMessage"), ran("SendAOC")}, false},
+         env_open + "<env:Body>" + send_message("b") + "</env:Body><env:Body><sns:SendNotify><CallID>c</CallID>"
+                    "</sns:SendNotify></env:Body></env:Envelope>",
+         {message_ran("b"), notify_ran("c")}, false},
         {"a StartDialog in a second Body still asks for the pause",
          env_open + "<env:Body><sns:Reset/></env:Body><env:Body><sns:StartDialog/></env:Body></env:Envelope>",
-         {ran("Reset")}, true},
+         {reset_ran}, true},
     };
 }
 
@@ -127,8 +150,7 @@ TEST(command_dispatch, one_table_of_texts)
 
 TEST(command_dispatch, every_command_of_the_table_is_found_by_its_name)
 {
-    const char* names[] = {"SetRegisterPolicy", "RegisterResponse", "SendNotify", "SendNotifyTalk", "Reset",
-                           "SendMessage", "DNSRequest", "SendPassword", "SetPassword", "SendAOC"};
+    const char* names[] = {"SetRegisterPolicy", "RegisterResponse", "SendPassword", "SetPassword"};
     capture_start();
     for (const char* name : names) {
         log_message(0, 0, str::format("before %s", name), str::null);
@@ -136,6 +158,12 @@ TEST(command_dispatch, every_command_of_the_table_is_found_by_its_name)
         EXPECT_EQ(lines_after(std::string("before ") + name), std::vector<std::string>{ran(name)});
     }
     EXPECT_EQ(bus_command_find("StartDialog"), &soap_start_dialog);
+    EXPECT_EQ(bus_command_find("SendNotify"), &soap_send_notify);
+    EXPECT_EQ(bus_command_find("SendNotifyTalk"), &soap_send_notify_talk);
+    EXPECT_EQ(bus_command_find("Reset"), &soap_reset);
+    EXPECT_EQ(bus_command_find("SendMessage"), &soap_send_message);
+    EXPECT_EQ(bus_command_find("DNSRequest"), &soap_dns_request);
+    EXPECT_EQ(bus_command_find("SendAOC"), &soap_send_aoc);
     EXPECT_EQ(bus_command_find("SetupTrunk"), &soap_setup_trunk);
     EXPECT_EQ(bus_command_find("DeleteTrunk"), &soap_delete_trunk);
     EXPECT_EQ(bus_command_find("ReregisterTrunk"), &soap_reregister_trunk);

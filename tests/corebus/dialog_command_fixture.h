@@ -42,22 +42,27 @@ protected:
         return "<" + name + ">" + value + "</" + name + ">";
     }
     static std::string leg(int slot) { return field("CallID", std::to_string(slot)); }
+    // The body of a message as the peer got it.
+    static std::string body_of(const std::string& message)
+    {
+        size_t at = message.find("\r\n\r\n");
+        return at == std::string::npos ? "" : message.substr(at + 4);
+    }
+    // Forgets the log lines so far. An immediate repeat of a line is only
+    // counted, so a line of the test's own goes first.
+    static void forget_log()
+    {
+        log_message(0, 0, str("next case"), str::null);
+        log_mutex.lock();
+        log_entries.clear();
+        log_mutex.unlock();
+    }
 
     // An answered outbound leg to the callee.
     int dialog_leg(const char* call_id) { return answered_leg(*callee, call_id); }
 
     // The DialogTimoutReport elements posted since the last call, in order.
-    static std::vector<std::string> timeout_reports()
-    {
-        static const std::string open = "<sns:DialogTimoutReport>", close = "</sns:DialogTimoutReport>";
-        std::vector<std::string> out;
-        for (const std::string& e : take_events()) {
-            size_t from = e.find(open), to = e.find(close);
-            if (from != std::string::npos && to != std::string::npos)
-                out.push_back(e.substr(from, to + close.size() - from));
-        }
-        return out;
-    }
+    static std::vector<std::string> timeout_reports() { return take_event_elements("sns:DialogTimoutReport"); }
     static std::string report_of(int slot, const std::string& arg1, const std::string& arg2)
     {
         return "<sns:DialogTimoutReport><Call-ID>" + std::to_string(slot) + "</Call-ID><Arg1>" + arg1 +

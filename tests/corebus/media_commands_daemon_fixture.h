@@ -96,11 +96,14 @@ protected:
         return c;
     }
 
-    // StartDialog of a leg to the callee: its slot once the callee answered,
-    // "" when it did not. Extra fields go into the StartDialog as they stand.
-    std::string call(const std::string& call_id, const media_callee& callee, const std::string& extra = "")
+    // StartDialog of a leg to the callee: its slot once the callee answered
+    // (or sent the response of that code), "" when it did not. Extra fields
+    // go into the StartDialog as they stand; URI parameters (";transport=tcp")
+    // follow the callee's address.
+    std::string call(const std::string& call_id, const media_callee& callee, const std::string& extra = "",
+                     const std::string& uri_params = "", int code = 200)
     {
-        std::string target = "sip:3001@127.0.0.1:" + std::to_string(callee.sip);
+        std::string target = "sip:3001@127.0.0.1:" + std::to_string(callee.sip) + uri_params;
         bus.send_command("<sns:StartDialog><CallID>" + call_id + "</CallID><URI>&lt;" + target +
                          "&gt;</URI><From>\"Alice\" &lt;sip:2001@pbx.example&gt;</From><To>&lt;" + target +
                          "&gt;</To>" + extra + "</sns:StartDialog>");
@@ -113,7 +116,7 @@ protected:
             return "";
         for (int i = 0; i < 100; i++) {
             for (const std::string& l : bus.lines_with("<sns:DialogResponse><Call-ID>" + slot + "</Call-ID>"))
-                if (l.find("<Code>200</Code>") != std::string::npos)
+                if (l.find("<Code>" + std::to_string(code) + "</Code>") != std::string::npos)
                     return slot;
             bus.read_for(100);
         }

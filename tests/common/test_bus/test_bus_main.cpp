@@ -27,7 +27,6 @@
 #include "corebus/bus_envelope.h"
 #include "corebus/corebus.h"
 #include "frame/process.h"
-#include "net/dns_sockets.h"
 #include "runtime/files.h"
 #include "runtime/timeout.h"
 #include "runtime/xml.h"
@@ -149,7 +148,6 @@ void poll_sockets()
 int main(int argc, char** argv)
 {
     ctrl_event_tap = on_event;
-    dns_server_port_from_environment();
     poll_timer.set(&http_thread_queue, rtimestamp(), callback(poll_sockets));
     pbx_main(argc, argv);
 }
