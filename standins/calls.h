@@ -1,6 +1,5 @@
-// standins/calls.h -- stand-in for the application call model (calls/) until it
-// lands: nothing on the core side sends bus texts yet, and a text that arrives
-// is dropped.
+// standins/calls.h -- stand-ins for the commands of the application call
+// model (calls/) until they land.
 // Owns:    nothing.
 // Lock:    as the callers hold it (ctrl_run_mutex).
 // Runs on: the HTTP worker.
@@ -8,7 +7,6 @@
 
 #include "runtime/str.h"
 
-void dispatch_sns_event(const str& text);
 void sns_reset();
 
 // Sends the trunk row to the server core as SetupTrunk (stand-in: logs only).
