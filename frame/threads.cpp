@@ -4,6 +4,7 @@
 
 #include <pthread.h>
 
+#include "calls/sns_bus.h"
 #include "codecs/audio_io.h"
 #include "corebus/corebus.h"
 #include "db/call_tables.h"
@@ -11,7 +12,6 @@
 #include "net/dns_sockets.h"
 #include "net/http_client.h"
 #include "security/aes.h"
-#include "standins/calls.h"
 #include "standins/email.h"
 #include "standins/housekeeping.h"
 #include "standins/ivr.h"

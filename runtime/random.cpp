@@ -56,13 +56,23 @@ struct random_pool {
 
 thread_local random_pool pool;
 
+std::atomic<int> pinned_int{-1};
+
 } // namespace
 
 int random_int()
 {
+    int pinned = pinned_int.load(std::memory_order_relaxed);
+    if (pinned >= 0)
+        return pinned;
     uint32_t value;
     pool.take(&value, sizeof value);
     return (int)(value & 0x7FFFFFFFu);
+}
+
+void random_int_pin(int value)
+{
+    pinned_int.store(value < 0 ? -1 : value);
 }
 
 str random_bytes(int n)

@@ -10,6 +10,9 @@
 
 // 0 .. 2147483647.
 int random_int();
+// Tests fix what random_int gives here (0 .. 2147483647); -1 returns to the
+// CSPRNG. Bytes and strings always come from the CSPRNG.
+void random_int_pin(int value);
 // n random bytes; n < 1 gives the empty string.
 str random_bytes(int n);
 // n characters from "0123456789abcdefghijklmnopqrstuvwxyz".

@@ -14,6 +14,7 @@ int32_t rtimestamp::cpu_offset_us = 0;
 
 static clockid_t selected_clock = CLOCK_MONOTONIC;
 static std::atomic<uint64_t> pinned_walltime{0};
+static std::atomic<int64_t> pinned_rtimestamp{0};
 
 void rtimestamp::init_clock()
 {
@@ -29,6 +30,9 @@ void rtimestamp::init_clock()
 
 rtimestamp rtimestamp::now()
 {
+    int64_t pinned = pinned_rtimestamp.load(std::memory_order_relaxed);
+    if (pinned)
+        return rtimestamp(pinned);
     timespec ts;
     clock_gettime(selected_clock, &ts);
     return rtimestamp((int64_t)ts.tv_sec * 1000000000 + ts.tv_nsec);
@@ -37,6 +41,11 @@ rtimestamp rtimestamp::now()
 void walltime_pin(uint64_t ms)
 {
     pinned_walltime.store(ms);
+}
+
+void rtimestamp_pin(int64_t ns)
+{
+    pinned_rtimestamp.store(ns);
 }
 
 void walltime::set_now()

@@ -81,6 +81,10 @@ walltime walltime_now();
 
 // Tests pin the wall clock here; 0 returns to the real clock.
 void walltime_pin(uint64_t ms);
+// Tests pin the monotonic clock here (rtimestamp::now gives this count of
+// nanoseconds); 0 returns to the real clock. Timers armed meanwhile fall due
+// by the pinned value, so only programs that run no timer threads pin it.
+void rtimestamp_pin(int64_t ns);
 
 // A 64-bit time value as kept in database cells: its 8 bytes, least significant
 // first, as 16 upper-case hexadecimal digits (1 gives "0100000000000000").

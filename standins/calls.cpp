@@ -1,14 +1,9 @@
-// standins/calls.cpp -- the application's end of the bus until it lands.
+// standins/calls.cpp -- the application's commands until they land.
 #include "standins/calls.h"
 
 #include "corebus/bus_envelope.h"
 #include "corebus/corebus.h"
 #include "standins/standin_log.h"
-
-void dispatch_sns_event(const str&)
-{
-    standin_called("dispatch_sns_event");
-}
 
 void sns_reset()
 {

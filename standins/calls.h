@@ -1,6 +1,6 @@
-// standins/calls.h -- stand-in for the application call model (calls/) until it
-// lands: of the application's commands only the Reset of a restart is sent,
-// and an event that arrives is dropped.
+// standins/calls.h -- stand-ins for the commands of the application call
+// model (calls/) until they land: of the application's commands only the
+// Reset of a restart is sent.
 // Owns:    nothing.
 // Lock:    as the callers hold it (ctrl_run_mutex).
 // Runs on: the HTTP worker.
@@ -8,7 +8,6 @@
 
 #include "runtime/str.h"
 
-void dispatch_sns_event(const str& text);
 // Posts a Reset command to the server core.
 void sns_reset();
 

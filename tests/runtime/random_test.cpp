@@ -35,6 +35,21 @@ TEST(random_values, lengths_and_alphabet)
         EXPECT_GE(random_int(), 0);
 }
 
+// A pinned random_int gives the pinned value every time and leaves the bytes
+// to the CSPRNG; unpinned, draws vary again.
+TEST(random_values, a_pinned_int_repeats_until_released)
+{
+    random_int_pin(1234);
+    EXPECT_EQ(random_int(), 1234);
+    EXPECT_EQ(random_int(), 1234);
+    EXPECT_FALSE(random_bytes(16) == random_bytes(16));
+    random_int_pin(-1);
+    std::set<int> seen;
+    for (int i = 0; i < 8; i++)
+        seen.insert(random_int());
+    EXPECT_GT(seen.size(), 1u);
+}
+
 // After a fork, parent and child draw different bytes even though the parent
 // had bytes left over from before the fork.
 TEST(random_values, fork_gives_the_child_its_own_bytes)

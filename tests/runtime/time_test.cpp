@@ -89,4 +89,14 @@ TEST(walltime_clock, reads_the_system_clock_or_the_pin)
     EXPECT_GE(walltime_now().ms, before);
 }
 
+TEST(rtimestamp_clock, reads_the_monotonic_clock_or_the_pin)
+{
+    rtimestamp before = rtimestamp::now();
+    rtimestamp_pin(7);
+    EXPECT_EQ(rtimestamp::now().ns, 7);
+    EXPECT_EQ(rtimestamp::current().ns, 7);
+    rtimestamp_pin(0);
+    EXPECT_GE(rtimestamp::now().ns, before.ns);
+}
+
 }  // namespace

@@ -10,6 +10,8 @@
 // - Every event the core posts goes to every connected peer as one line: the
 //   text with "\" written "\\", CR "\r" and LF "\n", then LF (Python:
 //   line.encode().decode("unicode_escape")).
+// - Every event then goes to the application's dispatcher, whose stand-in
+//   handlers log the call (and the decoded record) and hand the event here.
 // - It answers events by a rule table: event name -> command body, in which
 //   "{Field}" stands for the raw text of that field of the event. The built-in
 //   rules are below; a file test-bus-rules.txt in the working directory adds
@@ -24,12 +26,15 @@
 #include <map>
 #include <string>
 
+#include "calls/sns_bus.h"
 #include "corebus/bus_envelope.h"
 #include "corebus/corebus.h"
 #include "frame/process.h"
 #include "runtime/files.h"
 #include "runtime/timeout.h"
 #include "runtime/xml.h"
+#include "standins/calls_events.h"
+#include "tests/common/bus_line.h"
 #include "tests/common/line_peers.h"
 
 namespace {
@@ -74,22 +79,6 @@ void load_rules()
     }
 }
 
-std::string escaped_line(const std::string& text)
-{
-    std::string out;
-    for (char c : text) {
-        if (c == '\\')
-            out += "\\\\";
-        else if (c == '\r')
-            out += "\\r";
-        else if (c == '\n')
-            out += "\\n";
-        else
-            out += c;
-    }
-    return out + "\n";
-}
-
 // The body of the rule with each {Field} replaced by that field's raw text.
 std::string fill(const std::string& body, const str& fields)
 {
@@ -112,26 +101,23 @@ std::string fill(const std::string& body, const str& fields)
     return out + body.substr(p);
 }
 
-void answer(const str& text)
+// The application's dispatcher has read the event; its stand-in handler
+// hands over the event's name and raw content.
+void answer(const str& event, const str& fields)
 {
     if (!rules_loaded)
         load_rules();
-    xml_tag envelope(text, 1);
-    str rest = envelope.content();
-    xml_tag body(xml_next_element(rest), 0);
-    str inner = body.content();
-    xml_tag event(xml_next_element(inner), 0);
-    auto it = rules.find(std_of(xml_local_name(event.name())));
+    auto it = rules.find(std_of(event));
     if (it == rules.end() || it->second.empty())
         return;
-    std::string command = fill(it->second, event.content());
+    std::string command = fill(it->second, fields);
     queue_srv_message(bus_command_envelope(str(command.data(), (int)command.size())));
 }
 
 void on_event(const str& text)
 {
-    bus_peers.send_to_all(escaped_line(std_of(text)));
-    answer(text);
+    bus_peers.send_to_all(bus_line_escape(std_of(text)) + "\n");
+    dispatch_sns_event(text);
 }
 
 // Every complete line of a peer goes to the core as one command text.
@@ -148,6 +134,7 @@ void poll_sockets()
 int main(int argc, char** argv)
 {
     ctrl_event_tap = on_event;
+    standin_event_tap = answer;
     poll_timer.set(&http_thread_queue, rtimestamp(), callback(poll_sockets));
     pbx_main(argc, argv);
 }

@@ -1,0 +1,143 @@
+// tests/calls/programs/bus_replay.cpp -- calls_bus_replay: event texts through
+// the application's end of the bus, without the daemon, with what came out
+// printed in order. Every test of the application's event handling uses it.
+//
+//   calls_bus_replay [--dir DIR] [--walltime MS] [--rtimestamp NS] [--random N]
+//                    [--log CATEGORY:LEVEL]
+//
+// --dir: the working directory whose pbx.xml and table row files are the
+//   fixture; read as the daemon's configuration load reads them (the
+//   directory is written to as the daemon would). Without it: the defaults
+//   and empty tables in a temporary directory, removed at the end.
+// --walltime, --rtimestamp: pin the two clocks (walltime_pin, rtimestamp_pin).
+// --random: every random_int gives N (random_int_pin).
+// --log: only that log category on, at that level (default: all at 9).
+//
+// Standard input holds the event texts, one a line, written as the test bus
+// writes them to its peers: "\\" for a backslash, "\r" and "\n" for CR and LF.
+// An empty line is an empty text. For each text, in order, standard output
+// gets:
+//   "event <name> <raw content>"  for each event a handler received,
+//   "log <level> <text>"          for each log line that passes --log,
+//   "srv <text>"                  for each text given to queue_srv_message,
+// each value escaped like the input.
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <iostream>
+#include <list>
+#include <string>
+
+#include "calls/sns_bus.h"
+#include "corebus/corebus.h"
+#include "db/schema_load.h"
+#include "runtime/log.h"
+#include "runtime/random.h"
+#include "runtime/time.h"
+#include "settings/settings.h"
+#include "standins/calls_events.h"
+#include "tests/common/bus_line.h"
+
+namespace {
+
+std::string std_of(const str& s)
+{
+    return std::string(s.length() ? s.data() : "", (size_t)s.length());
+}
+
+void print_log_lines()
+{
+    log_mutex.lock();
+    std::list<log_entry> lines;
+    lines.swap(log_entries);
+    log_mutex.unlock();
+    for (const log_entry& e : lines)
+        std::cout << "log " << e.level << " " << bus_line_escape(std_of(e.text)) << "\n";
+}
+
+void print_event(const str& event, const str& content)
+{
+    print_log_lines();   // what the handler logged comes first
+    std::cout << "event " << std_of(event) << " " << bus_line_escape(std_of(content)) << "\n";
+}
+
+void print_commands()
+{
+    std::list<str> texts;
+    srv_queue_mutex.lock();
+    texts.swap(srv_queue);
+    srv_queue_mutex.unlock();
+    for (const str& t : texts)
+        std::cout << "srv " << bus_line_escape(std_of(t)) << "\n";
+}
+
+bool option_value(int argc, char** argv, int& i, const char* name, const char*& out)
+{
+    if (std::string(argv[i]) != name || i + 1 >= argc)
+        return false;
+    out = argv[++i];
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const char* dir = nullptr;
+    const char* value = nullptr;
+    int log_category = -1;
+    int log_level = 9;
+    for (int i = 1; i < argc; i++) {
+        if (option_value(argc, argv, i, "--dir", dir))
+            continue;
+        if (option_value(argc, argv, i, "--log", value) && sscanf(value, "%d:%d", &log_category, &log_level) == 2)
+            continue;
+        if (option_value(argc, argv, i, "--walltime", value))
+            walltime_pin(strtoull(value, nullptr, 10));
+        else if (option_value(argc, argv, i, "--rtimestamp", value))
+            rtimestamp_pin(strtoll(value, nullptr, 10));
+        else if (option_value(argc, argv, i, "--random", value))
+            random_int_pin(atoi(value));
+        else {
+            fprintf(stderr, "usage: %s [--dir DIR] [--walltime MS] [--rtimestamp NS] [--random N] "
+                            "[--log CATEGORY:LEVEL]\n", argv[0]);
+            return 2;
+        }
+    }
+    char scratch[] = "/tmp/bus_replay.XXXXXX";
+    bool own_dir = !dir;
+    if (own_dir && !(dir = mkdtemp(scratch))) {
+        perror("mkdtemp");
+        return 1;
+    }
+    if (chdir(dir) != 0) {
+        perror(dir);
+        return 1;
+    }
+    load_settings();
+    load_table_schema();
+    log_up = true;
+    set_log_level(log_level);
+    for (int c = 0; c < 15; c++)
+        set_log_category(c, log_category < 0 || c == log_category);
+    set_log_file("");
+    set_log_limit(-1);
+    print_log_lines();   // the load's own lines are not the replay's
+    standin_event_tap = print_event;
+
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        std::string text = bus_line_unescape(line);
+        dispatch_sns_event(str(text.data(), (int)text.size()));
+        print_log_lines();
+        print_commands();
+    }
+    std::cout.flush();
+    if (own_dir) {
+        std::error_code ignored;
+        std::filesystem::remove_all(scratch, ignored);
+    }
+    return 0;
+}

@@ -1,0 +1,122 @@
+// dispatch_sns_event through calls_bus_replay: which texts reach which
+// handler, in which order, and which are dropped with or without a line.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "corebus/bus_envelope.h"
+#include "tests/common/bus_replay.h"
+
+namespace sns_dispatch_replay_test {
+
+std::string core_envelope(const std::string& body)
+{
+    str e = bus_event_envelope(str(body.data(), (int)body.size()));
+    return std::string(e.data(), (size_t)e.length());
+}
+
+std::string joined(const std::vector<std::string>& lines)
+{
+    std::string out;
+    for (const std::string& l : lines)
+        out += l + "\n";
+    return out;
+}
+
+const std::string ns = "xmlns:env=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:sns=\"urn:x\"";
+
+struct dispatch_case {
+    const char* why;
+    std::vector<std::string> texts;
+    const char* args;
+    std::vector<std::string> expected;
+};
+
+TEST(sns_dispatch, one_table_of_texts)
+{
+    const dispatch_case cases[] = {
+        {"two events in one Body run in document order, each with its record",
+         {core_envelope("<sns:DialogDTMF><Call-ID>3</Call-ID><DTMF>5</DTMF></sns:DialogDTMF>"
+                        "<sns:DialogHangup><Call-ID>3</Call-ID><Reason>bye</Reason></sns:DialogHangup>")},
+         "--log 0:8",
+         {"log 8 Stand-in called: soap_dialog_dtmf", "log 8 Stand-in record: DialogDTMF|Call-ID=3|DTMF=5",
+          "event DialogDTMF <Call-ID>3</Call-ID><DTMF>5</DTMF>", "log 8 Stand-in called: soap_dialog_hangup",
+          "log 8 Stand-in record: DialogHangup|Call-ID=3|Reason=bye|Report=",
+          "event DialogHangup <Call-ID>3</Call-ID><Reason>bye</Reason>"}},
+        {"two Body elements both run",
+         {"<env:Envelope " + ns + "><env:Body><sns:DialogEOF><Call-ID>1</Call-ID></sns:DialogEOF></env:Body>"
+          "<env:Body><sns:DialogHold><Call-ID>2</Call-ID></sns:DialogHold></env:Body></env:Envelope>\r\n"},
+         "--log 9:9",
+         {"event DialogEOF <Call-ID>1</Call-ID>", "event DialogHold <Call-ID>2</Call-ID>"}},
+        {"other prefixes, or none, are accepted everywhere",
+         {"<s:Envelope xmlns:s=\"urn:s\"><s:Body><x:DialogDTMF><y:Call-ID>7</y:Call-ID></x:DialogDTMF>"
+          "</s:Body></s:Envelope>",
+          "<Envelope><Body><RRU><Call-ID>a</Call-ID></RRU></Body></Envelope>"},
+         "--log 0:8",
+         {"log 8 Stand-in called: soap_dialog_dtmf", "log 8 Stand-in record: DialogDTMF|Call-ID=7|DTMF=",
+          "event DialogDTMF <y:Call-ID>7</y:Call-ID>", "log 8 Stand-in called: soap_rru",
+          "event RRU <Call-ID>a</Call-ID>"}},
+        {"a Header is skipped, events in it included",
+         {"<env:Envelope " + ns + "><env:Header><sns:DialogDTMF><Call-ID>1</Call-ID></sns:DialogDTMF>"
+          "</env:Header><env:Body><sns:DialogEND><Call-ID>1</Call-ID></sns:DialogEND></env:Body>"
+          "</env:Envelope>\r\n"},
+         "--log 9:9",
+         {"event DialogEND <Call-ID>1</Call-ID>"}},
+        {"a declaration before the envelope is skipped",
+         {"<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n" + core_envelope("<sns:CMC><Call-ID>4</Call-ID></sns:CMC>")},
+         "--log 9:9",
+         {"event CMC <Call-ID>4</Call-ID>"}},
+        {"an event name in the wrong case is dropped without a line",
+         {core_envelope("<sns:dialogresponse><Call-ID>1</Call-ID><Code>200</Code></sns:dialogresponse>")},
+         "",
+         {}},
+        {"unknown events and an envelope without Body are dropped without a line",
+         {core_envelope("<sns:NoSuchEvent/>"), "<env:Envelope " + ns + "/>",
+          "<env:Envelope " + ns + "><env:Header/></env:Envelope>"},
+         "",
+         {}},
+        {"a root that is not an envelope is logged with its full name",
+         {"<x/>", "<sns:Reset><CallID>1</CallID></sns:Reset>"},
+         "--log 9:5",
+         {"log 5 SOAP: Unrecognized type x, expect envelope",
+          "log 5 SOAP: Unrecognized type sns:Reset, expect envelope"}},
+        {"an empty text logs the same line with an empty name",
+         {""},
+         "--log 9:5",
+         {"log 5 SOAP: Unrecognized type , expect envelope"}},
+        {"so does a text without an element",
+         {"hello"},
+         "--log 9:5",
+         {"log 5 SOAP: Unrecognized type , expect envelope"}},
+        {"the line is category 9 at level 5: not at level 4",
+         {"<x/>"},
+         "--log 9:4",
+         {}},
+        {"the line is category 9 at level 5: not in another category",
+         {"<x/>"},
+         "--log 8:9",
+         {}},
+    };
+    for (const dispatch_case& c : cases)
+        EXPECT_EQ(joined(bus_replay(c.texts, c.args)), joined(c.expected)) << c.why;
+}
+
+// Every event of the vocabulary reaches its handler, named as the core writes it.
+TEST(sns_dispatch, every_event_of_the_vocabulary_has_its_handler)
+{
+    const char* names[] = {"RRU", "RegisterRequest", "GetRegisterPolicy", "RegisterExpires", "BlackListAdr",
+                           "GetDialogPolicy", "GetDialogState", "DialogResponse", "DialogHangup", "DialogEOF",
+                           "DialogDTMF", "DialogEND", "DialogTimoutReport", "DialogHold", "DialogRec", "CMC",
+                           "DialogRefer", "TrunkStatus", "AdminEmail", "UpdateCID", "FileWritten", "TAPI", "Message",
+                           "DNSResponse", "RequestPassword", "ReportRejectedCertificate"};
+    std::vector<std::string> texts;
+    std::vector<std::string> expected;
+    for (const char* n : names) {
+        texts.push_back(core_envelope(std::string("<sns:") + n + "><Call-ID>9</Call-ID></sns:" + n + ">"));
+        expected.push_back(std::string("event ") + n + " <Call-ID>9</Call-ID>");
+    }
+    EXPECT_EQ(joined(bus_replay(texts, "--log 9:9")), joined(expected));
+}
+
+}  // namespace sns_dispatch_replay_test

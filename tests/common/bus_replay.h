@@ -1,0 +1,38 @@
+// tests/common/bus_replay.h -- runs calls_bus_replay (tests/calls/programs) on
+// a list of event texts and returns the lines it printed.
+#pragma once
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/common/bus_line.h"
+#include "tests/common/command_output.h"
+
+// Every line calls_bus_replay printed for the texts, one text a line in; the
+// arguments (such as "--log 9:5") go on its command line as they stand.
+inline std::vector<std::string> bus_replay(const std::vector<std::string>& texts, const std::string& args = "")
+{
+    char input[] = "/tmp/bus_replay_input.XXXXXX";
+    int fd = mkstemp(input);
+    if (fd < 0)
+        return {"mkstemp failed"};
+    close(fd);
+    {
+        std::ofstream out(input, std::ios::binary | std::ios::trunc);
+        for (const std::string& t : texts)
+            out << bus_line_escape(t) << "\n";
+    }
+    std::string printed =
+        command_output(std::string(PBX_BIN_DIR) + "/calls_bus_replay " + args + " < " + input + " 2>/dev/null");
+    unlink(input);
+    std::vector<std::string> lines;
+    std::istringstream in(printed);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
