@@ -5,6 +5,7 @@
 
 #include "frame/main_loop.h"
 #include "accounts/sntp_server.h"
+#include "calls/trunk_setup.h"
 #include "db/schema_load.h"
 #include "standins/apis.h"
 #include "standins/calls.h"
@@ -13,7 +14,6 @@
 #include "standins/provisioning.h"
 #include "standins/starcodes.h"
 #include "standins/trunkcalls.h"
-#include "standins/webadmin.h"
 #include "frame/process.h"
 #include "settings/settings.h"
 #include "frame/threads.h"

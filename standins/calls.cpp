@@ -7,13 +7,3 @@ void dispatch_sns_event(const str&)
 {
     standin_called("dispatch_sns_event");
 }
-
-void sns_reset()
-{
-    standin_called("sns_reset");
-}
-
-void send_trunk_setup(int)
-{
-    standin_called("send_trunk_setup");
-}

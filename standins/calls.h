@@ -9,7 +9,3 @@
 #include "runtime/str.h"
 
 void dispatch_sns_event(const str& text);
-void sns_reset();
-
-// Sends the trunk row to the server core as SetupTrunk (stand-in: logs only).
-void send_trunk_setup(int trunk_id);
