@@ -143,7 +143,10 @@ void sns_change_rtp_dest(const str& call_id, const str& add)
 
 str play_conference_annoucement_body(const str& conference, const str& expanded_files)
 {
-    return command_body("PlayConferenceAnnoucement").text("Conference", conference).text("Name", expanded_files).finish();
+    return command_body("PlayConferenceAnnoucement")
+        .text("Conference", conference)
+        .text("Name", expanded_files)
+        .finish();
 }
 
 void sns_play_conference_annoucement(const str& call_id, const str& conference, const str& files)

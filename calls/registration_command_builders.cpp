@@ -85,7 +85,12 @@ str send_message_body(const std::set<str>& ids, const str& method, const str& fr
     command_body b("SendMessage");
     for (const str& id : ids)
         b.text("ID", id);
-    b.text("CallID", call_id).text("From", from).text("To", to).text("Method", method).text("Type", type).text("Body", body);
+    b.text("CallID", call_id)
+        .text("From", from)
+        .text("To", to)
+        .text("Method", method)
+        .text("Type", type)
+        .text("Body", body);
     for (const auto& h : headers)
         b.attributed("OtherHeader", "name", h.first, h.second);
     return b.finish();
