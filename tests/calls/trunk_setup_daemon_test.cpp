@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "tests/common/daemon_runner.h"
+#include "tests/common/bus_call_daemon.h"
 
 namespace trunk_setup_daemon_test {
 
@@ -17,44 +17,18 @@ const char* const reset =
     "<env:Envelope xmlns:env=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:sns=\"http://bus.pbx.invalid/pbx\">"
     "<env:Body><sns:Reset></sns:Reset></env:Body></env:Envelope>\n";
 
-class trunk_setup_daemon : public daemon_test {
+class trunk_setup_daemon : public bus_call_daemon_test {
 protected:
-    int bus_port = 0;
-
-    void SetUp() override
+    void prepare_directory() override
     {
-        daemon_test::SetUp();
-        program = std::string(PBX_BIN_DIR) + "/pbx_test_bus";
-        bus_port = free_tcp_udp_port();
-        setenv("PBX_TEST_BUS_PORT", std::to_string(bus_port).c_str(), 1);
-        write_settings("<log_level>9</log_level>");
         std::filesystem::create_directories(dir + "/trunks");
         write_text_file(dir + "/trunks/1.xml",
                         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<row><name>alpha</name>"
                         "<reg_account>acct</reg_account><reg_registrar>127.0.0.1</reg_registrar>"
                         "<dis>true</dis><status>200</status></row>");
-        start(foreground_args());
-        ASSERT_TRUE(wait_connect("127.0.0.1", bus_port, 20));
     }
 
-    int count(const std::string& text) const
-    {
-        std::string log = log_text();
-        int n = 0;
-        for (size_t p = log.find(text); p != std::string::npos; p = log.find(text, p + 1))
-            n++;
-        return n;
-    }
-
-    bool wait_count(const std::string& text, int n) const
-    {
-        for (int i = 0; i < 400; i++) {
-            if (count(text) >= n)
-                return true;
-            usleep(50000);
-        }
-        return false;
-    }
+    bool wait_count(const std::string& text, int n) const { return wait_log_count(text, n, 20); }
 };
 
 TEST_F(trunk_setup_daemon, rows_reach_the_core_at_start_and_on_each_change)
@@ -83,8 +57,9 @@ TEST_F(trunk_setup_daemon, rows_reach_the_core_at_start_and_on_each_change)
     // A text that is no envelope logs its refusal: the end of what came before.
     send_all(s, "no envelope\n");
     ASSERT_TRUE(wait_count("SOAP: Unrecognized type, expect envelope", 1));
-    EXPECT_EQ(count("is disabled. Not sending registration"), 4) << "the deleted trunk starts no more" << log_text();
-    EXPECT_EQ(count("Trunk alpha is disabled"), 1);
+    EXPECT_EQ(count_in_log("is disabled. Not sending registration"), 4)
+        << "the deleted trunk starts no more" << log_text();
+    EXPECT_EQ(count_in_log("Trunk alpha is disabled"), 1);
     close(s);
 
     std::string row = slurp_file(dir + "/trunks/1.xml");
