@@ -1,8 +1,8 @@
 // calls/trunk_setup.h -- the core learns the trunks at start-up and from every
 // later change of the trunks table.
 // Owns:    the change callback of the trunks table.
-// Lock:    none at start-up (the threads do not run yet); the callback runs
-//          on the writing thread, which holds ctrl_run_mutex.
+// Lock:    ctrl_run_mutex, held by the caller at start-up and by every writer
+//          of the trunks table, on whose thread the callback runs.
 // Runs on: main at start-up; the application's threads after.
 #pragma once
 

@@ -125,8 +125,10 @@ static void start_services()
     add_cdr_columns();
     add_rates_columns();
     start_threads();
-    setup_all_trunks();
+    // The HTTP worker runs from here on: the trunks table is written under
+    // the application's lock.
     ctrl_run_mutex.lock();
+    setup_all_trunks();
     keep_alive_job.set(&http_thread_queue, rtimestamp::from_seconds(10), callback(keep_alive_timer));
     init_usage_graphs();
     open_web_listeners();

@@ -311,4 +311,25 @@ TEST_F(command_golden, bodies_are_byte_exact_and_read_back_field_for_field)
     EXPECT_EQ(texts.size(), table().size());
 }
 
+TEST_F(command_golden, no_password_reaches_the_log)
+{
+    for (int category = 0; category < 15; category++)
+        set_log_category(category, true);
+    sns_start_dialog("c", "sip:a@b", "f", "t", "", "", "", false, "", "", "", "", "", false, "u", "pw-start", "", false,
+                     "", false, false);
+    sns_set_dialog_credentials("c", "u", "pw-credentials");
+    sns_set_dialog_policy(true, false, "c", "false", "r", "u", "pw-policy", "");
+    sns_set_register_policy(true, "c", "false", "r", "u", "pw-register", "");
+    sns_set_password("c", "pw-set");
+    sns_send_password("1", "u", "pw-send");
+    trunk_setup_fields trunk;
+    trunk.name = "1";
+    trunk.password = "pw-trunk";
+    sns_setup_trunk(trunk);
+    EXPECT_EQ(take_queued().size(), 7u);
+    log_message(0, 0, "end of the builders' lines", str::null);
+    EXPECT_GE(count_lines_containing("end of the builders' lines"), 1) << "the log is on";
+    EXPECT_EQ(count_lines_containing("pw-"), 0);
+}
+
 }  // namespace command_golden_test
