@@ -1,6 +1,6 @@
-// standins/calls.h -- stand-in for the application call model (calls/) until it
-// lands: nothing on the core side sends bus texts yet, and a text that arrives
-// is dropped.
+// standins/calls.h -- stand-in for the application's end of the bus (the
+// event dispatch of calls/) until it lands: an event text that arrives is
+// dropped.
 // Owns:    nothing.
 // Lock:    as the callers hold it (ctrl_run_mutex).
 // Runs on: the HTTP worker.
