@@ -5,10 +5,10 @@
 #include "accounts/account_fields.h"
 #include "accounts/alias_index.h"
 #include "accounts/domains.h"
+#include "accounts/trunk_setup_hooks.h"
 #include "accounts/validators.h"
 #include "db/schema.h"
 #include "runtime/log.h"
-#include "standins/calls.h"
 #include "standins/webadmin.h"
 
 static const int all_rows = 0x7fffffff;
@@ -167,8 +167,7 @@ int create_account(http_session& session, const std::vector<str>& typed_names, c
     write_aliases(account_id, domain_id, type, names);
     update_domain_alias_index(domain_id);
     resolve_button_users(domain_id);
-    for (int trunk : trunks.select_rows("domain", str(domain_id, 0), all_rows, 0, false))
-        send_trunk_setup(trunk);
+    send_domain_trunk_setups(domain_id);
     session.variables["user_created"] = "true";
     session.variables["user_primary"] = names[0].typed;
     return account_id;

@@ -8,11 +8,11 @@
 #include "accounts/domains.h"
 #include "accounts/extension_fields.h"
 #include "accounts/space_words.h"
+#include "accounts/trunk_setup_hooks.h"
 #include "accounts/validators.h"
 #include "db/schema.h"
 #include "runtime/protocol_words.h"
 #include "settings/settings.h"
-#include "standins/calls.h"
 #include "standins/web.h"
 
 static const int all_rows = 0x7fffffff;
@@ -76,12 +76,6 @@ void add_domain_name(int domain_id, const str& name)
     domain_alias.set(row, "name", name, true, true);
 }
 
-void send_domain_trunks(int domain_id)
-{
-    for (int trunk : trunks.select_rows("domain", str(domain_id, 0), all_rows, 0, false))
-        send_trunk_setup(trunk);
-}
-
 }  // namespace
 
 void set_default_star_codes(int domain_id)
@@ -134,7 +128,7 @@ int create_domain(http_session& session, const str& primary_typed, const str& al
         session.variables.erase("primary_name");
         session.variables.erase("alias_name");
     }
-    send_domain_trunks(domain_id);
+    send_domain_trunk_setups(domain_id);
     rebuild_all_domain_indexes();
     return domain_id;
 }
@@ -160,5 +154,5 @@ void update_domain_numbers(int domain_id, bool resend_trunks)
     if (!resend_trunks)
         return;
     update_domain_alias_index(domain_id);
-    send_domain_trunks(domain_id);
+    send_domain_trunk_setups(domain_id);
 }

@@ -5,15 +5,14 @@
 
 #include "frame/main_loop.h"
 #include "accounts/sntp_server.h"
+#include "calls/trunk_setup.h"
 #include "db/schema_load.h"
 #include "standins/apis.h"
-#include "standins/calls.h"
 #include "standins/email.h"
 #include "standins/ivr.h"
 #include "standins/provisioning.h"
 #include "standins/starcodes.h"
 #include "standins/trunkcalls.h"
-#include "standins/webadmin.h"
 #include "frame/process.h"
 #include "settings/settings.h"
 #include "frame/threads.h"
@@ -127,8 +126,10 @@ static void start_services()
     add_rates_columns();
     start_threads();
     services_started = true;
-    setup_all_trunks();
+    // The HTTP worker runs from here on: the trunks table is written under
+    // the application's lock.
     ctrl_run_mutex.lock();
+    setup_all_trunks();
     keep_alive_job.set(&http_thread_queue, rtimestamp::from_seconds(10), callback(keep_alive_timer));
     init_usage_graphs();
     open_web_listeners();

@@ -1,11 +1,10 @@
-// standins/webadmin.h -- stand-in for the trunk set-up and the button
-// profiles of the web administration (webadmin/) until it lands.
+// standins/webadmin.h -- stand-in for the button profiles of the web
+// administration (webadmin/) until it lands.
 // Owns:    nothing.
 // Lock:    as the callers hold it (none at start-up).
 // Runs on: main.
 #pragma once
 
-void setup_all_trunks();
 // The button profiles of the domain look up again the accounts their buttons
 // name (stand-in: logs only).
 void resolve_button_users(int domain_id);

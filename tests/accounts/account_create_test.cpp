@@ -5,9 +5,17 @@
 #include <algorithm>
 
 #include "accounts/account_create.h"
+#include "accounts/trunk_setup_hooks.h"
 #include "accounts_fixture.h"
 
 namespace account_create_test {
+
+std::vector<int> trunks_sent;
+
+void record_trunk_setup(int trunk_id)
+{
+    trunks_sent.push_back(trunk_id);
+}
 
 class account_create : public accounts_test {
 protected:
@@ -21,6 +29,14 @@ protected:
         write_row("trunks", 2, {{"name", "two"}, {"domain", "3"}});
         load();
         session.level = 1;
+        trunks_sent.clear();
+        trunk_setup_calls.send_trunk_setup = record_trunk_setup;
+    }
+
+    void TearDown() override
+    {
+        trunk_setup_calls.send_trunk_setup = nullptr;
+        accounts_test::TearDown();
     }
 
     int create(const char* id, const char* domain, std::vector<str> names, const char* type = "extensions")
@@ -53,7 +69,8 @@ TEST_F(account_create, word_and_number_under_the_extension_quota)
     EXPECT_EQ(text_of(users.get(account, "type")), "extensions");
     EXPECT_EQ(text_of(users.get(account, "domain")), "3");
     EXPECT_EQ(text_of(user_alias.get(users.get(account, "alias").to_int(), "display")), "Alice");
-    EXPECT_EQ(count_logged("Stand-in called: send_trunk_setup"), 2);
+    std::sort(trunks_sent.begin(), trunks_sent.end());
+    EXPECT_EQ(trunks_sent, (std::vector<int>{1, 2})) << "both trunks of other.net, once each";
     EXPECT_EQ(domain_alias_index[3].size(), 3u) << "carol, 40 and Alice";
 
     session.variables.clear();

@@ -17,6 +17,8 @@ protected:
 
     // pbx.xml elements of the test, beside log level 9.
     virtual std::string extra_settings() const { return ""; }
+    // Files the daemon finds in its directory at start (rows, rules).
+    virtual void prepare_directory() {}
 
     void SetUp() override
     {
@@ -26,6 +28,7 @@ protected:
         callee_port = free_tcp_udp_port();
         setenv("PBX_TEST_BUS_PORT", std::to_string(bus_port).c_str(), 1);
         write_settings("<log_level>9</log_level>" + extra_settings());
+        prepare_directory();
         start(foreground_args());
         ASSERT_TRUE(wait_connect("127.0.0.1", bus_port, 20));
     }

@@ -333,6 +333,28 @@ protected:
         return false;
     }
 
+    // How many times the text stands in the log files. The log counts an
+    // immediate repeat of a line instead of writing it again.
+    int count_in_log(const std::string& text) const
+    {
+        std::string log = log_text();
+        int n = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            n++;
+        return n;
+    }
+
+    // Until the text stands at least n times in the log files.
+    bool wait_log_count(const std::string& text, int n, int seconds) const
+    {
+        for (int i = 0; i < seconds * 50; i++) {
+            if (count_in_log(text) >= n)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
     bool wait_stderr(const std::string& text, int seconds) const
     {
         for (int i = 0; i < seconds * 50; i++) {

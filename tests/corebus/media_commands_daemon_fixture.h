@@ -124,13 +124,4 @@ protected:
     }
 
     static std::string leg(const std::string& slot) { return "<CallID>" + slot + "</CallID>"; }
-
-    int count_in_log(const std::string& text) const
-    {
-        std::string log = log_text();
-        int n = 0;
-        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
-            n++;
-        return n;
-    }
 };

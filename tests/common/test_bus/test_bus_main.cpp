@@ -12,23 +12,29 @@
 //   line.encode().decode("unicode_escape")).
 // - Every event then goes to the application's dispatcher, whose stand-in
 //   handlers log the call (and the decoded record) and hand the event here.
-// - It answers events by a rule table: event name -> command body, in which
-//   "{Field}" stands for the raw text of that field of the event. The built-in
-//   rules are below; a file test-bus-rules.txt in the working directory adds
-//   or replaces rules, one a line: the event name, a TAB, the body (an empty
-//   body: no answer).
-//
-// - Its name servers answer on the port in PBX_DNS_PORT when that is set (a
-//   dnsmasq of the test, listed by a resolv.conf under PBX_HOST_ROOT).
+// - A line that starts with "!" asks for a command made by the application's
+//   own builder (calls/command_builders.h) instead: "!StartDialog", then TAB
+//   and Name=value for CallID, URI, From, To (and optionally OutboundProxy,
+//   Trunk, Codec), in any order; "!SetCell" with table, row, column and
+//   value writes that cell of the table with its change callback, as the
+//   administration does.
+// - It answers events by a rule table: event name -> command body. The
+//   built-in rules below answer with the application's builders; a file
+//   test-bus-rules.txt in the working directory adds or replaces rules, one a
+//   line: the event name, a TAB, the body, in which "{Field}" stands for the
+//   raw text of that field of the event (an empty body: no answer).
 //
 // All of it runs on the HTTP worker with ctrl_run_mutex held, where the
 // application runs: a timer polls the sockets every 10 ms.
 #include <map>
 #include <string>
 
+#include "calls/command_builders.h"
 #include "calls/sns_bus.h"
 #include "corebus/bus_envelope.h"
+#include "corebus/bus_fields.h"
 #include "corebus/corebus.h"
+#include "db/schema.h"
 #include "frame/process.h"
 #include "runtime/files.h"
 #include "runtime/timeout.h"
@@ -39,23 +45,36 @@
 
 namespace {
 
-struct rule {
+// What the application would answer, as far as the core's checks need it:
+// the body for the event's fields.
+struct built_in_rule {
     const char* event;
-    const char* body;
+    str (*answer)(const bus_fields& event);
 };
 
-// What the application would answer, as far as the core's checks need it.
-const rule built_in_rules[] = {
-    {"GetDialogPolicy", "<sns:SetDialogPolicy><CallID>{Call-ID}</CallID></sns:SetDialogPolicy>"},
-    {"GetDialogState", "<sns:SetDialogState><CallID>{Call-ID}</CallID><StateCode>404</StateCode>"
-                       "<StateReason>Not Found</StateReason></sns:SetDialogState>"},
-    {"GetRegisterPolicy", "<sns:SetRegisterPolicy><CallID>{Call-ID}</CallID><Found>false</Found>"
-                          "</sns:SetRegisterPolicy>"},
-    {"RegisterRequest", "<sns:RegisterResponse><CallID>{Call-ID}</CallID><CSeq>{CSeq}</CSeq><Code>200</Code>"
-                        "<Expires>{Expires}</Expires></sns:RegisterResponse>"},
+const built_in_rule built_in_rules[] = {
+    {"GetDialogPolicy",
+     [](const bus_fields& e) {
+         return set_dialog_policy_body(false, false, e.get("Call-ID"), str(), str(), str(), str(), str());
+     }},
+    {"GetDialogState",
+     [](const bus_fields& e) {
+         return set_dialog_state_body(e.get("Call-ID"), str(), false, false, false, str(), false, 404, "Not Found",
+                                      str(), false);
+     }},
+    {"GetRegisterPolicy",
+     [](const bus_fields& e) {
+         return set_register_policy_body(false, e.get("Call-ID"), str(), str(), str(), str(), str());
+     }},
+    {"RegisterRequest",
+     [](const bus_fields& e) {
+         return register_response_body(e.get("Call-ID"), e.get_unsigned("CSeq"), 200, "Ok", e.get_int("Expires"));
+     }},
 };
 
 line_peers bus_peers;
+// The rules of test-bus-rules.txt; they take the place of a built-in rule
+// of the same event.
 std::map<std::string, std::string> rules;
 bool rules_loaded = false;
 timeout poll_timer;
@@ -68,8 +87,6 @@ std::string std_of(const str& s)
 void load_rules()
 {
     rules_loaded = true;
-    for (const rule& r : built_in_rules)
-        rules[r.event] = r.body;
     str file = read_file("test-bus-rules.txt", true);
     while (!file.empty()) {
         std::string line = std_of(file.get_line());
@@ -107,11 +124,44 @@ void answer(const str& event, const str& fields)
 {
     if (!rules_loaded)
         load_rules();
-    auto it = rules.find(std_of(event));
-    if (it == rules.end() || it->second.empty())
+    std::string name = std_of(event);
+    auto it = rules.find(name);
+    if (it != rules.end()) {
+        if (it->second.empty())
+            return;
+        std::string command = fill(it->second, fields);
+        send_sns_command(str(command.data(), (int)command.size()));
         return;
-    std::string command = fill(it->second, fields);
-    queue_srv_message(bus_command_envelope(str(command.data(), (int)command.size())));
+    }
+    for (const built_in_rule& r : built_in_rules)
+        if (name == r.event)
+            send_sns_command(r.answer(bus_fields(fields)));
+}
+
+// "!StartDialog<TAB>CallID=...<TAB>URI=..." from a peer.
+void run_builder(const std::string& line)
+{
+    std::map<std::string, std::string> args;
+    size_t p = line.find('\t');
+    std::string command = line.substr(1, p == std::string::npos ? std::string::npos : p - 1);
+    while (p != std::string::npos) {
+        size_t next = line.find('\t', p + 1);
+        std::string item = line.substr(p + 1, next == std::string::npos ? std::string::npos : next - p - 1);
+        size_t eq = item.find('=');
+        if (eq != std::string::npos)
+            args[item.substr(0, eq)] = item.substr(eq + 1);
+        p = next;
+    }
+    auto arg = [&args](const char* name) {
+        const std::string& v = args[name];
+        return str(v.data(), (int)v.size());
+    };
+    if (command == "StartDialog")
+        sns_start_dialog(arg("CallID"), arg("URI"), arg("From"), arg("To"), arg("OutboundProxy"), str(), str(), false,
+                         str(), str(), arg("Trunk"), str(), str(), false, str(), str(), str(), false, arg("Codec"),
+                         false, false);
+    else if (command == "SetCell")
+        find_table(arg("table")).set(arg("row").to_int(), arg("column"), arg("value"), true, true);
 }
 
 void on_event(const str& text)
@@ -125,7 +175,12 @@ void poll_sockets()
 {
     if (bus_peers.listener < 0)
         bus_peers.open("PBX_TEST_BUS_PORT");
-    bus_peers.poll([](int, const std::string& line) { queue_srv_message(str(line.data(), (int)line.size())); });
+    bus_peers.poll([](int, const std::string& line) {
+        if (!line.empty() && line[0] == '!')
+            run_builder(line);
+        else
+            queue_srv_message(str(line.data(), (int)line.size()));
+    });
     poll_timer.set(&http_thread_queue, rtimestamp::from_ms(10), callback(poll_sockets));
 }
 

@@ -1,0 +1,27 @@
+// calls/trunk_setup.cpp -- the trunks at start-up and after each change.
+#include "calls/trunk_setup.h"
+
+#include "accounts/trunk_setup_hooks.h"
+#include "calls/command_builders.h"
+#include "db/schema.h"
+
+static const int all_rows = 0x7fffffff;
+
+static void trunk_row_changed(table& t, int row_id)
+{
+    if (t.get(row_id, "name").empty())
+        sns_delete_trunk(str(row_id, 0));
+    else
+        send_trunk_setup(row_id);
+}
+
+void setup_all_trunks()
+{
+    trunk_setup_calls.send_trunk_setup = send_trunk_setup;
+    for (int trunk : trunks.list_rows(all_rows, 0, false)) {
+        trunks.set(trunk, "status", str(), false, false);
+        trunks.set(trunk, "minor", str(), false, false);
+        send_trunk_setup(trunk);
+    }
+    trunks.set_change_callback(trunk_row_changed);
+}
