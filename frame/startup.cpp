@@ -15,6 +15,7 @@
 #include "accounts/registration_restore.h"
 #include "accounts/timezones.h"
 #include "calls/command_builders.h"
+#include "calls/trunk_setup.h"
 #include "corebus/corebus.h"
 #include "db/certificate_rows.h"
 #include "frame/command_line.h"
