@@ -5,6 +5,7 @@
 #include "corebus/dialog_commands.h"
 #include "corebus/dialog_state_commands.h"
 #include "corebus/media_commands.h"
+#include "corebus/registration_commands.h"
 #include "corebus/start_dialog.h"
 #include "corebus/start_t38.h"
 #include "corebus/trunk_commands.h"

@@ -1,7 +1,10 @@
 // frame/router_wiring.h -- gives the request router of sip/ the call ports,
-// the bus events and the load meter that sit above it.
-// Owns:    nothing: it fills router_port_calls, router_event_calls and
-//          router_load_calls (sip/request_router_hooks.h).
+// the bus events, the registration store and the load meter that sit above
+// it, and the registration commands of the bus the store.
+// Owns:    nothing: it fills router_port_calls, router_event_calls,
+//          router_registration_calls, router_load_calls
+//          (sip/request_router_hooks.h) and registration_command_calls
+//          (corebus/registration_commands.h).
 // Lock:    none: called once at start-up, before the threads run.
 // Runs on: main.
 #pragma once

@@ -12,6 +12,7 @@
 #include "corebus/dialog_commands.h"
 #include "corebus/dialog_state_commands.h"
 #include "corebus/media_commands.h"
+#include "corebus/registration_commands.h"
 #include "corebus/start_dialog.h"
 #include "corebus/start_t38.h"
 #include "corebus/trunk_commands.h"
@@ -127,8 +128,9 @@ TEST(command_dispatch, one_table_of_texts)
 
 TEST(command_dispatch, every_command_of_the_table_is_found_by_its_name)
 {
-    const char* names[] = {"SetRegisterPolicy", "RegisterResponse", "SendNotify", "SendNotifyTalk", "Reset",
-                           "SendMessage", "DNSRequest", "SendPassword", "SetPassword", "SendAOC"};
+    // The commands still handled by stand-ins; the others are found below.
+    const char* names[] = {"SendNotify", "SendNotifyTalk", "Reset", "SendMessage", "DNSRequest", "SendPassword",
+                           "SendAOC"};
     capture_start();
     for (const char* name : names) {
         log_message(0, 0, str::format("before %s", name), str::null);
@@ -136,6 +138,9 @@ TEST(command_dispatch, every_command_of_the_table_is_found_by_its_name)
         EXPECT_EQ(lines_after(std::string("before ") + name), std::vector<std::string>{ran(name)});
     }
     EXPECT_EQ(bus_command_find("StartDialog"), &soap_start_dialog);
+    EXPECT_EQ(bus_command_find("SetRegisterPolicy"), &soap_set_register_policy);
+    EXPECT_EQ(bus_command_find("RegisterResponse"), &soap_register_response);
+    EXPECT_EQ(bus_command_find("SetPassword"), &soap_set_password);
     EXPECT_EQ(bus_command_find("SetupTrunk"), &soap_setup_trunk);
     EXPECT_EQ(bus_command_find("DeleteTrunk"), &soap_delete_trunk);
     EXPECT_EQ(bus_command_find("ReregisterTrunk"), &soap_reregister_trunk);

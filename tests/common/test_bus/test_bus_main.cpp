@@ -15,6 +15,11 @@
 //   rules are below; a file test-bus-rules.txt in the working directory adds
 //   or replaces rules, one a line: the event name, a TAB, the body (an empty
 //   body: no answer).
+// - A RegisterRequest that its rule accepts (no Code above 299 in the
+//   answer) is also written at once as the binding's `registrations` row,
+//   found by `callid`: the reported values, `adr` the transport, `ad` and
+//   `date` the expiry granted on the wall clock and on the monotonic clock.
+//   An expiry of 0 deletes the row.
 //
 // All of it runs on the HTTP worker with ctrl_run_mutex held, where the
 // application runs: a timer polls the sockets every 10 ms.
@@ -23,8 +28,10 @@
 
 #include "corebus/bus_envelope.h"
 #include "corebus/corebus.h"
+#include "db/schema.h"
 #include "frame/process.h"
 #include "runtime/files.h"
+#include "runtime/time.h"
 #include "runtime/timeout.h"
 #include "runtime/xml.h"
 #include "tests/common/line_peers.h"
@@ -71,6 +78,11 @@ void load_rules()
     }
 }
 
+str str_of_std(const std::string& text)
+{
+    return str(text.data(), (int)text.size());
+}
+
 std::string escaped_line(const std::string& text)
 {
     std::string out;
@@ -109,6 +121,49 @@ std::string fill(const std::string& body, const str& fields)
     return out + body.substr(p);
 }
 
+// The text of the element in a filled command, "" when absent.
+std::string command_value(const std::string& command, const std::string& name)
+{
+    size_t open = command.find("<" + name + ">");
+    if (open == std::string::npos)
+        return "";
+    open += name.size() + 2;
+    return command.substr(open, command.find('<', open) - open);
+}
+
+// The binding the rule granted, as the application would keep it.
+void store_binding(const str& fields, const std::string& command)
+{
+    std::string code = command_value(command, "Code");
+    if (!code.empty() && std::stoi(code) > 299)
+        return;
+    std::string expires_text = command_value(command, "Expires");
+    int expires = expires_text.empty() ? 0 : std::stoi(expires_text);
+    str call_id = str_of_std(fill("{Call-ID}", fields));
+    std::vector<int> rows = registrations.select_rows(str("callid"), call_id, 1, 0, false);
+    if (expires == 0) {
+        if (!rows.empty())
+            registrations.delete_row(rows[0]);
+        return;
+    }
+    int row = rows.empty() ? registrations.new_row(false) : rows[0];
+    if (row == 0)
+        return;
+    const char* const reported[][2] = {{"callid", "Call-ID"}, {"from", "From"},         {"to", "To"},
+                                       {"contact", "Contact"}, {"event", "Event"},     {"parameter", "Parameters"},
+                                       {"instance", "Instance"}, {"www", "WWW"},        {"user_agent", "UserAgent"},
+                                       {"adr", "Transport"}};
+    for (const auto& column : reported)
+        registrations.set(row, str(column[0]), str_of_std(fill(std::string("{") + column[1] + "}", fields)), false,
+                          false);
+    walltime until;
+    until.set_now();
+    until.add_seconds(expires);
+    registrations.set(row, str("ad"), until.to_text(), false, false);
+    uint64_t deadline = (uint64_t)(rtimestamp::now().ns + rtimestamp::from_seconds(expires).ns);
+    registrations.set(row, str("date"), u64_to_hex(deadline), true, true);
+}
+
 void answer(const str& text)
 {
     if (!rules_loaded)
@@ -122,6 +177,8 @@ void answer(const str& text)
     if (it == rules.end() || it->second.empty())
         return;
     std::string command = fill(it->second, event.content());
+    if (std_of(xml_local_name(event.name())) == "RegisterRequest")
+        store_binding(event.content(), command);
     queue_srv_message(bus_command_envelope(str(command.data(), (int)command.size())));
 }
 
