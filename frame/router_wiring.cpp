@@ -158,6 +158,7 @@ void wire_request_router()
     fill(store.answered_identity, registration_answered_identity);
     fill(store.transport_name, registration_transport_name);
     fill(store.tapi_request, receive_tapi_request);
+    fill(registration_route_calls.find, registration_route_of);
     registration_command_hooks& commands = registration_command_calls;
     fill(commands.set_policy, registration_set_policy);
     fill(commands.answer, registration_answer);

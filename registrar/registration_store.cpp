@@ -182,6 +182,20 @@ bool registration_answered_identity(const sip_packet& request, const name_addr& 
     return false;
 }
 
+bool registration_route_of(const str& call_id, registration_route& out_route)
+{
+    auto it = reg_ins.find(call_id);
+    if (it == reg_ins.end())
+        return false;
+    const reg_in& record = it->second;
+    out_route.has_flow = record.nat;
+    out_route.socket = record.socket;
+    out_route.address = record.source;
+    out_route.transport = record.transport;
+    out_route.user_agent = record.user_agent;
+    return true;
+}
+
 void format_reg_in_status(str& out, const reg_in& record)
 {
     out += str::format("\r\nr=%d/n=%d/sp=%d/rp=%d/nc=%d", (int)record.route.size(),

@@ -22,6 +22,7 @@
 #include "sip/digest_check.h"
 #include "sip/name_addr.h"
 #include "sip/sip_packet.h"
+#include "standins/registrar.h"
 
 // Most requests a record holds, for the policy and for the application's answer.
 const int reg_in_pending_limit = 10;
@@ -107,6 +108,11 @@ digest_credentials* registration_credentials(const str& call_id);
 // True when a record under the request's source key was answered and its
 // From URI is the identity.
 bool registration_answered_identity(const sip_packet& request, const name_addr& identity);
+
+// What a call leg sent to the registration takes of it: its source,
+// transport, socket, user agent, and whether its flow is kept (nat). False
+// when there is no such registration.
+bool registration_route_of(const str& call_id, registration_route& out_route);
 
 // "\r\nr=%d/n=%d/sp=%d/rp=%d/nc=%d" of one record.
 void format_reg_in_status(str& out, const reg_in& record);
