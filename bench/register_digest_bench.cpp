@@ -10,7 +10,7 @@
 
 #include "bench/bench_daemon.h"
 #include "security/digest_response.h"
-#include "standins/registrar.h"
+#include "tests/common/registration_answers.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ void add_account()
     c.realm = str(realm);
     c.username = str(user);
     c.password = str(password);
-    registrar_accounts[str(user)] = c;
+    registration_answers_add(c);
 }
 
 // A phone's REGISTER: its own socket and Call-ID, as many phones refreshing

@@ -9,6 +9,7 @@
 #include "corebus/media_commands.h"
 #include "corebus/registration_message_commands.h"
 #include "corebus/reset_command.h"
+#include "corebus/registration_commands.h"
 #include "corebus/start_dialog.h"
 #include "corebus/start_t38.h"
 #include "corebus/trunk_commands.h"

@@ -131,8 +131,6 @@ void soap_send_refer(const str& content)
     if (dc_refused("SendRefer", fields))
         return;
     str registration = fields.get(dc_registration);
-    if (reg_ins.find(registration) == reg_ins.end())
-        return;
     // The phone's own address on both sides: the REFER asks it to call out.
     // The Call-ID is the leg's slot number, -1 for none, which is what the
     // application later recognises the call by.
@@ -143,5 +141,6 @@ void soap_send_refer(const str& content)
     sip_packet refer(dc_refer, from, party, call_id, str::null);
     refer.contacts.push_back(system_contact());
     refer.add_header(dc_refer_to, fields.get(dc_to));
+    // Nothing goes out for an unknown registration.
     route_request_to_registration(registration, refer);
 }

@@ -66,20 +66,11 @@ bool read_other_headers(const str& content, std::map<str, str>& out_headers)
     return true;
 }
 
-// Whole seconds left on the subscription when it is to this event and its
-// timer runs; -1 otherwise.
-int subscription_seconds_left(reg_in& subscription, const str& event)
-{
-    if (subscription.event != event || !subscription.expiry_timer.queue)
-        return -1;
-    int left = subscription.expiry_timer.remaining_seconds();
-    return left < 0 ? 0 : left;
-}
-
 // What both requests share: our Contact, Type and Body when given, and the
 // registration's credentials to answer a challenge; then the request goes
 // to the registration's phone.
-void send_to_registration(const str& key, sip_packet& request, const bus_fields& fields)
+void send_to_registration(const str& key, const registration_request_target& target, sip_packet& request,
+                          const bus_fields& fields)
 {
     request.contacts.push_back(system_contact());
     str body = fields.get(f_body);
@@ -87,14 +78,15 @@ void send_to_registration(const str& key, sip_packet& request, const bus_fields&
         request.content_type = fields.get(f_type);
         request.bodies.push_back(body);
     }
-    if (digest_credentials* c = registration_credentials(key)) {
-        request.auth_user = c->username;
-        request.auth_pass = c->password;
+    if (!target.auth_user.empty() || !target.auth_pass.empty()) {
+        request.auth_user = target.auth_user;
+        request.auth_pass = target.auth_pass;
     }
     route_request_to_registration(key, request);
 }
 
-void send_registration_notify(const str& key, reg_in& subscription, const bus_fields& fields)
+void send_registration_notify(const str& key, const registration_request_target& subscription,
+                              const bus_fields& fields)
 {
     str event = fields.get(f_event);
     // The NOTIFY goes back to the subscriber: our side is its address of
@@ -103,16 +95,17 @@ void send_registration_notify(const str& key, reg_in& subscription, const bus_fi
     from.set_tag(str(random_int(), 0));
     sip_packet notify(m_notify, from, subscription.from, subscription.call_id, str::null);
     notify.add_header(c_event, event);
-    int left = subscription_seconds_left(subscription, event);
+    // Active only for the event subscribed to, while its timer runs.
+    int left = subscription.event == event ? subscription.seconds_left : -1;
     if (left >= 0)
         notify.add_header(c_subscription_state, str::format("%s%d", c_subscription_state_active, left));
     else
         notify.add_header(c_subscription_state, c_subscription_state_terminated);
-    send_to_registration(key, notify, fields);
+    send_to_registration(key, subscription, notify, fields);
 }
 
-void send_request_to_registration(const str& key, const bus_fields& fields,
-                                  const std::map<str, str>& headers)
+void send_request_to_registration(const str& key, const registration_request_target& target,
+                                  const bus_fields& fields, const std::map<str, str>& headers)
 {
     name_addr from(fields.get(f_from));
     // RFC 3261 8.1.1.3: a request outside a dialog carries a From tag.
@@ -121,7 +114,7 @@ void send_request_to_registration(const str& key, const bus_fields& fields,
     sip_packet request(fields.get(f_method), from, name_addr(fields.get(f_to)), fields.get(f_call_id), str::null);
     for (const auto& [name, value] : headers)
         request.add_header(name, value);
-    send_to_registration(key, request, fields);
+    send_to_registration(key, target, request, fields);
 }
 
 }  // namespace
@@ -132,13 +125,13 @@ void soap_send_notify(const str& content)
     if (refuse_line_break("SendNotify", fields.first_line_break({"Event", "Type"})))
         return;
     str key = fields.get(f_call_id);
-    auto it = reg_ins.find(key);
-    if (it == reg_ins.end()) {
+    registration_request_target subscription;
+    if (!find_registration_request_target(key, subscription)) {
         if (log_enabled(0, 8))
             log_message(0, 8, str::format("Did not find call-id %s", key), str::null);
         return;
     }
-    send_registration_notify(key, it->second, fields);
+    send_registration_notify(key, subscription, fields);
 }
 
 void soap_send_message(const str& content)
@@ -159,11 +152,12 @@ void soap_send_message(const str& content)
     std::list<str> ids = fields.get_all(f_id);
     std::set<str> targets(ids.begin(), ids.end());
     for (const str& id : targets) {
-        if (reg_ins.find(id) == reg_ins.end()) {
+        registration_request_target target;
+        if (!find_registration_request_target(id, target)) {
             if (log_enabled(0, 8))
                 log_message(0, 8, str::format("Send Message: Did not find call-id %s", id), str::null);
             continue;
         }
-        send_request_to_registration(id, fields, headers);
+        send_request_to_registration(id, target, fields, headers);
     }
 }

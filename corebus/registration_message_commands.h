@@ -2,7 +2,8 @@
 // any dialog to registered phones and subscribers on the application's
 // behalf: SendNotify (a NOTIFY to a subscription) and SendMessage (any method
 // to one or more registrations).
-// Owns:    nothing; registrations and subscriptions are entries of reg_ins.
+// Owns:    nothing; registrations and subscriptions are records of the store,
+//          read through the stand-in find_registration_request_target.
 // Lock:    srv_run_mutex, held by the caller (the command dispatcher).
 // Runs on: the SIP worker.
 #pragma once

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "corebus/registration_commands.h"
 #include "corebus/trunk.h"
 #include "media/call_port.h"
 #include "media/conference_mixer.h"
@@ -13,14 +14,13 @@
 #include "sip/dialog_cseqs.h"
 #include "sip/pending_packets.h"
 #include "sip/sip_connection.h"
-#include "standins/registrar.h"
 
 namespace {
 
 void reset_registrations()
 {
-    reg_ins.clear();
-    ipadr2regs.clear();
+    if (registration_command_calls.clear)
+        registration_command_calls.clear();
 }
 
 // Ascending slot order; a slot the map names twice is ended once.

@@ -1,6 +1,6 @@
 // corebus/reset_command.h -- Reset: the application empties the whole server
 // core when it restarts in process (after a configuration restore).
-// Owns:    nothing; it empties reg_ins and ipadr2regs, the call ports,
+// Owns:    nothing; it empties the registration store (through its hook), the call ports,
 //          sip_connections, confmixs, pending_packets and srvtrunks with their
 //          indexes and REGISTER CSeq counters.
 // Lock:    srv_run_mutex, held by the caller (the command dispatcher) for the

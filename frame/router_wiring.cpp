@@ -7,6 +7,7 @@
 #include "corebus/dialog_events.h"
 #include "corebus/trunk_identify.h"
 #include "corebus/trunk_registration.h"
+#include "corebus/registration_commands.h"
 #include "frame/main_loop.h"
 #include "frame/threads.h"
 #include "media/call_port.h"
@@ -17,7 +18,9 @@
 #include "sip/port_traces.h"
 #include "media/leg_responses.h"
 #include "media/leg_routing.h"
+#include "registrar/register_handling.h"
 #include "sip/request_router_hooks.h"
+#include "standins/registrar.h"
 #include "sip/ua_profile.h"
 
 namespace {
@@ -106,6 +109,23 @@ int first_tftp_port()
     return tftp_read_ports.empty() ? 0 : tftp_read_ports.front().get_port();
 }
 
+bool registration_exists(const str& call_id)
+{
+    return reg_ins.count(call_id) != 0;
+}
+
+bool registration_bound_to_source(const sip_packet& request)
+{
+    auto it = reg_ins.find(request.call_id);
+    return it != reg_ins.end() && registration_bound_to(it->second, request);
+}
+
+str registration_transport_name(const str& call_id)
+{
+    auto it = reg_ins.find(call_id);
+    return it == reg_ins.end() ? str::null : it->second.transport.name();
+}
+
 } // namespace
 
 void wire_request_router()
@@ -134,6 +154,22 @@ void wire_request_router()
     fill(router_trunk_calls.find_trunk, find_trunk);
     fill(router_trunk_calls.register_response, trunk_register_response);
     fill(trunk_number_calls.to_global_number, to_global_number);
+    router_registration_hooks& store = router_registration_calls;
+    fill(store.receive, registration_receive);
+    fill(store.exists, registration_exists);
+    fill(store.bound_to_source, registration_bound_to_source);
+    fill(store.find_request, find_request_registration);
+    fill(store.find_source, find_source_registration);
+    fill(store.credentials, registration_credentials);
+    fill(store.answered_identity, registration_answered_identity);
+    fill(store.transport_name, registration_transport_name);
+    fill(store.tapi_request, receive_tapi_request);
+    fill(registration_route_calls.find, registration_route_of);
+    registration_command_hooks& commands = registration_command_calls;
+    fill(commands.set_policy, registration_set_policy);
+    fill(commands.answer, registration_answer);
+    fill(commands.set_password, registration_set_password);
+    fill(commands.clear, registration_store_clear);
     fill(router_load_calls.current_load, get_current_load);
     fill(ua_profile_calls.tftp_port, first_tftp_port);
 }

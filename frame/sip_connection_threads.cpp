@@ -8,7 +8,7 @@
 
 #include "corebus/core_events.h"
 #include "frame/process.h"
-#include "standins/registrar.h"
+#include "registrar/registration_store.h"
 #include "frame/server_core.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"

@@ -1,7 +1,7 @@
 // libFuzzer target: arbitrary datagrams through the receive filter, with the
 // records of a few sent messages in place (a challenged INVITE, an ACK, a
-// final INVITE response) and a test account in the stand-in registrar, so that
-// repetitions, keep-alives, challenges and refusals all run. No socket is
+// final INVITE response), so that repetitions, keep-alives, challenges and
+// refusals all run (the registration store has its own targets). No socket is
 // open, so nothing leaves the process.
 // Input: byte 0 picks the transport and whether the Call-ID becomes ours,
 // byte 1 the source (loopback, another IPv4 address, IPv6, a blocked one);
@@ -19,7 +19,6 @@
 #include "sip/receive_filter.h"
 #include "sip/request_router.h"
 #include "sip/transactions.h"
-#include "standins/registrar.h"
 
 namespace {
 
@@ -71,13 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2 || size > 16384)
         return 0;
-    if (registrar_accounts.empty()) {
-        digest_credentials c;
-        c.realm = str("pbx.test");
-        c.username = str("alice");
-        c.password = str("alice-secret");
-        registrar_accounts[str("alice")] = c;
-    }
     access_list_reset();
     access_list_set(string_to_ip(str(sources[3])), 32, 0);
     pending_packets.clear();

@@ -1,6 +1,7 @@
 // libFuzzer target: sequences of SIP requests on a few Call-IDs through the
-// receive filter into the request router, with the call ports, registrations
-// and the stand-in registrar of the daemon, so that loops, joined INVITEs,
+// receive filter into the request router, with the call ports and the
+// registration store of the daemon (whose questions nobody answers here;
+// registration_fuzz plays the application), so that loops, joined INVITEs,
 // CANCELs and BYEs on ports, registrations and their requests, MESSAGE
 // challenges and the admission limits all run. Nothing leaves the process:
 // every send is taken off the wire by the transactions' test seam.
@@ -27,7 +28,7 @@
 #include "sip/request_router_hooks.h"
 #include "sip/sip_words.h"
 #include "sip/transactions.h"
-#include "standins/registrar.h"
+#include "registrar/register_handling.h"
 
 namespace {
 
@@ -54,6 +55,10 @@ bool swallow_send(int, pending_packet&, const str&)
 void no_hangup_event(int, const str&, const str&) {}
 void no_mail_event(const str&, const str&, const str&, const str&) {}
 void no_message_event(const str&, const str&, const str&, const str&, const str&, const str&) {}
+void no_policy_event(const str&, const str&, const str&, const str&) {}
+void no_request_event(const register_request_report&) {}
+void no_rru_event(const str&, unsigned, const str&, const str&) {}
+void no_expires_event(const str&) {}
 
 int load_of_input()
 {
@@ -148,10 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         router_event_calls = {no_hangup_event, no_mail_event, no_message_event};
         wire_request_router();
         sip_wire_calls.send = swallow_send;
-        digest_credentials alice;
-        alice.realm = str("pbx.test");
-        alice.username = str("peer");
-        registrar_accounts[str("peer")] = alice;
+        register_event_calls = {no_policy_event, no_request_event, no_rru_event, no_expires_event};
         set_setting_raw(setting_allow_empty_passwords, str("true"));
         // Many refusals from one source must not black-list it before its BYEs.
         set_setting_raw(setting_blacklist_attempts, str("100000000"));

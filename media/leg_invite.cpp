@@ -12,9 +12,9 @@
 #include "media/leg_sdp.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
+#include "sip/request_router_hooks.h"
 #include "sip/sip_words.h"
 #include "sip/transactions.h"
-#include "standins/registrar.h"
 
 namespace {
 
@@ -108,7 +108,7 @@ void ask_state(call_port& port, const sip_packet& request)
     q.trunk = port.trunk_name;
     q.replaces = request.get_header(c_replaces, str::null);
     q.identity = request.get_header(c_preferred_identity, str::null);
-    q.id = find_request_registration(request);
+    q.id = router_find_request_registration(request);
     q.privacy = asks_identity_privacy(request);
     if (call_port_events.get_dialog_state)
         call_port_events.get_dialog_state(q);

@@ -12,7 +12,6 @@
 #include "sip/sip_connection.h"
 #include "sip/sip_words.h"
 #include "sip/transactions.h"
-#include "standins/registrar.h"
 
 sip_stack_hooks sip_stack_calls = {};
 
@@ -44,16 +43,11 @@ void authenticate_by_transport(sip_packet& request)
     str preferred = request.get_header(c_preferred_identity, str::null);
     if (!preferred.empty())
         identity.set(preferred);
-    auto range = ipadr2regs.equal_range(format_transport_address(request.transport.value, request.peer));
-    for (auto it = range.first; it != range.second; ++it) {
-        auto g = reg_ins.find(it->second);
-        if (g == reg_ins.end() || !g->second.accepted || !(g->second.from.uri() == identity.uri()))
-            continue;
-        if (log_enabled(1, 8))
-            log_message(1, 8, str("Packet authenticated by transport layer"), str::null);
-        request.authenticated = true;
+    if (!router_registration_calls.answered_identity || !router_registration_calls.answered_identity(request, identity))
         return;
-    }
+    if (log_enabled(1, 8))
+        log_message(1, 8, str("Packet authenticated by transport layer"), str::null);
+    request.authenticated = true;
 }
 
 // Tags the To of a request that opens something new. False when the request
@@ -109,10 +103,11 @@ str outbound_proxy_of(const sip_packet& request)
         if (c == sip_connections.end())
             return proxy;
         for (const str& key : c->second.registrations) {
-            auto g = reg_ins.find(key);
-            if (g == reg_ins.end())
+            str transport = router_registration_calls.transport_name ? router_registration_calls.transport_name(key)
+                                                                     : str::null;
+            if (transport.empty())
                 continue;
-            proxy = c_sipc + source + c_transporte + g->second.transport.name();
+            proxy = c_sipc + source + c_transporte + transport;
             if (log_enabled(1, 9))
                 log_message(1, 9, str::format("Using outbound proxy %s because of flow-label", proxy), str::null);
         }
@@ -198,16 +193,12 @@ void request_on_port(sip_packet& request, bool fresh)
 // authenticated.
 bool request_of_registration(sip_packet& request)
 {
-    auto g = reg_ins.find(request.call_id);
-    if (g == reg_ins.end())
+    const router_registration_hooks& store = router_registration_calls;
+    if (!store.exists || !store.exists(request.call_id))
         return false;
-    bool bound = false;
-    auto range = ipadr2regs.equal_range(format_transport_address(request.transport.value, request.peer));
-    for (auto it = range.first; it != range.second && !bound; ++it)
-        bound = it->second == request.call_id;
-    if (!bound && !request.authenticated)
+    if (!store.bound_to_source(request) && !request.authenticated)
         return false;
-    if (!receive_tapi_request(g->second, request))
+    if (!store.tapi_request || !store.tapi_request(request.call_id, request))
         router_answer(request, 500, c_not_supported);
     return true;
 }

@@ -1,18 +1,21 @@
 // sip/request_router_hooks.h -- what the request router (and the receive
 // filter and transactions beside it) need of the folders
 // above sip/: the call ports (media/), the bus events and the trunks
-// (corebus/) and the process's load meter (frame/). The frame fills every
+// (corebus/), the registration store (registrar/) and the process's load
+// meter (frame/). The frame fills every
 // entry that is still null at start-up, so a test daemon may put its own in
 // first. While an entry is null the router goes on without it: no port is
-// found or allocated, no event is sent, no trunk exists, the load is 0.
+// found or allocated, no event is sent, no trunk exists, no registration is
+// kept or found, the load is 0.
 // Owns:    router_port_calls, router_event_calls, router_trunk_calls,
-//          router_load_calls.
+//          router_load_calls, router_registration_calls.
 // Lock:    none: filled once at start-up, before the threads run; called
 //          with srv_run_mutex held.
 // Runs on: the SIP thread, the SIP connection threads and the SIP worker.
 #pragma once
 
 #include "runtime/str.h"
+#include "sip/digest_check.h"
 #include "sip/sip_packet.h"
 
 // Call ports are slots 0 .. port_slot_count - 1; every slot number the SIP
@@ -82,3 +85,32 @@ struct router_load_hooks {
     int (*current_load)();
 };
 extern router_load_hooks router_load_calls;
+
+struct router_registration_hooks {
+    // A REGISTER or SUBSCRIBE with exactly one sip or sips Contact: its
+    // record is found or made and the request handled (and answered, or held).
+    // untagged: the request came without a To tag (the router gave it one).
+    void (*receive)(sip_packet& request, bool untagged);
+    // True when a registration lives under the Call-ID.
+    bool (*exists)(const str& call_id);
+    // True when the Call-ID's registration is bound to the request's source.
+    bool (*bound_to_source)(const sip_packet& request);
+    // The Call-ID of the registration that sent the request; empty when none.
+    str (*find_request)(const sip_packet& request);
+    // The first registration bound to the request's connection or source; empty when none.
+    str (*find_source)(const sip_packet& request);
+    // The credentials that check the registration's requests; null when none.
+    digest_credentials* (*credentials)(const str& call_id);
+    // True when an answered registration under the request's source key has
+    // this identity as its From URI.
+    bool (*answered_identity)(const sip_packet& request, const name_addr& identity);
+    // The transport name of the registration; empty when there is none.
+    str (*transport_name)(const str& call_id);
+    // A request of a registration outside any dialog: true when it was taken
+    // (and answered).
+    bool (*tapi_request)(const str& call_id, const sip_packet& request);
+};
+extern router_registration_hooks router_registration_calls;
+
+// The hook's answer, or the null answer while it is not filled.
+str router_find_request_registration(const sip_packet& request);

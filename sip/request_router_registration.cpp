@@ -12,14 +12,8 @@
 #include "sip/sip_words.h"
 #include "sip/transactions.h"
 #include "sip/ua_profile.h"
-#include "standins/registrar.h"
 
 namespace {
-
-str transport_key(const sip_packet& request)
-{
-    return format_transport_address(request.transport.value, request.peer);
-}
 
 // False (answered) unless the request carries exactly one sip or sips Contact.
 bool one_contact(const sip_packet& request)
@@ -41,37 +35,6 @@ bool one_contact(const sip_packet& request)
     return false;
 }
 
-// The registration of the request's Call-ID moved to another transport or address.
-void note_address_change(const sip_packet& request, const reg_in& g)
-{
-    str text = str::format("Source address for %s has changed from %s:%s to %s:%s", request.from.get_text(),
-                           g.transport.name(), ip_port_to_string(g.address), request.transport.name(),
-                           ip_port_to_string(request.peer));
-    // The request goes into a log line and a mail: its credentials masked.
-    str attachment = mask_sip_secrets(request.text);
-    if (log_enabled(6, 3))
-        log_message(6, 3, text, attachment);
-    if (request.method == m_register && router_event_calls.admin_email)
-        router_event_calls.admin_email(get_setting_name(setting_email_address_change),
-                                       str::format("Address change for %s", request.from.uri().get_text()), text,
-                                       attachment);
-    str old_key = format_transport_address(g.transport.value, g.address);
-    auto range = ipadr2regs.equal_range(old_key);
-    for (auto it = range.first; it != range.second;)
-        it = it->second == request.call_id ? ipadr2regs.erase(it) : std::next(it);
-}
-
-// The request's source speaks for the registration of its Call-ID.
-void bind_source(const sip_packet& request)
-{
-    str key = transport_key(request);
-    auto range = ipadr2regs.equal_range(key);
-    for (auto it = range.first; it != range.second; ++it)
-        if (it->second == request.call_id)
-            return;
-    ipadr2regs.emplace(key, request.call_id);
-}
-
 } // namespace
 
 void route_registration(sip_packet& request, bool untagged)
@@ -84,34 +47,16 @@ void route_registration(sip_packet& request, bool untagged)
     }
     if (!one_contact(request))
         return;
-    auto found = reg_ins.find(request.call_id);
-    if (found == reg_ins.end() && request.method == m_subscribe && !untagged) {
+    const router_registration_hooks& store = router_registration_calls;
+    bool known = store.exists && store.exists(request.call_id);
+    if (!known && request.method == m_subscribe && !untagged) {
         sip_packet gone(410, str("Gone"), request);
         gone.add_header(c_retry_after, str("60"));
         send_packet(gone);
         return;
     }
-    bool known = found != reg_ins.end();
-    reg_in& g = reg_ins[request.call_id];
-    // A new binding starts where its REGISTER came from (the check removes it
-    // again when it fails); a known one moves only once the request passed
-    // its check, so a REGISTER that merely names a Call-ID moves nothing.
-    if (!known) {
-        g.transport = request.transport;
-        g.address = request.peer;
-        g.call_id = request.call_id;
-        bind_source(request);
-    }
-    bool moves = known && (g.transport != request.transport || g.address != request.peer);
-    if (!handle_register(g, request) || !moves)
-        return;
-    auto kept = reg_ins.find(request.call_id);
-    if (kept == reg_ins.end())
-        return;
-    note_address_change(request, kept->second);
-    kept->second.transport = request.transport;
-    kept->second.address = request.peer;
-    bind_source(request);
+    if (store.receive)
+        store.receive(request, untagged);
 }
 
 void route_message(sip_packet& request)
@@ -123,7 +68,9 @@ void route_message(sip_packet& request)
     if (trunk.empty() && !request.authenticated) {
         // Only the credentials of the registration this source speaks for
         // may let a message through to the application.
-        digest_credentials* credentials = registration_credentials(find_source_registration(request));
+        const router_registration_hooks& store = router_registration_calls;
+        digest_credentials* credentials =
+            store.find_source && store.credentials ? store.credentials(store.find_source(request)) : nullptr;
         if (!credentials) {
             router_answer(request, 403, c_authentication_required);
             return;
@@ -142,7 +89,7 @@ void route_message(sip_packet& request)
     }
     str subject = request.get_header(str("Subject"), str("s"));
     str body = request.bodies.empty() ? str::null : request.bodies[0];
-    str id = find_request_registration(request);
+    str id = router_find_request_registration(request);
     if (router_event_calls.message)
         router_event_calls.message(request.from.print(), request.to.print(), request.content_type, body, subject, id);
     router_answer(request, 200, c_ok);

@@ -1,78 +1,26 @@
-// standins/registrar.h -- stand-in for the core's registration store until it
-// lands. Removing a registration also goes to a hook that tests set.
-// The least of the store that the request router needs lives here: reg_ins
-// and ipadr2regs, handle_register that checks a REGISTER or SUBSCRIBE against
-// the test accounts of registrar_accounts (unknown accounts are refused with
-// 501 "Not Supported"), binds it and answers 200 "Ok", and the look-up of the
-// registration a request came from. No TAPI request is taken yet.
+// standins/registrar.h -- stand-in for the parts of the registration code
+// that later work owns: requests sent to registered phones (by the store's
+// records, to where the phone registered from), requests of a registration
+// outside any dialog (none taken yet), and the application's side of the
+// store (registrations rows, button profiles, and logging stand-ins).
 // The look-up of a registration by key for the first target of a call leg
 // goes to registration_route_calls: no registration is found while it is null.
-// Owns:    registration_calls, registration_route_calls, reg_ins, ipadr2regs,
-//          registrar_accounts.
-// Lock:    srv_run_mutex, held by the callers.
-// Runs on: the SIP thread, the SIP connection threads and the SIP worker.
+// Owns:    registration_route_calls.
+// Lock:    srv_run_mutex for the core's functions, ctrl_run_mutex for the
+//          application's, held by the callers.
+// Runs on: the SIP thread, the SIP connection threads and the SIP worker;
+//          the application's threads.
 #pragma once
-
-#include <map>
 
 #include "net/ip_adr.h"
 #include "net/sip_transport.h"
 #include "runtime/str.h"
-#include "runtime/timeout.h"
-#include "sip/digest_check.h"
 #include "sip/name_addr.h"
 #include "sip/sip_packet.h"
 
-struct registration_hooks {
-    void (*remove_registration)(const str& key);
-};
-extern registration_hooks registration_calls;
-
-// One registration or subscription, under the Call-ID of its REGISTER or SUBSCRIBE.
-struct reg_in {
-    ip_adr address;         // where it registered from
-    sip_transport transport;
-    str call_id;
-    name_addr from;         // of the request that made it
-    bool accepted = false;  // the binding passed its check
-    str event;
-    str account;            // key of registrar_accounts whose credentials it uses
-    timeout expiry_timer;   // runs while the binding lives; this stand-in never arms it
-};
-extern std::map<str, reg_in> reg_ins;
-// Transport address key (format_transport_address) -> registration key.
-extern std::multimap<str, str> ipadr2regs;
-
-// The credentials of a test account by the user part of its address of record
-// (the To URI of its REGISTER); their nonces live here. Empty in the daemon;
-// a test daemon fills it before start-up.
-extern std::map<str, digest_credentials> registrar_accounts;
-
-// Expires the registration with this key at once.
-void remove_registration(const str& key);
-
-// Entries of reg_ins and of ipadr2regs, for the status dump.
-int reg_in_count();
-int ipadr2regs_count();
-
-// Checks a REGISTER or SUBSCRIBE for the registration (Call-ID set by the
-// caller; transport and address set for a new one) and answers it. True when
-// the request was accepted: the caller then moves a known registration to
-// the request's source.
-bool handle_register(reg_in& registration, const sip_packet& request);
-// The key of the registration the request was sent from, by its flow or its
-// source address; empty (logged) when none.
-str find_request_registration(const sip_packet& request);
-// The first registration bound to the request's connection, else the first
-// one reached over its transport and source address; empty when none. Never
-// by Contact: a request names any Contact it likes, so only this one may pick
-// the credentials that challenge it.
-str find_source_registration(const sip_packet& request);
-// The credentials that check requests of the registration; null when it has none.
-digest_credentials* registration_credentials(const str& key);
 // A request of a registration outside any dialog: true when it was taken
 // (and answered), false when nothing was answered.
-bool receive_tapi_request(reg_in& registration, const sip_packet& request);
+bool receive_tapi_request(const str& key, const sip_packet& request);
 
 // What a call leg needs of the registration of the phone it calls.
 struct registration_route {
@@ -89,13 +37,26 @@ struct registration_route_hooks {
 extern registration_route_hooks registration_route_calls;
 
 // Sends a request outside any dialog to the phone of the registration under
-// the key; false, and nothing sent, when reg_ins has none. Stand-in: the store
-// keeps no Contact yet, so the request goes to where the phone registered
-// from, over its transport, with the To URI as Request-URI when none is set.
+// the key; false, and nothing sent, when reg_ins has none. Stand-in: the
+// request goes to where the phone registered from, over its transport, with
+// the To URI as Request-URI when none is set.
 bool route_request_to_registration(const str& key, sip_packet& request);
 
 // False when reg_ins has no registration under the key.
 bool find_registration_route(const str& key, registration_route& out_route);
+
+// What a request the application sends to a registered phone (SendNotify,
+// SendMessage) needs of the record under the key.
+struct registration_request_target {
+    name_addr from;         // the address of record
+    str call_id;
+    str event;              // the subscribed package; empty for a registration
+    int seconds_left = -1;  // on the expiry timer; -1 while it does not run
+    str auth_user;          // the credentials that answer the phone's challenge
+    str auth_pass;
+};
+// False, out untouched, when reg_ins has no record under the key.
+bool find_registration_request_target(const str& key, registration_request_target& out);
 
 // The application's side of the store: the number of live registration
 // bindings of an account: `registrations` rows with the account in `tuser`, no

@@ -17,6 +17,7 @@
 #include "corebus/media_commands.h"
 #include "corebus/registration_message_commands.h"
 #include "corebus/reset_command.h"
+#include "corebus/registration_commands.h"
 #include "corebus/start_dialog.h"
 #include "corebus/start_t38.h"
 #include "corebus/trunk_commands.h"
@@ -150,7 +151,8 @@ TEST(command_dispatch, one_table_of_texts)
 
 TEST(command_dispatch, every_command_of_the_table_is_found_by_its_name)
 {
-    const char* names[] = {"SetRegisterPolicy", "RegisterResponse", "SendPassword", "SetPassword"};
+    // The command still handled by a stand-in; the others are found below.
+    const char* names[] = {"SendPassword"};
     capture_start();
     for (const char* name : names) {
         log_message(0, 0, str::format("before %s", name), str::null);
@@ -164,6 +166,9 @@ TEST(command_dispatch, every_command_of_the_table_is_found_by_its_name)
     EXPECT_EQ(bus_command_find("SendMessage"), &soap_send_message);
     EXPECT_EQ(bus_command_find("DNSRequest"), &soap_dns_request);
     EXPECT_EQ(bus_command_find("SendAOC"), &soap_send_aoc);
+    EXPECT_EQ(bus_command_find("SetRegisterPolicy"), &soap_set_register_policy);
+    EXPECT_EQ(bus_command_find("RegisterResponse"), &soap_register_response);
+    EXPECT_EQ(bus_command_find("SetPassword"), &soap_set_password);
     EXPECT_EQ(bus_command_find("SetupTrunk"), &soap_setup_trunk);
     EXPECT_EQ(bus_command_find("DeleteTrunk"), &soap_delete_trunk);
     EXPECT_EQ(bus_command_find("ReregisterTrunk"), &soap_reregister_trunk);

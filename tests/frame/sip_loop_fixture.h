@@ -11,10 +11,27 @@
 #include "core_loop_wait.h"
 #include "frame/process.h"
 #include "frame/server_core.h"
+#include "registrar/register_event_hooks.h"
+#include "registrar/registration_store.h"
 #include "settings/settings.h"
+#include "sip/sip_connection.h"
 #include "settings/settings_catalogue.h"
 #include "tests/common/daemon_runner.h"
 #include "tests/net/dns_test_util.h"
+
+// Binds a registration record of the real store to the stream connection
+// named socket, as a REGISTER over it would (srv_run_mutex held).
+inline void bind_loop_registration(const str& socket, const char* call_id, const ip_adr& sender)
+{
+    reg_in& record = reg_ins[str(call_id)];
+    record.call_id = str(call_id);
+    record.source = sender;
+    record.transport = sip_transport(sip_transport::tcp);
+    ipadr2regs.emplace(registration_source_key(record.transport, sender), str(call_id));
+    auto c = sip_connections.find(socket);
+    if (c != sip_connections.end())
+        c->second.registrations.insert(str(call_id));
+}
 
 class sip_loop_fixture : public dns_fixture {
 protected:
@@ -45,6 +62,9 @@ protected:
             close(s);
             loop.join();
         }
+        reg_ins.clear();
+        ipadr2regs.clear();
+        register_event_calls.register_expires = event_register_expires;
         dns_fixture::TearDown();
     }
 

@@ -6,7 +6,6 @@
 
 #include "sip_loop_fixture.h"
 #include "sip/sip_connection.h"
-#include "standins/registrar.h"
 #include "sip/receive_filter.h"
 #include "tests/common/descriptors.h"
 
@@ -26,9 +25,7 @@ void record_packet(const str& socket, const str& message, const ip_adr& sender, 
     received.push_back({text_of(socket), text_of(message), text_of(transport), sender});
     if (!registration_to_bind)
         return;
-    auto c = sip_connections.find(socket);
-    if (c != sip_connections.end())
-        c->second.registrations.insert(str(registration_to_bind));
+    bind_loop_registration(socket, registration_to_bind, sender);
 }
 
 void record_removal(const str& key)
@@ -50,7 +47,7 @@ protected:
         received.clear();
         removed_registrations.clear();
         sip_receive_calls.receive = record_packet;
-        registration_calls.remove_registration = record_removal;
+        register_event_calls.register_expires = record_removal;
     }
 };
 

@@ -11,7 +11,6 @@
 #include "net/tunnel_packet.h"
 #include "runtime/encoding.h"
 #include "sip/sip_connection.h"
-#include "standins/registrar.h"
 #include "sip/receive_filter.h"
 
 namespace sip_stream_connection_test {
@@ -37,7 +36,7 @@ void on_message(const str& socket, const str& message, const ip_adr& sender, con
     ASSERT_NE(c, sip_connections.end());
     for (const char* id : {"reg-b", "reg-a"})
         if (text.find(str(id)) >= 0)
-            c->second.registrations.insert(str(id));
+            bind_loop_registration(socket, id, sender);
     if (text.find(str("Supported: outbound")) >= 0)
         sip_connection_set_outbound_flow(socket);
     str expires = text.header_value(str("Expires"), str::null, ':', str::lws);
@@ -133,13 +132,12 @@ protected:
         messages.clear();
         removed.clear();
         sip_receive_calls.receive = on_message;
-        registration_calls.remove_registration = on_removal;
+        register_event_calls.register_expires = on_removal;
     }
     void TearDown() override
     {
         sip_loop_fixture::TearDown();
         sip_receive_calls.receive = nullptr;
-        registration_calls.remove_registration = nullptr;
         access_list_reset();
     }
 

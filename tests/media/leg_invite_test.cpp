@@ -6,6 +6,7 @@
 // loop, and the state codes ring, answer, refuse or cancel the leg once.
 #include "media/leg_invite.h"
 #include "media/leg_answers.h"
+#include "sip/request_router_hooks.h"
 #include "tests/media/leg_fixture.h"
 
 namespace leg_invite_test {
@@ -24,6 +25,15 @@ void record_policy(int slot, const str& from, const str& to, const str& transpor
 void record_state(const dialog_state_query& q)
 {
     states.push_back(q);
+}
+
+// The source key of the one registration the store knows ("" for none): a
+// request from there was sent by "reg-1".
+std::string registration_source;
+str leg_invite_registration(const sip_packet& request)
+{
+    bool from_it = format_transport_address(request.transport.value, request.peer) == str_of(registration_source);
+    return from_it ? str("reg-1") : str::null;
 }
 
 const char* const offer_pcmu_pcma =
@@ -46,15 +56,14 @@ protected:
         states.clear();
         call_port_events.get_dialog_policy = record_policy;
         call_port_events.get_dialog_state = record_state;
-        reg_ins.clear();
-        ipadr2regs.clear();
+        registration_source.clear();
+        router_registration_calls.find_request = leg_invite_registration;
     }
     void TearDown() override
     {
+        router_registration_calls.find_request = nullptr;
         call_port_events.get_dialog_policy = nullptr;
         call_port_events.get_dialog_state = nullptr;
-        reg_ins.clear();
-        ipadr2regs.clear();
         leg_test::TearDown();
     }
 
@@ -121,9 +130,7 @@ TEST_F(leg_invite, the_state_is_asked_once_with_the_dialogs_fields)
         SCOPED_TRACE(c.privacy_header);
         std::string call_id = "sq" + std::to_string(++n);
         states.clear();
-        reg_ins[str("reg-1")].call_id = str("reg-1");
-        ipadr2regs.clear();
-        ipadr2regs.emplace(str_of("udp:127.0.0.1:" + std::to_string(caller->port)), str("reg-1"));
+        registration_source = "udp:127.0.0.1:" + std::to_string(caller->port);
         sip_packet invite = caller->request("INVITE", call_id.c_str(), 1,
                                            std::string(c.privacy_header) +
                                                "Replaces: abc@x;to-tag=1;from-tag=2\r\n"

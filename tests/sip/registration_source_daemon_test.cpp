@@ -134,9 +134,10 @@ TEST_F(registration_source_daemon, a_registrations_call_id_reaches_it_only_from_
 TEST_F(registration_source_daemon, a_registration_moving_to_another_source_is_logged_and_mailed_and_moves)
 {
     register_alice();
-    // The refresh comes from the other peer, with the answer to a challenge
-    // that our peer got.
-    std::string nonce = nonce_of(send_from(udp, alice_register(3)));
+    // The refresh comes from the other peer: a source other than the
+    // binding's is challenged whatever the binding's count of unchecked
+    // refreshes says, and its answer moves the binding.
+    std::string nonce = nonce_of(send_from(other, from_other(alice_register(3))));
     ASSERT_FALSE(nonce.empty());
     std::string response = oracle_digest("alice", "pbx.test", "alice-secret", "REGISTER", "sip:pbx.test", nonce);
     std::string moved = send_from(other, from_other(alice_register(4, authorization("REGISTER", "alice-secret", nonce))));
@@ -157,7 +158,7 @@ TEST_F(registration_source_daemon, a_registration_moving_to_another_source_is_lo
 TEST_F(registration_source_daemon, a_registration_stays_bound_when_a_move_fails_its_check)
 {
     register_alice();
-    std::string nonce = nonce_of(send_from(udp, alice_register(3)));
+    std::string nonce = nonce_of(send_from(other, from_other(alice_register(3))));
     ASSERT_FALSE(nonce.empty());
     std::string refused = send_from(other, from_other(alice_register(4, authorization("REGISTER", "wrong", nonce))));
     ASSERT_EQ(status_line(refused), "SIP/2.0 401 Authentication Required");

@@ -1,5 +1,5 @@
 // tests/sip/router_daemon_util.h -- the test daemon sip_router_daemon (the
-// daemon with two test accounts in the stand-in registrar) or its variant
+// daemon with two test accounts whose registration policy it answers itself) or its variant
 // sip_router_daemon_ports on free loopback ports, and a SIP peer of our own
 // on UDP and TCP that reads what it sends.
 #pragma once

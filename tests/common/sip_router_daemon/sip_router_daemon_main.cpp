@@ -1,7 +1,8 @@
 // tests/common/sip_router_daemon/sip_router_daemon_main.cpp --
-// sip_router_daemon: the daemon with two test accounts in the stand-in
-// registrar, for the tests that talk to its request router from outside.
-// Built only with the tests; started like pbx.
+// sip_router_daemon: the daemon with two test accounts, for the tests that
+// talk to its request router from outside. Built only with the tests;
+// started like pbx. It plays the application's registration answers in
+// process (tests/common/registration_answers.h) for two accounts:
 // - "alice", password "alice-secret", realm "pbx.test", any source;
 // - "bob", password "bob-secret", realm "pbx.test", only from 192.0.2.0/24,
 //   so that a request from loopback is refused.
@@ -33,7 +34,7 @@
 #include "sip/sip_words.h"
 #include "sip/transactions.h"
 #include "standins/provisioning.h"
-#include "standins/registrar.h"
+#include "tests/common/registration_answers.h"
 
 namespace {
 
@@ -128,12 +129,12 @@ int main(int argc, char** argv)
     alice.realm = str("pbx.test");
     alice.username = str("alice");
     alice.password = str("alice-secret");
-    registrar_accounts[str("alice")] = alice;
+    registration_answers_add(alice);
     digest_credentials bob = alice;
     bob.username = str("bob");
     bob.password = str("bob-secret");
     bob.trusted = str("192.0.2.0/24");
-    registrar_accounts[str("bob")] = bob;
+    registration_answers_add(bob);
     load_test_pnp_entries();
     router_load_calls.current_load = test_cpu_load;
     router_event_calls.admin_email = test_admin_email;

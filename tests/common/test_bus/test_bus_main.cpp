@@ -23,6 +23,11 @@
 //   test-bus-rules.txt in the working directory adds or replaces rules, one a
 //   line: the event name, a TAB, the body, in which "{Field}" stands for the
 //   raw text of that field of the event (an empty body: no answer).
+// - A RegisterRequest that its rule accepts (no Code above 299 in the
+//   answer) is also written at once as the binding's `registrations` row,
+//   found by `callid`: the reported values, `adr` the transport, `ad` and
+//   `date` the expiry granted on the wall clock and on the monotonic clock.
+//   An expiry of 0 deletes the row.
 //
 // All of it runs on the HTTP worker with ctrl_run_mutex held, where the
 // application runs: a timer polls the sockets every 10 ms.
@@ -37,6 +42,7 @@
 #include "db/schema.h"
 #include "frame/process.h"
 #include "runtime/files.h"
+#include "runtime/time.h"
 #include "runtime/timeout.h"
 #include "runtime/xml.h"
 #include "standins/calls_events.h"
@@ -96,6 +102,11 @@ void load_rules()
     }
 }
 
+str str_of_std(const std::string& text)
+{
+    return str(text.data(), (int)text.size());
+}
+
 // The body of the rule with each {Field} replaced by that field's raw text.
 std::string fill(const std::string& body, const str& fields)
 {
@@ -118,6 +129,49 @@ std::string fill(const std::string& body, const str& fields)
     return out + body.substr(p);
 }
 
+// The text of the element in a filled command, "" when absent.
+std::string command_value(const std::string& command, const std::string& name)
+{
+    size_t open = command.find("<" + name + ">");
+    if (open == std::string::npos)
+        return "";
+    open += name.size() + 2;
+    return command.substr(open, command.find('<', open) - open);
+}
+
+// The binding the rule granted, as the application would keep it.
+void store_binding(const str& fields, const std::string& command)
+{
+    std::string code = command_value(command, "Code");
+    if (!code.empty() && std::stoi(code) > 299)
+        return;
+    std::string expires_text = command_value(command, "Expires");
+    int expires = expires_text.empty() ? 0 : std::stoi(expires_text);
+    str call_id = str_of_std(fill("{Call-ID}", fields));
+    std::vector<int> rows = registrations.select_rows(str("callid"), call_id, 1, 0, false);
+    if (expires == 0) {
+        if (!rows.empty())
+            registrations.delete_row(rows[0]);
+        return;
+    }
+    int row = rows.empty() ? registrations.new_row(false) : rows[0];
+    if (row == 0)
+        return;
+    const char* const reported[][2] = {{"callid", "Call-ID"}, {"from", "From"},         {"to", "To"},
+                                       {"contact", "Contact"}, {"event", "Event"},     {"parameter", "Parameters"},
+                                       {"instance", "Instance"}, {"www", "WWW"},        {"user_agent", "UserAgent"},
+                                       {"adr", "Transport"}};
+    for (const auto& column : reported)
+        registrations.set(row, str(column[0]), str_of_std(fill(std::string("{") + column[1] + "}", fields)), false,
+                          false);
+    walltime until;
+    until.set_now();
+    until.add_seconds(expires);
+    registrations.set(row, str("ad"), until.to_text(), false, false);
+    uint64_t deadline = (uint64_t)(rtimestamp::now().ns + rtimestamp::from_seconds(expires).ns);
+    registrations.set(row, str("date"), u64_to_hex(deadline), true, true);
+}
+
 // The application's dispatcher has read the event; its stand-in handler
 // hands over the event's name and raw content.
 void answer(const str& event, const str& fields)
@@ -125,17 +179,22 @@ void answer(const str& event, const str& fields)
     if (!rules_loaded)
         load_rules();
     std::string name = std_of(event);
+    std::string command;
     auto it = rules.find(name);
     if (it != rules.end()) {
         if (it->second.empty())
             return;
-        std::string command = fill(it->second, fields);
-        send_sns_command(str(command.data(), (int)command.size()));
-        return;
+        command = fill(it->second, fields);
+    } else {
+        for (const built_in_rule& r : built_in_rules)
+            if (name == r.event)
+                command = std_of(r.answer(bus_fields(fields)));
+        if (command.empty())
+            return;
     }
-    for (const built_in_rule& r : built_in_rules)
-        if (name == r.event)
-            send_sns_command(r.answer(bus_fields(fields)));
+    if (name == "RegisterRequest")
+        store_binding(fields, command);
+    send_sns_command(str_of_std(command));
 }
 
 // "!StartDialog<TAB>CallID=...<TAB>URI=..." from a peer.

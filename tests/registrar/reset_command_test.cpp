@@ -7,9 +7,11 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include "corebus/registration_commands.h"
 #include "corebus/trunk.h"
 #include "media/conference_mixer.h"
 #include "net/dns_resolver.h"
+#include "registrar/registration_store.h"
 #include "sip/dialog_cseqs.h"
 #include "sip/pending_packets.h"
 #include "sip/sip_connection.h"
@@ -31,6 +33,7 @@ protected:
         ipadr2regs.clear();
         confmixs.clear();
         sip_connections.clear();
+        registration_command_calls.clear = registration_store_clear;
     }
     void TearDown() override
     {

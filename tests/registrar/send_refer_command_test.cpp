@@ -2,6 +2,7 @@
 // it (From = To = the phone's address, Call-ID the leg's slot number, our
 // Contact, Refer-To the target), nothing for an unknown registration, and a
 // refused text with a line break.
+#include "registrar/registration_store.h"
 #include "tests/corebus/dialog_command_fixture.h"
 
 namespace send_refer_command_test {
@@ -16,9 +17,9 @@ protected:
         reg_ins.clear();
         reg_in& r = reg_ins[str("reg-1@phone")];
         r.call_id = str("reg-1@phone");
-        r.address = ip_adr(string_to_ip(str("127.0.0.1")), phone->port);
+        r.source = ip_adr(string_to_ip(str("127.0.0.1")), phone->port);
         r.transport = sip_transport(sip_transport::udp);
-        r.accepted = true;
+        r.answered = true;
     }
     void TearDown() override
     {

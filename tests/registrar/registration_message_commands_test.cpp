@@ -4,6 +4,7 @@
 // of the subscribed event; unknown IDs logged and skipped; a text that would
 // break a header line, an OtherHeader name or a Method that is not a token:
 // nothing sent, a log line.
+#include "registrar/registration_store.h"
 #include "tests/corebus/dialog_command_fixture.h"
 
 namespace registration_message_commands_test {
@@ -33,11 +34,10 @@ protected:
     {
         reg_in& r = reg_ins[str(key)];
         r.call_id = str(key);
-        r.address = ip_adr(string_to_ip(str("127.0.0.1")), phone.port);
+        r.source = ip_adr(string_to_ip(str("127.0.0.1")), phone.port);
         r.transport = sip_transport(sip_transport::udp);
         r.from = name_addr(str(from));
         r.event = str(event);
-        r.accepted = true;
         return r;
     }
     static std::string message_fields(const std::string& ids, const std::string& extra = "")
@@ -157,9 +157,9 @@ TEST_F(registration_messages, notify_states_the_subscription_of_its_event)
     for (const auto& r : rows) {
         SCOPED_TRACE(r.why);
         if (r.timer_runs)
-            subscription.expiry_timer.set(&sip_thread_queue, rtimestamp::from_seconds(300), callback());
+            subscription.expiry.set(&sip_thread_queue, rtimestamp::from_seconds(300), callback());
         else
-            subscription.expiry_timer.cancel();
+            subscription.expiry.cancel();
         run_command("SendNotify", field("CallID", "sub-a@phone") + field("Event", r.event) +
                                       field("Type", "application/dialog-info+xml") + field("Body", "&lt;x/&gt;"));
         std::string m = phone_a->receive_method("NOTIFY");
@@ -171,7 +171,7 @@ TEST_F(registration_messages, notify_states_the_subscription_of_its_event)
         EXPECT_EQ(header(m, "Content-Type"), "application/dialog-info+xml");
         EXPECT_EQ(body_of(m), "<x/>");
     }
-    subscription.expiry_timer.cancel();
+    subscription.expiry.cancel();
 }
 
 TEST_F(registration_messages, notify_to_an_unknown_subscription_or_with_a_broken_text_sends_nothing)

@@ -1,0 +1,437 @@
+// registrar/register_handling.cpp -- REGISTER and SUBSCRIBE handling of the
+// server core (see the header).
+#include "registrar/register_handling.h"
+
+#include "accounts/date_texts.h"
+#include "net/access_list.h"
+#include "runtime/log.h"
+#include "runtime/protocol_words.h"
+#include "runtime/random.h"
+#include "settings/settings.h"
+#include "settings/settings_catalogue.h"
+#include "sip/sip_connection.h"
+#include "sip/sip_words.h"
+#include "sip/transactions.h"
+
+#include <algorithm>
+
+namespace {
+
+// Limits of the expiry a refresh gets, read from the settings whenever a
+// request is reported (the refresh path answers without asking anyone).
+int refresh_min_expires = 30;
+int refresh_max_expires = 360;
+
+// Unanswered or challenged records go after this; rejected ones sooner.
+const int pending_record_seconds = 15;
+const int rejected_record_seconds = 1;
+
+void arm_expiry(reg_in& record, int seconds)
+{
+    record.expiry.set(&sip_thread_queue, rtimestamp::from_seconds(seconds),
+                      callback(&remove_registration, record.call_id));
+}
+
+void reload_expiry_limits()
+{
+    refresh_min_expires = std::max(1, get_setting(setting_min_expires).to_int());
+    refresh_max_expires = std::max(refresh_min_expires, get_setting(setting_max_expires).to_int());
+}
+
+bool is_number(const str& text)
+{
+    if (text.empty())
+        return false;
+    const u8* p = text.bytes();
+    for (int i = 0; i < text.length(); i++)
+        if (p[i] < '0' || p[i] > '9')
+            return false;
+    return true;
+}
+
+str scheme_of(const name_addr& contact)
+{
+    return contact.uri().scheme().to_lower();
+}
+
+// The device's web address: a WWW-Contact (an https one preferred), else a
+// Contact whose scheme is http or https.
+str web_contact(const sip_packet& request)
+{
+    str www;
+    for (const str& value : request.get_header_values(str("WWW-Contact"), str::null, true, ',')) {
+        str uri = name_addr(value.trim(str::lws)).uri().get_text();
+        if (www.empty() || uri.left(5) == str("https"))
+            www = uri;
+    }
+    if (!www.empty())
+        return www;
+    for (const name_addr& contact : request.contacts) {
+        str scheme = scheme_of(contact);
+        if (scheme == str("sip") || scheme == str("sips"))
+            continue;
+        str text = contact.get_text();
+        if (text.left(1) == str("<"))
+            text = text.substr(1, text.length() - 2);
+        str word = text.field(0, ':');
+        if ((word == str("http") && www.empty()) || word == str("https"))
+            www = text;
+    }
+    return www;
+}
+
+// The port of a Via's sent-by, empty when it names none.
+str sent_by_port(const str& via)
+{
+    str sent_by = via.field(0, ';').trim(str::lws);
+    int blank = sent_by.find(str(" "));
+    if (blank >= 0)
+        sent_by = sent_by.substr(blank + 1).trim(str::lws);
+    int bracket = sent_by.find(str("]"));
+    str host_port = bracket >= 0 ? sent_by.substr(bracket + 1) : sent_by;
+    int colon = host_port.find(str(":"));
+    return colon >= 0 ? host_port.substr(colon + 1).trim(str::lws) : str::null;
+}
+
+void bind_to_connection(const reg_in& record, const sip_packet& request, bool outbound_flow)
+{
+    auto c = sip_connections.find(ip_port_to_string(request.peer));
+    if (c == sip_connections.end())
+        return;
+    c->second.registrations.insert(record.call_id);
+    if (outbound_flow)
+        c->second.outbound_flow = true;
+}
+
+void note_supported(reg_in& record, const str& supported)
+{
+    for (int i = 0;; i++) {
+        str item = supported.field(i, ',').field(0, ';').trim(str::lws);
+        if (item.empty())
+            return;
+        if (item.equals_nocase("outbound"))
+            record.outbound = true;
+        else if (item.equals_nocase("path"))
+            record.path = true;
+    }
+}
+
+// Decides whether the flow needs keeping (outbound, or a NAT between us and
+// the phone) and binds a stream flow's record to its connection.
+void detect_flow(reg_in& record, const sip_packet& request, const name_addr& contact)
+{
+    if (record.outbound) {
+        record.nat = true;
+        if (request.transport.is_stream())
+            bind_to_connection(record, request, true);
+        return;
+    }
+    record.nat = false;
+    bool examine = request.vias.size() == 1 ||
+                   (request.vias.size() > 1 && get_setting(setting_register_via_count) == str("false"));
+    if (!examine)
+        return;
+    if (request.transport.is_stream()) {
+        record.nat = is_number(get_setting(setting_nat_tcp)) || !contact.get_param(str("reg-id")).empty();
+        if (record.nat)
+            bind_to_connection(record, request, false);
+        return;
+    }
+    const str& via = request.vias.front();
+    str rport = get_header_param(via, str("rport"));
+    record.nat = !get_header_param(via, str("received")).empty() || (!rport.empty() && rport != sent_by_port(via));
+}
+
+// Keeps a copy of the request; past the limit the oldest is dropped
+// unanswered, logged with the count (pattern: one %d).
+void hold_request(std::list<sip_packet>& held, const sip_packet& request, const char* pattern)
+{
+    held.push_back(request);
+    int count = (int)held.size();
+    if (count <= reg_in_pending_limit)
+        return;
+    if (log_enabled(1, 4))
+        log_message(1, 4, str::format(pattern, count), str::null);
+    held.pop_front();
+}
+
+void send_refusal(const sip_packet& request, int code, const str& reason)
+{
+    sip_packet refusal(code, reason, request);
+    if (code >= 400 && code <= 499)
+        refusal.add_header(c_retry_after, str("3600"));
+    send_packet(refusal);
+}
+
+// The policy gate and the Digest check. True when the request goes on;
+// out_fresh is set when it passed a fresh credentials check.
+bool pass_gate(reg_in& record, sip_packet& request, bool& out_fresh)
+{
+    out_fresh = false;
+    if (!record.policy_known) {
+        if (!record.policy_asked) {
+            record.policy_asked = true;
+            register_event_calls.get_register_policy(record.call_id, request.from.get_text(), request.to.get_text(),
+                                                     request_source_key(request));
+        }
+        hold_request(record.security_pending, request, "Security has %d pending packets");
+        return false;
+    }
+    if (!record.found) {
+        send_packet(sip_packet(404, c_not_found, request));
+        arm_expiry(record, rejected_record_seconds);
+        return false;
+    }
+    // A request from another source than the binding's proves nothing by its
+    // Call-ID alone: it is checked whatever the count says.
+    if (record.unchecked <= 0 || !registration_bound_to(record, request)) {
+        sip_packet refusal;
+        if (check_credentials(request, record.credentials, refusal)) {
+            if (refusal.code != 0)
+                send_packet(refusal);
+            arm_expiry(record, pending_record_seconds);
+            return false;
+        }
+        arm_expiry(record, rejected_record_seconds);
+        record.unchecked = 96 + (random_int() & 63);
+        record.send_date = true;
+        out_fresh = true;
+    }
+    record.unchecked--;
+    return true;
+}
+
+void handle_contact(reg_in& record, sip_packet& request, const name_addr& contact, const str& www)
+{
+    bool subscribe = request.method == m_subscribe;
+    if (request.to.tag().empty())
+        request.to.set_tag(str(random_int(), 0));
+    if (record.from.empty())
+        record.from = request.from;
+    if (record.to.empty())
+        record.to = request.to;
+    if (record.call_id.empty())
+        record.call_id = request.call_id;
+    const std::vector<name_addr>& hops = subscribe ? request.record_routes : request.paths;
+    if (subscribe) {
+        str event = request.get_header(c_event, str("o"));
+        record.event = event.field(0, ';').trim(str(" \t")).to_lower();
+        int semicolon = event.find(str(";"));
+        record.event_params = semicolon >= 0 ? event.substr(semicolon + 1).trim(str::lws) : str::null;
+    } else {
+        record.event = str::null;
+    }
+    record.route = hops;
+    record.route.push_back(contact);
+    record.socket = request.socket;
+    bool fresh = false;
+    if (!pass_gate(record, request, fresh))
+        return;
+    registration_move_source(record, request);
+    str supported = joined_header_values(request, c_supported, str("k"));
+    str proxy_require = joined_header_values(request, c_proxy_require, str::null);
+    str user_agent = request.get_header(c_user_agent, str::null);
+    if (!user_agent.empty())
+        record.user_agent = user_agent;
+    note_supported(record, supported);
+    detect_flow(record, request, contact);
+
+    str contact_text;
+    for (const name_addr& hop : hops)
+        contact_text += hop.get_text() + str(",");
+    contact_text += contact.get_text();
+    str expires_text;
+    if (!subscribe)
+        expires_text = contact.get_param(c_expires.to_lower());
+    if (expires_text.empty())
+        expires_text = request.expires;
+    if (expires_text.empty())
+        expires_text = str("3600");
+    str instance = subscribe ? str::null : contact.get_param(str("+sip.instance"));
+    if (record.nat && !record.outbound && expires_text.to_int() != 0) {
+        str nat_expires = get_setting(request.transport.is_udp() ? setting_nat_udp : setting_nat_tcp);
+        if (is_number(nat_expires))
+            expires_text = nat_expires;
+    }
+    str values[reg_in_reported_count] = {request_source_key(request), request.from.get_text(), request.to.get_text(),
+                                         contact_text, record.event, record.event_params, instance, www,
+                                         record.user_agent, supported, proxy_require};
+    str body = request.bodies.empty() ? str::null : request.bodies.front();
+    bool same = true;
+    for (int i = 0; i < reg_in_reported_count && same; i++)
+        same = values[i] == record.reported[i];
+    int expires = expires_text.to_int();
+    if (!fresh && same && expires > 0) {
+        register_event_calls.rru(record.call_id, request.cseq, expires_text, body);
+        record.expires = std::min(std::max(expires, refresh_min_expires), refresh_max_expires);
+        send_register_ok(record, request, eventlist_require(request));
+        return;
+    }
+    reload_expiry_limits();
+    hold_request(record.register_pending, request, "%d registration messages pending");
+    register_request_report report;
+    report.transport = values[0];
+    report.from = values[1];
+    report.to = values[2];
+    report.call_id = record.call_id;
+    report.cseq = request.cseq;
+    report.expires = expires_text;
+    report.contact = contact_text;
+    report.event = record.event;
+    report.parameters = record.event_params;
+    report.instance = instance;
+    report.www = www;
+    report.user_agent = record.user_agent;
+    report.supported = supported;
+    report.proxy_require = proxy_require;
+    report.body = body;
+    register_event_calls.register_request(report);
+    for (int i = 0; i < reg_in_reported_count; i++)
+        record.reported[i] = values[i];
+}
+
+} // namespace
+
+str joined_header_values(const sip_packet& request, const str& name, const str& compact)
+{
+    str joined;
+    for (const str& value : request.get_header_values(name, compact, true, ',')) {
+        if (!joined.empty())
+            joined += str(",");
+        joined += value;
+    }
+    return joined;
+}
+
+str eventlist_require(const sip_packet& request)
+{
+    str event = request.get_header(c_event, str("o")).field(0, ';').trim(str::lws);
+    if (!event.equals_nocase("dialog"))
+        return str::null;
+    for (const str& option : request.get_header_values(c_supported, str("k"), true, ','))
+        if (option.trim(str::lws).equals_nocase("eventlist"))
+            return c_eventlist;
+    return str::null;
+}
+
+void registration_receive(sip_packet& request, bool untagged)
+{
+    if (untagged)
+        request.to.set_tag(str(random_int(), 0));
+    handle_register(registration_find_or_create(request), request);
+}
+
+void handle_register(reg_in& record, sip_packet& request)
+{
+    if (!record.expiry.queue)
+        arm_expiry(record, pending_record_seconds);
+    str www = web_contact(request);
+    for (const name_addr& contact : request.contacts) {
+        str scheme = scheme_of(contact);
+        if (scheme != str("sip") && scheme != str("sips"))
+            continue;
+        // A copy: the request's lists may change under a tag given below.
+        name_addr own = contact;
+        handle_contact(record, request, own, www);
+    }
+}
+
+void register_response(reg_in& record, unsigned cseq, int code, const str& explanation, int expires)
+{
+    auto held = record.register_pending.begin();
+    while (held != record.register_pending.end() && held->cseq != cseq)
+        ++held;
+    if (held == record.register_pending.end()) {
+        if (log_enabled(1, 4))
+            log_message(1, 4, str::format("RegisterResponse %d not found", (int)cseq), str::null);
+        return;
+    }
+    if (code > 299) {
+        send_refusal(*held, code, explanation);
+        arm_expiry(record, rejected_record_seconds);
+    } else {
+        record.expires = expires;
+        send_register_ok(record, *held, eventlist_require(*held));
+    }
+    record.register_pending.erase(held);
+}
+
+void send_register_ok(reg_in& record, const sip_packet& request, const str& required)
+{
+    arm_expiry(record, record.expires == 0 ? 0 : record.expires + pending_record_seconds);
+    record.answered = true;
+    int contact_expires = record.expires == 0 ? 0 : record.expires + random_int() % 5 - 2;
+    register_access_attempt(rtimestamp::now(), request.peer.adr, true, str::null);
+    sip_packet ok(200, c_ok, request);
+    if (record.event.empty()) {
+        if (record.expires > 0) {
+            for (const name_addr& contact : request.contacts) {
+                name_addr bare(contact.uri());
+                bare.set_param(c_expires.to_lower(), str(contact_expires, 0));
+                ok.contacts.push_back(bare);
+            }
+            if (!request.transport.is_udp())
+                sip_connection_raise_timeout(request.socket, contact_expires + 8);
+        }
+    } else {
+        ok.expires = str(contact_expires, 0);
+        ok.contacts.push_back(name_addr(str("<sip:{x-pre-adr}:{x-pre-port};transport={x-pre-trans}>")));
+    }
+    if (record.outbound)
+        ok.add_header(c_require, c_outbound);
+    if (record.path)
+        ok.add_header(c_supported, c_path);
+    if (record.send_date) {
+        walltime now;
+        now.set_now();
+        ok.add_header(str("Date"), format_rfc1123_date((uint32_t)(now.ms / 1000)));
+        record.send_date = false;
+    }
+    if (!required.empty())
+        ok.add_header(c_require, required);
+    ok.socket = record.socket;
+    send_packet(ok);
+}
+
+void registration_set_policy(const str& call_id, bool found, const str& trusted, const str& realm,
+                             const str& username, const str& password, bool challenge_refresh)
+{
+    auto it = reg_ins.find(call_id);
+    if (it == reg_ins.end()) {
+        if (log_enabled(1, 4))
+            log_message(1, 4, str("SetRegisterPolicy: Call-ID not found"), str::null);
+        return;
+    }
+    reg_in& record = it->second;
+    record.policy_known = true;
+    record.found = found;
+    if (found) {
+        record.credentials.trusted = trusted;
+        record.credentials.realm = realm;
+        record.credentials.username = username;
+        record.credentials.password = password;
+        record.challenge_refresh = challenge_refresh;
+    }
+    std::list<sip_packet> held;
+    held.swap(record.security_pending);
+    for (sip_packet& request : held)
+        handle_register(record, request);
+}
+
+void registration_answer(const str& call_id, unsigned cseq, int code, const str& explanation, int expires)
+{
+    auto it = reg_ins.find(call_id);
+    if (it == reg_ins.end()) {
+        if (log_enabled(9, 7))
+            log_message(9, 7, str::format("RegisterResponse: Can't find Call-ID %s", call_id), str::null);
+        return;
+    }
+    register_response(it->second, cseq, code, explanation, expires);
+}
+
+void registration_set_password(const str& call_id, const str& password)
+{
+    auto it = reg_ins.find(call_id);
+    if (it != reg_ins.end())
+        it->second.credentials.password = password;
+}

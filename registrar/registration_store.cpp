@@ -1,0 +1,228 @@
+// registrar/registration_store.cpp -- the records, their source index, their
+// removal and the look-ups of the registration behind a request (see the header).
+#include "registrar/registration_store.h"
+
+#include "registrar/register_event_hooks.h"
+#include "runtime/log.h"
+#include "runtime/random.h"
+#include "settings/settings.h"
+#include "settings/settings_catalogue.h"
+#include "sip/dialog_cseqs.h"
+#include "sip/request_router_hooks.h"
+#include "sip/sip_connection.h"
+#include "sip/sip_trace.h"
+#include "sip/sip_words.h"
+
+std::map<str, reg_in> reg_ins;
+std::multimap<str, str> ipadr2regs;
+
+notify_callid::notify_callid() : call_id(random_string(8) + str("@pbx")) {}
+
+void reg_in::clear_notify_callids()
+{
+    for (auto& entry : notify_callids)
+        remove_dialog_cseq(entry.second.call_id, to.tag());
+    notify_callids.clear();
+}
+
+str registration_source_key(const sip_transport& transport, const ip_adr& source)
+{
+    return format_transport_address(transport.value, source);
+}
+
+str request_source_key(const sip_packet& request)
+{
+    return registration_source_key(request.transport, request.peer);
+}
+
+static void index_erase(const str& key, const str& call_id)
+{
+    auto range = ipadr2regs.equal_range(key);
+    for (auto it = range.first; it != range.second;)
+        it = it->second == call_id ? ipadr2regs.erase(it) : std::next(it);
+}
+
+static void index_insert(const str& key, const str& call_id)
+{
+    auto range = ipadr2regs.equal_range(key);
+    for (auto it = range.first; it != range.second; ++it)
+        if (it->second == call_id)
+            return;
+    ipadr2regs.emplace(key, call_id);
+}
+
+// The record leaves the connection it was bound to (a stream source only).
+static void connection_forget(const reg_in& record)
+{
+    if (!record.transport.is_stream())
+        return;
+    auto c = sip_connections.find(ip_port_to_string(record.source));
+    if (c != sip_connections.end())
+        c->second.registrations.erase(record.call_id);
+}
+
+reg_in& registration_find_or_create(const sip_packet& request)
+{
+    auto found = reg_ins.find(request.call_id);
+    if (found != reg_ins.end())
+        return found->second;
+    reg_in& record = reg_ins[request.call_id];
+    record.call_id = request.call_id;
+    record.transport = request.transport;
+    record.source = request.peer;
+    index_insert(request_source_key(request), request.call_id);
+    return record;
+}
+
+bool registration_bound_to(const reg_in& record, const sip_packet& request)
+{
+    return record.transport == request.transport && record.source == request.peer;
+}
+
+// A registration answered from somewhere else: worth the administrator's eye,
+// since a stolen password looks like this.
+static void note_address_change(const reg_in& record, const sip_packet& request)
+{
+    str text = str::format("Source address for %s has changed from %s:%s to %s:%s", request.from.get_text(),
+                           record.transport.name(), ip_port_to_string(record.source), request.transport.name(),
+                           ip_port_to_string(request.peer));
+    // The request goes into a log line and a mail: its credentials masked.
+    str attachment = mask_sip_secrets(request.text);
+    if (log_enabled(6, 3))
+        log_message(6, 3, text, attachment);
+    if (request.method == m_register && router_event_calls.admin_email)
+        router_event_calls.admin_email(get_setting_name(setting_email_address_change),
+                                       str::format("Address change for %s", request.from.uri().get_text()), text,
+                                       attachment);
+}
+
+void registration_move_source(reg_in& record, const sip_packet& request)
+{
+    if (registration_bound_to(record, request))
+        return;
+    note_address_change(record, request);
+    connection_forget(record);
+    index_erase(registration_source_key(record.transport, record.source), record.call_id);
+    record.transport = request.transport;
+    record.source = request.peer;
+    index_insert(request_source_key(request), record.call_id);
+}
+
+void remove_registration(const str& call_id)
+{
+    // A copy: the argument may be the key of the record about to go.
+    str key = call_id;
+    auto it = reg_ins.find(key);
+    if (it == reg_ins.end()) {
+        if (log_enabled(1, 4))
+            log_message(1, 4, str::format("Cannot find registration %s", key), str::null);
+        return;
+    }
+    reg_in& record = it->second;
+    remove_dialog_cseq(key, record.to.tag());
+    record.clear_notify_callids();
+    register_event_calls.register_expires(record.call_id);
+    index_erase(registration_source_key(record.transport, record.source), key);
+    connection_forget(record);
+    reg_ins.erase(it);
+}
+
+str find_request_registration(const sip_packet& request)
+{
+    str match;
+    int matches = 0;
+    auto range = ipadr2regs.equal_range(request_source_key(request));
+    for (auto it = range.first; it != range.second; ++it) {
+        auto record = reg_ins.find(it->second);
+        if (record == reg_ins.end() || record->second.from.uri().user() != request.from.uri().user())
+            continue;
+        matches++;
+        match = it->second;
+    }
+    if (matches > 1) {
+        if (log_enabled(1, 5))
+            log_message(1, 5, str("Cannot determine from what registration the request was sent"), str::null);
+        return str::null;
+    }
+    return match;
+}
+
+str find_source_registration(const sip_packet& request)
+{
+    if (request.transport.is_stream()) {
+        auto c = sip_connections.find(ip_port_to_string(request.peer));
+        if (c != sip_connections.end())
+            for (const str& key : c->second.registrations)
+                if (reg_ins.count(key))
+                    return key;
+    }
+    auto range = ipadr2regs.equal_range(request_source_key(request));
+    for (auto it = range.first; it != range.second; ++it)
+        if (reg_ins.count(it->second))
+            return it->second;
+    return str::null;
+}
+
+digest_credentials* registration_credentials(const str& call_id)
+{
+    auto it = reg_ins.find(call_id);
+    if (it == reg_ins.end() || !it->second.found)
+        return nullptr;
+    return &it->second.credentials;
+}
+
+bool registration_answered_identity(const sip_packet& request, const name_addr& identity)
+{
+    auto range = ipadr2regs.equal_range(request_source_key(request));
+    for (auto it = range.first; it != range.second; ++it) {
+        auto record = reg_ins.find(it->second);
+        if (record != reg_ins.end() && record->second.answered && record->second.from.uri() == identity.uri())
+            return true;
+    }
+    return false;
+}
+
+bool registration_route_of(const str& call_id, registration_route& out_route)
+{
+    auto it = reg_ins.find(call_id);
+    if (it == reg_ins.end())
+        return false;
+    const reg_in& record = it->second;
+    out_route.has_flow = record.nat;
+    out_route.socket = record.socket;
+    out_route.address = record.source;
+    out_route.transport = record.transport;
+    out_route.user_agent = record.user_agent;
+    return true;
+}
+
+void format_reg_in_status(str& out, const reg_in& record)
+{
+    out += str::format("\r\nr=%d/n=%d/sp=%d/rp=%d/nc=%d", (int)record.route.size(),
+                       (int)record.credentials.nonces.size(), (int)record.security_pending.size(),
+                       (int)record.register_pending.size(), (int)record.notify_callids.size());
+}
+
+void format_reg_ins(str& out)
+{
+    srv_run_mutex.lock();
+    for (const auto& entry : reg_ins)
+        format_reg_in_status(out, entry.second);
+    srv_run_mutex.unlock();
+}
+
+void registration_store_clear()
+{
+    reg_ins.clear();
+    ipadr2regs.clear();
+}
+
+int reg_in_count()
+{
+    return (int)reg_ins.size();
+}
+
+int ipadr2regs_count()
+{
+    return (int)ipadr2regs.size();
+}

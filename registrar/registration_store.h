@@ -1,0 +1,125 @@
+// registrar/registration_store.h -- the server core's registration bindings
+// and SUBSCRIBE dialogs that phones opened towards us: one reg_in per Call-ID
+// of the REGISTER or SUBSCRIBE that made it, indexed by its source.
+// Owns:    reg_ins, ipadr2regs, and each record's timer and held requests.
+// Lock:    srv_run_mutex, held by every caller; format_reg_ins takes it itself.
+// Runs on: the SIP thread and the SIP connection threads (requests), the SIP
+//          worker (sip_thread_queue: the expiry timers and the bus commands).
+//
+// Invariant: every record has exactly one ipadr2regs entry, under the source
+// key (transport name ":" address) of its transport and source, and no
+// (key, Call-ID) pair is there twice.
+#pragma once
+
+#include <list>
+#include <map>
+#include <vector>
+
+#include "net/ip_adr.h"
+#include "net/sip_transport.h"
+#include "runtime/str.h"
+#include "runtime/timeout.h"
+#include "sip/digest_check.h"
+#include "sip/name_addr.h"
+#include "sip/sip_packet.h"
+#include "standins/registrar.h"
+
+// Most requests a record holds, for the policy and for the application's answer.
+const int reg_in_pending_limit = 10;
+
+// The Call-ID of the NOTIFY requests sent to a phone for one event: drawn
+// once when the entry is made, the same on every later look-up.
+struct notify_callid {
+    str call_id;
+    notify_callid();
+};
+
+// The eleven values last reported with RegisterRequest, in the order of
+// reg_in::reported; a refresh that repeats all of them is answered at once.
+const int reg_in_reported_count = 11;
+
+struct reg_in {
+    std::vector<name_addr> route;   // Path (or Record-Route) entries, then the Contact
+    ip_adr source;                  // where the last accepted request came from
+    sip_transport transport;        // of that request
+    str socket;                     // socket or connection name the last request came on
+    bool nat = false;               // the flow is kept: outbound, or NAT seen
+    bool outbound = false;          // Supported: outbound
+    bool path = false;              // Supported: path
+    bool answered = false;          // a 200 went out at least once
+    name_addr from;                 // of the first request (address of record)
+    name_addr to;                   // of the first request, with our tag
+    str call_id;                    // the key in reg_ins
+    str event;                      // empty for a registration; the package, lower case
+    str event_params;
+    str user_agent;                 // last non-empty User-Agent
+    bool policy_known = false;      // SetRegisterPolicy arrived
+    bool policy_asked = false;      // GetRegisterPolicy went out
+    bool found = false;             // the application knows the account
+    digest_credentials credentials; // trusted list, realm, user name, password (secret), nonces
+    bool challenge_refresh = false; // of the policy; kept, not used
+    int unchecked = 0;              // requests that still pass without a Digest check
+    bool send_date = false;         // the next 200 carries a Date
+    std::list<sip_packet> security_pending; // waiting for the policy
+    std::list<sip_packet> register_pending; // waiting for RegisterResponse
+    int expires = 20;               // granted, seconds
+    timeout expiry;                 // remove_registration with the Call-ID
+    std::map<str, notify_callid> notify_callids; // event -> Call-ID of our NOTIFYs
+    str reported[reg_in_reported_count];
+
+    // Forgets the dialog CSeq counter of every NOTIFY Call-ID and empties the map.
+    void clear_notify_callids();
+};
+
+extern std::map<str, reg_in> reg_ins;
+// Source key -> Call-ID.
+extern std::multimap<str, str> ipadr2regs;
+
+// "udp:192.0.2.7:5060": the key of ipadr2regs for a transport and address.
+str registration_source_key(const sip_transport& transport, const ip_adr& source);
+str request_source_key(const sip_packet& request);
+
+// The record of a REGISTER or SUBSCRIBE: found by Call-ID, or made and bound
+// to the request's source. A known record keeps its source: it moves only
+// once a request passed the checks (registration_move_source).
+reg_in& registration_find_or_create(const sip_packet& request);
+// The record's source becomes the request's: its index entry moves, a move
+// to another address is logged and mailed to the administrator.
+void registration_move_source(reg_in& record, const sip_packet& request);
+// True when the record's source key is the request's.
+bool registration_bound_to(const reg_in& record, const sip_packet& request);
+
+// Removes the record: RegisterExpires goes to the application, the index
+// entries and the connection's set lose it. Logs when there is none. Called
+// by the expiry timers (with a copy of the key, so the record may go).
+void remove_registration(const str& call_id);
+
+// The Call-ID of the registration that sent a request (same source key and
+// From user); empty when none or more than one (logged).
+str find_request_registration(const sip_packet& request);
+// The first registration bound to the request's connection, else the first
+// one under its source key; empty when none. Never by Contact: a request
+// names any Contact it likes, so only its source may pick the credentials
+// that challenge it.
+str find_source_registration(const sip_packet& request);
+// The credentials that check requests of the registration; null when none or
+// its policy named no account.
+digest_credentials* registration_credentials(const str& call_id);
+// True when a record under the request's source key was answered and its
+// From URI is the identity.
+bool registration_answered_identity(const sip_packet& request, const name_addr& identity);
+
+// What a call leg sent to the registration takes of it: its source,
+// transport, socket, user agent, and whether its flow is kept (nat). False
+// when there is no such registration.
+bool registration_route_of(const str& call_id, registration_route& out_route);
+
+// "\r\nr=%d/n=%d/sp=%d/rp=%d/nc=%d" of one record.
+void format_reg_in_status(str& out, const reg_in& record);
+// Every record's status in key order; takes srv_run_mutex itself.
+void format_reg_ins(str& out);
+
+// Forgets every record (their timers go with them) and the index.
+void registration_store_clear();
+int reg_in_count();
+int ipadr2regs_count();
