@@ -50,7 +50,7 @@ protected:
         calls.clear();
         log_capture_start();
         set_log_category(8, true);
-        registration_command_calls = {record_policy, record_answer, record_password};
+        registration_command_calls = {record_policy, record_answer, record_password, nullptr};
     }
     void TearDown() override { registration_command_calls = {}; }
 };
