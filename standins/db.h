@@ -1,16 +1,12 @@
 // standins/db.h -- stand-in for the parts of the configuration database not
-// built yet (db/) until it lands: the start-up sanity check and upgrade, the
-// registration restore and the configuration download at start. A downloaded
-// document that arrived with status 200 goes to the settings hook
-// apply_configuration_document; anything else is only logged.
+// built yet (db/) until it lands: the start-up sanity check and upgrade and
+// the registration restore.
 // Owns:    nothing.
 // Lock:    as the callers hold it (none at start-up; ctrl_run_mutex later).
-// Runs on: main; the download's completion on the HTTP worker.
+// Runs on: main.
 #pragma once
 
 #include "runtime/str.h"
 
 void check_database_sanity();
 void restore_registrations();
-// Starts a download of a configuration document from url; its completion applies it.
-void download_configuration(const str& url);
