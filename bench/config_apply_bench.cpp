@@ -68,6 +68,6 @@ void BM_apply_configuration_of_10000_accounts(benchmark::State& state)
     }
     state.counters["bytes"] = document.length();
 }
-BENCHMARK(BM_apply_configuration_of_10000_accounts)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_apply_configuration_of_10000_accounts)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
