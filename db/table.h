@@ -131,6 +131,11 @@ public:
     void read_row(int row_id);
     str row_path(int row_id) const;
 
+    // The configuration document's commands that recreate the table under its
+    // dir name: a DeleteTable, then a SetEntry per row in row id order with
+    // every column in name order, empty cells included (db/config_xml_export.cpp).
+    str export_xml() const;
+
     // Internal: a new row with empty cells, added to no index yet.
     table_row& insert_empty_row(int row_id);
     void remove_from_indexes(int row_id);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "accounts/alias_index.h"
+#include "accounts/config_download.h"
 #include "accounts/database_sanity.h"
 #include "accounts/domain_create.h"
 #include "accounts/registration_restore.h"
@@ -18,6 +19,7 @@
 #include "calls/trunk_setup.h"
 #include "corebus/corebus.h"
 #include "db/certificate_rows.h"
+#include "db/config_xml.h"
 #include "frame/command_line.h"
 #include "frame/config_wiring.h"
 #include "frame/daemon.h"
@@ -32,7 +34,6 @@
 #include "security/certificate_table.h"
 #include "sip/sip_ports.h"
 #include "standins/apis.h"
-#include "standins/db.h"
 #include "standins/email.h"
 #include "standins/housekeeping.h"
 #include "standins/ivr.h"
@@ -268,7 +269,9 @@ void pbx_main(int argc, char** argv)
     apply_command_line(cl);
     // First of all: even the system log and the settings file need descriptors.
     int open_files = raise_open_file_limit();
-    process_hook_table = {restart_pbx, open_web_listeners};
+    process_hook_table = {restart_pbx, open_web_listeners, create_default_domain};
+    settings_hook_table.apply_configuration_document = apply_configuration_document;
+    settings_hook_table.export_tables_xml = export_tables_xml;
     sip_connection_calls.start_thread = start_opened_sip_connection;
     digest_answer_calls.store_for_port = call_port_store_answer_state;
     wire_request_router();

@@ -36,3 +36,9 @@ bool request_open_web_listeners()
 {
     return process_hook_table.open_web_listeners ? process_hook_table.open_web_listeners() : false;
 }
+
+void request_create_default_domain(const str& url)
+{
+    if (process_hook_table.create_default_domain)
+        process_hook_table.create_default_domain(url);
+}

@@ -37,8 +37,12 @@ struct process_hooks {
     void (*restart_pbx)();
     // Reopens the web listeners when their port settings changed; true when it did.
     bool (*open_web_listeners)();
+    // Empty url: restore the default configuration (or create the default
+    // domain); otherwise download and apply a configuration document from url.
+    void (*create_default_domain)(const str& url);
 };
 extern process_hooks process_hook_table;
 
 void request_restart_pbx();
 bool request_open_web_listeners();
+void request_create_default_domain(const str& url);

@@ -4,6 +4,7 @@
 // The HTTP worker serves http_thread_queue as in the daemon.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 
 #include "settings/process_state.h"
@@ -13,6 +14,7 @@
 #include "security/certificate.h"
 #include "tests/security/cert_fixtures.h"
 #include "tests/common/log_capture.h"
+#include "tests/common/web_client_threads.h"
 #include "tests/net/net_test_util.h"
 #include "tests/net/peer_process.h"
 
@@ -40,28 +42,20 @@ std::string unhex(const std::string& hex)
 
 class http_client_thread : public ::testing::Test {
 protected:
-    std::atomic<bool> stop{false};
-    std::thread client, worker;
+    std::unique_ptr<web_client_threads> threads;
     peer_process server;
     int port = 0;
 
     void SetUp() override
     {
-        mutexes_disabled = false;
         log_capture_start();
         set_log_category(11, true);
-        client = std::thread([this] { run_web_client_until(&stop); });
-        worker = std::thread([this] { serve_timeout_queue(http_thread_queue, ctrl_run_mutex, &stop); });
+        deliveries.clear();   // before the threads start: nothing else touches it yet
+        threads = std::make_unique<web_client_threads>();
     }
     void TearDown() override
     {
-        stop = true;
-        web_client_semaphore.post();
-        timeout waker;
-        waker.set(&http_thread_queue, rtimestamp(), callback());
-        client.join();
-        worker.join();
-        waker.cancel();
+        threads.reset();
     }
     void start_server(const char* mode)
     {

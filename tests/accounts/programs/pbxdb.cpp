@@ -12,6 +12,8 @@
 //   languages <account> <domain>
 //   backup                      the configuration archive on standard output
 //                               (nothing, exit 1, when the backup fails)
+//   export-xml                  (prints the configuration document alone)
+//   apply-xml <file>            (applies a configuration document)
 #include <unistd.h>
 
 #include <cstdio>
@@ -22,13 +24,18 @@
 #include "accounts/account_create.h"
 #include "accounts/account_delete.h"
 #include "accounts/alias_index.h"
+#include "accounts/config_download.h"
 #include "accounts/domain_create.h"
 #include "accounts/domain_delete.h"
 #include "accounts/extension_fields.h"
 #include "accounts/languages.h"
 #include "db/config_tar.h"
+#include "db/config_xml.h"
 #include "db/schema.h"
 #include "db/schema_load.h"
+#include "runtime/files.h"
+#include "settings/settings.h"
+#include "settings/settings_hooks.h"
 #include "runtime/log.h"
 #include "settings/settings.h"
 
@@ -85,6 +92,8 @@ static int run_verb(const str& verb, int argc, char** argv, http_session& sessio
         delete_domain(arg(0).to_int());
     else if (verb == "delete-domain-alias" && argc == 1)
         delete_domain_alias(arg(0).to_int());
+    else if (verb == "apply-xml" && argc == 1)
+        apply_configuration_document(read_file(arg(0), false));
     else if (verb == "languages" && argc == 2)
         print(str::format("audio %s web %s tones %s", get_account_audio_language(arg(0).to_int(), arg(1).to_int()),
                           get_account_web_language(arg(0).to_int()), get_domain_tone_language(arg(1).to_int())));
@@ -110,10 +119,18 @@ int main(int argc, char** argv)
     set_log_level(9);
     for (int category = 0; category < 15; category++)
         set_log_category(category, true);
+    settings_hook_table.export_tables_xml = export_tables_xml;
     // As in the daemon: a new domain's provisioning login comes from the settings.
     load_settings();
     load_table_schema();
+    load_large_tables(nullptr);
     rebuild_all_domain_indexes();
+    if (strcmp(argv[2], "export-xml") == 0 && argc == 3) {
+        str document = export_configuration_xml();
+        fwrite(document.data(), 1, (size_t)document.length(), stdout);
+        log_up = false;
+        return 0;
+    }
     log_mutex.lock();
     log_entries.clear();
     log_mutex.unlock();
