@@ -16,6 +16,7 @@ const char* const reregister_1 =
 const char* const reset =
     "<env:Envelope xmlns:env=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:sns=\"http://bus.pbx.invalid/pbx\">"
     "<env:Body><sns:Reset></sns:Reset></env:Body></env:Envelope>\n";
+const char* const refused = "SOAP: Unrecognized type, expect envelope";
 
 class trunk_setup_daemon : public bus_call_daemon_test {
 protected:
@@ -39,24 +40,25 @@ TEST_F(trunk_setup_daemon, rows_reach_the_core_at_start_and_on_each_change)
 
     send_all(s, "!SetCell\ttable=trunks\trow=1\tcolumn=name\tvalue=beta\n");
     ASSERT_TRUE(wait_log("Trunk beta is disabled. Not sending registration", 20)) << log_text();
-    // The log counts an immediate repeat instead of writing it: a Reset line
-    // (the core's stand-in) goes between two starts of the trunk.
-    send_all(s, reset);
-    ASSERT_TRUE(wait_count("Stand-in called: Reset", 1));
+    // The log counts an immediate repeat instead of writing it: the refusal
+    // of a text that is no envelope goes between two starts of the trunk.
+    send_all(s, "no envelope\n");
+    ASSERT_TRUE(wait_count(refused, 1));
     send_all(s, "!SetCell\ttable=trunks\trow=1\tcolumn=reg_user\tvalue=u2\n");
     EXPECT_TRUE(wait_count("Trunk beta is disabled", 2)) << "a written row is sent again" << log_text();
-    send_all(s, reset);
-    ASSERT_TRUE(wait_count("Stand-in called: Reset", 2));
+    send_all(s, "no envelope\n");
+    ASSERT_TRUE(wait_count(refused, 2));
     send_all(s, reregister_1);
     EXPECT_TRUE(wait_count("Trunk beta is disabled", 3)) << "the core holds trunk 1" << log_text();
-    send_all(s, reset);
-    ASSERT_TRUE(wait_count("Stand-in called: Reset", 3));
+    send_all(s, "no envelope\n");
+    ASSERT_TRUE(wait_count(refused, 3));
 
     send_all(s, "!SetCell\ttable=trunks\trow=1\tcolumn=name\tvalue=\n");
     send_all(s, reregister_1);
-    // A text that is no envelope logs its refusal: the end of what came before.
-    send_all(s, "no envelope\n");
-    ASSERT_TRUE(wait_count("SOAP: Unrecognized type, expect envelope", 1));
+    // Commands run in order: the line of a Reset after them marks their end.
+    int resets = count_in_log("Reset: emptying the server core");
+    send_all(s, reset);
+    ASSERT_TRUE(wait_count("Reset: emptying the server core", resets + 1));
     EXPECT_EQ(count_in_log("is disabled. Not sending registration"), 4)
         << "the deleted trunk starts no more" << log_text();
     EXPECT_EQ(count_in_log("Trunk alpha is disabled"), 1);

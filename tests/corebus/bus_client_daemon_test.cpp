@@ -27,16 +27,19 @@ protected:
 
 TEST_F(bus_client_daemon, a_bare_start_dialog_is_refused_and_a_later_reset_runs)
 {
+    // The first start restores the built-in configuration, whose restart
+    // resets the core once: that Reset comes first.
+    ASSERT_TRUE(wait_log("Reset: emptying the server core", 20)) << log_text();
     int s = loopback_tcp_connect(bus_port);
     ASSERT_GE(s, 0);
     send_all(s, "<sns:StartDialog><CallID>x</CallID></sns:StartDialog>\n"
                 "<env:Envelope xmlns:env=\"http://schemas.xmlsoap.org/soap/envelope/\" "
                 "xmlns:sns=\"http://bus.pbx.invalid/pbx\"><env:Body><sns:Reset/></env:Body></env:Envelope>\r\n");
-    ASSERT_TRUE(wait_log("Reset: emptying the server core", 20)) << log_text();
+    ASSERT_TRUE(wait_log_count("Reset: emptying the server core", 2, 20)) << log_text();
     std::string log = log_text();
     size_t refused = log.find("SOAP: Unrecognized type, expect envelope");
     ASSERT_NE(refused, std::string::npos) << log;
-    EXPECT_LT(refused, log.find("Reset: emptying the server core"));
+    EXPECT_LT(refused, log.rfind("Reset: emptying the server core"));
     // The refused StartDialog took no port: the bus peer hears no UpdateCID.
     std::string heard;
     for (std::string part = udp_receive(s, 300); !part.empty(); part = udp_receive(s, 300))

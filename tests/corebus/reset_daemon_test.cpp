@@ -21,6 +21,9 @@ TEST_F(reset_daemon, every_call_ends_as_its_state_asks_and_the_bus_hears_each_en
     std::string tcp_slot = call("tcp", tcp, "", ";transport=tcp");
     ASSERT_NE(tcp_slot, "") << tcp.messages() << log_text();
 
+    // A first start restores the built-in configuration, whose restart resets
+    // the core once already.
+    int resets_before = count_in_log("Reset: emptying the server core");
     bus.send_command("<sns:Reset/>");
 
     EXPECT_EQ(sipp_exit_code(ringing.sipp, 20), 0) << ringing.messages();
@@ -34,7 +37,7 @@ TEST_F(reset_daemon, every_call_ends_as_its_state_asks_and_the_bus_hears_each_en
         EXPECT_NE(bus.wait_for(end, 10), "");
         EXPECT_EQ(bus.lines_with(end).size(), 1u);
     }
-    EXPECT_EQ(count_in_log("Reset: emptying the server core"), 1);
+    EXPECT_EQ(count_in_log("Reset: emptying the server core"), resets_before + 1);
 
     // The emptied core takes new calls.
     media_callee& again = add_callee("tests/corebus/scenarios/reset_answering_uas.xml", "again");

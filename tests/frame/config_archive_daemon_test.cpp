@@ -28,10 +28,20 @@ protected:
         scratch = dir.substr(0, dir.rfind('/'));
     }
 
+    // A disabled trunk with an account: the core logs its name each time the
+    // trunk is set up, which shows when the application sent the trunks.
+    void write_trunk_row()
+    {
+        ASSERT_EQ(system(("mkdir -p " + dir + "/trunks").c_str()), 0);
+        write_text_file(dir + "/trunks/1.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<row><name>alpha</name>"
+                                               "<reg_account>acct</reg_account><dis>true</dis></row>");
+    }
+
     void start_hook_daemon()
     {
         use_line_daemon("config_tar_daemon", "PBX_CONFIG_DAEMON_PORT");
         write_settings("<log_level>9</log_level>");
+        write_trunk_row();
         start(foreground_args());
         connect_control(30);
         ASSERT_TRUE(wait_log("Starting thread", 20)) << err();
@@ -51,6 +61,7 @@ protected:
 TEST_F(config_archive_daemon, first_start_restores_the_built_in_default)
 {
     write_settings();
+    write_trunk_row();
     std::string settings_before = slurp_file(dir + "/pbx.xml");
     std::vector<std::string> args = foreground_args();
     args.push_back("--log");
@@ -64,8 +75,11 @@ TEST_F(config_archive_daemon, first_start_restores_the_built_in_default)
     size_t restart = log.find("Restart");
     EXPECT_NE(restart, std::string::npos) << log;
     // Stand-in lines are of level 8: after the restart the level of --log still holds.
-    ASSERT_TRUE(wait_log("Stand-in called: setup_all_trunks", 20));
-    EXPECT_GT(log_text().find("Stand-in called: setup_all_trunks"), restart) << log_text();
+    ASSERT_TRUE(wait_log("Stand-in called: init_usage_graphs", 20));
+    EXPECT_GT(log_text().find("Stand-in called: init_usage_graphs"), restart) << log_text();
+    // The trunks reach the core after the restart emptied it.
+    ASSERT_TRUE(wait_log("Trunk alpha is disabled. Not sending registration", 20)) << log_text();
+    EXPECT_GT(log_text().rfind("Trunk alpha is disabled"), restart) << log_text();
     EXPECT_NE(slurp_file(dir + "/domains/1.xml").find("<name>localhost</name>"), std::string::npos);
     EXPECT_NE(slurp_file(dir + "/domain_alias/1.xml").find("<name>localhost</name>"), std::string::npos);
     EXPECT_EQ(slurp_file(dir + "/domains/index.txt"), "2");
@@ -136,6 +150,8 @@ TEST_F(config_archive_daemon, backup_and_restore_in_the_running_daemon)
     std::string subject = ask("get certificates 1 subject");
     ASSERT_NE(subject, "value ");
 
+    ASSERT_TRUE(wait_count("Trunk alpha is disabled", 1, 20)) << log_text();
+    int trunk_starts_before_restore = count_of(log_text(), "Trunk alpha is disabled");
     ASSERT_EQ(ask("restore " + backup), "restore ok");
     EXPECT_EQ(ask("get domains 1 name"), "value localhost");
     EXPECT_EQ(ask("get adrbook 2 name"), "value beta");
@@ -147,8 +163,8 @@ TEST_F(config_archive_daemon, backup_and_restore_in_the_running_daemon)
     EXPECT_EQ(slurp_file(dir + "/recordings/kept.wav"), "RIFF");
     std::string row = ask("set adrbook new name delta");
     EXPECT_GE(std::stoi(row.substr(4)), 3) << row;
-    std::string log = log_text();
-    EXPECT_EQ(count_of(log, "Stand-in called: setup_all_trunks"), 2) << "once at start, once after the restore";
+    EXPECT_TRUE(wait_count("Trunk alpha is disabled", trunk_starts_before_restore + 1, 20))
+        << "the trunks go to the core again after the restore" << log_text();
 
     // The same archive unpacked and packed again by GNU tar restores the same rows.
     std::string unpacked = scratch + "/unpacked";

@@ -36,7 +36,7 @@ TEST_F(restart_resets_core, restart_posts_a_reset_that_empties_the_trunks)
     srv_queue.clear();
     srv_queue_timer.cancel();
     ASSERT_EQ(posted.size(), 1u);
-    EXPECT_NE(posted.front().find("<env:Body><sns:Reset/></env:Body>"), std::string::npos) << posted.front();
+    EXPECT_NE(posted.front().find("<env:Body><sns:Reset></sns:Reset></env:Body>"), std::string::npos) << posted.front();
     EXPECT_EQ(srvtrunks.size(), 1u);
     dispatch_sns_command(str_of(posted.front()));
     EXPECT_TRUE(srvtrunks.empty());
