@@ -184,6 +184,9 @@ function(pbx_programs suffix out)
       list(APPEND libs ${f})
     endif()
   endforeach()
+  # Highest layer first: a static library is searched once, in order, so each
+  # must come before the libraries it calls.
+  list(REVERSE libs)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*${suffix}.cpp)
   set(targets "")
   foreach(src IN LISTS sources)
