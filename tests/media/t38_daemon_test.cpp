@@ -257,24 +257,40 @@ TEST_F(t38_daemon, the_fax_port_sends_no_signal_every_20_ms_and_answers_cng_with
     EXPECT_EQ(wait_exit(tshark, 30), 0) << slurp_file(folder() + "/tshark-errors.txt");
     close(fax);
 
-    const std::string idle = "000001000000", ced = "0001010400010100", next = "00020100000201000104";
+    // Datagrams as hex: sequence number (4 digits), then the primary
+    // indicator ("0100" no signal, "0104" CED), then the redundant ones. The
+    // first no-signal datagram may follow one the port built before the
+    // answer named this socket (the phase starts again then), so sequence
+    // numbers count from the first one seen here.
     std::vector<std::string> runs;      // consecutive equal datagrams sent by the port, as "payload xcount"
-    std::vector<double> idle_times;
-    for (const seen_datagram& d : tshark_datagrams(folder())) {
-        if (d.source_port != port)
-            continue;
-        if (d.payload == idle)
-            idle_times.push_back(d.time);
+    std::vector<std::string> payloads;
+    for (const seen_datagram& d : tshark_datagrams(folder()))
+        if (d.source_port == port)
+            payloads.push_back(d.payload);
+    for (const std::string& payload : payloads) {
         std::string last = runs.empty() ? "" : runs.back().substr(0, runs.back().find(' '));
-        if (last == d.payload)
-            runs.back() = d.payload + " x" + std::to_string(std::stoi(runs.back().substr(runs.back().find('x') + 1)) + 1);
+        if (last == payload)
+            runs.back() = payload + " x" + std::to_string(std::stoi(runs.back().substr(runs.back().find('x') + 1)) + 1);
         else
-            runs.push_back(d.payload + " x1");
+            runs.push_back(payload + " x1");
     }
     ASSERT_GE(runs.size(), 3u) << slurp_file(folder() + "/tshark.txt");
-    EXPECT_EQ(runs[0].substr(0, idle.size()), idle);
-    EXPECT_EQ(runs[1], ced + " x3");
-    EXPECT_EQ(runs[2].substr(0, next.size()), next);
+    const std::string idle = runs[0].substr(0, runs[0].find(' '));
+    ASSERT_GE(idle.size(), 8u) << idle;
+    EXPECT_EQ(idle.substr(4, 4), "0100") << "no signal first: " << idle;
+    int first_seq = std::stoi(idle.substr(0, 4), nullptr, 16);
+    auto seq_text = [](int seq) {
+        char text[8];
+        snprintf(text, sizeof text, "%04x", seq & 0xffff);
+        return std::string(text);
+    };
+    EXPECT_EQ(runs[1].substr(0, 8), seq_text(first_seq + 1) + "0104") << runs[1];
+    EXPECT_EQ(runs[1].substr(runs[1].find(' ')), " x3") << "CED goes out three times";
+    EXPECT_EQ(runs[2].substr(0, 8), seq_text(first_seq + 2) + "0100") << runs[2];
+    std::vector<double> idle_times;
+    for (const seen_datagram& d : tshark_datagrams(folder()))
+        if (d.source_port == port && d.payload == idle)
+            idle_times.push_back(d.time);
     // The no-signal datagram goes out once per 20-ms step.
     ASSERT_GE(idle_times.size(), 10u);
     std::vector<double> gaps;
