@@ -66,6 +66,22 @@ inline int free_tcp_udp_port()
     }
 }
 
+// An even port whose next three are free for UDP too, all four claimed: a
+// media peer (sipp -mp) binds RTP there, RTCP above it, and video after.
+inline int free_media_port()
+{
+    for (;;) {
+        int port = free_tcp_udp_port();
+        if (port % 2 != 0 || port > 65531)
+            continue;
+        bool all_free = true;
+        for (int next = port + 1; next < port + 4 && all_free; next++)
+            all_free = udp_port_is_free(next) && claim_test_port(next);
+        if (all_free)
+            return port;
+    }
+}
+
 // Writes all of bytes unless the peer stops taking them.
 inline void send_all(int s, const std::string& bytes)
 {

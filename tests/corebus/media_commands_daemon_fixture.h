@@ -92,7 +92,7 @@ protected:
         c.sip = free_tcp_udp_port();
         c.sipp = sipp_start("tests/corebus/scenarios/pcap_uas.xml", c.sip, c.folder, 0,
                             {"-key", "pcap", pcap, "-mi", "127.0.0.1", "-mp",
-                             std::to_string(free_tcp_udp_port() & ~1)});
+                             std::to_string(free_media_port())});
         return c;
     }
 

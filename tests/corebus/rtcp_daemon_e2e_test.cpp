@@ -25,7 +25,7 @@ struct media_pair {
     bool open()
     {
         for (int tries = 0; tries < 50; tries++) {
-            int port = free_tcp_udp_port() & ~1;
+            int port = free_media_port();
             if (rtp.open(port, loopback(), false) && rtcp.open(port + 1, loopback(), false))
                 return true;
             rtp.close();

@@ -135,10 +135,10 @@ protected:
         mkdir(uas_dir.c_str(), 0700);
         mkdir(uac_dir.c_str(), 0700);
         int uas_port = free_tcp_udp_port(), uac_port = free_tcp_udp_port();
-        int media_port = free_tcp_udp_port() & ~1;
+        int media_port = free_media_port();
         pid_t uas = sipp_start_with("tests/media/scenarios/uas_media_elsewhere.xml", uas_port, uas_dir, 0,
                                     {"-key", "target_port", std::to_string(a_rtp), "-mp",
-                                     std::to_string(free_tcp_udp_port() & ~1)});
+                                     std::to_string(free_media_port())});
         pid_t uac = sipp_start_with("tests/media/scenarios/uac_plays_pcap.xml", uac_port, uac_dir, uas_port,
                                     {"-key", "pcap", pcap, "-mi", "127.0.0.1", "-mp", std::to_string(media_port)});
         started.push_back(uas);
