@@ -62,9 +62,14 @@ protected:
             close(s);
             loop.join();
         }
+        // Connection threads outlive the loop: one that sees its peer close
+        // removes the connection's registrations under the lock.
+        wait_for([] { return sip_threads.empty(); });
+        srv_run_mutex.lock();
         reg_ins.clear();
         ipadr2regs.clear();
         register_event_calls.register_expires = event_register_expires;
+        srv_run_mutex.unlock();
         dns_fixture::TearDown();
     }
 
