@@ -1,6 +1,8 @@
 // calls/call_resources.cpp -- call limits, free lines, the loop guard, CO
 // lines, cost-center codes, the callers' address book, ringback files,
 // account placeholders, trunk credentials and two leg lookups.
+#include <time.h>
+
 #include <algorithm>
 #include <climits>
 #include <vector>
@@ -8,7 +10,6 @@
 #include "accounts/account_fields.h"
 #include "accounts/caller_identity.h"
 #include "accounts/number_forms.h"
-#include "accounts/timezones.h"
 #include "calls/call_resources.h"
 #include "calls/command_builders.h"
 #include "db/schema.h"
@@ -233,10 +234,11 @@ str generate_cmc(int call_object, int domain_id, const str& pattern)
 // YYYYMMDD of the GMT date days from now.
 static str adrbook_expiry_date(int days)
 {
-    uint64_t seconds = walltime_now().ms / 1000 + (uint64_t)days * 86400;
-    int offset, year, weekday, month, day, hour, minute, second;
-    get_local_time((uint32_t)seconds, str("GMT"), offset, year, weekday, month, day, hour, minute, second);
-    return str::format("%04d%02d%02d", year, month, day);
+    time_t seconds = (time_t)(walltime_now().ms / 1000 + (uint64_t)days * 86400);
+    struct tm date;
+    if (!gmtime_r(&seconds, &date))
+        return str();
+    return str::format("%04d%02d%02d", date.tm_year + 1900, date.tm_mon + 1, date.tm_mday);
 }
 
 int add_caller_to_adrbook(int call_object, int owner_account, int domain_id, int days)
