@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <vector>
 
 #include "accounts/account_fields.h"
@@ -58,7 +59,7 @@ bool check_call_limits(int domain_id, int additional_calls)
 {
     str system_limit = get_setting(setting_max_calls);
     int calls = cobjs.row_count();
-    if (!system_limit.empty() && calls + additional_calls > system_limit.to_int()) {
+    if (!system_limit.empty() && (int64_t)calls + additional_calls > system_limit.to_int()) {
         if (log_enabled(0, 7))
             log_message(0, 7,
                         str::format("System has already %d calls, rejecting additional %d calls because of maximum %s",
@@ -71,7 +72,7 @@ bool check_call_limits(int domain_id, int additional_calls)
         return true;
     int domain_calls = cobjs.count_rows(col_domain, decimal(domain_id));
     // Both limits admit up to and including their number of calls.
-    if (domain_calls + additional_calls <= domain_limit.to_int())
+    if ((int64_t)domain_calls + additional_calls <= domain_limit.to_int())
         return true;
     if (log_enabled(0, 7))
         log_message(0, 7,
@@ -118,7 +119,9 @@ int count_connected_legs_of_account(int account_id)
 bool check_redirection_loops(int call_object)
 {
     int loop = cobjs.get(call_object, col_loop).to_int();
-    if (loop > get_setting(setting_max_loop).to_int()) {
+    // A count at the top of the range has no next value: that call has
+    // looped too often whatever the setting says.
+    if (loop > get_setting(setting_max_loop).to_int() || loop == INT_MAX) {
         if (log_enabled(3, 5))
             log_message(3, 5, "Too many redirection loops", str::null);
         return true;
@@ -224,7 +227,9 @@ str generate_cmc(int call_object, int domain_id, const str& pattern)
                 break;
         }
     } else if (pattern.at(0) == 'A') {
-        code = str(domains.get(domain_id, "last_cmc").to_int() + 1, n);
+        // After the largest count the sequence starts again at 1.
+        int last = domains.get(domain_id, "last_cmc").to_int();
+        code = str(last < INT_MAX ? last + 1 : 1, n);
         domains.set(domain_id, "last_cmc", code, true, false);
     }
     set_call_cmc(call_object, code);

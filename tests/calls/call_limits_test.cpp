@@ -157,6 +157,13 @@ TEST_F(call_limits, the_loop_guard_refuses_the_pass_after_max_loop)
         EXPECT_EQ(cell(cobjs, call, "loop"), std::to_string(c.refused_at - 1)) << c.max_loop;
         EXPECT_EQ(count_lines_containing("Too many redirection loops"), 1) << c.max_loop;
     }
+    // A count with no next value refuses even under the largest setting.
+    set_setting_raw(setting_max_loop, str("2147483647"));
+    int call = cobjs.new_row(false);
+    cobjs.set(call, "loop", "2147483646", false, false);
+    EXPECT_FALSE(check_redirection_loops(call));
+    EXPECT_TRUE(check_redirection_loops(call));
+    EXPECT_EQ(cell(cobjs, call, "loop"), "2147483647");
 }
 
 }  // namespace call_limits_test

@@ -73,6 +73,7 @@ TEST_F(call_resources, sequential_and_unknown_cost_center_patterns)
         {"A4", "41", "0042", "0042", "0042"},
         {"A0", "9", "10", "10", "10"},
         {"A2", "", "01", "01", "01"},
+        {"A3", "2147483647", "001", "001", "001"},   // the largest count starts again at 1
         {"X3", "41", "", "41", ""},      // unknown: the empty code is still set
         {"", "41", "", "41", "old"},     // empty: nothing changes
     };
