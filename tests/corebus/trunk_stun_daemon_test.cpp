@@ -2,7 +2,8 @@
 // from the SIP socket and is sent six times a second apart when nobody
 // answers; an answer is believed only from the server's address and port with
 // the request's id, and its mapped address becomes the REGISTER's Contact; a
-// STUN host name without port is looked up as "_stun._udp." first (dnsmasq).
+// STUN host name without port is looked up as "_stun._udp." first (dnsmasq),
+// and a name without an address ends the discovery without a mapped address.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -182,6 +183,16 @@ TEST_F(trunk_stun_srv_daemon, a_host_name_without_port_goes_to_the_first_srv_tar
     udp_send_to(stun_fd, sip_port, binding_response(request, mapped, 5062));
     std::string contact = register_contact();
     EXPECT_EQ(contact.rfind("<sip:trunkuser@203.0.113.5:5062;", 0), 0u) << contact;
+}
+
+TEST_F(trunk_stun_srv_daemon, a_name_without_an_address_gives_up_stun_and_registers)
+{
+    // The port is given, so no SRV lookup: the name's A lookup finds nothing.
+    setup_trunk("nowhere.stun.test:" + std::to_string(stun_port));
+    EXPECT_TRUE(wait_log("Could not send STUN request", 15)) << log_text();
+    std::string contact = register_contact();
+    EXPECT_EQ(contact.rfind("<sip:trunkuser@127.0.0.1:" + std::to_string(sip_port) + ";", 0), 0u) << contact;
+    EXPECT_EQ(udp_receive(stun_fd, 200), "");
 }
 
 }  // namespace trunk_stun_daemon_test
