@@ -15,7 +15,6 @@
 #include "corebus/trunk_commands.h"
 #include "runtime/log.h"
 #include "runtime/xml.h"
-#include "standins/corebus_registrations.h"
 
 struct bus_command {
     str name;

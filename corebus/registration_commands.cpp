@@ -1,8 +1,9 @@
-// corebus/registration_commands.cpp -- SetRegisterPolicy, RegisterResponse
-// and SetPassword (see the header).
+// corebus/registration_commands.cpp -- SetRegisterPolicy, RegisterResponse,
+// SetPassword and SendPassword (see the header).
 #include "corebus/registration_commands.h"
 
 #include "corebus/bus_fields.h"
+#include "sip/publish.h"
 
 registration_command_hooks registration_command_calls = {};
 
@@ -37,4 +38,10 @@ void soap_set_password(const str& content)
     bus_fields fields(content);
     if (registration_command_calls.set_password)
         registration_command_calls.set_password(fields.get(str("ID")), fields.get(str("Password")));
+}
+
+void soap_send_password(const str& content)
+{
+    bus_fields fields(content);
+    complete_publish(fields.get(str("Index")), fields.get(str("Username")), fields.get(str("Password")));
 }

@@ -3,6 +3,8 @@
 // held REGISTER (RegisterResponse) and a new password (SetPassword). The
 // store lives above the bus (registrar/), so each handler reads its fields
 // and hands them to registration_command_calls, which the frame fills.
+// SendPassword gives a held PUBLISH its publisher's credentials; the
+// publications live below the bus (sip/publish.h) and are called directly.
 // Owns:    registration_command_calls.
 // Lock:    srv_run_mutex, held by the caller (the command dispatcher).
 // Runs on: the SIP worker.
@@ -27,3 +29,6 @@ void soap_set_register_policy(const str& content);
 // Code defaults to 200, Expires to 0.
 void soap_register_response(const str& content);
 void soap_set_password(const str& content);
+// Index names the publisher (sip/publish.h); an index no PUBLISH is held
+// under sends nothing and is logged there.
+void soap_send_password(const str& content);

@@ -6,7 +6,6 @@
 #include "runtime/log.h"
 #include "runtime/random.h"
 #include "sip/dialog_cseqs.h"
-#include "standins/corebus_trunk_keepalive.h"
 
 std::map<str, trunk> srvtrunks;
 std::map<str, str> trunk::index_hash;
@@ -79,7 +78,7 @@ void trunk::start_registration()
     if (stun.empty())
         discover_addresses();
     else
-        trunk_start_stun(name);
+        start_stun();
 }
 
 void trunk::start()

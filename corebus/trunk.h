@@ -24,6 +24,8 @@
 #include "sip/digest_answer.h"
 #include "sip/sip_packet.h"
 
+class stun_message;
+
 struct trunk {
     str name;               // key in srvtrunks
     str trunk_name;         // human-readable, for log lines
@@ -61,13 +63,13 @@ struct trunk {
     ip_adr mapped_address;  // what the STUN server saw; empty while unknown
     timeout refresh_timer;
     sip_packet register_request;
-    str stun_request;
+    str stun_request;       // encoded binding request; pending while stun_timer runs
     timeout stun_timer;
     ip_adr stun_server_address;
     int stun_resends = 0;
     int keepalive_interval = 0;   // seconds; 0: none
     timeout keepalive_timer;
-    int keepalive_mode = 0;
+    int keepalive_mode = 0;       // 0 none, 2 STUN, 3 CRLF, else four zero bytes
     std::set<str> resolved_addresses;   // "udp:192.0.2.1:5060" of the registrar or proxy
     std::set<str> address_entries;      // "192.0.2.1" or "192.0.2.1:5060" from address
     sip_transport flow_transport;       // of the last successful registration's response
@@ -107,6 +109,27 @@ struct trunk {
     // refresh_timer's callback: a new discovery, which registers again.
     static void refresh_procedure(const str& name);
 
+    // Asks the STUN server (stun: an address, a host name, or a name with an
+    // SRV record "_stun._udp.") for the address and port the provider will
+    // see, then goes on with the address discovery. A name not cached yet is
+    // requested first and the answer runs this again.
+    void start_stun();
+    // A fresh binding request to the server on the flow's socket (a SIP UDP
+    // socket when there is no flow yet), resent every second, six sends in all.
+    void send_stun_request(const ip_adr& server);
+    // stun_timer's callback: the next send, or after the sixth the discovery
+    // without a mapped address.
+    static void resend_stun(const str& name);
+    // The answer to the pending request: MAPPED-ADDRESS becomes mapped_address
+    // (IPv4 only), then the discovery.
+    void on_stun_response(const stun_message& response);
+    // After a 2xx with an interval: the kind and interval of the keep-alives
+    // from the outbound proxy's "keepalive" and "interval" parameters, a
+    // stream flow or what the trunk had; arms keepalive_timer when unarmed.
+    void configure_keepalive();
+    // keepalive_timer's callback: one keep-alive on the flow, and the next.
+    static void send_keep_alive(const str& name);
+
     // The trunk named by index[key] in srvtrunks, or srvtrunks.end().
     static std::map<str, trunk>::iterator find_from_index(const std::map<str, str>& index, const str& key);
 };
@@ -135,6 +158,13 @@ void trunk_increase_service_access_fail_count(const str& name);
 int get_service_access_fail_count(const str& name);
 void reset_service_access_fail_count(const str& name);
 
+// The callback of the DNS requests of a STUN discovery: the named trunk, when
+// it is still there, starts its discovery again from the cache.
+void send_stun_callback(const str& name);
+
 // Points the SIP side's trunk hook tables at the trunks; at start-up, before
 // the threads run.
 void trunk_hooks_install();
+// The STUN part of it: binding responses go to the trunks whose request is
+// pending.
+void trunk_stun_hooks_install();

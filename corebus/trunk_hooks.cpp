@@ -63,4 +63,5 @@ void trunk_hooks_install()
     trunk_leg_calls.increase_service_access_fail_count = trunk_increase_service_access_fail_count;
     trunk_leg_calls.service_access_fail_count = get_service_access_fail_count;
     trunk_leg_calls.reset_service_access_fail_count = reset_service_access_fail_count;
+    trunk_stun_hooks_install();
 }

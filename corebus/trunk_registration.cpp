@@ -10,7 +10,6 @@
 #include "sip/digest_check.h"
 #include "sip/sip_connection.h"
 #include "sip/transactions.h"
-#include "standins/corebus_trunk_keepalive.h"
 
 static const str default_expires = "3600";
 static const str contact_line = "line";
@@ -222,7 +221,7 @@ void trunk::process_register_response(const sip_packet& response)
     arm_refresh(*this, refresh);
     if (response.transport.is_stream())
         sip_connection_raise_timeout(response.socket, r + 8);
-    trunk_configure_keepalive(name);
+    configure_keepalive();
 }
 
 bool trunk_register_response(const sip_packet& response)

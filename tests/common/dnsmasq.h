@@ -4,12 +4,17 @@
 #pragma once
 
 #include <poll.h>
+#include <sys/stat.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "net/dns_packet.h"
 #include "net/udp.h"
+#include "tests/common/daemon_runner.h"
 #include "tests/net/peer_process.h"
 
 // Starts dnsmasq for the zone with the record options (--host-record=...,
@@ -37,3 +42,38 @@ inline bool dnsmasq_start(peer_process& dnsmasq, int port, const std::string& zo
     }
     return false;
 }
+
+// A host root (PBX_HOST_ROOT) whose resolv.conf names 127.0.0.1, with
+// PBX_DNS_PORT at the port, so that a daemon started meanwhile asks dnsmasq
+// there; the destructor removes it and unsets both. ok() says whether it was
+// made.
+class dnsmasq_host_root {
+public:
+    explicit dnsmasq_host_root(int port)
+    {
+        char tmpl[] = "/tmp/pbx_host_XXXXXX";
+        if (mkdtemp(tmpl) == nullptr)
+            return;
+        root = tmpl;
+        if (mkdir((root + "/etc").c_str(), 0700) != 0)
+            return;
+        write_text_file(root + "/etc/resolv.conf", "nameserver 127.0.0.1\n");
+        setenv("PBX_HOST_ROOT", root.c_str(), 1);
+        setenv("PBX_DNS_PORT", std::to_string(port).c_str(), 1);
+        made = true;
+    }
+    ~dnsmasq_host_root()
+    {
+        unsetenv("PBX_HOST_ROOT");
+        unsetenv("PBX_DNS_PORT");
+        if (!root.empty() && system(("rm -rf '" + root + "'").c_str()) != 0)
+            fprintf(stderr, "could not remove %s\n", root.c_str());
+    }
+    dnsmasq_host_root(const dnsmasq_host_root&) = delete;
+    dnsmasq_host_root& operator=(const dnsmasq_host_root&) = delete;
+    bool ok() const { return made; }
+
+private:
+    std::string root;
+    bool made = false;
+};

@@ -37,11 +37,6 @@ struct dispatch_case {
     bool started;                      // the result: a StartDialog ran
 };
 
-std::string ran(const char* command)
-{
-    return std::string("Stand-in called: ") + command;
-}
-
 const std::string reset_ran = "Reset: emptying the server core";
 
 std::string notify_ran(const std::string& call_id)
@@ -151,14 +146,7 @@ TEST(command_dispatch, one_table_of_texts)
 
 TEST(command_dispatch, every_command_of_the_table_is_found_by_its_name)
 {
-    // The command still handled by a stand-in; the others are found below.
-    const char* names[] = {"SendPassword"};
-    capture_start();
-    for (const char* name : names) {
-        log_message(0, 0, str::format("before %s", name), str::null);
-        dispatch_sns_command(str_of(env_open + "<env:Body><sns:" + name + "/></env:Body></env:Envelope>"));
-        EXPECT_EQ(lines_after(std::string("before ") + name), std::vector<std::string>{ran(name)});
-    }
+    EXPECT_EQ(bus_command_find("SendPassword"), &soap_send_password);
     EXPECT_EQ(bus_command_find("StartDialog"), &soap_start_dialog);
     EXPECT_EQ(bus_command_find("SendNotify"), &soap_send_notify);
     EXPECT_EQ(bus_command_find("SendNotifyTalk"), &soap_send_notify_talk);

@@ -178,11 +178,6 @@ struct start_case {
     std::vector<std::string> wire;    // and sends
 };
 
-std::string standin(const char* what)
-{
-    return std::string("Stand-in called: ") + what;
-}
-
 TEST_F(trunk_commands, reregister_trunk_starts_the_trunk_as_setup_does)
 {
     std::vector<start_case> cases = {
@@ -192,8 +187,6 @@ TEST_F(trunk_commands, reregister_trunk_starts_the_trunk_as_setup_does)
          {{"Name", "20"}, {"Account", "a"}, {"Registrar", "192.0.2.1"}, {"OutboundProxy", "sip:192.0.2.2"}},
          {"Trunk 20 () is associated with the following addresses: udp:192.0.2.2:5060"},
          {"REGISTER udp 192.0.2.2 5060"}},
-        {"with a STUN server: STUN first", {{"Name", "20"}, {"Account", "a"}, {"Stun", "s.example"}},
-         {standin("trunk STUN")}, {}},
         {"without an account: discovery alone, never a REGISTER", {{"Name", "20"}, {"Address", "192.0.2.1"}},
          {"Trunk 20 () is associated with the following addresses: 192.0.2.1"}, {}},
         {"without an account or anything to resolve: nothing goes out", {{"Name", "20"}}, {}, {}},

@@ -42,29 +42,21 @@ std::string invite_text(const std::string& user, int last, const std::string& ca
 class trunk_identify_daemon : public bus_call_daemon_test {
 protected:
     peer_process dnsmasq;
-    std::string host_root;
+    std::unique_ptr<dnsmasq_host_root> host_root;
     int dns_port = 0;
 
     void SetUp() override
     {
-        char tmpl[] = "/tmp/pbx_host_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        host_root = tmpl;
-        ASSERT_EQ(mkdir((host_root + "/etc").c_str(), 0700), 0);
-        write_text_file(host_root + "/etc/resolv.conf", "nameserver 127.0.0.1\n");
         dns_port = free_udp_port();
+        host_root = std::make_unique<dnsmasq_host_root>(dns_port);
+        ASSERT_TRUE(host_root->ok());
         ASSERT_TRUE(dnsmasq_start(dnsmasq, dns_port, "trunk.test", {"--host-record=gw.trunk.test,127.0.0.4"}));
-        setenv("PBX_HOST_ROOT", host_root.c_str(), 1);
-        setenv("PBX_DNS_PORT", std::to_string(dns_port).c_str(), 1);
         bus_call_daemon_test::SetUp();
     }
     void TearDown() override
     {
         bus_call_daemon_test::TearDown();
-        unsetenv("PBX_HOST_ROOT");
-        unsetenv("PBX_DNS_PORT");
-        if (system(("rm -rf '" + host_root + "'").c_str()) != 0)
-            ADD_FAILURE() << "could not remove " << host_root;
+        host_root.reset();
     }
 
     // Sends the INVITE from 127.0.0.<last> and waits for the decision's line.

@@ -17,6 +17,7 @@
 #include "tests/common/ports.h"
 #include "tests/common/text.h"
 #include "tests/sip/digest_test_util.h"
+#include "tests/sip/publish_fixture.h"
 #include "tests/sip/sip_ports_util.h"
 #include "tests/sip/sip_test_util.h"
 
@@ -24,31 +25,10 @@ namespace publish_completion_test {
 
 const char* const publish_uri = "sip:alice@Pbx.Test";
 
-class publish_completion : public ::testing::Test {
+class publish_completion : public publish_fixture {
 protected:
-    int publisher_fd = -1;
-    int publisher_port = 0;
     int cseq = 0;
 
-    void SetUp() override
-    {
-        log_capture_start();
-        set_log_category(1, true);
-        pending_packets.clear();
-        pending_packet_callids.clear();
-        publishers.clear();
-        open_sip_ports_on("127.0.0.1:" + std::to_string(free_sip_port()), std::to_string(free_sip_port()),
-                          std::to_string(free_sip_port()));
-        publisher_fd = loopback_udp_socket(publisher_port);
-        ASSERT_GE(publisher_fd, 0);
-    }
-    void TearDown() override
-    {
-        publishers.clear();
-        pending_packets.clear();
-        pending_packet_callids.clear();
-        close(publisher_fd);
-    }
     // A PUBLISH from the publisher's socket; extra header lines end in CR LF.
     sip_packet publish(const std::string& extra)
     {
@@ -60,10 +40,7 @@ protected:
                            "To: <sip:alice@Pbx.Test>\r\n"
                            "Call-ID: pub-1@publisher\r\nCSeq: " + std::to_string(cseq) + " PUBLISH\r\n"
                            "Event: presence\r\n" + extra + "Content-Length: 0\r\n\r\n";
-        sip_packet r{str_of(text)};
-        r.peer = ip_adr(str(127, 0, 0, 1), publisher_port);
-        r.transport = sip_transport(sip_transport::udp);
-        return r;
+        return from_publisher(text);
     }
     std::string answer()
     {
@@ -71,7 +48,6 @@ protected:
         EXPECT_TRUE(udp_receive(publisher_fd, 100).empty());
         return m;
     }
-    static std::string first_line(const std::string& m) { return m.substr(0, m.find("\r\n")); }
     // Held and completed with alice's password; the answer.
     std::string complete(const sip_packet& request, const char* password = "alice-secret")
     {
