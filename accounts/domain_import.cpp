@@ -204,7 +204,10 @@ void import_child(int domain_id, const xml_tag& child, const member_map& members
     } else if (name == "trunks") {
         // Writing the row runs the table's change callback: the trunk is set
         // up in the core as it arrives.
+        // Registration state and the core's id stay with the exporting system.
         parse_columns(child.content(), columns);
+        for (const char* column : {"uuid", "status", "minor"})
+            columns.erase(column);
         add_child_row(trunks, columns, "domain", domain_id);
     } else if (name == "button_list") {
         import_button_list(domain_id, child.content(), lists);
