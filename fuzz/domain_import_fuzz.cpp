@@ -3,12 +3,14 @@
 // directory. The archive also holds the recording members "1" and "2", so
 // cells that name them write files. Whatever the document says, the domain
 // keeps its name, and nothing but recordings/ and the table directories
-// appears in the working directory.
+// appears in the working directory (the harness empties every table now
+// and then, which writes the index of each).
 #include <dirent.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -62,8 +64,9 @@ bool only_tables_and_recordings()
     bool ok = true;
     while (struct dirent* e = readdir(d)) {
         str name(e->d_name);
-        if (name == "." || name == ".." || name == "recordings" || is_table_name(name))
+        if (name == "." || name == ".." || name == "recordings" || find_schema_table(name))
             continue;
+        fprintf(stderr, "unexpected entry in the working directory: %s\n", e->d_name);
         ok = false;
     }
     closedir(d);
@@ -80,7 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     writer.add_file("1", "RIFF one");
     writer.add_file("2", "RIFF two");
     import_domain_xml(domain_id, writer.finish());
-    fuzz_check(domains.get(domain_id, "name") == "fuzz.example");
+    str name = domains.get(domain_id, "name");
+    if (name != "fuzz.example")
+        fprintf(stderr, "domain %d renamed to %.*s\n", domain_id, name.length(), name.data());
+    fuzz_check(name == "fuzz.example");
     fuzz_check(only_tables_and_recordings());
     // Keep the tables and recordings from growing over a long run.
     static int runs = 0;
