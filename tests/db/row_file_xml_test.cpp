@@ -12,7 +12,7 @@
 #include "db/table.h"
 #include "db_test_dir.h"
 
-namespace {
+namespace row_file_xml_test {
 
 const std::string xml_head = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n";
 
@@ -145,4 +145,4 @@ TEST(row_file_xml_parse, what_counts_as_a_row_file)
     }
 }
 
-}  // namespace
+}  // namespace row_file_xml_test

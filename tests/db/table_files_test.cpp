@@ -14,7 +14,7 @@
 #include "db_test_dir.h"
 #include "runtime/mutex.h"
 
-namespace {
+namespace table_files_test {
 
 bool exists(const std::string& path)
 {
@@ -284,4 +284,4 @@ TEST_F(table_dir, unfinished_writes_are_removed_at_the_read)
     EXPECT_TRUE(t.has_row(5));
 }
 
-}   // namespace
+}  // namespace table_files_test

@@ -14,6 +14,12 @@
 //                               (nothing, exit 1, when the backup fails)
 //   export-xml                  (prints the configuration document alone)
 //   apply-xml <file>            (applies a configuration document)
+//   export-domain <id|name>     the domain archive on standard output
+//                               (nothing, exit 1, when no domain has the name)
+//   import-domain <primary> [aliases] <file>
+//                               creates the domain, then loads the archive
+//                               into it, as the create-domain form will; each
+//                               written trunk row prints "trunk-written <row>"
 #include <unistd.h>
 
 #include <cstdio>
@@ -25,8 +31,10 @@
 #include "accounts/account_delete.h"
 #include "accounts/alias_index.h"
 #include "accounts/config_download.h"
+#include "accounts/domain_archive.h"
 #include "accounts/domain_create.h"
 #include "accounts/domain_delete.h"
+#include "accounts/domains.h"
 #include "accounts/extension_fields.h"
 #include "accounts/languages.h"
 #include "db/config_tar.h"
@@ -57,6 +65,15 @@ static void print_log()
     for (const log_entry& e : log_entries)
         print(str::format("log %s", e.text));
     log_mutex.unlock();
+}
+
+// Stands in for the trunk set-up of the call model, which sends every written
+// `trunks` row to the core: the test sees which rows would go.
+static std::vector<int> trunks_written;
+
+static void record_trunk_write(table&, int row_id)
+{
+    trunks_written.push_back(row_id);
 }
 
 static int usage()
@@ -92,13 +109,33 @@ static int run_verb(const str& verb, int argc, char** argv, http_session& sessio
         delete_domain(arg(0).to_int());
     else if (verb == "delete-domain-alias" && argc == 1)
         delete_domain_alias(arg(0).to_int());
-    else if (verb == "apply-xml" && argc == 1)
+    else if (verb == "import-domain" && (argc == 2 || argc == 3)) {
+        session.variables["domain"] = str();
+        int domain_id = create_domain(session, arg(0), argc == 3 ? arg(1) : str());
+        str archive = read_file(arg(argc - 1), false);
+        if (domain_id != 0 && !archive.empty())
+            import_domain_xml(domain_id, archive);
+        return domain_id;
+    } else if (verb == "apply-xml" && argc == 1)
         apply_configuration_document(read_file(arg(0), false));
     else if (verb == "languages" && argc == 2)
         print(str::format("audio %s web %s tones %s", get_account_audio_language(arg(0).to_int(), arg(1).to_int()),
                           get_account_web_language(arg(0).to_int()), get_domain_tone_language(arg(1).to_int())));
     else
         return -1;
+    return 0;
+}
+
+// The domain's archive as the web server will offer it: named by its id, or
+// else by one of its names.
+static int export_domain(const str& name)
+{
+    int domain_id = name == str(name.to_int(), 0) ? name.to_int() : find_domain(name);
+    if (domain_id == 0)
+        return 1;
+    str archive = export_domain_xml(domain_id);
+    fwrite(archive.data(), 1, (size_t)archive.length(), stdout);
+    fflush(stdout);
     return 0;
 }
 
@@ -136,6 +173,9 @@ int main(int argc, char** argv)
     log_mutex.unlock();
     if (argc == 3 && str(argv[2]) == "backup")
         return backup();
+    if (argc == 4 && str(argv[2]) == "export-domain")
+        return export_domain(argv[3]);
+    trunks.set_change_callback(record_trunk_write);
     http_session session;
     session.level = 0;
     int id = run_verb(argv[2], argc - 3, argv + 3, session);
@@ -146,6 +186,8 @@ int main(int argc, char** argv)
         print(str::format("flag %s=%s", variable.first, variable.second));
     print_rows("macs", macs, "adr");
     print_rows("cells", cells, "number");
+    for (int row : trunks_written)
+        print(str::format("trunk-written %d", row));
     print_log();
     log_up = false;
     return 0;
