@@ -39,7 +39,7 @@ bool is_sip_token(const str& text)
 }
 
 // The OtherHeader elements by their attribute name, a later element of a
-// name replacing the earlier value. False (logged) when a name is not a
+// name (in any case) replacing the earlier one. False (logged) when a name is not a
 // token or a value breaks the line.
 bool read_other_headers(const str& content, std::map<str, str>& out_headers)
 {
@@ -59,6 +59,10 @@ bool read_other_headers(const str& content, std::map<str, str>& out_headers)
         str value = element.text();
         if (breaks_line(value))
             return !refuse_line_break("SendMessage", "OtherHeader");
+        // Header names compare without case (RFC 3261 7.3.1): a later
+        // element replaces an earlier one of any spelling.
+        for (auto it = out_headers.begin(); it != out_headers.end();)
+            it = it->first.equals_nocase(name) ? out_headers.erase(it) : std::next(it);
         out_headers[name] = value;
     }
     return true;

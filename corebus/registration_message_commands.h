@@ -24,7 +24,7 @@
 void soap_send_notify(const str& content);
 // Each ID (repeatable, each sent once, in ascending byte order) names a
 // registration: the request Method with From (tagged when it has no tag), To,
-// Call-ID CallID, the OtherHeader elements (attribute name, the last value
-// of a name wins), Content-Type Type and Body. An unknown ID: "Send Message:
-// Did not find call-id %s".
+// Call-ID CallID, the OtherHeader elements (attribute name, the last element
+// of a name in any case wins), Content-Type Type and Body, to the phone's
+// Contact. An unknown ID: "Send Message: Did not find call-id %s".
 void soap_send_message(const str& content);

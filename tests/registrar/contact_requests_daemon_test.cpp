@@ -216,8 +216,8 @@ TEST_F(contact_requests, a_message_gets_a_from_tag_one_header_per_name_and_answe
     bus.send_command("<sns:SendMessage><CallID>app-msg@pbx</CallID><ID>reg-1</ID>"
                      "<From>&lt;sip:100@127.0.0.1&gt;</From><To>&lt;sip:alice@127.0.0.1&gt;</To>"
                      "<Method>MESSAGE</Method><Type>text/plain</Type><Body>hello</Body>"
-                     "<OtherHeader name=\"X-Info\">first</OtherHeader>"
-                     "<OtherHeader name=\"x-info\">second</OtherHeader></sns:SendMessage>");
+                     "<OtherHeader name=\"x-info\">first</OtherHeader>"
+                     "<OtherHeader name=\"X-Info\">second</OtherHeader></sns:SendMessage>");
     ASSERT_EQ(sipp_exit_code(sipp, 30), 0) << slurp_file(folder() + "/sipp.txt") << log_text();
     std::vector<std::string> got = sipp_received_messages(sipp_messages(folder()));
     ASSERT_EQ(got.size(), 2u);
