@@ -3,6 +3,7 @@
 #include "corebus/dialog_commands.h"
 
 #include "corebus/bus_fields.h"
+#include "corebus/contact_request_hooks.h"
 #include "corebus/system_contact.h"
 #include "media/call_port.h"
 #include "media/call_port_controls.h"
@@ -10,7 +11,6 @@
 #include "media/leg_requests.h"
 #include "runtime/log.h"
 #include "runtime/random.h"
-#include "standins/registrar.h"
 
 namespace {
 
@@ -142,5 +142,6 @@ void soap_send_refer(const str& content)
     refer.contacts.push_back(system_contact());
     refer.add_header(dc_refer_to, fields.get(dc_to));
     // Nothing goes out for an unknown registration.
-    route_request_to_registration(registration, refer);
+    if (contact_request_calls.route_request)
+        contact_request_calls.route_request(registration, refer);
 }

@@ -3,7 +3,8 @@
 // behalf: SendNotify (a NOTIFY to a subscription) and SendMessage (any method
 // to one or more registrations).
 // Owns:    nothing; registrations and subscriptions are records of the store,
-//          read through the stand-in find_registration_request_target.
+//          reached through contact_request_calls, which build and route the
+//          requests.
 // Lock:    srv_run_mutex, held by the caller (the command dispatcher).
 // Runs on: the SIP worker.
 #pragma once
@@ -16,14 +17,14 @@
 // that is not a SIP token: the whole command is refused (logged), nothing
 // is sent.
 
-// CallID names the subscription: a NOTIFY with Event, Content-Type Type and
-// Body to the subscriber, "Subscription-State: active;expires=N" while the
-// subscription to that event runs, else "terminated;reason=noresource".
+// CallID names the registration or subscription: a NOTIFY with Event,
+// Content-Type Type and Body to its phone, inside the phone's subscription
+// when that is to the event, else in a NOTIFY dialog of ours.
 // Unknown: "Did not find call-id %s".
 void soap_send_notify(const str& content);
 // Each ID (repeatable, each sent once, in ascending byte order) names a
 // registration: the request Method with From (tagged when it has no tag), To,
-// Call-ID CallID, the OtherHeader elements (attribute name, the last value
-// of a name wins), Content-Type Type and Body. An unknown ID: "Send Message:
-// Did not find call-id %s".
+// Call-ID CallID, the OtherHeader elements (attribute name, the last element
+// of a name in any case wins), Content-Type Type and Body, to the phone's
+// Contact. An unknown ID: "Send Message: Did not find call-id %s".
 void soap_send_message(const str& content);

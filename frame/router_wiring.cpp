@@ -18,6 +18,7 @@
 #include "sip/port_traces.h"
 #include "media/leg_responses.h"
 #include "media/leg_routing.h"
+#include "registrar/contact_requests.h"
 #include "registrar/register_handling.h"
 #include "sip/request_router_hooks.h"
 #include "standins/registrar.h"
@@ -170,6 +171,10 @@ void wire_request_router()
     fill(commands.answer, registration_answer);
     fill(commands.set_password, registration_set_password);
     fill(commands.clear, registration_store_clear);
+    contact_request_hooks& contacts = contact_request_calls;
+    fill(contacts.send_notify, contact_send_notify);
+    fill(contacts.send_request, contact_send_request);
+    fill(contacts.route_request, contact_route_request);
     fill(router_load_calls.current_load, get_current_load);
     fill(ua_profile_calls.tftp_port, first_tftp_port);
 }

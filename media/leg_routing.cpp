@@ -12,6 +12,7 @@
 #include "sip/trunk_hooks.h"
 #include "standins/registrar.h"
 #include "sip/receive_filter.h"
+#include "sip/route_list.h"
 
 // Read on first use and kept, so that switching the setting on later does
 // not flood a running system; an empty value is read again.
@@ -143,16 +144,7 @@ void call_port_apply_route_set(call_port& port, sip_packet& request, bool& out_f
         return;
     }
     request.routes = entry->routes;
-    if (request.routes.front().uri().has_param(c_lr)) {
-        request.request_uri = request.routes.back().uri();
-        request.routes.pop_back();
-        request.ignore_route = false;
-    } else {
-        // A strict router (RFC 3261 12.2.1.1) gets the request addressed to itself.
-        request.request_uri = request.routes.front().uri();
-        request.routes.erase(request.routes.begin());
-        request.ignore_route = true;
-    }
+    apply_route_list(request);
 }
 
 str call_port_contact_user(const call_port& port, const name_addr& from)

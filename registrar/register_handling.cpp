@@ -359,6 +359,11 @@ void register_response(reg_in& record, unsigned cseq, int code, const str& expla
 void send_register_ok(reg_in& record, const sip_packet& request, const str& required)
 {
     arm_expiry(record, record.expires == 0 ? 0 : record.expires + pending_record_seconds);
+    // The first 200 fixes our tag: a request retried after a challenge came
+    // without one and got a new tag, and the phone's dialog (a subscription's
+    // NOTIFYs, RFC 6665 4.1.2.4) is the one of this answer, not of the 401.
+    if (!record.answered)
+        record.to = request.to;
     record.answered = true;
     int contact_expires = record.expires == 0 ? 0 : record.expires + random_int() % 5 - 2;
     register_access_attempt(rtimestamp::now(), request.peer.adr, true, str::null);

@@ -1,8 +1,6 @@
 // standins/registrar.h -- stand-in for the parts of the registration code
-// that later work owns: requests sent to registered phones (by the store's
-// records, to where the phone registered from), requests of a registration
-// outside any dialog (none taken yet), and the application's side of the
-// store (registrations rows, button profiles, and logging stand-ins).
+// that later work owns: the application's side of the store (registrations
+// rows, button profiles, and logging stand-ins).
 // The look-up of a registration by key for the first target of a call leg
 // goes to registration_route_calls: no registration is found while it is null.
 // Owns:    registration_route_calls.
@@ -15,12 +13,6 @@
 #include "net/ip_adr.h"
 #include "net/sip_transport.h"
 #include "runtime/str.h"
-#include "sip/name_addr.h"
-#include "sip/sip_packet.h"
-
-// A request of a registration outside any dialog: true when it was taken
-// (and answered), false when nothing was answered.
-bool receive_tapi_request(const str& key, const sip_packet& request);
 
 // What a call leg needs of the registration of the phone it calls.
 struct registration_route {
@@ -36,27 +28,8 @@ struct registration_route_hooks {
 };
 extern registration_route_hooks registration_route_calls;
 
-// Sends a request outside any dialog to the phone of the registration under
-// the key; false, and nothing sent, when reg_ins has none. Stand-in: the
-// request goes to where the phone registered from, over its transport, with
-// the To URI as Request-URI when none is set.
-bool route_request_to_registration(const str& key, sip_packet& request);
-
 // False when reg_ins has no registration under the key.
 bool find_registration_route(const str& key, registration_route& out_route);
-
-// What a request the application sends to a registered phone (SendNotify,
-// SendMessage) needs of the record under the key.
-struct registration_request_target {
-    name_addr from;         // the address of record
-    str call_id;
-    str event;              // the subscribed package; empty for a registration
-    int seconds_left = -1;  // on the expiry timer; -1 while it does not run
-    str auth_user;          // the credentials that answer the phone's challenge
-    str auth_pass;
-};
-// False, out untouched, when reg_ins has no record under the key.
-bool find_registration_request_target(const str& key, registration_request_target& out);
 
 // The application's side of the store: the number of live registration
 // bindings of an account: `registrations` rows with the account in `tuser`, no

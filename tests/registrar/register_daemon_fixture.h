@@ -96,6 +96,7 @@ struct register_message {
     std::string extra;          // header lines, each ending in CR LF
     std::string method = "REGISTER";
     std::string via_transport = "UDP";
+    std::string contact;        // the Contact's URI; empty: sip:alice@ the phone's own
 };
 
 inline std::string register_text(const udp_phone& phone, const register_message& m)
@@ -110,7 +111,7 @@ inline std::string register_text(const udp_phone& phone, const register_message&
                        "Call-ID: " + m.call_id + "\r\n"
                        "CSeq: " + std::to_string(m.cseq) + " " + m.method + "\r\n"
                        "Max-Forwards: 70\r\n"
-                       "Contact: <sip:alice@" + own + ">\r\n";
+                       "Contact: <" + (m.contact.empty() ? "sip:alice@" + own : m.contact) + ">\r\n";
     if (!m.expires.empty())
         text += "Expires: " + m.expires + "\r\n";
     return text + m.extra + "Content-Length: 0\r\n\r\n";
@@ -167,8 +168,9 @@ protected:
         return "";
     }
 
-    // A REGISTER, its challenge, and the REGISTER with the answer (CSeq one
-    // higher, To tag kept); the final answer, "" when the challenge did not come.
+    // A REGISTER (or the message's method), its challenge, and the request
+    // with the answer (CSeq one higher, To tag kept); the final answer, the
+    // first one when it was not a challenge.
     std::string register_with_digest(udp_phone& phone, register_message& m)
     {
         std::string challenge = exchange(phone, m);
@@ -176,7 +178,7 @@ protected:
             return challenge;
         m.cseq++;
         std::string plain = m.extra;
-        m.extra += alice_authorization(challenge);
+        m.extra += alice_authorization(challenge, "alice-secret", m.method);
         std::string answer = exchange(phone, m);
         m.extra = plain;
         return answer;

@@ -1,11 +1,14 @@
 // SendMessage and SendNotify as registered phones get them: one request per
-// distinct registration ID with the application's Call-ID and a From tag, one
-// header per OtherHeader name carrying the last value, the subscription state
-// of the subscribed event; unknown IDs logged and skipped; a text that would
-// break a header line, an OtherHeader name or a Method that is not a token:
-// nothing sent, a log line.
+// distinct registration ID to its Contact with the application's Call-ID and
+// a From tag, one header per OtherHeader name carrying the last value, the
+// subscription state of the subscribed event; unknown IDs logged and
+// skipped; a text that would break a header line, an OtherHeader name or a
+// Method that is not a token: nothing sent, a log line.
+#include "registrar/contact_requests.h"
 #include "registrar/registration_store.h"
 #include "tests/corebus/dialog_command_fixture.h"
+
+#include <regex>
 
 namespace registration_message_commands_test {
 
@@ -20,6 +23,7 @@ protected:
         for (int category = 0; category <= 14; category++)
             set_log_category(category, true);
         reg_ins.clear();
+        contact_request_calls = {contact_send_notify, contact_send_request, contact_route_request};
         add_registration("reg-a@phone", *phone_a, "<sip:2001@pbx.example>;tag=pa", "");
         add_registration("reg-b@phone", *phone_b, "<sip:2002@pbx.example>;tag=pb", "");
         add_registration("sub-a@phone", *phone_a, "<sip:2001@pbx.example>;tag=sa", "dialog");
@@ -27,6 +31,7 @@ protected:
     void TearDown() override
     {
         reg_ins.clear();
+        contact_request_calls = {};
         dialog_command_test::TearDown();
     }
 
@@ -37,8 +42,15 @@ protected:
         r.source = ip_adr(string_to_ip(str("127.0.0.1")), phone.port);
         r.transport = sip_transport(sip_transport::udp);
         r.from = name_addr(str(from));
+        r.to = name_addr(str("<sip:2001@pbx.example>;tag=ours"));
         r.event = str(event);
+        r.route.push_back(name_addr(str_of(contact_of(phone))));
         return r;
+    }
+    // The Contact a phone registered with: where the requests go.
+    static std::string contact_of(const leg_peer& phone)
+    {
+        return "<sip:2001@127.0.0.1:" + std::to_string(phone.port) + ">";
     }
     static std::string message_fields(const std::string& ids, const std::string& extra = "")
     {
@@ -56,7 +68,8 @@ TEST_F(registration_messages, each_distinct_id_gets_one_request_with_the_call_id
         std::vector<std::string> got = phone->drain();
         ASSERT_EQ(got.size(), 1u);
         const std::string& m = got.front();
-        EXPECT_EQ(start_line(m), "MESSAGE sip:2001@pbx.example SIP/2.0");
+        std::string contact = contact_of(*phone);
+        EXPECT_EQ(start_line(m), "MESSAGE " + contact.substr(1, contact.size() - 2) + " SIP/2.0");
         EXPECT_EQ(header(m, "Call-ID"), "app-call@pbx");
         std::string from = header(m, "From");
         EXPECT_EQ(from.substr(0, from.find(';')), "<sip:100@pbx.example>");
@@ -148,11 +161,15 @@ TEST_F(registration_messages, notify_states_the_subscription_of_its_event)
         const char* why;
         const char* event;
         bool timer_runs;
+        bool own_dialog;    // inside the phone's subscription, else a NOTIFY dialog of ours
         const char* state;
+        const char* to;
     } rows[] = {
-        {"the subscribed event while its timer runs", "dialog", true, "active;expires=300"},
-        {"another event", "presence", true, "terminated;reason=noresource"},
-        {"the subscribed event with its timer stopped", "dialog", false, "terminated;reason=noresource"},
+        {"the subscribed event while its timer runs", "dialog", true, true, "active;expires=300",
+         "<sip:2001@pbx.example>;tag=sa"},
+        {"another event", "presence", true, false, "terminated;reason=noresource", "<sip:2001@pbx.example>"},
+        {"the subscribed event with its timer stopped", "dialog", false, true, "terminated;reason=noresource",
+         "<sip:2001@pbx.example>"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.why);
@@ -164,8 +181,12 @@ TEST_F(registration_messages, notify_states_the_subscription_of_its_event)
                                       field("Type", "application/dialog-info+xml") + field("Body", "&lt;x/&gt;"));
         std::string m = phone_a->receive_method("NOTIFY");
         ASSERT_FALSE(m.empty());
-        EXPECT_EQ(header(m, "Call-ID"), "sub-a@phone");
-        EXPECT_EQ(header(m, "To"), "<sip:2001@pbx.example>;tag=sa");
+        if (r.own_dialog)
+            EXPECT_EQ(header(m, "Call-ID"), "sub-a@phone");
+        else
+            EXPECT_TRUE(std::regex_match(header(m, "Call-ID"), std::regex("[0-9a-z]{8}@pbx"))) << m;
+        EXPECT_EQ(header(m, "From"), "<sip:2001@pbx.example>;tag=ours");
+        EXPECT_EQ(header(m, "To"), r.to);
         EXPECT_EQ(header(m, "Event"), r.event);
         EXPECT_EQ(header(m, "Subscription-State"), r.state);
         EXPECT_EQ(header(m, "Content-Type"), "application/dialog-info+xml");
@@ -193,6 +214,26 @@ TEST_F(registration_messages, notify_to_an_unknown_subscription_or_with_a_broken
         run_command("SendNotify", r.fields);
         EXPECT_TRUE(phone_a->drain().empty());
         EXPECT_EQ(logged_with(r.logged).size(), 1u);
+    }
+}
+
+TEST_F(registration_messages, a_registration_without_a_route_set_gets_nothing)
+{
+    add_registration("bare@phone", *phone_a, "<sip:2001@pbx.example>;tag=pz", "").route.clear();
+    const struct {
+        const char* why;
+        const char* command;
+        std::string fields;
+    } rows[] = {
+        {"a NOTIFY", "SendNotify", field("CallID", "bare@phone") + field("Event", "message-summary")},
+        {"a MESSAGE", "SendMessage", message_fields(field("ID", "bare@phone"))},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.why);
+        forget_log();
+        run_command(r.command, r.fields);
+        EXPECT_TRUE(phone_a->drain().empty());
+        EXPECT_EQ(logged_with("Empty Route set, not sending NOTIFY").size(), 1u);
     }
 }
 

@@ -1,7 +1,8 @@
 // SendRefer: an out-of-dialog REFER to a registered phone as the phone gets
-// it (From = To = the phone's address, Call-ID the leg's slot number, our
-// Contact, Refer-To the target), nothing for an unknown registration, and a
-// refused text with a line break.
+// it (to its Contact; From = To = the phone's address, Call-ID the leg's slot
+// number, our Contact, Refer-To the target), nothing for an unknown
+// registration, and a refused text with a line break.
+#include "registrar/contact_requests.h"
 #include "registrar/registration_store.h"
 #include "tests/corebus/dialog_command_fixture.h"
 
@@ -15,18 +16,22 @@ protected:
     {
         dialog_command_test::SetUp();
         reg_ins.clear();
+        contact_request_calls = {contact_send_notify, contact_send_request, contact_route_request};
         reg_in& r = reg_ins[str("reg-1@phone")];
         r.call_id = str("reg-1@phone");
         r.source = ip_adr(string_to_ip(str("127.0.0.1")), phone->port);
         r.transport = sip_transport(sip_transport::udp);
         r.answered = true;
+        r.route.push_back(name_addr(str_of(contact())));
     }
     void TearDown() override
     {
         reg_ins.clear();
+        contact_request_calls = {};
         dialog_command_test::TearDown();
     }
 
+    std::string contact() const { return "<sip:2001@127.0.0.1:" + std::to_string(phone->port) + ">"; }
     static std::string refer_fields(const std::string& call_id, const std::string& registration,
                                     const std::string& to = "&lt;sip:3001@pbx.example&gt;")
     {
@@ -55,7 +60,7 @@ TEST_F(send_refer, the_phone_gets_a_refer_named_by_the_slot_number)
         run_command("SendRefer", refer_fields(r.call_id, "reg-1@phone"));
         std::string refer = phone->receive_method("REFER");
         ASSERT_FALSE(refer.empty());
-        EXPECT_EQ(start_line(refer), "REFER sip:2001@pbx.example SIP/2.0");
+        EXPECT_EQ(start_line(refer), "REFER " + contact().substr(1, contact().size() - 2) + " SIP/2.0");
         EXPECT_EQ(header(refer, "Call-ID"), r.sent_id);
         EXPECT_EQ(header(refer, "To"), "<sip:2001@pbx.example>");
         std::string from = header(refer, "From");
