@@ -94,10 +94,12 @@ TEST_F(config_archive_daemon, first_start_restores_the_built_in_default)
     EXPECT_EQ(settings_after.find("<ip_http_port>" + std::to_string(http_port)), std::string::npos)
         << "the command-line port is for this run only";
     stop(first);
+    int first_run_threads = count_of(log_text(), "Starting thread");
 
     start(foreground_args());
     ASSERT_TRUE(wait_connect("127.0.0.1", http_port, 20)) << err();
-    ASSERT_TRUE(wait_log("Starting thread", 20));
+    // The log still holds the first run's lines: wait for the second start's own.
+    ASSERT_TRUE(wait_log_count("Starting thread", first_run_threads + 1, 20)) << log_text();
     EXPECT_EQ(count_of(log_text(), "Restoring default configuration"), 1) << "a second start restores nothing";
     EXPECT_EQ(count_of(log_text(), "Starting up version"), 2);
 }
