@@ -15,6 +15,7 @@
 #include "accounts/domain_create.h"
 #include "accounts/registration_restore.h"
 #include "accounts/timezones.h"
+#include "calls/call_resources.h"
 #include "calls/command_builders.h"
 #include "calls/trunk_setup.h"
 #include "corebus/corebus.h"

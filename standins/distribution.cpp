@@ -32,3 +32,8 @@ void record_agent_login_all(int, const str&, const str&)
 {
     standin_called("record_agent_login_all");
 }
+
+void acd_serve_next_call(int)
+{
+    standin_called("acd::serve_next_call");
+}

@@ -23,3 +23,6 @@ void acd_agent_logout_all(int account_id);
 // Records a login or logout ("login", "logout") with the reason for every ACD
 // queue of the account's domain in the table `login`.
 void record_agent_login_all(int account_id, const str& reason, const str& action);
+// acd::serve_next_call: the ACD queue that ran the call (built from the call
+// object) offers its next waiting caller to the agent that is now free.
+void acd_serve_next_call(int call_object);

@@ -111,3 +111,7 @@ void notify_account_subscribers(int, int, const str&, const str&, const str&)
 {
     standin_called("notify_account_subscribers");
 }
+
+void update_account_blf(int, int)
+{
+}

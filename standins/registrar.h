@@ -85,3 +85,7 @@ void refresh_profile_buttons(int account_id);
 // A NOTIFY with the body to the account's registrations subscribed to the event.
 void notify_account_subscribers(int account_id, int registration_row, const str& event,
                                 const str& content_type, const str& body);
+// Tells everything that watches the account (registrations, lamps, consoles)
+// that its state may have changed (0: every registration). Does nothing until
+// presence publishing lands: it runs after every change of a call.
+void update_account_blf(int account_id, int registration_row);

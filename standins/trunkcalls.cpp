@@ -9,9 +9,9 @@
 bool trunkcalls_standin_record = false;
 std::vector<str> trunkcalls_standin_calls;
 
-void release_co_line(int)
+void purge_old_cdrs(int, const walltime&, table&, const str&)
 {
-    standin_called("release_co_line");
+    standin_called("purge_old_cdrs");
 }
 
 void supervise_co_lines()

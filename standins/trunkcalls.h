@@ -9,9 +9,15 @@
 #include <vector>
 
 #include "runtime/str.h"
+#include "runtime/time.h"
 
-void release_co_line(int leg_id);
+class table;
+
 void supervise_co_lines();
+// Deletes the oldest rows of the call-record table, in ascending row id, while
+// their time column is empty or older than the duration the setting gives; at
+// most 25 a call.
+void purge_old_cdrs(int setting_id, const walltime& now, table& records, const str& time_column);
 
 // While trunkcalls_standin_record is set (tests set it), one line per call of
 // the three below, "name arg, arg, ...", in call order.
