@@ -19,7 +19,8 @@
 // the fixture instead, its words separated by TABs:
 //   "!set", table, row, column, value   writes that cell (no row file, no
 //                                       change callback), as the call model
-//                                       writes its volatile tables;
+//                                       writes its volatile tables; rows up
+//                                       to that one are made as new rows;
 //   "!rows", table, column...           prints "row <table> <id> <column>=<value>..."
 //                                       for every row, in ascending id.
 // For each text, in order, standard output gets:
@@ -106,7 +107,12 @@ void run_fixture_step(const std::string& line)
 {
     std::vector<std::string> w = tab_words(line.substr(1));
     if (w[0] == "set" && w.size() == 5) {
-        fixture_table(w[1]).set(atoi(w[2].c_str()), str_of(w[3]), str_of(w[4]), false, false);
+        table& t = fixture_table(w[1]);
+        int row = atoi(w[2].c_str());
+        // The volatile tables make rows only by new_row, numbered from 1.
+        while (row > 0 && !t.has_row(row) && t.new_row(false) != 0) {
+        }
+        t.set(row, str_of(w[3]), str_of(w[4]), false, false);
     } else if (w[0] == "rows" && w.size() >= 2) {
         table& t = fixture_table(w[1]);
         for (int id : t.list_rows(1 << 30, 0, false)) {
