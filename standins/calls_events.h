@@ -27,5 +27,7 @@ void soap_request_password(const str& content);
 void soap_report_rejected_certificate(const str& content);
 
 // Test seam: the test bus client's answer to an event, given the event's name
-// and its raw content. Null in the program.
+// and its content: raw from these stand-ins, the record written back as
+// content (event_record_content) from the dispatcher stand-ins. Null in the
+// program.
 extern void (*standin_event_tap)(const str& event, const str& content);
