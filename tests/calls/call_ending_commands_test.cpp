@@ -80,6 +80,20 @@ TEST_F(call_ending_commands, a_leg_is_hung_up_once_and_a_call_hangup_deletes_not
     EXPECT_TRUE(cobjs.has_row(call));
 }
 
+TEST_F(call_ending_commands, hangup_other_legs_stops_the_timer_and_ends_the_others_busy)
+{
+    int call = make_call("hunt", "alerting");
+    add_leg(call, "1");
+    int kept = add_leg(call, "2");
+    add_leg(call, "3");
+    take_queued();
+    hangup_other_legs(call, kept);
+    EXPECT_EQ(joined(bodies()), joined({text_of(clear_dialog_timeout_body("2")),
+                                        state_body("1", 486, "Busy Here", false),
+                                        state_body("3", 486, "Busy Here", false)}));
+    EXPECT_EQ(text_of(legs.get(kept, "state")), "");
+}
+
 TEST_F(call_ending_commands, a_call_without_legs_is_removed_by_its_hangup)
 {
     int call = make_call("caller", "idle");
