@@ -1,14 +1,16 @@
 // calls/call_resources.cpp -- call limits, free lines, the loop guard, CO
 // lines, cost-center codes, the callers' address book, ringback files,
 // account placeholders, trunk credentials and two leg lookups.
+#include <time.h>
+
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <vector>
 
 #include "accounts/account_fields.h"
 #include "accounts/caller_identity.h"
 #include "accounts/number_forms.h"
-#include "accounts/timezones.h"
 #include "calls/call_resources.h"
 #include "calls/command_builders.h"
 #include "db/schema.h"
@@ -57,7 +59,7 @@ bool check_call_limits(int domain_id, int additional_calls)
 {
     str system_limit = get_setting(setting_max_calls);
     int calls = cobjs.row_count();
-    if (!system_limit.empty() && calls + additional_calls > system_limit.to_int()) {
+    if (!system_limit.empty() && (int64_t)calls + additional_calls > system_limit.to_int()) {
         if (log_enabled(0, 7))
             log_message(0, 7,
                         str::format("System has already %d calls, rejecting additional %d calls because of maximum %s",
@@ -70,7 +72,7 @@ bool check_call_limits(int domain_id, int additional_calls)
         return true;
     int domain_calls = cobjs.count_rows(col_domain, decimal(domain_id));
     // Both limits admit up to and including their number of calls.
-    if (domain_calls + additional_calls <= domain_limit.to_int())
+    if ((int64_t)domain_calls + additional_calls <= domain_limit.to_int())
         return true;
     if (log_enabled(0, 7))
         log_message(0, 7,
@@ -117,7 +119,9 @@ int count_connected_legs_of_account(int account_id)
 bool check_redirection_loops(int call_object)
 {
     int loop = cobjs.get(call_object, col_loop).to_int();
-    if (loop > get_setting(setting_max_loop).to_int()) {
+    // A count at the top of the range has no next value: that call has
+    // looped too often whatever the setting says.
+    if (loop > get_setting(setting_max_loop).to_int() || loop == INT_MAX) {
         if (log_enabled(3, 5))
             log_message(3, 5, "Too many redirection loops", str::null);
         return true;
@@ -223,7 +227,9 @@ str generate_cmc(int call_object, int domain_id, const str& pattern)
                 break;
         }
     } else if (pattern.at(0) == 'A') {
-        code = str(domains.get(domain_id, "last_cmc").to_int() + 1, n);
+        // After the largest count the sequence starts again at 1.
+        int last = domains.get(domain_id, "last_cmc").to_int();
+        code = str(last < INT_MAX ? last + 1 : 1, n);
         domains.set(domain_id, "last_cmc", code, true, false);
     }
     set_call_cmc(call_object, code);
@@ -233,10 +239,11 @@ str generate_cmc(int call_object, int domain_id, const str& pattern)
 // YYYYMMDD of the GMT date days from now.
 static str adrbook_expiry_date(int days)
 {
-    uint64_t seconds = walltime_now().ms / 1000 + (uint64_t)days * 86400;
-    int offset, year, weekday, month, day, hour, minute, second;
-    get_local_time((uint32_t)seconds, str("GMT"), offset, year, weekday, month, day, hour, minute, second);
-    return str::format("%04d%02d%02d", year, month, day);
+    time_t seconds = (time_t)(walltime_now().ms / 1000 + (uint64_t)days * 86400);
+    struct tm date;
+    if (!gmtime_r(&seconds, &date))
+        return str();
+    return str::format("%04d%02d%02d", date.tm_year + 1900, date.tm_mon + 1, date.tm_mday);
 }
 
 int add_caller_to_adrbook(int call_object, int owner_account, int domain_id, int days)

@@ -1,0 +1,48 @@
+// tests/calls/call_model_fixture.h -- the call tables and the large tables
+// (cdri, adrbook) with their directories as after start-up, log categories 0
+// and 3 stored, and the wall clock pinned at start_ms.
+#pragma once
+
+#include <string>
+
+#include "calls_fixture.h"
+#include "db/schema.h"
+#include "db/schema_load.h"
+#include "runtime/log.h"
+#include "runtime/time.h"
+
+class call_model_test : public calls_test {
+protected:
+    static constexpr uint64_t start_ms = 1797204600000ull;   // 2026-12-13 23:30:00 UTC
+
+    void SetUp() override
+    {
+        calls_test::SetUp();
+        load_large_tables(nullptr);   // cdri and adrbook get their directories
+        set_log_category(0, true);
+        set_log_category(3, true);
+        walltime_pin(start_ms);
+        forget_log(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    }
+    void TearDown() override
+    {
+        walltime_pin(0);
+        calls_test::TearDown();
+    }
+
+    // Forgets the stored lines and logs a line naming the case, so that the
+    // log's repeat suppression never swallows the first line of a case.
+    static void forget_log(const std::string& next_case = "")
+    {
+        log_mutex.lock();
+        log_entries.clear();
+        log_mutex.unlock();
+        log_message(0, 0, str::format("Test case %s", str(next_case.c_str())), str::null);
+    }
+
+    static void at(uint64_t ms_after_start) { walltime_pin(start_ms + ms_after_start); }
+
+    static std::string cell(const table& t, int row, const char* column) { return text_of(t.get(row, column)); }
+
+    static str decimal(int n) { return str(n, 0); }
+};
