@@ -1,31 +1,29 @@
-// tests/calls/call_ending_fixture.h -- call objects and legs made as the
-// call model makes them, the command bodies queued for the core, and the
-// stand-in calls logged meanwhile.
+// tests/calls/call_ending_fixture.h -- on the call model's tables: call
+// objects and legs made as the call model makes them, the command bodies
+// queued for the core, and the stand-in calls logged meanwhile.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "calls/calls.h"
-#include "calls_fixture.h"
+#include "call_model_fixture.h"
 #include "db/schema.h"
 #include "runtime/log.h"
 #include "runtime/time.h"
 
-class call_ending_test : public calls_test {
+class call_ending_test : public call_model_test {
 protected:
     void SetUp() override
     {
-        calls_test::SetUp();
-        set_log_category(0, true);
+        call_model_test::SetUp();
         set_log_category(1, true);
     }
 
     void TearDown() override
     {
-        walltime_pin(0);
         rtimestamp_pin(0);
-        calls_test::TearDown();
+        call_model_test::TearDown();
     }
 
     static str s(const std::string& text) { return str(text.data(), (int)text.size()); }

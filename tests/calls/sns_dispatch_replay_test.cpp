@@ -116,10 +116,7 @@ TEST(sns_dispatch, every_event_of_the_vocabulary_has_its_handler)
     std::vector<std::string> texts;
     for (const char* n : names)
         texts.push_back(core_envelope(std::string("<sns:") + n + "><Call-ID>9</Call-ID></sns:" + n + ">"));
-    std::vector<std::string> lines;
-    for (const std::string& line : bus_replay(texts, "--log 9:9"))
-        if (line.rfind("event ", 0) == 0)
-            lines.push_back(line);
+    std::vector<std::string> lines = bus_replay_events(texts, "--log 9:9");
     ASSERT_EQ(lines.size(), sizeof names / sizeof names[0]) << joined(lines);
     for (size_t i = 0; i < lines.size(); i++)
         EXPECT_EQ(lines[i].rfind(std::string("event ") + names[i] + " <Call-ID>9</Call-ID>", 0), 0u) << lines[i];
