@@ -1,5 +1,5 @@
 // The application's end of the bus: dispatch_sns_event of a GetDialogState
-// envelope (stand-in handler, record decoded) per second and blocks taken per
+// envelope (its handler decodes the record for the dispatcher) per second and blocks taken per
 // event, beside the core's command reader on a StartDialog envelope of about
 // the same size in the same run; and finding a leg by id, cid and ref among
 // 512 live legs through the value indexes.
@@ -10,14 +10,12 @@
 #include <string>
 
 #include "calls/calls.h"
-#include "calls/event_records.h"
 #include "calls/sns_bus.h"
 #include "corebus/bus_envelope.h"
 #include "corebus/command_dispatch.h"
 #include "db/schema.h"
 #include "db/schema_load.h"
 #include "runtime/str_block.h"
-#include "standins/calls_events.h"
 
 namespace {
 
@@ -33,24 +31,14 @@ const str start_dialog = bus_command_envelope(
     "<To>&lt;sip:bob@biloxi.example&gt;</To><URI>sip:bob@192.0.2.4:5060</URI>"
     "<Trunk>3</Trunk><Codec>0 8 18</Codec><AnalyseDTMF>true</AnalyseDTMF></sns:StartDialog>");
 
-// The handler's record, as the real handler will decode it.
-void decode_state(const str&, const str& content)
-{
-    dialog_state_event e;
-    read_event_record(content, e);
-    benchmark::DoNotOptimize(e.call_id);
-}
-
 void BM_calls_dispatch_get_dialog_state(benchmark::State& state)
 {
-    standin_event_tap = decode_state;
     uint64_t blocks = blocks_handed_out;
     for (auto _ : state)
         dispatch_sns_event(get_dialog_state);
     state.SetItemsProcessed(state.iterations());
     state.counters["blocks_per_event"] = (double)(blocks_handed_out - blocks) / (double)state.iterations();
     state.counters["bytes"] = get_dialog_state.length();
-    standin_event_tap = nullptr;
 }
 
 // The core's reader of commands on a text of about the same length.

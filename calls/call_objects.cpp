@@ -68,15 +68,25 @@ int call_primary_leg(int call_object)
     return cobjs.get(call_object, col_leg).to_int();
 }
 
-int call_other_leg(int call_object, int leg)
+std::vector<int> call_legs(int call_object)
 {
-    if (leg == 0)
-        leg = call_primary_leg(call_object);
     // The index lists equal values in the order they were set: a leg moved
     // to this call later stands behind newer legs, so order by id here.
     std::vector<int> ids = legs.select_rows(col_ref, str::format("%d", call_object), INT_MAX, 0, false);
     std::sort(ids.begin(), ids.end());
-    for (int id : ids)
+    return ids;
+}
+
+int find_leg_by_id(const str& bus_id)
+{
+    return bus_id.empty() ? 0 : legs.find_row(col_id, bus_id);
+}
+
+int call_other_leg(int call_object, int leg)
+{
+    if (leg == 0)
+        leg = call_primary_leg(call_object);
+    for (int id : call_legs(call_object))
         if (id != leg)
             return id;
     return 0;

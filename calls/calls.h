@@ -15,6 +15,8 @@
 // lookup by those columns goes through the tables' value indexes.
 #pragma once
 
+#include <vector>
+
 #include "runtime/str.h"
 
 // Creates a legs row: `id` the bus name (reference), `cid`, `ref` the call
@@ -36,6 +38,13 @@ int call_primary_leg(int call_object);
 // The call object's lowest-numbered leg other than leg (the primary leg when
 // leg is 0); 0 when there is none.
 int call_other_leg(int call_object, int leg);
+
+// The call object's legs (rows whose `ref` names it), in ascending id.
+std::vector<int> call_legs(int call_object);
+
+// The leg whose bus name (`id`) is bus_id; 0 when none, and for an empty
+// bus_id: a leg without a bus name is named by no event.
+int find_leg_by_id(const str& bus_id);
 
 // The call's audio language: its `lang`, else its domain's, else the setting
 // language_audio, else "en". Call object 0 asks only the setting.

@@ -163,6 +163,26 @@ void visit(register_policy_event& r, visitor_t& v)
     v(e_transport, r.transport);
 }
 
+// Writes each field as one element of an event's content.
+struct field_writer {
+    str out;
+
+    void add(const str& element, const str& escaped_value)
+    {
+        out.append("<");
+        out.append(element);
+        out.append(">");
+        out.append(escaped_value);
+        out.append("</");
+        out.append(element);
+        out.append(">");
+    }
+    void operator()(const str& element, const str& field, bool = false) { add(element, xml_escape(field)); }
+    void operator()(const str& element, int32_t field) { add(element, str::format("%d", field)); }
+    void operator()(const str& element, uint32_t field) { add(element, str::format("%u", field)); }
+    void operator()(const str& element, bool field) { add(element, field ? word_true : word_false); }
+};
+
 // Assigns one child element to the field of its name.
 struct field_reader {
     str name;            // the child's local name
@@ -230,6 +250,15 @@ str record_text(const char* event, const record_t& record)
     return printer.out;
 }
 
+template <class record_t>
+str record_content(const record_t& record)
+{
+    record_t copy = record;
+    field_writer writer;
+    visit(copy, writer);
+    return writer.out;
+}
+
 }  // namespace
 
 void read_event_record(const str& content, dialog_policy_event& out) { read_record(content, out); }
@@ -255,3 +284,13 @@ str event_record_text(const dialog_hold_event& r) { return record_text("DialogHo
 str event_record_text(const dialog_refer_event& r) { return record_text("DialogRefer", r); }
 str event_record_text(const register_request_event& r) { return record_text("RegisterRequest", r); }
 str event_record_text(const register_policy_event& r) { return record_text("GetRegisterPolicy", r); }
+
+str event_record_content(const dialog_policy_event& r) { return record_content(r); }
+str event_record_content(const dialog_state_event& r) { return record_content(r); }
+str event_record_content(const dialog_response_event& r) { return record_content(r); }
+str event_record_content(const dialog_hangup_event& r) { return record_content(r); }
+str event_record_content(const dialog_eof_event& r) { return record_content(r); }
+str event_record_content(const dialog_dtmf_event& r) { return record_content(r); }
+str event_record_content(const dialog_timeout_event& r) { return record_content(r); }
+str event_record_content(const dialog_hold_event& r) { return record_content(r); }
+str event_record_content(const dialog_refer_event& r) { return record_content(r); }

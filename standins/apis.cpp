@@ -13,3 +13,13 @@ void csta_notify_feature(int, const str&, const str&)
 {
     standin_called("csta_notify_feature");
 }
+
+void csta_notify_leg_state(int, const str&, const str&, const str&)
+{
+    standin_called("csta_notify_leg_state");
+}
+
+void tapi_notify_call_state(int, const str&)
+{
+    standin_called("tapi_notify_call_state");
+}

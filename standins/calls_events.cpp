@@ -58,87 +58,6 @@ void soap_black_list_adr(const str& content)
     pass_on("BlackListAdr", content);
 }
 
-void soap_get_dialog_policy(const str& content)
-{
-    standin_called("soap_get_dialog_policy");
-    log_record<dialog_policy_event>(content);
-    pass_on("GetDialogPolicy", content);
-}
-
-void soap_get_dialog_state(const str& content)
-{
-    standin_called("soap_get_dialog_state");
-    log_record<dialog_state_event>(content);
-    pass_on("GetDialogState", content);
-}
-
-void soap_dialog_response(const str& content)
-{
-    standin_called("soap_dialog_response");
-    log_record<dialog_response_event>(content);
-    pass_on("DialogResponse", content);
-}
-
-void soap_dialog_hangup(const str& content)
-{
-    standin_called("soap_dialog_hangup");
-    log_record<dialog_hangup_event>(content);
-    pass_on("DialogHangup", content);
-}
-
-void soap_dialog_eof(const str& content)
-{
-    standin_called("soap_dialog_eof");
-    log_record<dialog_eof_event>(content);
-    pass_on("DialogEOF", content);
-}
-
-void soap_dialog_dtmf(const str& content)
-{
-    standin_called("soap_dialog_dtmf");
-    log_record<dialog_dtmf_event>(content);
-    pass_on("DialogDTMF", content);
-}
-
-void soap_dialog_end(const str& content)
-{
-    standin_called("soap_dialog_end");
-    pass_on("DialogEND", content);
-}
-
-void soap_dialog_timout_report(const str& content)
-{
-    standin_called("soap_dialog_timout_report");
-    log_record<dialog_timeout_event>(content);
-    pass_on("DialogTimoutReport", content);
-}
-
-void soap_dialog_hold(const str& content)
-{
-    standin_called("soap_dialog_hold");
-    log_record<dialog_hold_event>(content);
-    pass_on("DialogHold", content);
-}
-
-void soap_dialog_rec(const str& content)
-{
-    standin_called("soap_dialog_rec");
-    pass_on("DialogRec", content);
-}
-
-void soap_cmc(const str& content)
-{
-    standin_called("soap_cmc");
-    pass_on("CMC", content);
-}
-
-void soap_dialog_refer(const str& content)
-{
-    standin_called("soap_dialog_refer");
-    log_record<dialog_refer_event>(content);
-    pass_on("DialogRefer", content);
-}
-
 void soap_trunk_status(const str& content)
 {
     standin_called("soap_trunk_status");
@@ -149,12 +68,6 @@ void soap_admin_email(const str& content)
 {
     standin_called("soap_admin_email");
     pass_on("AdminEmail", content);
-}
-
-void soap_update_cid(const str& content)
-{
-    standin_called("soap_update_cid");
-    pass_on("UpdateCID", content);
 }
 
 void soap_file_written(const str& content)

@@ -1,7 +1,9 @@
-// standins/calls_events.h -- stand-ins for the handlers of the core's events
-// (calls/, the call and registration events) until they land: each logs that
-// it was called, decodes its event record where it has one and logs the
-// record, and hands the event to the test bus client when one listens.
+// standins/calls_events.h -- stand-ins for the handlers of the core's
+// registration, trunk and system events (calls/) until they land: each logs
+// that it was called, decodes its event record where it has one and logs the
+// record, and hands the event to the test bus client when one listens. The
+// call events have their handlers (calls/call_events.h); the stand-ins of
+// their dispatchers (standins/calls_dispatch.h) use the same tap.
 // Owns:    standin_event_tap (null in the program).
 // Lock:    ctrl_run_mutex, held by dispatch_sns_event's caller.
 // Runs on: the HTTP worker.
@@ -15,21 +17,8 @@ void soap_register_request(const str& content);
 void soap_get_register_policy(const str& content);
 void soap_register_expires(const str& content);
 void soap_black_list_adr(const str& content);
-void soap_get_dialog_policy(const str& content);
-void soap_get_dialog_state(const str& content);
-void soap_dialog_response(const str& content);
-void soap_dialog_hangup(const str& content);
-void soap_dialog_eof(const str& content);
-void soap_dialog_dtmf(const str& content);
-void soap_dialog_end(const str& content);
-void soap_dialog_timout_report(const str& content);
-void soap_dialog_hold(const str& content);
-void soap_dialog_rec(const str& content);
-void soap_cmc(const str& content);
-void soap_dialog_refer(const str& content);
 void soap_trunk_status(const str& content);
 void soap_admin_email(const str& content);
-void soap_update_cid(const str& content);
 void soap_file_written(const str& content);
 void soap_tapi(const str& content);
 void soap_message(const str& content);
@@ -38,5 +27,7 @@ void soap_request_password(const str& content);
 void soap_report_rejected_certificate(const str& content);
 
 // Test seam: the test bus client's answer to an event, given the event's name
-// and its raw content. Null in the program.
+// and its content: raw from these stand-ins, the record written back as
+// content (event_record_content) from the dispatcher stand-ins. Null in the
+// program.
 extern void (*standin_event_tap)(const str& event, const str& content);

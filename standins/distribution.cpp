@@ -3,6 +3,21 @@
 
 #include "standins/standin_log.h"
 
+void acd_on_hangup(int, int)
+{
+    standin_called("acd::on_hangup");
+}
+
+void hunt_on_hangup(int, int)
+{
+    standin_called("hunt::on_hangup");
+}
+
+void page_recorded_message(int)
+{
+    standin_called("page_recorded_message");
+}
+
 void acd_agent_login_all(int)
 {
     standin_called("acd_agent_login_all");

@@ -8,6 +8,15 @@
 
 #include "runtime/str.h"
 
+// acd::on_hangup, hunt::on_hangup: the queue's or hunt group's script of the
+// call runs its hang-up handling (statistics, next caller, end of the group
+// call) for the leg that hung up.
+void acd_on_hangup(int call_object, int leg);
+void hunt_on_hangup(int call_object, int leg);
+// The paging account starts its next queued recorded page when none is being
+// set up.
+void page_recorded_message(int account_id);
+
 // Logs the agent into (out of) every ACD queue of its domain that lists it.
 void acd_agent_login_all(int account_id);
 void acd_agent_logout_all(int account_id);

@@ -81,3 +81,8 @@ str make_destination_uri(const str& number, int domain_id)
     sip_uri uri("sip", number, domains.get(domain_id, "name"), str());
     return uri.get_text();
 }
+
+void write_leg_cdr(int, int)
+{
+    standin_called("write_leg_cdr");
+}

@@ -35,3 +35,8 @@ bool allocate_coline(int trunk_id, const str& direction, int& out_coline_id, int
 // A destination URI text: a text with a user part, "@" and a host as it is
 // ("sip:" put first when it has no scheme); a bare number at the domain's name.
 str make_destination_uri(const str& number, int domain_id);
+
+// The call detail record of an ending leg of the call (a `cdrt` or `cdre`
+// row, or the configured file, SOAP or email record); the leg's row must
+// still exist.
+void write_leg_cdr(int call_object, int leg_id);

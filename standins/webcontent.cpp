@@ -1,6 +1,8 @@
 // standins/webcontent.cpp -- the web page content until it lands (see the header).
 #include "standins/webcontent.h"
 
+#include "standins/standin_log.h"
+
 str get_table_value_by_field(const std::map<str, str>&, const str&)
 {
     return str();
@@ -8,5 +10,11 @@ str get_table_value_by_field(const std::map<str, str>&, const str&)
 
 str build_console_extension_update(int, const str&, const str&)
 {
+    return str();
+}
+
+str build_console_call_update(int, int, int, bool)
+{
+    standin_called("build_console_call_update");
     return str();
 }

@@ -16,3 +16,7 @@ str get_table_value_by_field(const std::map<str, str>& variables, const str& fie
 // The web console's XML update for an extension whose column changed; empty
 // when there is nothing to send (stand-in: always empty).
 str build_console_extension_update(int account_id, const str& column, const str& value);
+
+// The web console's XML update ("<Call>") for the account's view of the leg
+// of the call (stand-in: logs, and is empty).
+str build_console_call_update(int account_id, int call_object, int leg_id, bool inbound);

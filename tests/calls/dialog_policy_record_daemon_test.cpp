@@ -1,7 +1,7 @@
 // From outside, the daemon up: a SIP caller whose From display holds a quote,
 // an angle bracket and an ampersand reaches the application's dispatcher as a
 // GetDialogPolicy record with that display unchanged and the caller's
-// transport; the test bus client, answering through the stand-in handlers,
+// transport; the test bus client, answering through the stand-in dispatchers,
 // refuses the call.
 #include <gtest/gtest.h>
 
@@ -33,8 +33,8 @@ TEST_F(dialog_policy_record_daemon, the_record_holds_the_display_unchanged)
     EXPECT_NE(record.find(from), std::string::npos) << record;
     std::string transport = "|Transport=udp:127.0.0.1:" + std::to_string(sipp_port) + "|";
     EXPECT_NE(record.find(transport), std::string::npos) << record;
-    EXPECT_NE(log.find("Stand-in called: soap_get_dialog_policy"), std::string::npos);
-    EXPECT_NE(log.find("Stand-in called: soap_get_dialog_state"), std::string::npos);
+    EXPECT_NE(log.find("Stand-in called: answer_dialog_policy"), std::string::npos);
+    EXPECT_NE(log.find("Stand-in called: dispatch_incoming_call"), std::string::npos);
 }
 
 }  // namespace dialog_policy_record_daemon_test

@@ -40,33 +40,33 @@ TEST(sns_dispatch, one_table_of_texts)
          {core_envelope("<sns:DialogDTMF><Call-ID>3</Call-ID><DTMF>5</DTMF></sns:DialogDTMF>"
                         "<sns:DialogHangup><Call-ID>3</Call-ID><Reason>bye</Reason></sns:DialogHangup>")},
          "--log 0:8",
-         {"log 8 Stand-in called: soap_dialog_dtmf", "log 8 Stand-in record: DialogDTMF|Call-ID=3|DTMF=5",
-          "event DialogDTMF <Call-ID>3</Call-ID><DTMF>5</DTMF>", "log 8 Stand-in called: soap_dialog_hangup",
+         {"log 8 Stand-in called: dispatch_call_dtmf", "log 8 Stand-in record: DialogDTMF|Call-ID=3|DTMF=5",
+          "event DialogDTMF <Call-ID>3</Call-ID><DTMF>5</DTMF>", "log 8 Stand-in called: dispatch_call_hangup",
           "log 8 Stand-in record: DialogHangup|Call-ID=3|Reason=bye|Report=",
-          "event DialogHangup <Call-ID>3</Call-ID><Reason>bye</Reason>"}},
+          "event DialogHangup <Call-ID>3</Call-ID><Reason>bye</Reason><Report></Report>"}},
         {"two Body elements both run",
          {"<env:Envelope " + ns + "><env:Body><sns:DialogEOF><Call-ID>1</Call-ID></sns:DialogEOF></env:Body>"
           "<env:Body><sns:DialogHold><Call-ID>2</Call-ID></sns:DialogHold></env:Body></env:Envelope>\r\n"},
          "--log 9:9",
-         {"event DialogEOF <Call-ID>1</Call-ID>", "event DialogHold <Call-ID>2</Call-ID>"}},
+         {"event DialogEOF <Call-ID>1</Call-ID><File></File>", "event DialogHold <Call-ID>2</Call-ID><State></State>"}},
         {"other prefixes, or none, are accepted everywhere",
          {"<s:Envelope xmlns:s=\"urn:s\"><s:Body><x:DialogDTMF><y:Call-ID>7</y:Call-ID></x:DialogDTMF>"
           "</s:Body></s:Envelope>",
           "<Envelope><Body><RRU><Call-ID>a</Call-ID></RRU></Body></Envelope>"},
          "--log 0:8",
-         {"log 8 Stand-in called: soap_dialog_dtmf", "log 8 Stand-in record: DialogDTMF|Call-ID=7|DTMF=",
-          "event DialogDTMF <y:Call-ID>7</y:Call-ID>", "log 8 Stand-in called: soap_rru",
+         {"log 8 Stand-in called: dispatch_call_dtmf", "log 8 Stand-in record: DialogDTMF|Call-ID=7|DTMF=",
+          "event DialogDTMF <Call-ID>7</Call-ID><DTMF></DTMF>", "log 8 Stand-in called: soap_rru",
           "event RRU <Call-ID>a</Call-ID>"}},
         {"a Header is skipped, events in it included",
          {"<env:Envelope " + ns + "><env:Header><sns:DialogDTMF><Call-ID>1</Call-ID></sns:DialogDTMF>"
-          "</env:Header><env:Body><sns:DialogEND><Call-ID>1</Call-ID></sns:DialogEND></env:Body>"
+          "</env:Header><env:Body><sns:DialogHold><Call-ID>1</Call-ID></sns:DialogHold></env:Body>"
           "</env:Envelope>\r\n"},
          "--log 9:9",
-         {"event DialogEND <Call-ID>1</Call-ID>"}},
+         {"event DialogHold <Call-ID>1</Call-ID><State></State>"}},
         {"a declaration before the envelope is skipped",
-         {"<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n" + core_envelope("<sns:CMC><Call-ID>4</Call-ID></sns:CMC>")},
+         {"<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n" + core_envelope("<sns:DialogEOF><Call-ID>4</Call-ID></sns:DialogEOF>")},
          "--log 9:9",
-         {"event CMC <Call-ID>4</Call-ID>"}},
+         {"event DialogEOF <Call-ID>4</Call-ID><File></File>"}},
         {"an event name in the wrong case is dropped without a line",
          {core_envelope("<sns:dialogresponse><Call-ID>1</Call-ID><Code>200</Code></sns:dialogresponse>")},
          "",
@@ -102,21 +102,24 @@ TEST(sns_dispatch, one_table_of_texts)
         EXPECT_EQ(joined(bus_replay(c.texts, c.args)), joined(c.expected)) << c.why;
 }
 
-// Every event of the vocabulary reaches its handler, named as the core writes it.
+// Every event of the vocabulary reaches its handler, named as the core writes
+// it: the handler (or its dispatcher) hands it to the tap with the Call-ID
+// first. DialogEND, CMC and UpdateCID act on the legs themselves and hand
+// nothing on; call_events_replay_test shows what they do.
 TEST(sns_dispatch, every_event_of_the_vocabulary_has_its_handler)
 {
     const char* names[] = {"RRU", "RegisterRequest", "GetRegisterPolicy", "RegisterExpires", "BlackListAdr",
                            "GetDialogPolicy", "GetDialogState", "DialogResponse", "DialogHangup", "DialogEOF",
-                           "DialogDTMF", "DialogEND", "DialogTimoutReport", "DialogHold", "DialogRec", "CMC",
-                           "DialogRefer", "TrunkStatus", "AdminEmail", "UpdateCID", "FileWritten", "TAPI", "Message",
-                           "DNSResponse", "RequestPassword", "ReportRejectedCertificate"};
+                           "DialogDTMF", "DialogTimoutReport", "DialogHold", "DialogRec", "DialogRefer",
+                           "TrunkStatus", "AdminEmail", "FileWritten", "TAPI", "Message", "DNSResponse",
+                           "RequestPassword", "ReportRejectedCertificate"};
     std::vector<std::string> texts;
-    std::vector<std::string> expected;
-    for (const char* n : names) {
+    for (const char* n : names)
         texts.push_back(core_envelope(std::string("<sns:") + n + "><Call-ID>9</Call-ID></sns:" + n + ">"));
-        expected.push_back(std::string("event ") + n + " <Call-ID>9</Call-ID>");
-    }
-    EXPECT_EQ(joined(bus_replay(texts, "--log 9:9")), joined(expected));
+    std::vector<std::string> lines = bus_replay_events(texts, "--log 9:9");
+    ASSERT_EQ(lines.size(), sizeof names / sizeof names[0]) << joined(lines);
+    for (size_t i = 0; i < lines.size(); i++)
+        EXPECT_EQ(lines[i].rfind(std::string("event ") + names[i] + " <Call-ID>9</Call-ID>", 0), 0u) << lines[i];
 }
 
 }  // namespace sns_dispatch_replay_test

@@ -36,3 +36,14 @@ inline std::vector<std::string> bus_replay(const std::vector<std::string>& texts
         lines.push_back(line);
     return lines;
 }
+
+// Only the "event <name> <content>" lines of bus_replay: what reached the
+// test bus client's tap, whatever the handlers logged.
+inline std::vector<std::string> bus_replay_events(const std::vector<std::string>& texts, const std::string& args = "")
+{
+    std::vector<std::string> events;
+    for (const std::string& line : bus_replay(texts, args))
+        if (line.rfind("event ", 0) == 0)
+            events.push_back(line);
+    return events;
+}

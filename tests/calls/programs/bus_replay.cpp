@@ -15,8 +15,15 @@
 //
 // Standard input holds the event texts, one a line, written as the test bus
 // writes them to its peers: "\\" for a backslash, "\r" and "\n" for CR and LF.
-// An empty line is an empty text. For each text, in order, standard output
-// gets:
+// An empty line is an empty text. A line that starts with "!" is a step of
+// the fixture instead, its words separated by TABs:
+//   "!set", table, row, column, value   writes that cell (no row file, no
+//                                       change callback), as the call model
+//                                       writes its volatile tables; rows up
+//                                       to that one are made as new rows;
+//   "!rows", table, column...           prints "row <table> <id> <column>=<value>..."
+//                                       for every row, in ascending id.
+// For each text, in order, standard output gets:
 //   "event <name> <raw content>"  for each event a handler received,
 //   "log <level> <text>"          for each log line that passes --log,
 //   "srv <text>"                  for each text given to queue_srv_message,
@@ -29,9 +36,11 @@
 #include <iostream>
 #include <list>
 #include <string>
+#include <vector>
 
 #include "calls/sns_bus.h"
 #include "corebus/corebus.h"
+#include "db/schema.h"
 #include "db/schema_load.h"
 #include "runtime/log.h"
 #include "runtime/random.h"
@@ -71,6 +80,50 @@ void print_commands()
     srv_queue_mutex.unlock();
     for (const str& t : texts)
         std::cout << "srv " << bus_line_escape(std_of(t)) << "\n";
+}
+
+std::vector<std::string> tab_words(const std::string& line)
+{
+    std::vector<std::string> words;
+    size_t p = 0;
+    for (size_t tab; (tab = line.find('\t', p)) != std::string::npos; p = tab + 1)
+        words.push_back(line.substr(p, tab - p));
+    words.push_back(line.substr(p));
+    return words;
+}
+
+str str_of(const std::string& s)
+{
+    return str(s.data(), (int)s.size());
+}
+
+// find_table keeps `legs` from outside input; the fixture is no outsider.
+table& fixture_table(const std::string& name)
+{
+    return name == "legs" ? legs : find_table(str_of(name));
+}
+
+void run_fixture_step(const std::string& line)
+{
+    std::vector<std::string> w = tab_words(line.substr(1));
+    if (w[0] == "set" && w.size() == 5) {
+        table& t = fixture_table(w[1]);
+        int row = atoi(w[2].c_str());
+        // The volatile tables make rows only by new_row, numbered from 1.
+        while (row > 0 && !t.has_row(row) && t.new_row(false) != 0) {
+        }
+        t.set(row, str_of(w[3]), str_of(w[4]), false, false);
+    } else if (w[0] == "rows" && w.size() >= 2) {
+        table& t = fixture_table(w[1]);
+        for (int id : t.list_rows(1 << 30, 0, false)) {
+            std::cout << "row " << w[1] << " " << id;
+            for (size_t c = 2; c < w.size(); c++)
+                std::cout << " " << w[c] << "=" << bus_line_escape(std_of(t.get(id, str_of(w[c]))));
+            std::cout << "\n";
+        }
+    } else {
+        std::cout << "bad step " << bus_line_escape(line) << "\n";
+    }
 }
 
 bool option_value(int argc, char** argv, int& i, const char* name, const char*& out)
@@ -129,6 +182,10 @@ int main(int argc, char** argv)
 
     std::string line;
     while (std::getline(std::cin, line)) {
+        if (!line.empty() && line[0] == '!') {
+            run_fixture_step(line);
+            continue;
+        }
         std::string text = bus_line_unescape(line);
         dispatch_sns_event(str(text.data(), (int)text.size()));
         print_log_lines();

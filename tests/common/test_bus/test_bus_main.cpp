@@ -10,8 +10,11 @@
 // - Every event the core posts goes to every connected peer as one line: the
 //   text with "\" written "\\", CR "\r" and LF "\n", then LF (Python:
 //   line.encode().decode("unicode_escape")).
-// - Every event then goes to the application's dispatcher, whose stand-in
-//   handlers log the call (and the decoded record) and hand the event here.
+// - Every event then goes to the application's dispatcher. The call events'
+//   handlers decode their records for the call model's dispatchers, whose
+//   stand-ins log the call and the record and hand the record here as event
+//   content; the stand-in handlers of the other events hand their raw
+//   content. DialogEND, CMC and UpdateCID act on the legs and hand nothing.
 // - A line that starts with "!" asks for a command made by the application's
 //   own builder (calls/command_builders.h) instead: "!StartDialog", then TAB
 //   and Name=value for CallID, URI, From, To (and optionally OutboundProxy,
@@ -172,8 +175,8 @@ void store_binding(const str& fields, const std::string& command)
     registrations.set(row, str("date"), u64_to_hex(deadline), true, true);
 }
 
-// The application's dispatcher has read the event; its stand-in handler
-// hands over the event's name and raw content.
+// The application's dispatcher has read the event; a stand-in (handler or
+// dispatcher) hands over the event's name and its content.
 void answer(const str& event, const str& fields)
 {
     if (!rules_loaded)

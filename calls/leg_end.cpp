@@ -1,0 +1,105 @@
+// calls/leg_end.cpp -- the core reports that a leg is gone: its records,
+// its listeners, and the call it leaves behind.
+#include "accounts/account_fields.h"
+#include "accounts/extension_fields.h"
+#include "calls/call_ending.h"
+#include "calls/call_resources.h"
+#include "calls/call_segments.h"
+#include "calls/calls.h"
+#include "db/schema.h"
+#include "runtime/protocol_words.h"
+#include "runtime/time.h"
+#include "settings/settings.h"
+#include "standins/apis.h"
+#include "standins/distribution.h"
+#include "standins/registrar.h"
+#include "standins/trunkcalls.h"
+#include "standins/web.h"
+#include "standins/webcontent.h"
+
+std::atomic<uint64_t> ended_calls_unanswered{0};
+std::atomic<uint64_t> ended_calls_answered{0};
+
+namespace {
+
+const str col_ref = "ref";
+const str col_ext = "ext";
+const str col_stat = "stat";
+const str col_reason = "reason";
+const str col_inbound = "inbound";
+const str col_trunk = "trunk";
+const str col_tapi = "tapi";
+const str col_connect = "connect";
+const str col_iu = "iu";
+const str col_state = "state";
+const str col_avail = "avail";
+const str word_true = "true";
+const str state_terminated = "terminated";
+const str state_idle = "idle";
+const str reason_redirected = "redirected";
+const str reason_normal = "normal";
+const str topic_calls = "calls";
+
+// The leg's extension learns of the end: CSTA monitors, then the web console.
+void tell_extension_listeners(int call_object, int leg, int extension)
+{
+    bool redirected = legs.get(leg, col_reason) == reason_redirected;
+    csta_notify_leg_state(leg, str(), state_terminated, redirected ? reason_redirected : reason_normal);
+    if (get_setting(setting_web_console_disabled) == word_true)
+        return;
+    str update = build_console_call_update(extension, call_object, leg, legs.get(leg, col_inbound) == word_true);
+    post_state_change(extension, get_account_domain(extension), update, topic_calls);
+}
+
+}  // namespace
+
+void end_leg(int call_object, int leg, const str& report)
+{
+    // A set on a missing row would create it: a leg already gone stays gone.
+    if (!legs.has_row(leg))
+        return;
+    legs.set(leg, col_stat, report, false, false);
+    set_call_segment(call_object, str());
+    write_leg_cdr(call_object, leg);
+    str extension_text = legs.get(leg, col_ext);
+    int extension = extension_text.to_int();
+    if (extension != 0)
+        tell_extension_listeners(call_object, leg, extension);
+    str trunk = legs.get(leg, col_trunk);
+    str tapi = legs.get(leg, col_tapi);
+    bool answered = !legs.get(leg, col_connect).empty();
+    legs.delete_row(leg);
+    if (extension != 0) {
+        if (answered && legs.count_rows(col_ext, extension_text) == 0)
+            set_extension_field(extension, col_avail, u64_to_hex((uint64_t)rtimestamp::now().ns));
+        update_account_blf(extension, 0);
+    }
+    if (!trunk.empty())
+        release_co_line(leg);
+    if (!tapi.empty())
+        tapi_notify_call_state(leg, tapi);
+    if (call_legs(call_object).empty())
+        remove_call(call_object);
+}
+
+void remove_call(int call_object)
+{
+    // Only a call object that exists is counted: an end reported twice for
+    // the same call must not count it twice.
+    if (!cobjs.has_row(call_object))
+        return;
+    int script_account = cobjs.get(call_object, col_iu).to_int();
+    str state = cobjs.get(call_object, col_state);
+    set_call_segment(call_object, str());
+    cobjs.delete_row(call_object);
+    if (script_account != 0) {
+        update_account_blf(script_account, 0);
+        if (is_hoot_account(script_account))
+            page_recorded_message(script_account);
+    }
+    if (state == c_alerting || state == state_idle)
+        ended_calls_unanswered++;
+    else
+        ended_calls_answered++;
+    remove_expired_legs();
+}

@@ -1,0 +1,127 @@
+// calls/leg_hangup.cpp -- ordering the core to end legs, and bridging the
+// leg that won a race with the caller.
+#include "accounts/extension_fields.h"
+#include "calls/call_ending.h"
+#include "calls/calls.h"
+#include "calls/command_builders.h"
+#include "db/schema.h"
+#include "standins/distribution.h"
+
+namespace {
+
+const str col_id = "id";
+const str col_ref = "ref";
+const str col_ext = "ext";
+const str col_state = "state";
+const str col_type = "type";
+const str col_domain = "domain";
+const str col_leg = "leg";
+const str col_call_return = "call_return";
+const str state_terminated = "terminated";
+const str reason_busy_here = "Busy Here";
+const str reason_request_terminated = "Request Terminated";
+const str reason_ok = "Ok";
+const str type_acd = "acd";
+const str type_hunt = "hunt";
+const char* const in_call_code_columns[] = {"record_start", "park_call", "end_call"};
+
+// SetDialogState with nothing but the state code, reason and DTMF flag.
+void send_state(int leg, const str& bus_id, int code, const str& reason, bool analyse_dtmf)
+{
+    sns_set_dialog_state(leg, bus_id, str(), false, false, false, str(), analyse_dtmf, code, reason, str(), false);
+}
+
+int leg_extension(int leg)
+{
+    return leg == 0 ? 0 : legs.get(leg, col_ext).to_int();
+}
+
+}  // namespace
+
+void hangup_leg(int call_object, int leg, int code, const str& reason)
+{
+    // A set on a missing row would create it: a leg already gone stays gone.
+    if (!legs.has_row(leg) || legs.get(leg, col_state) == state_terminated)
+        return;
+    send_state(leg, legs.get(leg, col_id), code, reason, false);
+    if (legs.get(leg, col_type).empty())
+        legs.set(leg, col_type, cobjs.get(call_object, col_type), false, false);
+    legs.set(leg, col_state, state_terminated, false, false);
+}
+
+void hangup_call(int call_object, int code, const str& reason)
+{
+    std::vector<int> ids = call_legs(call_object);
+    if (ids.empty()) {
+        remove_call(call_object);
+        return;
+    }
+    for (int leg : ids)
+        hangup_leg(call_object, leg, code, reason);
+}
+
+void hangup_other_legs(int call_object, int leg)
+{
+    sns_clear_dialog_timeout(legs.get(leg, col_id));
+    for (int other : call_legs(call_object))
+        if (other != leg)
+            hangup_leg(call_object, other, 486, reason_busy_here);
+}
+
+void cancel_other_legs(int call_object, int primary_leg, const str& primary_bus_id, int answering_leg,
+                       const str& answering_bus_id, bool analyse_dtmf)
+{
+    int extension = leg_extension(primary_leg);
+    if (extension != 0)
+        set_extension_field(extension, col_call_return, str());
+    sns_clear_dialog_timeout(primary_bus_id);
+    for (int leg : call_legs(call_object))
+        if (leg != primary_leg && leg != answering_leg)
+            hangup_leg(call_object, leg, 1487, reason_request_terminated);
+    connect_legs(primary_bus_id, answering_bus_id, true, analyse_dtmf);
+}
+
+void connect_legs(const str& bus_id_a, const str& bus_id_b, bool answer, bool analyse_dtmf_a)
+{
+    sns_set_moh_file(bus_id_b, str(), 0, -512);
+    sns_set_moh_file(bus_id_a, str(), 0, -512);
+    bool dtmf_b = false;
+    bool dtmf_a = analyse_dtmf_a;
+    int leg_a = find_leg_by_id(bus_id_a);
+    int leg_b = find_leg_by_id(bus_id_b);
+    int call_object = leg_a == 0 ? 0 : legs.get(leg_a, col_ref).to_int();
+    int domain = call_object == 0 ? 0 : cobjs.get(call_object, col_domain).to_int();
+    // In-call codes are keyed by the phones of the domain's extensions; a
+    // trunk's DTMF never reaches them.
+    if (domain_has_in_call_codes(domain)) {
+        dtmf_a = leg_extension(leg_a) != 0;
+        dtmf_b = leg_extension(leg_b) != 0;
+    }
+    if (answer) {
+        send_state(leg_b, bus_id_b, 200, reason_ok, dtmf_b);
+        send_state(leg_a, bus_id_a, 200, reason_ok, dtmf_a);
+    }
+    sns_connect_calls(bus_id_b, bus_id_a);
+}
+
+bool domain_has_in_call_codes(int domain_id)
+{
+    if (domain_id == 0 || !domains.has_row(domain_id))
+        return false;
+    for (const char* column : in_call_code_columns)
+        if (!domains.get(domain_id, column).empty())
+            return true;
+    return false;
+}
+
+void drop_call_object(int call_object)
+{
+    str type = cobjs.get(call_object, col_type);
+    int own_leg = cobjs.get(call_object, col_leg).to_int();
+    if (type == type_acd)
+        acd_on_hangup(call_object, own_leg);
+    else if (type == type_hunt)
+        hunt_on_hangup(call_object, own_leg);
+    else
+        hangup_call(call_object, 486, reason_busy_here);
+}

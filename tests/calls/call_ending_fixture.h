@@ -1,0 +1,89 @@
+// tests/calls/call_ending_fixture.h -- on the call model's tables: call
+// objects and legs made as the call model makes them, the command bodies
+// queued for the core, and the stand-in calls logged meanwhile.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "calls/calls.h"
+#include "call_model_fixture.h"
+#include "db/schema.h"
+#include "runtime/log.h"
+#include "runtime/time.h"
+
+class call_ending_test : public call_model_test {
+protected:
+    void SetUp() override
+    {
+        call_model_test::SetUp();
+        set_log_category(1, true);
+    }
+
+    void TearDown() override
+    {
+        rtimestamp_pin(0);
+        call_model_test::TearDown();
+    }
+
+    static str s(const std::string& text) { return str(text.data(), (int)text.size()); }
+
+    static int make_call(const char* type, const char* state, int domain = 0)
+    {
+        int call = cobjs.new_row(false);
+        cobjs.set(call, "type", type, false, false);
+        cobjs.set(call, "state", state, false, false);
+        if (domain != 0)
+            cobjs.set(call, "domain", str::format("%d", domain), false, false);
+        return call;
+    }
+
+    // An incoming leg of the call on port bus_id.
+    static int add_leg(int call, const char* bus_id)
+    {
+        return new_leg(true, bus_id, s(std::string("sip-") + bus_id), "<sip:a@b>", "<sip:c@d>", call, false);
+    }
+
+    // An extension account: its users row naming an extensions row.
+    static int make_extension()
+    {
+        int row = extensions.new_row(false);
+        int account = users.new_row(false);
+        users.set(account, "type", "extensions", false, false);
+        users.set(account, "id", str::format("%d", row), false, false);
+        return account;
+    }
+
+    // The bodies queued since the last call, in order.
+    static std::vector<std::string> bodies()
+    {
+        std::vector<std::string> out;
+        for (const std::string& t : take_queued())
+            out.push_back(body_of(t));
+        return out;
+    }
+
+    static std::string body(const str& b) { return text_of(b); }
+
+    // The "Stand-in called: " names logged since the last call, in order.
+    static std::vector<std::string> standins_called()
+    {
+        std::vector<std::string> out;
+        const std::string head = "Stand-in called: ";
+        for (const std::string& line : logged())
+            if (line.rfind(head, 0) == 0)
+                out.push_back(line.substr(head.size()));
+        log_mutex.lock();
+        log_entries.clear();
+        log_mutex.unlock();
+        return out;
+    }
+
+    static std::string joined(const std::vector<std::string>& lines)
+    {
+        std::string out;
+        for (const std::string& l : lines)
+            out += l + "\n";
+        return out;
+    }
+};

@@ -1,0 +1,167 @@
+// The call events through dispatch_sns_event and their handlers, replayed by
+// calls_bus_replay on legs and call objects set up by fixture steps: which
+// leg each event finds, what it logs, what it sends to the core and what the
+// dispatcher (a stand-in until it lands) receives.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "calls/command_builders.h"
+#include "corebus/bus_envelope.h"
+#include "tests/common/bus_line.h"
+#include "tests/common/bus_replay.h"
+
+namespace call_events_replay_test {
+
+std::string std_of(const str& s)
+{
+    return std::string(s.length() ? s.data() : "", (size_t)s.length());
+}
+
+std::string event(const std::string& body)
+{
+    return std_of(bus_event_envelope(str(body.data(), (int)body.size())));
+}
+
+// The line calls_bus_replay prints for a command the handler queued.
+std::string srv(const str& body)
+{
+    return "srv " + bus_line_escape(std_of(bus_command_envelope(body)));
+}
+
+std::string hangup_state(const char* port)
+{
+    return srv(set_dialog_state_body(port, str(), false, false, false, str(), false, 486, "Busy Here", str(), false));
+}
+
+std::string joined(const std::vector<std::string>& lines)
+{
+    std::string out;
+    for (const std::string& l : lines)
+        out += l + "\n";
+    return out;
+}
+
+// Call object 1 with legs 1 (port 5) and 2 (port 6); leg 3 of call object 2
+// was started by the application and has no port yet.
+const std::vector<std::string> two_calls = {
+    "!set\tcobjs\t1\ttype\tcaller", "!set\tlegs\t1\tref\t1", "!set\tlegs\t1\tid\t5",
+    "!set\tlegs\t1\tcid\tsip-a",    "!set\tlegs\t2\tref\t1", "!set\tlegs\t2\tid\t6",
+    "!set\tlegs\t2\tcid\tsip-b",    "!set\tcobjs\t2\ttype\tcaller", "!set\tlegs\t3\tref\t2",
+    "!set\tlegs\t3\tcid\tabc",
+};
+
+struct replay_case {
+    const char* why;
+    std::vector<std::string> steps;   // after two_calls
+    const char* args;
+    std::vector<std::string> expected;
+};
+
+TEST(call_events, one_table_of_replays)
+{
+    const replay_case cases[] = {
+        {"UpdateCID names the leg of that Call-ID; DialogHangup of the new port then finds it",
+         {event("<sns:UpdateCID><Old>abc</Old><New>17</New></sns:UpdateCID>"), "!rows\tlegs\tid\tcid",
+          event("<sns:DialogHangup><Call-ID>17</Call-ID><Report>r</Report></sns:DialogHangup>")},
+         "--log 0:8",
+         {"row legs 1 id=5 cid=sip-a", "row legs 2 id=6 cid=sip-b", "row legs 3 id=17 cid=abc",
+          "log 8 Stand-in called: dispatch_call_hangup",
+          "log 8 Stand-in record: DialogHangup|Call-ID=17|Reason=|Report=r",
+          "event DialogHangup <Call-ID>17</Call-ID><Reason></Reason><Report>r</Report>"}},
+        {"UpdateCID of a Call-ID no leg has, or of an empty one, changes nothing",
+         {event("<sns:UpdateCID><Old>zzz</Old><New>17</New></sns:UpdateCID>"),
+          event("<sns:UpdateCID><Old></Old><New>18</New></sns:UpdateCID>"), "!rows\tlegs\tid"},
+         "",
+         {"row legs 1 id=5", "row legs 2 id=6", "row legs 3 id="}},
+        {"DialogEND of a port no leg has does and logs nothing",
+         {event("<sns:DialogEND><Call-ID>99</Call-ID></sns:DialogEND>"), "!rows\tlegs\tstate"},
+         "",
+         {"row legs 1 state=", "row legs 2 state=", "row legs 3 state="}},
+        {"DialogEND without a port does not take the leg that has none",
+         {event("<sns:DialogEND><Call-ID></Call-ID></sns:DialogEND>"), "!rows\tlegs\tstate"},
+         "",
+         {"row legs 1 state=", "row legs 2 state=", "row legs 3 state="}},
+        {"DialogEND of a live call: the line, then 486 Busy Here to each of its legs",
+         {event("<sns:DialogEND><Call-ID>6</Call-ID></sns:DialogEND>"), "!rows\tlegs\tstate\ttype"},
+         "--log 1:5",
+         {"log 5 Terminating call 6", hangup_state("5"), hangup_state("6"),
+          "row legs 1 state=terminated type=caller", "row legs 2 state=terminated type=caller",
+          "row legs 3 state= type="}},
+        {"the Terminating line is category 1 at level 5",
+         {event("<sns:DialogEND><Call-ID>6</Call-ID></sns:DialogEND>")},
+         "--log 1:4",
+         {hangup_state("5"), hangup_state("6")}},
+        {"CMC of an unknown port changes no call object",
+         {event("<sns:CMC><Call-ID>99</Call-ID><Cmc>77</Cmc></sns:CMC>"), "!rows\tcobjs\tcmc"},
+         "",
+         {"row cobjs 1 cmc=", "row cobjs 2 cmc="}},
+        {"CMC of a port gives the code to the port's call",
+         {event("<sns:CMC><Call-ID>6</Call-ID><Cmc>77</Cmc></sns:CMC>"), "!rows\tcobjs\tcmc"},
+         "",
+         {"row cobjs 1 cmc=77", "row cobjs 2 cmc="}},
+        {"DialogRec logs the state for an unknown leg too, before the dispatcher",
+         {event("<sns:DialogRec><Call-ID>99</Call-ID><State>on</State></sns:DialogRec>")},
+         "--log 9:6",
+         {"log 6 Turn recording on", "event DialogRec <Call-ID>99</Call-ID><State>on</State>"}},
+        {"DialogRec reaches its dispatcher stand-in",
+         {event("<sns:DialogRec><Call-ID>5</Call-ID><State>off</State></sns:DialogRec>")},
+         "--log 0:8",
+         {"log 8 Stand-in called: dispatch_call_record", "event DialogRec <Call-ID>5</Call-ID><State>off</State>"}},
+        {"DialogResponse: numbers and booleans by the value rules, a missing CSeq is 0",
+         {event("<sns:DialogResponse><Call-ID>5</Call-ID><Code>180</Code><HasSdp>true</HasSdp>"
+                "</sns:DialogResponse>"),
+          event("<sns:DialogResponse><Call-ID>5</Call-ID><Code>180</Code><CSeq>2</CSeq></sns:DialogResponse>")},
+         "--log 0:8",
+         {"log 8 Stand-in called: dispatch_call_connect",
+          "log 8 Stand-in record: DialogResponse|Call-ID=5|Code=180|Explanation=|CSeq=0|Method=|State=|"
+          "Redirect=|HasSdp=true",
+          "event DialogResponse <Call-ID>5</Call-ID><Code>180</Code><Explanation></Explanation><CSeq>0</CSeq>"
+          "<Method></Method><State></State><Redirect></Redirect><HasSdp>true</HasSdp>",
+          "log 8 Stand-in called: dispatch_call_connect",
+          "log 8 Stand-in record: DialogResponse|Call-ID=5|Code=180|Explanation=|CSeq=2|Method=|State=|"
+          "Redirect=|HasSdp=false",
+          "event DialogResponse <Call-ID>5</Call-ID><Code>180</Code><Explanation></Explanation><CSeq>2</CSeq>"
+          "<Method></Method><State></State><Redirect></Redirect><HasSdp>false</HasSdp>"}},
+        {"GetDialogState: Privacy is true only for the word true",
+         {event("<sns:GetDialogState><Call-ID>8</Call-ID><Privacy>false</Privacy></sns:GetDialogState>"),
+          event("<sns:GetDialogState><Call-ID>9</Call-ID><Privacy>true</Privacy></sns:GetDialogState>")},
+         "--log 0:8",
+         {"log 8 Stand-in called: dispatch_incoming_call",
+          "log 8 Stand-in record: GetDialogState|Call-ID=8|SIP-ID=|URI=|From=|To=|Trunk=|Replaces=|Codec=|"
+          "Identity=|Id=|Transport=|Privacy=false",
+          "event GetDialogState <Call-ID>8</Call-ID><SIP-ID></SIP-ID><URI></URI><From></From><To></To><Trunk>"
+          "</Trunk><Replaces></Replaces><Codec></Codec><Identity></Identity><Id></Id><Transport></Transport>"
+          "<Privacy>false</Privacy>",
+          "log 8 Stand-in called: dispatch_incoming_call",
+          "log 8 Stand-in record: GetDialogState|Call-ID=9|SIP-ID=|URI=|From=|To=|Trunk=|Replaces=|Codec=|"
+          "Identity=|Id=|Transport=|Privacy=true",
+          "event GetDialogState <Call-ID>9</Call-ID><SIP-ID></SIP-ID><URI></URI><From></From><To></To><Trunk>"
+          "</Trunk><Replaces></Replaces><Codec></Codec><Identity></Identity><Id></Id><Transport></Transport>"
+          "<Privacy>true</Privacy>"}},
+    };
+    for (const replay_case& c : cases) {
+        std::vector<std::string> steps = two_calls;
+        steps.insert(steps.end(), c.steps.begin(), c.steps.end());
+        EXPECT_EQ(joined(bus_replay(steps, c.args)), joined(c.expected)) << c.why;
+    }
+}
+
+// Each dispatcher stand-in hands the test bus client its event, named as the
+// core names it, with the record's fields as elements.
+TEST(call_events, every_dispatched_event_reaches_the_tap_by_its_name)
+{
+    const char* names[] = {"GetDialogPolicy", "GetDialogState", "DialogResponse", "DialogHangup", "DialogEOF",
+                           "DialogDTMF", "DialogTimoutReport", "DialogHold", "DialogRec", "DialogRefer"};
+    std::vector<std::string> texts;
+    for (const char* n : names)
+        texts.push_back(event(std::string("<sns:") + n + "><Call-ID>4&amp;2</Call-ID></sns:" + n + ">"));
+    std::vector<std::string> lines = bus_replay_events(texts, "--log 9:9");
+    ASSERT_EQ(lines.size(), sizeof names / sizeof names[0]) << joined(lines);
+    for (size_t i = 0; i < lines.size(); i++)
+        EXPECT_EQ(lines[i].rfind(std::string("event ") + names[i] + " <Call-ID>4&amp;2</Call-ID>", 0), 0u)
+            << lines[i];
+}
+
+}  // namespace call_events_replay_test
