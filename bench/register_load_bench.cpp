@@ -41,6 +41,16 @@ namespace {
 const int users = getenv("PBX_BENCH_USERS") ? atoi(getenv("PBX_BENCH_USERS")) : 20000;
 const int rate = getenv("PBX_BENCH_RATE") ? atoi(getenv("PBX_BENCH_RATE")) : 3000;
 
+const int register_load_noted = (benchmark::AddCustomContext(
+    "note",
+    "Goal: 3 000 registrations per second, none failed, at most 0.25 ms of daemon CPU and 4 kB of memory each. "
+    "`failed`: registrations sipp saw fail; `cpu_ms_per_registration`: the daemon's utime + stime per registration "
+    "offered; `bytes_per_registration`: its resident growth per registration (core_only is the core's record "
+    "alone, persisted less core_only the application's row); `row_files`: row files of the registrations table "
+    "after the run. The row is the one the test bus client writes, until the application's own registration "
+    "processing lands (rerun then). Peer: kamailio with usrloc on sqlite (db_mode 1) or in memory (db_mode 0), "
+    "one UDP worker; `rows`: its location rows after the run."), 0);
+
 enum class row_keeping { core_only, in_memory, persisted };
 row_keeping keeping = row_keeping::persisted;   // set before the daemon forks
 

@@ -33,6 +33,10 @@
 
 namespace {
 
+const int reset_bench_noted = (benchmark::AddCustomContext(
+    "note", "Time: how long Reset holds srv_run_mutex (every core thread waits that long), for the ports and "
+            "registrations in the name (ports/registrations)."), 0);
+
 int reset_bench_peer = -1;      // the far end of every call: a UDP socket that is only drained
 int reset_bench_peer_port = 0;
 

@@ -9,7 +9,9 @@ BM_str_copy/64) is its peer; the row of ours shows the peer's time and
 ratio = peer time / our time, so above 1 means ours is faster. Times are wall
 clock per iteration (real_time); with repetitions the median is used. A row
 also lists the benchmark's own counters (state.counters) under Figures, and
-its peer's under Peer figures.
+its peer's under Peer figures. A section opens with the time the program
+started, the machine's load then, and the program's note
+(benchmark::AddCustomContext("note", ...)).
 """
 import datetime
 import json
@@ -58,7 +60,8 @@ def format_counters(b):
     for key, value in b.items():
         if key in STANDARD_FIELDS or not isinstance(value, (int, float)):
             continue
-        out.append(f"{key} {value:.3g}")
+        text = f"{value:.0f}" if value == int(value) or abs(value) >= 100 else f"{value:.3g}"
+        out.append(f"{key} {text}")
     return ", ".join(out)
 
 
@@ -127,9 +130,16 @@ def main(paths):
 
     if not programs:
         out.append("No bench programs were run.")
-    for program, _, rows in programs:
+    for program, context, rows in programs:
         local = dict(rows)
-        out += [f"## {program}", "", "| Benchmark | Time | Peer time | Ratio | Throughput | Figures | Peer figures |",
+        out += [f"## {program}", ""]
+        load_avg = context.get("load_avg")
+        if load_avg:
+            started = f"Started {context['date']}; m" if context.get("date") else "M"
+            out += [started + "achine load (1, 5, 15 min) then: " + ", ".join(f"{x:.1f}" for x in load_avg) + ".", ""]
+        if context.get("note"):
+            out += [context["note"], ""]
+        out += ["| Benchmark | Time | Peer time | Ratio | Throughput | Figures | Peer figures |",
                 "| --- | --- | --- | --- | --- | --- | --- |"]
         for name, b in rows:
             ours = peer_of(name)
@@ -147,7 +157,8 @@ def main(paths):
                 pt = time_ns(peer)
                 peer_time = format_ns(pt)
                 ratio = f"{pt / t:.2f}"
-                peer_figures = format_counters(peer)
+                peer_rate = format_rate(peer["items_per_second"], "items") if "items_per_second" in peer else ""
+                peer_figures = ", ".join(x for x in (peer_rate, format_counters(peer)) if x)
             rates = []
             if "bytes_per_second" in b:
                 rates.append(format_rate(b["bytes_per_second"], "B"))
