@@ -4,6 +4,7 @@
 // its listeners, its CPU time and resident size from /proc, and the cleanup.
 #pragma once
 
+#include <dirent.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "frame/process.h"
@@ -108,23 +110,59 @@ inline long bench_resident_kb(pid_t pid)
     return 0;
 }
 
-// User plus system CPU of a process in seconds (all its threads).
-inline double bench_cpu_seconds(pid_t pid)
+// The fields of /proc/<pid>/stat after the process's name, from the state
+// (field 3) on; empty when the process is gone.
+inline std::vector<std::string> bench_stat_fields(pid_t pid)
 {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> out;
     size_t close_paren = text.rfind(')');
     if (close_paren == std::string::npos)
-        return 0;
+        return out;
     std::istringstream fields(text.substr(close_paren + 2));
-    std::string field;
-    unsigned long long utime = 0, stime = 0;
-    // After the name: state is field 3; utime and stime are fields 14 and 15.
-    for (int n = 3; n <= 15 && fields >> field; n++) {
-        if (n == 14)
-            utime = std::stoull(field);
-        if (n == 15)
-            stime = std::stoull(field);
+    for (std::string field; fields >> field;)
+        out.push_back(field);
+    return out;
+}
+
+// User plus system CPU of a process in seconds (all its threads).
+inline double bench_cpu_seconds(pid_t pid)
+{
+    // utime and stime are fields 14 and 15.
+    std::vector<std::string> f = bench_stat_fields(pid);
+    if (f.size() < 13)
+        return 0;
+    return (double)(std::stoull(f[11]) + std::stoull(f[12])) / (double)sysconf(_SC_CLK_TCK);
+}
+
+// The parent of a process (field 4), 0 when it is gone.
+inline pid_t bench_parent_of(pid_t pid)
+{
+    std::vector<std::string> f = bench_stat_fields(pid);
+    return f.size() < 2 ? 0 : (pid_t)std::stol(f[1]);
+}
+
+// User plus system CPU of a process and every living process below it (a
+// peer that forks its workers), in seconds.
+inline double bench_tree_cpu_seconds(pid_t root)
+{
+    std::vector<std::pair<pid_t, pid_t>> parents;   // (process, its parent)
+    if (DIR* proc = opendir("/proc")) {
+        while (dirent* e = readdir(proc))
+            if (e->d_name[0] >= '1' && e->d_name[0] <= '9') {
+                pid_t p = (pid_t)atoi(e->d_name);
+                parents.emplace_back(p, bench_parent_of(p));
+            }
+        closedir(proc);
     }
-    return (double)(utime + stime) / (double)sysconf(_SC_CLK_TCK);
+    std::vector<pid_t> tree = {root};
+    for (size_t i = 0; i < tree.size(); i++)
+        for (const auto& [p, parent] : parents)
+            if (parent == tree[i])
+                tree.push_back(p);
+    double seconds = 0;
+    for (pid_t p : tree)
+        seconds += bench_cpu_seconds(p);
+    return seconds;
 }

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "bench/bench_daemon.h"
+#include "bench/bench_sipp.h"
 #include "corebus/bus_envelope.h"
 #include "corebus/corebus.h"
 #include "corebus/dialog_state_commands.h"
@@ -143,29 +144,13 @@ void install_application_in_process()
     ctrl_event_tap = application;
 }
 
-pid_t run(const std::vector<std::string>& args)
-{
-    pid_t pid = fork();
-    if (pid != 0)
-        return pid;
-    std::vector<char*> argv;
-    std::vector<std::string> own = args;
-    for (std::string& a : own)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr))
-        _exit(126);
-    execvp(argv[0], argv.data());
-    _exit(127);
-}
-
 // The callee: sipp's built-in answering scenario (180, 200, then the BYE).
 pid_t start_callee(int port)
 {
     std::vector<std::string> args = {"sipp", "-sn", "uas", "-i", "127.0.0.1", "-p", std::to_string(port), "-nostdin"};
     if (getenv("PBX_BENCH_LOG"))
         args.insert(args.end(), {"-trace_err", "-trace_msg", "-message_file", "/tmp/callee_msgs.log"});
-    return run(args);
+    return bench_spawn(args);
 }
 
 // The caller: sipp's built-in calling scenario at the rate. Calls that never
@@ -176,41 +161,13 @@ int call(int target_port, const std::string& dir)
 {
     int own = free_port(SOCK_DGRAM);
     std::string stats = dir + "/caller_stats.csv";
-    pid_t pid = run({"sipp", "-sn", "uac", "127.0.0.1:" + std::to_string(target_port), "-i", "127.0.0.1", "-p",
-                     std::to_string(own), "-r", std::to_string(rate), "-m", std::to_string(calls), "-nostdin",
-                     "-trace_stat", "-stf", stats, "-fd", "1"});
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(calls / rate + 30);
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1100));   // one more statistics line
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    std::ifstream in(stats);
-    std::string header, line, last;
-    std::getline(in, header);
-    while (std::getline(in, line))
-        if (!line.empty())
-            last = line;
-    std::vector<std::string> names, values;
-    for (std::stringstream h(header); std::getline(h, line, ';');)
-        names.push_back(line);
-    for (std::stringstream v(last); std::getline(v, line, ';');)
-        values.push_back(line);
-    for (size_t i = 0; i < names.size() && i < values.size(); i++)
-        if (names[i] == "SuccessfulCall(C)")
-            return calls - std::stoi(values[i]);
-    return -1;
-}
-
-void stop(pid_t pid)
-{
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
+    std::vector<std::string> args = {"sipp", "-sn", "uac", "127.0.0.1:" + std::to_string(target_port), "-i",
+                                     "127.0.0.1", "-p", std::to_string(own), "-r", std::to_string(rate), "-m",
+                                     std::to_string(calls), "-nostdin"};
+    for (const std::string& a : bench_sipp_stat_args(stats))
+        args.push_back(a);
+    bench_wait_or_kill(bench_spawn(args), calls / rate + 30);
+    return bench_sipp_failed(stats, calls);
 }
 
 void report(benchmark::State& state, double seconds, int failed)
@@ -249,7 +206,7 @@ void call_setup_through_the_daemon(benchmark::State& state, void (*install)())
         report(state, seconds, failed);
         state.counters["daemon_cpu_ms_per_setup"] = (bench_cpu_seconds(d.pid) - cpu_before) * 1e3 / calls;
     }
-    stop(callee);
+    bench_stop(callee);
     bench_daemon_stop(d);
 }
 void BM_call_setup_through_the_daemon(benchmark::State& state)
@@ -276,7 +233,7 @@ void BM_call_setup_through_the_daemon_peer(benchmark::State& state)
         int failed = call(port, dir);
         report(state, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), failed);
     }
-    stop(callee);
+    bench_stop(callee);
     std::string cmd = "rm -rf '" + dir + "'";
     if (system(cmd.c_str()) != 0)
         fprintf(stderr, "could not remove %s\n", dir.c_str());

@@ -70,7 +70,10 @@ reg_in& registration_find_or_create(const sip_packet& request)
     record.call_id = request.call_id;
     record.transport = request.transport;
     record.source = request.peer;
-    index_insert(request_source_key(request), request.call_id);
+    // A new record has no index entry yet (one entry per record), so nothing
+    // under its key needs looking at: a proxy or a NAT that brings every
+    // phone from one address puts thousands of entries under one key.
+    ipadr2regs.emplace(request_source_key(request), request.call_id);
     return record;
 }
 

@@ -7,7 +7,11 @@ One section per bench program (the JSON file's name). A benchmark named like one
 of ours with the suffix _peer on its first part (BM_str_copy_peer/64 for
 BM_str_copy/64) is its peer; the row of ours shows the peer's time and
 ratio = peer time / our time, so above 1 means ours is faster. Times are wall
-clock per iteration (real_time); with repetitions the median is used.
+clock per iteration (real_time); with repetitions the median is used. A row
+also lists the benchmark's own counters (state.counters) under Figures, and
+its peer's under Peer figures. A section opens with the time the program
+started, the machine's load then, and the program's note
+(benchmark::AddCustomContext("note", ...)).
 """
 import datetime
 import json
@@ -40,6 +44,25 @@ def format_rate(value, unit):
         if value >= scale:
             return f"{value / scale:.3g} {prefix}{unit}/s"
     return f"{value:.3g} {unit}/s"
+
+
+# Fields of a benchmark entry that are not counters of its own.
+STANDARD_FIELDS = {
+    "name", "run_name", "run_type", "repetitions", "repetition_index", "threads", "iterations", "real_time",
+    "cpu_time", "time_unit", "family_index", "per_family_instance_index", "aggregate_name", "aggregate_unit",
+    "bytes_per_second", "items_per_second", "label", "error_occurred", "error_message",
+}
+
+
+def format_counters(b):
+    """The benchmark's own counters (state.counters), "name value" each."""
+    out = []
+    for key, value in b.items():
+        if key in STANDARD_FIELDS or not isinstance(value, (int, float)):
+            continue
+        text = f"{value:.0f}" if value == int(value) or abs(value) >= 100 else f"{value:.3g}"
+        out.append(f"{key} {text}")
+    return ", ".join(out)
 
 
 def peer_of(name):
@@ -107,30 +130,42 @@ def main(paths):
 
     if not programs:
         out.append("No bench programs were run.")
-    for program, _, rows in programs:
+    for program, context, rows in programs:
         local = dict(rows)
-        out += [f"## {program}", "", "| Benchmark | Time | Peer time | Ratio | Throughput |",
-                "| --- | --- | --- | --- | --- |"]
+        out += [f"## {program}", ""]
+        load_avg = context.get("load_avg")
+        if load_avg:
+            started = f"Started {context['date']}; m" if context.get("date") else "M"
+            out += [started + "achine load (1, 5, 15 min) then: " + ", ".join(f"{x:.1f}" for x in load_avg) + ".", ""]
+        if context.get("note"):
+            out += [context["note"], ""]
+        out += ["| Benchmark | Time | Peer time | Ratio | Throughput | Figures | Peer figures |",
+                "| --- | --- | --- | --- | --- | --- | --- |"]
         for name, b in rows:
             ours = peer_of(name)
             if ours is not None and (ours in local or ours in everywhere):
                 continue  # shown on the row of ours
             if b.get("error_occurred"):
-                out.append(f"| `{name}` | error: {b.get('error_message', '')} | | | |")
+                out.append(f"| `{name}` | error: {b.get('error_message', '')} | | | | | |")
                 continue
             t = time_ns(b)
             peer = local.get(peer_name(name)) or everywhere.get(peer_name(name))
-            peer_time = ratio = ""
-            if peer is not None and not peer.get("error_occurred") and t > 0:
+            peer_time = ratio = peer_figures = ""
+            if peer is not None and peer.get("error_occurred"):
+                peer_time = f"error: {peer.get('error_message', '')}"
+            elif peer is not None and t > 0:
                 pt = time_ns(peer)
                 peer_time = format_ns(pt)
                 ratio = f"{pt / t:.2f}"
+                peer_rate = format_rate(peer["items_per_second"], "items") if "items_per_second" in peer else ""
+                peer_figures = ", ".join(x for x in (peer_rate, format_counters(peer)) if x)
             rates = []
             if "bytes_per_second" in b:
                 rates.append(format_rate(b["bytes_per_second"], "B"))
             if "items_per_second" in b:
                 rates.append(format_rate(b["items_per_second"], "items"))
-            out.append(f"| `{name}` | {format_ns(t)} | {peer_time} | {ratio} | {', '.join(rates)} |")
+            out.append(f"| `{name}` | {format_ns(t)} | {peer_time} | {ratio} | {', '.join(rates)} | "
+                       f"{format_counters(b)} | {peer_figures} |")
         out.append("")
     sys.stdout.write("\n".join(out))
 

@@ -14,6 +14,7 @@
 
 #include "tests/common/bus_events.h"
 #include "tests/common/daemon_runner.h"
+#include "tests/common/register_rules.h"
 #include "tests/sip/digest_test_util.h"
 #include "tests/sip/router_daemon_util.h"
 
@@ -21,12 +22,8 @@ namespace register_daemon_fixture {
 
 // The policy every registration of alice gets, and the binding granted with
 // the expiry asked for; a test replaces either with its own rule.
-inline const char* found_policy_rule =
-    "GetRegisterPolicy\t<sns:SetRegisterPolicy><CallID>{Call-ID}</CallID><Found>true</Found>"
-    "<Realm>127.0.0.1</Realm><Username>alice</Username><Password>alice-secret</Password></sns:SetRegisterPolicy>\n";
-inline const char* grant_asked_rule =
-    "RegisterRequest\t<sns:RegisterResponse><CallID>{Call-ID}</CallID><CSeq>{CSeq}</CSeq>"
-    "<Expires>{Expires}</Expires></sns:RegisterResponse>\n";
+using register_rules::found_policy_rule;
+using register_rules::grant_asked_rule;
 
 using router_daemon_util::header;
 using router_daemon_util::status_line;

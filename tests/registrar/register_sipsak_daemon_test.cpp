@@ -3,7 +3,7 @@
 // application must have been asked once for the policy and told of the binding.
 #include <gtest/gtest.h>
 
-#include "tests/common/command_output.h"
+#include "tests/common/sipsak_peer.h"
 #include "tests/registrar/register_daemon_fixture.h"
 
 namespace register_sipsak_daemon_test {
@@ -21,10 +21,9 @@ protected:
 
 TEST_F(register_sipsak, sipsak_registers_with_digest_and_the_application_hears_of_it)
 {
-    // The arguments are the test's own numbers; nothing from outside reaches the shell.
-    std::string out = command_output("timeout 20 sipsak -U -i -vvv -x 60 -u alice -a alice-secret -s sip:alice@127.0.0.1:" +
-                                     std::to_string(sip_port) + " 2>&1; echo exit=$?");
-    EXPECT_NE(out.find("exit=0"), std::string::npos) << out;
+    sipsak_registration phone = sipsak_register(sip_port, 60);
+    const std::string& out = phone.output;
+    EXPECT_TRUE(phone.ok) << out;
     EXPECT_NE(out.find("401 Authentication Required"), std::string::npos) << out;
     EXPECT_NE(out.find("200 Ok"), std::string::npos) << out;
     EXPECT_EQ(events_named("GetRegisterPolicy"), 1);

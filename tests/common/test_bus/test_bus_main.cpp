@@ -51,6 +51,7 @@
 #include "standins/calls_events.h"
 #include "tests/common/bus_line.h"
 #include "tests/common/line_peers.h"
+#include "tests/common/registration_row.h"
 
 namespace {
 
@@ -149,30 +150,7 @@ void store_binding(const str& fields, const std::string& command)
     if (!code.empty() && std::stoi(code) > 299)
         return;
     std::string expires_text = command_value(command, "Expires");
-    int expires = expires_text.empty() ? 0 : std::stoi(expires_text);
-    str call_id = str_of_std(fill("{Call-ID}", fields));
-    std::vector<int> rows = registrations.select_rows(str("callid"), call_id, 1, 0, false);
-    if (expires == 0) {
-        if (!rows.empty())
-            registrations.delete_row(rows[0]);
-        return;
-    }
-    int row = rows.empty() ? registrations.new_row(false) : rows[0];
-    if (row == 0)
-        return;
-    const char* const reported[][2] = {{"callid", "Call-ID"}, {"from", "From"},         {"to", "To"},
-                                       {"contact", "Contact"}, {"event", "Event"},     {"parameter", "Parameters"},
-                                       {"instance", "Instance"}, {"www", "WWW"},        {"user_agent", "UserAgent"},
-                                       {"adr", "Transport"}};
-    for (const auto& column : reported)
-        registrations.set(row, str(column[0]), str_of_std(fill(std::string("{") + column[1] + "}", fields)), false,
-                          false);
-    walltime until;
-    until.set_now();
-    until.add_seconds(expires);
-    registrations.set(row, str("ad"), until.to_text(), false, false);
-    uint64_t deadline = (uint64_t)(rtimestamp::now().ns + rtimestamp::from_seconds(expires).ns);
-    registrations.set(row, str("date"), u64_to_hex(deadline), true, true);
+    registration_row_store(fields, expires_text.empty() ? 0 : std::stoi(expires_text));
 }
 
 // The application's dispatcher has read the event; a stand-in (handler or

@@ -1,0 +1,274 @@
+// Registrations through the running daemon: sipp registers a new user per
+// call (bench/scenarios/register_digest_uac.xml: REGISTER, 401, REGISTER with
+// Digest, 200) at a fixed rate. The application is a small client inside the
+// daemon's process, on its HTTP worker, that answers the policy (every user
+// found, one Digest user name and password) and grants each binding. Counted:
+// registrations per second, the ones sipp saw fail, the daemon's CPU per
+// registration (/proc utime + stime) and the resident memory each one adds.
+//
+// Three ways of keeping the binding on the application's side: a
+// `registrations` row written to its row file (persisted), the row in memory
+// only (in_memory), and no row at all (core_only: the core's record alone,
+// which splits the memory per registration between the core and the row).
+// Until the application's own registration processing lands, the row is the
+// one the test bus client writes (tests/common/registration_row.h).
+//
+// The peer is kamailio as a registrar on the same load, with usrloc writing
+// each binding to sqlite (db_mode 1, peer of persisted) or keeping it in
+// memory (db_mode 0, peer of in_memory); one worker process for UDP.
+//
+// PBX_BENCH_USERS and PBX_BENCH_RATE set other numbers (20 000 at 3 000 per
+// second); PBX_BENCH_LOG keeps sipp's errors in /tmp/register_load_errors.txt.
+#include <benchmark/benchmark.h>
+
+#include <dirent.h>
+#include <sys/socket.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "bench/bench_daemon.h"
+#include "bench/bench_sipp.h"
+#include "corebus/bus_envelope.h"
+#include "corebus/corebus.h"
+#include "tests/common/command_output.h"
+#include "tests/common/registration_row.h"
+
+namespace {
+
+const int users = getenv("PBX_BENCH_USERS") ? atoi(getenv("PBX_BENCH_USERS")) : 20000;
+const int rate = getenv("PBX_BENCH_RATE") ? atoi(getenv("PBX_BENCH_RATE")) : 3000;
+
+const int register_load_noted = (benchmark::AddCustomContext(
+    "note",
+    "Goal: 3 000 registrations per second, none failed, at most 0.25 ms of daemon CPU and 4 kB of memory each. "
+    "`failed`: registrations sipp saw fail; `cpu_ms_per_registration`: the daemon's utime + stime per registration "
+    "offered; `bytes_per_registration`: its resident growth per registration (core_only is the core's record "
+    "alone, persisted less core_only the application's row); `row_files`: row files of the registrations table "
+    "after the run. The row is the one the test bus client writes, until the application's own registration "
+    "processing lands (rerun then). Peer: kamailio with usrloc on sqlite (db_mode 1) or in memory (db_mode 0), "
+    "one UDP worker; `rows`: its location rows after the run."), 0);
+
+enum class row_keeping { core_only, in_memory, persisted };
+row_keeping keeping = row_keeping::persisted;   // set before the daemon forks
+
+// The raw content of the event's element, "" when the event is another.
+str register_load_content(const str& event, const char* name)
+{
+    str open = str::format("<sns:%s>", name);
+    int at = event.find(open);
+    if (at < 0)
+        return str();
+    str rest = event.substr(at + open.length());
+    int to = rest.find(str::format("</sns:%s>", name));
+    return to < 0 ? str() : rest.left(to);
+}
+
+void register_load_command(const std::string& body)
+{
+    queue_srv_message(bus_command_envelope(str(body.data(), (int)body.size())));
+}
+
+std::string register_load_text(const str& s)
+{
+    return std::string(s.length() ? s.data() : "", (size_t)s.length());
+}
+
+// The application, on the daemon's HTTP worker.
+void register_load_application(const str& event)
+{
+    str asked = register_load_content(event, "GetRegisterPolicy");
+    if (!asked.empty()) {
+        register_load_command("<sns:SetRegisterPolicy><CallID>" +
+                              register_load_text(registration_row_field(asked, "Call-ID")) +
+                              "</CallID><Found>true</Found><Realm>pbx.bench</Realm><Username>bench</Username>"
+                              "<Password>secret</Password></sns:SetRegisterPolicy>");
+        return;
+    }
+    str reported = register_load_content(event, "RegisterRequest");
+    if (reported.empty())
+        return;
+    int expires = registration_row_field(reported, "Expires").to_int();
+    if (keeping != row_keeping::core_only)
+        registration_row_store(reported, expires, keeping == row_keeping::persisted);
+    register_load_command("<sns:RegisterResponse><CallID>" +
+                          register_load_text(registration_row_field(reported, "Call-ID")) + "</CallID><CSeq>" +
+                          register_load_text(registration_row_field(reported, "CSeq")) + "</CSeq><Expires>" +
+                          std::to_string(expires) + "</Expires></sns:RegisterResponse>");
+}
+
+void install_register_load_application()
+{
+    ctrl_event_tap = register_load_application;
+}
+
+// One user a line, each registered once.
+std::string write_users(const std::string& dir)
+{
+    std::string path = dir + "/users.csv";
+    std::ofstream out(path);
+    out << "SEQUENTIAL\n";
+    for (int i = 0; i < users; i++)
+        out << "u" << 100000 + i << ";\n";
+    return path;
+}
+
+// sipp registers every user at the rate; the calls that failed, -1 when
+// its statistics could not be read. Registrations left hanging are cut off
+// 30 s after the last should have started.
+int register_users(int target_port, const std::string& dir)
+{
+    std::string scenario = std::string(PBX_SOURCE_DIR) + "/bench/scenarios/register_digest_uac.xml";
+    std::string stats = dir + "/register_stats.csv";
+    std::vector<std::string> args = {"sipp", "-sf", scenario, "127.0.0.1:" + std::to_string(target_port), "-i",
+                                     "127.0.0.1", "-p", std::to_string(free_port(SOCK_DGRAM)), "-inf",
+                                     write_users(dir), "-au", "bench", "-ap", "secret", "-r", std::to_string(rate),
+                                     "-m", std::to_string(users), "-nostdin"};
+    for (const std::string& a : bench_sipp_stat_args(stats))
+        args.push_back(a);
+    if (getenv("PBX_BENCH_LOG"))
+        args.insert(args.end(), {"-trace_err", "-error_file", "/tmp/register_load_errors.txt"});
+    bench_wait_or_kill(bench_spawn(args), users / rate + 30);
+    return bench_sipp_failed(stats, users);
+}
+
+int row_files(const std::string& folder)
+{
+    int n = 0;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d)) {
+            std::string name = e->d_name;
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".xml") == 0)
+                n++;
+        }
+        closedir(d);
+    }
+    return n;
+}
+
+// The time is the whole run's; the rate counts only the registrations that
+// succeeded (a run whose registrations hang ends 30 s after the last began).
+void report(benchmark::State& state, double seconds, int failed, double cpu_seconds)
+{
+    int succeeded = failed < 0 ? 0 : users - failed;
+    state.SetIterationTime(seconds);
+    state.SetItemsProcessed(succeeded);
+    state.counters["failed"] = failed;
+    state.counters["cpu_ms_per_registration"] = cpu_seconds * 1e3 / users;
+}
+
+void register_through_the_daemon(benchmark::State& state, row_keeping how)
+{
+    keeping = how;
+    bench_daemon d = bench_daemon_dir();
+    {
+        std::string path = d.dir + "/pbx.xml";
+        std::ifstream in(path);
+        std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        xml.insert(xml.rfind("</pbx-config>"), "<log_level>1</log_level>");
+        std::ofstream(path) << xml;
+    }
+    bench_daemon_start(d, install_register_load_application);
+    if (!bench_daemon_wait(d)) {
+        state.SkipWithError("the daemon did not open its listeners");
+        bench_daemon_stop(d);
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    for (auto _ : state) {
+        long resident_before = bench_resident_kb(d.pid);
+        double cpu_before = bench_cpu_seconds(d.pid);
+        auto start = std::chrono::steady_clock::now();
+        int failed = register_users(d.sip, d.dir);
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        // The last answers may still be on their way to the application.
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        report(state, seconds, failed, bench_cpu_seconds(d.pid) - cpu_before);
+        state.counters["bytes_per_registration"] =
+            (double)(bench_resident_kb(d.pid) - resident_before) * 1024.0 / users;
+        state.counters["row_files"] = row_files(d.dir + "/registrations");
+    }
+    bench_daemon_stop(d);
+}
+
+void BM_register_load(benchmark::State& state, row_keeping how)
+{
+    register_through_the_daemon(state, how);
+}
+BENCHMARK_CAPTURE(BM_register_load, persisted, row_keeping::persisted)
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_register_load, in_memory, row_keeping::in_memory)
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_register_load, core_only, row_keeping::core_only)
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// kamailio as the registrar on the same load: usrloc's db_mode (1: every
+// binding written to sqlite at once, 0: in memory only).
+void register_through_the_peer(benchmark::State& state, int db_mode)
+{
+    char tmpl[] = "/tmp/pbx_bench_XXXXXX";
+    std::string dir = mkdtemp(tmpl);
+    std::string database = dir + "/registrar.sqlite";
+    std::string made = command_output(
+        "python3 -c \"import sqlite3, sys; db = sqlite3.connect(sys.argv[1]); "
+        "[db.executescript(open('/usr/share/kamailio/db_sqlite/' + f).read()) "
+        "for f in ('standard-create.sql', 'usrloc-create.sql')]; db.commit()\" '" + database + "' 2>&1");
+    int port = free_port(SOCK_DGRAM);
+    std::ofstream(dir + "/registrar.cfg")
+        << "#!KAMAILIO\ndebug=1\nlog_stderror=yes\nchildren=1\nlisten=udp:127.0.0.1:" << port << "\n"
+        << "mpath=\"/usr/lib/x86_64-linux-gnu/kamailio/modules/\"\n"
+        << "loadmodule \"tm.so\"\nloadmodule \"sl.so\"\nloadmodule \"pv.so\"\nloadmodule \"maxfwd.so\"\n"
+        << "loadmodule \"siputils.so\"\nloadmodule \"textops.so\"\nloadmodule \"auth.so\"\n"
+        << "loadmodule \"db_sqlite.so\"\nloadmodule \"usrloc.so\"\nloadmodule \"registrar.so\"\n"
+        << "modparam(\"usrloc\", \"db_mode\", " << db_mode << ")\n"
+        << "modparam(\"usrloc\", \"db_url\", \"sqlite://" << database << "\")\n"
+        << "request_route {\n"
+        << "    if (!pv_www_authenticate(\"$td\", \"secret\", \"0\")) {\n"
+        << "        www_challenge(\"$td\", \"0\");\n        exit;\n    }\n"
+        << "    save(\"location\");\n}\n";
+    pid_t registrar = made.empty() ? bench_spawn({"kamailio", "-DD", "-E", "-f", dir + "/registrar.cfg", "-P",
+                                                  dir + "/registrar.pid"})
+                                   : -1;
+    bool listening = false;
+    for (int i = 0; i < 250 && registrar > 0 && !listening; i++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        int s = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in a = loopback_address(port);
+        listening = bind(s, (sockaddr*)&a, sizeof a) != 0;
+        close(s);
+    }
+    if (!listening) {
+        state.SkipWithError(made.empty() ? "kamailio did not listen" : "no sqlite database for kamailio");
+    } else {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        for (auto _ : state) {
+            double cpu_before = bench_tree_cpu_seconds(registrar);
+            auto start = std::chrono::steady_clock::now();
+            int failed = register_users(port, dir);
+            double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            report(state, seconds, failed, bench_tree_cpu_seconds(registrar) - cpu_before);
+            if (db_mode == 1)
+                state.counters["rows"] = atof(command_output("python3 -c \"import sqlite3, sys; print(sqlite3."
+                                                             "connect(sys.argv[1]).execute('select count(*) from "
+                                                             "location').fetchone()[0])\" '" + database + "'")
+                                                  .c_str());
+        }
+    }
+    if (registrar > 0)
+        bench_stop(registrar);
+    std::string cmd = "rm -rf '" + dir + "'";
+    if (system(cmd.c_str()) != 0)
+        fprintf(stderr, "could not remove %s\n", dir.c_str());
+}
+
+void BM_register_load_peer(benchmark::State& state, int db_mode)
+{
+    register_through_the_peer(state, db_mode);
+}
+BENCHMARK_CAPTURE(BM_register_load_peer, persisted, 1)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_register_load_peer, in_memory, 0)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+} // namespace
