@@ -14,12 +14,21 @@ TEST_F(default_domain_daemon, empty_directory_gets_localhost)
     args.push_back("--default");
     args.push_back("");
     start(args);
-    ASSERT_TRUE(wait_log("Starting up version", 20)) << err();
-    EXPECT_NE(log_text().find("Creating default domain"), std::string::npos);
-    std::string domain = slurp_file(dir + "/domains/1.xml");
+    ASSERT_TRUE(wait_log("Creating default domain", 20)) << err();
     const char* cells[] = {"<name>localhost</name>", "<code_callcell>*00</code_callcell>",
                            "<code_clrvm>*99</code_clrvm>", "<cfn_timeout>10</cfn_timeout>",
                            "<mb_size>20</mb_size>",       "<prov_pin>5807</prov_pin>"};
+    // The line comes before the rows are written: wait until they hold every cell.
+    std::string domain;
+    for (int i = 0; i < 1000; i++) {
+        domain = slurp_file(dir + "/domains/1.xml");
+        bool complete = slurp_file(dir + "/domain_alias/1.xml").find("localhost") != std::string::npos;
+        for (const char* cell : cells)
+            complete = complete && domain.find(cell) != std::string::npos;
+        if (complete)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     for (const char* cell : cells)
         EXPECT_NE(domain.find(cell), std::string::npos) << cell << " in " << domain;
     EXPECT_NE(slurp_file(dir + "/domain_alias/1.xml").find("<name>localhost</name>"), std::string::npos);
