@@ -170,7 +170,9 @@ function(pbx_test folder)
     add_dependencies(${target} pbx)
   endif()
   include(GoogleTest)
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
+  # Each test carries its folder as a label, so a run can pick programs
+  # (ctest -L '^runtime$'); scripts/test's g++ tree runs only some of them.
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS ${folder}
                        WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 endfunction()
 
