@@ -2,6 +2,7 @@
 // handler of each event it carries.
 #include "calls/sns_bus.h"
 
+#include "calls/registration_events.h"
 #include "corebus/bus_envelope.h"
 #include "runtime/log.h"
 #include "runtime/xml.h"

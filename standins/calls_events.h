@@ -1,7 +1,9 @@
 // standins/calls_events.h -- stand-ins for the handlers of the core's events
-// (calls/, the call and registration events) until they land: each logs that
-// it was called, decodes its event record where it has one and logs the
-// record, and hands the event to the test bus client when one listens.
+// (calls/, the call events and the events of trunks and the system; the
+// registration events have landed in calls/registration_events.h) until
+// they land: each logs that it was called, decodes its event record where
+// it has one and logs the record, and hands the event to the test bus
+// client when one listens.
 // Owns:    standin_event_tap (null in the program).
 // Lock:    ctrl_run_mutex, held by dispatch_sns_event's caller.
 // Runs on: the HTTP worker.
@@ -10,10 +12,6 @@
 #include "runtime/str.h"
 
 // Each takes the event element's raw content, entities still escaped.
-void soap_rru(const str& content);
-void soap_register_request(const str& content);
-void soap_get_register_policy(const str& content);
-void soap_register_expires(const str& content);
 void soap_black_list_adr(const str& content);
 void soap_get_dialog_policy(const str& content);
 void soap_get_dialog_state(const str& content);
