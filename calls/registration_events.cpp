@@ -62,14 +62,12 @@ void install_registration_answers()
 
 void soap_rru(const str& content)
 {
-    install_registration_answers();
     refresh_fields f = read_refresh(content);
     set_min_expires(f.call_id, f.cseq, f.expires, f.body);
 }
 
 void soap_register_request(const str& content)
 {
-    install_registration_answers();
     register_request_event event;
     read_event_record(content, event);
     process_register_request(event);
@@ -77,7 +75,6 @@ void soap_register_request(const str& content)
 
 void soap_get_register_policy(const str& content)
 {
-    install_registration_answers();
     register_policy_event event;
     read_event_record(content, event);
     answer_register_policy(event);
@@ -85,6 +82,5 @@ void soap_get_register_policy(const str& content)
 
 void soap_register_expires(const str& content)
 {
-    install_registration_answers();
     on_registration_expired(read_refresh(content).call_id);
 }

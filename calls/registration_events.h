@@ -16,6 +16,7 @@ void soap_register_request(const str& content);
 void soap_get_register_policy(const str& content);
 void soap_register_expires(const str& content);
 
-// Points the registration processing's answers at the bus; the handlers
-// call it before they hand an event on, start-up calls it once.
+// Points the registration processing's answers (and the accounts' password
+// push) at the bus. Start-up calls it under ctrl_run_mutex before the HTTP
+// worker drains the first event.
 void install_registration_answers();

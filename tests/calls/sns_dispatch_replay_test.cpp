@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "calls/command_builders.h"
 #include "corebus/bus_envelope.h"
 #include "tests/common/bus_replay.h"
 
@@ -14,6 +15,13 @@ std::string core_envelope(const std::string& body)
 {
     str e = bus_event_envelope(str(body.data(), (int)body.size()));
     return std::string(e.data(), (size_t)e.length());
+}
+
+// A command as the application's bus end posts it, escaped as the replay prints it.
+std::string command_envelope(const str& body)
+{
+    str e = bus_command_envelope(body);
+    return bus_line_escape(std::string(e.data(), (size_t)e.length()));
 }
 
 std::string joined(const std::vector<std::string>& lines)
@@ -52,11 +60,11 @@ TEST(sns_dispatch, one_table_of_texts)
         {"other prefixes, or none, are accepted everywhere",
          {"<s:Envelope xmlns:s=\"urn:s\"><s:Body><x:DialogDTMF><y:Call-ID>7</y:Call-ID></x:DialogDTMF>"
           "</s:Body></s:Envelope>",
-          "<Envelope><Body><RRU><Call-ID>a</Call-ID></RRU></Body></Envelope>"},
+          "<Envelope><Body><DialogEOF><Call-ID>a</Call-ID></DialogEOF></Body></Envelope>"},
          "--log 0:8",
          {"log 8 Stand-in called: soap_dialog_dtmf", "log 8 Stand-in record: DialogDTMF|Call-ID=7|DTMF=",
-          "event DialogDTMF <y:Call-ID>7</y:Call-ID>", "log 8 Stand-in called: soap_rru",
-          "event RRU <Call-ID>a</Call-ID>"}},
+          "event DialogDTMF <y:Call-ID>7</y:Call-ID>", "log 8 Stand-in called: soap_dialog_eof",
+          "log 8 Stand-in record: DialogEOF|Call-ID=a|File=", "event DialogEOF <Call-ID>a</Call-ID>"}},
         {"a Header is skipped, events in it included",
          {"<env:Envelope " + ns + "><env:Header><sns:DialogDTMF><Call-ID>1</Call-ID></sns:DialogDTMF>"
           "</env:Header><env:Body><sns:DialogEND><Call-ID>1</Call-ID></sns:DialogEND></env:Body>"
@@ -102,7 +110,9 @@ TEST(sns_dispatch, one_table_of_texts)
         EXPECT_EQ(joined(bus_replay(c.texts, c.args)), joined(c.expected)) << c.why;
 }
 
-// Every event of the vocabulary reaches its handler, named as the core writes it.
+// Every event of the vocabulary reaches its handler, named as the core writes
+// it: a stand-in shows the event, a registration handler its answer (without
+// accounts: not found) or, for a Call-ID without a row, nothing.
 TEST(sns_dispatch, every_event_of_the_vocabulary_has_its_handler)
 {
     const char* names[] = {"RRU", "RegisterRequest", "GetRegisterPolicy", "RegisterExpires", "BlackListAdr",
@@ -113,8 +123,15 @@ TEST(sns_dispatch, every_event_of_the_vocabulary_has_its_handler)
     std::vector<std::string> texts;
     std::vector<std::string> expected;
     for (const char* n : names) {
-        texts.push_back(core_envelope(std::string("<sns:") + n + "><Call-ID>9</Call-ID></sns:" + n + ">"));
-        expected.push_back(std::string("event ") + n + " <Call-ID>9</Call-ID>");
+        std::string name = n;
+        texts.push_back(core_envelope("<sns:" + name + "><Call-ID>9</Call-ID></sns:" + name + ">"));
+        if (name == "RegisterRequest")
+            expected.push_back("srv " + command_envelope(register_response_body("9", 0, 404, "Not Found", 0)));
+        else if (name == "GetRegisterPolicy")
+            expected.push_back("srv " + command_envelope(
+                                            set_register_policy_body(false, "9", str(), str(), str(), str(), str())));
+        else if (name != "RRU" && name != "RegisterExpires")
+            expected.push_back("event " + name + " <Call-ID>9</Call-ID>");
     }
     EXPECT_EQ(joined(bus_replay(texts, "--log 9:9")), joined(expected));
 }
