@@ -171,43 +171,50 @@ struct subscribe_case {
     const char* event_header;
     const char* user_agent;
     const char* status;       // the final status line sipp traced
+    const char* body = "";
 };
 
-class subscribe_table : public registration_daemon, public ::testing::WithParamInterface<subscribe_case> {};
+class subscribe_table : public registration_daemon, public ::testing::WithParamInterface<subscribe_case> {
+protected:
+    // Starts the daemon, runs sipp for the case and checks its final answer.
+    void run_case(const subscribe_case& c)
+    {
+        start_with("");
+        std::string folder = dir + "/sipp";
+        ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+        int port = free_tcp_udp_port();
+        std::string to = std::string(c.to_user).find('@') == std::string::npos ? c.to_user + std::string("@localhost")
+                                                                                : c.to_user;
+        std::string scenario = slurp_file(std::string(PBX_SOURCE_DIR) + "/tests/registrar/scenarios/request_with_digest.xml");
+        for (size_t at; (at = scenario.find("METHOD")) != std::string::npos;)
+            scenario.replace(at, 6, c.method);
+        write_text_file(folder + "/scenario.xml", scenario);
+        std::vector<std::string> args = sipp_call_args("", port);
+        args[2] = folder + "/scenario.xml";
+        std::vector<std::string> extra = {"-key", "from_user", c.from_user, "-key", "to", to, "-key", "event_header",
+                                          c.event_header, "-key", "ua", c.user_agent, "-key", "body", c.body, "-au",
+                                          c.from_user, "-ap", c.password, "127.0.0.1:" + std::to_string(sip_port)};
+        args.insert(args.end(), extra.begin(), extra.end());
+        pid_t sipp = sipp_spawn(args, port, folder);
+        ASSERT_GT(sipp, 0);
+        int status = 0;
+        waitpid(sipp, &status, 0);
+        std::string trace = slurp_file(folder + "/sipp-messages.txt");
+        std::smatch m;
+        std::string last;
+        std::string rest = trace;
+        while (std::regex_search(rest, m, std::regex("SIP/2\\.0 ([0-9]{3} [^\\r\\n]*)"))) {
+            if (m[1].str().compare(0, 3, "100") != 0 && m[1].str().compare(0, 3, "401") != 0)
+                last = m[1].str();
+            rest = m.suffix();
+        }
+        EXPECT_EQ(last, c.status) << trace << slurp_file(folder + "/sipp.txt");
+    }
+};
 
 TEST_P(subscribe_table, the_final_answer_is_the_tables)
 {
-    const subscribe_case& c = GetParam();
-    start_with("");
-    std::string folder = dir + "/sipp";
-    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
-    int port = free_tcp_udp_port();
-    std::string to = std::string(c.to_user).find('@') == std::string::npos ? c.to_user + std::string("@localhost")
-                                                                            : c.to_user;
-    std::string scenario = slurp_file(std::string(PBX_SOURCE_DIR) + "/tests/registrar/scenarios/request_with_digest.xml");
-    for (size_t at; (at = scenario.find("METHOD")) != std::string::npos;)
-        scenario.replace(at, 6, c.method);
-    write_text_file(folder + "/scenario.xml", scenario);
-    std::vector<std::string> args = sipp_call_args("", port);
-    args[2] = folder + "/scenario.xml";
-    std::vector<std::string> extra = {"-key", "from_user", c.from_user, "-key", "to", to, "-key", "event_header",
-                                      c.event_header, "-key", "ua", c.user_agent, "-au", c.from_user, "-ap",
-                                      c.password, "127.0.0.1:" + std::to_string(sip_port)};
-    args.insert(args.end(), extra.begin(), extra.end());
-    pid_t sipp = sipp_spawn(args, port, folder);
-    ASSERT_GT(sipp, 0);
-    int status = 0;
-    waitpid(sipp, &status, 0);
-    std::string trace = slurp_file(folder + "/sipp-messages.txt");
-    std::smatch m;
-    std::string last;
-    std::string rest = trace;
-    while (std::regex_search(rest, m, std::regex("SIP/2\\.0 ([0-9]{3} [^\\r\\n]*)"))) {
-        if (m[1].str().compare(0, 3, "100") != 0 && m[1].str().compare(0, 3, "401") != 0)
-            last = m[1].str();
-        rest = m.suffix();
-    }
-    EXPECT_EQ(last, c.status) << trace << slurp_file(folder + "/sipp.txt");
+    run_case(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -235,5 +242,22 @@ INSTANTIATE_TEST_SUITE_P(
         subscribe_case{"a_to_in_another_domain", "SUBSCRIBE", "41", "pw41", "51@other.org", "Event: presence", "X",
                        "403 Forbidden"}),
     [](const ::testing::TestParamInfo<subscribe_case>& info) { return std::string(info.param.why); });
+
+const char* const forward_no_answer =
+    "<SetForwarding xmlns=\"http://www.ecma-international.org/standards/ecma-323/csta/ed3\"><device>41</device>"
+    "<forwardingType>forwardNoAns</forwardingType><activateForward>true</activateForward>"
+    "<forwardDN>123</forwardDN><ringCount>4</ringCount></SetForwarding>";
+
+class feature_subscription : public subscribe_table {};
+
+TEST_F(feature_subscription, a_forwarding_request_in_the_subscribe_sets_the_extension)
+{
+    std::string extension = dir + "/extensions/1.xml";
+    run_case(subscribe_case{"feature", "SUBSCRIBE", "41", "pw41", "41", "Event: as-feature-event", "orva-test",
+                            "200 Ok", forward_no_answer});
+    std::string row = slurp_file(extension);
+    EXPECT_EQ(row_cell(row, "cfn"), "123") << row;
+    EXPECT_EQ(row_cell(row, "cfn_timeout"), "20") << row;
+}
 
 }  // namespace registration_processing_daemon_test
