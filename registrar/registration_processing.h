@@ -2,7 +2,7 @@
 // registration: the answers to the core's GetRegisterPolicy and
 // RegisterRequest, the refreshes (RRU) and expiries (RegisterExpires), and
 // the `registrations` row of every binding and subscription.
-// Owns:    registration_expiry_limits (the application's lower and upper
+// Owns:    registration_limits (the application's lower and upper
 //          expiry limits, reloaded at each row write).
 // Lock:    ctrl_run_mutex, held by every caller.
 // Runs on: the HTTP worker (the drain of ctrl_queue).
