@@ -7,6 +7,7 @@
 #include "accounts/recording_files.h"
 #include "accounts/space_words.h"
 #include "db/schema.h"
+#include "accounts/registration_rows.h"
 #include "standins/registrar.h"
 #include "standins/rooms.h"
 #include "standins/webadmin.h"

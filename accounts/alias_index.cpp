@@ -5,7 +5,7 @@
 #include "accounts/account_fields.h"
 #include "db/schema.h"
 #include "runtime/xml.h"
-#include "standins/registrar.h"
+#include "accounts/registration_rows.h"
 #include "standins/webadmin.h"
 
 std::map<int, std::vector<int>> domain_alias_index;

@@ -6,6 +6,7 @@
 #include "accounts/alias_index.h"
 #include "db/schema.h"
 #include "runtime/log.h"
+#include "accounts/registration_rows.h"
 #include "standins/registrar.h"
 #include "standins/webadmin.h"
 

@@ -14,6 +14,7 @@
 #include "standins/apis.h"
 #include "standins/distribution.h"
 #include "standins/email.h"
+#include "accounts/registration_rows.h"
 #include "standins/registrar.h"
 #include "standins/rooms.h"
 #include "standins/starcodes.h"
@@ -137,7 +138,7 @@ void announce_dnd(int account_id, const str& column, const str& value)
 void announce_change(int account_id, const str& column, const str& value)
 {
     if (column == "password")
-        push_account_password(account_id);
+        announce_password_change(account_id);
     else if (column == "cfr")
         send_extension_status_email(account_id);
     else if (column == "vm_indicator")

@@ -7,7 +7,7 @@
 #include "net/ip_adr.h"
 #include "runtime/log.h"
 #include "runtime/time.h"
-#include "standins/registrar.h"
+#include "accounts/registration_rows.h"
 
 static const int all_rows = 0x7fffffff;
 // No binding lasts decades; the bound keeps the nanosecond sum in range.

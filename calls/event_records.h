@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+#include "registrar/registration_event_types.h"
 #include "runtime/str.h"
 
 // GetDialogPolicy: a new incoming dialog asks whether the caller must authenticate.
@@ -94,33 +95,6 @@ struct dialog_refer_event {
     str refer_to;
     str referred_by;
     str user_agent;
-};
-
-// RegisterRequest: a new or changed registration binding.
-struct register_request_event {
-    str call_id;     // the REGISTER's SIP Call-ID
-    uint32_t cseq = 0;
-    str from;
-    str to;
-    str transport;
-    str expires;
-    str contact;
-    str event;
-    str instance;
-    str www;         // the credentials the phone sent: never logged in the clear
-    str user_agent;
-    str supported;
-    str proxy_require;
-    str body;
-};
-
-// GetRegisterPolicy: the core holds a registration or subscription it does not
-// know and asks how to authenticate it.
-struct register_policy_event {
-    str call_id;
-    str from;
-    str to;
-    str transport;
 };
 
 // Fills the record from the raw content of the event element (entities still

@@ -3,6 +3,7 @@
 #include "calls/sns_bus.h"
 
 #include "calls/call_events.h"
+#include "calls/registration_events.h"
 #include "corebus/bus_envelope.h"
 #include "runtime/log.h"
 #include "runtime/xml.h"

@@ -5,6 +5,7 @@
 
 #include "frame/main_loop.h"
 #include "accounts/sntp_server.h"
+#include "calls/registration_events.h"
 #include "calls/trunk_setup.h"
 #include "db/schema_load.h"
 #include "standins/apis.h"
@@ -130,6 +131,7 @@ static void start_services()
     // the application's lock.
     ctrl_run_mutex.lock();
     setup_all_trunks();
+    install_registration_answers();
     keep_alive_job.set(&http_thread_queue, rtimestamp::from_seconds(10), callback(keep_alive_timer));
     init_usage_graphs();
     open_web_listeners();

@@ -26,32 +26,6 @@ static void log_record(const str& content)
     log_message(0, 8, str::format("Stand-in record: %s", event_record_text(record)), str::null);
 }
 
-void soap_rru(const str& content)
-{
-    standin_called("soap_rru");
-    pass_on("RRU", content);
-}
-
-void soap_register_request(const str& content)
-{
-    standin_called("soap_register_request");
-    log_record<register_request_event>(content);
-    pass_on("RegisterRequest", content);
-}
-
-void soap_get_register_policy(const str& content)
-{
-    standin_called("soap_get_register_policy");
-    log_record<register_policy_event>(content);
-    pass_on("GetRegisterPolicy", content);
-}
-
-void soap_register_expires(const str& content)
-{
-    standin_called("soap_register_expires");
-    pass_on("RegisterExpires", content);
-}
-
 void soap_black_list_adr(const str& content)
 {
     standin_called("soap_black_list_adr");

@@ -1,9 +1,10 @@
-// standins/calls_events.h -- stand-ins for the handlers of the core's
-// registration, trunk and system events (calls/) until they land: each logs
-// that it was called, decodes its event record where it has one and logs the
-// record, and hands the event to the test bus client when one listens. The
-// call events have their handlers (calls/call_events.h); the stand-ins of
-// their dispatchers (standins/calls_dispatch.h) use the same tap.
+// standins/calls_events.h -- stand-ins for the handlers of the core's trunk
+// and system events (calls/) until they land: each logs that it was called,
+// decodes its event record where it has one and logs the record, and hands
+// the event to the test bus client when one listens. The call events and the
+// registration events have their handlers (calls/call_events.h,
+// calls/registration_events.h); the stand-ins of the call events'
+// dispatchers (standins/calls_dispatch.h) use the same tap.
 // Owns:    standin_event_tap (null in the program).
 // Lock:    ctrl_run_mutex, held by dispatch_sns_event's caller.
 // Runs on: the HTTP worker.
@@ -12,10 +13,6 @@
 #include "runtime/str.h"
 
 // Each takes the event element's raw content, entities still escaped.
-void soap_rru(const str& content);
-void soap_register_request(const str& content);
-void soap_get_register_policy(const str& content);
-void soap_register_expires(const str& content);
 void soap_black_list_adr(const str& content);
 void soap_trunk_status(const str& content);
 void soap_admin_email(const str& content);

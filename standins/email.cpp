@@ -2,16 +2,48 @@
 // the header).
 #include "standins/email.h"
 
+#include "runtime/files.h"
+#include "settings/settings.h"
+#include "settings/settings_catalogue.h"
 #include "standins/standin_log.h"
+
+static str email_record_field(const str& text)
+{
+    str out;
+    for (int i = 0; i < text.length(); i++) {
+        int c = text.at(i);
+        if (c == '\\')
+            out.append("\\\\");
+        else if (c == '\t')
+            out.append("\\t");
+        else if (c == '\r')
+            out.append("\\r");
+        else if (c == '\n')
+            out.append("\\n");
+        else
+            out.append((char)c);
+    }
+    return out;
+}
+
+static void record_email(int setting, const str& to, const str& subject, const str& body)
+{
+    append_file(str::format("setting=%d\tto=%s\tsubject=%s\tbody=%s\n", setting, email_record_field(to),
+                            email_record_field(subject), email_record_field(body)),
+                "email-standin.txt");
+}
 
 void run_email_client()
 {
     standin_thread_wait("run_email_client");
 }
 
-void send_system_event_email(int, const str&, const str&, const str&)
+void send_system_event_email(int event_setting, const str& subject, const str& text, const str&)
 {
     standin_called("send_system_event_email");
+    if (get_setting(event_setting) == str("false"))
+        return;
+    record_email(event_setting, get_setting(setting_email_list_performance), subject, text);
 }
 
 void init_usage_graphs()
@@ -27,7 +59,8 @@ void record_registration_usage(const walltime&, int, int)
 {
 }
 
-void send_extension_status_email(int)
+void send_extension_status_email(int account_id)
 {
     standin_called("send_extension_status_email");
+    record_email(0, str::format("account:%d", account_id), "status", str());
 }

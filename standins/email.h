@@ -1,5 +1,9 @@
 // standins/email.h -- stand-in for email, reports and graphs (email/) until it
-// lands: no mail is sent and no usage curve is kept.
+// lands: no mail is sent and no usage curve is kept. Each mail that would go
+// out is appended as one line to email-standin.txt in the working directory,
+// for the tests to read: "setting=<id>", "to=<recipient>", "subject=<...>",
+// "body=<...>", separated by TAB, with "\" written "\\", TAB "\t", CR "\r"
+// and LF "\n".
 // Owns:    nothing.
 // Lock:    as the callers hold it (ctrl_run_mutex).
 // Runs on: the email client thread; the callers' threads.
@@ -10,10 +14,13 @@
 
 // The email client thread's body; never returns.
 [[noreturn]] void run_email_client();
+// Recorded when the event's setting does not read "false", to the addresses
+// of `email_list_performance`.
 void send_system_event_email(int event_setting, const str& subject, const str& text, const str& extra);
 void init_usage_graphs();
 void record_call_usage(const str& key, const walltime& time, int calls, int legs);
 void record_registration_usage(const walltime& time, int total, int count);
 
-// The extension's status email when it asks for one (stand-in: logs only).
+// The extension's status email when it asks for one: recorded with setting
+// 0, "account:<id>" as the recipient and the subject "status".
 void send_extension_status_email(int account_id);

@@ -31,23 +31,10 @@ extern registration_route_hooks registration_route_calls;
 // False when reg_ins has no registration under the key.
 bool find_registration_route(const str& key, registration_route& out_route);
 
-// The application's side of the store: the number of live registration
-// bindings of an account: `registrations` rows with the account in `tuser`, no
-// event, and an expiry (`date`, on the monotonic clock) still ahead. Under
-// ctrl_run_mutex.
-int count_live_registrations(int account_id);
-
-// Deletes the `registrations` row and every `regidx` row that points at it.
-void delete_registration_row(int row_id);
-// Deletes every `registrations` row whose column holds the value ("tuser",
-// "fuser", "domain"), each through delete_registration_row.
-void delete_registrations_by(const str& column, const str& value);
 // Deletes the button profile (`button_lists` row) with its `buttons` rows.
 void delete_button_profile(int profile_id);
 
 // Stand-ins of the application's registration code: each only logs.
-// The account's SIP password to the core for each of its registrations.
-void push_account_password(int account_id);
 // The message-waiting NOTIFY of the account's mailbox (0: every registration).
 void send_mwi(int account_id, int registration_row);
 // Feature events (do-not-disturb, forward always, busy, no answer) to the
@@ -55,6 +42,15 @@ void send_mwi(int account_id, int registration_row);
 void send_feature_event(int account_id, bool dnd, bool cfa, bool cfb, bool cfn, int registration_row);
 // Re-evaluates the buttons of the account's button profile.
 void refresh_profile_buttons(int account_id);
+// The first notifications of a new subscription or binding (stand-ins: each
+// only logs): the resource list of the watcher's dialog or presence
+// subscription, the account's dialog state to one subscription, the
+// account's presence to one subscription, the button list of a phone that
+// takes them.
+void send_dialog_list(int watcher_account_id, int registration_row);
+void send_presence_list(int watcher_account_id, int registration_row);
+void update_subscription_blf(int account_id, int registration_row);
+void send_registration_buttons(int registration_row);
 // A NOTIFY with the body to the account's registrations subscribed to the event.
 void notify_account_subscribers(int account_id, int registration_row, const str& event,
                                 const str& content_type, const str& body);

@@ -9,8 +9,10 @@
 
 #include "accounts/account_fields.h"
 #include "accounts/extension_fields.h"
+#include "accounts/registration_rows.h"
 #include "accounts_fixture.h"
 #include "runtime/files.h"
+#include "standins/standin_log.h"
 
 namespace extension_fields_test {
 
@@ -105,8 +107,16 @@ TEST_F(extension_fields, agent_login_stores_nothing)
     EXPECT_EQ(text_of(get_extension_field(1, "agent_login")), "");
 }
 
+// The password push is a hook the registration code fills; in its place a
+// recorder that logs as the stand-ins do, so one table counts every call.
+static void extension_fields_record_password_push(int)
+{
+    standin_called("push_account_password");
+}
+
 TEST_F(extension_fields, notifications_follow_a_change_only)
 {
+    registration_password_calls.push_account_password = extension_fields_record_password_push;
     set_extension_field(1, "dnd", "true");
     set_extension_field(1, "dnd", "true");
     EXPECT_EQ(calls("send_feature_event"), 1);
@@ -129,6 +139,7 @@ TEST_F(extension_fields, notifications_follow_a_change_only)
         set_extension_field(1, c.column, c.value);
         EXPECT_EQ(calls(c.call), before + 1) << c.column << " again";
     }
+    registration_password_calls.push_account_password = nullptr;
     EXPECT_EQ(count_logged("s3cret"), 0) << "no password in a log line";
 }
 

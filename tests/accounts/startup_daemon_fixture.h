@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/common/daemon_runner.h"
+#include "tests/common/row_files.h"
 #include "tests/common/text.h"
 
 class startup_daemon_test : public daemon_test {
@@ -52,15 +53,7 @@ protected:
     // table/<id>.xml in the XML row form, and index.txt one past the highest id.
     void write_row(const std::string& table_name, int id, const cells& row)
     {
-        std::string body = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<row>";
-        for (auto& cell : row)
-            body += "<" + cell.first + ">" + xml_escaped_text(cell.second) + "</" + cell.first + ">";
-        body += "</row>";
-        write_file_in_dir(table_name + "/" + std::to_string(id) + ".xml", body);
-        std::string index = dir + "/" + table_name + "/index.txt";
-        std::string old = slurp_file(index);
-        if (old.empty() || std::stoi(old) <= id)
-            write_text_file(index, std::to_string(id + 1));
+        write_row_file(dir, table_name, id, row);
     }
 
     bool has_file(const std::string& relative) const

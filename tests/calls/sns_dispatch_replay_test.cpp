@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "calls/command_builders.h"
 #include "corebus/bus_envelope.h"
 #include "tests/common/bus_replay.h"
 
@@ -14,6 +15,13 @@ std::string core_envelope(const std::string& body)
 {
     str e = bus_event_envelope(str(body.data(), (int)body.size()));
     return std::string(e.data(), (size_t)e.length());
+}
+
+// A command as the application's bus end posts it, escaped as the replay prints it.
+std::string command_envelope(const str& body)
+{
+    str e = bus_command_envelope(body);
+    return bus_line_escape(std::string(e.data(), (size_t)e.length()));
 }
 
 std::string joined(const std::vector<std::string>& lines)
@@ -52,11 +60,11 @@ TEST(sns_dispatch, one_table_of_texts)
         {"other prefixes, or none, are accepted everywhere",
          {"<s:Envelope xmlns:s=\"urn:s\"><s:Body><x:DialogDTMF><y:Call-ID>7</y:Call-ID></x:DialogDTMF>"
           "</s:Body></s:Envelope>",
-          "<Envelope><Body><RRU><Call-ID>a</Call-ID></RRU></Body></Envelope>"},
+          "<Envelope><Body><DialogEOF><Call-ID>a</Call-ID></DialogEOF></Body></Envelope>"},
          "--log 0:8",
          {"log 8 Stand-in called: dispatch_call_dtmf", "log 8 Stand-in record: DialogDTMF|Call-ID=7|DTMF=",
-          "event DialogDTMF <Call-ID>7</Call-ID><DTMF></DTMF>", "log 8 Stand-in called: soap_rru",
-          "event RRU <Call-ID>a</Call-ID>"}},
+          "event DialogDTMF <Call-ID>7</Call-ID><DTMF></DTMF>", "log 8 Stand-in called: dispatch_call_eof",
+          "log 8 Stand-in record: DialogEOF|Call-ID=a|File=", "event DialogEOF <Call-ID>a</Call-ID><File></File>"}},
         {"a Header is skipped, events in it included",
          {"<env:Envelope " + ns + "><env:Header><sns:DialogDTMF><Call-ID>1</Call-ID></sns:DialogDTMF>"
           "</env:Header><env:Body><sns:DialogHold><Call-ID>1</Call-ID></sns:DialogHold></env:Body>"
@@ -104,8 +112,10 @@ TEST(sns_dispatch, one_table_of_texts)
 
 // Every event of the vocabulary reaches its handler, named as the core writes
 // it: the handler (or its dispatcher) hands it to the tap with the Call-ID
-// first. DialogEND, CMC and UpdateCID act on the legs themselves and hand
-// nothing on; call_events_replay_test shows what they do.
+// first; a registration handler answers (without accounts: not found) or, for
+// a Call-ID without a row, does nothing. DialogEND, CMC and UpdateCID act on
+// the legs themselves and hand nothing on; call_events_replay_test shows what
+// they do.
 TEST(sns_dispatch, every_event_of_the_vocabulary_has_its_handler)
 {
     const char* names[] = {"RRU", "RegisterRequest", "GetRegisterPolicy", "RegisterExpires", "BlackListAdr",
@@ -114,12 +124,23 @@ TEST(sns_dispatch, every_event_of_the_vocabulary_has_its_handler)
                            "TrunkStatus", "AdminEmail", "FileWritten", "TAPI", "Message", "DNSResponse",
                            "RequestPassword", "ReportRejectedCertificate"};
     std::vector<std::string> texts;
-    for (const char* n : names)
-        texts.push_back(core_envelope(std::string("<sns:") + n + "><Call-ID>9</Call-ID></sns:" + n + ">"));
-    std::vector<std::string> lines = bus_replay_events(texts, "--log 9:9");
-    ASSERT_EQ(lines.size(), sizeof names / sizeof names[0]) << joined(lines);
-    for (size_t i = 0; i < lines.size(); i++)
-        EXPECT_EQ(lines[i].rfind(std::string("event ") + names[i] + " <Call-ID>9</Call-ID>", 0), 0u) << lines[i];
+    std::vector<std::string> tapped;
+    for (const char* n : names) {
+        std::string name = n;
+        texts.push_back(core_envelope("<sns:" + name + "><Call-ID>9</Call-ID></sns:" + name + ">"));
+        if (name != "RRU" && name != "RegisterExpires" && name != "RegisterRequest" && name != "GetRegisterPolicy")
+            tapped.push_back(name);
+    }
+    std::vector<std::string> answers, events;
+    for (const std::string& line : bus_replay(texts, "--log 9:9"))
+        (line.rfind("srv ", 0) == 0 ? answers : events).push_back(line);
+    EXPECT_EQ(joined(answers),
+              joined({"srv " + command_envelope(register_response_body("9", 0, 404, "Not Found", 0)),
+                      "srv " + command_envelope(set_register_policy_body(false, "9", str(), str(), str(), str(),
+                                                                         str()))}));
+    ASSERT_EQ(events.size(), tapped.size()) << joined(events);
+    for (size_t i = 0; i < events.size(); i++)
+        EXPECT_EQ(events[i].rfind("event " + tapped[i] + " <Call-ID>9</Call-ID>", 0), 0u) << events[i];
 }
 
 }  // namespace sns_dispatch_replay_test

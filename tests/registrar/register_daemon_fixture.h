@@ -15,6 +15,7 @@
 #include "tests/common/bus_events.h"
 #include "tests/common/daemon_runner.h"
 #include "tests/common/register_rules.h"
+#include "tests/common/row_files.h"
 #include "tests/sip/digest_test_util.h"
 #include "tests/sip/router_daemon_util.h"
 
@@ -131,6 +132,14 @@ class register_daemon : public daemon_test {
 protected:
     int bus_port = 0;
     bus_event_reader bus;
+
+    // alice as an account of the domain "127.0.0.1", for the application's
+    // real handlers to answer her registrations.
+    void write_alice_account()
+    {
+        write_domain_rows(dir, 1, "127.0.0.1");
+        write_account_rows(dir, 1, 1, "extensions", "alice", {{"password", "alice-secret"}});
+    }
 
     // Starts the daemon with the rules (lines of test-bus-rules.txt) and
     // the settings, and connects to the bus.

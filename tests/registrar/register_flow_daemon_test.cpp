@@ -1,5 +1,5 @@
-// A phone registering with the running daemon, the application played by the
-// test bus: challenge, the 200 with the granted expiry and a Date, the events
+// A phone registering with the running daemon, its account answered by the
+// application's handlers: challenge, the 200 with the granted expiry and a Date, the events
 // the application sees, and how refreshes are answered and reported.
 #include <gtest/gtest.h>
 
@@ -30,7 +30,8 @@ protected:
     void SetUp() override
     {
         daemon_test::SetUp();
-        start_with(std::string(found_policy_rule) + grant_asked_rule, "<min_expires>30</min_expires>");
+        write_alice_account();
+        start_with("", "<min_expires>30</min_expires><save_registration>true</save_registration>");
     }
 
     // Registers with Digest and keeps the To tag of the 200.
@@ -66,7 +67,7 @@ TEST_F(register_flow, digest_then_200_with_the_granted_expiry_a_date_and_one_que
     EXPECT_EQ(event_field(report, "Call-ID"), "reg-1");
     EXPECT_EQ(event_field(report, "Expires"), "60");
     EXPECT_EQ(event_field(report, "Transport"), "udp:127.0.0.1:" + std::to_string(phone.port));
-    // The test bus keeps the granted binding as the application would: a row file.
+    // The application keeps the granted binding: a row file.
     std::string row;
     for (int i = 0; i < 50 && row.find("reg-1") == std::string::npos; i++) {
         row = slurp_file(dir + "/registrations/1.xml");

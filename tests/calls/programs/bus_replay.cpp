@@ -24,7 +24,9 @@
 //   "!rows", table, column...           prints "row <table> <id> <column>=<value>..."
 //                                       for every row, in ascending id.
 // For each text, in order, standard output gets:
-//   "event <name> <raw content>"  for each event a handler received,
+//   "event <name> <raw content>"  for each event a handler received
+//                                 (the registration events have real
+//                                 handlers: their answers show as "srv"),
 //   "log <level> <text>"          for each log line that passes --log,
 //   "srv <text>"                  for each text given to queue_srv_message,
 // each value escaped like the input.
@@ -38,6 +40,7 @@
 #include <string>
 #include <vector>
 
+#include "calls/registration_events.h"
 #include "calls/sns_bus.h"
 #include "corebus/corebus.h"
 #include "db/schema.h"
@@ -179,6 +182,8 @@ int main(int argc, char** argv)
     set_log_limit(-1);
     print_log_lines();   // the load's own lines are not the replay's
     standin_event_tap = print_event;
+    // As the daemon's start does: the registration handlers answer on the bus.
+    install_registration_answers();
 
     std::string line;
     while (std::getline(std::cin, line)) {

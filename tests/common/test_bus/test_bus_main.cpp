@@ -26,11 +26,11 @@
 //   test-bus-rules.txt in the working directory adds or replaces rules, one a
 //   line: the event name, a TAB, the body, in which "{Field}" stands for the
 //   raw text of that field of the event (an empty body: no answer).
-// - A RegisterRequest that its rule accepts (no Code above 299 in the
-//   answer) is also written at once as the binding's `registrations` row,
-//   found by `callid`: the reported values, `adr` the transport, `ad` and
-//   `date` the expiry granted on the wall clock and on the monotonic clock.
-//   An expiry of 0 deletes the row.
+// - The registration events (GetRegisterPolicy, RegisterRequest, RRU,
+//   RegisterExpires) reach the application's real handlers, which answer
+//   from the accounts and keep the `registrations` rows; a rule of the file
+//   for one of them takes the event instead, for tests of the core that pin
+//   the application's answer.
 //
 // All of it runs on the HTTP worker with ctrl_run_mutex held, where the
 // application runs: a timer polls the sockets every 10 ms.
@@ -51,7 +51,6 @@
 #include "standins/calls_events.h"
 #include "tests/common/bus_line.h"
 #include "tests/common/line_peers.h"
-#include "tests/common/registration_row.h"
 
 namespace {
 
@@ -71,14 +70,6 @@ const built_in_rule built_in_rules[] = {
      [](const bus_fields& e) {
          return set_dialog_state_body(e.get("Call-ID"), str(), false, false, false, str(), false, 404, "Not Found",
                                       str(), false);
-     }},
-    {"GetRegisterPolicy",
-     [](const bus_fields& e) {
-         return set_register_policy_body(false, e.get("Call-ID"), str(), str(), str(), str(), str());
-     }},
-    {"RegisterRequest",
-     [](const bus_fields& e) {
-         return register_response_body(e.get("Call-ID"), e.get_unsigned("CSeq"), 200, "Ok", e.get_int("Expires"));
      }},
 };
 
@@ -133,26 +124,6 @@ std::string fill(const std::string& body, const str& fields)
     return out + body.substr(p);
 }
 
-// The text of the element in a filled command, "" when absent.
-std::string command_value(const std::string& command, const std::string& name)
-{
-    size_t open = command.find("<" + name + ">");
-    if (open == std::string::npos)
-        return "";
-    open += name.size() + 2;
-    return command.substr(open, command.find('<', open) - open);
-}
-
-// The binding the rule granted, as the application would keep it.
-void store_binding(const str& fields, const std::string& command)
-{
-    std::string code = command_value(command, "Code");
-    if (!code.empty() && std::stoi(code) > 299)
-        return;
-    std::string expires_text = command_value(command, "Expires");
-    registration_row_store(fields, expires_text.empty() ? 0 : std::stoi(expires_text));
-}
-
 // The application's dispatcher has read the event; a stand-in (handler or
 // dispatcher) hands over the event's name and its content.
 void answer(const str& event, const str& fields)
@@ -173,8 +144,6 @@ void answer(const str& event, const str& fields)
         if (command.empty())
             return;
     }
-    if (name == "RegisterRequest")
-        store_binding(fields, command);
     send_sns_command(str_of_std(command));
 }
 
@@ -204,10 +173,43 @@ void run_builder(const std::string& line)
         find_table(arg("table")).set(arg("row").to_int(), arg("column"), arg("value"), true, true);
 }
 
+// The registration event of the envelope when the rules file names it,
+// else an empty name: the real handlers take the others.
+bool ruled_registration_event(const str& text, str& out_name, str& out_fields)
+{
+    static const char* const registration_events[] = {"GetRegisterPolicy", "RegisterRequest", "RRU",
+                                                      "RegisterExpires"};
+    if (!rules_loaded)
+        load_rules();
+    xml_tag root(text, 1);
+    str rest = root.content();
+    while (!rest.empty()) {
+        xml_tag child(xml_next_element(rest), 0);
+        if (xml_local_name(child.name()) != str("Body"))
+            continue;
+        str events = child.content();
+        while (!events.empty()) {
+            xml_tag event(xml_next_element(events), 0);
+            std::string name = std_of(xml_local_name(event.name()));
+            for (const char* ruled : registration_events)
+                if (name == ruled && rules.count(name)) {
+                    out_name = str_of_std(name);
+                    out_fields = event.content();
+                    return true;
+                }
+        }
+    }
+    return false;
+}
+
 void on_event(const str& text)
 {
     bus_peers.send_to_all(bus_line_escape(std_of(text)) + "\n");
-    dispatch_sns_event(text);
+    str name, fields;
+    if (ruled_registration_event(text, name, fields))
+        answer(name, fields);
+    else
+        dispatch_sns_event(text);
 }
 
 // Every complete line of a peer goes to the core as one command text.

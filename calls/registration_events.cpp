@@ -1,0 +1,86 @@
+// calls/registration_events.cpp -- the four registration events (see the header).
+#include "calls/registration_events.h"
+
+#include "accounts/registration_rows.h"
+#include "calls/command_builders.h"
+#include "calls/event_records.h"
+#include "corebus/bus_envelope.h"
+#include "registrar/registration_answer_hooks.h"
+#include "registrar/registration_lookups.h"
+#include "registrar/registration_processing.h"
+#include "runtime/xml.h"
+
+namespace {
+
+const str e_call_id = "Call-ID";
+const str e_expires = "Expires";
+const str e_cseq = "CSeq";
+const str e_body = "Body";
+
+// The fields of RRU and RegisterExpires, read as the records are: by local
+// name, the last child of a name winning.
+struct refresh_fields {
+    str call_id;
+    str expires;
+    unsigned cseq = 0;
+    str body;
+};
+
+refresh_fields read_refresh(const str& content)
+{
+    refresh_fields out;
+    str rest = content;
+    while (!rest.empty()) {
+        xml_tag child(xml_next_element(rest), 0);
+        str name = xml_local_name(child.name());
+        if (name == e_call_id)
+            out.call_id = child.text();
+        else if (name == e_expires)
+            out.expires = child.text();
+        else if (name == e_cseq)
+            out.cseq = child.text().to_uint();
+        else if (name == e_body)
+            out.body = child.text();
+    }
+    return out;
+}
+
+void send_set_password(const str& call_id, const str& password)
+{
+    sns_set_password(call_id, password);
+}
+
+}  // namespace
+
+void install_registration_answers()
+{
+    registration_answer_calls.register_response = sns_register_response;
+    registration_answer_calls.set_register_policy = sns_set_register_policy;
+    registration_answer_calls.set_password = send_set_password;
+    registration_password_calls.push_account_password = push_account_password;
+}
+
+void soap_rru(const str& content)
+{
+    refresh_fields f = read_refresh(content);
+    set_min_expires(f.call_id, f.cseq, f.expires, f.body);
+}
+
+void soap_register_request(const str& content)
+{
+    register_request_event event;
+    read_event_record(content, event);
+    process_register_request(event);
+}
+
+void soap_get_register_policy(const str& content)
+{
+    register_policy_event event;
+    read_event_record(content, event);
+    answer_register_policy(event);
+}
+
+void soap_register_expires(const str& content)
+{
+    on_registration_expired(read_refresh(content).call_id);
+}

@@ -1,0 +1,438 @@
+// registrar/registration_processing.cpp -- the application's answers to the
+// core's registration events and the `registrations` rows (see the header).
+#include "registrar/registration_processing.h"
+
+#include "accounts/account_fields.h"
+#include "accounts/account_lookup.h"
+#include "accounts/caller_identity.h"
+#include "accounts/registration_rows.h"
+#include "db/schema.h"
+#include "registrar/feature_event_requests.h"
+#include "registrar/registration_answer_hooks.h"
+#include "registrar/registration_lookups.h"
+#include "runtime/log.h"
+#include "runtime/time.h"
+#include "settings/settings.h"
+#include "settings/settings_catalogue.h"
+#include "sip/name_addr.h"
+#include "standins/apis.h"
+#include "standins/email.h"
+#include "standins/registrar.h"
+#include "standins/web.h"
+#include "standins/webcontent.h"
+
+registration_expiry_limits registration_limits;
+
+namespace {
+
+const int all_rows = 0x7fffffff;
+const str event_message_summary = "message-summary";
+const str event_dialog = "dialog";
+const str event_feature = "as-feature-event";
+const str event_tapi = "x-tapi";
+const str event_presence = "presence";
+const str event_winfo = "presence.winfo";
+const str feature_register = "REGISTER";
+// A trusted-network list no peer matches: the core answers 403 "Forbidden"
+// itself, before any password matters.
+const str trusted_nobody = "0.0.0.0/32";
+
+void answer(const register_request_event& e, int code, const char* explanation, int expires)
+{
+    if (registration_answer_calls.register_response)
+        registration_answer_calls.register_response(e.call_id, e.cseq, code, str(explanation), expires);
+}
+
+void log_registration(int level, const str& text)
+{
+    if (log_enabled(6, level))
+        log_message(6, level, text, str::null);
+}
+
+// The package before the first ";", trimmed and lower-cased.
+str event_package(const str& event)
+{
+    int semicolon = event.find(";");
+    str name = semicolon < 0 ? event : event.left(semicolon);
+    return name.trim(str(" \t")).to_lower();
+}
+
+bool package_accepted(const str& package, bool known_phone)
+{
+    if (package.empty() || package == event_message_summary || package == event_tapi ||
+        package == event_presence || package == event_winfo)
+        return true;
+    return known_phone && (package == event_dialog || package == event_feature);
+}
+
+bool is_extension_type(int account_id)
+{
+    return users.get(account_id, "type") == str("extensions");
+}
+
+bool is_admin_extension(int account_id)
+{
+    return is_extension_type(account_id) && get_extension_field(account_id, "admin") == str("true");
+}
+
+// The To account as a phone names it, a park orbit behind the domain's park
+// code included: false when no account or no domain is found.
+bool find_to_account(const str& to, int& out_account, int& out_domain)
+{
+    out_account = 0;
+    out_domain = 0;
+    if (find_account_by_uri_text(to, out_account, out_domain))
+        return true;
+    if (out_domain == 0)
+        return false;
+    str code = domains.get(out_domain, "code_park");
+    str user = name_addr(to).uri().user();
+    if (code.empty() || user.length() <= code.length() || user.left(code.length()) != code)
+        return false;
+    out_account = find_account(out_domain, user.substr(code.length()), false);
+    return out_account != 0;
+}
+
+void reload_limits()
+{
+    int lower = get_setting(setting_min_expires).to_int();
+    int upper = get_setting(setting_max_expires).to_int();
+    registration_limits.lower = lower < 1 ? 1 : lower;
+    registration_limits.upper = upper < registration_limits.lower ? registration_limits.lower : upper;
+}
+
+int clamp_expires(int expires)
+{
+    if (expires == 0)
+        return 0;
+    if (expires < registration_limits.lower)
+        return registration_limits.lower;
+    return expires > registration_limits.upper ? registration_limits.upper : expires;
+}
+
+// `date`, and `ad` when bindings are saved (that write stores the row file).
+void write_expiry(int row, int expires)
+{
+    int ahead = expires > 0 ? expires + 15 : expires;
+    registrations.set(row, "date", u64_to_hex((uint64_t)(rtimestamp::now().ns + rtimestamp::from_seconds(ahead).ns)),
+                      false, false);
+    if (get_setting(setting_save_registration) == str("true")) {
+        walltime until = walltime_now();
+        until.add_seconds(ahead);
+        registrations.set(row, "ad", until.to_text(), true, false);
+    }
+}
+
+void write_row(int row, const register_request_event& e, const str& row_event, int from_account, int to_account,
+               int domain, int expires)
+{
+    registrations.set(row, "domain", str(domain, 0), false, false);
+    registrations.set(row, "from", e.from, false, false);
+    registrations.set(row, "to", e.to, false, false);
+    registrations.set(row, "fuser", str(from_account, 0), false, false);
+    registrations.set(row, "tuser", str(to_account, 0), false, false);
+    registrations.set(row, "event", row_event, false, false);
+    registrations.set(row, "callid", e.call_id, false, false);
+    registrations.set(row, "instance", e.instance, false, false);
+    registrations.set(row, "contact", e.contact, false, false);
+    registrations.set(row, "www", e.www, false, false);
+    registrations.set(row, "user_agent", e.user_agent, false, false);
+    registrations.set(row, "adr", e.transport, false, false);
+    write_expiry(row, expires);
+}
+
+int find_row(const register_request_event& e, const str& row_event, int to_account)
+{
+    if (!e.instance.empty()) {
+        int row = registrations.find_row_2("instance", e.instance, "event", row_event);
+        if (row != 0 && registrations.get(row, "tuser").to_int() == to_account)
+            return row;
+    }
+    int row = registrations.find_row_2("callid", e.call_id, "event", row_event);
+    if (row != 0)
+        return row;
+    return registrations.find_row_3("tuser", str(to_account, 0), "contact", e.contact, "event", row_event);
+}
+
+int new_row()
+{
+    int row = registrations.new_row(false);
+    record_registration_usage(walltime_now(), registrations.row_count(), registrations.count_rows("event", str()));
+    return row;
+}
+
+int binding_limit(int to_account)
+{
+    int limit = get_setting(setting_max_regs).to_int();
+    str domain_limit = domains.get(get_account_domain(to_account), "max_regs");
+    if (domain_limit.is_number())
+        limit = domain_limit.to_int();
+    str own_limit = get_extension_field(to_account, "max_regs");
+    if (own_limit.is_number())
+        limit = own_limit.to_int();
+    return limit;
+}
+
+void post_console_register(int account_id, const char* value)
+{
+    if (get_setting(setting_web_console_disabled) == str("true"))
+        return;
+    post_state_change(account_id, get_account_domain(account_id),
+                      build_console_extension_update(account_id, feature_register, str(value)), "extensions");
+}
+
+str account_name_addr(int account_id)
+{
+    return get_account_name_addr(account_id, str());
+}
+
+// The refusal of the Part's steps 2 to 7, with the accounts found; 0 when the
+// request may go on.
+struct request_parties {
+    int from_account = 0;
+    int from_domain = 0;
+    int to_account = 0;
+    int to_domain = 0;
+};
+
+int check_parties(const register_request_event& e, const str& package, request_parties& p, const char*& out_reason)
+{
+    bool known_phone = e.user_agent.left(4).equals_nocase("orva");
+    if (!package_accepted(package, known_phone)) {
+        out_reason = "Bad Event";
+        return 489;
+    }
+    out_reason = "Not Found";
+    if (!find_account_by_uri_text(e.from, p.from_account, p.from_domain)) {
+        if (domains.row_count() == 1 && p.from_domain == 0 && log_enabled(6, 5))
+            log_message(6, 5, str::format("You have only one domain and the domain %s cannot be found, consider "
+                                          "using \"localhost\" as the domain name", name_addr(e.from).uri().host()),
+                        str::null);
+        return 404;
+    }
+    if (is_account_disabled(p.from_account))
+        return 404;
+    if (!find_to_account(e.to, p.to_account, p.to_domain))
+        return 404;
+    out_reason = "Forbidden";
+    if (p.from_domain != p.to_domain)
+        return 403;
+    if (!is_extension_type(p.from_account)) {
+        out_reason = "Registration Not Possible";
+        return 404;
+    }
+    out_reason = "Forbidden";
+    // A binding takes the To account's calls, and x-tapi steers its phone:
+    // only the account itself or an administrator may; the other packages
+    // show its state, as far as the account lets the watcher see it.
+    if (package.empty() || package == event_tapi) {
+        if (p.to_account != p.from_account && !is_admin_extension(p.from_account))
+            return 403;
+    } else if (!may_watch_dialog(p.to_account, p.from_account)) {
+        return 403;
+    }
+    return 0;
+}
+
+void send_first_notification(const register_request_event& e, const str& row_event, int row, int from_account,
+                             int to_account)
+{
+    bool list = header_list_contains(e.supported, "eventlist");
+    if (row_event == event_message_summary) {
+        send_mwi(to_account, row);
+    } else if (row_event == event_dialog) {
+        if (list)
+            send_dialog_list(from_account, row);
+        else
+            update_account_blf(to_account, row);
+    } else if (row_event == event_presence) {
+        if (list)
+            send_presence_list(from_account, row);
+        else
+            update_subscription_blf(to_account, row);
+    } else if (row_event == event_feature) {
+        send_feature_event(to_account, true, true, true, true, row);
+    } else if (row_event.empty()) {
+        str joined = e.proxy_require;
+        if (!joined.empty() && !e.supported.empty())
+            joined += ",";
+        joined += e.supported;
+        int n = joined.length();
+        for (int from = 0; from < n;) {
+            int to = from;
+            while (to < n && joined.at(to) != ',')
+                to++;
+            if (joined.substr(from, to - from).trim(str(" \t")).equals_nocase("buttons")) {
+                registrations.set(row, "buttons", "true", false, false);
+                send_registration_buttons(row);
+                break;
+            }
+            from = to + 1;
+        }
+    }
+}
+
+}  // namespace
+
+bool header_list_contains(const str& text, const str& value)
+{
+    int n = text.length();
+    for (int from = 0; from < n;) {
+        int to = from;
+        while (to < n && text.at(to) != ',')
+            to++;
+        str item = text.substr(from, to - from);
+        int semicolon = item.find(";");
+        if (semicolon >= 0)
+            item = item.left(semicolon);
+        item = item.trim(str(" \t"));
+        if (item.empty())
+            return false;
+        if (item.equals_nocase(value))
+            return true;
+        from = to + 1;
+    }
+    return false;
+}
+
+void notify_registration_change(int account_id, const str& text)
+{
+    str how = get_extension_field(account_id, "log_register");
+    if (how.is_number()) {
+        int level = how.to_int();
+        if (log_enabled(6, level))
+            log_message(6, level, text, str::null);
+        return;
+    }
+    bool both = how == str("email_both");
+    if (both || how == str("email_admin"))
+        send_system_event_email(setting_email_regstatus,
+                                str::format("Registration status changed for %s", get_account_address(account_id)),
+                                text, str());
+    if (both || how == str("email_user"))
+        send_extension_status_email(account_id);
+}
+
+void process_register_request(const register_request_event& e)
+{
+    str package = event_package(e.event);
+    request_parties p;
+    const char* reason = "";
+    int refusal = check_parties(e, package, p, reason);
+    if (refusal != 0) {
+        answer(e, refusal, reason, 0);
+        return;
+    }
+    if (!e.expires.is_number())
+        log_registration(3, str::format("Registration: Cannot handle expiration %s", e.expires));
+    str row_event = e.event.to_lower();
+    bool subscription = !row_event.empty();
+    int expires = e.expires.to_int();
+    int granted = 0;
+    int created = 0;
+    bool console_register = false;
+    if (e.contact != str("*")) {
+        int row = find_row(e, row_event, p.to_account);
+        if (expires != 0) {
+            if (row == 0 && !subscription) {
+                int count = registrations.count_rows_2("tuser", str(p.to_account, 0), "event", str());
+                if (count >= binding_limit(p.to_account)) {
+                    answer(e, 403, "Too Many Registrations", 0);
+                    return;
+                }
+                notify_registration_change(p.to_account,
+                                           str::format("Account %s is registering a new contact (%s)",
+                                                       account_name_addr(p.to_account), e.contact));
+            }
+            if (row == 0) {
+                row = created = new_row();
+                if (row == 0) {
+                    answer(e, 500, "Server Error", 0);
+                    return;
+                }
+                if (!subscription) {
+                    csta_notify_feature(p.to_account, feature_register, "true");
+                    console_register = true;
+                }
+            }
+            reload_limits();
+            granted = clamp_expires(expires);
+            write_row(row, e, row_event, p.from_account, p.to_account, p.from_domain, granted);
+        } else if (row != 0) {
+            if (!subscription)
+                notify_registration_change(p.to_account, str("Account ") + account_name_addr(p.to_account) +
+                                                             " is removing a registration");
+            delete_registration_row(row);
+            if (!subscription) {
+                csta_notify_feature(p.to_account, feature_register, "false");
+                post_console_register(p.to_account, "false");
+            }
+        }
+    } else if (expires != 0) {
+        log_registration(3, "Registration: Cannot remove all registrations after a duration");
+    } else {
+        if (!subscription)
+            notify_registration_change(p.to_account, str("Account ") + account_name_addr(p.to_account) +
+                                                         " requested clearing of registration database");
+        for (int row : registrations.select_rows_2("tuser", str(p.to_account, 0), "event", row_event, all_rows, 0,
+                                                   false))
+            delete_registration_row(row);
+    }
+    answer(e, 200, "Ok", granted);
+    if (!e.body.empty() && row_event == event_feature)
+        apply_feature_event_request(p.from_account, e.body);
+    if (created != 0 && granted != 0)
+        send_first_notification(e, row_event, created, p.from_account, p.to_account);
+    if (console_register)
+        post_console_register(p.to_account, "true");
+}
+
+void set_min_expires(const str& call_id, unsigned, const str& expires, const str& body)
+{
+    int granted = clamp_expires(expires.to_int());
+    int row = registrations.find_row("callid", call_id);
+    if (row == 0)
+        return;
+    write_expiry(row, granted);
+    if (!body.empty() && registrations.get(row, "event") == event_feature)
+        apply_feature_event_request(registrations.get(row, "fuser").to_int(), body);
+}
+
+void on_registration_expired(const str& call_id)
+{
+    int row = registrations.find_row("callid", call_id);
+    if (row == 0)
+        return;
+    if (registrations.get(row, "event").empty()) {
+        int account = registrations.get(row, "tuser").to_int();
+        notify_registration_change(account, str("Registration for account ") + account_name_addr(account) +
+                                                " expired, removing contact " + registrations.get(row, "contact"));
+    }
+    delete_registration_row(row);
+}
+
+void answer_register_policy(const register_policy_event& e)
+{
+    int to_account = 0, to_domain = 0, from_account = 0, from_domain = 0;
+    bool to_found = find_to_account(e.to, to_account, to_domain);
+    bool from_found = find_account_by_uri_text(e.from, from_account, from_domain);
+    str trusted, realm, username, password;
+    bool found = to_found;
+    if (to_found && from_found && from_domain == to_domain && is_extension_type(from_account)) {
+        name_addr from(e.from);
+        trusted = get_extension_field(from_account, "auth_adr");
+        realm = from.uri().host();
+        username = from.uri().user();
+        password = get_extension_field(from_account, "password");
+    } else if (to_found && from_found && from_domain != to_domain) {
+        // The RegisterRequest would be refused with 403: the core answers it
+        // now, whatever the empty password would have made of it.
+        trusted = trusted_nobody;
+    } else {
+        // An unknown From or one that is no extension can never bind: 404
+        // now rather than a silent stop for want of a password.
+        found = false;
+    }
+    if (registration_answer_calls.set_register_policy)
+        registration_answer_calls.set_register_policy(found, e.call_id, trusted, realm, username, password, str());
+}
