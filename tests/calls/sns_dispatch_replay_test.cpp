@@ -132,8 +132,12 @@ TEST(sns_dispatch, every_event_of_the_vocabulary_has_its_handler)
             tapped.push_back(name);
     }
     std::vector<std::string> answers, events;
-    for (const std::string& line : bus_replay(texts, "--log 9:9"))
-        (line.rfind("srv ", 0) == 0 ? answers : events).push_back(line);
+    for (const std::string& line : bus_replay(texts, "--log 9:9")) {
+        if (line.rfind("srv ", 0) == 0)
+            answers.push_back(line);
+        else if (line.rfind("event ", 0) == 0)
+            events.push_back(line);
+    }
     EXPECT_EQ(joined(answers),
               joined({"srv " + command_envelope(register_response_body("9", 0, 404, "Not Found", 0)),
                       "srv " + command_envelope(set_register_policy_body(false, "9", str(), str(), str(), str(),
