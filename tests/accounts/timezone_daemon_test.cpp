@@ -18,6 +18,8 @@ protected:
         start(foreground_args());
         EXPECT_TRUE(wait_log("Starting up version", 20)) << err();
         EXPECT_TRUE(wait_connect("127.0.0.1", http_port, 20)) << err();
+        // Start-up logs its working directory after reading the zones.
+        EXPECT_TRUE(wait_log("Working Directory is", 20)) << err();
         std::string log = log_text();
         size_t at = log.find("Found time zones");
         return at == std::string::npos ? std::string() : log.substr(at, log.find('\n', at) - at);
