@@ -280,7 +280,10 @@ TEST_F(chain_test, forged_signature_blocks_are_refused)
     str leaf = fx.der("leaf");
     certificate_parts parts;
     certificate_read_parts(leaf, parts);
-    ASSERT_EQ(parts.signature.length(), 128);
+    // The parts hold the signature as a number: a value whose first byte is
+    // zero (one key in 256) comes without it.
+    ASSERT_LE(parts.signature.length(), 128);
+    ASSERT_GE(parts.signature.length(), 120);
     str digest = sha1_digest(parts.signed_part);
 
     forged_case cases[] = {
