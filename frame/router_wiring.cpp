@@ -21,7 +21,7 @@
 #include "registrar/contact_requests.h"
 #include "registrar/register_handling.h"
 #include "sip/request_router_hooks.h"
-#include "standins/registrar.h"
+#include "media/registration_route_hooks.h"
 #include "sip/ua_profile.h"
 
 namespace {

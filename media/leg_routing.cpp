@@ -10,7 +10,7 @@
 #include "sip/sip_connection.h"
 #include "sip/sip_words.h"
 #include "sip/trunk_hooks.h"
-#include "standins/registrar.h"
+#include "media/registration_route_hooks.h"
 #include "sip/receive_filter.h"
 #include "sip/route_list.h"
 

@@ -22,7 +22,7 @@
 #include "sip/digest_check.h"
 #include "sip/name_addr.h"
 #include "sip/sip_packet.h"
-#include "standins/registrar.h"
+#include "media/registration_route_hooks.h"
 
 // Most requests a record holds, for the policy and for the application's answer.
 const int reg_in_pending_limit = 10;

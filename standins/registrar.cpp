@@ -8,13 +8,6 @@
 #include "runtime/time.h"
 #include "runtime/protocol_words.h"
 
-registration_route_hooks registration_route_calls = {};
-
-bool find_registration_route(const str& key, registration_route& out_route)
-{
-    return registration_route_calls.find && registration_route_calls.find(key, out_route);
-}
-
 void delete_button_profile(int profile_id)
 {
     buttons.delete_rows("profile", str(profile_id, 0));

@@ -1,35 +1,12 @@
-// standins/registrar.h -- stand-in for the parts of the registration code
-// that later work owns: the application's side of the store (registrations
-// rows, button profiles, and logging stand-ins).
-// The look-up of a registration by key for the first target of a call leg
-// goes to registration_route_calls: no registration is found while it is null.
-// Owns:    registration_route_calls.
-// Lock:    srv_run_mutex for the core's functions, ctrl_run_mutex for the
-//          application's, held by the callers.
-// Runs on: the SIP thread, the SIP connection threads and the SIP worker;
-//          the application's threads.
+// standins/registrar.h -- stand-ins for the parts of the application's
+// registration code that later work owns: button profiles, message waiting,
+// feature events and the presence and dialog notifications.
+// Owns:    nothing.
+// Lock:    ctrl_run_mutex, held by the callers.
+// Runs on: the application's threads.
 #pragma once
 
-#include "net/ip_adr.h"
-#include "net/sip_transport.h"
 #include "runtime/str.h"
-
-// What a call leg needs of the registration of the phone it calls.
-struct registration_route {
-    bool has_flow = false;      // registered with an outbound flow
-    str socket;                 // SIP socket name of the flow
-    ip_adr address;             // where the phone registered from
-    sip_transport transport;
-    str user_agent;
-};
-
-struct registration_route_hooks {
-    bool (*find)(const str& key, registration_route& out_route);
-};
-extern registration_route_hooks registration_route_calls;
-
-// False when reg_ins has no registration under the key.
-bool find_registration_route(const str& key, registration_route& out_route);
 
 // Deletes the button profile (`button_lists` row) with its `buttons` rows.
 void delete_button_profile(int profile_id);

@@ -19,7 +19,7 @@
 #include "sip/pending_packets.h"
 #include "sip/trunk_hooks.h"
 #include "standins/provisioning.h"
-#include "standins/registrar.h"
+#include "media/registration_route_hooks.h"
 #include "tests/common/ports.h"
 #include "tests/common/text.h"
 #include "tests/media/call_port_fixture.h"
