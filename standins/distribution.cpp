@@ -1,6 +1,7 @@
 // standins/distribution.cpp -- call distribution until it lands (see the header).
 #include "standins/distribution.h"
 
+#include "runtime/log.h"
 #include "standins/standin_log.h"
 
 void acd_on_hangup(int, int)
@@ -36,4 +37,14 @@ void record_agent_login_all(int, const str&, const str&)
 void acd_serve_next_call(int)
 {
     standin_called("acd::serve_next_call");
+}
+
+int park_call_standin_answer = 0;
+
+int park_call(int account_id, int leg, const str& orbit)
+{
+    standin_called("park_call");
+    if (log_enabled(0, 8))
+        log_message(0, 8, str::format("park_call account %d leg %d orbit %s", account_id, leg, orbit), str::null);
+    return park_call_standin_answer;
 }

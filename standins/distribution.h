@@ -26,3 +26,9 @@ void record_agent_login_all(int account_id, const str& reason, const str& action
 // acd::serve_next_call: the ACD queue that ran the call (built from the call
 // object) offers its next waiting caller to the agent that is now free.
 void acd_serve_next_call(int call_object);
+
+// Parks the account's call (its leg) on the orbit named by the text, or on a
+// free one: non-zero when parked. The stand-in records the call with its
+// arguments and answers park_call_standin_answer (0 unless a test sets it).
+int park_call(int account_id, int leg, const str& orbit);
+extern int park_call_standin_answer;

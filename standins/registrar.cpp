@@ -29,11 +29,6 @@ void refresh_profile_buttons(int)
     standin_called("refresh_profile_buttons");
 }
 
-void notify_account_subscribers(int, int, const str&, const str&, const str&)
-{
-    standin_called("notify_account_subscribers");
-}
-
 void send_dialog_list(int, int)
 {
     standin_called("send_dialog_list");

@@ -28,9 +28,6 @@ void send_dialog_list(int watcher_account_id, int registration_row);
 void send_presence_list(int watcher_account_id, int registration_row);
 void update_subscription_blf(int account_id, int registration_row);
 void send_registration_buttons(int registration_row);
-// A NOTIFY with the body to the account's registrations subscribed to the event.
-void notify_account_subscribers(int account_id, int registration_row, const str& event,
-                                const str& content_type, const str& body);
 // Tells everything that watches the account (registrations, lamps, consoles)
 // that its state may have changed (0: every registration). Does nothing until
 // presence publishing lands: it runs after every change of a call.
