@@ -4,6 +4,8 @@
 // on a call of two legs, the whole call with the failure's own code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "leg_events_fixture.h"
 
 namespace call_answer_test {
@@ -77,6 +79,48 @@ TEST_F(call_answer, a_failure_ends_the_leg_or_the_whole_call_of_two_legs)
             EXPECT_EQ(cell(legs, other, "state"), "") << c.why;
         }
         EXPECT_EQ(cell(legs, call.caller, "state"), other != 0 ? "" : "terminated") << c.why;
+        legs.clear();
+        cobjs.clear();
+    }
+}
+
+struct script_answer_case {
+    const char* type;
+    const char* script;       // the script method the answer runs
+    bool bridged;             // the others end, the winner is bridged with the caller
+    bool dtmf_caller;         // the bridge analyses the caller's keys
+};
+
+// With the scripts as they stand now: the attendant, hunt and ACD scripts
+// take every answer, the external-call script asks for the caller's keys.
+TEST_F(call_answer, each_script_type_answers_in_its_way)
+{
+    const script_answer_case cases[] = {
+        {"attendant", "attendant::on_connected", true, false},
+        {"extcall", "extcall::on_connected", true, true},
+        {"hunt", "hunt::on_connected", true, false},
+        {"acd", "acd::on_connected", true, false},
+        {"hoot", "hoot::on_connected", false, false},
+        {"caller", "caller::on_connected", false, false},
+    };
+    for (const script_answer_case& c : cases) {
+        call_under_test call = make_primary_call(c.type);
+        int loser = add_placed_leg(call.call, "2");
+        add_placed_leg(call.call, "3");
+        take_queued();
+        standins_called();
+
+        respond("3", 200, "OK");
+
+        std::vector<std::string> expected = {moh_off("1")};
+        if (c.bridged)
+            for (const std::string& b : bridge_bodies("3", {"2"}, c.dtmf_caller))
+                expected.push_back(b);
+        EXPECT_EQ(joined(bodies()), joined(expected)) << c.type;
+        std::vector<std::string> called = standins_called();
+        EXPECT_NE(std::find(called.begin(), called.end(), c.script), called.end()) << c.type << "\n" << joined(called);
+        EXPECT_EQ(cell(legs, loser, "state"), c.bridged ? "terminated" : "") << c.type;
+        EXPECT_EQ(cell(cobjs, call.call, "type"), c.type) << c.type;
         legs.clear();
         cobjs.clear();
     }
