@@ -4,12 +4,15 @@
 #include "accounts/account_fields.h"
 #include "calls/audio_files.h"
 #include "calls/call_ending.h"
+#include "calls/call_recording.h"
 #include "calls/call_script_dispatch.h"
 #include "calls/call_script_types.h"
 #include "calls/calls.h"
 #include "calls/command_builders.h"
+#include "calls/dialled_strings.h"
 #include "calls/leg_event_dispatch.h"
 #include "calls/leg_states.h"
+#include "calls/prepaid_charging.h"
 #include "db/schema.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
@@ -27,10 +30,13 @@ const str col_ext = "ext";
 const str col_state = "state";
 const str col_type = "type";
 const str col_connect = "connect";
+const str col_cc = "cc";
 const str col_symbol = "symbol";
 const str col_from = "from";
 const str col_domain = "domain";
+const str col_priority = "priority";
 const str col_iu = "iu";
+const str col_ia = "ia";
 const str col_name_use = "name_use";
 const str word_true = "true";
 const str state_terminated = "terminated";
@@ -40,6 +46,9 @@ const str reason_ringing = "Ringing";
 const str reason_session_progress = "Session Progress";
 const str ringback_tone = "$t/ringback.wav";
 const str trying_to_reach = "$a/aa_trying_to_reach.wav";
+const str priority_emergency = "911";
+const str direction_out = "o";
+const str direction_in = "i";
 
 // The numbers of the call and the legs one response concerns.
 struct answer_context {
@@ -107,6 +116,42 @@ void ask_confirmation_key(const answer_context& c, const str& call_id, const str
                          200, reason_ok, str(), false);
 }
 
+// One row of the recording rules: the account's own column decides, else
+// the domain's.
+void record_if_enabled(const answer_context& c, int record_leg, int account, const str& account_column,
+                       const str& domain_column, const str& direction, const str& label)
+{
+    if (account == 0)
+        return;
+    int domain = cobjs.get(c.call, col_domain).to_int();
+    if (recording_enabled(account, account_column, domain, domain_column))
+        start_call_recording(c.call, record_leg, account, direction, label);
+}
+
+void record_attendant_call(const answer_context& c)
+{
+    record_if_enabled(c, c.primary, leg_extension(c.primary), "rec_internal", "rec_internal", direction_out, str());
+    record_if_enabled(c, c.leg, leg_extension(c.leg), "rec_extension", "rec_extension", direction_in, str());
+}
+
+void record_external_call(const answer_context& c)
+{
+    bool emergency = cobjs.get(c.call, col_priority) == priority_emergency;
+    const char* column = emergency ? "rec_911" : "rec_external";
+    record_if_enabled(c, c.primary, leg_extension(c.primary), column, column, direction_out, str());
+    record_if_enabled(c, c.leg, leg_extension(c.leg), "rec_external", "rec_external", direction_in, str());
+}
+
+// Hunt groups and queues record the caller's side, labelled with the
+// member who answered.
+void record_group_call(const answer_context& c, const str& domain_column)
+{
+    int group = cobjs.get(c.call, col_iu).to_int();
+    int member = cobjs.get(c.call, col_ia).to_int();
+    str label = member == 0 ? str() : get_account_name(member);
+    record_if_enabled(c, c.primary, group, "rec", domain_column, direction_in, label);
+}
+
 void connect_by_type(const answer_context& c, const dialog_response_event& event)
 {
     bool taken = false;
@@ -122,13 +167,16 @@ void connect_by_type(const answer_context& c, const dialog_response_event& event
         if (!taken)
             return;
         cancel_other_legs(c.call, c.primary, c.primary_id, c.leg, event.call_id, false);
+        record_attendant_call(c);
     } else if (c.type == c_type_extcall) {
         set_call_type(c.call, 0, c_type_extcall);
         cancel_other_legs(c.call, c.primary, c.primary_id, c.leg, event.call_id, taken);
+        record_external_call(c);
     } else if (c.type == c_type_hunt || c.type == c_type_acd) {
         if (!taken)
             return;
         cancel_other_legs(c.call, c.primary, c.primary_id, c.leg, event.call_id, false);
+        record_group_call(c, c.type == c_type_hunt ? str("rec_hunt") : str("rec_acd"));
         update_account_blf(cobjs.get(c.call, col_iu).to_int(), 0);
     }
 }
@@ -145,6 +193,8 @@ void on_answer(const answer_context& c, const dialog_response_event& event)
     if (!c.primary_id.empty())
         stop_caller_music(c.primary_id);
     connect_by_type(c, event);
+    // The script may have moved the caller's leg: charge from the current one.
+    charge_call_interval(c.call, call_primary_leg(c.call), c.primary_id, legs.get(c.leg, col_cc), true);
 }
 
 void on_failure(const answer_context& c, const dialog_response_event& event)

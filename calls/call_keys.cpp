@@ -1,12 +1,12 @@
 // calls/call_keys.cpp -- keys received on a leg: the confirmation key of an
 // answer, the in-call recording codes of the domain, and the call script.
+#include "calls/call_recording.h"
 #include "calls/call_script_dispatch.h"
 #include "calls/calls.h"
 #include "calls/leg_event_dispatch.h"
 #include "db/schema.h"
 #include "runtime/log.h"
 #include "runtime/time.h"
-#include "standins/calls_dispatch.h"
 
 namespace call_keys {
 

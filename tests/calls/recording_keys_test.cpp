@@ -1,9 +1,11 @@
 // Keys typed on an extension's leg are collected while they come within
 // five seconds of each other (rounded to whole seconds); the whole collected
 // text equal to the domain's record_start or record_end turns the recording
-// of the call on or off. Trunk legs collect nothing.
+// of the call into the extension's mailbox on or off. Trunk legs collect
+// nothing.
 #include <gtest/gtest.h>
 
+#include "calls/command_builders.h"
 #include "leg_events_fixture.h"
 
 namespace recording_keys_test {
@@ -41,6 +43,7 @@ TEST_F(recording_keys, table_of_key_sequences)
             set_cell(legs, leg, "ext", "40");
         else
             set_cell(legs, leg, "trunk", "1");
+        take_queued();
         forget_log();
         int64_t t = start_ns;
         rtimestamp_pin(t);
@@ -51,7 +54,13 @@ TEST_F(recording_keys, table_of_key_sequences)
         }
         EXPECT_EQ(lines_equal("Turn recording on"), std::string(c.recording) == "Turn recording on") << c.why;
         EXPECT_EQ(lines_equal("Turn recording off"), std::string(c.recording) == "Turn recording off") << c.why;
-        EXPECT_EQ(count_lines_containing("Stand-in called: dispatch_call_record"), *c.recording ? 1 : 0) << c.why;
+        std::vector<std::string> expected;
+        if (std::string(c.recording) == "Turn recording on")
+            expected.push_back(text_of(set_recording_body(
+                "2", "record", messages.get(messages.last_row_id(), "filename"), true, false, 3600)));
+        else if (*c.recording)
+            expected.push_back(text_of(set_recording_body("2", "record", str(), true, false, 0)));
+        EXPECT_EQ(joined(bodies()), joined(expected)) << c.why;
         EXPECT_EQ(cell(legs, leg, "digits"), c.digits_after) << c.why;
         EXPECT_EQ(cell(legs, leg, "stamp"), c.extension ? text_of(u64_to_hex((uint64_t)t)) : "") << c.why;
         legs.clear();

@@ -60,13 +60,13 @@ TEST(sns_dispatch, one_table_of_texts)
          {"<env:Envelope " + ns + "><env:Body><sns:DialogEOF><Call-ID>1</Call-ID></sns:DialogEOF></env:Body>"
           "<env:Body><sns:DialogHold><Call-ID>2</Call-ID></sns:DialogHold></env:Body></env:Envelope>\r\n"},
          "--log 1:9",
-         {"event DialogEOF <Call-ID>1</Call-ID><File></File>", "log 1 Hold: Call 2 not found"}},
+         {"log 8 EOF: Call 1 not found", "log 1 Hold: Call 2 not found"}},
         {"other prefixes, or none, are accepted everywhere",
-         {"<s:Envelope xmlns:s=\"urn:s\"><s:Body><x:DialogDTMF><y:Call-ID>7</y:Call-ID></x:DialogDTMF>"
+         {"<s:Envelope xmlns:s=\"urn:s\"><s:Body><x:DialogHangup><y:Call-ID>7</y:Call-ID></x:DialogHangup>"
           "</s:Body></s:Envelope>",
           "<Envelope><Body><DialogEOF><Call-ID>a</Call-ID></DialogEOF></Body></Envelope>"},
-         "--log 2:8",
-         {"log 1 DTMF: Call 7 not found", "event DialogEOF <Call-ID>a</Call-ID><File></File>"}},
+         "--log 1:9",
+         {"log 8 Hangup: Call 7 not found", "log 8 EOF: Call a not found"}},
         {"a Header is skipped, events in it included",
          {"<env:Envelope " + ns + "><env:Header><sns:DialogHangup><Call-ID>1</Call-ID></sns:DialogHangup>"
           "</env:Header><env:Body><sns:DialogHold><Call-ID>1</Call-ID></sns:DialogHold></env:Body>"
@@ -75,8 +75,8 @@ TEST(sns_dispatch, one_table_of_texts)
          {"log 1 Hold: Call 1 not found"}},
         {"a declaration before the envelope is skipped",
          {"<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n" + core_envelope("<sns:DialogEOF><Call-ID>4</Call-ID></sns:DialogEOF>")},
-         "--log 9:9",
-         {"event DialogEOF <Call-ID>4</Call-ID><File></File>"}},
+         "--log 1:8",
+         {"log 8 EOF: Call 4 not found"}},
         {"an event name in the wrong case is dropped without a line",
          {core_envelope("<sns:dialogresponse><Call-ID>1</Call-ID><Code>200</Code></sns:dialogresponse>")},
          "",
@@ -116,9 +116,10 @@ TEST(sns_dispatch, one_table_of_texts)
 // it: the handler (or its dispatcher) hands it to the tap with the Call-ID
 // first; a registration handler answers (without accounts: not found) or, for
 // a Call-ID without a row, does nothing; the dispatchers of a leg's hang-up,
-// keys, hold and timers log that no leg has the Call-ID, and its responses
-// are dropped without a line. DialogEND, CMC and UpdateCID act on the legs
-// themselves and hand nothing on; call_events_replay_test shows what they do.
+// keys, hold, timers, end of playback and recording log that no leg has the
+// Call-ID, and its responses are dropped without a line. DialogEND, CMC and
+// UpdateCID act on the legs themselves and hand nothing on;
+// call_events_replay_test shows what they do.
 TEST(sns_dispatch, every_event_of_the_vocabulary_has_its_handler)
 {
     const char* names[] = {"RRU", "RegisterRequest", "GetRegisterPolicy", "RegisterExpires", "BlackListAdr",
@@ -132,7 +133,7 @@ TEST(sns_dispatch, every_event_of_the_vocabulary_has_its_handler)
         std::string name = n;
         texts.push_back(core_envelope("<sns:" + name + "><Call-ID>9</Call-ID></sns:" + name + ">"));
         if (name != "RRU" && name != "RegisterExpires" && name != "RegisterRequest" && name != "GetRegisterPolicy" &&
-            !leg_dispatched(name))
+            !leg_dispatched(name) && name != "DialogEOF" && name != "DialogRec")
             tapped.push_back(name);
     }
     std::vector<std::string> answers, events;
@@ -158,6 +159,11 @@ TEST(sns_dispatch, every_event_of_the_vocabulary_has_its_handler)
               joined({"log 8 Hangup: Call 9 not found", "log 1 Timeout: Call 9 not found",
                       "log 1 Hold: Call 9 not found"}));
     EXPECT_EQ(joined(bus_replay(leg_texts, "--log 2:9")), joined({"log 1 DTMF: Call 9 not found"}));
+
+    // The end of playback and the recording have their real dispatchers,
+    // which log a leg they do not find.
+    EXPECT_EQ(joined(bus_replay({texts[9], texts[13]}, "--log 1:8")),
+              joined({"log 8 EOF: Call 9 not found", "log 1 Record: Call 9 not found"}));
 }
 
 }  // namespace sns_dispatch_replay_test
