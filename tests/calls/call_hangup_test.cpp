@@ -23,7 +23,8 @@ class call_hangup : public leg_events_test {};
 TEST_F(call_hangup, table_of_hangups)
 {
     const hangup_case cases[] = {
-        {"a type without hang-up method ends the whole call busy, the leg that hung up included", "caller", "connected", "", true},
+        {"a type without hang-up method ends the whole call busy, the leg that hung up included",
+         "caller", "connected", "", true},
         {"so does a call without type", "", "alerting", "", true},
         {"and an IVR node's", "ivrnode", "connected", "", true},
         {"a conference leaves it to its script", "conference", "connected", "conference::on_hangup", false},

@@ -33,12 +33,12 @@ TEST_F(confirmation_key, the_answer_waits_for_the_first_word_of_symbol_and_the_k
         call_under_test call = make_primary_call("mailbox");
         std::string name_prompt = text_of(say_phone_number("2125551234"));
         if (*c.caller) {
-            int extension = make_extension();
-            users.set(extension, "alias", "41", false, false);
+            int extension = make_named_account("extensions", "41", call.domain);
             bool recorded = std::string(c.caller) == "recorded";
             set_extension_field(extension, "name_use", recorded ? "True" : "false");
             set_cell(legs, call.caller, "ext", std::to_string(extension));
             name_prompt = text_of(recorded ? recorded_name_file(extension) : say_digits(get_account_name(extension)));
+            ASSERT_FALSE(name_prompt.empty()) << c.why;
         }
         int confirming = add_placed_leg(call.call, "2");
         int ringing = add_placed_leg(call.call, "3");
@@ -70,6 +70,7 @@ TEST_F(confirmation_key, the_answer_waits_for_the_first_word_of_symbol_and_the_k
         legs.clear();
         cobjs.clear();
         users.clear();
+        user_alias.clear();
         extensions.clear();
     }
 }

@@ -45,6 +45,25 @@ protected:
         return c;
     }
 
+    // An account of the type ("extensions", "hunts", "acds") in the domain,
+    // its row of that table and its primary alias named name.
+    static int make_named_account(const char* type, const char* name, int domain)
+    {
+        table& details = find_table(type);
+        int row = details.new_row(false);
+        int alias = user_alias.new_row(false);
+        user_alias.set(alias, "name", name, false, false);
+        user_alias.set(alias, "domain", decimal(domain), false, false);
+        int account = users.new_row(false);
+        users.set(account, "type", type, false, false);
+        users.set(account, "id", decimal(row), false, false);
+        users.set(account, "alias", decimal(alias), false, false);
+        users.set(account, "domain", decimal(domain), false, false);
+        return account;
+    }
+    // The row of the account's own table (extensions, hunts, acds).
+    static int detail_row(int account) { return users.get(account, "id").to_int(); }
+
     // A leg the application placed for the call, on port bus_id.
     static int add_placed_leg(int call, const char* bus_id)
     {
@@ -70,7 +89,8 @@ protected:
     }
     static void key(const char* port, const char* keys)
     {
-        deliver(std::string("<sns:DialogDTMF><Call-ID>") + port + "</Call-ID><DTMF>" + keys + "</DTMF></sns:DialogDTMF>");
+        deliver(std::string("<sns:DialogDTMF><Call-ID>") + port + "</Call-ID><DTMF>" + keys +
+                "</DTMF></sns:DialogDTMF>");
     }
     static void hold(const char* port, const char* direction)
     {
