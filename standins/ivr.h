@@ -2,7 +2,8 @@
 // flags (ivr/) until it lands: the rhythm of the service flags' updates is the
 // real one, the seconds to the next wall-clock multiple of 15; the scripts
 // have their real shape (built from a call object, columns written back) and
-// bodies that log their call and give the default answer.
+// bodies that log their call and give the default answer; the ringing code
+// of a leg is the real rule, the spoken prompt lists a plain first form.
 // Owns:    nothing.
 // Lock:    as the callers hold it (ctrl_run_mutex).
 // Runs on: the HTTP worker.
