@@ -78,12 +78,15 @@ void relay_ringing(const answer_context& c)
                          code == 180 ? reason_ringing : reason_session_progress, str(), false);
 }
 
+// A call whose caller's leg is gone has nobody to relay the ringing to: a
+// command without a leg name would reach no leg.
 void on_ringing(const answer_context& c, const dialog_response_event& event)
 {
     set_leg_state(c.leg, c_alerting);
-    if (c.type != c_type_acd && c.type != c_type_caller && c.type != c_type_hoot)
+    bool has_caller = !c.primary_id.empty();
+    if (has_caller && c.type != c_type_acd && c.type != c_type_caller && c.type != c_type_hoot)
         stop_caller_music(c.primary_id);
-    if (script_ringing(c.call, event) == script_outcome::fallback)
+    if (script_ringing(c.call, event) == script_outcome::fallback && has_caller)
         relay_ringing(c);
 }
 

@@ -68,6 +68,17 @@ TEST_F(ringing_relay, table_of_responses)
     }
 }
 
+TEST_F(ringing_relay, a_call_without_its_callers_leg_only_turns_the_leg_alerting)
+{
+    call_under_test call = make_primary_call("mailbox");
+    int ringing = add_placed_leg(call.call, "2");
+    legs.delete_row(call.caller);
+    take_queued();
+    respond("2", 180);
+    EXPECT_TRUE(bodies().empty());
+    EXPECT_EQ(cell(legs, ringing, "state"), "alerting");
+}
+
 TEST_F(ringing_relay, a_response_on_the_callers_own_leg_is_logged_and_dropped)
 {
     call_under_test call = make_primary_call("mailbox");
