@@ -117,34 +117,43 @@ TEST_F(answer_recording, table_of_recording_rules)
     }
 }
 
-// The first charging step runs after the answer whatever the script did:
+// The first charging step runs after the answer whatever the script did
+// (the external-call script bridges, the caller script only hears of it):
 // the charged leg is the first leg other than the caller's, and its `cc`
-// written when it was placed is debited first.
+// written when it was placed is debited first. The timer goes on from there.
 TEST_F(answer_recording, the_answer_starts_the_charging_and_the_timer_goes_on)
 {
-    call_under_test call = make_primary_call("extcall");
-    int payer = make_named_account("extensions", "40", call.domain);
-    set_cell(users, payer, "credit", "10.00");
-    int trunk_leg = add_placed_leg(call.call, "2");
-    set_cell(legs, trunk_leg, "trunk", "1");
-    set_cell(legs, trunk_leg, "cd", "60");
-    set_cell(legs, trunk_leg, "cu", std::to_string(payer));
-    set_cell(legs, trunk_leg, "cp", "0.05 1");
-    set_cell(legs, trunk_leg, "cc", "0.10");
-    take_queued();
+    const char* types[] = {"extcall", "caller"};
+    for (const char* type : types) {
+        call_under_test call = make_primary_call(type);
+        int payer = make_named_account("extensions", "40", call.domain);
+        set_cell(users, payer, "credit", "10.00");
+        int trunk_leg = add_placed_leg(call.call, "2");
+        set_cell(legs, trunk_leg, "trunk", "1");
+        set_cell(legs, trunk_leg, "cd", "60");
+        set_cell(legs, trunk_leg, "cu", std::to_string(payer));
+        set_cell(legs, trunk_leg, "cp", "0.05 1");
+        set_cell(legs, trunk_leg, "cc", "0.10");
+        take_queued();
 
-    respond("2", 200, "OK");
-    std::vector<std::string> sent = bodies();
-    std::string next_step = text_of(set_dialog_timeout_body("1", "60000", "tocrg", str()));
-    EXPECT_EQ(std::count(sent.begin(), sent.end(), next_step), 1) << joined(sent);
-    EXPECT_EQ(cell(legs, trunk_leg, "cc"), "0.15");
-    EXPECT_EQ(cell(users, payer, "credit"), "9.85");
+        respond("2", 200, "OK");
+        std::vector<std::string> sent = bodies();
+        std::string next_step = text_of(set_dialog_timeout_body("1", "60000", "tocrg", str()));
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), next_step), 1) << type << "\n" << joined(sent);
+        EXPECT_EQ(cell(legs, trunk_leg, "cc"), "0.15") << type;
+        EXPECT_EQ(cell(users, payer, "credit"), "9.85") << type;
 
-    timer("1", "tocrg");
-    sent = bodies();
-    EXPECT_EQ(std::count(sent.begin(), sent.end(), next_step), 1) << joined(sent);
-    EXPECT_EQ(cell(legs, trunk_leg, "cc"), "0.20");
-    EXPECT_EQ(cell(users, payer, "credit"), "9.80");
+        timer("1", "tocrg");
+        sent = bodies();
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), next_step), 1) << type << "\n" << joined(sent);
+        EXPECT_EQ(cell(legs, trunk_leg, "cc"), "0.20") << type;
+        EXPECT_EQ(cell(users, payer, "credit"), "9.80") << type;
+        legs.clear();
+        cobjs.clear();
+        users.clear();
+        user_alias.clear();
+        extensions.clear();
+    }
 }
 
 }  // namespace answer_recording_test
