@@ -144,7 +144,7 @@ str item_value(cdr_item item, const cdr_record& record)
     case item_date: segment_date_time(record, date, time); return date;
     case item_time: segment_date_time(record, date, time); return time;
     case item_extension: return record.ext.empty() ? str() : get_account_name(record.ext.to_int());
-    case item_direction: return record.direction_word == "in" ? "I" : "O";
+    case item_direction: return record.direction_letter;
     case item_remote_call_id: return record.to.empty() ? uri_user(record.from) : uri_user(record.to);
     case item_extn_duration:
         return str((int)record.talk_seconds - (int)cdr_rounded_seconds(record.dh).to_uint(), 0);

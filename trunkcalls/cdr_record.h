@@ -9,8 +9,9 @@
 #include "runtime/str.h"
 #include "runtime/time.h"
 
-// Every text field shares one memory block (the gathered texts joined), so a
-// record costs one allocation however many fields it has.
+// The texts read from the tables, the end time and the two account names
+// share one memory block (all of them joined, each field a slice of it), so
+// a record costs one allocation however many fields it has.
 struct cdr_record {
     int call_object = 0;
     int leg = 0;

@@ -17,9 +17,7 @@ const str col_i = "i";
 const str col_f = "f";
 const str col_rec = "rec";
 const str word_missed = "missed";
-const str word_out = "out";
 const str word_true = "true";
-const str letter_out = "O";
 const str type_dialled = "d";
 const str type_missed = "m";
 const str type_received = "r";
@@ -78,10 +76,11 @@ void write_extension_record(const cdr_record& record, const walltime& now)
 {
     int earlier = cdre.find_row(col_i, record.primary_call_id);
     bool recorded = earlier != 0 && cdre.get(earlier, col_f) == record.from;
-    bool missed = !recorded && record.tr == word_missed && record.direction_letter == letter_out;
+    // A missed call is one that rang the extension: a leg sent to it.
+    bool missed = !recorded && record.tr == word_missed && !record.inbound;
     if (!missed && record.connect.empty())
         return;
-    const str& call_type = record.direction_word != word_out ? type_dialled : missed ? type_missed : type_received;
+    const str& call_type = record.inbound ? type_dialled : missed ? type_missed : type_received;
     int row = write_record_row(cdre, extension_cells, record, "ct", call_type);
     purge_old_cdrs(setting_cdr_keep, now, cdre, col_s);
     if (row != 0 && get_extension_field(record.extension_id, "email_all") == word_true)

@@ -180,21 +180,6 @@ TEST_F(record_delivery, the_system_list_serves_a_domain_without_one)
     EXPECT_EQ(queued_jobs()[0].host, "127.0.0.1:7001");
 }
 
-// "cdr:127.0.0.1" reaches a receiver on port 12000 (in a network of its
-// own, where that port is free).
-TEST_F(record_delivery, a_cdr_entry_without_a_port_reaches_12000)
-{
-    if (!enter_private_network())
-        GTEST_SKIP() << "no network namespace";
-    peer_process nc;
-    ASSERT_TRUE(nc.start({"/bin/nc", "-d", "-k", "-l", "127.0.0.1", "12000"}));
-    ASSERT_TRUE(wait_tcp_listening(12000, 10000));
-    set_destinations("cdr:127.0.0.1");
-    threads = std::make_unique<web_client_threads>();
-    record_leg(false);
-    EXPECT_EQ(nc.read_line(20000), "20261213233004  201   4930123    0\r");
-}
-
 // gnutls-serv (TLS 1.0, RC4) as an echo server that logs each record it
 // decrypts: an entry in capitals is posted to it, the whole request arriving
 // over the negotiated RC4 session, when its certificate names the host under
@@ -209,6 +194,7 @@ TEST_F(record_delivery, an_https_entry_in_capitals_is_posted_to_a_verified_serve
     fx.make_signed("untrusted", "127.0.0.1", "stranger");
     certificate::certmap.clear();
     add_certificate(certificate::c_server, "CDR Test Authority", fx.pem("ca.crt"), str());
+    set_log_category(13, true);
     threads = std::make_unique<web_client_threads>();
     for (const char* name : {"right", "untrusted"}) {
         SCOPED_TRACE(name);
@@ -254,12 +240,30 @@ TEST_F(record_delivery, an_https_entry_in_capitals_is_posted_to_a_verified_serve
                 received += std::stoi(line.substr(at + data.size()));
         }
         EXPECT_EQ(rc4, verified) << seen;
-        if (verified)
+        if (verified) {
             EXPECT_GT(received, envelope_length);
-        else
+        } else {
             EXPECT_EQ(received, 0);
+            EXPECT_TRUE(wait_logged("not issued by a trusted authority"));
+        }
     }
     certificate::certmap.clear();
+}
+
+// "cdr:127.0.0.1" reaches a receiver on port 12000 (in a network of its
+// own, where that port is free; the move lasts for the rest of the
+// process, so this test comes last).
+TEST_F(record_delivery, a_cdr_entry_without_a_port_reaches_12000)
+{
+    if (!enter_private_network())
+        GTEST_SKIP() << "no network namespace";
+    peer_process nc;
+    ASSERT_TRUE(nc.start({"/bin/nc", "-d", "-k", "-l", "127.0.0.1", "12000"}));
+    ASSERT_TRUE(wait_tcp_listening(12000, 10000));
+    set_destinations("cdr:127.0.0.1");
+    threads = std::make_unique<web_client_threads>();
+    record_leg(false);
+    EXPECT_EQ(nc.read_line(20000), "20261213233004  201   4930123    0\r");
 }
 
 }  // namespace record_delivery_test

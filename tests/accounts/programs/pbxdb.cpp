@@ -48,6 +48,8 @@
 #include "runtime/files.h"
 #include "settings/settings.h"
 #include "settings/settings_hooks.h"
+#include "tests/common/bus_line.h"
+#include "tests/common/text.h"
 #include "runtime/log.h"
 #include "settings/settings.h"
 
@@ -143,31 +145,16 @@ static int export_domain(const str& name)
     return 0;
 }
 
-static str escaped_cell(const str& cell)
-{
-    str out;
-    for (int i = 0; i < cell.length(); i++) {
-        int c = cell.at(i);
-        if (c == '\\')
-            out.append("\\\\");
-        else if (c == '\r')
-            out.append("\\r");
-        else if (c == '\n')
-            out.append("\\n");
-        else
-            out.append((char)c);
-    }
-    return out;
-}
-
 // One line per row of the table, in row id order.
 static int dump_table(const str& name)
 {
     table& t = find_table(name);
     for (int row = t.first_row_id(); row != 0; row = t.next_row_id(row)) {
         str line = str::format("%s %d", name, row);
-        for (auto& column : t.columns)
-            line += str::format(" %s=%s", column.first, escaped_cell(t.get(row, column.first)));
+        for (auto& column : t.columns) {
+            std::string escaped = bus_line_escape(text_of(t.get(row, column.first)));
+            line += str::format(" %s=%s", column.first, str(escaped.data(), (int)escaped.size()));
+        }
         print(line);
     }
     fflush(stdout);
