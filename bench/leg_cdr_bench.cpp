@@ -105,12 +105,14 @@ void BM_write_leg_cdr(benchmark::State& state)
     state.counters["cdrt_rows"] = cdrt.row_count();
     state.counters["queued_jobs"] = (double)web_requests.size();
     web_requests.clear();
+    // Emptied while still in the directory: an emptied table writes its
+    // index file, which must not land where the program was started.
+    for (table* t : {&cdrt, &cdre, &cdri, &cobjs, &legs, &domains, &users, &user_alias, &trunks})
+        t->clear();
     if (chdir(old_dir) == 0) {
         std::error_code ignored;
         std::filesystem::remove_all(pattern, ignored);
     }
-    for (table* t : {&cdrt, &cdre, &cdri, &cobjs, &legs, &domains, &users, &user_alias, &trunks})
-        t->clear();
 }
 
 }  // namespace
