@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "calls/call_record_hooks.h"
 #include "calls/call_segments.h"
 #include "db/schema.h"
 #include "runtime/log.h"
@@ -10,7 +11,6 @@
 #include "settings/settings.h"
 #include "standins/distribution.h"
 #include "standins/registrar.h"
-#include "standins/trunkcalls.h"
 
 const str segment_waiting = "dw";
 const str segment_ringing = "dr";
@@ -102,7 +102,7 @@ void write_call_cdr(int call_object)
     for (const call_row_column& c : call_row_columns)
         cdri.set(row, c.cdri, cobjs.get(call_object, c.cobjs), false, false);
     cdri.write_row(row, true);
-    purge_old_cdrs(setting_cdr_keep, walltime_now(), cdri, col_s);
+    purge_call_records(setting_cdr_keep, walltime_now(), cdri, col_s);
 }
 
 void set_call_state(int call_object, const str& state)

@@ -3,6 +3,7 @@
 #include "accounts/account_fields.h"
 #include "accounts/extension_fields.h"
 #include "calls/call_ending.h"
+#include "calls/call_record_hooks.h"
 #include "calls/call_resources.h"
 #include "calls/call_segments.h"
 #include "calls/calls.h"
@@ -13,7 +14,6 @@
 #include "standins/apis.h"
 #include "standins/distribution.h"
 #include "standins/registrar.h"
-#include "standins/trunkcalls.h"
 #include "standins/web.h"
 #include "standins/webcontent.h"
 
@@ -60,7 +60,7 @@ void end_leg(int call_object, int leg, const str& report)
         return;
     legs.set(leg, col_stat, report, false, false);
     set_call_segment(call_object, str());
-    write_leg_cdr(call_object, leg);
+    record_ending_leg(call_object, leg);
     str extension_text = legs.get(leg, col_ext);
     int extension = extension_text.to_int();
     if (extension != 0)

@@ -42,6 +42,7 @@
 #include "standins/starcodes.h"
 #include "standins/trunkcalls.h"
 #include "standins/web.h"
+#include "trunkcalls/trunkcalls.h"
 #include "frame/process.h"
 #include "frame/router_wiring.h"
 #include "settings/settings.h"
@@ -276,6 +277,7 @@ void pbx_main(int argc, char** argv)
     sip_connection_calls.start_thread = start_opened_sip_connection;
     digest_answer_calls.store_for_port = call_port_store_answer_state;
     wire_request_router();
+    start_call_records();
     wire_configuration_archives();
     corebus_start(tiller_soap);
     start_process(cl);

@@ -9,11 +9,6 @@
 bool trunkcalls_standin_record = false;
 std::vector<str> trunkcalls_standin_calls;
 
-void purge_old_cdrs(int, const walltime&, table&, const str&)
-{
-    standin_called("purge_old_cdrs");
-}
-
 void supervise_co_lines()
 {
 }
@@ -82,9 +77,40 @@ str make_destination_uri(const str& number, int domain_id)
     return uri.get_text();
 }
 
-void write_leg_cdr(int, int)
+static void note_standin_call(const char* name, const str& arguments)
 {
-    standin_called("write_leg_cdr");
+    standin_called(name);
+    if (trunkcalls_standin_record)
+        trunkcalls_standin_calls.push_back(str::format("%s %s", name, arguments));
+}
+
+void send_cdr_email(int cdre_row)
+{
+    note_standin_call("send_cdr_email", str(cdre_row, 0));
+}
+
+void send_trunk_cdr_email(const str& recipients, int call_object, int leg)
+{
+    note_standin_call("send_trunk_cdr_email",
+                      str::format("%s, %d, %d", format_arg(recipients), format_arg(call_object), format_arg(leg)));
+}
+
+void append_cdr_file(const str& file_name, int call_object, int leg)
+{
+    note_standin_call("append_cdr_file",
+                      str::format("%s, %d, %d", format_arg(file_name), format_arg(call_object), format_arg(leg)));
+}
+
+void record_call_quality(int mos, unsigned start_seconds, unsigned end_seconds, int domain_id, bool trunk_leg)
+{
+    note_standin_call("record_call_quality",
+                      str::format("%d, %u, %u, %d, %s", format_arg(mos), format_arg(start_seconds),
+                                  format_arg(end_seconds), format_arg(domain_id), trunk_leg ? "true" : "false"));
+}
+
+int vq_report_mos(const str&)
+{
+    return 127;
 }
 
 void extcall::start(const str&)

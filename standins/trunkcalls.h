@@ -14,16 +14,12 @@
 #include "runtime/str.h"
 #include "runtime/time.h"
 
-class table;
 
 void supervise_co_lines();
-// Deletes the oldest rows of the call-record table, in ascending row id, while
-// their time column is empty or older than the duration the setting gives; at
-// most 25 a call.
-void purge_old_cdrs(int setting_id, const walltime& now, table& records, const str& time_column);
 
 // While trunkcalls_standin_record is set (tests set it), one line per call of
-// the three below, "name arg, arg, ...", in call order.
+// the three below and of the call-record outputs, "name arg, arg, ...", in
+// call order.
 extern bool trunkcalls_standin_record;
 extern std::vector<str> trunkcalls_standin_calls;
 
@@ -39,10 +35,20 @@ bool allocate_coline(int trunk_id, const str& direction, int& out_coline_id, int
 // ("sip:" put first when it has no scheme); a bare number at the domain's name.
 str make_destination_uri(const str& number, int domain_id);
 
-// The call detail record of an ending leg of the call (a `cdrt` or `cdre`
-// row, or the configured file, SOAP or email record); the leg's row must
-// still exist.
-void write_leg_cdr(int call_object, int leg_id);
+// The outputs of the call records that are not built yet. Each records
+// "name arg, arg, ..." in trunkcalls_standin_calls while recording is on
+// and logs its stand-in line.
+// The extension's copy of its new `cdre` row by email.
+void send_cdr_email(int cdre_row);
+// The record of the leg by email to the ";"-separated addresses.
+void send_trunk_cdr_email(const str& recipients, int call_object, int leg);
+// A line of the leg's record appended to the named file (logs only).
+void append_cdr_file(const str& file_name, int call_object, int leg);
+// Marks one leg in the voice-quality graph (MOS times ten).
+void record_call_quality(int mos, unsigned start_seconds, unsigned end_seconds, int domain_id, bool trunk_leg);
+// Ten times the mean opinion score of a voice-quality report; 127 for none
+// (the stand-in reads no report).
+int vq_report_mos(const str& report);
 
 // The script of external calls: calls placed through the trunks by the dial
 // plans.

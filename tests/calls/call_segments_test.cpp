@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "calls/call_record_hooks.h"
 #include "calls/call_segments.h"
 #include "call_model_fixture.h"
 #include "db/row_file.h"
@@ -15,6 +16,15 @@
 #include "runtime/time.h"
 
 namespace call_segments_test {
+
+// The purges of the record tables the call model asks for, as its hook sees
+// them: "<setting id> <table directory> <column>".
+std::vector<std::string> purges;
+
+void note_purge(int setting_id, const walltime&, table& records, const str& time_column)
+{
+    purges.push_back(std::to_string(setting_id) + " " + text_of(records.dir) + " " + text_of(time_column));
+}
 
 class call_segments : public call_model_test {
 protected:
@@ -86,8 +96,11 @@ TEST_F(call_segments, durations_and_call_rows_follow_the_switches)
 }
 
 // Every column of the row, as the row file holds it; `s` is the close time.
+// The call rows are then purged by the age limit.
 TEST_F(call_segments, the_call_row_carries_the_call_object)
 {
+    purges.clear();
+    call_record_calls.purge = note_purge;
     const char* values[][2] = {
         {"id", "a84b4c76e66710@pc33"}, {"type", "attendant"}, {"iu", "12"}, {"ia", "40"},
         {"from", "\"Bob\" <sip:40@example.com>"}, {"to", "<sip:12@example.com>"}, {"domain", "3"},
@@ -116,7 +129,8 @@ TEST_F(call_segments, the_call_row_carries_the_call_object)
     for (auto& e : expected)
         EXPECT_EQ(text_of(stored.cells[cdri.column_index(e[0])]), e[1]) << e[0];
     EXPECT_EQ(text_of(stored.cells[cdri.column_index("s")]), time_text(68005));
-    EXPECT_EQ(count_lines_containing("Stand-in called: purge_old_cdrs"), 1);
+    call_record_calls.purge = nullptr;
+    EXPECT_EQ(purges, std::vector<std::string>{std::to_string(setting_cdr_keep) + " " + text_of(cdri.dir) + " s"});
 }
 
 // Only a queue call lets its queue serve the next caller at the close.

@@ -5,14 +5,23 @@
 
 #include "accounts/account_fields.h"
 #include "calls/call_ending.h"
+#include "calls/call_record_hooks.h"
 #include "calls/call_segments.h"
 #include "call_ending_fixture.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
+#include "standins/standin_log.h"
 
 namespace leg_end_test {
 
 class leg_end : public call_ending_test {};
+
+// The record writer sits above the call model: in its hook this logs where
+// the stand-ins log, so its place among their calls shows.
+void note_leg_record(int, int)
+{
+    standin_called("write_leg_cdr");
+}
 
 struct counter_case {
     const char* state;
@@ -115,6 +124,7 @@ TEST_F(leg_end, an_extension_leg_with_a_tapi_binding_tells_its_listeners_in_orde
           "tapi_notify_call_state"}},
         {"without the web console", "true", {"write_leg_cdr", "csta_notify_leg_state", "tapi_notify_call_state"}},
     };
+    call_record_calls.write_leg = note_leg_record;
     for (const listener_case& c : cases) {
         set_setting_raw(setting_web_console_disabled, str(c.console_disabled));
         int call = make_call("caller", "connected");
@@ -126,6 +136,7 @@ TEST_F(leg_end, an_extension_leg_with_a_tapi_binding_tells_its_listeners_in_orde
         end_leg(call, leg, str());
         EXPECT_EQ(joined(standins_called()), joined(c.called)) << c.why;
     }
+    call_record_calls.write_leg = nullptr;
 }
 
 TEST_F(leg_end, a_trunk_leg_frees_its_co_line)

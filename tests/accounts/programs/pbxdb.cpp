@@ -16,6 +16,10 @@
 //   apply-xml <file>            (applies a configuration document)
 //   export-domain <id|name>     the domain archive on standard output
 //                               (nothing, exit 1, when no domain has the name)
+//   dump-table <name>           every row of the table: "<name> <id>" and
+//                               " <column>=<cell>" per column in name order,
+//                               with a backslash, CR and LF in cells written
+//                               as two characters each (the record tables too)
 //   import-domain <primary> [aliases] <file>
 //                               creates the domain, then loads the archive
 //                               into it, as the create-domain form will; each
@@ -44,6 +48,8 @@
 #include "runtime/files.h"
 #include "settings/settings.h"
 #include "settings/settings_hooks.h"
+#include "tests/common/bus_line.h"
+#include "tests/common/text.h"
 #include "runtime/log.h"
 #include "settings/settings.h"
 
@@ -139,6 +145,22 @@ static int export_domain(const str& name)
     return 0;
 }
 
+// One line per row of the table, in row id order.
+static int dump_table(const str& name)
+{
+    table& t = find_table(name);
+    for (int row = t.first_row_id(); row != 0; row = t.next_row_id(row)) {
+        str line = str::format("%s %d", name, row);
+        for (auto& column : t.columns) {
+            std::string escaped = bus_line_escape(text_of(t.get(row, column.first)));
+            line += str::format(" %s=%s", column.first, str(escaped.data(), (int)escaped.size()));
+        }
+        print(line);
+    }
+    fflush(stdout);
+    return 0;
+}
+
 // The archive as the web server will offer it for download.
 static int backup()
 {
@@ -160,6 +182,12 @@ int main(int argc, char** argv)
     // As in the daemon: a new domain's provisioning login comes from the settings.
     load_settings();
     load_table_schema();
+    // A dump sees the record tables with their columns, as the daemon loads
+    // them; the other verbs keep the tables as they always had them.
+    if (argc == 4 && str(argv[2]) == "dump-table") {
+        add_cdr_columns();
+        add_rates_columns();
+    }
     load_large_tables(nullptr);
     rebuild_all_domain_indexes();
     if (strcmp(argv[2], "export-xml") == 0 && argc == 3) {
@@ -175,6 +203,8 @@ int main(int argc, char** argv)
         return backup();
     if (argc == 4 && str(argv[2]) == "export-domain")
         return export_domain(argv[3]);
+    if (argc == 4 && str(argv[2]) == "dump-table")
+        return dump_table(argv[3]);
     trunks.set_change_callback(record_trunk_write);
     http_session session;
     session.level = 0;

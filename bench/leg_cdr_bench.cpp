@@ -1,0 +1,120 @@
+// Recording an ending leg: write_leg_cdr of a leg with a trunk and an
+// extension (a `cdrt` and a `cdre` row, each a row file written at once,
+// each followed by the purge), delivered to one SOAP server and one TCP
+// receiver (both queued for the web client thread, which does not run here),
+// against a `cdrt` of 100 000 rows. Legs per second and CPU per leg, with the
+// working directory on tmpfs (/dev/shm) and on the disk (/var/tmp).
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "calls/calls.h"
+#include "db/schema.h"
+#include "db/schema_load.h"
+#include "net/http_client.h"
+#include "settings/settings.h"
+#include "settings/settings_catalogue.h"
+#include "trunkcalls/trunkcalls.h"
+
+namespace {
+
+const int kept_rows = 100000;
+
+// A domain with two accounts, a trunk and both destinations.
+void make_domain()
+{
+    int domain = domains.new_row(false);
+    domains.set(domain, "name", "example.com", false, false);
+    domains.set(domain, "cdr_adr", "http://127.0.0.1:8080/cdr cdr:127.0.0.1:9000", false, false);
+    for (const char* name : {"201", "202"}) {
+        int alias = user_alias.new_row(false);
+        int account = users.new_row(false);
+        user_alias.set(alias, "name", name, false, false);
+        user_alias.set(alias, "domain", str(domain, 0), false, false);
+        users.set(account, "alias", str(alias, 0), false, false);
+        users.set(account, "type", "extensions", false, false);
+    }
+    int trunk = trunks.new_row(false);
+    trunks.set(trunk, "name", "carrier", false, false);
+}
+
+// Rows of the last hour, young enough for the purge to stop at the first.
+void fill_trunk_records()
+{
+    str recent = walltime_now().to_text();
+    for (int i = 0; i < kept_rows; i++) {
+        int row = cdrt.new_row(false);
+        cdrt.set(row, "s", recent, false, false);
+        cdrt.set(row, "i", "1", false, false);
+        cdrt.set(row, "d", "1", false, false);
+        cdrt.set(row, "l", "201", false, false);
+    }
+}
+
+int make_ending_leg(int& out_call)
+{
+    out_call = cobjs.new_row(false);
+    cobjs.set(out_call, "id", "a84b4c76e66710@pc33.example", false, false);
+    cobjs.set(out_call, "from", "\"Alice\" <sip:201@example.com>", false, false);
+    cobjs.set(out_call, "to", "<sip:+4930123456@example.com>", false, false);
+    cobjs.set(out_call, "domain", "1", false, false);
+    cobjs.set(out_call, "ss", walltime_now().to_text(), false, false);
+    int leg = new_leg(false, "7", make_call_id(), "<sip:201@example.com>", "<sip:+4930123456@example.com>",
+                      out_call, false);
+    legs.set(leg, "trunk", "1", false, false);
+    legs.set(leg, "ext", "1", false, false);
+    legs.set(leg, "connect", walltime_now().to_text(), false, false);
+    legs.set(leg, "cr", "+4930123456", false, false);
+    legs.set(leg, "cu", "1", false, false);
+    legs.set(leg, "source", "192.0.2.7:5060", false, false);
+    return leg;
+}
+
+void BM_write_leg_cdr(benchmark::State& state)
+{
+    std::string base = state.range(0) == 0 ? "/dev/shm" : "/var/tmp";
+    std::string pattern = base + "/leg_cdr_bench.XXXXXX";
+    char old_dir[4096];
+    if (!mkdtemp(pattern.data()) || !getcwd(old_dir, sizeof old_dir) || chdir(pattern.c_str()) != 0) {
+        state.SkipWithError("no working directory");
+        return;
+    }
+    load_settings();
+    load_table_schema();
+    add_cdr_columns();
+    load_large_tables(nullptr);
+    set_setting_raw(setting_cdr_keep, str("7d"));
+    make_domain();
+    fill_trunk_records();
+    for (auto _ : state) {
+        state.PauseTiming();
+        int call = 0;
+        int leg = make_ending_leg(call);
+        web_requests.clear();
+        state.ResumeTiming();
+        write_leg_cdr(call, leg);
+        state.PauseTiming();
+        legs.delete_row(leg);
+        cobjs.delete_row(call);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["cdrt_rows"] = cdrt.row_count();
+    state.counters["queued_jobs"] = (double)web_requests.size();
+    web_requests.clear();
+    // Emptied while still in the directory: an emptied table writes its
+    // index file, which must not land where the program was started.
+    for (table* t : {&cdrt, &cdre, &cdri, &cobjs, &legs, &domains, &users, &user_alias, &trunks})
+        t->clear();
+    if (chdir(old_dir) == 0) {
+        std::error_code ignored;
+        std::filesystem::remove_all(pattern, ignored);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_write_leg_cdr)->Arg(0)->Arg(1)->ArgName("disk")->Unit(benchmark::kMicrosecond);

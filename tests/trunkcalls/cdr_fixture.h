@@ -1,0 +1,115 @@
+// tests/trunkcalls/cdr_fixture.h -- the call model's tables as after start-up
+// (the record tables with their directories), a domain with its accounts and
+// trunk, call objects and legs made as the call model makes them, the
+// stand-ins of the record outputs recording their calls, and two time zones.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "../calls/call_model_fixture.h"
+#include "accounts/timezones.h"
+#include "calls/calls.h"
+#include "settings/settings.h"
+#include "settings/settings_catalogue.h"
+#include "standins/trunkcalls.h"
+#include "trunkcalls/cdr_record.h"
+#include "trunkcalls/trunkcalls.h"
+
+class cdr_test : public call_model_test {
+protected:
+    int domain = 0;
+    int ext_201 = 0;
+    int ext_202 = 0;
+    int trunk = 0;
+
+    void SetUp() override
+    {
+        call_model_test::SetUp();
+        set_log_category(9, true);
+        set_log_category(11, true);
+        read_timezones("<timezones><zone name=\"GMT\"><gmt_offset>0</gmt_offset></zone>"
+                       "<zone name=\"Plus2\"><gmt_offset>7200</gmt_offset></zone></timezones>");
+        set_setting_raw(setting_timezone, str("GMT"));
+        set_setting_raw(setting_cdr_keep, str("7d"));
+        set_setting_raw(setting_soap_cdr_adr, str());
+        set_setting_raw(setting_cdr_format, str("$w$5e$10c$5d"));
+        trunkcalls_standin_calls.clear();
+        trunkcalls_standin_record = true;
+        domain = make_domain("example.com", "Plus2");
+        ext_201 = make_account(domain, "201");
+        ext_202 = make_account(domain, "202");
+        trunk = trunks.new_row(false);
+        trunks.set(trunk, "name", "Carrier A&B", false, false);
+        trunks.set(trunk, "domain", decimal(domain), false, false);
+    }
+    void TearDown() override
+    {
+        trunkcalls_standin_record = false;
+        trunkcalls_standin_calls.clear();
+        call_model_test::TearDown();
+    }
+
+    static int make_domain(const char* name, const char* zone)
+    {
+        int row = domains.new_row(false);
+        domains.set(row, "name", name, false, false);
+        domains.set(row, "tz", zone, false, false);
+        return row;
+    }
+
+    // An extension account known by the name in the domain.
+    static int make_account(int domain_id, const char* name)
+    {
+        int detail = extensions.new_row(false);
+        int account = users.new_row(false);
+        int alias = user_alias.new_row(false);
+        user_alias.set(alias, "name", name, false, false);
+        user_alias.set(alias, "domain", decimal(domain_id), false, false);
+        user_alias.set(alias, "user", decimal(account), false, false);
+        users.set(account, "type", "extensions", false, false);
+        users.set(account, "id", decimal(detail), false, false);
+        users.set(account, "domain", decimal(domain_id), false, false);
+        users.set(account, "alias", decimal(alias), false, false);
+        return account;
+    }
+
+    // A call object of the domain with its primary Call-ID and parties.
+    int make_call(const char* call_id, const char* from, const char* to)
+    {
+        int call = cobjs.new_row(false);
+        cobjs.set(call, "id", call_id, false, false);
+        cobjs.set(call, "from", from, false, false);
+        cobjs.set(call, "to", to, false, false);
+        cobjs.set(call, "domain", decimal(domain), false, false);
+        cobjs.set(call, "type", "attendant", false, false);
+        return call;
+    }
+
+    // A leg of the call started start_s seconds after the fixture's start,
+    // answered connect_s seconds after it (-1: never); the wall clock stays
+    // where it was.
+    static int make_leg(int call, bool inbound, const char* call_id, long start_s, long connect_s)
+    {
+        int leg = new_leg(inbound, str(call_id), str(call_id), "<sip:a@b>", "<sip:c@d>", call, false);
+        legs.set(leg, "start", walltime(start_ms + (uint64_t)start_s * 1000).to_text(), false, false);
+        if (connect_s >= 0)
+            legs.set(leg, "connect", walltime(start_ms + (uint64_t)connect_s * 1000).to_text(), false, false);
+        return leg;
+    }
+
+    // The stand-in calls of the record outputs, in order.
+    static std::vector<std::string> outputs_called()
+    {
+        std::vector<std::string> out;
+        for (const str& line : trunkcalls_standin_calls)
+            out.push_back(text_of(line));
+        trunkcalls_standin_calls.clear();
+        return out;
+    }
+
+    static std::string seconds_text(uint64_t seconds_after_start)
+    {
+        return std::to_string(start_ms / 1000 + seconds_after_start);
+    }
+};
