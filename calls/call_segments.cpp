@@ -5,11 +5,11 @@
 
 #include "calls/call_segments.h"
 #include "db/schema.h"
+#include "registrar/presence_publishing.h"
 #include "runtime/log.h"
 #include "runtime/time.h"
 #include "settings/settings.h"
 #include "standins/distribution.h"
-#include "standins/registrar.h"
 #include "standins/trunkcalls.h"
 
 const str segment_waiting = "dw";

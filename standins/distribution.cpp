@@ -37,3 +37,10 @@ void acd_serve_next_call(int)
 {
     standin_called("acd::serve_next_call");
 }
+
+str build_acd_call_directory_xml(int, int acd_account_id)
+{
+    return str::format("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<OrvaDirectory><Title>Queue %d</Title>"
+                       "</OrvaDirectory>\r\n",
+                       acd_account_id);
+}

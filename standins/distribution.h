@@ -26,3 +26,7 @@ void record_agent_login_all(int account_id, const str& reason, const str& action
 // acd::serve_next_call: the ACD queue that ran the call (built from the call
 // object) offers its next waiting caller to the agent that is now free.
 void acd_serve_next_call(int call_object);
+
+// The phone directory document of the calls waiting in the ACD queue
+// (stand-in: a fixed document naming the queue).
+str build_acd_call_directory_xml(int domain_id, int acd_account_id);

@@ -17,3 +17,14 @@ void delete_dial_plan(int plan_id)
         delete_dial_plan_entry(entry);
     dial_plan.delete_row(plan_id);
 }
+
+#include "accounts/caller_identity.h"
+#include "sip/name_addr.h"
+
+str format_party_display(const str& party, int, bool)
+{
+    name_addr parsed(party);
+    str number = parsed.uri().user();
+    str display = parsed.display_name();
+    return display.empty() ? number : format_name_with_detail(display, number);
+}
