@@ -5,6 +5,7 @@
 #include "calls/call_resources.h"
 #include "calls/calls.h"
 #include "calls/event_records.h"
+#include "calls/transfers.h"
 #include "corebus/bus_envelope.h"
 #include "db/schema.h"
 #include "runtime/log.h"

@@ -14,6 +14,7 @@
 #include "db/schema.h"
 #include "registrar/dialog_info_body.h"
 #include "registrar/registration_lookups.h"
+#include "registrar/subscriber_notification.h"
 #include "runtime/protocol_words.h"
 #include "runtime/xml.h"
 #include "sip/name_addr.h"
@@ -182,7 +183,7 @@ static void acd_aftermath(int account_id)
         if (member == 0)
             continue;
         for (int registration : find_subscriptions(member, str()))
-            notify_account_subscribers(member, registration, event_xml, type_orvaxml, body);
+            send_notify_to_registration(registration, event_xml, type_orvaxml, body);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "registrar/dialog_info_body.h"
 #include "registrar/presence_publishing.h"
 #include "registrar/registration_lookups.h"
+#include "registrar/subscriber_notification.h"
 #include "runtime/protocol_words.h"
 #include "runtime/xml.h"
 #include "standins/registrar.h"

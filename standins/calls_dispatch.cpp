@@ -71,12 +71,6 @@ void dispatch_call_hold(const dialog_hold_event& event)
     pass_record("DialogHold", event);
 }
 
-void dispatch_call_refer(const dialog_refer_event& event)
-{
-    standin_called("dispatch_call_refer");
-    pass_record("DialogRefer", event);
-}
-
 void dispatch_call_record(const str& call_id, const str& state)
 {
     standin_called("dispatch_call_record");

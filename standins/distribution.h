@@ -30,3 +30,9 @@ void acd_serve_next_call(int call_object);
 // The phone directory document of the calls waiting in the ACD queue
 // (stand-in: a fixed document naming the queue).
 str build_acd_call_directory_xml(int domain_id, int acd_account_id);
+
+// Parks the account's call (its leg) on the orbit named by the text, or on a
+// free one: non-zero when parked. The stand-in records the call with its
+// arguments and answers park_call_standin_answer (0 unless a test sets it).
+int park_call(int account_id, int leg, const str& orbit);
+extern int park_call_standin_answer;

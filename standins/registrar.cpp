@@ -29,11 +29,6 @@ void refresh_profile_buttons(int)
     standin_called("refresh_profile_buttons");
 }
 
-void notify_account_subscribers(int, int, const str&, const str&, const str&)
-{
-    standin_called("notify_account_subscribers");
-}
-
 int account_button_profile(int account_id)
 {
     int profile = button_lists.find_row("user", str(account_id, 0));

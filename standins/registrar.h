@@ -22,9 +22,6 @@ void refresh_profile_buttons(int account_id);
 // The button list of a phone that takes them, sent at its first binding
 // (stand-in: only logs).
 void send_registration_buttons(int registration_row);
-// A NOTIFY with the body to the account's registrations subscribed to the event.
-void notify_account_subscribers(int account_id, int registration_row, const str& event,
-                                const str& content_type, const str& body);
 // The button profile the account's phones use: the `button_lists` row whose
 // `user` is the account, else the extension's `profile` as a number; 0: none.
 int account_button_profile(int account_id);

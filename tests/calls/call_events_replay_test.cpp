@@ -149,11 +149,12 @@ TEST(call_events, one_table_of_replays)
 }
 
 // Each dispatcher stand-in hands the test bus client its event, named as the
-// core names it, with the record's fields as elements.
+// core names it, with the record's fields as elements. (DialogRefer has its
+// real dispatcher: call_transfer_test.)
 TEST(call_events, every_dispatched_event_reaches_the_tap_by_its_name)
 {
     const char* names[] = {"GetDialogPolicy", "GetDialogState", "DialogResponse", "DialogHangup", "DialogEOF",
-                           "DialogDTMF", "DialogTimoutReport", "DialogHold", "DialogRec", "DialogRefer"};
+                           "DialogDTMF", "DialogTimoutReport", "DialogHold", "DialogRec"};
     std::vector<std::string> texts;
     for (const char* n : names)
         texts.push_back(event(std::string("<sns:") + n + "><Call-ID>4&amp;2</Call-ID></sns:" + n + ">"));

@@ -115,7 +115,8 @@ TEST(sns_dispatch, one_table_of_texts)
 // first; a registration handler answers (without accounts: not found) or, for
 // a Call-ID without a row, does nothing. DialogEND, CMC and UpdateCID act on
 // the legs themselves and hand nothing on; call_events_replay_test shows what
-// they do.
+// they do. DialogRefer reaches the transfers, which hand nothing on either
+// (call_transfer_test).
 TEST(sns_dispatch, every_event_of_the_vocabulary_has_its_handler)
 {
     const char* names[] = {"RRU", "RegisterRequest", "GetRegisterPolicy", "RegisterExpires", "BlackListAdr",
@@ -128,7 +129,8 @@ TEST(sns_dispatch, every_event_of_the_vocabulary_has_its_handler)
     for (const char* n : names) {
         std::string name = n;
         texts.push_back(core_envelope("<sns:" + name + "><Call-ID>9</Call-ID></sns:" + name + ">"));
-        if (name != "RRU" && name != "RegisterExpires" && name != "RegisterRequest" && name != "GetRegisterPolicy")
+        if (name != "RRU" && name != "RegisterExpires" && name != "RegisterRequest" && name != "GetRegisterPolicy" &&
+            name != "DialogRefer")
             tapped.push_back(name);
     }
     std::vector<std::string> answers, events;
