@@ -46,16 +46,68 @@ TEST_F(presence_publishing, an_unchanged_snapshot_is_sent_once_and_a_registratio
     two_party_call("alerting", false);
     update_account_blf(2, 0);
     EXPECT_EQ(dv(watcher), "1");
+    EXPECT_EQ(take_sent().size(), 1u);
     update_account_blf(2, 0);
     EXPECT_EQ(dv(watcher), "1") << "nothing changed: nothing sent";
+    EXPECT_EQ(take_sent().size(), 0u);
     update_account_blf(2, watcher);
     update_account_blf(2, watcher);
     EXPECT_EQ(dv(watcher), "3") << "one subscription is always served";
+    EXPECT_EQ(take_sent().size(), 2u);
     EXPECT_EQ(lamp_rows(2), std::vector<std::string>{"pickup sip:43@localhost sip:42@localhost"});
     cobjs.set(1, "state", "connected", false, false);
     update_account_blf(2, 0);
     EXPECT_EQ(dv(watcher), "4") << "the state word changed";
     EXPECT_EQ(lamp_rows(2), std::vector<std::string>{"on sip:43@localhost sip:42@localhost"});
+}
+
+TEST_F(presence_publishing, dialog_watchers_get_dialog_info_and_presence_watchers_pidf)
+{
+    int dialog = subscription(2, "dialog");
+    int presence = subscription(2, "presence");
+    two_party_call("alerting", false);
+    update_account_blf(2, 0);
+    auto sent = take_sent();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].call_id, "sub-" + std::to_string(dialog));
+    EXPECT_EQ(sent[0].event, "dialog");
+    EXPECT_EQ(sent[0].content_type, "application/dialog-info+xml");
+    EXPECT_EQ(sent[0].body,
+              "<?xml version=\"1.0\"?>\r\n<dialog-info xmlns=\"urn:ietf:params:xml:ns:dialog-info\" version=\"1\" "
+              "state=\"full\" entity=\"sip:42@localhost\"><dialog id=\"c-1\" call-id=\"c-1\" "
+              "direction=\"recipient\"><state>early</state><remote><identity display=\"a&quot;&lt;b\">"
+              "sip:43@localhost</identity><target uri=\"sip:43@localhost\"/></remote><local><identity "
+              "display=\"Bob\">sip:42@localhost</identity><target uri=\"sip:42@localhost\"/></local></dialog>\r\n"
+              "</dialog-info>\r\n");
+    EXPECT_EQ(sent[1].call_id, "sub-" + std::to_string(presence));
+    EXPECT_EQ(sent[1].event, "presence");
+    EXPECT_EQ(sent[1].content_type, "application/pidf+xml");
+    EXPECT_NE(sent[1].body.find("<basic>open</basic>"), std::string::npos);
+    for (auto& n : sent)
+        EXPECT_EQ(xml_errors(n.body), "") << n.body;
+    cobjs.set(1, "state", "idle", false, false);
+    update_account_blf(2, 0);
+    sent = take_sent();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_NE(sent[0].body.find("version=\"2\""), std::string::npos);
+    EXPECT_EQ(sent[0].body.find("<dialog "), std::string::npos) << "an idle call shows no dialog element";
+}
+
+TEST_F(presence_publishing, a_queue_sends_its_call_list_to_the_phones_of_the_known_names_in_im)
+{
+    acds.set(1, "im", "nobody 41", false, false);
+    int phone_41 = subscription(1, "");
+    subscription(1, "dialog");          // 41's subscriptions are no phones of 41
+    subscription(2, "");                // another account's phone
+    call(1, "connected", "<sip:43@localhost>", "<sip:queue@localhost>", 1, "acd", 12);
+    leg(1, 1, 3, "c-1");
+    update_account_blf(12, 0);
+    auto sent = take_sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].call_id, "sub-" + std::to_string(phone_41));
+    EXPECT_EQ(sent[0].event, "xml");
+    EXPECT_EQ(sent[0].content_type, "application/orvaxml");
+    EXPECT_NE(sent[0].body.find("Queue 12"), std::string::npos) << sent[0].body;
 }
 
 TEST_F(presence_publishing, a_new_call_with_the_same_parties_and_state_sends_nothing)

@@ -13,20 +13,52 @@
 
 #include "accounts/alias_index.h"
 #include "db/schema.h"
+#include "registrar/notify_sending_hooks.h"
 #include "tests/common/command_output.h"
 #include "tests/common/text.h"
 #include "tests/registrar/registration_fixture.h"
+
+namespace publishing_fixture {
+
+// A SendNotify that the publishing code handed to the core.
+struct sent_notify {
+    std::string call_id, event, content_type, body;
+};
+inline std::vector<sent_notify> sent;
+
+inline void record_notify(const str& call_id, const str& event, const str& content_type, const str& body)
+{
+    sent.push_back({text_of(call_id), text_of(event), text_of(content_type), text_of(body)});
+}
+
+}  // namespace publishing_fixture
 
 class publishing_test : public registration_test {
 protected:
     void SetUp() override
     {
         registration_test::SetUp();
+        publishing_fixture::sent.clear();
+        notify_sending_calls.send_notify = publishing_fixture::record_notify;
         memory_account(10, "colines", 1, "line1");
         memory_account(11, "srvflags", 1, "flag");
         memory_account(12, "acds", 1, "queue");
         colines.set(1, "trunk", "1", false, false);
         rebuild_all_domain_indexes();
+    }
+
+    void TearDown() override
+    {
+        notify_sending_calls.send_notify = nullptr;
+        registration_test::TearDown();
+    }
+
+    // The NOTIFYs sent since the last call.
+    static std::vector<publishing_fixture::sent_notify> take_sent()
+    {
+        std::vector<publishing_fixture::sent_notify> out;
+        out.swap(publishing_fixture::sent);
+        return out;
     }
 
     static void memory_account(int id, const char* type, int detail_row, const char* name)

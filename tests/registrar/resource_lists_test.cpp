@@ -65,6 +65,25 @@ TEST_F(resource_lists, a_dialog_list_has_one_part_per_member_in_name_order_with_
         EXPECT_EQ(xml_errors(document_of(part)), "") << part;
 }
 
+TEST_F(resource_lists, the_list_answers_leave_as_one_notify_each_with_their_content_types)
+{
+    extensions.set(1, "buddies", "4?", false, false);
+    extensions.set(1, "presence", "4?", false, false);
+    int dialog = subscription(1, "dialog");
+    int presence = subscription(1, "presence");
+    send_dialog_list(1, dialog);
+    send_presence_list(1, presence);
+    auto sent = take_sent();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].event, "dialog");
+    EXPECT_EQ(sent[0].content_type, "multipart/related;boundary=break;type=\"application/dialog-info+xml\"");
+    EXPECT_EQ(parts_of(sent[0].body).size(), 2u);
+    EXPECT_EQ(sent[1].event, "presence");
+    EXPECT_EQ(sent[1].content_type,
+              "multipart/related;type=\"application/rlmi+xml\"; start=\"<sip:41@localhost>\"; boundary=\"break\"");
+    EXPECT_NE(sent[1].body.find("version=\"1\" fullState=\"true\">"), std::string::npos);
+}
+
 TEST_F(resource_lists, a_quote_in_a_display_name_escapes_the_whole_label)
 {
     extensions.set(1, "buddies", "42", false, false);
