@@ -4,11 +4,21 @@
 #include "runtime/xml.h"
 #include "sip/name_addr.h"
 
+str xml_document_text(const str& text)
+{
+    return xml_escape(xml_valid_chars(text));
+}
+
+str xml_document_attribute(const str& text)
+{
+    return xml_quote_attribute(xml_valid_chars(text));
+}
+
 str dialog_party_xml(const str& party, const str& display, bool on_hold)
 {
-    str uri = xml_escape(name_addr(party).uri().get_text());
+    str uri = xml_document_text(name_addr(party).uri().get_text());
     str out = "<identity display=\"";
-    out += xml_escape(display);
+    out += xml_document_text(display);
     out += "\">";
     out += uri;
     out += "</identity><target uri=\"";
@@ -31,11 +41,11 @@ str dialog_element_xml(bool on_hold, const str& call_id, const str& direction, c
     str out = "<dialog id=\"dummy\"";
     if (!call_id.empty()) {
         out += " call-id=";
-        out += xml_quote_attribute(call_id);
+        out += xml_document_attribute(call_id);
     }
     if (!direction.empty()) {
         out += " direction=";
-        out += xml_quote_attribute(direction);
+        out += xml_document_attribute(direction);
     }
     out += "><state>confirmed</state>";
     bool recipient = direction == c_dialog_recipient;
@@ -51,13 +61,13 @@ str dialog_element_xml(bool on_hold, const str& call_id, const str& direction, c
 // An early dialog that the watcher may pick up.
 static str early_dialog_xml(const account_dialog& d)
 {
-    str call_id = xml_quote_attribute(d.call_id);
-    str from = xml_escape(d.from);
-    str to = xml_escape(d.to);
+    str call_id = xml_document_attribute(d.call_id);
+    str from = xml_document_text(d.from);
+    str to = xml_document_text(d.to);
     return str::format("<dialog id=%s call-id=%s direction=\"recipient\"><state>early</state><remote><identity "
                        "display=\"%s\">%s</identity><target uri=\"%s\"/></remote><local><identity "
                        "display=\"%s\">%s</identity><target uri=\"%s\"/></local></dialog>\r\n",
-                       call_id, call_id, xml_escape(d.from_display), from, from, xml_escape(d.to_display), to, to);
+                       call_id, call_id, xml_document_text(d.from_display), from, from, xml_document_text(d.to_display), to, to);
 }
 
 str dialog_xml(const account_dialog& dialog)
@@ -75,7 +85,7 @@ str make_dialog_info(int version, const str& entity, const str& inner)
     str out = "<?xml version=\"1.0\"?>\r\n<dialog-info xmlns=\"urn:ietf:params:xml:ns:dialog-info\" version=\"";
     out += str(version, 0);
     out += "\" state=\"full\" entity=\"";
-    out += xml_escape(entity);
+    out += xml_document_text(entity);
     out += "\">";
     out += inner;
     out += "</dialog-info>\r\n";

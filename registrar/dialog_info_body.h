@@ -12,6 +12,12 @@
 #include "registrar/dialog_snapshots.h"
 #include "runtime/str.h"
 
+// Text from outside (displays, URIs, Call-IDs, account names) as XML text,
+// or as a double-quoted attribute value: bytes that no XML document may hold
+// become '?', then the markup characters are escaped.
+str xml_document_text(const str& text);
+str xml_document_attribute(const str& text);
+
 // The dialog element of one dialog: "on" confirmed, "hold" confirmed with
 // the parties' rendering off, "pickup" an early dialog whose id and call-id
 // are the Call-ID; empty text for any other state word.

@@ -24,6 +24,7 @@
 #include "standins/web.h"
 #include "standins/webadmin.h"
 
+
 static const str type_pidf = "application/pidf+xml";
 static const str event_xml = "xml";
 static const str type_orvaxml = "application/orvaxml";
@@ -106,7 +107,8 @@ str presence_document(const dialog_snapshot& snapshot, int account_id)
                        "entity='%s'><tuple id='%d'><status><basic>open</basic></status></tuple><dm:person "
                        "id='%d'><rpid:activities><rpid:unknown/></rpid:activities><dm:note>%s</dm:note></dm:person>"
                        "</presence>",
-                       xml_escape(get_account_uri(account_id, 0)), account_id, account_id, xml_escape(note));
+                       xml_document_text(get_account_uri(account_id, 0)), account_id, account_id,
+                       xml_document_text(note));
 }
 
 // Sends the snapshot to every watcher: the PIDF document and the dialog

@@ -18,6 +18,7 @@
 #include "runtime/xml.h"
 #include "standins/registrar.h"
 
+
 static const str type_dialog_list = "multipart/related;boundary=break;type=\"application/dialog-info+xml\"";
 
 void add_list_member(int member_account_id, const str& registration_row, const str& event)
@@ -58,7 +59,7 @@ str build_presence_list(int owner_account_id, int registration_row)
     regidx.delete_rows("reg", row);
     list_members members;
     collect_list_members(get_account_domain(owner_account_id), owner_account_id, members, "presence");
-    str owner = xml_escape(get_account_uri(owner_account_id, 0));
+    str owner = xml_document_text(get_account_uri(owner_account_id, 0));
     str body = str::format("--break\r\nContent-Transfer-Encoding: binary\r\nContent-ID: <%s>\r\nContent-Type: "
                            "application/rlmi+xml;charset=\"UTF-8\"\r\n\r\n<?xml version=\"1.0\" "
                            "encoding=\"UTF-8\"?><list xmlns=\"urn:ietf:params:xml:ns:rlmi\" uri=\"%s\" "
@@ -67,8 +68,8 @@ str build_presence_list(int owner_account_id, int registration_row)
     for (auto& member : members) {
         add_list_member(member.second, row, c_event_presence);
         body += str::format("<resource uri=\"%s\"><name>%s</name></resource>",
-                            xml_escape(get_account_uri(member.second, 0)),
-                            xml_escape(get_account_display_name(member.second)));
+                            xml_document_text(get_account_uri(member.second, 0)),
+                            xml_document_text(get_account_display_name(member.second)));
     }
     body += "</list>\r\n--break--\r\n";
     return body;
@@ -77,7 +78,7 @@ str build_presence_list(int owner_account_id, int registration_row)
 str presence_list_content_type(int owner_account_id)
 {
     return str::format("multipart/related;type=\"application/rlmi+xml\"; start=\"<%s>\"; boundary=\"break\"",
-                       xml_escape(get_account_uri(owner_account_id, 0)));
+                       xml_document_text(get_account_uri(owner_account_id, 0)));
 }
 
 void send_presence_list(int owner_account_id, int registration_row)
@@ -104,11 +105,11 @@ str build_dialog_list(int owner_account_id, int registration_row)
     str body;
     for (auto& member : members) {
         add_list_member(member.second, row, c_event_dialog);
-        str uri = xml_escape(get_account_uri(member.second, 0));
+        str uri = xml_document_text(get_account_uri(member.second, 0));
         body += "--break\r\nContent-Type: application/dialog-info+xml\r\n\r\n";
         str inner = str::format("<dialog><local><identity display=%s>%s</identity><target uri=\"%s\"/></local>"
                                 "</dialog>",
-                                xml_quote_attribute(member_label(member.second)), uri, uri);
+                                xml_document_attribute(member_label(member.second)), uri, uri);
         body += make_dialog_info(next_dialog_version(registration_row), get_account_uri(member.second, 0), inner);
     }
     if (!body.empty())
