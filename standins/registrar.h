@@ -1,12 +1,16 @@
 // standins/registrar.h -- stand-ins for the parts of the application's
-// registration code that later work owns: button profiles, message waiting,
-// feature events and the presence and dialog notifications.
+// registration code that later work owns: button profiles, message waiting
+// and feature events.
 // Owns:    nothing.
 // Lock:    ctrl_run_mutex, held by the callers.
 // Runs on: the application's threads.
 #pragma once
 
+#include "registrar/presence_publishing.h"
 #include "runtime/str.h"
+
+// update_account_blf and free_co_line are real now (the include above): code
+// that still includes this header for them finds them there.
 
 // Deletes the button profile (`button_lists` row) with its `buttons` rows.
 void delete_button_profile(int profile_id);

@@ -84,6 +84,31 @@ TEST_F(resource_lists, the_list_answers_leave_as_one_notify_each_with_their_cont
     EXPECT_NE(sent[1].body.find("version=\"1\" fullState=\"true\">"), std::string::npos);
 }
 
+TEST_F(resource_lists, a_later_call_of_a_member_reaches_the_list_as_one_document_of_that_member)
+{
+    users.set(6, "domain", "2", false, false);
+    users.set(7, "domain", "2", false, false);
+    users.set(8, "domain", "2", false, false);
+    memory_account(13, "extensions", 13, "44");
+    extensions.set(1, "buddies", "4?", false, false);
+    int list = subscription(1, "dialog");
+    registrations.set(list, "dv", "10", false, false);
+    send_dialog_list(1, list);
+    EXPECT_EQ(dv(list), "13") << "42, 43 and 44 took 11, 12 and 13";
+    take_sent();
+    call(1, "alerting", "<sip:43@localhost>", "<sip:15@localhost>", 1);
+    leg(1, 1, 3, "c-1");
+    update_account_blf(3, 0);
+    auto sent = take_sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].call_id, "sub-" + std::to_string(list));
+    EXPECT_EQ(sent[0].content_type, "application/dialog-info+xml");
+    EXPECT_NE(sent[0].body.find("version=\"14\" state=\"full\" entity=\"sip:43@localhost\"><dialog id=\"dummy\" "
+                                "call-id=\"c-1\" direction=\"initiator\"><state>confirmed</state>"),
+              std::string::npos)
+        << sent[0].body;
+}
+
 TEST_F(resource_lists, a_quote_in_a_display_name_escapes_the_whole_label)
 {
     extensions.set(1, "buddies", "42", false, false);
