@@ -194,7 +194,7 @@ TEST_F(dialog_snapshots, other_account_types_show_the_calls_whose_script_they_ru
 TEST_F(dialog_snapshots, broken_parties_and_missing_rows_give_well_formed_bodies)
 {
     const char* parties[] = {"no name-addr at all", "", "\"<&>'\" <sip:&<>@x>", "<", "\"unterminated <sip:1@x>",
-                             "\"a\\\x01\x02" "b\" <sip:1@x>", "\"\xff\xc3(\xed\xa0\x80\" <sip:\x1f@x>"};
+                             "\"a\\\001\002b\" <sip:1@x>", "\"\xff\xc3(\xed\xa0\x80\" <sip:\x1f@x>"};
     for (const char* from : parties) {
         call(1, "alerting", from, from, 1);
         leg(1, 1, 3, "c<&\"'>");

@@ -246,7 +246,7 @@ TEST(xml_write, only_characters_of_xml_survive_valid_chars)
     } cases[] = {
         {"plain <&> text", "plain <&> text", "markup is left to the escaping"},
         {"tab\there\r\n", "tab\there\r\n", "tab, CR and LF are characters"},
-        {std::string("a\x01" "b\x00" "c", 5), "a?b?c", "other control bytes are not"},
+        {std::string("a\001b\000c", 5), "a?b?c", "other control bytes are not"},
         {"\xc3\xa4\xe2\x82\xac\xf0\x9f\x98\x80", "\xc3\xa4\xe2\x82\xac\xf0\x9f\x98\x80", "2, 3, 4 byte forms"},
         {"\xc3", "?", "cut short at the end"},
         {"\xc3x", "?x", "a lead byte without its continuation"},
