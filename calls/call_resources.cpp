@@ -14,6 +14,7 @@
 #include "calls/call_resources.h"
 #include "calls/command_builders.h"
 #include "db/schema.h"
+#include "registrar/presence_publishing.h"
 #include "runtime/files.h"
 #include "runtime/log.h"
 #include "runtime/path_confinement.h"
@@ -21,7 +22,6 @@
 #include "runtime/time.h"
 #include "settings/settings.h"
 #include "sip/name_addr.h"
-#include "standins/registrar.h"
 
 static const str col_domain = "domain";
 static const str col_ext = "ext";

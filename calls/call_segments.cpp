@@ -6,11 +6,11 @@
 #include "calls/call_record_hooks.h"
 #include "calls/call_segments.h"
 #include "db/schema.h"
+#include "registrar/presence_publishing.h"
 #include "runtime/log.h"
 #include "runtime/time.h"
 #include "settings/settings.h"
 #include "standins/distribution.h"
-#include "standins/registrar.h"
 
 const str segment_waiting = "dw";
 const str segment_ringing = "dr";

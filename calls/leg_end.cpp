@@ -8,12 +8,12 @@
 #include "calls/call_segments.h"
 #include "calls/calls.h"
 #include "db/schema.h"
+#include "registrar/presence_publishing.h"
 #include "runtime/protocol_words.h"
 #include "runtime/time.h"
 #include "settings/settings.h"
 #include "standins/apis.h"
 #include "standins/distribution.h"
-#include "standins/registrar.h"
 #include "standins/web.h"
 #include "standins/webcontent.h"
 

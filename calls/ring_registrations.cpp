@@ -8,10 +8,10 @@
 #include "calls/calls.h"
 #include "calls/command_builders.h"
 #include "db/schema.h"
+#include "registrar/presence_publishing.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
 #include "sip/name_addr.h"
-#include "standins/registrar.h"
 
 static const str col_contact = "contact";
 static const str col_callid = "callid";

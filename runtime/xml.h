@@ -64,6 +64,12 @@ str xml_first_element(str& text);
 str xml_unescape(const str& text);
 // ' " & < > replaced by their entities.
 str xml_escape(const str& text);
+// The text with every byte that cannot stand in an XML 1.0 document replaced
+// by '?': control characters other than tab, CR and LF, and bytes outside a
+// well-formed UTF-8 sequence of an XML character (overlong forms,
+// surrogates, U+FFFE, U+FFFF and code points above U+10FFFF included).
+// Text from outside goes through it before it is escaped into a document.
+str xml_valid_chars(const str& text);
 // The value in double quotes with & < > and " always escaped, so any value
 // survives a write and a read byte for byte.
 str xml_quote_attribute(const str& value);

@@ -73,6 +73,52 @@ char decode_at(const char* b, int amp, int end, int* stop)
 
 } // namespace
 
+// The length of the well-formed UTF-8 sequence of an XML character at p
+// (n bytes left, p[0] >= 0x80); 0 when it is none.
+static int valid_sequence_length(const unsigned char* p, int n)
+{
+    int more;
+    unsigned code, lowest;
+    if ((p[0] & 0xE0) == 0xC0)
+        more = 1, code = p[0] & 0x1Fu, lowest = 0x80;
+    else if ((p[0] & 0xF0) == 0xE0)
+        more = 2, code = p[0] & 0x0Fu, lowest = 0x800;
+    else if ((p[0] & 0xF8) == 0xF0)
+        more = 3, code = p[0] & 0x07u, lowest = 0x10000;
+    else
+        return 0;
+    if (more >= n)
+        return 0;
+    for (int k = 1; k <= more; k++) {
+        if ((p[k] & 0xC0) != 0x80)
+            return 0;
+        code = code << 6 | (p[k] & 0x3Fu);
+    }
+    bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+    if (code < lowest || surrogate || code == 0xFFFE || code == 0xFFFF || code > 0x10FFFF)
+        return 0;
+    return more + 1;
+}
+
+str xml_valid_chars(const str& text)
+{
+    const unsigned char* p = text.bytes();
+    int n = text.length();
+    str out;
+    for (int i = 0; i < n;) {
+        unsigned char c = p[i];
+        if (c >= 0x80) {
+            int length = valid_sequence_length(p + i, n - i);
+            out.append(length ? str(p + i, length) : str("?"));
+            i += length ? length : 1;
+            continue;
+        }
+        out.append(c < 0x20 && c != '\t' && c != '\r' && c != '\n' ? '?' : (char)c);
+        i++;
+    }
+    return out;
+}
+
 str xml_escape(const str& text)
 {
     return escape(text, true);

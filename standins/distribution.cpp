@@ -1,9 +1,9 @@
 // standins/distribution.cpp -- call distribution until it lands (see the header).
 #include "standins/distribution.h"
 
-#include "runtime/log.h"
 #include "db/moh_source.h"
 #include "db/schema.h"
+#include "runtime/log.h"
 #include "standins/standin_log.h"
 
 void page_recorded_message(int)
@@ -83,6 +83,13 @@ void acd::on_eof()
 void acd::serve_next_call()
 {
     standin_called("acd::serve_next_call");
+}
+
+str build_acd_call_directory_xml(int, int acd_account_id)
+{
+    return str::format("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<OrvaDirectory><Title>Queue %d</Title>"
+                       "</OrvaDirectory>\r\n",
+                       acd_account_id);
 }
 
 int park_call_standin_answer = 0;

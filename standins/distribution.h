@@ -23,6 +23,10 @@ void acd_agent_logout_all(int account_id);
 // queue of the account's domain in the table `login`.
 void record_agent_login_all(int account_id, const str& reason, const str& action);
 
+// The phone directory document of the calls waiting in the ACD queue
+// (stand-in: a fixed document naming the queue).
+str build_acd_call_directory_xml(int domain_id, int acd_account_id);
+
 // Parks the account's call (its leg) on the orbit named by the text, or on a
 // free one: non-zero when parked. The stand-in records the call with its
 // arguments and answers park_call_standin_answer (0 unless a test sets it).

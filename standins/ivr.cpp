@@ -2,8 +2,12 @@
 // service-flag scripts until they land.
 #include "standins/ivr.h"
 
+#include "accounts/account_fields.h"
+#include "accounts/number_patterns.h"
+#include "accounts/space_words.h"
 #include "calls/call_script_dispatch.h"
 #include "db/schema.h"
+#include "runtime/log.h"
 #include "runtime/time.h"
 #include "settings/settings.h"
 #include "standins/standin_log.h"
@@ -188,4 +192,36 @@ str say_press_keys(const str& key)
 {
     str name = key == str("#") ? str("pound") : key == str("*") ? str("star") : key;
     return str::format("$a/bi_press_%s.wav", name);
+}
+
+std::vector<int> auto_callback_accounts;
+
+str get_service_flag_state(int account_id)
+{
+    if (users.get(account_id, "type") != "srvflags") {
+        if (log_enabled(3, 3))
+            log_message(3, 3, str::format("Account %s is not a service flag", get_account_name(account_id)),
+                        str::null);
+        return "false";
+    }
+    return srvflags.get(users.get(account_id, "id").to_int(), "state") == "true" ? "true" : "false";
+}
+
+bool extension_is_dnd(int account_id, int calling_account_id)
+{
+    if (get_extension_field(account_id, "dnd") != "true")
+        return false;
+    if (calling_account_id == 0)
+        return true;
+    str caller = get_account_name(calling_account_id);
+    for (const str& pattern : space_words(get_extension_field(account_id, "disturb")))
+        if (match_pattern(caller, pattern))
+            return false;
+    return true;
+}
+
+void run_auto_callbacks(int account_id)
+{
+    auto_callback_accounts.push_back(account_id);
+    standin_called("run_auto_callbacks");
 }

@@ -9,6 +9,8 @@
 // Runs on: the HTTP worker.
 #pragma once
 
+#include <vector>
+
 #include "calls/call_script.h"
 #include "calls/event_records.h"
 #include "runtime/str.h"
@@ -74,3 +76,15 @@ int leg_ringing_code(int leg_id);
 str say_digits(const str& text);
 str say_phone_number(const str& number);
 str say_press_keys(const str& key);
+
+// The service flag's state, "true" or "false": the stored `state` text (the
+// clock schedule of flags in mode "clock" is not followed yet); "false" with
+// a log line for an account that is no service flag.
+str get_service_flag_state(int account_id);
+// Whether the extension's `dnd` is "true", unless the calling account (0:
+// none) is admitted by the extension's `disturb` patterns.
+bool extension_is_dnd(int account_id, int calling_account_id);
+// Starts the camp-on and automatic callbacks waiting for the account to be
+// free (stand-in: records the account in auto_callback_accounts and logs).
+void run_auto_callbacks(int account_id);
+extern std::vector<int> auto_callback_accounts;

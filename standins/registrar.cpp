@@ -29,23 +29,18 @@ void refresh_profile_buttons(int)
     standin_called("refresh_profile_buttons");
 }
 
-void send_dialog_list(int, int)
+int account_button_profile(int account_id)
 {
-    standin_called("send_dialog_list");
+    int profile = button_lists.find_row("user", str(account_id, 0));
+    if (profile != 0)
+        return profile;
+    str stored = extensions.get(users.get(account_id, "id").to_int(), "profile");
+    return stored.is_number() ? stored.to_int() : 0;
 }
 
-void update_account_blf(int, int)
+void push_button_state(int, bool)
 {
-}
-
-void send_presence_list(int, int)
-{
-    standin_called("send_presence_list");
-}
-
-void update_subscription_blf(int, int)
-{
-    standin_called("update_subscription_blf");
+    standin_called("push_button_state");
 }
 
 void send_registration_buttons(int)

@@ -264,3 +264,10 @@ void post_state_change(int, int, const str&, const str&)
 {
     standin_called("post_state_change");
 }
+
+int call_state_token = 0;
+
+void post_call_state_change()
+{
+    call_state_token++;
+}

@@ -99,3 +99,8 @@ struct http_session {
 // Wakes the web sessions waiting for state changes of the account's domain
 // (stand-in: logs only).
 void post_state_change(int account_id, int domain_id, const str& xml, const str& kind);
+
+// Advances the call-state token and wakes the web requests that wait for a
+// change of call states (stand-in: the token only).
+void post_call_state_change();
+extern int call_state_token;

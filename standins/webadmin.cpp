@@ -2,6 +2,7 @@
 // lands.
 #include "standins/webadmin.h"
 
+#include "accounts/caller_identity.h"
 #include "db/schema.h"
 #include "sip/name_addr.h"
 #include "standins/standin_log.h"
@@ -29,4 +30,12 @@ str format_party_address(const str& party, int domain_id)
         uri.host().equals_nocase(domain_name))
         return uri.user();
     return str::format("%s@%s", uri.user(), domain_name);
+}
+
+str format_party_display(const str& party, int, bool)
+{
+    name_addr parsed(party);
+    str number = parsed.uri().user();
+    str display = parsed.display_name();
+    return display.empty() ? number : format_name_with_detail(display, number);
 }

@@ -17,3 +17,8 @@ void delete_dial_plan(int plan_id);
 // to the domain; otherwise the user and the domain's name as "user@domain"
 // (stand-in: the user as it stands, no dialable form).
 str format_party_address(const str& party, int domain_id);
+
+// The display text of a call party (a name-addr text): its display name and
+// its number as "%s (%s)", the number alone without a display name (stand-in:
+// the number as it stands in the URI, not in the domain's grouping).
+str format_party_display(const str& party, int domain_id, bool extra);

@@ -238,4 +238,27 @@ TEST(xml_write, any_value_survives_write_and_read)
     }
 }
 
+TEST(xml_write, only_characters_of_xml_survive_valid_chars)
+{
+    struct valid_case {
+        std::string in, out;
+        const char* why;
+    } cases[] = {
+        {"plain <&> text", "plain <&> text", "markup is left to the escaping"},
+        {"tab\there\r\n", "tab\there\r\n", "tab, CR and LF are characters"},
+        {std::string("a\001b\000c", 5), "a?b?c", "other control bytes are not"},
+        {"\xc3\xa4\xe2\x82\xac\xf0\x9f\x98\x80", "\xc3\xa4\xe2\x82\xac\xf0\x9f\x98\x80", "2, 3, 4 byte forms"},
+        {"\xc3", "?", "cut short at the end"},
+        {"\xc3x", "?x", "a lead byte without its continuation"},
+        {"\x80", "?", "a lone continuation byte"},
+        {"\xc0\xaf", "??", "an overlong form"},
+        {"\xed\xa0\x80", "???", "a surrogate"},
+        {"\xef\xbf\xbe", "???", "U+FFFE"},
+        {"\xf4\x90\x80\x80", "????", "above U+10FFFF"},
+        {"\xf8\x88\x80\x80\x80", "?????", "five-byte forms"},
+    };
+    for (const valid_case& c : cases)
+        EXPECT_EQ(s(xml_valid_chars(str(c.in.data(), (int)c.in.size()))), c.out) << c.why;
+}
+
 } // namespace

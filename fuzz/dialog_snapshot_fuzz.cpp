@@ -1,0 +1,146 @@
+// libFuzzer target: arbitrary call tables (call objects with any state,
+// type, parties and script account; legs with any call object, extension and
+// Call-ID; a CO line held by any leg) read into the dialog snapshot of every
+// account type, rendered as dialog elements and presence notes. Every
+// document must be well-formed XML (libxml2, an independent parser, linked
+// into this program only).
+#include <unistd.h>
+
+#include <libxml/parser.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "accounts/alias_index.h"
+#include "db/schema.h"
+#include "db/schema_load.h"
+#include "fuzz/fuzz_check.h"
+#include "registrar/dialog_info_body.h"
+#include "registrar/dialog_snapshots.h"
+#include "registrar/presence_publishing.h"
+
+namespace {
+
+std::string scratch;
+
+void remove_scratch_directory()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch, ignored);
+}
+
+void set_cells(table& t, int row, std::initializer_list<std::pair<const char*, const char*>> cells)
+{
+    for (auto& cell : cells)
+        t.set(row, cell.first, cell.second, false, false);
+}
+
+void account(int id, const char* type, const char* name)
+{
+    str n(id, 0);
+    set_cells(users, id, {{"domain", "1"}, {"type", type}, {"id", "1"}});
+    users.set(id, "alias", n, false, false);
+    set_cells(user_alias, id, {{"domain", "1"}, {"name", name}});
+    user_alias.set(id, "user", n, false, false);
+}
+
+void enter_scratch_directory()
+{
+    if (!scratch.empty())
+        return;
+    char name[] = "/tmp/pbx-dialog-snapshot-fuzz-XXXXXX";
+    fuzz_check(mkdtemp(name) != nullptr && chdir(name) == 0);
+    scratch = name;
+    atexit(remove_scratch_directory);
+    load_table_schema();
+    set_cells(domains, 1, {{"name", "localhost"}});
+    set_cells(domain_alias, 1, {{"domain", "1"}, {"name", "localhost"}});
+    account(1, "extensions", "41");
+    account(2, "extensions", "42");
+    account(3, "colines", "line");
+    account(4, "srvflags", "flag");
+    account(5, "acds", "queue");
+    account(6, "hunts", "sales");
+    account(7, "nonsense", "odd");
+    set_cells(extensions, 1, {{"dnd", "true"}});
+    rebuild_all_domain_indexes();
+    xmlInitParser();
+}
+
+// The input, read as fields separated by '|'.
+struct field_reader {
+    const char* p;
+    const char* end;
+    bool more() const { return p < end; }
+    str next()
+    {
+        const char* start = p;
+        while (p < end && *p != '|')
+            p++;
+        str out(start, (int)(p - start));
+        if (p < end)
+            p++;
+        return out;
+    }
+    // A small number from the next field's first byte.
+    int number(int range)
+    {
+        str f = next();
+        return f.empty() ? 0 : f.at(0) % range;
+    }
+};
+
+const char* const states[] = {"idle", "alerting", "ringback", "connected", "onhold", "holding", "", "other"};
+const char* const types[] = {"acd", "extcall", "hunt", "", "attendant"};
+
+bool well_formed(const str& document)
+{
+    xmlDocPtr doc = xmlReadMemory(document.data(), document.length(), "fuzz.xml", nullptr,
+                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (doc == nullptr)
+        return false;
+    xmlFreeDoc(doc);
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    enter_scratch_directory();
+    cobjs.clear();
+    legs.clear();
+    field_reader in{(const char*)data, (const char*)data + size};
+    int call_objects = 1 + in.number(4);
+    for (int i = 0; i < call_objects && in.more(); i++) {
+        int row = cobjs.new_row(false);
+        cobjs.set(row, "state", states[in.number(8)], false, false);
+        cobjs.set(row, "type", types[in.number(5)], false, false);
+        cobjs.set(row, "iu", str(in.number(8), 0), false, false);
+        cobjs.set(row, "is", in.number(2) ? "connected" : "", false, false);
+        cobjs.set(row, "leg", str(in.number(6), 0), false, false);
+        cobjs.set(row, "from", in.next(), false, false);
+        cobjs.set(row, "to", in.next(), false, false);
+    }
+    while (in.more() && legs.row_count() < 6) {
+        int row = legs.new_row(false);
+        legs.set(row, "ref", str(in.number(6), 0), false, false);
+        legs.set(row, "ext", str(in.number(4), 0), false, false);
+        legs.set(row, "cid", in.next(), false, false);
+    }
+    colines.set(1, "leg", str(in.number(7), 0), false, false);
+    srvflags.set(1, "state", in.number(2) ? "true" : "false", false, false);
+    for (int account_id = 1; account_id <= 8; account_id++) {
+        dialog_snapshot snapshot;
+        collect_account_dialogs(snapshot, account_id);
+        str inner;
+        for (const account_dialog& d : snapshot)
+            inner += dialog_xml(d);
+        fuzz_check(well_formed(make_dialog_info(1, str("sip:x@localhost"), inner)));
+        fuzz_check(well_formed(presence_document(snapshot, account_id)));
+    }
+    return 0;
+}

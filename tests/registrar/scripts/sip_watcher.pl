@@ -1,0 +1,88 @@
+#!/usr/bin/perl
+# A phone that watches an account, played with Net::SIP's messages over a
+# plain UDP socket: SUBSCRIBE (answering a Digest challenge), then every
+# NOTIFY is answered 200 and written to the output folder as notify-<n>.txt
+# (its headers Content-Type, Event, Subscription-State, a blank line, the
+# body). The final answer to the SUBSCRIBE goes to answer.txt with its
+# Require header. Stops after the given number of NOTIFYs or seconds.
+#
+# sip_watcher.pl local_port server_port user password target event
+#                user_agent supported notifies seconds folder
+use strict;
+use warnings;
+use IO::Socket::INET;
+use Net::SIP::Request;
+use Net::SIP::Response;
+use Net::SIP::Packet;
+
+my ($local_port, $server_port, $user, $password, $target, $event, $agent, $supported, $wanted, $seconds,
+    $folder) = @ARGV;
+die "usage\n" unless defined $folder;
+
+my $socket = IO::Socket::INET->new(Proto => 'udp', LocalAddr => '127.0.0.1', LocalPort => $local_port,
+                                   PeerAddr => '127.0.0.1', PeerPort => $server_port) or die "socket: $!\n";
+my $tag = sprintf('w%08x', int(rand(2**32)));
+my $call_id = sprintf('watch-%08x@127.0.0.1', int(rand(2**32)));
+my $cseq = 1;
+
+sub subscribe_request {
+    my %header = (
+        via => sprintf('SIP/2.0/UDP 127.0.0.1:%d;branch=z9hG4bK%08x;rport', $local_port, int(rand(2**32))),
+        from => "<sip:$user\@localhost>;tag=$tag",
+        to => "<sip:$target\@localhost>",
+        'call-id' => $call_id,
+        cseq => "$cseq SUBSCRIBE",
+        contact => "<sip:$user\@127.0.0.1:$local_port>",
+        'max-forwards' => 70,
+        event => $event,
+        expires => 300,
+        'user-agent' => $agent,
+    );
+    $header{supported} = $supported if $supported ne '';
+    return Net::SIP::Request->new('SUBSCRIBE', "sip:$target\@localhost", \%header, '');
+}
+
+sub write_file {
+    my ($name, $text) = @_;
+    open(my $out, '>', "$folder/$name") or die "$name: $!\n";
+    binmode $out;
+    print $out $text;
+    close $out;
+}
+
+my $request = subscribe_request();
+$socket->send($request->as_string);
+my $deadline = time() + $seconds;
+my $notifies = 0;
+my $answered = 0;
+while (time() < $deadline && $notifies < $wanted) {
+    my $ready = '';
+    vec($ready, fileno($socket), 1) = 1;
+    next unless select(my $r = $ready, undef, undef, 0.2);
+    my $data;
+    defined $socket->recv($data, 65535) or next;
+    my $packet = eval { Net::SIP::Packet->new($data) } or next;
+    if ($packet->is_response) {
+        next if $packet->cseq !~ /SUBSCRIBE/ || $packet->code < 200;
+        if (($packet->code == 401 || $packet->code == 407) && $cseq == 1) {
+            $cseq++;
+            my $next = subscribe_request();
+            $next->authorize($packet, [$user, $password]);
+            $socket->send($next->as_string);
+            next;
+        }
+        my $require = join(',', $packet->get_header('require'));
+        write_file('answer.txt', $packet->code . "\nRequire: $require\n");
+        $answered = 1;
+        next;
+    }
+    next unless $packet->method eq 'NOTIFY';
+    $socket->send($packet->create_response(200, 'OK')->as_string);
+    $notifies++;
+    my $text = 'Content-Type: ' . ($packet->get_header('content-type') // '') . "\n"
+        . 'Event: ' . ($packet->get_header('event') // '') . "\n"
+        . 'Subscription-State: ' . ($packet->get_header('subscription-state') // '') . "\n\n"
+        . ($packet->as_parts)[3];
+    write_file("notify-$notifies.txt", $text);
+}
+exit($answered ? 0 : 1);
