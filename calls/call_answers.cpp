@@ -14,6 +14,7 @@
 #include "calls/leg_states.h"
 #include "calls/prepaid_charging.h"
 #include "db/schema.h"
+#include "registrar/presence_publishing.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
 #include "runtime/time.h"

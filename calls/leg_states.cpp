@@ -4,6 +4,7 @@
 
 #include "accounts/account_fields.h"
 #include "db/schema.h"
+#include "registrar/presence_publishing.h"
 #include "runtime/protocol_words.h"
 #include "runtime/time.h"
 #include "settings/settings.h"

@@ -3,6 +3,7 @@
 #include "standins/registrar.h"
 
 #include "db/schema.h"
+#include "registrar/presence_publishing.h"
 #include "runtime/log.h"
 #include "standins/standin_log.h"
 #include "runtime/time.h"
