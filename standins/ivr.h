@@ -8,3 +8,10 @@
 
 // Seconds until the next update is due.
 int update_service_flags();
+
+#include "runtime/str.h"
+
+// The state of a service-flag account: its `srvflags` row's `state` column
+// (stand-in: read as it stands; the real one follows the flag's schedule);
+// empty for an account that is no service flag.
+str get_service_flag_state(int account_id);

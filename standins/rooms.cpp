@@ -4,6 +4,7 @@
 
 #include "accounts/recording_files.h"
 #include "db/schema.h"
+#include "runtime/files.h"
 
 str recorded_name_file(int account_id)
 {
@@ -21,4 +22,9 @@ void delete_scheduled_conference(int schedule_id)
     if (!pin.empty())
         remove_recording_file(str::format("recordings/conference%s.wav", pin));
     schedules.delete_row(schedule_id);
+}
+
+void set_call_diversion(int call_object, int account_id, const str& reason)
+{
+    append_file(str::format("diversion\t%d\t%d\t%s\n", call_object, account_id, reason), "rooms-standin.txt");
 }

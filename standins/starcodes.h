@@ -20,3 +20,8 @@ void add_scheduled_call(const str& time, int account_id, const str& first, const
 // Removes the account's scheduled calls whose first number is that text
 // (stand-in: logs only).
 void remove_scheduled_call(int account_id, const str& first);
+
+// Whether the acting account's permission column (a list of patterns of
+// account names, "*" all) admits the target account; an empty column gives
+// default_result.
+bool extension_permits(int acting_account, int target_account, const str& column, bool default_result);

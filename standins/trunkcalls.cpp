@@ -86,3 +86,9 @@ void write_leg_cdr(int, int)
 {
     standin_called("write_leg_cdr");
 }
+
+int start_outbound_call(int, int, int, const str&, const str&, int)
+{
+    standin_called("start_outbound_call");
+    return 1;
+}
