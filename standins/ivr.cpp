@@ -2,8 +2,8 @@
 // service-flag scripts until they land.
 #include "standins/ivr.h"
 
-#include "calls/call_script_dispatch.h"
 #include "db/schema.h"
+#include "ivr/attendant_state.h"
 #include "runtime/time.h"
 #include "standins/standin_log.h"
 
@@ -64,10 +64,9 @@ void attendant::on_timeout(const str&, const str&)
     standin_called("attendant::on_timeout");
 }
 
-bool attendant::on_hold(bool)
+bool attendant::on_hold(bool primary)
 {
-    standin_called("attendant::on_hold");
-    return true;
+    return attendant_state(call_object, 0).on_hold(primary);
 }
 
 void attendant::on_eof()
@@ -117,12 +116,7 @@ void srvflag::on_eof()
 
 bool handle_mailbox_symbol_eof(int leg)
 {
-    standin_called("handle_mailbox_symbol_eof");
-    if (legs.get(leg, "symbol").field(1, ' ') != "mailbox")
-        return false;
-    int call_object = legs.get(leg, "ref").to_int();
-    script_timer(call_object, "mailbox", str(), leg);
-    return true;
+    return attendant_mailbox_symbol_eof(leg);
 }
 
 str get_service_flag_state(int account_id)

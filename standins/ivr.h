@@ -32,7 +32,7 @@ public:
     void on_dtmf(const str& key);
     void on_leg_dtmf(const str& call_id, const str& key);
     void on_timeout(const str& first, const str& second);
-    // True while the script's state word is "connected" (stand-in: true).
+    // True while the script's state word is "connected" (ivr/attendant_state).
     bool on_hold(bool primary);
     void on_eof();
     // A leg other than the primary one (its bus Call-ID) ended a playback.
@@ -62,8 +62,6 @@ public:
 // script then gets a timeout named "mailbox", and the end of playback that
 // brought the leg here is consumed.
 bool handle_mailbox_symbol_eof(int leg);
-
-#include "runtime/str.h"
 
 // The state of a service-flag account: its `srvflags` row's `state` column
 // (stand-in: read as it stands; the real one follows the flag's schedule);

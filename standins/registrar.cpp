@@ -57,3 +57,10 @@ void send_registration_buttons(int)
 {
     standin_called("send_registration_buttons");
 }
+
+void set_call_type(int call_object, int account_id, const str& type)
+{
+    standin_called("set_call_type");
+    cobjs.set(call_object, "type", type, false, false);
+    cobjs.set(call_object, "iu", str(account_id, 0), true, true);
+}

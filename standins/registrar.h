@@ -35,3 +35,8 @@ void notify_account_subscribers(int account_id, int registration_row, const str&
 // that its state may have changed (0: every registration). Does nothing until
 // presence publishing lands: it runs after every change of a call.
 void update_account_blf(int account_id, int registration_row);
+
+// Gives the call object its script type and the account that runs it
+// (`cobjs` `type` and `iu`), and updates the busy lamps of the old and the new
+// account (stand-in: the two columns only, written at once).
+void set_call_type(int call_object, int account_id, const str& type);
