@@ -2,8 +2,8 @@
 // service-flag scripts until they land.
 #include "standins/ivr.h"
 
+#include "calls/call_script_dispatch.h"
 #include "db/schema.h"
-#include "ivr/attendant_state.h"
 #include "runtime/time.h"
 #include "standins/standin_log.h"
 
@@ -64,9 +64,10 @@ void attendant::on_timeout(const str&, const str&)
     standin_called("attendant::on_timeout");
 }
 
-bool attendant::on_hold(bool primary)
+bool attendant::on_hold(bool)
 {
-    return attendant_state(call_object, 0).on_hold(primary);
+    standin_called("attendant::on_hold");
+    return true;
 }
 
 void attendant::on_eof()
@@ -116,7 +117,12 @@ void srvflag::on_eof()
 
 bool handle_mailbox_symbol_eof(int leg)
 {
-    return attendant_mailbox_symbol_eof(leg);
+    standin_called("handle_mailbox_symbol_eof");
+    if (legs.get(leg, "symbol").field(1, ' ') != "mailbox")
+        return false;
+    int call_object = legs.get(leg, "ref").to_int();
+    script_timer(call_object, "mailbox", str(), leg);
+    return true;
 }
 
 str get_service_flag_state(int account_id)

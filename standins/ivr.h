@@ -32,7 +32,7 @@ public:
     void on_dtmf(const str& key);
     void on_leg_dtmf(const str& call_id, const str& key);
     void on_timeout(const str& first, const str& second);
-    // True while the script's state word is "connected" (ivr/attendant_state).
+    // True while the script's state word is "connected" (stand-in: true).
     bool on_hold(bool primary);
     void on_eof();
     // A leg other than the primary one (its bus Call-ID) ended a playback.

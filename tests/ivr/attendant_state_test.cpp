@@ -1,19 +1,17 @@
 // The attendant's call state: its script columns read into fields and
-// written back only when their text changed (one commit, none for a detached
-// object), the prompts it plays with the state's SIP code, its timers, the
-// hold query through the call-script dispatch, and the end of playback that
-// a mailbox mark turns into a "mailbox" timeout.
+// written back only when their text changed (nothing for a detached object),
+// the prompts it plays with the state's SIP code, its timers, the hold query,
+// and the end of playback that a mailbox mark turns into a "mailbox" timeout
+// for the timeout dispatcher.
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "calls/call_script_dispatch.h"
 #include "calls/call_script_types.h"
 #include "calls/command_builders.h"
 #include "ivr/attendant_state.h"
 #include "ivr_fixture.h"
 #include "standins/calls_events.h"
-#include "standins/ivr.h"
 
 namespace attendant_state_test {
 
@@ -127,8 +125,9 @@ TEST_F(attendant_call, hold_is_honoured_only_when_connected)
     for (const char* word : states) {
         cobjs.set(call, "is", word, false, false);
         bool connected = std::string(word) == "connected";
-        EXPECT_EQ(script_hold_query(call, true), connected) << word;
-        EXPECT_EQ(script_hold_query(call, false), connected) << word;
+        attendant_state s(call, 0);
+        EXPECT_EQ(s.on_hold(true), connected) << word;
+        EXPECT_EQ(s.on_hold(false), connected) << word;
     }
 }
 
@@ -254,10 +253,10 @@ TEST_F(attendant_call, a_mailbox_mark_turns_the_end_of_playback_into_a_timeout)
     legs.set(other, "id", "called-leg", false, false);
     legs.set(other, "ref", str(call, 0), false, false);
     legs.set(other, "symbol", "mailbox", false, false);
-    EXPECT_FALSE(handle_mailbox_symbol_eof(other));
+    EXPECT_FALSE(attendant_mailbox_symbol_eof(other));
     EXPECT_TRUE(tapped.empty());
     legs.set(other, "symbol", "x mailbox", false, false);
-    EXPECT_TRUE(handle_mailbox_symbol_eof(other));
+    EXPECT_TRUE(attendant_mailbox_symbol_eof(other));
     ASSERT_EQ(tapped.size(), 1u);
     EXPECT_NE(tapped[0].find("DialogTimoutReport"), std::string::npos) << tapped[0];
     EXPECT_NE(tapped[0].find("caller-leg"), std::string::npos) << tapped[0];
