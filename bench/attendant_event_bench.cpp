@@ -1,13 +1,14 @@
 // One attendant event as a dispatcher runs it: the call's state built from
 // its `cobjs` row, one operation (a prompt with the state's SIP code, which
 // queues a SetDialogState for the core), and the write-back of the changed
-// columns, per second. The counter "share_of_1ms" is the time of one event
-// as a share of the 1 ms that setting up a call may take on the application
-// side.
+// columns, per second, with its CPU time. The counter "share_of_1ms" is the
+// wall time of one event as a share of the 1 ms that setting up a call may
+// take on the application side (0.01 is 1 %).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "corebus/corebus.h"
@@ -37,6 +38,7 @@ void BM_attendant_event_play_and_write_back(benchmark::State& state)
     cobjs.set(call, "type", "attendant", false, false);
     cobjs.set(call, "i1", "11 123", false, false);
     int n = 0;
+    auto started = std::chrono::steady_clock::now();
     for (auto _ : state) {
         attendant_state s(call, 0);
         // Alternate the state so that every event writes one column back.
@@ -48,9 +50,11 @@ void BM_attendant_event_play_and_write_back(benchmark::State& state)
             srv_queue_mutex.unlock();
         }
     }
+    double ns = (double)std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() -
+                                                                             started).count();
     state.SetItemsProcessed(state.iterations());
-    state.counters["share_of_1ms"] =
-        benchmark::Counter((double)state.iterations() / 1000.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    if (state.iterations() > 0)
+        state.counters["share_of_1ms"] = ns / (double)state.iterations() / 1e6;
     srv_queue_mutex.lock();
     srv_queue.clear();
     srv_queue_mutex.unlock();
