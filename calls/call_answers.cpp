@@ -10,6 +10,7 @@
 #include "calls/calls.h"
 #include "calls/command_builders.h"
 #include "calls/dialled_strings.h"
+#include "calls/ivr_hooks.h"
 #include "calls/leg_event_dispatch.h"
 #include "calls/leg_states.h"
 #include "calls/prepaid_charging.h"
@@ -74,7 +75,7 @@ void stop_caller_music(const str& primary_id)
 
 void relay_ringing(const answer_context& c)
 {
-    int code = leg_ringing_code(c.primary);
+    int code = ivr_calls.leg_ringing_code ? ivr_calls.leg_ringing_code(c.primary) : 183;
     sns_set_dialog_state(c.primary, c.primary_id, ringback_tone, true, false, false, str(), true, code,
                          code == 180 ? reason_ringing : reason_session_progress, str(), false);
 }
@@ -100,10 +101,10 @@ str caller_name_prompt(const answer_context& c)
     if (extension != 0) {
         if (get_extension_field(extension, col_name_use).equals_nocase(word_true))
             return recorded_name_file(extension);
-        return say_digits(get_account_name(extension));
+        return ivr_calls.say_digits ? ivr_calls.say_digits(get_account_name(extension)) : str();
     }
     name_addr from(cobjs.get(c.call, col_from));
-    return say_phone_number(from.uri().user());
+    return ivr_calls.say_phone_number ? ivr_calls.say_phone_number(from.uri().user()) : str();
 }
 
 void ask_confirmation_key(const answer_context& c, const str& call_id, const str& key)
@@ -113,7 +114,8 @@ void ask_confirmation_key(const answer_context& c, const str& call_id, const str
     // An empty piece (a caller without name or number) is left out: an empty
     // word would end the list before the key is announced.
     str prompts = "space10";
-    for (const str& piece : {caller_name_prompt(c), trying_to_reach, say_press_keys(key), str("space20")})
+    str press = ivr_calls.say_press_keys ? ivr_calls.say_press_keys(key, str()) : str();
+    for (const str& piece : {caller_name_prompt(c), trying_to_reach, press, str("space20")})
         if (!piece.empty())
             prompts += str::format(" %s", piece);
     sns_set_dialog_state(c.leg, call_id, resolve_audio_file(c.primary_id, prompts), true, false, false, str(), true,

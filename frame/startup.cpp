@@ -42,6 +42,7 @@
 #include "standins/starcodes.h"
 #include "standins/trunkcalls.h"
 #include "standins/web.h"
+#include "ivr/ivr_services.h"
 #include "trunkcalls/trunkcalls.h"
 #include "frame/process.h"
 #include "frame/router_wiring.h"
@@ -278,6 +279,7 @@ void pbx_main(int argc, char** argv)
     digest_answer_calls.store_for_port = call_port_store_answer_state;
     wire_request_router();
     start_call_records();
+    start_ivr_services();
     wire_configuration_archives();
     corebus_start(tiller_soap);
     start_process(cl);

@@ -98,7 +98,8 @@ str presence_document(const dialog_snapshot& snapshot, int account_id)
         note += "/";
         note += format_party_display(party_text(d.to, d.to_display), domain, false);
     }
-    if (is_extension_account(account_id) && extension_is_dnd(account_id, 0))
+    // Do-not-disturb as anyone sees it: the column alone, no caller's exception.
+    if (is_extension_account(account_id) && get_extension_field(account_id, "dnd") == "true")
         note += " (DND)";
     note = note.trim(str::lws);
     return str::format("<?xml version='1.0' encoding='UTF-8'?><presence xmlns='urn:ietf:params:xml:ns:pidf' "

@@ -64,3 +64,9 @@ void send_extension_status_email(int account_id)
     standin_called("send_extension_status_email");
     record_email(0, str::format("account:%d", account_id), "status", str());
 }
+
+void send_missed_call_email(int account_id, int call_object)
+{
+    standin_called("send_missed_call_email");
+    record_email(0, str::format("account:%d", account_id), "missed", str::format("call:%d", call_object));
+}

@@ -24,3 +24,7 @@ void record_registration_usage(const walltime& time, int total, int count);
 // The extension's status email when it asks for one: recorded with setting
 // 0, "account:<id>" as the recipient and the subject "status".
 void send_extension_status_email(int account_id);
+
+// The missed-call report of a call to the account (stand-in: records
+// "missed" with the account and the call object in email-standin.txt).
+void send_missed_call_email(int account_id, int call_object);

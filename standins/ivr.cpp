@@ -130,70 +130,6 @@ bool handle_mailbox_symbol_eof(int leg)
     return true;
 }
 
-namespace {
-
-const str ivr_word_true = "true";
-
-bool ivr_is_true(const str& value)
-{
-    return value.equals_nocase(ivr_word_true);
-}
-
-str ivr_key_name(char c)
-{
-    switch (c) {
-    case '*':
-        return "star";
-    case '#':
-        return "pound";
-    case '+':
-        return "plus";
-    case '-':
-        return "minus";
-    case '.':
-        return "dot";
-    default:
-        return c >= '0' && c <= '9' ? str(c - '0', 0) : str();
-    }
-}
-
-}  // namespace
-
-int leg_ringing_code(int leg_id)
-{
-    str trunk = legs.get(leg_id, "trunk");
-    if (!trunk.empty())
-        return ivr_is_true(trunks.get(trunk.to_int(), "ring180")) ? 180 : 183;
-    if (legs.get(leg_id, "ext").to_int() != 0)
-        return ivr_is_true(get_setting(setting_ring180)) ? 180 : 183;
-    return 183;
-}
-
-str say_digits(const str& text)
-{
-    str list;
-    for (int i = 0; i < text.length(); i++) {
-        str name = ivr_key_name((char)text.at(i));
-        if (name.empty())
-            continue;
-        if (!list.empty())
-            list += " ";
-        list += str::format("$a/bi_%s.wav", name);
-    }
-    return list;
-}
-
-str say_phone_number(const str& number)
-{
-    return say_digits(number);
-}
-
-str say_press_keys(const str& key)
-{
-    str name = key == str("#") ? str("pound") : key == str("*") ? str("star") : key;
-    return str::format("$a/bi_press_%s.wav", name);
-}
-
 std::vector<int> auto_callback_accounts;
 
 str get_service_flag_state(int account_id)
@@ -205,19 +141,6 @@ str get_service_flag_state(int account_id)
         return "false";
     }
     return srvflags.get(users.get(account_id, "id").to_int(), "state") == "true" ? "true" : "false";
-}
-
-bool extension_is_dnd(int account_id, int calling_account_id)
-{
-    if (get_extension_field(account_id, "dnd") != "true")
-        return false;
-    if (calling_account_id == 0)
-        return true;
-    str caller = get_account_name(calling_account_id);
-    for (const str& pattern : space_words(get_extension_field(account_id, "disturb")))
-        if (match_pattern(caller, pattern))
-            return false;
-    return true;
 }
 
 void run_auto_callbacks(int account_id)

@@ -66,24 +66,10 @@ public:
 // brought the leg here is consumed.
 bool handle_mailbox_symbol_eof(int leg);
 
-// The code that relays a leg's ringing: 180 for a trunk leg whose trunk's
-// `ring180` is "true", or an extension leg while the setting ring180 is
-// "true" (any case); else 183.
-int leg_ringing_code(int leg_id);
-// Prompt lists in the call's audio language ("$a/" words) until the prompt
-// pieces land: the text's dial characters one by one; a phone number the
-// same way (no grouping yet); "press" and the key.
-str say_digits(const str& text);
-str say_phone_number(const str& number);
-str say_press_keys(const str& key);
-
 // The service flag's state, "true" or "false": the stored `state` text (the
 // clock schedule of flags in mode "clock" is not followed yet); "false" with
 // a log line for an account that is no service flag.
 str get_service_flag_state(int account_id);
-// Whether the extension's `dnd` is "true", unless the calling account (0:
-// none) is admitted by the extension's `disturb` patterns.
-bool extension_is_dnd(int account_id, int calling_account_id);
 // Starts the camp-on and automatic callbacks waiting for the account to be
 // free (stand-in: records the account in auto_callback_accounts and logs).
 void run_auto_callbacks(int account_id);

@@ -4,6 +4,7 @@
 
 #include "accounts/recording_files.h"
 #include "db/schema.h"
+#include "runtime/files.h"
 #include "runtime/time.h"
 #include "standins/standin_log.h"
 
@@ -84,4 +85,9 @@ void mailbox::on_timeout(const str&, const str&)
 void mailbox::on_eof()
 {
     standin_called("mailbox::on_eof");
+}
+
+void set_call_diversion(int call_object, int account_id, const str& reason)
+{
+    append_file(str::format("diversion\t%d\t%d\t%s\n", call_object, account_id, reason), "rooms-standin.txt");
 }

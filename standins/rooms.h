@@ -44,3 +44,10 @@ public:
     void on_timeout(const str& first, const str& second);
     void on_eof();
 };
+
+
+// Notes on the call object why the call went to the account's mailbox
+// (reason "deflection", "unconditional", "user-busy", "no-answer",
+// "unavailable"). Stand-in: appends "call<TAB>account<TAB>reason" to
+// rooms-standin.txt of the working directory.
+void set_call_diversion(int call_object, int account_id, const str& reason);

@@ -1,6 +1,8 @@
 // standins/starcodes.cpp -- scheduled calls until the caller scripts land.
 #include "standins/starcodes.h"
 
+#include "accounts/account_fields.h"
+#include "accounts/number_patterns.h"
 #include "standins/standin_log.h"
 
 void run_scheduled_calls()
@@ -78,4 +80,32 @@ bool caller::on_hold(bool)
 void caller::on_eof()
 {
     standin_called("caller::on_eof");
+}
+
+// One entry of a permission list against the target's number.
+static bool permission_entry_admits(const str& entry, const str& number)
+{
+    if (entry == "*")
+        return true;
+    int dash = entry.find(str("-"));
+    if (dash > 0 && entry.left(dash).is_number() && entry.substr(dash + 1).is_number() && number.is_number()) {
+        int n = number.to_int();
+        return n >= entry.left(dash).to_int() && n <= entry.substr(dash + 1).to_int();
+    }
+    return match_pattern(number, entry);
+}
+
+bool extension_permits(int acting_account, int target_account, const str& column, bool default_result)
+{
+    str list = get_extension_field(acting_account, column);
+    if (list.trim(str(" \t")).empty())
+        return default_result;
+    str number = get_account_name(target_account);
+    for (int i = 0;; i++) {
+        str entry = list.field(i, ' ');
+        if (entry.empty())
+            return false;
+        if (permission_entry_admits(entry, number))
+            return true;
+    }
 }

@@ -48,3 +48,8 @@ public:
     bool on_hold(bool primary);
     void on_eof();
 };
+
+// Whether the acting account's permission column (a list of patterns of
+// account names, "*" all) admits the target account; an empty column gives
+// default_result.
+bool extension_permits(int acting_account, int target_account, const str& column, bool default_result);

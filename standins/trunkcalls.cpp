@@ -159,3 +159,9 @@ bool extcall::is_connected(bool)
     standin_called("extcall::is_connected");
     return true;
 }
+
+int start_outbound_call(int, int, int, const str&, const str&, int)
+{
+    standin_called("start_outbound_call");
+    return 1;
+}

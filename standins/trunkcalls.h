@@ -70,3 +70,10 @@ public:
     // True while the script's state word is "connected" (stand-in: true).
     bool is_connected(bool primary);
 };
+
+// Places a new outgoing leg of the call object to number through the dial
+// plan of the account, from dial-plan position start_position on: 0 a leg
+// was placed, 1 no route, 2 no rate, 3 no credit, 4 no free line or
+// registration, 5 handed to another script. Stand-in: logs, 1.
+int start_outbound_call(int call_object, int leg_id, int account_id, const str& number, const str& coline,
+                        int start_position);

@@ -8,7 +8,7 @@
 #include "accounts/extension_fields.h"
 #include "calls/audio_files.h"
 #include "leg_events_fixture.h"
-#include "standins/ivr.h"
+#include "calls/ivr_hooks.h"
 #include "standins/rooms.h"
 
 namespace confirmation_key_test {
@@ -31,13 +31,13 @@ TEST_F(confirmation_key, the_answer_waits_for_the_first_word_of_symbol_and_the_k
     };
     for (const key_case& c : cases) {
         call_under_test call = make_primary_call("mailbox");
-        std::string name_prompt = text_of(say_phone_number("2125551234"));
+        std::string name_prompt = text_of(ivr_calls.say_phone_number("2125551234"));
         if (*c.caller) {
             int extension = make_named_account("extensions", "41", call.domain);
             bool recorded = std::string(c.caller) == "recorded";
             set_extension_field(extension, "name_use", recorded ? "True" : "false");
             set_cell(legs, call.caller, "ext", std::to_string(extension));
-            name_prompt = text_of(recorded ? recorded_name_file(extension) : say_digits(get_account_name(extension)));
+            name_prompt = text_of(recorded ? recorded_name_file(extension) : ivr_calls.say_digits(get_account_name(extension)));
             ASSERT_FALSE(name_prompt.empty()) << c.why;
         }
         int confirming = add_placed_leg(call.call, "2");
@@ -49,7 +49,7 @@ TEST_F(confirmation_key, the_answer_waits_for_the_first_word_of_symbol_and_the_k
         respond("2", 200, "OK");
 
         std::string prompts = "space10 " + name_prompt + " $a/aa_trying_to_reach.wav " +
-                              text_of(say_press_keys("5")) + " space20";
+                              text_of(ivr_calls.say_press_keys("5", str())) + " space20";
         std::string expected = state_body("2", 200, "Ok", text_of(resolve_audio_file("1", s(prompts))), true, true);
         EXPECT_EQ(joined(bodies()), joined({expected})) << c.why;
         EXPECT_EQ(lines_equal("Connect ignored, waiting for confirmation key"), 1) << c.why;

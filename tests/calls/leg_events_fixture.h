@@ -14,6 +14,7 @@
 #include "db/schema.h"
 #include "runtime/log.h"
 #include "runtime/time.h"
+#include "tests/common/ivr_wiring.h"
 
 class leg_events_test : public call_ending_test {
 protected:
@@ -22,6 +23,9 @@ protected:
     void SetUp() override
     {
         call_ending_test::SetUp();
+        // The answers ask ivr/ for the ringing code and the spoken prompts,
+        // as the daemon does.
+        wire_ivr_helpers();
         set_log_category(2, true);
         rtimestamp_pin(start_ns);
     }

@@ -275,6 +275,15 @@ protected:
         return pid;
     }
 
+    // The prompt and tone files of the build (<build>/audio: audio_en,
+    // audio_moh) into dir, as scripts/run puts them into its working
+    // directory. The test program's target depends on the audio target.
+    void copy_audio()
+    {
+        std::string cmd = "cp -r '" + std::string(PBX_BIN_DIR) + "/../audio/.' '" + dir + "/'";
+        ASSERT_EQ(system(cmd.c_str()), 0) << cmd;
+    }
+
     // Exit code, or -1 when it has not ended within seconds (or died by a signal).
     static int wait_exit(pid_t pid, int seconds)
     {

@@ -103,7 +103,7 @@ const table_case table_cases[] = {
     {"dial_plan", 3, true, false, true, {"domain"}, S},
     {"dial_plan_entry", 6, true, false, true, {"id"}, S},
     {"cobjs", 34, false, false, false, {"id", "type", "is", "iu", "ia", "domain"}, S},
-    {"legs", 35, false, false, false, {"ref", "id", "cid", "ext", "trunk"}, S},
+    {"legs", 36, false, false, false, {"ref", "id", "cid", "ext", "trunk"}, S},
     {"messages", 11, true, false, true, {"user", "start", "filename", "comment", "callid"}, S},
     {"adrbook", 12, true, true, true, {"domain", "user", "number", "speed", "cmc", "expires"},
      schema_load::schema_columns},

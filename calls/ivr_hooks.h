@@ -1,0 +1,23 @@
+// calls/ivr_hooks.h -- what the answer dispatcher asks of the attendant's
+// helpers: the code that relays a leg's ringing and the spoken prompt lists.
+// They live in ivr/, above calls/, which fills this table at start-up
+// (start_ivr_services); while an entry is null the answer uses 183 and
+// leaves the spoken piece out.
+// Owns:    ivr_calls.
+// Lock:    none of its own: written once at start-up, read under
+//          ctrl_run_mutex.
+// Runs on: the HTTP worker.
+#pragma once
+
+#include "runtime/str.h"
+
+struct ivr_hooks {
+    // 180 or 183: the code that relays the ringing of the leg (row id).
+    int (*leg_ringing_code)(int leg_id);
+    // Prompt lists in the call's language: the text's characters one by
+    // one, a telephone number in groups, "press" and the key.
+    str (*say_digits)(const str& text);
+    str (*say_phone_number)(const str& number);
+    str (*say_press_keys)(const str& key, const str& language);
+};
+extern ivr_hooks ivr_calls;

@@ -1,0 +1,14 @@
+// ivr/ivr_services.cpp -- the attendant's helpers in the call model's table.
+#include "ivr/ivr_services.h"
+
+#include "calls/ivr_hooks.h"
+#include "ivr/announcements.h"
+#include "ivr/extension_helpers.h"
+
+void start_ivr_services()
+{
+    ivr_calls.leg_ringing_code = leg_ringing_code;
+    ivr_calls.say_digits = say_digits;
+    ivr_calls.say_phone_number = say_phone_number;
+    ivr_calls.say_press_keys = say_press_keys;
+}

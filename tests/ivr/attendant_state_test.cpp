@@ -1,0 +1,264 @@
+// The attendant's call state: its script columns read into fields and
+// written back only when their text changed (nothing for a detached object),
+// the prompts it plays with the state's SIP code, its timers, the hold query,
+// and the end of playback that a mailbox mark turns into a "mailbox" timeout
+// for the timeout dispatcher.
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "calls/call_script_types.h"
+#include "calls/command_builders.h"
+#include "ivr/attendant_state.h"
+#include "ivr_fixture.h"
+#include "standins/calls_events.h"
+
+namespace attendant_state_test {
+
+std::vector<std::string> tapped;
+void tap_event(const str& event, const str& content)
+{
+    tapped.push_back(text_of(event) + " " + text_of(content));
+}
+
+class attendant_call : public ivr_test {
+protected:
+    int call = 0, caller = 0;
+
+    void SetUp() override
+    {
+        ivr_test::SetUp();
+        call = cobjs.new_row(false);
+        caller = legs.new_row(false);
+        legs.set(caller, "id", "caller-leg", false, false);
+        legs.set(caller, "ref", str(call, 0), false, false);
+        cobjs.set(call, "leg", str(caller, 0), false, false);
+        cobjs.set(call, "type", c_type_attendant, false, false);
+        cobjs.set(call, "domain", "1", false, false);
+        tapped.clear();
+        take_queued();
+    }
+    void TearDown() override
+    {
+        standin_event_tap = nullptr;
+        ivr_test::TearDown();
+    }
+};
+
+TEST_F(attendant_call, a_fresh_call_object_gets_the_text_forms_of_its_fields)
+{
+    { attendant_state s(call, 0); }
+    EXPECT_EQ(cell(cobjs, call, "i1"), "0 ");
+    EXPECT_EQ(cell(cobjs, call, "i5"), "0");
+    EXPECT_EQ(cell(cobjs, call, "i7"), "0");
+    EXPECT_EQ(cell(cobjs, call, "is"), "");
+}
+
+TEST_F(attendant_call, fields_come_from_the_columns_and_the_account)
+{
+    cobjs.set(call, "i1", "12 4711", false, false);
+    cobjs.set(call, "iu", "16", false, false);
+    cobjs.set(call, "i6", "11 13", false, false);
+    cobjs.set(call, "i7", "2", false, false);
+    {
+        attendant_state s(call, 0);
+        EXPECT_EQ(s.target, 12);
+        EXPECT_EQ(text_of(s.number), "4711");
+        EXPECT_EQ(s.account, 16);
+        EXPECT_EQ(s.account_row, 4);
+        EXPECT_EQ(s.domain, 1);
+        EXPECT_EQ(s.leg, caller);
+        EXPECT_EQ(text_of(s.call_id), "caller-leg");
+        EXPECT_EQ(text_of(s.matches), "11 13");
+        EXPECT_EQ(s.loops, 2);
+    }
+    cobjs.set(call, "i1", "12", false, false);
+    {
+        attendant_state s(call, 0);
+        EXPECT_EQ(s.target, 12);
+        EXPECT_EQ(text_of(s.number), "");
+    }
+    EXPECT_EQ(cell(cobjs, call, "i1"), "12 ");
+}
+
+// cobjs lives in memory only, where the commit writes no file and runs no
+// callback: a cell that was set marks its row changed.
+TEST_F(attendant_call, only_a_change_sets_cells)
+{
+    { attendant_state s(call, 0); }   // the text forms settle
+    cobjs.rows[call].changed = false;
+    { attendant_state s(call, 0); }
+    EXPECT_FALSE(cobjs.rows[call].changed);
+    {
+        attendant_state s(call, 0);
+        s.state = att_ringing;
+        s.target = 13;
+        s.loops = 1;
+    }
+    EXPECT_TRUE(cobjs.rows[call].changed);
+    EXPECT_EQ(cell(cobjs, call, "is"), "ringing");
+    EXPECT_EQ(cell(cobjs, call, "i1"), "13 ");
+    EXPECT_EQ(cell(cobjs, call, "i7"), "1");
+}
+
+TEST_F(attendant_call, a_detached_or_removed_call_writes_nothing)
+{
+    cobjs.rows[call].changed = false;
+    {
+        attendant_state s(call, 0);
+        s.state = att_connected;
+        s.call = 0;
+    }
+    EXPECT_EQ(cell(cobjs, call, "is"), "");
+    EXPECT_FALSE(cobjs.rows[call].changed);
+    {
+        attendant_state s(call, 0);
+        s.state = att_connected;
+        cobjs.delete_row(call);
+    }
+    EXPECT_FALSE(cobjs.has_row(call));
+}
+
+TEST_F(attendant_call, hold_is_honoured_only_when_connected)
+{
+    const char* states[] = {"", "welcome", "ringing", "noise", "ask4", "busy", "connected"};
+    for (const char* word : states) {
+        cobjs.set(call, "is", word, false, false);
+        bool connected = std::string(word) == "connected";
+        attendant_state s(call, 0);
+        EXPECT_EQ(s.on_hold(true), connected) << word;
+        EXPECT_EQ(s.on_hold(false), connected) << word;
+    }
+}
+
+TEST_F(attendant_call, prompts_carry_the_code_of_their_state)
+{
+    cobjs.set(call, "is", "noise", false, false);
+    { attendant_state(call, 0).play("$m/noise.wav"); }
+    EXPECT_EQ(take_body(),
+              text_of(set_dialog_state_body("caller-leg", "audio_moh/noise.wav", true, false, true, str(), true, 100,
+                                            "Session Progress", str(), false)));
+    cobjs.set(call, "state", "connected", false, false);
+    { attendant_state(call, 0).play("$m/noise.wav"); }
+    EXPECT_NE(take_body().find("<StateCode>100</StateCode><StateReason>Ok</StateReason>"), std::string::npos);
+
+    // A trunk call whose trunk relays 180.
+    cobjs.set(call, "state", "", false, false);
+    trunks.set(1, "ring180", "true", false, false);
+    legs.set(caller, "trunk", "1", false, false);
+    cobjs.set(call, "is", "ringing", false, false);
+    { attendant_state(call, 0).play("$t/ringback.wav"); }
+    EXPECT_EQ(take_body(),
+              text_of(set_dialog_state_body("caller-leg", "audio_en/ringback.wav", true, false, true, str(), true,
+                                            180, "Ringing", str(), false)));
+    trunks.set(1, "ring180", "", false, false);
+    { attendant_state(call, 0).play("$t/ringback.wav"); }
+    std::string relayed = take_body();
+    EXPECT_NE(relayed.find("<StateCode>183</StateCode><Ring180>false</Ring180>"
+                           "<StateReason>Session Progress</StateReason>"),
+              std::string::npos)
+        << relayed;
+}
+
+TEST_F(attendant_call, golden_set_dialog_state_bodies)
+{
+    cobjs.set(call, "is", "noise", false, false);
+    { attendant_state(call, 0).play("$m/noise.wav"); }
+    EXPECT_EQ(take_body(),
+              "<sns:SetDialogState><CallID>caller-leg</CallID><PlayFile>audio_moh/noise.wav</PlayFile>"
+              "<PlayLoop>true</PlayLoop><PlayAlert>false</PlayAlert><ConfDest></ConfDest>"
+              "<AnalyseDTMF>true</AnalyseDTMF><Cache>true</Cache><StateCode>100</StateCode>"
+              "<StateReason>Session Progress</StateReason><Moderator>false</Moderator></sns:SetDialogState>");
+    trunks.set(1, "ring180", "true", false, false);
+    legs.set(caller, "trunk", "1", false, false);
+    cobjs.set(call, "is", "ringing", false, false);
+    { attendant_state(call, 0).play("$t/ringback.wav"); }
+    EXPECT_EQ(take_body(),
+              "<sns:SetDialogState><CallID>caller-leg</CallID><PlayFile>audio_en/ringback.wav</PlayFile>"
+              "<PlayLoop>true</PlayLoop><PlayAlert>false</PlayAlert><ConfDest></ConfDest>"
+              "<AnalyseDTMF>true</AnalyseDTMF><Cache>true</Cache><StateCode>180</StateCode><Ring180>true</Ring180>"
+              "<StateReason>Ringing</StateReason><Moderator>false</Moderator></sns:SetDialogState>");
+}
+
+TEST_F(attendant_call, timers_are_armed_replaced_and_cancelled_by_name)
+{
+    cobjs.set(call, "iu", "16", false, false);
+    attendants.set(4, "hangup", "30", false, false);
+    attendants.set(4, "timeout", "5", false, false);
+    attendants.set(4, "operator", "0 other", false, false);
+    {
+        attendant_state s(call, 0);
+        s.arm_hangup_timer();
+        EXPECT_EQ(take_body(), text_of(set_dialog_timeout_body("caller-leg", "30000", "timeout", str())));
+        s.arm_operator_timer();
+        EXPECT_EQ(take_body(), text_of(set_dialog_timeout_body("caller-leg", "5000", "operator", str())));
+        s.goto_operator();
+        EXPECT_EQ(take_body(), text_of(set_dialog_timeout_body("caller-leg", "1000", "operator", str())));
+        s.arm_press_timer(2, "5");
+        EXPECT_EQ(take_body(), text_of(set_dialog_timeout_body("caller-leg", "2000", "press", "5")));
+        s.arm_press_timer(0, "5");
+        EXPECT_EQ(take_body(), text_of(set_dialog_timeout_body("caller-leg", str(), "press", str())));
+    }
+    attendants.set(4, "operator", "", false, false);
+    {
+        attendant_state s(call, 0);
+        s.goto_operator();
+        EXPECT_EQ(take_body(), text_of(set_dialog_timeout_body("caller-leg", "1000", "loopout", str())));
+        s.arm_operator_timer();
+        EXPECT_TRUE(take_queued().empty());
+    }
+}
+
+TEST_F(attendant_call, small_queries_and_the_screening_prompt)
+{
+    cobjs.set(call, "iu", "16", false, false);
+    attendant_state s(call, 0);
+    EXPECT_TRUE(s.number_not_excluded("123"));
+    attendants.set(4, "excluded", " 123  200", false, false);
+    EXPECT_FALSE(s.number_not_excluded("123"));
+    EXPECT_FALSE(s.number_not_excluded("200"));
+    EXPECT_TRUE(s.number_not_excluded("20"));
+    EXPECT_FALSE(s.is_own_extension("123"));
+    legs.set(caller, "ext", "11", false, false);
+    EXPECT_TRUE(s.is_own_extension("123"));
+    EXPECT_FALSE(s.is_own_extension("200"));
+    s.name_file = "recordings/name-x.wav";
+    s.state = att_ask1;
+    EXPECT_EQ(text_of(s.screening_prompt()), "");
+    s.state = att_ask3;
+    EXPECT_EQ(text_of(s.screening_prompt()),
+              "$a/aa_incoming_anonymous.wav recordings/name-x.wav $a/aa_trying_to_reach.wav "
+              "$a/aa_incoming_options.wav space50");
+    EXPECT_TRUE(is_ringing_state("redirecting"));
+    EXPECT_FALSE(is_ringing_state("busy"));
+    EXPECT_EQ(text_of(join_account_list({11, 13, 2})), "11 13 2");
+    EXPECT_EQ(text_of(join_account_list({})), "");
+}
+
+TEST_F(attendant_call, a_missed_call_is_reported_and_marked)
+{
+    cobjs.set(call, "i1", "11 123", false, false);
+    { attendant_state(call, 0).report_missed_call(); }
+    EXPECT_EQ(cell(cobjs, call, "tr"), "missed");
+    std::ifstream in("email-standin.txt");
+    std::string mail((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(mail.find("to=account:11\tsubject=missed\tbody=call:" + std::to_string(call)), std::string::npos)
+        << mail;
+}
+
+TEST_F(attendant_call, a_mailbox_mark_turns_the_end_of_playback_into_a_timeout)
+{
+    // The timeout goes through the timer dispatcher to the call's script.
+    int other = legs.new_row(false);
+    legs.set(other, "id", "called-leg", false, false);
+    legs.set(other, "ref", str(call, 0), false, false);
+    legs.set(other, "symbol", "mailbox", false, false);
+    int before = count_lines("Stand-in called: attendant::on_timeout");
+    EXPECT_FALSE(attendant_mailbox_symbol_eof(other));
+    EXPECT_EQ(count_lines("Stand-in called: attendant::on_timeout"), before);
+    legs.set(other, "symbol", "x mailbox", false, false);
+    EXPECT_TRUE(attendant_mailbox_symbol_eof(other));
+    EXPECT_EQ(count_lines("Stand-in called: attendant::on_timeout"), before + 1);
+}
+
+}  // namespace attendant_state_test
