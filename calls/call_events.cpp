@@ -4,6 +4,7 @@
 #include "calls/call_ending.h"
 #include "calls/call_resources.h"
 #include "calls/calls.h"
+#include "calls/dialog_policy.h"
 #include "calls/event_records.h"
 #include "corebus/bus_envelope.h"
 #include "db/schema.h"

@@ -23,12 +23,6 @@ void pass_record(const char* event, const record_t& record)
 
 }  // namespace
 
-void answer_dialog_policy(const dialog_policy_event& event)
-{
-    standin_called("answer_dialog_policy");
-    pass_record("GetDialogPolicy", event);
-}
-
 void dispatch_incoming_call(const dialog_state_event& event)
 {
     standin_called("dispatch_incoming_call");

@@ -152,7 +152,7 @@ TEST(call_events, one_table_of_replays)
 // core names it, with the record's fields as elements.
 TEST(call_events, every_dispatched_event_reaches_the_tap_by_its_name)
 {
-    const char* names[] = {"GetDialogPolicy", "GetDialogState", "DialogResponse", "DialogHangup", "DialogEOF",
+    const char* names[] = {"GetDialogState", "DialogResponse", "DialogHangup", "DialogEOF",
                            "DialogDTMF", "DialogTimoutReport", "DialogHold", "DialogRec", "DialogRefer"};
     std::vector<std::string> texts;
     for (const char* n : names)

@@ -27,8 +27,9 @@
 //   line: the event name, a TAB, the body, in which "{Field}" stands for the
 //   raw text of that field of the event (an empty body: no answer).
 // - The registration events (GetRegisterPolicy, RegisterRequest, RRU,
-//   RegisterExpires) reach the application's real handlers, which answer
-//   from the accounts and keep the `registrations` rows; a rule of the file
+//   RegisterExpires) and the call events GetDialogPolicy, GetDialogState,
+//   DialogResponse and DialogHangup reach the application's real handlers,
+//   which answer from the accounts and the call model; a rule of the file
 //   for one of them takes the event instead, for tests of the core that pin
 //   the application's answer.
 //
@@ -62,10 +63,6 @@ struct built_in_rule {
 };
 
 const built_in_rule built_in_rules[] = {
-    {"GetDialogPolicy",
-     [](const bus_fields& e) {
-         return set_dialog_policy_body(false, false, e.get("Call-ID"), str(), str(), str(), str(), str());
-     }},
     {"GetDialogState",
      [](const bus_fields& e) {
          return set_dialog_state_body(e.get("Call-ID"), str(), false, false, false, str(), false, 404, "Not Found",
@@ -173,12 +170,13 @@ void run_builder(const std::string& line)
         find_table(arg("table")).set(arg("row").to_int(), arg("column"), arg("value"), true, true);
 }
 
-// The registration event of the envelope when the rules file names it,
-// else an empty name: the real handlers take the others.
-bool ruled_registration_event(const str& text, str& out_name, str& out_fields)
+// The event of the envelope when it is one the application answers and the
+// rules file names it, else false: the real handlers take the others.
+bool ruled_application_event(const str& text, str& out_name, str& out_fields)
 {
-    static const char* const registration_events[] = {"GetRegisterPolicy", "RegisterRequest", "RRU",
-                                                      "RegisterExpires"};
+    static const char* const application_events[] = {"GetRegisterPolicy", "RegisterRequest", "RRU",
+                                                     "RegisterExpires",   "GetDialogPolicy", "GetDialogState",
+                                                     "DialogResponse",    "DialogHangup"};
     if (!rules_loaded)
         load_rules();
     xml_tag root(text, 1);
@@ -191,7 +189,7 @@ bool ruled_registration_event(const str& text, str& out_name, str& out_fields)
         while (!events.empty()) {
             xml_tag event(xml_next_element(events), 0);
             std::string name = std_of(xml_local_name(event.name()));
-            for (const char* ruled : registration_events)
+            for (const char* ruled : application_events)
                 if (name == ruled && rules.count(name)) {
                     out_name = str_of_std(name);
                     out_fields = event.content();
@@ -206,7 +204,7 @@ void on_event(const str& text)
 {
     bus_peers.send_to_all(bus_line_escape(std_of(text)) + "\n");
     str name, fields;
-    if (ruled_registration_event(text, name, fields))
+    if (ruled_application_event(text, name, fields))
         answer(name, fields);
     else
         dispatch_sns_event(text);
