@@ -37,3 +37,21 @@ void acd_serve_next_call(int)
 {
     standin_called("acd::serve_next_call");
 }
+
+int pickup_directed(int, int, const str&, int)
+{
+    standin_called("pickup_directed");
+    return 0;
+}
+
+int pickup_undirected(int, int)
+{
+    standin_called("pickup_undirected");
+    return 0;
+}
+
+int find_parked_call(int, int, const str&)
+{
+    standin_called("find_parked_call");
+    return 0;
+}

@@ -57,3 +57,22 @@ void send_registration_buttons(int)
 {
     standin_called("send_registration_buttons");
 }
+
+void set_call_type(int call_object, int account_id, const str& type)
+{
+    standin_called("set_call_type");
+    int previous = cobjs.get(call_object, "iu").to_int();
+    cobjs.set(call_object, "type", type, false, false);
+    cobjs.set(call_object, "iu", account_id == 0 ? str() : str(account_id, 0), false, false);
+    if (previous != 0 && previous != account_id)
+        update_account_blf(previous, 0);
+    if (account_id != 0)
+        update_account_blf(account_id, 0);
+}
+
+void free_co_line(int coline_id)
+{
+    standin_called("free_co_line");
+    colines.set(coline_id, "user", str(), false, false);
+    colines.set(coline_id, "ts", str(), false, false);
+}

@@ -35,3 +35,8 @@ void notify_account_subscribers(int account_id, int registration_row, const str&
 // that its state may have changed (0: every registration). Does nothing until
 // presence publishing lands: it runs after every change of a call.
 void update_account_blf(int account_id, int registration_row);
+// The call object's script type and the account it runs as (0: none); the
+// stand-in writes both columns and tells the accounts' watchers.
+void set_call_type(int call_object, int account_id, const str& type);
+// Releases the CO line (`colines` row): its `user` and `ts` go.
+void free_co_line(int coline_id);

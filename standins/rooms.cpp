@@ -4,6 +4,7 @@
 
 #include "accounts/recording_files.h"
 #include "db/schema.h"
+#include "standins/standin_log.h"
 
 str recorded_name_file(int account_id)
 {
@@ -21,4 +22,9 @@ void delete_scheduled_conference(int schedule_id)
     if (!pin.empty())
         remove_recording_file(str::format("recordings/conference%s.wav", pin));
     schedules.delete_row(schedule_id);
+}
+
+void set_call_diversion(int, int, const str&)
+{
+    standin_called("set_call_diversion");
 }

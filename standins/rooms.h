@@ -15,3 +15,7 @@ str personal_greeting_file(int account_id, const str& word);
 // Removes the schedule's recording (named by its moderator PIN) and the
 // `schedules` row.
 void delete_scheduled_conference(int schedule_id);
+
+// Writes the call object's diversion for the account and the reason (the
+// stand-in only logs).
+void set_call_diversion(int call_object, int account_id, const str& reason);

@@ -27,3 +27,9 @@ void remove_scheduled_call(int, const str&)
 {
     standin_called("remove_scheduled_call");
 }
+
+bool extension_permits(int, int, const str&, bool default_value)
+{
+    standin_called("extension_permits");
+    return default_value;
+}

@@ -20,3 +20,7 @@ void add_scheduled_call(const str& time, int account_id, const str& first, const
 // Removes the account's scheduled calls whose first number is that text
 // (stand-in: logs only).
 void remove_scheduled_call(int account_id, const str& first);
+
+// Whether the acting extension's permission list in the column admits the
+// target; an empty list gives the default (the stand-in: always the default).
+bool extension_permits(int acting_account, int target_account, const str& column, bool default_value);
