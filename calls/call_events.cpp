@@ -5,6 +5,7 @@
 #include "calls/call_resources.h"
 #include "calls/calls.h"
 #include "calls/dialog_policy.h"
+#include "calls/incoming_calls.h"
 #include "calls/event_records.h"
 #include "corebus/bus_envelope.h"
 #include "db/schema.h"

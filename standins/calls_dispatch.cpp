@@ -23,12 +23,6 @@ void pass_record(const char* event, const record_t& record)
 
 }  // namespace
 
-void dispatch_incoming_call(const dialog_state_event& event)
-{
-    standin_called("dispatch_incoming_call");
-    pass_record("GetDialogState", event);
-}
-
 void dispatch_call_connect(const dialog_response_event& event)
 {
     standin_called("dispatch_call_connect");

@@ -1,5 +1,5 @@
 // standins/calls_dispatch.h -- stand-ins for the dispatchers of the call
-// model (calls/: incoming calls, answers, hang-ups, DTMF,
+// model (calls/: answers, hang-ups, DTMF,
 // hold, timeouts, transfers, recording and end of playback) until they land:
 // each logs that it was called and the record it got, and hands the event to
 // the test bus client when one listens.
@@ -12,7 +12,6 @@
 #include "runtime/str.h"
 
 // Each gets the record of its event once, after the whole event was read.
-void dispatch_incoming_call(const dialog_state_event& event);
 void dispatch_call_connect(const dialog_response_event& event);
 void dispatch_call_hangup(const dialog_hangup_event& event);
 void dispatch_call_eof(const dialog_eof_event& event);

@@ -1,6 +1,9 @@
 // standins/trunkcalls.cpp -- CO lines until trunk calls land.
 #include "standins/trunkcalls.h"
 
+#include "calls/call_ending.h"
+#include "calls/calls.h"
+#include "calls/command_builders.h"
 #include "db/schema.h"
 #include "runtime/log.h"
 #include "sip/sip_uri.h"
@@ -85,4 +88,71 @@ str make_destination_uri(const str& number, int domain_id)
 void write_leg_cdr(int, int)
 {
     standin_called("write_leg_cdr");
+}
+
+// The least of an external call: one dialog to the number through the first
+// trunk of the call's domain; a domain without trunks cannot call out.
+void extcall::start(const str& number)
+{
+    standin_called("extcall::start");
+    str domain = cobjs.get(call_object, "domain");
+    int trunk = trunks.find_row("domain", domain);
+    if (domain.empty() || trunk <= 0) {
+        hangup_call(call_object, 404, "Not Found");
+        return;
+    }
+    str call_id = make_call_id();
+    str from = cobjs.get(call_object, "from");
+    str to = cobjs.get(call_object, "to");
+    int primary = cobjs.get(call_object, "leg").to_int();
+    int outgoing = new_leg(false, str(), call_id, from, to, call_object, false);
+    if (outgoing == 0)
+        return;
+    legs.set(outgoing, "trunk", str(trunk, 0), false, false);
+    legs.set(outgoing, "type", "trunk", false, false);
+    sns_start_dialog(call_id, number, from, to, str(), str(), str(), false, str(), str(), str(trunk, 0), str(),
+                     legs.get(primary, "id"), false, str(), str(), str(), false, trunks.get(trunk, "codecs"),
+                     trunks.get(trunk, "codec_lock") != "false", false);
+}
+
+void extcall::on_ringing(const dialog_response_event&, bool)
+{
+    standin_called("extcall::on_ringing");
+}
+
+int extcall::on_connected(const dialog_response_event&)
+{
+    standin_called("extcall::on_connected");
+    return 1;
+}
+
+void extcall::on_failed(int, const str&, const dialog_response_event&)
+{
+    standin_called("extcall::on_failed");
+}
+
+void extcall::on_hangup(bool)
+{
+    standin_called("extcall::on_hangup");
+}
+
+void extcall::on_dtmf(const str&)
+{
+    standin_called("extcall::on_dtmf");
+}
+
+void extcall::on_timeout(const str&, const str&, int)
+{
+    standin_called("extcall::on_timeout");
+}
+
+void extcall::on_eof()
+{
+    standin_called("extcall::on_eof");
+}
+
+bool extcall::is_connected(bool)
+{
+    standin_called("extcall::is_connected");
+    return true;
 }

@@ -124,22 +124,12 @@ TEST(call_events, one_table_of_replays)
           "Redirect=|HasSdp=false",
           "event DialogResponse <Call-ID>5</Call-ID><Code>180</Code><Explanation></Explanation><CSeq>2</CSeq>"
           "<Method></Method><State></State><Redirect></Redirect><HasSdp>false</HasSdp>"}},
-        {"GetDialogState: Privacy is true only for the word true",
-         {event("<sns:GetDialogState><Call-ID>8</Call-ID><Privacy>false</Privacy></sns:GetDialogState>"),
-          event("<sns:GetDialogState><Call-ID>9</Call-ID><Privacy>true</Privacy></sns:GetDialogState>")},
-         "--log 0:8",
-         {"log 8 Stand-in called: dispatch_incoming_call",
-          "log 8 Stand-in record: GetDialogState|Call-ID=8|SIP-ID=|URI=|From=|To=|Trunk=|Replaces=|Codec=|"
-          "Identity=|Id=|Transport=|Privacy=false",
-          "event GetDialogState <Call-ID>8</Call-ID><SIP-ID></SIP-ID><URI></URI><From></From><To></To><Trunk>"
-          "</Trunk><Replaces></Replaces><Codec></Codec><Identity></Identity><Id></Id><Transport></Transport>"
-          "<Privacy>false</Privacy>",
-          "log 8 Stand-in called: dispatch_incoming_call",
-          "log 8 Stand-in record: GetDialogState|Call-ID=9|SIP-ID=|URI=|From=|To=|Trunk=|Replaces=|Codec=|"
-          "Identity=|Id=|Transport=|Privacy=true",
-          "event GetDialogState <Call-ID>9</Call-ID><SIP-ID></SIP-ID><URI></URI><From></From><To></To><Trunk>"
-          "</Trunk><Replaces></Replaces><Codec></Codec><Identity></Identity><Id></Id><Transport></Transport>"
-          "<Privacy>true</Privacy>"}},
+        {"GetDialogState reaches the incoming calls: without accounts each caller is refused",
+         {event("<sns:GetDialogState><Call-ID>8</Call-ID><Privacy>false</Privacy></sns:GetDialogState>")},
+         "--log 0:5",
+         {"log 5 Received incoming call without trunk information and user has not been found",
+          srv(set_dialog_state_body("8", str(), false, false, false, str(), false, 404, "Not Found", str(),
+                                    false))}},
     };
     for (const replay_case& c : cases) {
         std::vector<std::string> steps = two_calls;
@@ -152,7 +142,7 @@ TEST(call_events, one_table_of_replays)
 // core names it, with the record's fields as elements.
 TEST(call_events, every_dispatched_event_reaches_the_tap_by_its_name)
 {
-    const char* names[] = {"GetDialogState", "DialogResponse", "DialogHangup", "DialogEOF",
+    const char* names[] = {"DialogResponse", "DialogHangup", "DialogEOF",
                            "DialogDTMF", "DialogTimoutReport", "DialogHold", "DialogRec", "DialogRefer"};
     std::vector<std::string> texts;
     for (const char* n : names)

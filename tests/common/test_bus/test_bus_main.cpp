@@ -21,11 +21,11 @@
 //   Trunk, Codec), in any order; "!SetCell" with table, row, column and
 //   value writes that cell of the table with its change callback, as the
 //   administration does.
-// - It answers events by a rule table: event name -> command body. The
-//   built-in rules below answer with the application's builders; a file
-//   test-bus-rules.txt in the working directory adds or replaces rules, one a
+// - It answers events by a rule table: event name -> command body, read
+//   from the file test-bus-rules.txt in the working directory, one rule a
 //   line: the event name, a TAB, the body, in which "{Field}" stands for the
-//   raw text of that field of the event (an empty body: no answer).
+//   raw text of that field of the event (an empty body: no answer). An
+//   event without a rule gets no answer from the client.
 // - The registration events (GetRegisterPolicy, RegisterRequest, RRU,
 //   RegisterExpires) and the call events GetDialogPolicy, GetDialogState,
 //   DialogResponse and DialogHangup reach the application's real handlers,
@@ -41,7 +41,6 @@
 #include "calls/command_builders.h"
 #include "calls/sns_bus.h"
 #include "corebus/bus_envelope.h"
-#include "corebus/bus_fields.h"
 #include "corebus/corebus.h"
 #include "db/schema.h"
 #include "frame/process.h"
@@ -55,24 +54,8 @@
 
 namespace {
 
-// What the application would answer, as far as the core's checks need it:
-// the body for the event's fields.
-struct built_in_rule {
-    const char* event;
-    str (*answer)(const bus_fields& event);
-};
-
-const built_in_rule built_in_rules[] = {
-    {"GetDialogState",
-     [](const bus_fields& e) {
-         return set_dialog_state_body(e.get("Call-ID"), str(), false, false, false, str(), false, 404, "Not Found",
-                                      str(), false);
-     }},
-};
-
 line_peers bus_peers;
-// The rules of test-bus-rules.txt; they take the place of a built-in rule
-// of the same event.
+// The rules of test-bus-rules.txt.
 std::map<std::string, std::string> rules;
 bool rules_loaded = false;
 timeout poll_timer;
@@ -127,21 +110,10 @@ void answer(const str& event, const str& fields)
 {
     if (!rules_loaded)
         load_rules();
-    std::string name = std_of(event);
-    std::string command;
-    auto it = rules.find(name);
-    if (it != rules.end()) {
-        if (it->second.empty())
-            return;
-        command = fill(it->second, fields);
-    } else {
-        for (const built_in_rule& r : built_in_rules)
-            if (name == r.event)
-                command = std_of(r.answer(bus_fields(fields)));
-        if (command.empty())
-            return;
-    }
-    send_sns_command(str_of_std(command));
+    auto it = rules.find(std_of(event));
+    if (it == rules.end() || it->second.empty())
+        return;
+    send_sns_command(str_of_std(fill(it->second, fields)));
 }
 
 // "!StartDialog<TAB>CallID=...<TAB>URI=..." from a peer.
