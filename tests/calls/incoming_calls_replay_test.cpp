@@ -84,6 +84,9 @@ protected:
         write_row_file(dir.path, "trunks", 4, {{"name", "Bare"}, {"domain", "1"}});
         write_row_file(dir.path, "colines", 1, {{"trunk", "9"}, {"user", "41"}});
         write_row_file(dir.path, "colines", 2, {{"trunk", "9"}, {"user", "41"}});
+        write_row_file(dir.path, "registrations", 1,
+                       {{"tuser", "42"}, {"fuser", "42"}, {"contact", "<sip:42@127.0.0.1:5090>"},
+                        {"callid", "reg-42"}, {"domain", "1"}});
     }
 
     std::vector<std::string> replay(const std::vector<std::string>& texts)
@@ -138,6 +141,132 @@ TEST_F(incoming_calls_replay, refusals_answer_once_and_leave_no_row)
         EXPECT_EQ(count_with(out, "row cobjs"), 0) << c.why << "\n" << all;
         EXPECT_EQ(count_with(out, "row legs"), 0) << c.why << "\n" << all;
         EXPECT_EQ(count_with(out, c.log), 1) << c.why << "\n" << all;
+    }
+}
+
+// The lines of the output that hold the part, joined.
+std::string lines_with(const std::vector<std::string>& lines, const std::string& part)
+{
+    std::string out;
+    for (const std::string& l : lines)
+        if (l.find(part) != std::string::npos)
+            out += l + "\n";
+    return out;
+}
+
+TEST_F(incoming_calls_replay, an_extension_calling_an_extension_makes_the_call_and_rings_it)
+{
+    state_fields f = fields_of("&lt;sip:41@localhost&gt;;tag=1", "&lt;sip:42@localhost&gt;", "sip:42@localhost");
+    f.id = "reg-41";
+    std::vector<std::string> out = replay({state_event("5", f), rows_step, leg_rows_step});
+    std::string all = joined_lines(out);
+    EXPECT_EQ(lines_with(out, "row cobjs"),
+              "row cobjs 1 from=<sip:41@localhost> to=<sip:42@localhost> id=sip-5 domain=1 leg=1 clip= tp=2 "
+              "type=attendant\n")
+        << all;
+    std::string legs = lines_with(out, "row legs");
+    EXPECT_EQ(legs.substr(0, legs.find('\n')),
+              "row legs 1 id=5 cid=sip-5 ref=1 ext=41 cu=41 trunk= type= reg=reg-41 cr= source=udp:127.0.0.1:5070")
+        << all;
+    EXPECT_EQ(count_with(out, "<sns:SetCodecs><CallID>5</CallID><Codec>8 0</Codec><CodecLock>true</CodecLock>"), 1)
+        << "the caller's codecs, locked by the setting\n" << all;
+    EXPECT_EQ(count_with(out, "Stand-in called: attendant::on_route"), 1) << all;
+    EXPECT_EQ(count_with(out, "<sns:StartDialog>"), 1) << all;
+    EXPECT_EQ(count_with(out, "<URI>&lt;sip:42@127.0.0.1:5090&gt;</URI>"), 1) << "the callee's binding\n" << all;
+    EXPECT_EQ(count_with(out, "<sns:SetDialogState>"), 0) << "nothing refused\n" << all;
+}
+
+TEST_F(incoming_calls_replay, the_caller_columns_follow_the_event_and_the_accounts)
+{
+    struct caller_case {
+        const char* why;
+        state_fields fields;
+        std::string want;   // a line of the rows that must be printed
+    };
+    state_fields private_call =
+        fields_of("&lt;sip:41@localhost&gt;;tag=1", "&lt;sip:42@localhost&gt;", "sip:42@localhost");
+    private_call.privacy = "true";
+    const caller_case cases[] = {
+        {"privacy gives the call clip true", private_call, "clip=true"},
+        {"a hot-desked phone calls as the hot-desk extension",
+         fields_of("&lt;sip:44@localhost&gt;;tag=1", "&lt;sip:42@localhost&gt;", "sip:42@localhost"),
+         "row legs 1 id=5 cid=sip-5 ref=1 ext=45 cu=45"},
+        {"a hot-desked phone keeps its account for an emergency number",
+         fields_of("&lt;sip:44@localhost&gt;;tag=1", "&lt;sip:112@localhost&gt;", "sip:112@localhost"),
+         "row legs 1 id=5 cid=sip-5 ref=1 ext=44 cu=44"},
+        {"a trunk call to a DID of the trunk's entries",
+         fields_of("&lt;sip:0301234567@carrier&gt;;tag=1", "&lt;sip:+493042@carrier&gt;", "sip:+493042@carrier",
+                   "3"),
+         "row legs 1 id=5 cid=sip-5 ref=1 ext= cu= trunk=3 type=trunk reg= cr=+49301234567"},
+    };
+    for (const caller_case& c : cases) {
+        std::vector<std::string> out = replay({state_event("5", c.fields), rows_step, leg_rows_step});
+        EXPECT_EQ(count_with(out, c.want), 1) << c.why << "\n" << joined_lines(out);
+    }
+}
+
+TEST_F(incoming_calls_replay, a_did_of_the_trunk_reaches_its_extension)
+{
+    std::vector<std::string> out =
+        replay({state_event("5", fields_of("&lt;sip:0301234567@carrier&gt;;tag=1", "&lt;sip:+493042@carrier&gt;",
+                                           "sip:+4930999@carrier", "3"))});
+    std::string all = joined_lines(out);
+    EXPECT_EQ(count_with(out, "Domain trunk Carrier@localhost sends call to 42 in domain localhost"), 1) << all;
+    EXPECT_EQ(count_with(out, "<sns:SetCodecs><CallID>5</CallID><Codec>0</Codec><CodecLock>true</CodecLock>"), 1)
+        << "the trunk's codecs\n" << all;
+    EXPECT_EQ(count_with(out, "<URI>&lt;sip:42@127.0.0.1:5090&gt;</URI>"), 1) << all;
+}
+
+TEST_F(incoming_calls_replay, an_emergency_number_is_no_account_of_the_caller_domain)
+{
+    std::vector<std::string> out = replay(
+        {state_event("5", fields_of("&lt;sip:41@localhost&gt;;tag=1", "&lt;sip:112@localhost&gt;", "sip:112@localhost")),
+         "!rows\tcobjs\tpriority\ttype"});
+    std::string all = joined_lines(out);
+    EXPECT_EQ(count_with(out, "Calling user 112 conflicts with emergency number"), 1) << all;
+    EXPECT_EQ(count_with(out, "row cobjs 1 priority=911 type=extcall"), 1) << all;
+    EXPECT_NE(slurp_file(dir.path + "/email-standin.txt").find("41 is calling 112!"), std::string::npos)
+        << "the emergency email\n" << all;
+    EXPECT_EQ(count_with(out, "<Trunk>3</Trunk>"), 1) << "out through the domain's trunk\n" << all;
+}
+
+TEST_F(incoming_calls_replay, a_replaces_request_takes_only_a_waiting_leg_it_may_take)
+{
+    // Call 1: leg 1 of extension 42 with the SIP Call-ID abc, leg 2 its
+    // partner; 42 lets only 43 watch its dialogs.
+    const std::vector<std::string> existing = {
+        "!set\tcobjs\t1\tdomain\t1", "!set\tcobjs\t1\tleg\t2",   "!set\tlegs\t1\tref\t1",
+        "!set\tlegs\t1\tcid\tabc",   "!set\tlegs\t1\tid\t31",    "!set\tlegs\t2\tref\t1",
+        "!set\tlegs\t2\tid\t32",     "!set\tlegs\t1\text\t42",
+    };
+    struct replaces_case {
+        const char* why;
+        const char* state;
+        const char* watchers;
+        bool joined;
+    };
+    const replaces_case cases[] = {
+        {"a connected leg is never taken", "connected", "", false},
+        {"a held leg of an account that does not let the caller watch", "onhold", "43", false},
+        {"a held leg the caller may watch is replaced", "onhold", "", true},
+    };
+    for (const replaces_case& c : cases) {
+        std::vector<std::string> steps = existing;
+        steps.push_back(std::string("!set\tlegs\t1\tstate\t") + c.state);
+        write_account_rows(dir.path, 42, 1, "extensions", "42", {}, {{"dialog_subscribe", c.watchers}});
+        state_fields f =
+            fields_of("&lt;sip:41@localhost&gt;;tag=1", "&lt;sip:42@localhost&gt;", "sip:42@localhost");
+        f.replaces = "abc;to-tag=1;from-tag=2";
+        steps.push_back(state_event("5", f));
+        std::vector<std::string> out = replay(steps);
+        std::string all = joined_lines(out);
+        EXPECT_EQ(count_with(out, "<sns:ConnectCalls><CallID>5</CallID><CallID>32</CallID>"), c.joined ? 1 : 0)
+            << "the new leg joins the held leg's partner\n" << c.why << "\n" << all;
+        EXPECT_EQ(count_with(out, "<StateCode>404</StateCode><StateReason>Not Available</StateReason>"),
+                  c.joined ? 0 : 1)
+            << c.why << "\n" << all;
+        EXPECT_EQ(count_with(out, "Stand-in called: dispatch_call_connect"), c.joined ? 1 : 0) << c.why << "\n"
+                                                                                              << all;
     }
 }
 
