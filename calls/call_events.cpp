@@ -2,6 +2,7 @@
 #include "calls/call_events.h"
 
 #include "calls/call_ending.h"
+#include "calls/call_recording.h"
 #include "calls/call_resources.h"
 #include "calls/calls.h"
 #include "calls/dialog_policy.h"

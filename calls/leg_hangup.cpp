@@ -15,7 +15,6 @@ const str col_ext = "ext";
 const str col_state = "state";
 const str col_type = "type";
 const str col_domain = "domain";
-const str col_leg = "leg";
 const str col_call_return = "call_return";
 const str state_terminated = "terminated";
 const str reason_busy_here = "Busy Here";

@@ -3,7 +3,6 @@
 #include "standins/calls_dispatch.h"
 
 #include "runtime/log.h"
-#include "runtime/xml.h"
 #include "standins/calls_events.h"
 #include "standins/standin_log.h"
 
@@ -35,12 +34,6 @@ void dispatch_call_hangup(const dialog_hangup_event& event)
     pass_record("DialogHangup", event);
 }
 
-void dispatch_call_eof(const dialog_eof_event& event)
-{
-    standin_called("dispatch_call_eof");
-    pass_record("DialogEOF", event);
-}
-
 void dispatch_call_dtmf(const dialog_dtmf_event& event)
 {
     standin_called("dispatch_call_dtmf");
@@ -63,13 +56,4 @@ void dispatch_call_refer(const dialog_refer_event& event)
 {
     standin_called("dispatch_call_refer");
     pass_record("DialogRefer", event);
-}
-
-void dispatch_call_record(const str& call_id, const str& state)
-{
-    standin_called("dispatch_call_record");
-    void (*tap)(const str&, const str&) = standin_event_tap;
-    if (tap)
-        tap("DialogRec", str::format("<Call-ID>%s</Call-ID><State>%s</State>", xml_escape(call_id),
-                                     xml_escape(state)));
 }

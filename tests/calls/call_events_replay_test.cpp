@@ -101,14 +101,14 @@ TEST(call_events, one_table_of_replays)
          {event("<sns:CMC><Call-ID>6</Call-ID><Cmc>77</Cmc></sns:CMC>"), "!rows\tcobjs\tcmc"},
          "",
          {"row cobjs 1 cmc=77", "row cobjs 2 cmc="}},
-        {"DialogRec logs the state for an unknown leg too, before the dispatcher",
+        {"DialogRec logs the state for an unknown leg too",
          {event("<sns:DialogRec><Call-ID>99</Call-ID><State>on</State></sns:DialogRec>")},
          "--log 9:6",
-         {"log 6 Turn recording on", "event DialogRec <Call-ID>99</Call-ID><State>on</State>"}},
-        {"DialogRec reaches its dispatcher stand-in",
+         {"log 6 Turn recording on"}},
+        {"DialogRec reaches its dispatcher, which stops the leg's recording",
          {event("<sns:DialogRec><Call-ID>5</Call-ID><State>off</State></sns:DialogRec>")},
          "--log 0:8",
-         {"log 8 Stand-in called: dispatch_call_record", "event DialogRec <Call-ID>5</Call-ID><State>off</State>"}},
+         {srv(set_recording_body("5", "record", str(), true, false, 0))}},
         {"DialogResponse: numbers and booleans by the value rules, a missing CSeq is 0",
          {event("<sns:DialogResponse><Call-ID>5</Call-ID><Code>180</Code><HasSdp>true</HasSdp>"
                 "</sns:DialogResponse>"),
@@ -139,11 +139,12 @@ TEST(call_events, one_table_of_replays)
 }
 
 // Each dispatcher stand-in hands the test bus client its event, named as the
-// core names it, with the record's fields as elements.
+// core names it, with the record's fields as elements (DialogEOF and
+// DialogRec have their real dispatchers: call_media_events_replay_test).
 TEST(call_events, every_dispatched_event_reaches_the_tap_by_its_name)
 {
-    const char* names[] = {"DialogResponse", "DialogHangup", "DialogEOF",
-                           "DialogDTMF", "DialogTimoutReport", "DialogHold", "DialogRec", "DialogRefer"};
+    const char* names[] = {"DialogResponse", "DialogHangup", "DialogDTMF", "DialogTimoutReport", "DialogHold",
+                           "DialogRefer"};
     std::vector<std::string> texts;
     for (const char* n : names)
         texts.push_back(event(std::string("<sns:") + n + "><Call-ID>4&amp;2</Call-ID></sns:" + n + ">"));

@@ -85,7 +85,9 @@ protected:
     // What one dispatch did: its outcome and the stand-ins it called.
     static std::string seen(script_outcome outcome, const std::vector<std::string>& called)
     {
-        std::string text = outcome == script_outcome::ran ? "ran" : outcome == script_outcome::none ? "none" : "fallback";
+        std::string text = outcome == script_outcome::ran    ? "ran"
+                           : outcome == script_outcome::none ? "none"
+                                                             : "fallback";
         for (const std::string& name : called)
             text += " " + name;
         return text;

@@ -55,16 +55,14 @@ TEST(sns_dispatch, one_table_of_texts)
         {"two Body elements both run",
          {"<env:Envelope " + ns + "><env:Body><sns:DialogEOF><Call-ID>1</Call-ID></sns:DialogEOF></env:Body>"
           "<env:Body><sns:DialogHold><Call-ID>2</Call-ID></sns:DialogHold></env:Body></env:Envelope>\r\n"},
-         "--log 9:9",
-         {"event DialogEOF <Call-ID>1</Call-ID><File></File>", "event DialogHold <Call-ID>2</Call-ID><State></State>"}},
+         "--log 1:8",
+         {"log 8 EOF: Call 1 not found", "event DialogHold <Call-ID>2</Call-ID><State></State>"}},
         {"other prefixes, or none, are accepted everywhere",
          {"<s:Envelope xmlns:s=\"urn:s\"><s:Body><x:DialogDTMF><y:Call-ID>7</y:Call-ID></x:DialogDTMF>"
           "</s:Body></s:Envelope>",
           "<Envelope><Body><DialogEOF><Call-ID>a</Call-ID></DialogEOF></Body></Envelope>"},
-         "--log 0:8",
-         {"log 8 Stand-in called: dispatch_call_dtmf", "log 8 Stand-in record: DialogDTMF|Call-ID=7|DTMF=",
-          "event DialogDTMF <Call-ID>7</Call-ID><DTMF></DTMF>", "log 8 Stand-in called: dispatch_call_eof",
-          "log 8 Stand-in record: DialogEOF|Call-ID=a|File=", "event DialogEOF <Call-ID>a</Call-ID><File></File>"}},
+         "--log 1:8",
+         {"event DialogDTMF <Call-ID>7</Call-ID><DTMF></DTMF>", "log 8 EOF: Call a not found"}},
         {"a Header is skipped, events in it included",
          {"<env:Envelope " + ns + "><env:Header><sns:DialogDTMF><Call-ID>1</Call-ID></sns:DialogDTMF>"
           "</env:Header><env:Body><sns:DialogHold><Call-ID>1</Call-ID></sns:DialogHold></env:Body>"
@@ -73,8 +71,8 @@ TEST(sns_dispatch, one_table_of_texts)
          {"event DialogHold <Call-ID>1</Call-ID><State></State>"}},
         {"a declaration before the envelope is skipped",
          {"<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n" + core_envelope("<sns:DialogEOF><Call-ID>4</Call-ID></sns:DialogEOF>")},
-         "--log 9:9",
-         {"event DialogEOF <Call-ID>4</Call-ID><File></File>"}},
+         "--log 1:8",
+         {"log 8 EOF: Call 4 not found"}},
         {"an event name in the wrong case is dropped without a line",
          {core_envelope("<sns:dialogresponse><Call-ID>1</Call-ID><Code>200</Code></sns:dialogresponse>")},
          "",
@@ -113,8 +111,9 @@ TEST(sns_dispatch, one_table_of_texts)
 // Every event of the vocabulary reaches its handler, named as the core writes
 // it: the handler (or its dispatcher) hands it to the tap with the Call-ID
 // first; a registration handler, the dialog policy or the incoming calls
-// answer (without accounts: not found) or, for
-// a Call-ID without a row, does nothing. DialogEND, CMC and UpdateCID act on
+// answer (without accounts: not found) or, for a Call-ID without a row, does
+// nothing; the dispatchers of DialogEOF and DialogRec log the leg they do not
+// find. DialogEND, CMC and UpdateCID act on
 // the legs themselves and hand nothing on; call_events_replay_test shows what
 // they do.
 TEST(sns_dispatch, every_event_of_the_vocabulary_has_its_handler)
@@ -130,7 +129,7 @@ TEST(sns_dispatch, every_event_of_the_vocabulary_has_its_handler)
         std::string name = n;
         texts.push_back(core_envelope("<sns:" + name + "><Call-ID>9</Call-ID></sns:" + name + ">"));
         if (name != "RRU" && name != "RegisterExpires" && name != "RegisterRequest" && name != "GetRegisterPolicy" &&
-            name != "GetDialogPolicy" && name != "GetDialogState")
+            name != "GetDialogPolicy" && name != "GetDialogState" && name != "DialogEOF" && name != "DialogRec")
             tapped.push_back(name);
     }
     std::vector<std::string> answers, events;
@@ -151,6 +150,10 @@ TEST(sns_dispatch, every_event_of_the_vocabulary_has_its_handler)
     ASSERT_EQ(events.size(), tapped.size()) << joined(events);
     for (size_t i = 0; i < events.size(); i++)
         EXPECT_EQ(events[i].rfind("event " + tapped[i] + " <Call-ID>9</Call-ID>", 0), 0u) << events[i];
+    // The end of playback and the recording have their real dispatchers,
+    // which log a leg they do not find.
+    EXPECT_EQ(joined(bus_replay({texts[9], texts[13]}, "--log 1:8")),
+              joined({"log 8 EOF: Call 9 not found", "log 1 Record: Call 9 not found"}));
 }
 
 }  // namespace sns_dispatch_replay_test
