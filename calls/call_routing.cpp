@@ -14,6 +14,7 @@
 #include "calls/call_script_types.h"
 #include "calls/calls.h"
 #include "calls/command_builders.h"
+#include "calls/dialled_strings.h"
 #include "calls/leg_states.h"
 #include "db/schema.h"
 #include "registrar/registration_lookups.h"
@@ -50,57 +51,6 @@ str rest_after(const str& text, const str& code)
 str domain_code(int domain_id, const char* column)
 {
     return domains.get(domain_id, column);
-}
-
-// The index of the dialled text in the domain's emergency numbers, -1 when
-// it is none of them.
-int emergency_index(int domain_id, const str& dialled)
-{
-    std::vector<str> numbers = space_words(domains.get(domain_id, "e911"));
-    for (size_t i = 0; i < numbers.size(); i++)
-        if (numbers[i] == dialled)
-            return (int)i;
-    return -1;
-}
-
-// The codes an extension's call must not simply route by number; an
-// emergency number also gives its index.
-bool is_service_code(int domain_id, const str& dialled, int& out_emergency)
-{
-    if (dialled.at(0) == '*')
-        return true;
-    for (const char* column : {"code_govm", "code_wakeup", "code_credit"}) {
-        str code = domain_code(domain_id, column);
-        if (!code.empty() && dialled == code)
-            return true;
-    }
-    if (begins_with_code(dialled, domain_code(domain_id, "code_intercom")) ||
-        begins_with_code(dialled, domain_code(domain_id, "code_callcell")))
-        return true;
-    int index = emergency_index(domain_id, dialled);
-    if (index < 0)
-        return false;
-    out_emergency = index;
-    return true;
-}
-
-// The star-code columns of the domain, in the order they are tried.
-const char* const star_code_columns[] = {
-    "code_park",   "code_return",       "code_redial",        "code_cfr",    "code_cfaa",     "code_cfae",
-    "code_cfad",   "code_cfbe",         "code_cfbd",          "code_cfne",   "code_cfnd",     "code_bcide",
-    "code_bcidd",  "code_banoe",        "code_banod",         "code_dnde",   "code_dndd",     "code_agent_login",
-    "code_agent_logout", "code_clrvm",  "code_intercom",      "code_govm",   "code_rec",      "code_transfer",
-    "code_conf",   "code_trace",        "code_vme",           "code_vmd",    "code_barge",    "code_listen",
-    "code_teach",  "code_white",        "code_black",         "code_page",   "code_seize",    "code_unseize",
-    "code_callcell", "code_wakeup",     "code_credit",        "code_cleanup", "code_c2",
-};
-
-bool begins_with_star_code(int domain_id, const str& dialled)
-{
-    for (const char* column : star_code_columns)
-        if (begins_with_code(dialled, domain_code(domain_id, column)))
-            return true;
-    return false;
 }
 
 // A name-addr whose display and user are the number, in the domain, with the
@@ -296,7 +246,7 @@ void route_call(int caller_account, int call_object, const sip_uri& request_uri,
     int domain_id = caller_account != 0 ? get_account_domain(caller_account) : 0;
     int emergency = -1;
     bool extension = caller_account != 0 && is_extension_account(caller_account);
-    bool service = caller_account != 0 && !dialled.empty() && is_service_code(domain_id, dialled, emergency);
+    bool service = caller_account != 0 && !dialled.empty() && is_domain_service_code(domain_id, dialled, emergency);
     if (service && extension) {
         str destination;
         if (route_service_code(call_object, leg, caller_account, domain_id, dialled, emergency, to_text, destination))
@@ -399,7 +349,7 @@ bool handle_call_feature_code(int call_object, int leg, int caller, int domain_i
             }
         }
     }
-    if (begins_with_star_code(domain_id, dialled)) {
+    if (has_star_code_prefix(domain_id, dialled)) {
         run_star_code(call_object, caller, dialled);
         int line = held_co_line(caller);
         if (line > 0)

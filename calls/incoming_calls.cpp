@@ -7,13 +7,13 @@
 #include "accounts/domains.h"
 #include "accounts/languages.h"
 #include "accounts/number_forms.h"
-#include "accounts/space_words.h"
 #include "calls/call_ending.h"
 #include "calls/call_resources.h"
 #include "calls/call_routing.h"
 #include "calls/call_segments.h"
 #include "calls/calls.h"
 #include "calls/command_builders.h"
+#include "calls/dialled_strings.h"
 #include "calls/dialog_policy.h"
 #include "calls/incoming_call_values.h"
 #include "calls/trunk_numbers.h"
@@ -39,17 +39,6 @@ const str reason_busy_here = "Busy Here";
 void refuse(const dialog_state_event& event, int code, const str& reason)
 {
     sns_set_dialog_state(0, event.call_id, str(), false, false, false, str(), false, code, reason, str(), false);
-}
-
-// The position of the number in the domain's `e911` list, -1 when it is not
-// one of the domain's emergency numbers.
-int e911_index(int domain_id, const str& number)
-{
-    std::vector<str> numbers = space_words(domains.get(domain_id, "e911"));
-    for (size_t i = 0; i < numbers.size(); i++)
-        if (numbers[i] == number)
-            return (int)i;
-    return -1;
 }
 
 // Who calls: the identity or From, no account that is not an extension, the
@@ -88,7 +77,7 @@ void apply_hot_desking(incoming_call_values& call)
     name_addr to(call.to);
     int domain = find_domain(to.uri().host());
     str user = to.uri().user();
-    if (domain == call.caller_domain && e911_index(domain, user) >= 0)
+    if (domain == call.caller_domain && is_domain_emergency_number(domain, user))
         return;
     if (user == domains.get(domain, "code_cfr"))
         return;
@@ -117,7 +106,7 @@ void find_destination(incoming_call_values& call)
                     str::format("To is %s, user %d, domain %d", call.to, call.destination_account,
                                 call.destination_domain),
                     str::null);
-    if (call.destination_account != 0 && call.caller_domain != 0 && e911_index(call.caller_domain, user) >= 0) {
+    if (call.destination_account != 0 && call.caller_domain != 0 && is_domain_emergency_number(call.caller_domain, user)) {
         if (log_enabled(3, 3))
             log_message(3, 3, str::format("Calling user %s conflicts with emergency number", user), str::null);
         call.destination_account = 0;
