@@ -8,6 +8,7 @@
 #include "calls/dialog_policy.h"
 #include "calls/incoming_calls.h"
 #include "calls/event_records.h"
+#include "calls/leg_event_dispatch.h"
 #include "corebus/bus_envelope.h"
 #include "db/schema.h"
 #include "runtime/log.h"

@@ -22,36 +22,6 @@ void pass_record(const char* event, const record_t& record)
 
 }  // namespace
 
-void dispatch_call_connect(const dialog_response_event& event)
-{
-    standin_called("dispatch_call_connect");
-    pass_record("DialogResponse", event);
-}
-
-void dispatch_call_hangup(const dialog_hangup_event& event)
-{
-    standin_called("dispatch_call_hangup");
-    pass_record("DialogHangup", event);
-}
-
-void dispatch_call_dtmf(const dialog_dtmf_event& event)
-{
-    standin_called("dispatch_call_dtmf");
-    pass_record("DialogDTMF", event);
-}
-
-void dispatch_call_timeout(const dialog_timeout_event& event)
-{
-    standin_called("dispatch_call_timeout");
-    pass_record("DialogTimoutReport", event);
-}
-
-void dispatch_call_hold(const dialog_hold_event& event)
-{
-    standin_called("dispatch_call_hold");
-    pass_record("DialogHold", event);
-}
-
 void dispatch_call_refer(const dialog_refer_event& event)
 {
     standin_called("dispatch_call_refer");

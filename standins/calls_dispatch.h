@@ -1,6 +1,5 @@
 // standins/calls_dispatch.h -- stand-ins for the dispatchers of the call
-// model (calls/: answers, hang-ups, DTMF, hold, timeouts, transfers)
-// until they land:
+// model (calls/: transfers) until they land:
 // each logs that it was called and the record it got, and hands the event to
 // the test bus client when one listens.
 // Owns:    nothing (standin_event_tap lives in standins/calls_events.h).
@@ -12,9 +11,4 @@
 #include "runtime/str.h"
 
 // Each gets the record of its event once, after the whole event was read.
-void dispatch_call_connect(const dialog_response_event& event);
-void dispatch_call_hangup(const dialog_hangup_event& event);
-void dispatch_call_dtmf(const dialog_dtmf_event& event);
-void dispatch_call_timeout(const dialog_timeout_event& event);
-void dispatch_call_hold(const dialog_hold_event& event);
 void dispatch_call_refer(const dialog_refer_event& event);

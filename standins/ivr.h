@@ -2,7 +2,8 @@
 // flags (ivr/) until it lands: the rhythm of the service flags' updates is the
 // real one, the seconds to the next wall-clock multiple of 15; the scripts
 // have their real shape (built from a call object, columns written back) and
-// bodies that log their call and give the default answer.
+// bodies that log their call and give the default answer; the ringing code
+// of a leg is the real rule, the spoken prompt lists a plain first form.
 // Owns:    nothing.
 // Lock:    as the callers hold it (ctrl_run_mutex).
 // Runs on: the HTTP worker.
@@ -69,3 +70,13 @@ int find_mailbox_by_prefix(int domain_id, const str& dialled);
 // Turns the call object into a plain attendant call on the leg (the
 // stand-in: type "attendant" and the leg as primary leg).
 void convert_to_attendant(int call_object, int leg);
+// The code that relays a leg's ringing: 180 for a trunk leg whose trunk's
+// `ring180` is "true", or an extension leg while the setting ring180 is
+// "true" (any case); else 183.
+int leg_ringing_code(int leg_id);
+// Prompt lists in the call's audio language ("$a/" words) until the prompt
+// pieces land: the text's dial characters one by one; a phone number the
+// same way (no grouping yet); "press" and the key.
+str say_digits(const str& text);
+str say_phone_number(const str& number);
+str say_press_keys(const str& key);

@@ -61,11 +61,15 @@ void send_registration_buttons(int)
 void set_call_type(int call_object, int account_id, const str& type)
 {
     standin_called("set_call_type");
-    int previous = cobjs.get(call_object, "iu").to_int();
-    cobjs.set(call_object, "type", type, false, false);
+    if (!cobjs.has_row(call_object))
+        return;
+    int old_account = cobjs.get(call_object, "iu").to_int();
     cobjs.set(call_object, "iu", account_id == 0 ? str() : str(account_id, 0), false, false);
-    if (previous != 0 && previous != account_id)
-        update_account_blf(previous, 0);
+    cobjs.set(call_object, "type", type, false, false);
+    if (old_account == account_id)
+        return;
+    if (old_account != 0)
+        update_account_blf(old_account, 0);
     if (account_id != 0)
         update_account_blf(account_id, 0);
 }

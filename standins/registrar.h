@@ -35,8 +35,10 @@ void notify_account_subscribers(int account_id, int registration_row, const str&
 // that its state may have changed (0: every registration). Does nothing until
 // presence publishing lands: it runs after every change of a call.
 void update_account_blf(int account_id, int registration_row);
-// The call object's script type and the account it runs as (0: none); the
-// stand-in writes both columns and tells the accounts' watchers.
+// Gives the call object to the script type running as the account (0: none):
+// writes its `type` and `iu`, and publishes the old and the new account when
+// the account changes (stand-in: the cells and the publishing as they will
+// stay; the shared-line side lands with the registrar).
 void set_call_type(int call_object, int account_id, const str& type);
 // Releases the CO line (`colines` row): its `user` and `ts` go.
 void free_co_line(int coline_id);

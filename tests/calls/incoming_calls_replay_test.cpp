@@ -265,8 +265,6 @@ TEST_F(incoming_calls_replay, a_replaces_request_takes_only_a_waiting_leg_it_may
         EXPECT_EQ(count_with(out, "<StateCode>404</StateCode><StateReason>Not Available</StateReason>"),
                   c.joined ? 0 : 1)
             << c.why << "\n" << all;
-        EXPECT_EQ(count_with(out, "Stand-in called: dispatch_call_connect"), c.joined ? 1 : 0) << c.why << "\n"
-                                                                                              << all;
     }
 }
 
