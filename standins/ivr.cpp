@@ -8,6 +8,7 @@
 #include "calls/call_ending.h"
 #include "calls/call_script_dispatch.h"
 #include "calls/call_segments.h"
+#include "calls/command_builders.h"
 #include "calls/ring_registrations.h"
 #include "db/schema.h"
 #include "registrar/registration_lookups.h"
@@ -52,9 +53,14 @@ void attendant::on_route_cell(const str&)
     standin_called("attendant::on_route_cell");
 }
 
+// The least of the ringing: the caller hears that the extension rings.
 void attendant::on_ringing(const dialog_response_event&)
 {
     standin_called("attendant::on_ringing");
+    int primary = cobjs.get(call_object, "leg").to_int();
+    int code = leg_ringing_code(primary);
+    sns_set_dialog_state(primary, legs.get(primary, "id"), str(), false, false, false, str(), false, code,
+                         code == 180 ? str("Ringing") : str("Session Progress"), str(), false);
 }
 
 // The least of the answer: the talking segment opens and the script takes it.
