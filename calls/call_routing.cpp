@@ -339,14 +339,11 @@ bool handle_call_feature_code(int call_object, int leg, int caller, int domain_i
         // taken, and only the caller's own or one the caller may watch:
         // otherwise anyone could take over any call by its row number.
         if (target > 0 && target != leg && legs.has_row(target) && legs_in_same_domain(leg, target) &&
-            connectable_state(legs.get(target, "state"))) {
-            int owner = legs.get(target, "ext").to_int();
-            if (owner == caller || may_watch_dialog(owner, caller)) {
-                int target_call = legs.get(target, "ref").to_int();
-                hangup_other_legs(target_call, target);
-                connect_leg_to_call(target_call, leg, target);
-                return true;
-            }
+            connectable_state(legs.get(target, "state")) && may_take_over_leg(target, caller)) {
+            int target_call = legs.get(target, "ref").to_int();
+            hangup_other_legs(target_call, target);
+            connect_leg_to_call(target_call, leg, target);
+            return true;
         }
     }
     if (has_star_code_prefix(domain_id, dialled)) {
@@ -357,6 +354,16 @@ bool handle_call_feature_code(int call_object, int leg, int caller, int domain_i
         return true;
     }
     return false;
+}
+
+bool may_take_over_leg(int leg, int account_id)
+{
+    int owner = legs.get(leg, "ext").to_int();
+    if (owner == 0)
+        owner = legs.get(call_other_leg(legs.get(leg, "ref").to_int(), leg), "ext").to_int();
+    if (owner == 0 || account_id == 0)
+        return false;
+    return owner == account_id || may_watch_dialog(owner, account_id);
 }
 
 void connect_leg_to_call(int call_object, int new_leg, int partner_leg)

@@ -20,6 +20,12 @@ void route_call(int caller_account, int call_object, const sip_uri& request_uri,
 // or star code and has been handled.
 bool handle_call_feature_code(int call_object, int leg, int caller_account, int domain_id, const str& dialled);
 
+// Whether the account may take the leg over (connect code, Replaces): the
+// leg's account (for a leg without one, the account of the other leg of its
+// call) is the account itself or lets it watch its dialogs. A leg that no
+// account owns is nobody's to take.
+bool may_take_over_leg(int leg, int account_id);
+
 // Moves leg N into call object K and connects it with P (a leg of K) as if P
 // had just answered; N's former call object is ended.
 void connect_leg_to_call(int call_object, int new_leg, int partner_leg);

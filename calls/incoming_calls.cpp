@@ -19,7 +19,6 @@
 #include "calls/leg_event_dispatch.h"
 #include "calls/trunk_numbers.h"
 #include "db/schema.h"
-#include "registrar/registration_lookups.h"
 #include "runtime/log.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
@@ -227,8 +226,7 @@ void join_replaced_call(const dialog_state_event& event, const incoming_call_val
 {
     int new_leg_id = call_primary_leg(call_object);
     int found = find_leg_by_cid(call_domain, event.replaces.field(0, ';'));
-    int owner = legs.get(found, "ext").to_int();
-    if (found == 0 || (owner != call.caller_account && !may_watch_dialog(owner, call.caller_account))) {
+    if (found == 0 || !may_take_over_leg(found, call.caller_account)) {
         hangup_call(call_object, 404, reason_not_available);
         return;
     }

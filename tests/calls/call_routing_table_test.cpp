@@ -167,14 +167,24 @@ TEST_F(call_routing_table, each_dialled_text_goes_its_way)
 // taken from its partner.
 TEST_F(call_routing_table, the_connect_code_takes_only_a_waiting_leg)
 {
-    const char* states[] = {"connected", "onhold"};
-    for (const char* state : states) {
+    struct connect_case {
+        const char* state;
+        const char* ext;   // the account of the target leg, alone in its call
+        bool joined;
+    };
+    const connect_case cases[] = {
+        {"connected", "1", false},
+        {"onhold", "1", true},
+        {"onhold", "", false},   // no account owns it: nobody's to take
+    };
+    for (const connect_case& c : cases) {
+        const char* state = c.state;
         int other_call = cobjs.new_row(false);
         cobjs.set(other_call, "domain", "1", false, false);
         int target = legs.new_row(false);
         legs.set(target, "id", "31", false, false);
         legs.set(target, "ref", decimal(other_call), false, false);
-        legs.set(target, "ext", "1", false, false);
+        legs.set(target, "ext", c.ext, false, false);
         legs.set(target, "state", state, false, false);
         cobjs.set(other_call, "leg", decimal(target), false, false);
         cobjs.set(call, "loop", "", false, false);
@@ -182,7 +192,7 @@ TEST_F(call_routing_table, the_connect_code_takes_only_a_waiting_leg)
         dial((std::string("*77") + std::to_string(target)).c_str());
         std::string sent = commands();
         bool joined = sent.find("<sns:ConnectCalls><CallID>5</CallID><CallID>31</CallID>") != std::string::npos;
-        EXPECT_EQ(joined, std::string(state) == "onhold") << state << "\n" << sent;
+        EXPECT_EQ(joined, c.joined) << state << " " << c.ext << "\n" << sent;
         legs.delete_row(target);
         cobjs.delete_row(other_call);
     }

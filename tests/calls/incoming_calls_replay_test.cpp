@@ -237,22 +237,25 @@ TEST_F(incoming_calls_replay, a_replaces_request_takes_only_a_waiting_leg_it_may
     const std::vector<std::string> existing = {
         "!set\tcobjs\t1\tdomain\t1", "!set\tcobjs\t1\tleg\t2",   "!set\tlegs\t1\tref\t1",
         "!set\tlegs\t1\tcid\tabc",   "!set\tlegs\t1\tid\t31",    "!set\tlegs\t2\tref\t1",
-        "!set\tlegs\t2\tid\t32",     "!set\tlegs\t1\text\t42",
+        "!set\tlegs\t2\tid\t32",
     };
     struct replaces_case {
         const char* why;
         const char* state;
         const char* watchers;
+        const char* owner_leg;   // the leg of extension 42: the named one (1) or its partner (2)
         bool joined;
     };
     const replaces_case cases[] = {
-        {"a connected leg is never taken", "connected", "", false},
-        {"a held leg of an account that does not let the caller watch", "onhold", "43", false},
-        {"a held leg the caller may watch is replaced", "onhold", "", true},
+        {"a connected leg is never taken", "connected", "", "1", false},
+        {"a held leg of an account that does not let the caller watch", "onhold", "43", "1", false},
+        {"a held trunk leg belongs to its partner's account", "onhold", "43", "2", false},
+        {"a held leg the caller may watch is replaced", "onhold", "", "1", true},
     };
     for (const replaces_case& c : cases) {
         std::vector<std::string> steps = existing;
         steps.push_back(std::string("!set\tlegs\t1\tstate\t") + c.state);
+        steps.push_back(std::string("!set\tlegs\t") + c.owner_leg + "\text\t42");
         write_account_rows(dir.path, 42, 1, "extensions", "42", {}, {{"dialog_subscribe", c.watchers}});
         state_fields f =
             fields_of("&lt;sip:41@localhost&gt;;tag=1", "&lt;sip:42@localhost&gt;", "sip:42@localhost");
