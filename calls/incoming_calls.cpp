@@ -169,16 +169,22 @@ int find_call_domain(const dialog_state_event& event, const incoming_call_values
 }
 
 // The call object and the caller's leg with their columns, and the codecs the
-// core offers. The new call object's id.
+// core offers. The new call object's id; 0, and no row, when a table is full.
 int create_call(const dialog_state_event& event, const incoming_call_values& call, int call_domain, int coline)
 {
     int call_object = cobjs.new_row(false);
+    if (call_object == 0)
+        return 0;
     cobjs.set(call_object, "from", call.from, false, false);
     cobjs.set(call_object, "to", call.to, false, false);
     cobjs.set(call_object, "id", event.sip_id, false, false);
     cobjs.set(call_object, "domain", str(call_domain, 0), false, false);
     bool secure = call.request_uri.scheme() == "sips";
     int leg = new_leg(true, event.call_id, event.sip_id, call.from, call.to, call_object, secure);
+    if (leg == 0) {
+        cobjs.delete_row(call_object);
+        return 0;
+    }
     cobjs.set(call_object, "leg", str(leg, 0), false, false);
     if (!call.caller_number.empty())
         legs.set(leg, "cr", call.caller_number, false, false);
@@ -337,6 +343,10 @@ bool dispatch_incoming_call(const dialog_state_event& event)
         return false;
     }
     int call_object = create_call(event, call, call_domain, coline);
+    if (call_object == 0) {
+        refuse(event, 503, "Service Unavailable");
+        return false;
+    }
     if (event.replaces.empty() || call.caller_account == 0) {
         route_call(call.caller_account, call_object, call.request_uri, call.to);
         return true;
