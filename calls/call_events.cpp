@@ -5,14 +5,15 @@
 #include "calls/call_recording.h"
 #include "calls/call_resources.h"
 #include "calls/calls.h"
+#include "calls/dialog_policy.h"
 #include "calls/event_records.h"
+#include "calls/incoming_calls.h"
 #include "calls/leg_event_dispatch.h"
 #include "calls/transfers.h"
 #include "corebus/bus_envelope.h"
 #include "db/schema.h"
 #include "runtime/log.h"
 #include "runtime/xml.h"
-#include "standins/calls_dispatch.h"
 
 namespace {
 

@@ -1,8 +1,10 @@
-// calls/ivr_hooks.h -- what the answer dispatcher asks of the attendant's
-// helpers: the code that relays a leg's ringing and the spoken prompt lists.
+// calls/ivr_hooks.h -- what the call model asks of the attendant's helpers:
+// the code that relays a leg's ringing, the spoken prompt lists and the
+// mailbox a dialled text addresses by the domain's mailbox prefix.
 // They live in ivr/, above calls/, which fills this table at start-up
 // (start_ivr_services); while an entry is null the answer uses 183 and
-// leaves the spoken piece out.
+// leaves the spoken piece out, and no dialled text reaches a mailbox by the
+// domain's prefix.
 // Owns:    ivr_calls.
 // Lock:    none of its own: written once at start-up, read under
 //          ctrl_run_mutex.
@@ -19,5 +21,8 @@ struct ivr_hooks {
     str (*say_digits)(const str& text);
     str (*say_phone_number)(const str& number);
     str (*say_press_keys)(const str& key, const str& language);
+    // The account whose mailbox the dialled text addresses through the
+    // domain's mailbox prefix; 0 when none.
+    int (*find_mailbox_by_prefix)(int domain_id, const str& dialled);
 };
 extern ivr_hooks ivr_calls;

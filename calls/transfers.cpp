@@ -13,7 +13,7 @@
 #include "runtime/protocol_words.h"
 #include "sip/name_addr.h"
 #include "sip/sip_uri.h"
-#include "standins/calls_routing.h"
+#include "calls/call_routing.h"
 #include "standins/distribution.h"
 
 static const str col_id = "id";

@@ -11,4 +11,5 @@ void start_ivr_services()
     ivr_calls.say_digits = say_digits;
     ivr_calls.say_phone_number = say_phone_number;
     ivr_calls.say_press_keys = say_press_keys;
+    ivr_calls.find_mailbox_by_prefix = find_mailbox_by_prefix;
 }

@@ -225,3 +225,21 @@ void orbit::on_eof()
 {
     standin_called("orbit::on_eof");
 }
+
+int pickup_directed(int, int, const str&, int)
+{
+    standin_called("pickup_directed");
+    return 0;
+}
+
+int pickup_undirected(int, int)
+{
+    standin_called("pickup_undirected");
+    return 0;
+}
+
+int find_parked_call(int, int, const str&)
+{
+    standin_called("find_parked_call");
+    return 0;
+}

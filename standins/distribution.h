@@ -101,3 +101,11 @@ public:
     void on_timeout(const str& first, const str& second);
     void on_eof();
 };
+
+// The ringing leg of the named account that the account may pick up (flag:
+// directed pickup), or any such leg; 0 when none (the stand-ins: always 0).
+int pickup_directed(int account_id, int new_leg, const str& target_name, int flag);
+int pickup_undirected(int account_id, int new_leg);
+// The call object parked on the named orbit (or the account's orbits); 0
+// when none (the stand-in: always 0).
+int find_parked_call(int account_id, int leg, const str& orbit_name);

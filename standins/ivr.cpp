@@ -2,11 +2,18 @@
 // service-flag scripts until they land.
 #include "standins/ivr.h"
 
+#include <set>
+#include <vector>
+
 #include "accounts/account_fields.h"
-#include "accounts/number_patterns.h"
-#include "accounts/space_words.h"
+#include "calls/call_ending.h"
 #include "calls/call_script_dispatch.h"
+#include "calls/call_segments.h"
+#include "calls/command_builders.h"
+#include "calls/ivr_hooks.h"
+#include "calls/ring_registrations.h"
 #include "db/schema.h"
+#include "registrar/registration_lookups.h"
 #include "runtime/log.h"
 #include "runtime/time.h"
 #include "settings/settings.h"
@@ -18,9 +25,25 @@ int update_service_flags()
     return 15 - (int)((now.ms / 1000) % 15);
 }
 
-void attendant::on_route(int, bool)
+// The least of the extension call: the ringing segment opens and every live
+// binding of the extension rings; an extension without one cannot be
+// reached. The auto attendant itself waits for ivr/.
+void attendant::on_route(int extension_account, bool attendant_flag)
 {
     standin_called("attendant::on_route");
+    set_call_segment(call_object, "dr");
+    if (extension_account == 0 || attendant_flag)
+        return;
+    std::set<int> bindings = find_subscriptions(extension_account, str());
+    if (bindings.empty()) {
+        hangup_call(call_object, 480, "Temporarily Unavailable");
+        return;
+    }
+    int primary = cobjs.get(call_object, "leg").to_int();
+    ring_registrations(std::vector<int>(bindings.begin(), bindings.end()), call_object, primary,
+                       cobjs.get(call_object, "from"), cobjs.get(call_object, "to"),
+                       legs.get(primary, "ext").to_int(), extension_account, legs.get(primary, "sec") == "true",
+                       str(), str(), false);
 }
 
 void attendant::on_route_intercom(const str&)
@@ -33,14 +56,21 @@ void attendant::on_route_cell(const str&)
     standin_called("attendant::on_route_cell");
 }
 
+// The least of the ringing: the caller hears that the extension rings.
 void attendant::on_ringing(const dialog_response_event&)
 {
     standin_called("attendant::on_ringing");
+    int primary = cobjs.get(call_object, "leg").to_int();
+    int code = ivr_calls.leg_ringing_code ? ivr_calls.leg_ringing_code(primary) : 183;
+    sns_set_dialog_state(primary, legs.get(primary, "id"), str(), false, false, false, str(), false, code,
+                         code == 180 ? str("Ringing") : str("Session Progress"), str(), false);
 }
 
+// The least of the answer: the talking segment opens and the script takes it.
 bool attendant::on_connected(const dialog_response_event&)
 {
     standin_called("attendant::on_connected");
+    set_call_segment(call_object, "dt");
     return true;
 }
 
@@ -49,9 +79,11 @@ void attendant::on_failed(int, const dialog_response_event&, const str&)
     standin_called("attendant::on_failed");
 }
 
+// The least of a hang-up: either side ending ends the call.
 void attendant::on_hangup(bool)
 {
     standin_called("attendant::on_hangup");
+    hangup_call(call_object, 487, "Request Terminated");
 }
 
 void attendant::on_dtmf(const str&)
@@ -128,6 +160,13 @@ bool handle_mailbox_symbol_eof(int leg)
     int call_object = legs.get(leg, "ref").to_int();
     script_timer(call_object, "mailbox", str(), leg);
     return true;
+}
+
+void convert_to_attendant(int call_object, int leg)
+{
+    standin_called("convert_to_attendant");
+    cobjs.set(call_object, "type", "attendant", false, false);
+    cobjs.set(call_object, "leg", str(leg, 0), false, false);
 }
 
 std::vector<int> auto_callback_accounts;

@@ -74,3 +74,6 @@ str get_service_flag_state(int account_id);
 // free (stand-in: records the account in auto_callback_accounts and logs).
 void run_auto_callbacks(int account_id);
 extern std::vector<int> auto_callback_accounts;
+// Turns the call object into a plain attendant call on the leg (the
+// stand-in: type "attendant" and the leg as primary leg).
+void convert_to_attendant(int call_object, int leg);

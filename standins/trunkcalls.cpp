@@ -1,6 +1,9 @@
 // standins/trunkcalls.cpp -- CO lines until trunk calls land.
 #include "standins/trunkcalls.h"
 
+#include "calls/call_ending.h"
+#include "calls/calls.h"
+#include "calls/command_builders.h"
 #include "db/schema.h"
 #include "runtime/log.h"
 #include "sip/sip_uri.h"
@@ -113,9 +116,29 @@ int vq_report_mos(const str&)
     return 127;
 }
 
-void extcall::start(const str&)
+// The least of an external call: one dialog to the number through the first
+// trunk of the call's domain; a domain without trunks cannot call out.
+void extcall::start(const str& number)
 {
     standin_called("extcall::start");
+    str domain = cobjs.get(call_object, "domain");
+    int trunk = trunks.find_row("domain", domain);
+    if (domain.empty() || trunk <= 0) {
+        hangup_call(call_object, 404, "Not Found");
+        return;
+    }
+    str call_id = make_call_id();
+    str from = cobjs.get(call_object, "from");
+    str to = cobjs.get(call_object, "to");
+    int primary = cobjs.get(call_object, "leg").to_int();
+    int outgoing = new_leg(false, str(), call_id, from, to, call_object, false);
+    if (outgoing == 0)
+        return;
+    legs.set(outgoing, "trunk", str(trunk, 0), false, false);
+    legs.set(outgoing, "type", "trunk", false, false);
+    sns_start_dialog(call_id, number, from, to, str(), str(), str(), false, str(), str(), str(trunk, 0), str(),
+                     legs.get(primary, "id"), false, str(), str(), str(), false, trunks.get(trunk, "codecs"),
+                     trunks.get(trunk, "codec_lock") != "false", false);
 }
 
 void extcall::on_ringing(const dialog_response_event&, bool)

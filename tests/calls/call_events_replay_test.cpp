@@ -114,45 +114,18 @@ TEST(call_events, one_table_of_replays)
           "!rows\tlegs\tstate"},
          "",
          {"row legs 1 state=alerting", "row legs 2 state=", "row legs 3 state="}},
-        {"GetDialogState: Privacy is true only for the word true",
-         {event("<sns:GetDialogState><Call-ID>8</Call-ID><Privacy>false</Privacy></sns:GetDialogState>"),
-          event("<sns:GetDialogState><Call-ID>9</Call-ID><Privacy>true</Privacy></sns:GetDialogState>")},
-         "--log 0:8",
-         {"log 8 Stand-in called: dispatch_incoming_call",
-          "log 8 Stand-in record: GetDialogState|Call-ID=8|SIP-ID=|URI=|From=|To=|Trunk=|Replaces=|Codec=|"
-          "Identity=|Id=|Transport=|Privacy=false",
-          "event GetDialogState <Call-ID>8</Call-ID><SIP-ID></SIP-ID><URI></URI><From></From><To></To><Trunk>"
-          "</Trunk><Replaces></Replaces><Codec></Codec><Identity></Identity><Id></Id><Transport></Transport>"
-          "<Privacy>false</Privacy>",
-          "log 8 Stand-in called: dispatch_incoming_call",
-          "log 8 Stand-in record: GetDialogState|Call-ID=9|SIP-ID=|URI=|From=|To=|Trunk=|Replaces=|Codec=|"
-          "Identity=|Id=|Transport=|Privacy=true",
-          "event GetDialogState <Call-ID>9</Call-ID><SIP-ID></SIP-ID><URI></URI><From></From><To></To><Trunk>"
-          "</Trunk><Replaces></Replaces><Codec></Codec><Identity></Identity><Id></Id><Transport></Transport>"
-          "<Privacy>true</Privacy>"}},
+        {"GetDialogState reaches the incoming calls: without accounts each caller is refused",
+         {event("<sns:GetDialogState><Call-ID>8</Call-ID><Privacy>false</Privacy></sns:GetDialogState>")},
+         "--log 0:5",
+         {"log 5 Received incoming call without trunk information and user has not been found",
+          srv(set_dialog_state_body("8", str(), false, false, false, str(), false, 404, "Not Found", str(),
+                                    false))}},
     };
     for (const replay_case& c : cases) {
         std::vector<std::string> steps = two_calls;
         steps.insert(steps.end(), c.steps.begin(), c.steps.end());
         EXPECT_EQ(joined(bus_replay(steps, c.args)), joined(c.expected)) << c.why;
     }
-}
-
-// Each dispatcher stand-in hands the test bus client its event, named as the
-// core names it, with the record's fields as elements (DialogEOF and
-// DialogRec have their real dispatchers: call_media_events_replay_test;
-// DialogRefer too: call_transfer_test).
-TEST(call_events, every_dispatched_event_reaches_the_tap_by_its_name)
-{
-    const char* names[] = {"GetDialogPolicy", "GetDialogState"};
-    std::vector<std::string> texts;
-    for (const char* n : names)
-        texts.push_back(event(std::string("<sns:") + n + "><Call-ID>4&amp;2</Call-ID></sns:" + n + ">"));
-    std::vector<std::string> lines = bus_replay_events(texts, "--log 9:9");
-    ASSERT_EQ(lines.size(), sizeof names / sizeof names[0]) << joined(lines);
-    for (size_t i = 0; i < lines.size(); i++)
-        EXPECT_EQ(lines[i].rfind(std::string("event ") + names[i] + " <Call-ID>4&amp;2</Call-ID>", 0), 0u)
-            << lines[i];
 }
 
 // The dispatchers of a leg's events get the Call-ID decoded: the leg they

@@ -15,7 +15,7 @@ struct hangup_case {
     const char* type;
     const char* leg_state;        // of the leg that hangs up ("2")
     const char* script;           // the script method that runs, or ""
-    bool call_ends_busy;          // 486 to the other live legs
+    int end_code;                 // what the live legs get (486 busy, 487 by the attendant), 0 nothing
 };
 
 class call_hangup : public leg_events_test {};
@@ -24,15 +24,15 @@ TEST_F(call_hangup, table_of_hangups)
 {
     const hangup_case cases[] = {
         {"a type without hang-up method ends the whole call busy, the leg that hung up included",
-         "caller", "connected", "", true},
-        {"so does a call without type", "", "alerting", "", true},
-        {"and an IVR node's", "ivrnode", "connected", "", true},
-        {"a conference leaves it to its script", "conference", "connected", "conference::on_hangup", false},
-        {"a mailbox too", "mailbox", "connected", "mailbox::on_hangup", false},
-        {"the attendant learns whether it was the primary leg", "attendant", "connected",
-         "attendant::on_hangup", false},
-        {"a leg the application ended itself skips the script", "caller", "terminated", "", false},
-        {"also for a type with a method", "conference", "terminated", "", false},
+         "caller", "connected", "", 486},
+        {"so does a call without type", "", "alerting", "", 486},
+        {"and an IVR node's", "ivrnode", "connected", "", 486},
+        {"a conference leaves it to its script", "conference", "connected", "conference::on_hangup", 0},
+        {"a mailbox too", "mailbox", "connected", "mailbox::on_hangup", 0},
+        {"the least attendant ends its call with either leg", "attendant", "connected",
+         "attendant::on_hangup", 487},
+        {"a leg the application ended itself skips the script", "caller", "terminated", "", 0},
+        {"also for a type with a method", "conference", "terminated", "", 0},
     };
     for (const hangup_case& c : cases) {
         call_under_test call = make_primary_call(c.type, "connected");
@@ -45,9 +45,10 @@ TEST_F(call_hangup, table_of_hangups)
         hang_up("2", "quality");
 
         std::vector<std::string> expected;
-        if (c.call_ends_busy)
-            expected = {state_body("1", 486, "Busy Here"), state_body("2", 486, "Busy Here"),
-                        state_body("3", 486, "Busy Here")};
+        const char* reason = c.end_code == 486 ? "Busy Here" : "Request Terminated";
+        if (c.end_code != 0)
+            expected = {state_body("1", c.end_code, reason), state_body("2", c.end_code, reason),
+                        state_body("3", c.end_code, reason)};
         EXPECT_EQ(joined(bodies()), joined(expected)) << c.why;
         std::vector<std::string> called = standins_called();
         bool script_ran = false;
@@ -58,7 +59,7 @@ TEST_F(call_hangup, table_of_hangups)
             EXPECT_EQ(called.front(), c.script) << c.why;
         }
         EXPECT_FALSE(legs.has_row(leg)) << c.why;
-        EXPECT_EQ(cell(legs, third, "state"), c.call_ends_busy ? "terminated" : "") << c.why;
+        EXPECT_EQ(cell(legs, third, "state"), c.end_code != 0 ? "terminated" : "") << c.why;
         EXPECT_TRUE(cobjs.has_row(call.call)) << "the call keeps its other legs: " << c.why;
         legs.clear();
         cobjs.clear();

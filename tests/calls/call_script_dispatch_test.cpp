@@ -137,8 +137,12 @@ TEST_F(call_script_dispatch, each_type_and_event_reaches_its_cell_of_the_table)
         EXPECT_EQ(text_of(script_music_on_hold(call)), "moh.wav") << type;
         EXPECT_EQ(joined(standins_called()), *row.music ? joined({row.music}) : "") << type;
         EXPECT_EQ(is_call_script_type(row.type), *row.eof != 0) << type;
-        // No cell sends a command of its own: the stand-ins only log.
-        EXPECT_TRUE(take_queued().empty()) << type;
+        // No cell sends a command of its own: the stand-ins only log; the
+        // least attendant ends its call when a leg hangs up.
+        std::vector<std::string> sent = take_queued();
+        if (type != "attendant") {
+            EXPECT_TRUE(sent.empty()) << type;
+        }
     }
 }
 

@@ -1,7 +1,7 @@
 // Transfers over the real call tables: a REFER record given to the call
 // model's dispatcher, with what it orders the core (in order), the rows it
-// changes and the lines it logs. Routing and parking are stand-ins: their
-// calls are logged with the arguments.
+// changes and the lines it logs. Routing is the real one (extensions 41, 43
+// and 44 exist, none registered); parking is a stand-in that logs its call.
 //
 // Domain 1 "localhost" (park code "*8"), domain 2 "other.org".
 // Call 1: 41 (leg 1, port 5, account 1) talks to 42 (leg 2, port 6).
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "call_ending_fixture.h"
+#include "accounts/alias_index.h"
 #include "calls/command_builders.h"
 #include "calls/transfers.h"
 #include "standins/distribution.h"
@@ -52,6 +53,21 @@ protected:
         set("domains", 1, "name", "localhost");
         set("domains", 1, "code_park", "*8");
         set("domains", 2, "name", "other.org");
+        // Extensions 41, 43 and 44 of localhost (accounts 1, 3 and 4), none
+        // registered: routing to 43 finds it and rings no phone.
+        for (int account : {1, 3, 4}) {
+            set("users", account, "alias", std::to_string(account));
+            set("users", account, "domain", "1");
+            set("users", account, "type", "extensions");
+            set("users", account, "id", std::to_string(account));
+            set("extensions", account, "cfa", "");
+            set("user_alias", account, "user", std::to_string(account));
+            set("user_alias", account, "domain", "1");
+            set("user_alias", account, "name", std::to_string(40 + account));
+        }
+        set("domain_alias", 1, "domain", "1");
+        set("domain_alias", 1, "name", "localhost");
+        rebuild_all_domain_indexes();
         call(1, 1, "<sip:41@localhost>;tag=a", "<sip:42@localhost>", 1);
         leg(1, 1, "5", "c41a", "1", "connected");
         leg(2, 1, "6", "c42", "", "connected");
@@ -104,6 +120,13 @@ protected:
         dispatch_call_refer(e);
     }
 
+    // What 42 (port 6) gets when routed to 43, found but without a phone.
+    static std::string unreachable_43()
+    {
+        return body(set_dialog_state_body("6", str(), false, false, false, str(), false, 480,
+                                          "Temporarily Unavailable", str(), false));
+    }
+
     static std::string hangup(const char* port)
     {
         return body(set_dialog_state_body(port, str(), false, false, false, str(), false, 486, "Busy Here", str(),
@@ -143,33 +166,31 @@ TEST_F(call_transfer, devices_other_than_the_products_own_have_their_call_hung_u
     }
     reset();
     refer("5", "<sip:43@localhost>", "ORVA-x");
-    EXPECT_EQ(joined(bodies()), joined({hangup("5")})) << "capitals pass";
+    std::vector<std::string> sent = bodies();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.front(), hangup("5")) << "capitals pass";
 }
 
 TEST_F(call_transfer, blind_transfer_by_an_extension_routes_the_other_party)
 {
-    struct target_case {
-        const char* refer_to;
-        const char* uri;   // what routing gets
-    };
-    const target_case cases[] = {
-        {"<sip:43@localhost>", "sip:43@localhost"},
-        {"sip:43@localhost", "sip:43@localhost"},
-        {"sip:43", "sip:43@localhost"},                              // no host: the call's domain
-        {"\"Carol\" <sip:43>", "sip:43@localhost"},
-        {"<sip:43@localhost;user=phone?Subject=x>", "sip:43@localhost;user=phone"},   // headers dropped
-    };
-    for (const target_case& c : cases) {
-        SCOPED_TRACE(c.refer_to);
+    // Each form names 43 of the call's domain (headers dropped, no host: the
+    // call's domain).
+    const char* const cases[] = {"<sip:43@localhost>", "sip:43@localhost", "sip:43", "\"Carol\" <sip:43>",
+                                 "<sip:43@localhost;user=phone?Subject=x>"};
+    for (const char* refer_to : cases) {
+        SCOPED_TRACE(refer_to);
         reset();
-        refer("5", c.refer_to, "orva-phone");
-        EXPECT_EQ(joined(bodies()), joined({hangup("5")})) << "41 gets BYE, 42 stays";
+        refer("5", refer_to, "orva-phone");
+        // 41 gets BYE; 42's call is routed to 43, which is found (no 404)
+        // but has no phone registered: 480 to 42.
+        std::vector<std::string> sent = bodies();
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.front(), hangup("5"));
+        EXPECT_EQ(sent.back(), unreachable_43()) << joined(sent);
         std::vector<std::string> got = lines();
         EXPECT_TRUE(has_line(got, "Redirecting call to 43")) << joined(got);
-        EXPECT_TRUE(has_line(got, std::string("route_call account 1 call 1 uri ") + c.uri + " to ")) << joined(got);
         EXPECT_EQ(cell(cobjs, 1, "leg"), "2") << "42 is now the primary leg";
         EXPECT_EQ(cell(legs, 1, "state"), "terminated");
-        EXPECT_EQ(cell(legs, 2, "state"), "connected");
     }
 }
 
@@ -177,7 +198,9 @@ TEST_F(call_transfer, the_park_code_parks_and_a_failed_park_redirects)
 {
     refer("5", "<sip:*87@localhost>", "orva");
     std::vector<std::string> got = lines();
-    EXPECT_EQ(joined(bodies()), joined({hangup("5")})) << "not parked: redirected to the whole text";
+    std::vector<std::string> sent = bodies();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.front(), hangup("5")) << "not parked: redirected to the whole text";
     EXPECT_TRUE(has_line(got, "park_call account 1 leg 1 orbit 7")) << joined(got);
     EXPECT_TRUE(has_line(got, "Redirecting call to *87")) << joined(got);
 
@@ -187,7 +210,7 @@ TEST_F(call_transfer, the_park_code_parks_and_a_failed_park_redirects)
     got = lines();
     EXPECT_TRUE(bodies().empty());
     EXPECT_TRUE(has_line(got, "park_call account 1 leg 1 orbit 7")) << joined(got);
-    EXPECT_FALSE(has_line(got, "Stand-in called: route_call")) << joined(got);
+    EXPECT_FALSE(has_line(got, "Redirecting call to *87")) << joined(got);
     EXPECT_EQ(cell(cobjs, 1, "leg"), "1");
     EXPECT_EQ(cell(legs, 1, "state"), "connected");
     EXPECT_EQ(cell(legs, 1, "ref"), "1");
@@ -215,8 +238,11 @@ TEST_F(call_transfer, blind_transfer_from_a_trunk_needs_redirect_and_a_charged_a
     set("legs", 2, "cu", "3");
     refer("5", "<sip:43@localhost>", "orva");
     got = lines();
-    EXPECT_EQ(joined(bodies()), joined({hangup("5")}));
-    EXPECT_TRUE(has_line(got, "route_call account 3 call 1 uri sip:43@localhost to ")) << joined(got);
+    EXPECT_TRUE(has_line(got, "Redirecting call to 43")) << joined(got);
+    std::vector<std::string> sent = bodies();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.front(), hangup("5"));
+    EXPECT_EQ(sent.back(), unreachable_43()) << "routed to 43, which has no phone";
 
     reset();
     set("legs", 1, "ext", "");   // neither extension nor trunk

@@ -114,13 +114,13 @@ TEST(sns_dispatch, one_table_of_texts)
 
 // Every event of the vocabulary reaches its handler, named as the core writes
 // it: the handler (or its dispatcher) hands it to the tap with the Call-ID
-// first; a registration handler answers (without accounts: not found) or, for
-// a Call-ID without a row, does nothing; the dispatchers of a leg's hang-up,
-// keys, hold, timers, end of playback and recording log that no leg has the
-// Call-ID, and its responses are dropped without a line. DialogEND, CMC and
-// UpdateCID act on the legs themselves and hand nothing on;
-// call_events_replay_test shows what they do. DialogRefer reaches the transfers, which
-// hand nothing on either (call_transfer_test).
+// first; a registration handler, the dialog policy or the incoming calls
+// answer (without accounts: not found) or, for a Call-ID without a row, does
+// nothing; the dispatchers of a leg's hang-up, keys, hold, timers, end of
+// playback and recording log that no leg has the Call-ID, and its responses
+// are dropped without a line. DialogEND, CMC and UpdateCID act on the legs
+// themselves and hand nothing on; call_events_replay_test shows what they do. DialogRefer reaches the transfers,
+// which hand nothing on either (call_transfer_test).
 TEST(sns_dispatch, every_event_of_the_vocabulary_has_its_handler)
 {
     const char* names[] = {"RRU", "RegisterRequest", "GetRegisterPolicy", "RegisterExpires", "BlackListAdr",
@@ -134,7 +134,8 @@ TEST(sns_dispatch, every_event_of_the_vocabulary_has_its_handler)
         std::string name = n;
         texts.push_back(core_envelope("<sns:" + name + "><Call-ID>9</Call-ID></sns:" + name + ">"));
         if (name != "RRU" && name != "RegisterExpires" && name != "RegisterRequest" && name != "GetRegisterPolicy" &&
-            name != "DialogRefer" && !leg_dispatched(name) && name != "DialogEOF" && name != "DialogRec")
+            name != "GetDialogPolicy" && name != "GetDialogState" && name != "DialogRefer" && !leg_dispatched(name) &&
+            name != "DialogEOF" && name != "DialogRec")
             tapped.push_back(name);
     }
     std::vector<std::string> answers, events;
@@ -147,7 +148,11 @@ TEST(sns_dispatch, every_event_of_the_vocabulary_has_its_handler)
     EXPECT_EQ(joined(answers),
               joined({"srv " + command_envelope(register_response_body("9", 0, 404, "Not Found", 0)),
                       "srv " + command_envelope(set_register_policy_body(false, "9", str(), str(), str(), str(),
-                                                                         str()))}));
+                                                                         str())),
+                      "srv " + command_envelope(set_dialog_policy_body(false, false, "9", str(), str(), str(),
+                                                                       str(), str())),
+                      "srv " + command_envelope(set_dialog_state_body("9", str(), false, false, false, str(), false,
+                                                                      404, "Not Found", str(), false))}));
     ASSERT_EQ(events.size(), tapped.size()) << joined(events);
     for (size_t i = 0; i < events.size(); i++)
         EXPECT_EQ(events[i].rfind("event " + tapped[i] + " <Call-ID>9</Call-ID>", 0), 0u) << events[i];

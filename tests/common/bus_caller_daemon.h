@@ -24,6 +24,8 @@ protected:
     virtual const char* rules() const = 0;
     // pbx.xml elements beside log level 9 and open empty passwords.
     virtual std::string extra_settings() const { return "<codec_preference>0</codec_preference>"; }
+    // Files the daemon finds in its directory at start (rows).
+    virtual void prepare_directory() {}
 
     void SetUp() override
     {
@@ -35,6 +37,7 @@ protected:
         write_settings("<log_level>9</log_level><allow_empty_passwords>true</allow_empty_passwords>" +
                        extra_settings());
         write_text_file(dir + "/test-bus-rules.txt", rules());
+        prepare_directory();
         start(foreground_args());
         ASSERT_TRUE(wait_connect("127.0.0.1", bus_port, 20)) << err();
         ASSERT_TRUE(bus.connect(bus_port));

@@ -10,11 +10,10 @@
 // - Every event the core posts goes to every connected peer as one line: the
 //   text with "\" written "\\", CR "\r" and LF "\n", then LF (Python:
 //   line.encode().decode("unicode_escape")).
-// - Every event then goes to the application's dispatcher. The call events'
-//   handlers decode their records for the call model's dispatchers, whose
-//   stand-ins log the call and the record and hand the record here as event
-//   content; the stand-in handlers of the other events hand their raw
-//   content. DialogEND, CMC and UpdateCID act on the legs and hand nothing.
+// - Every event then goes to the application's dispatcher: the call events'
+//   handlers decode their records for the call model's dispatchers; the
+//   stand-in handlers of the events not built yet hand their raw content
+//   here.
 // - A line that starts with "!" asks for a command made by the application's
 //   own builder (calls/command_builders.h) instead: "!StartDialog", then TAB
 //   and Name=value for CallID, URI, From, To (and optionally OutboundProxy,
@@ -25,14 +24,15 @@
 //   to that registration row; "!Ring" with account, from and to rings every
 //   registration row of the account (ascending row id) in a new call object
 //   of its domain.
-// - It answers events by a rule table: event name -> command body. The
-//   built-in rules below answer with the application's builders; a file
-//   test-bus-rules.txt in the working directory adds or replaces rules, one a
+// - It answers events by a rule table: event name -> command body, read
+//   from the file test-bus-rules.txt in the working directory, one rule a
 //   line: the event name, a TAB, the body, in which "{Field}" stands for the
-//   raw text of that field of the event (an empty body: no answer).
+//   raw text of that field of the event (an empty body: no answer). An
+//   event without a rule gets no answer from the client.
 // - The registration events (GetRegisterPolicy, RegisterRequest, RRU,
-//   RegisterExpires) reach the application's real handlers, which answer
-//   from the accounts and keep the `registrations` rows; a rule of the file
+//   RegisterExpires) and the call events GetDialogPolicy, GetDialogState,
+//   DialogResponse and DialogHangup reach the application's real handlers,
+//   which answer from the accounts and the call model; a rule of the file
 //   for one of them takes the event instead, for tests of the core that pin
 //   the application's answer.
 //
@@ -48,7 +48,6 @@
 #include "calls/ring_registrations.h"
 #include "calls/sns_bus.h"
 #include "corebus/bus_envelope.h"
-#include "corebus/bus_fields.h"
 #include "corebus/corebus.h"
 #include "db/schema.h"
 #include "frame/process.h"
@@ -63,28 +62,8 @@
 
 namespace {
 
-// What the application would answer, as far as the core's checks need it:
-// the body for the event's fields.
-struct built_in_rule {
-    const char* event;
-    str (*answer)(const bus_fields& event);
-};
-
-const built_in_rule built_in_rules[] = {
-    {"GetDialogPolicy",
-     [](const bus_fields& e) {
-         return set_dialog_policy_body(false, false, e.get("Call-ID"), str(), str(), str(), str(), str());
-     }},
-    {"GetDialogState",
-     [](const bus_fields& e) {
-         return set_dialog_state_body(e.get("Call-ID"), str(), false, false, false, str(), false, 404, "Not Found",
-                                      str(), false);
-     }},
-};
-
 line_peers bus_peers;
-// The rules of test-bus-rules.txt; they take the place of a built-in rule
-// of the same event.
+// The rules of test-bus-rules.txt.
 std::map<std::string, std::string> rules;
 bool rules_loaded = false;
 timeout poll_timer;
@@ -139,21 +118,10 @@ void answer(const str& event, const str& fields)
 {
     if (!rules_loaded)
         load_rules();
-    std::string name = std_of(event);
-    std::string command;
-    auto it = rules.find(name);
-    if (it != rules.end()) {
-        if (it->second.empty())
-            return;
-        command = fill(it->second, fields);
-    } else {
-        for (const built_in_rule& r : built_in_rules)
-            if (name == r.event)
-                command = std_of(r.answer(bus_fields(fields)));
-        if (command.empty())
-            return;
-    }
-    send_sns_command(str_of_std(command));
+    auto it = rules.find(std_of(event));
+    if (it == rules.end() || it->second.empty())
+        return;
+    send_sns_command(str_of_std(fill(it->second, fields)));
 }
 
 // Every registration of the account rung in a new call object of its domain.
@@ -197,12 +165,13 @@ void run_builder(const std::string& line)
         ring_account(arg("account").to_int(), arg("from"), arg("to"));
 }
 
-// The registration event of the envelope when the rules file names it,
-// else an empty name: the real handlers take the others.
-bool ruled_registration_event(const str& text, str& out_name, str& out_fields)
+// The event of the envelope when it is one the application answers and the
+// rules file names it, else false: the real handlers take the others.
+bool ruled_application_event(const str& text, str& out_name, str& out_fields)
 {
-    static const char* const registration_events[] = {"GetRegisterPolicy", "RegisterRequest", "RRU",
-                                                      "RegisterExpires"};
+    static const char* const application_events[] = {"GetRegisterPolicy", "RegisterRequest", "RRU",
+                                                     "RegisterExpires",   "GetDialogPolicy", "GetDialogState",
+                                                     "DialogResponse",    "DialogHangup"};
     if (!rules_loaded)
         load_rules();
     xml_tag root(text, 1);
@@ -215,7 +184,7 @@ bool ruled_registration_event(const str& text, str& out_name, str& out_fields)
         while (!events.empty()) {
             xml_tag event(xml_next_element(events), 0);
             std::string name = std_of(xml_local_name(event.name()));
-            for (const char* ruled : registration_events)
+            for (const char* ruled : application_events)
                 if (name == ruled && rules.count(name)) {
                     out_name = str_of_std(name);
                     out_fields = event.content();
@@ -230,7 +199,7 @@ void on_event(const str& text)
 {
     bus_peers.send_to_all(bus_line_escape(std_of(text)) + "\n");
     str name, fields;
-    if (ruled_registration_event(text, name, fields))
+    if (ruled_application_event(text, name, fields))
         answer(name, fields);
     else
         dispatch_sns_event(text);

@@ -1,0 +1,392 @@
+// calls/call_routing.cpp -- routing of dialled destinations (see the header).
+#include "calls/call_routing.h"
+
+#include "accounts/account_fields.h"
+#include "accounts/account_lookup.h"
+#include "accounts/caller_identity.h"
+#include "accounts/date_texts.h"
+#include "accounts/domains.h"
+#include "accounts/extension_fields.h"
+#include "accounts/space_words.h"
+#include "accounts/timezones.h"
+#include "calls/call_ending.h"
+#include "calls/call_resources.h"
+#include "calls/call_script_types.h"
+#include "calls/calls.h"
+#include "calls/command_builders.h"
+#include "calls/dialled_strings.h"
+#include "calls/ivr_hooks.h"
+#include "calls/leg_event_dispatch.h"
+#include "calls/leg_states.h"
+#include "db/schema.h"
+#include "registrar/presence_publishing.h"
+#include "registrar/registration_lookups.h"
+#include "runtime/log.h"
+#include "runtime/time.h"
+#include "settings/settings.h"
+#include "settings/settings_catalogue.h"
+#include "sip/name_addr.h"
+#include "standins/distribution.h"
+#include "standins/email.h"
+#include "standins/ivr.h"
+#include "standins/registrar.h"
+#include "standins/rooms.h"
+#include "standins/starcodes.h"
+#include "standins/trunkcalls.h"
+
+namespace {
+
+const str reason_busy_here = "Busy Here";
+const str reason_not_found = "Not Found";
+
+// A text begins with a code when the code is not empty and is its start.
+bool begins_with_code(const str& text, const str& code)
+{
+    return !code.empty() && text.length() >= code.length() && text.left(code.length()) == code;
+}
+
+str rest_after(const str& text, const str& code)
+{
+    return text.substr(code.length());
+}
+
+str domain_code(int domain_id, const char* column)
+{
+    return domains.get(domain_id, column);
+}
+
+// A name-addr whose display and user are the number, in the domain, with the
+// scheme of the call's From URI.
+str destination_name_addr(const str& number, int domain_id, int call_object)
+{
+    name_addr from(cobjs.get(call_object, "from"));
+    sip_uri uri(from.uri().scheme().empty() ? str("sip") : from.uri().scheme(), number, get_domain_name(domain_id),
+                str());
+    name_addr destination(uri);
+    destination.set_display_name(number);
+    return destination.print();
+}
+
+// The call's new destination reaches the caller's display.
+void show_new_destination(int call_object, int leg, const str& destination)
+{
+    sns_set_dialog_cid(legs.get(leg, "id"), destination, cobjs.get(call_object, "from"), false);
+}
+
+// The CO line the account holds, 0 when none.
+int held_co_line(int account_id)
+{
+    return account_id == 0 ? 0 : colines.find_row("user", str(account_id, 0));
+}
+
+void run_star_code(int call_object, int caller, const str& dialled)
+{
+    set_call_type(call_object, caller, c_type_starcode);
+    starcode script(call_object);
+    script.on_route(dialled, 0);
+}
+
+// The emergency email and the emergency destination of the extension; the
+// call is marked as an emergency call in every case.
+str route_emergency(int call_object, int leg, int caller, int domain_id, const str& dialled, int index)
+{
+    name_addr from(cobjs.get(call_object, "from"));
+    str now = format_local_date_time((uint32_t)(walltime_now().ms / 1000), get_domain_timezone(domain_id));
+    send_system_event_email(setting_email_emergency_call,
+                            str::format("%s is calling %s!", from.uri().user(), dialled),
+                            str::format("Account %s is calling the emergency number %s at %s/%s/%s %s",
+                                        get_account_address(caller), dialled, now.field(0, ' '),
+                                        now.field(1, ' '), now.field(2, ' '), now.field(3, ' ')),
+                            str());
+    cobjs.set(call_object, "priority", "911", false, false);
+    std::vector<str> destinations = space_words(get_extension_field(caller, "edest"));
+    str target = (size_t)index < destinations.size() ? destinations[index] : str();
+    if (target.empty() && !destinations.empty())
+        target = destinations[0];
+    if (target.empty())
+        return str();
+    if (log_enabled(3, 4))
+        log_message(3, 4, str::format("Calling emergency number %s from extension %s", target, from.uri().user()),
+                    str::null);
+    str destination = destination_name_addr(target, domain_id, call_object);
+    show_new_destination(call_object, leg, destination);
+    return destination;
+}
+
+// The service codes of an extension's call. True when the call has been
+// handed on; otherwise out_destination may name a new destination.
+bool route_service_code(int call_object, int leg, int caller, int domain_id, const str& dialled, int emergency,
+                        const str& to_text, str& out_destination)
+{
+    str extension_column;
+    if (dialled == domain_code(domain_id, "code_return") && !domain_code(domain_id, "code_return").empty())
+        extension_column = "call_return";
+    else if (dialled == domain_code(domain_id, "code_redial") && !domain_code(domain_id, "code_redial").empty())
+        extension_column = "call_redial";
+    if (!extension_column.empty()) {
+        out_destination = get_extension_field(caller, extension_column);
+        cobjs.set(call_object, "to", out_destination, false, false);
+        show_new_destination(call_object, leg, out_destination);
+    } else if (begins_with_code(dialled, domain_code(domain_id, "code_intercom"))) {
+        str rest = rest_after(dialled, domain_code(domain_id, "code_intercom"));
+        int target = find_account(domain_id, rest, false);
+        if (target != 0) {
+            bool permitted = extension_permits(caller, target, "picom", false);
+            set_call_type(call_object, 0, c_type_attendant);
+            if (permitted) {
+                attendant script(call_object);
+                script.on_route_intercom(rest);
+                return true;
+            }
+            if (log_enabled(3, 5))
+                log_message(3, 5, str::format("No permission to intercom to %s", to_text), str::null);
+        }
+    } else if (begins_with_code(dialled, domain_code(domain_id, "code_callcell"))) {
+        str rest = rest_after(dialled, domain_code(domain_id, "code_callcell"));
+        int target = find_account(domain_id, rest, false);
+        if (target != 0) {
+            if (target == caller || extension_permits(caller, target, "pcc", true)) {
+                set_call_type(call_object, 0, c_type_attendant);
+                attendant script(call_object);
+                script.on_route_cell(rest);
+                return true;
+            }
+            if (log_enabled(3, 5))
+                log_message(3, 5, str::format("No permission to call the cell phone to %s", to_text), str::null);
+        }
+    } else {
+        int speed = adrbook.find_row_3("domain", str(domain_id, 0), "speed", dialled, "user", str(caller, 0));
+        if (speed <= 0)
+            speed = adrbook.find_row_3("domain", str(domain_id, 0), "speed", dialled, "user", str());
+        str number = speed > 0 ? adrbook.get(speed, "number") : str();
+        if (!number.empty()) {
+            out_destination = destination_name_addr(number, domain_id, call_object);
+            cobjs.set(call_object, "to", out_destination, false, false);
+            show_new_destination(call_object, leg, out_destination);
+        }
+        if (emergency >= 0) {
+            str target = route_emergency(call_object, leg, caller, domain_id, dialled, emergency);
+            if (!target.empty())
+                out_destination = target;
+        }
+    }
+    if (out_destination.empty() && emergency < 0)
+        return handle_call_feature_code(call_object, leg, caller, domain_id, dialled);
+    return false;
+}
+
+// The call script of the destination account's type.
+void run_account_script(int call_object, int account)
+{
+    str type = users.get(account, "type");
+    if (type == "extensions") {
+        set_call_type(call_object, 0, c_type_attendant);
+        attendant script(call_object);
+        script.on_route(account, 0);
+    } else if (type == "attendants") {
+        set_call_type(call_object, account, c_type_attendant);
+        attendant script(call_object);
+        script.on_route(0, 1);
+    } else if (type == "callingcards") {
+        set_call_type(call_object, account, c_type_extcall);
+        extcall script(call_object);
+        script.start(str());
+    } else if (type == "hunts") {
+        set_call_type(call_object, account, c_type_hunt);
+        hunt script(call_object);
+        script.on_route();
+    } else if (type == "conferences") {
+        set_call_type(call_object, account, c_type_conference);
+        conference script(call_object);
+        script.on_route();
+    } else if (type == "orbits") {
+        set_call_type(call_object, account, c_type_orbit);
+        orbit script(call_object);
+        script.on_route();
+    } else if (type == "hoots") {
+        set_call_type(call_object, account, c_type_hoot);
+        hoot script(call_object);
+        script.on_route();
+    } else if (type == "acds") {
+        set_call_type(call_object, account, c_type_acd);
+        acd script(call_object);
+        script.on_route();
+    } else if (type == "srvflags") {
+        set_call_type(call_object, account, c_type_srvflag);
+        srvflag script(call_object);
+        script.on_route();
+    } else if (type == "ivrnodes") {
+        set_call_type(call_object, account, c_type_ivrnode);
+        ivrnode script(call_object);
+        script.on_route(str());
+    } else {
+        hangup_call(call_object, 404, reason_not_found);
+    }
+}
+
+// The states of a leg that waits for someone (ringing, held, not yet
+// routed): a connected leg is never taken away from its partner.
+bool connectable_state(const str& state)
+{
+    return state == "alerting" || state == "ringback" || state == "idle" || state == "onhold" ||
+           state == "holding";
+}
+
+}  // namespace
+
+void route_call(int caller_account, int call_object, const sip_uri& request_uri, const str& to_text)
+{
+    sip_uri uri = request_uri;
+    int leg = call_primary_leg(call_object);
+    if (check_redirection_loops(call_object)) {
+        hangup_call(call_object, 482, "Loop Detected");
+        return;
+    }
+    hangup_other_legs(call_object, leg);
+    sns_set_moh_file(legs.get(leg, "id"), str(), 0, -4);
+    str dialled = uri.user();
+    int domain_id = caller_account != 0 ? get_account_domain(caller_account) : 0;
+    int emergency = -1;
+    bool extension = caller_account != 0 && is_extension_account(caller_account);
+    bool service = caller_account != 0 && !dialled.empty() && is_domain_service_code(domain_id, dialled, emergency);
+    if (service && extension) {
+        str destination;
+        if (route_service_code(call_object, leg, caller_account, domain_id, dialled, emergency, to_text, destination))
+            return;
+        if (!destination.empty())
+            uri = name_addr(destination).uri();
+    } else if (!to_text.empty() && extension) {
+        set_extension_field(caller_account, "call_redial", to_text);
+    }
+    int destination = 0, destination_domain = domain_id;
+    if (emergency < 0)
+        find_account_by_uri(uri, destination, destination_domain);
+    if (destination == 0) {
+        int mailbox_account =
+            ivr_calls.find_mailbox_by_prefix ? ivr_calls.find_mailbox_by_prefix(destination_domain, uri.user()) : 0;
+        if (mailbox_account != 0) {
+            set_call_type(call_object, mailbox_account, c_type_mailbox);
+            set_call_diversion(call_object, mailbox_account, "unconditional");
+            mailbox script(call_object);
+            script.on_route(0);
+            return;
+        }
+        set_call_type(call_object, caller_account, c_type_extcall);
+        extcall script(call_object);
+        script.start(uri.get_text());
+        return;
+    }
+    int line = held_co_line(caller_account);
+    if (line > 0)
+        free_co_line(line);
+    run_account_script(call_object, destination);
+}
+
+bool handle_call_feature_code(int call_object, int leg, int caller, int domain_id, const str& dialled)
+{
+    str retrieve = domain_code(domain_id, "code_retrieve");
+    if (begins_with_code(dialled, retrieve)) {
+        str rest = rest_after(dialled, retrieve);
+        if (rest.empty() && get_extension_field(caller, "orbits") == "*") {
+            run_star_code(call_object, caller, dialled);
+            return true;
+        }
+        if (rest != "*") {
+            int parked = find_parked_call(caller, leg, rest);
+            if (parked != 0) {
+                int parked_leg = legs.find_row("ref", str(parked, 0));
+                connect_leg_to_call(parked, leg, parked_leg);
+                return true;
+            }
+        } else {
+            int mailbox_call = 0;
+            for (int row = cobjs.first_row_id(); row > 0 && mailbox_call == 0; row = cobjs.next_row_id(row))
+                if (cobjs.get(row, "iu") == str(caller, 0) && cobjs.get(row, "type") == c_type_mailbox)
+                    mailbox_call = row;
+            if (mailbox_call != 0) {
+                set_call_type(call_object, caller, c_type_starcode);
+                connect_leg_to_call(mailbox_call, leg, call_primary_leg(mailbox_call));
+                return true;
+            }
+        }
+    }
+    str pickup = domain_code(domain_id, "code_pickup");
+    if (begins_with_code(dialled, pickup)) {
+        str rest = rest_after(dialled, pickup);
+        int picked = rest.empty() ? pickup_undirected(caller, leg) : pickup_directed(caller, leg, rest, 1);
+        if (picked != 0) {
+            int picked_call = legs.get(picked, "ref").to_int();
+            hangup_other_legs(picked_call, picked);
+            connect_leg_to_call(picked_call, leg, picked);
+            return true;
+        }
+    }
+    str takeover = domain_code(domain_id, "code_c1");
+    if (!takeover.empty() && dialled == takeover) {
+        for (int own = legs.first_row_id(); own > 0; own = legs.next_row_id(own)) {
+            if (legs.get(own, "ext") != str(caller, 0) || legs.get(own, "trunk").empty())
+                continue;
+            int own_call = legs.get(own, "ref").to_int();
+            hangup_leg(own_call, own, 486, reason_busy_here);
+            int other = call_other_leg(own_call, own);
+            if (other != 0) {
+                connect_leg_to_call(own_call, leg, other);
+                return true;
+            }
+        }
+    }
+    str connect = domain_code(domain_id, "code_connect");
+    if (begins_with_code(dialled, connect)) {
+        int target = rest_after(dialled, connect).to_int();
+        // Only a leg that waits (ringing, held, not yet answered) may be
+        // taken, and only the caller's own or one the caller may watch:
+        // otherwise anyone could take over any call by its row number.
+        if (target > 0 && target != leg && legs.has_row(target) && legs_in_same_domain(leg, target) &&
+            connectable_state(legs.get(target, "state")) && may_take_over_leg(target, caller)) {
+            int target_call = legs.get(target, "ref").to_int();
+            hangup_other_legs(target_call, target);
+            connect_leg_to_call(target_call, leg, target);
+            return true;
+        }
+    }
+    if (has_star_code_prefix(domain_id, dialled)) {
+        run_star_code(call_object, caller, dialled);
+        int line = held_co_line(caller);
+        if (line > 0)
+            free_co_line(line);
+        return true;
+    }
+    return false;
+}
+
+bool may_take_over_leg(int leg, int account_id)
+{
+    int owner = legs.get(leg, "ext").to_int();
+    if (owner == 0)
+        owner = legs.get(call_other_leg(legs.get(leg, "ref").to_int(), leg), "ext").to_int();
+    if (owner == 0 || account_id == 0)
+        return false;
+    return owner == account_id || may_watch_dialog(owner, account_id);
+}
+
+void connect_leg_to_call(int call_object, int new_leg, int partner_leg)
+{
+    str new_id = legs.get(new_leg, "id");
+    str partner_id = legs.get(partner_leg, "id");
+    int former_call = legs.get(new_leg, "ref").to_int();
+    str type = cobjs.get(call_object, "type");
+    if (type != c_type_hunt && type != c_type_acd) {
+        sns_clear_dialog_timeout(partner_id);
+        hangup_other_legs(call_object, partner_leg);
+        convert_to_attendant(call_object, partner_leg);
+    }
+    legs.set(new_leg, "ref", str(call_object, 0), false, false);
+    sns_set_dialog_cid(new_id, cobjs.get(call_object, "to"), cobjs.get(call_object, "from"), false);
+    connect_legs(partner_id, new_id, true, false);
+    set_leg_state(partner_leg, "connected");
+    dialog_response_event answered;
+    answered.call_id = new_id;
+    answered.code = 200;
+    dispatch_call_connect(answered);
+    hangup_call(former_call, 486, reason_busy_here);
+}

@@ -1,0 +1,80 @@
+// From outside, the daemon up with its rows: sipp callers meet the
+// application's incoming-call handling. Extension 41 calling 42 makes the
+// daemon send an INVITE to 42's registered phone and relay its ringing;
+// callers the application refuses get the refusal's code and reason.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "tests/common/bus_caller_daemon.h"
+#include "tests/common/row_files.h"
+
+namespace incoming_calls_daemon_test {
+
+class incoming_calls_daemon : public bus_caller_daemon_test {
+protected:
+    const char* rules() const override { return ""; }
+    // Extensions ring with 180.
+    std::string extra_settings() const override
+    {
+        return bus_caller_daemon_test::extra_settings() + "<ring180>true</ring180>";
+    }
+    // localhost with 41 and 42 (no passwords: the test daemon accepts empty
+    // ones without a challenge); other.org takes no calls, with 71.
+    void prepare_directory() override
+    {
+        write_domain_rows(dir, 1, "localhost");
+        write_domain_rows(dir, 2, "other.org", {{"max_calls", "0"}});
+        write_account_rows(dir, 41, 1, "extensions", "41");
+        write_account_rows(dir, 42, 1, "extensions", "42");
+        write_account_rows(dir, 71, 2, "extensions", "71");
+    }
+
+    // The status line sipp received for its one call of the refusal scenario
+    // from the user to the user; empty when the scenario failed.
+    std::string refusal(const char* from, const char* to, const char* domain)
+    {
+        sipp = sipp_start("tests/calls/scenarios/uac_refused_call.xml", sipp_port, folder(), sip_port,
+                          {"-key", "from", from, "-key", "to", to, "-key", "domain", domain});
+        if (sipp_result() != 0)
+            return failure_text();
+        for (const std::string& m : received())
+            if (m.rfind("SIP/2.0 4", 0) == 0 || m.rfind("SIP/2.0 5", 0) == 0)
+                return m.substr(0, m.find_first_of("\r\n"));
+        return "";
+    }
+};
+
+TEST_F(incoming_calls_daemon, an_extension_call_rings_the_registered_callee)
+{
+    // 42's phone answers in a folder of its own; 42 registers it first.
+    std::string phone_folder = folder() + "/phone";
+    mkdir(phone_folder.c_str(), 0700);
+    int phone_port = free_tcp_udp_port();
+    pid_t phone = sipp_start("tests/calls/scenarios/uas_ringing_callee.xml", phone_port, phone_folder);
+    ASSERT_GT(phone, 0);
+    std::string register_folder = folder() + "/register";
+    mkdir(register_folder.c_str(), 0700);
+    pid_t registering = sipp_start("tests/calls/scenarios/uac_register_callee.xml", free_tcp_udp_port(),
+                                   register_folder, sip_port, {"-key", "phone_port", std::to_string(phone_port)});
+    ASSERT_EQ(sipp_exit_code(registering, 30), 0) << slurp_file(register_folder + "/sipp.txt") << log_text();
+
+    start_sipp("tests/calls/scenarios/uac_extension_calls_extension.xml");
+    EXPECT_EQ(sipp_exit_code(phone, 40), 0) << slurp_file(phone_folder + "/sipp.txt") << log_text();
+    EXPECT_EQ(sipp_result(), 0) << "the caller hears the ringing\n" << failure_text();
+    std::string invite = sipp_messages(phone_folder);
+    EXPECT_NE(invite.find("INVITE sip:42@127.0.0.1:" + std::to_string(phone_port)), std::string::npos) << invite;
+    EXPECT_NE(invite.find("From: <sip:41@localhost>"), std::string::npos) << invite;
+}
+
+TEST_F(incoming_calls_daemon, refused_callers_get_the_code_and_reason)
+{
+    EXPECT_EQ(refusal("3001", "42", "127.0.0.1"), "SIP/2.0 404 Not Found");
+    EXPECT_TRUE(wait_log("Received incoming call without trunk information and user has not been found", 10));
+    EXPECT_EQ(refusal("71", "42", "other.org"), "SIP/2.0 503 Service Unavailable");
+    EXPECT_TRUE(wait_log("Call Reject: Too many calls (domain other.org)", 10)) << log_text();
+}
+
+}  // namespace incoming_calls_daemon_test
