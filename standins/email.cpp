@@ -64,3 +64,9 @@ void send_extension_status_email(int account_id)
     standin_called("send_extension_status_email");
     record_email(0, str::format("account:%d", account_id), "status", str());
 }
+
+void send_recording_email(const str& file_name)
+{
+    standin_called("send_recording_email");
+    record_email(0, str("file:") + file_name, "recording", str());
+}

@@ -2,6 +2,7 @@
 // handler, in which order, and which are dropped with or without a line.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -111,9 +112,11 @@ TEST(sns_dispatch, one_table_of_texts)
 }
 
 // Every event of the vocabulary reaches its handler, named as the core writes
-// it: the handler (or its dispatcher) hands it to the tap with the Call-ID
-// first; a registration handler answers (without accounts: not found) or, for
-// a Call-ID without a row, does nothing. DialogEND, CMC and UpdateCID act on
+// it: the dispatcher stand-in of a call event hands it to the tap with the
+// Call-ID first; a registration handler answers (without accounts: not found)
+// or, for a Call-ID without a row, does nothing; of the trunk and system
+// events RequestPassword answers (no account: the Index alone, here empty)
+// and the others find nothing to act on. DialogEND, CMC and UpdateCID act on
 // the legs themselves and hand nothing on; call_events_replay_test shows what
 // they do.
 TEST(sns_dispatch, every_event_of_the_vocabulary_has_its_handler)
@@ -123,12 +126,16 @@ TEST(sns_dispatch, every_event_of_the_vocabulary_has_its_handler)
                            "DialogDTMF", "DialogTimoutReport", "DialogHold", "DialogRec", "DialogRefer",
                            "TrunkStatus", "AdminEmail", "FileWritten", "TAPI", "Message", "DNSResponse",
                            "RequestPassword", "ReportRejectedCertificate"};
+    const std::set<std::string> untapped = {"RRU", "RegisterExpires", "RegisterRequest", "GetRegisterPolicy",
+                                            "BlackListAdr", "TrunkStatus", "AdminEmail", "FileWritten", "TAPI",
+                                            "Message", "DNSResponse", "RequestPassword",
+                                            "ReportRejectedCertificate"};
     std::vector<std::string> texts;
     std::vector<std::string> tapped;
     for (const char* n : names) {
         std::string name = n;
         texts.push_back(core_envelope("<sns:" + name + "><Call-ID>9</Call-ID></sns:" + name + ">"));
-        if (name != "RRU" && name != "RegisterExpires" && name != "RegisterRequest" && name != "GetRegisterPolicy")
+        if (!untapped.count(name))
             tapped.push_back(name);
     }
     std::vector<std::string> answers, events;
@@ -141,7 +148,8 @@ TEST(sns_dispatch, every_event_of_the_vocabulary_has_its_handler)
     EXPECT_EQ(joined(answers),
               joined({"srv " + command_envelope(register_response_body("9", 0, 404, "Not Found", 0)),
                       "srv " + command_envelope(set_register_policy_body(false, "9", str(), str(), str(), str(),
-                                                                         str()))}));
+                                                                         str())),
+                      "srv " + command_envelope(send_password_body(str(), str(), str()))}));
     ASSERT_EQ(events.size(), tapped.size()) << joined(events);
     for (size_t i = 0; i < events.size(); i++)
         EXPECT_EQ(events[i].rfind("event " + tapped[i] + " <Call-ID>9</Call-ID>", 0), 0u) << events[i];
