@@ -8,12 +8,12 @@
 #include <sys/stat.h>
 
 #include <chrono>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/common/daemon_runner.h"
+#include "tests/common/email_record.h"
 #include "tests/common/row_files.h"
 #include "tests/common/sipp_peer.h"
 
@@ -69,14 +69,7 @@ protected:
     std::string sipp_trace(const std::string& name) const { return sipp_messages(sipp_folder(name)); }
 
     // The lines of the email stand-in's record.
-    std::vector<std::string> mails() const
-    {
-        std::vector<std::string> out;
-        std::ifstream in(dir + "/email-standin.txt");
-        for (std::string line; std::getline(in, line);)
-            out.push_back(line);
-        return out;
-    }
+    std::vector<std::string> mails() const { return email_record_lines(dir); }
 
     // The mails whose subject is the text.
     std::vector<std::string> mails_with_subject(const std::string& subject) const

@@ -9,7 +9,6 @@
 // phone; row 2: Call-ID "reg-41" of 41's phone. Trunk row 4 "carrier".
 #pragma once
 
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,6 +23,7 @@
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
 #include "standins/calls_events.h"
+#include "tests/common/email_record.h"
 #include "tests/common/text.h"
 
 namespace system_events_fixture {
@@ -113,14 +113,7 @@ protected:
     static std::vector<std::string> take_commands() { return take_queued(); }
 
     // The lines of the email stand-in's record.
-    std::vector<std::string> mails() const
-    {
-        std::vector<std::string> out;
-        std::ifstream in(dir + "/email-standin.txt");
-        for (std::string line; std::getline(in, line);)
-            out.push_back(line);
-        return out;
-    }
+    std::vector<std::string> mails() const { return email_record_lines(dir); }
 
     static std::string event_text(const std::string& name, const std::string& fields)
     {

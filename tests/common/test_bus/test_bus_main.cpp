@@ -13,8 +13,12 @@
 // - Every event then goes to the application's dispatcher. The call events'
 //   handlers decode their records for the call model's dispatchers, whose
 //   stand-ins log the call and the record and hand the record here as event
-//   content; the stand-in handlers of the other events hand their raw
-//   content. DialogEND, CMC and UpdateCID act on the legs and hand nothing.
+//   content. The trunk and system events (BlackListAdr ... ReportRejected-
+//   Certificate) have their real handlers, which act and answer themselves
+//   (RequestPassword); the stand-ins they call in turn (TAPI requests,
+//   feature codes of phones) hand their arguments as elements under the
+//   stand-in's name. DialogEND, CMC and UpdateCID act on the legs and hand
+//   nothing.
 // - A line that starts with "!" asks for a command made by the application's
 //   own builder (calls/command_builders.h) instead: "!StartDialog", then TAB
 //   and Name=value for CallID, URI, From, To (and optionally OutboundProxy,
