@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/common/daemon_runner.h"   // write_text_file, slurp_file
+#include "tests/common/daemon_runner.h"
 #include "tests/common/text.h"
 
 typedef std::vector<std::pair<std::string, std::string>> row_cells;
