@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "accounts/account_fields.h"
+#include "accounts/account_notify_hooks.h"
 #include "accounts/recording_files.h"
 #include "accounts/space_words.h"
 #include "accounts/timezones.h"
@@ -222,7 +223,8 @@ void reboot_account_phones(int alias_id)
     if (!is_extension_account(account_id))
         return;
     log_web_action("Reboot accounts initiated from the web interface on user id %d", account_id);
-    notify_account_subscribers(account_id, 0, "check-sync", str(), str());
+    if (account_notify_calls.notify_account_subscribers)
+        account_notify_calls.notify_account_subscribers(account_id, 0, "check-sync", str(), str());
 }
 
 void reset_extension(int account_id, bool keep)

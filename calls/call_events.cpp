@@ -2,9 +2,12 @@
 #include "calls/call_events.h"
 
 #include "calls/call_ending.h"
+#include "calls/call_recording.h"
 #include "calls/call_resources.h"
 #include "calls/calls.h"
 #include "calls/event_records.h"
+#include "calls/leg_event_dispatch.h"
+#include "calls/transfers.h"
 #include "corebus/bus_envelope.h"
 #include "db/schema.h"
 #include "runtime/log.h"

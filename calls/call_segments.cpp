@@ -87,8 +87,10 @@ void set_call_segment(int call_object, const str& type)
     }
     // The agent that took this call is free again: its queue offers the next
     // waiting caller before the finished call is counted.
-    if (cobjs.get(call_object, col_type) == call_type_acd)
-        acd_serve_next_call(call_object);
+    if (cobjs.get(call_object, col_type) == call_type_acd) {
+        acd script(call_object);
+        script.serve_next_call();
+    }
     write_call_cdr(call_object);
 }
 

@@ -15,7 +15,6 @@ const str col_ext = "ext";
 const str col_state = "state";
 const str col_type = "type";
 const str col_domain = "domain";
-const str col_leg = "leg";
 const str col_call_return = "call_return";
 const str state_terminated = "terminated";
 const str reason_busy_here = "Busy Here";
@@ -117,11 +116,13 @@ bool domain_has_in_call_codes(int domain_id)
 void drop_call_object(int call_object)
 {
     str type = cobjs.get(call_object, col_type);
-    int own_leg = cobjs.get(call_object, col_leg).to_int();
-    if (type == type_acd)
-        acd_on_hangup(call_object, own_leg);
-    else if (type == type_hunt)
-        hunt_on_hangup(call_object, own_leg);
-    else
+    // The operator's drop is a hang-up of the caller's (primary) leg.
+    if (type == type_acd) {
+        acd script(call_object);
+        script.on_hangup(true);
+    } else if (type == type_hunt) {
+        hunt script(call_object);
+        script.on_hangup(true);
+    } else
         hangup_call(call_object, 486, reason_busy_here);
 }

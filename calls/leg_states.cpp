@@ -1,13 +1,75 @@
-// calls/leg_states.cpp -- leg state words (see the header).
+// calls/leg_states.cpp -- leg state words and their publishing (see the
+// header).
 #include "calls/leg_states.h"
 
+#include "accounts/account_fields.h"
 #include "db/schema.h"
 #include "runtime/protocol_words.h"
 #include "runtime/time.h"
+#include "settings/settings.h"
+#include "standins/apis.h"
+#include "standins/registrar.h"
+#include "standins/web.h"
+#include "standins/webcontent.h"
+
+namespace {
+
+const str col_state = "state";
+const str col_ext = "ext";
+const str col_ref = "ref";
+const str col_from = "from";
+const str col_inbound = "inbound";
+const str col_tapi = "tapi";
+const str col_leg = "leg";
+const str col_type = "type";
+const str col_id = "id";
+const str word_true = "true";
+const str state_terminated = "terminated";
+const str reason_normal = "normal";
+const str topic_calls = "calls";
+const str type_colines = "colines";
+
+// The leg's extension: its lamps, its CSTA monitors, its web console.
+void publish_extension_leg(int leg_id, int extension)
+{
+    update_account_blf(extension, 0);
+    csta_notify_leg_state(leg_id, legs.get(leg_id, col_from), str(), reason_normal);
+    if (get_setting(setting_web_console_disabled) == word_true)
+        return;
+    str update = build_console_call_update(extension, legs.get(leg_id, col_ref).to_int(), leg_id,
+                                           legs.get(leg_id, col_inbound) == word_true);
+    post_state_change(extension, get_account_domain(extension), update, topic_calls);
+}
+
+}  // namespace
 
 void set_leg_state(int leg_id, const str& state)
 {
-    legs.set(leg_id, "state", state, false, false);
+    if (leg_id == 0 || !legs.has_row(leg_id))
+        return;
+    str old = legs.get(leg_id, col_state);
+    if (old == state || old == state_terminated)
+        return;
+    legs.set(leg_id, col_state, state, false, false);
+    propagate_leg_state(leg_id);
+}
+
+void propagate_leg_state(int leg_id)
+{
+    if (leg_id == 0 || !legs.has_row(leg_id))
+        return;
+    int extension = legs.get(leg_id, col_ext).to_int();
+    if (extension != 0)
+        publish_extension_leg(leg_id, extension);
+    str tapi = legs.get(leg_id, col_tapi);
+    if (!tapi.empty())
+        tapi_notify_call_state(leg_id, tapi);
+    int coline = colines.find_row(col_leg, str(leg_id, 0));
+    if (coline == 0)
+        return;
+    int account = users.find_row_2(col_type, type_colines, col_id, str(coline, 0));
+    if (account != 0)
+        update_account_blf(account, 0);
 }
 
 void follow_state_code(int leg_id, int state_code)
@@ -18,9 +80,9 @@ void follow_state_code(int leg_id, int state_code)
     if (answer && legs.get(leg_id, "connect").empty())
         legs.set(leg_id, "connect", walltime_now().to_text(), true, false);
     if (state_code >= 101 && state_code <= 199)
-        set_leg_state(leg_id, legs.get(leg_id, "inbound") == "true" ? c_ringback : c_alerting);
+        set_leg_state(leg_id, legs.get(leg_id, col_inbound) == "true" ? c_ringback : c_alerting);
     if (answer) {
-        str state = legs.get(leg_id, "state");
+        str state = legs.get(leg_id, col_state);
         if (state.empty() || state == c_alerting || state == c_ringback)
             set_leg_state(leg_id, c_connected);
     }

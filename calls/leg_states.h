@@ -1,5 +1,5 @@
-// calls/leg_states.h -- the state word of a leg record and what a state code
-// sent to the core does to it.
+// calls/leg_states.h -- the state word of a leg record, what a state code
+// sent to the core does to it, and the publishing of each change.
 // Owns:    nothing: the `state` and `connect` cells of legs rows.
 // Lock:    ctrl_run_mutex.
 // Runs on: the application's threads.
@@ -11,9 +11,16 @@
 
 #include "runtime/str.h"
 
-// Writes the leg's state word. Nothing is published yet: presence and the
-// call state follow when the answer handling is built.
+// Writes the leg's state word and publishes the change (propagate_leg_state).
+// A terminated leg never changes again, the word it already has publishes
+// nothing, and a leg without a row stays absent.
 void set_leg_state(int leg_id, const str& state);
+
+// Tells everything that shows the leg its current state: for an extension's
+// leg its lamps, the CSTA monitors and the web console (unless the setting
+// web_console_disabled is "true"); the TAPI binding of the leg; the lamps of
+// the CO line that carries the leg.
+void propagate_leg_state(int leg_id);
 
 // What a SetDialogState code means for the leg record: 101..199 make it
 // "ringback" (inbound) or "alerting" (outbound); 200..299 write the first

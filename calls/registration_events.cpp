@@ -1,13 +1,16 @@
 // calls/registration_events.cpp -- the four registration events (see the header).
 #include "calls/registration_events.h"
 
+#include "accounts/account_notify_hooks.h"
 #include "accounts/registration_rows.h"
 #include "calls/command_builders.h"
 #include "calls/event_records.h"
 #include "corebus/bus_envelope.h"
+#include "registrar/notify_sending_hooks.h"
 #include "registrar/registration_answer_hooks.h"
 #include "registrar/registration_lookups.h"
 #include "registrar/registration_processing.h"
+#include "registrar/subscriber_notification.h"
 #include "runtime/xml.h"
 
 namespace {
@@ -57,7 +60,9 @@ void install_registration_answers()
     registration_answer_calls.register_response = sns_register_response;
     registration_answer_calls.set_register_policy = sns_set_register_policy;
     registration_answer_calls.set_password = send_set_password;
+    notify_sending_calls.send_notify = sns_send_notify;
     registration_password_calls.push_account_password = push_account_password;
+    account_notify_calls.notify_account_subscribers = notify_account_subscribers;
 }
 
 void soap_rru(const str& content)

@@ -2,8 +2,9 @@
 // events: each decodes its event and hands it to the registration processing
 // (registrar/registration_processing.h), whose answers go back through the
 // builders of this folder.
-// Owns:    nothing; fills registrar's registration_answer_calls and the
-//          accounts' registration_password_calls.
+// Owns:    nothing; fills registrar's registration_answer_calls and
+//          notify_sending_calls, and the
+//          accounts' registration_password_calls and account_notify_calls.
 // Lock:    ctrl_run_mutex, held by dispatch_sns_event's caller.
 // Runs on: the HTTP worker.
 #pragma once
@@ -16,7 +17,7 @@ void soap_register_request(const str& content);
 void soap_get_register_policy(const str& content);
 void soap_register_expires(const str& content);
 
-// Points the registration processing's answers (and the accounts' password
-// push) at the bus. Start-up calls it under ctrl_run_mutex before the HTTP
+// Points the registration processing's answers and NOTIFY bodies (and the
+// accounts' password push and notifications) at the bus. Start-up calls it under ctrl_run_mutex before the HTTP
 // worker drains the first event.
 void install_registration_answers();

@@ -169,11 +169,35 @@ function(pbx_test folder)
   if(TARGET pbx AND runs_daemon)
     add_dependencies(${target} pbx)
   endif()
-  include(GoogleTest)
   # Each test carries its folder as a label, so a run can pick programs
   # (ctest -L '^runtime$'); scripts/test's g++ tree runs only some of them.
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS ${folder}
-                       WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  if(PBX_TEST_PER_SUITE)
+    pbx_test_suites(${target} ${folder})
+  else()
+    include(GoogleTest)
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS ${folder}
+                         WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  endif()
+endfunction()
+
+# pbx_test_suites(<target> <label>): one ctest test per suite of the program
+# (cmake/gtest_suites.cmake), listed each time the program is built.
+function(pbx_test_suites target label)
+  set(ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
+  set(per_case ${PROJECT_SOURCE_DIR}/cmake/test_per_case.txt)
+  add_custom_command(OUTPUT ${ctest_file}
+    COMMAND ${CMAKE_COMMAND} -D TEST_EXECUTABLE=$<TARGET_FILE:${target}> -D CTEST_FILE=${ctest_file}
+            -D LABEL=${label} -D WORKDIR=${CMAKE_BINARY_DIR} -D PER_CASE_FILE=${per_case} -D SUITE_TIMEOUT=900
+            -P ${PROJECT_SOURCE_DIR}/cmake/gtest_suites.cmake
+    DEPENDS ${target} ${per_case} ${PROJECT_SOURCE_DIR}/cmake/gtest_suites.cmake
+    VERBATIM)
+  add_custom_target(${target}_suites ALL DEPENDS ${ctest_file})
+  add_dependencies(pbx_tests ${target}_suites)
+  file(WRITE ${include_file}
+       "if(EXISTS \"${ctest_file}\")\n  include(\"${ctest_file}\")\nelse()\n"
+       "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 # pbx_programs(<glob suffix> <out list> [LIBS lib...]): one executable per

@@ -20,6 +20,7 @@
 #include "runtime/encoding.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
+#include "runtime/timeout.h"
 
 // An idle log line every this many passes without anything ready.
 static const uint64_t idle_log_passes = 60;
@@ -100,9 +101,22 @@ static void read_dns_sockets(const int (&fds)[dns_socket_count], const poll_set&
             dns_socket_read(i);
 }
 
+// Runs the jobs of sip_thread_queue that are due now, as its worker would.
+static void run_due_sip_jobs()
+{
+    rtimestamp now;
+    uint32_t sequence = 0;
+    while (sip_thread_queue.time_to_next(now, sequence) == 0)
+        sip_thread_queue.fire_if_first(sequence, false);
+}
+
 void run_sip_loop(const std::atomic<bool>* stop)
 {
     srv_run_mutex.lock();
+    // Commands queued before the threads ran (the Reset of a first start's
+    // restore among them) take effect before the first request is read: a
+    // Reset that ran later dropped a REGISTER waiting for its policy.
+    run_due_sip_jobs();
     open_sip_udp_ports();
     rtimestamp last_accept;
     int rate = get_setting(setting_sip_rate).to_int();

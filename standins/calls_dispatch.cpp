@@ -3,7 +3,6 @@
 #include "standins/calls_dispatch.h"
 
 #include "runtime/log.h"
-#include "runtime/xml.h"
 #include "standins/calls_events.h"
 #include "standins/standin_log.h"
 
@@ -33,55 +32,4 @@ void dispatch_incoming_call(const dialog_state_event& event)
 {
     standin_called("dispatch_incoming_call");
     pass_record("GetDialogState", event);
-}
-
-void dispatch_call_connect(const dialog_response_event& event)
-{
-    standin_called("dispatch_call_connect");
-    pass_record("DialogResponse", event);
-}
-
-void dispatch_call_hangup(const dialog_hangup_event& event)
-{
-    standin_called("dispatch_call_hangup");
-    pass_record("DialogHangup", event);
-}
-
-void dispatch_call_eof(const dialog_eof_event& event)
-{
-    standin_called("dispatch_call_eof");
-    pass_record("DialogEOF", event);
-}
-
-void dispatch_call_dtmf(const dialog_dtmf_event& event)
-{
-    standin_called("dispatch_call_dtmf");
-    pass_record("DialogDTMF", event);
-}
-
-void dispatch_call_timeout(const dialog_timeout_event& event)
-{
-    standin_called("dispatch_call_timeout");
-    pass_record("DialogTimoutReport", event);
-}
-
-void dispatch_call_hold(const dialog_hold_event& event)
-{
-    standin_called("dispatch_call_hold");
-    pass_record("DialogHold", event);
-}
-
-void dispatch_call_refer(const dialog_refer_event& event)
-{
-    standin_called("dispatch_call_refer");
-    pass_record("DialogRefer", event);
-}
-
-void dispatch_call_record(const str& call_id, const str& state)
-{
-    standin_called("dispatch_call_record");
-    void (*tap)(const str&, const str&) = standin_event_tap;
-    if (tap)
-        tap("DialogRec", str::format("<Call-ID>%s</Call-ID><State>%s</State>", xml_escape(call_id),
-                                     xml_escape(state)));
 }

@@ -1,6 +1,5 @@
 // standins/calls_dispatch.h -- stand-ins for the dispatchers of the call
-// model (calls/: dialog policy, incoming calls, answers, hang-ups, DTMF,
-// hold, timeouts, transfers, recording and end of playback) until they land:
+// model (calls/: dialog policy, incoming calls) until they land:
 // each logs that it was called and the record it got, and hands the event to
 // the test bus client when one listens.
 // Owns:    nothing (standin_event_tap lives in standins/calls_events.h).
@@ -14,12 +13,3 @@
 // Each gets the record of its event once, after the whole event was read.
 void answer_dialog_policy(const dialog_policy_event& event);
 void dispatch_incoming_call(const dialog_state_event& event);
-void dispatch_call_connect(const dialog_response_event& event);
-void dispatch_call_hangup(const dialog_hangup_event& event);
-void dispatch_call_eof(const dialog_eof_event& event);
-void dispatch_call_dtmf(const dialog_dtmf_event& event);
-void dispatch_call_timeout(const dialog_timeout_event& event);
-void dispatch_call_hold(const dialog_hold_event& event);
-void dispatch_call_refer(const dialog_refer_event& event);
-// DialogRec has no record: the port and the State text.
-void dispatch_call_record(const str& call_id, const str& state);

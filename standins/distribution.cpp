@@ -1,17 +1,10 @@
 // standins/distribution.cpp -- call distribution until it lands (see the header).
 #include "standins/distribution.h"
 
+#include "runtime/log.h"
+#include "db/moh_source.h"
+#include "db/schema.h"
 #include "standins/standin_log.h"
-
-void acd_on_hangup(int, int)
-{
-    standin_called("acd::on_hangup");
-}
-
-void hunt_on_hangup(int, int)
-{
-    standin_called("hunt::on_hangup");
-}
 
 void page_recorded_message(int)
 {
@@ -33,7 +26,195 @@ void record_agent_login_all(int, const str&, const str&)
     standin_called("record_agent_login_all");
 }
 
-void acd_serve_next_call(int)
+
+void acd::on_route()
+{
+    standin_called("acd::on_route");
+}
+
+void acd::on_ringing(const dialog_response_event&)
+{
+    standin_called("acd::on_ringing");
+}
+
+bool acd::on_connected(const dialog_response_event&)
+{
+    standin_called("acd::on_connected");
+    return true;
+}
+
+void acd::on_failed(int, const dialog_response_event&)
+{
+    standin_called("acd::on_failed");
+}
+
+void acd::on_hangup(bool)
+{
+    standin_called("acd::on_hangup");
+}
+
+void acd::on_dtmf(const str&)
+{
+    standin_called("acd::on_dtmf");
+}
+
+void acd::on_timeout(const str&, const str&)
+{
+    standin_called("acd::on_timeout");
+}
+
+bool acd::on_hold(bool)
+{
+    standin_called("acd::on_hold");
+    return true;
+}
+
+str acd::music_on_hold()
+{
+    standin_called("acd::music_on_hold");
+    return get_domain_moh_source(cobjs.get(call_object, "domain").to_int());
+}
+
+void acd::on_eof()
+{
+    standin_called("acd::on_eof");
+}
+
+void acd::serve_next_call()
 {
     standin_called("acd::serve_next_call");
+}
+
+int park_call_standin_answer = 0;
+
+int park_call(int account_id, int leg, const str& orbit)
+{
+    standin_called("park_call");
+    if (log_enabled(0, 8))
+        log_message(0, 8, str::format("park_call account %d leg %d orbit %s", account_id, leg, orbit), str::null);
+    return park_call_standin_answer;
+}
+
+void hunt::on_route()
+{
+    standin_called("hunt::on_route");
+}
+
+void hunt::on_ringing(const dialog_response_event&)
+{
+    standin_called("hunt::on_ringing");
+}
+
+bool hunt::on_connected(const dialog_response_event&)
+{
+    standin_called("hunt::on_connected");
+    return true;
+}
+
+void hunt::on_failed(int, const dialog_response_event&)
+{
+    standin_called("hunt::on_failed");
+}
+
+void hunt::on_hangup(bool)
+{
+    standin_called("hunt::on_hangup");
+}
+
+void hunt::on_dtmf(const str&)
+{
+    standin_called("hunt::on_dtmf");
+}
+
+void hunt::on_timeout(const str&, const str&)
+{
+    standin_called("hunt::on_timeout");
+}
+
+bool hunt::on_hold(bool)
+{
+    standin_called("hunt::on_hold");
+    return true;
+}
+
+str hunt::music_on_hold()
+{
+    standin_called("hunt::music_on_hold");
+    return get_domain_moh_source(cobjs.get(call_object, "domain").to_int());
+}
+
+void hunt::on_eof()
+{
+    standin_called("hunt::on_eof");
+}
+
+void hoot::on_route()
+{
+    standin_called("hoot::on_route");
+}
+
+void hoot::on_ringing(const dialog_response_event&)
+{
+    standin_called("hoot::on_ringing");
+}
+
+void hoot::on_connected(const dialog_response_event&)
+{
+    standin_called("hoot::on_connected");
+}
+
+void hoot::on_failed(int, const dialog_response_event&)
+{
+    standin_called("hoot::on_failed");
+}
+
+void hoot::on_hangup(bool)
+{
+    standin_called("hoot::on_hangup");
+}
+
+void hoot::on_timeout(const str&, const str&)
+{
+    standin_called("hoot::on_timeout");
+}
+
+bool hoot::on_hold(bool)
+{
+    standin_called("hoot::on_hold");
+    return false;
+}
+
+void hoot::on_eof()
+{
+    standin_called("hoot::on_eof");
+}
+
+void hoot::on_leg_eof(int)
+{
+    standin_called("hoot::on_leg_eof");
+}
+
+void orbit::on_route()
+{
+    standin_called("orbit::on_route");
+}
+
+void orbit::on_hangup()
+{
+    standin_called("orbit::on_hangup");
+}
+
+void orbit::on_dtmf(const str&)
+{
+    standin_called("orbit::on_dtmf");
+}
+
+void orbit::on_timeout(const str&, const str&)
+{
+    standin_called("orbit::on_timeout");
+}
+
+void orbit::on_eof()
+{
+    standin_called("orbit::on_eof");
 }

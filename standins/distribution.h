@@ -1,18 +1,17 @@
 // standins/distribution.h -- stand-in for call distribution (distribution/)
 // until it lands: agents logging into and out of the ACD queues of their
-// domain.
+// domain, and the ACD, hunt-group, paging and park-orbit scripts in their real
+// shape (built from a call object, columns written back) with bodies that log
+// their call and give the default answer.
 // Owns:    nothing.
 // Lock:    as the callers hold it (ctrl_run_mutex).
 // Runs on: the application threads.
 #pragma once
 
+#include "calls/call_script.h"
+#include "calls/event_records.h"
 #include "runtime/str.h"
 
-// acd::on_hangup, hunt::on_hangup: the queue's or hunt group's script of the
-// call runs its hang-up handling (statistics, next caller, end of the group
-// call) for the leg that hung up.
-void acd_on_hangup(int call_object, int leg);
-void hunt_on_hangup(int call_object, int leg);
 // The paging account starts its next queued recorded page when none is being
 // set up.
 void page_recorded_message(int account_id);
@@ -23,6 +22,78 @@ void acd_agent_logout_all(int account_id);
 // Records a login or logout ("login", "logout") with the reason for every ACD
 // queue of the account's domain in the table `login`.
 void record_agent_login_all(int account_id, const str& reason, const str& action);
-// acd::serve_next_call: the ACD queue that ran the call (built from the call
-// object) offers its next waiting caller to the agent that is now free.
-void acd_serve_next_call(int call_object);
+
+// Parks the account's call (its leg) on the orbit named by the text, or on a
+// free one: non-zero when parked. The stand-in records the call with its
+// arguments and answers park_call_standin_answer (0 unless a test sets it).
+int park_call(int account_id, int leg, const str& orbit);
+extern int park_call_standin_answer;
+
+// The script of ACD queues.
+class acd : public call_script {
+public:
+    explicit acd(int call_object_id) : call_script(call_object_id) {}
+    void on_route();
+    void on_ringing(const dialog_response_event& response);
+    // False when the call is already connected, else true.
+    bool on_connected(const dialog_response_event& response);
+    void on_failed(int code, const dialog_response_event& response);
+    // Statistics, the next caller, the end of the queue's call.
+    void on_hangup(bool primary);
+    void on_dtmf(const str& key);
+    void on_timeout(const str& first, const str& second);
+    // True while the script's state word is "connected" (stand-in: true).
+    bool on_hold(bool primary);
+    // The queue's music-on-hold source (stand-in: the domain's).
+    str music_on_hold();
+    void on_eof();
+    // The queue offers its next waiting caller to the agent that is now free.
+    void serve_next_call();
+};
+
+// The script of hunt groups.
+class hunt : public call_script {
+public:
+    explicit hunt(int call_object_id) : call_script(call_object_id) {}
+    void on_route();
+    void on_ringing(const dialog_response_event& response);
+    // False when the call is already connected, else true.
+    bool on_connected(const dialog_response_event& response);
+    void on_failed(int code, const dialog_response_event& response);
+    void on_hangup(bool primary);
+    void on_dtmf(const str& key);
+    void on_timeout(const str& first, const str& second);
+    // True while the call is "connected" (stand-in: true).
+    bool on_hold(bool primary);
+    // The group's music-on-hold source (stand-in: the domain's).
+    str music_on_hold();
+    void on_eof();
+};
+
+// The script of paging and intercom groups.
+class hoot : public call_script {
+public:
+    explicit hoot(int call_object_id) : call_script(call_object_id) {}
+    void on_route();
+    void on_ringing(const dialog_response_event& response);
+    void on_connected(const dialog_response_event& response);
+    void on_failed(int code, const dialog_response_event& response);
+    void on_hangup(bool primary);
+    void on_timeout(const str& first, const str& second);
+    // Always false: a page is never put on hold.
+    bool on_hold(bool primary);
+    void on_eof();
+    // A leg (row id) other than the primary one ended a playback.
+    void on_leg_eof(int leg);
+};
+
+// The script of park orbits.
+class orbit : public call_script {
+public:
+    explicit orbit(int call_object_id) : call_script(call_object_id) {}
+    void on_route();
+    void on_hangup();
+    void on_dtmf(const str& key);
+    void on_timeout(const str& first, const str& second);
+    void on_eof();
+};

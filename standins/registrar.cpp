@@ -39,11 +39,6 @@ void refresh_profile_buttons(int)
     standin_called("refresh_profile_buttons");
 }
 
-void notify_account_subscribers(int, int, const str&, const str&, const str&)
-{
-    standin_called("notify_account_subscribers");
-}
-
 void send_dialog_list(int, int)
 {
     standin_called("send_dialog_list");
@@ -66,4 +61,20 @@ void update_subscription_blf(int, int)
 void send_registration_buttons(int)
 {
     standin_called("send_registration_buttons");
+}
+
+void set_call_type(int call_object, int account_id, const str& type)
+{
+    standin_called("set_call_type");
+    if (!cobjs.has_row(call_object))
+        return;
+    int old_account = cobjs.get(call_object, "iu").to_int();
+    cobjs.set(call_object, "iu", account_id == 0 ? str() : str(account_id, 0), false, false);
+    cobjs.set(call_object, "type", type, false, false);
+    if (old_account == account_id)
+        return;
+    if (old_account != 0)
+        update_account_blf(old_account, 0);
+    if (account_id != 0)
+        update_account_blf(account_id, 0);
 }

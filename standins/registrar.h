@@ -34,10 +34,12 @@ void send_dialog_list(int watcher_account_id, int registration_row);
 void send_presence_list(int watcher_account_id, int registration_row);
 void update_subscription_blf(int account_id, int registration_row);
 void send_registration_buttons(int registration_row);
-// A NOTIFY with the body to the account's registrations subscribed to the event.
-void notify_account_subscribers(int account_id, int registration_row, const str& event,
-                                const str& content_type, const str& body);
 // Tells everything that watches the account (registrations, lamps, consoles)
 // that its state may have changed (0: every registration). Does nothing until
 // presence publishing lands: it runs after every change of a call.
 void update_account_blf(int account_id, int registration_row);
+// Gives the call object to the script type running as the account (0: none):
+// writes its `type` and `iu`, and publishes the old and the new account when
+// the account changes (stand-in: the cells and the publishing as they will
+// stay; the shared-line side lands with the registrar).
+void set_call_type(int call_object, int account_id, const str& type);

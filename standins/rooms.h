@@ -1,11 +1,14 @@
-// standins/rooms.h -- the file names of an extension's recordings and the
-// removal of a scheduled conference, until conferences and mailboxes (rooms/)
-// land with them.
+// standins/rooms.h -- the file names of an extension's recordings, the
+// removal of a scheduled conference and new message rows, until conferences
+// and mailboxes (rooms/) land with them; the conference and mailbox scripts
+// in their real shape (built from a call object, columns written back) with
+// bodies that log their call.
 // Owns:    nothing.
 // Lock:    as the callers hold it (ctrl_run_mutex).
 // Runs on: the application threads.
 #pragma once
 
+#include "calls/call_script.h"
 #include "runtime/str.h"
 
 // "recordings/name<account>.wav": the extension's recorded name.
@@ -15,3 +18,29 @@ str personal_greeting_file(int account_id, const str& word);
 // Removes the schedule's recording (named by its moderator PIN) and the
 // `schedules` row.
 void delete_scheduled_conference(int schedule_id);
+// A new `messages` row for a recording of the call in the account's mailbox,
+// of the type ("rec", "page", "com", "msg"): `user`, the call's `from` and
+// `to`, `start` now, `filename` "recordings/msg<id>.wav", `new` "true". Its
+// id; 0 when the table has no id left. The caller starts the recording.
+int create_message(int call_object, int account_id, const str& type);
+
+// The script of conference rooms.
+class conference : public call_script {
+public:
+    explicit conference(int call_object_id) : call_script(call_object_id) {}
+    void on_route();
+    void on_dtmf(const str& key);
+    void on_hangup();
+    void on_eof();
+};
+
+// The script of mailboxes (deposit and owner access).
+class mailbox : public call_script {
+public:
+    explicit mailbox(int call_object_id) : call_script(call_object_id) {}
+    void on_route(int account_id);
+    void on_dtmf(const str& key);
+    void on_hangup();
+    void on_timeout(const str& first, const str& second);
+    void on_eof();
+};

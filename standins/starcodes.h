@@ -1,10 +1,14 @@
 // standins/starcodes.h -- stand-in for the caller scripts of star codes
-// (starcodes/) until it lands: wakeup calls and other scheduled calls.
+// (starcodes/) until it lands: wakeup calls and other scheduled calls, and the
+// star-code and caller scripts in their real shape (built from a call object,
+// columns written back) with bodies that log their call.
 // Owns:    nothing.
 // Lock:    as the callers hold it (ctrl_run_mutex).
 // Runs on: main and the HTTP worker.
 #pragma once
 
+#include "calls/call_script.h"
+#include "calls/event_records.h"
 #include "runtime/str.h"
 
 // One SendMessage (method MESSAGE, a new Call-ID, From and To the accounts'
@@ -27,3 +31,27 @@ void add_scheduled_call(const str& time, int account_id, const str& first, const
 // Removes the account's scheduled calls whose first number is that text
 // (stand-in: logs only).
 void remove_scheduled_call(int account_id, const str& first);
+
+// The script of star codes dialled by an extension.
+class starcode : public call_script {
+public:
+    explicit starcode(int call_object_id) : call_script(call_object_id) {}
+    void on_route(const str& dialled, int flag);
+    void on_dtmf(const str& key);
+    // Always true.
+    bool on_hold(bool primary);
+    void on_eof();
+};
+
+// The script of calls that the system places itself.
+class caller : public call_script {
+public:
+    explicit caller(int call_object_id) : call_script(call_object_id) {}
+    void on_connected(const dialog_response_event& response);
+    void on_failed(int code, const dialog_response_event& response, const str& redirect);
+    void on_dtmf(const str& key);
+    void on_timeout(const str& first, const str& second);
+    // Always false.
+    bool on_hold(bool primary);
+    void on_eof();
+};

@@ -86,3 +86,50 @@ void write_leg_cdr(int, int)
 {
     standin_called("write_leg_cdr");
 }
+
+void extcall::start(const str&)
+{
+    standin_called("extcall::start");
+}
+
+void extcall::on_ringing(const dialog_response_event&, bool)
+{
+    standin_called("extcall::on_ringing");
+}
+
+int extcall::on_connected(const dialog_response_event&)
+{
+    standin_called("extcall::on_connected");
+    return 1;
+}
+
+void extcall::on_failed(int, const str&, const dialog_response_event&)
+{
+    standin_called("extcall::on_failed");
+}
+
+void extcall::on_hangup(bool)
+{
+    standin_called("extcall::on_hangup");
+}
+
+void extcall::on_dtmf(const str&)
+{
+    standin_called("extcall::on_dtmf");
+}
+
+void extcall::on_timeout(const str&, const str&, int)
+{
+    standin_called("extcall::on_timeout");
+}
+
+void extcall::on_eof()
+{
+    standin_called("extcall::on_eof");
+}
+
+bool extcall::is_connected(bool)
+{
+    standin_called("extcall::is_connected");
+    return true;
+}

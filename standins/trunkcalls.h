@@ -1,5 +1,6 @@
 // standins/trunkcalls.h -- stand-in for trunk calls and CO lines (trunkcalls/)
-// until it lands.
+// until it lands; the external-call script in its real shape (built from a
+// call object, columns written back) with bodies that log their call.
 // Owns:    trunkcalls_standin_record and trunkcalls_standin_calls, the record of the CO-line and destination
 //          calls made to the stand-ins (tests read it).
 // Lock:    as the callers hold it (ctrl_run_mutex).
@@ -8,6 +9,8 @@
 
 #include <vector>
 
+#include "calls/call_script.h"
+#include "calls/event_records.h"
 #include "runtime/str.h"
 #include "runtime/time.h"
 
@@ -40,3 +43,24 @@ str make_destination_uri(const str& number, int domain_id);
 // row, or the configured file, SOAP or email record); the leg's row must
 // still exist.
 void write_leg_cdr(int call_object, int leg_id);
+
+// The script of external calls: calls placed through the trunks by the dial
+// plans.
+class extcall : public call_script {
+public:
+    explicit extcall(int call_object_id) : call_script(call_object_id) {}
+    // Starts the external call to the number (empty for a calling-card account).
+    void start(const str& number);
+    void on_ringing(const dialog_response_event& response, bool has_sdp);
+    // The flag the dispatcher passes on as the last argument of
+    // cancel_other_legs (stand-in: 1).
+    int on_connected(const dialog_response_event& response);
+    void on_failed(int code, const str& explanation, const dialog_response_event& response);
+    void on_hangup(bool primary);
+    void on_dtmf(const str& key);
+    // A dialog timer the script armed on the leg (row id) ran out.
+    void on_timeout(const str& first, const str& second, int leg);
+    void on_eof();
+    // True while the script's state word is "connected" (stand-in: true).
+    bool is_connected(bool primary);
+};

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "accounts/account_fields.h"
+#include "accounts/account_notify_hooks.h"
 #include "accounts/extension_fields.h"
 #include "accounts/registration_rows.h"
 #include "accounts_fixture.h"
@@ -181,8 +182,18 @@ TEST_F(extension_fields, reset_with_keep_leaves_the_five_kept_cells)
         EXPECT_EQ(text_of(cell.second), "") << text_of(cell.first);
 }
 
+// The phones' restart request goes through a hook the registration code
+// fills; in its place a recorder that logs as the stand-ins do, with the
+// event it was given.
+static void extension_fields_record_notify(int, int registration_row, const str& event, const str&, const str&)
+{
+    if (registration_row == 0 && event == "check-sync")
+        standin_called("notify_account_subscribers");
+}
+
 TEST_F(extension_fields, web_actions_on_an_account)
 {
+    account_notify_calls.notify_account_subscribers = extension_fields_record_notify;
     enable_account(99);
     EXPECT_EQ(count_logged("Enable user"), 0) << "no alias, nothing done";
     disable_account(1);
@@ -195,6 +206,7 @@ TEST_F(extension_fields, web_actions_on_an_account)
     EXPECT_EQ(calls("notify_account_subscribers"), 0);
     reboot_account_phones(10);
     EXPECT_EQ(calls("notify_account_subscribers"), 1);
+    account_notify_calls.notify_account_subscribers = nullptr;
     clear_account_registrations(5);
     EXPECT_EQ(registrations.count_rows("tuser", "5"), 0);
     EXPECT_EQ(count_account_legs(1), 0);

@@ -62,14 +62,13 @@ struct replay_case {
 TEST(call_events, one_table_of_replays)
 {
     const replay_case cases[] = {
-        {"UpdateCID names the leg of that Call-ID; DialogHangup of the new port then finds it",
+        {"UpdateCID names the leg of that Call-ID; DialogHangup of the new port then finds it and ends it",
          {event("<sns:UpdateCID><Old>abc</Old><New>17</New></sns:UpdateCID>"), "!rows\tlegs\tid\tcid",
-          event("<sns:DialogHangup><Call-ID>17</Call-ID><Report>r</Report></sns:DialogHangup>")},
-         "--log 0:8",
-         {"row legs 1 id=5 cid=sip-a", "row legs 2 id=6 cid=sip-b", "row legs 3 id=17 cid=abc",
-          "log 8 Stand-in called: dispatch_call_hangup",
-          "log 8 Stand-in record: DialogHangup|Call-ID=17|Reason=|Report=r",
-          "event DialogHangup <Call-ID>17</Call-ID><Reason></Reason><Report>r</Report>"}},
+          event("<sns:DialogHangup><Call-ID>17</Call-ID><Report>r</Report></sns:DialogHangup>"),
+          "!rows\tlegs\tid", "!rows\tcobjs\ttype"},
+         "--log 1:8",
+         {"row legs 1 id=5 cid=sip-a", "row legs 2 id=6 cid=sip-b", "row legs 3 id=17 cid=abc", hangup_state("17"),
+          "row legs 1 id=5", "row legs 2 id=6", "row cobjs 1 type=caller"}},
         {"UpdateCID of a Call-ID no leg has, or of an empty one, changes nothing",
          {event("<sns:UpdateCID><Old>zzz</Old><New>17</New></sns:UpdateCID>"),
           event("<sns:UpdateCID><Old></Old><New>18</New></sns:UpdateCID>"), "!rows\tlegs\tid"},
@@ -101,29 +100,20 @@ TEST(call_events, one_table_of_replays)
          {event("<sns:CMC><Call-ID>6</Call-ID><Cmc>77</Cmc></sns:CMC>"), "!rows\tcobjs\tcmc"},
          "",
          {"row cobjs 1 cmc=77", "row cobjs 2 cmc="}},
-        {"DialogRec logs the state for an unknown leg too, before the dispatcher",
+        {"DialogRec logs the state for an unknown leg too",
          {event("<sns:DialogRec><Call-ID>99</Call-ID><State>on</State></sns:DialogRec>")},
          "--log 9:6",
-         {"log 6 Turn recording on", "event DialogRec <Call-ID>99</Call-ID><State>on</State>"}},
-        {"DialogRec reaches its dispatcher stand-in",
+         {"log 6 Turn recording on"}},
+        {"DialogRec reaches its dispatcher, which stops the leg's recording",
          {event("<sns:DialogRec><Call-ID>5</Call-ID><State>off</State></sns:DialogRec>")},
          "--log 0:8",
-         {"log 8 Stand-in called: dispatch_call_record", "event DialogRec <Call-ID>5</Call-ID><State>off</State>"}},
-        {"DialogResponse: numbers and booleans by the value rules, a missing CSeq is 0",
+         {srv(set_recording_body("5", "record", str(), true, false, 0))}},
+        {"DialogResponse reaches the answer dispatcher: a 180 makes the leg alerting",
          {event("<sns:DialogResponse><Call-ID>5</Call-ID><Code>180</Code><HasSdp>true</HasSdp>"
                 "</sns:DialogResponse>"),
-          event("<sns:DialogResponse><Call-ID>5</Call-ID><Code>180</Code><CSeq>2</CSeq></sns:DialogResponse>")},
-         "--log 0:8",
-         {"log 8 Stand-in called: dispatch_call_connect",
-          "log 8 Stand-in record: DialogResponse|Call-ID=5|Code=180|Explanation=|CSeq=0|Method=|State=|"
-          "Redirect=|HasSdp=true",
-          "event DialogResponse <Call-ID>5</Call-ID><Code>180</Code><Explanation></Explanation><CSeq>0</CSeq>"
-          "<Method></Method><State></State><Redirect></Redirect><HasSdp>true</HasSdp>",
-          "log 8 Stand-in called: dispatch_call_connect",
-          "log 8 Stand-in record: DialogResponse|Call-ID=5|Code=180|Explanation=|CSeq=2|Method=|State=|"
-          "Redirect=|HasSdp=false",
-          "event DialogResponse <Call-ID>5</Call-ID><Code>180</Code><Explanation></Explanation><CSeq>2</CSeq>"
-          "<Method></Method><State></State><Redirect></Redirect><HasSdp>false</HasSdp>"}},
+          "!rows\tlegs\tstate"},
+         "",
+         {"row legs 1 state=alerting", "row legs 2 state=", "row legs 3 state="}},
         {"GetDialogState: Privacy is true only for the word true",
          {event("<sns:GetDialogState><Call-ID>8</Call-ID><Privacy>false</Privacy></sns:GetDialogState>"),
           event("<sns:GetDialogState><Call-ID>9</Call-ID><Privacy>true</Privacy></sns:GetDialogState>")},
@@ -149,11 +139,12 @@ TEST(call_events, one_table_of_replays)
 }
 
 // Each dispatcher stand-in hands the test bus client its event, named as the
-// core names it, with the record's fields as elements.
+// core names it, with the record's fields as elements (DialogEOF and
+// DialogRec have their real dispatchers: call_media_events_replay_test;
+// DialogRefer too: call_transfer_test).
 TEST(call_events, every_dispatched_event_reaches_the_tap_by_its_name)
 {
-    const char* names[] = {"GetDialogPolicy", "GetDialogState", "DialogResponse", "DialogHangup", "DialogEOF",
-                           "DialogDTMF", "DialogTimoutReport", "DialogHold", "DialogRec", "DialogRefer"};
+    const char* names[] = {"GetDialogPolicy", "GetDialogState"};
     std::vector<std::string> texts;
     for (const char* n : names)
         texts.push_back(event(std::string("<sns:") + n + "><Call-ID>4&amp;2</Call-ID></sns:" + n + ">"));
@@ -162,6 +153,19 @@ TEST(call_events, every_dispatched_event_reaches_the_tap_by_its_name)
     for (size_t i = 0; i < lines.size(); i++)
         EXPECT_EQ(lines[i].rfind(std::string("event ") + names[i] + " <Call-ID>4&amp;2</Call-ID>", 0), 0u)
             << lines[i];
+}
+
+// The dispatchers of a leg's events get the Call-ID decoded: the leg they
+// look for is "4&2".
+TEST(call_events, the_leg_dispatchers_look_for_the_decoded_call_id)
+{
+    const char* names[] = {"DialogHangup", "DialogTimoutReport", "DialogHold"};
+    std::vector<std::string> texts;
+    for (const char* n : names)
+        texts.push_back(event(std::string("<sns:") + n + "><Call-ID>4&amp;2</Call-ID></sns:" + n + ">"));
+    EXPECT_EQ(joined(bus_replay(texts, "--log 1:9")),
+              joined({"log 8 Hangup: Call 4&2 not found", "log 1 Timeout: Call 4&2 not found",
+                      "log 1 Hold: Call 4&2 not found"}));
 }
 
 }  // namespace call_events_replay_test

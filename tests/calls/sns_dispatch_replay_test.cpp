@@ -33,6 +33,13 @@ std::string joined(const std::vector<std::string>& lines)
     return out;
 }
 
+// The events of one leg of a call, which the call model's dispatchers take.
+bool leg_dispatched(const std::string& name)
+{
+    return name == "DialogResponse" || name == "DialogHangup" || name == "DialogDTMF" ||
+           name == "DialogTimoutReport" || name == "DialogHold";
+}
+
 const std::string ns = "xmlns:env=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:sns=\"urn:x\"";
 
 struct dispatch_case {
@@ -46,36 +53,31 @@ TEST(sns_dispatch, one_table_of_texts)
 {
     const dispatch_case cases[] = {
         {"two events in one Body run in document order, each with its record",
-         {core_envelope("<sns:DialogDTMF><Call-ID>3</Call-ID><DTMF>5</DTMF></sns:DialogDTMF>"
-                        "<sns:DialogHangup><Call-ID>3</Call-ID><Reason>bye</Reason></sns:DialogHangup>")},
-         "--log 0:8",
-         {"log 8 Stand-in called: dispatch_call_dtmf", "log 8 Stand-in record: DialogDTMF|Call-ID=3|DTMF=5",
-          "event DialogDTMF <Call-ID>3</Call-ID><DTMF>5</DTMF>", "log 8 Stand-in called: dispatch_call_hangup",
-          "log 8 Stand-in record: DialogHangup|Call-ID=3|Reason=bye|Report=",
-          "event DialogHangup <Call-ID>3</Call-ID><Reason>bye</Reason><Report></Report>"}},
+         {core_envelope("<sns:DialogHold><Call-ID>3</Call-ID><State>inactive</State></sns:DialogHold>"
+                        "<sns:DialogHangup><Call-ID>4</Call-ID><Reason>bye</Reason></sns:DialogHangup>")},
+         "--log 1:8",
+         {"log 1 Hold: Call 3 not found", "log 8 Hangup: Call 4 not found"}},
         {"two Body elements both run",
          {"<env:Envelope " + ns + "><env:Body><sns:DialogEOF><Call-ID>1</Call-ID></sns:DialogEOF></env:Body>"
           "<env:Body><sns:DialogHold><Call-ID>2</Call-ID></sns:DialogHold></env:Body></env:Envelope>\r\n"},
-         "--log 9:9",
-         {"event DialogEOF <Call-ID>1</Call-ID><File></File>", "event DialogHold <Call-ID>2</Call-ID><State></State>"}},
+         "--log 1:9",
+         {"log 8 EOF: Call 1 not found", "log 1 Hold: Call 2 not found"}},
         {"other prefixes, or none, are accepted everywhere",
-         {"<s:Envelope xmlns:s=\"urn:s\"><s:Body><x:DialogDTMF><y:Call-ID>7</y:Call-ID></x:DialogDTMF>"
+         {"<s:Envelope xmlns:s=\"urn:s\"><s:Body><x:DialogHangup><y:Call-ID>7</y:Call-ID></x:DialogHangup>"
           "</s:Body></s:Envelope>",
           "<Envelope><Body><DialogEOF><Call-ID>a</Call-ID></DialogEOF></Body></Envelope>"},
-         "--log 0:8",
-         {"log 8 Stand-in called: dispatch_call_dtmf", "log 8 Stand-in record: DialogDTMF|Call-ID=7|DTMF=",
-          "event DialogDTMF <Call-ID>7</Call-ID><DTMF></DTMF>", "log 8 Stand-in called: dispatch_call_eof",
-          "log 8 Stand-in record: DialogEOF|Call-ID=a|File=", "event DialogEOF <Call-ID>a</Call-ID><File></File>"}},
+         "--log 1:9",
+         {"log 8 Hangup: Call 7 not found", "log 8 EOF: Call a not found"}},
         {"a Header is skipped, events in it included",
-         {"<env:Envelope " + ns + "><env:Header><sns:DialogDTMF><Call-ID>1</Call-ID></sns:DialogDTMF>"
+         {"<env:Envelope " + ns + "><env:Header><sns:DialogHangup><Call-ID>1</Call-ID></sns:DialogHangup>"
           "</env:Header><env:Body><sns:DialogHold><Call-ID>1</Call-ID></sns:DialogHold></env:Body>"
           "</env:Envelope>\r\n"},
-         "--log 9:9",
-         {"event DialogHold <Call-ID>1</Call-ID><State></State>"}},
+         "--log 1:9",
+         {"log 1 Hold: Call 1 not found"}},
         {"a declaration before the envelope is skipped",
          {"<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n" + core_envelope("<sns:DialogEOF><Call-ID>4</Call-ID></sns:DialogEOF>")},
-         "--log 9:9",
-         {"event DialogEOF <Call-ID>4</Call-ID><File></File>"}},
+         "--log 1:8",
+         {"log 8 EOF: Call 4 not found"}},
         {"an event name in the wrong case is dropped without a line",
          {core_envelope("<sns:dialogresponse><Call-ID>1</Call-ID><Code>200</Code></sns:dialogresponse>")},
          "",
@@ -116,9 +118,12 @@ TEST(sns_dispatch, one_table_of_texts)
 // Call-ID first; a registration handler answers (without accounts: not found)
 // or, for a Call-ID without a row, does nothing; of the trunk and system
 // events RequestPassword answers (no account: the Index alone, here empty)
-// and the others find nothing to act on. DialogEND, CMC and UpdateCID act on
-// the legs themselves and hand nothing on; call_events_replay_test shows what
-// they do.
+// and the others find nothing to act on; the dispatchers of a leg's hang-up,
+// keys, hold, timers, end of playback and recording log that no leg has the
+// Call-ID, and its responses are dropped without a line. DialogEND, CMC and
+// UpdateCID act on the legs themselves and hand nothing on;
+// call_events_replay_test shows what they do. DialogRefer reaches the transfers, which
+// hand nothing on either (call_transfer_test).
 TEST(sns_dispatch, every_event_of_the_vocabulary_has_its_handler)
 {
     const char* names[] = {"RRU", "RegisterRequest", "GetRegisterPolicy", "RegisterExpires", "BlackListAdr",
@@ -135,7 +140,8 @@ TEST(sns_dispatch, every_event_of_the_vocabulary_has_its_handler)
     for (const char* n : names) {
         std::string name = n;
         texts.push_back(core_envelope("<sns:" + name + "><Call-ID>9</Call-ID></sns:" + name + ">"));
-        if (!untapped.count(name))
+        if (!untapped.count(name) && name != "DialogRefer" && !leg_dispatched(name) && name != "DialogEOF" &&
+            name != "DialogRec")
             tapped.push_back(name);
     }
     std::vector<std::string> answers, events;
@@ -153,6 +159,20 @@ TEST(sns_dispatch, every_event_of_the_vocabulary_has_its_handler)
     ASSERT_EQ(events.size(), tapped.size()) << joined(events);
     for (size_t i = 0; i < events.size(); i++)
         EXPECT_EQ(events[i].rfind("event " + tapped[i] + " <Call-ID>9</Call-ID>", 0), 0u) << events[i];
+
+    std::vector<std::string> leg_texts;
+    for (const char* n : names)
+        if (leg_dispatched(n))
+            leg_texts.push_back(core_envelope(std::string("<sns:") + n + "><Call-ID>9</Call-ID></sns:" + n + ">"));
+    EXPECT_EQ(joined(bus_replay(leg_texts, "--log 1:9")),
+              joined({"log 8 Hangup: Call 9 not found", "log 1 Timeout: Call 9 not found",
+                      "log 1 Hold: Call 9 not found"}));
+    EXPECT_EQ(joined(bus_replay(leg_texts, "--log 2:9")), joined({"log 1 DTMF: Call 9 not found"}));
+
+    // The end of playback and the recording have their real dispatchers,
+    // which log a leg they do not find.
+    EXPECT_EQ(joined(bus_replay({texts[9], texts[13]}, "--log 1:8")),
+              joined({"log 8 EOF: Call 9 not found", "log 1 Record: Call 9 not found"}));
 }
 
 }  // namespace sns_dispatch_replay_test

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "corebus/bus_envelope.h"
 #include "tests/common/bus_line.h"
 #include "tests/common/command_output.h"
 
@@ -46,4 +47,27 @@ inline std::vector<std::string> bus_replay_events(const std::vector<std::string>
         if (line.rfind("event ", 0) == 0)
             events.push_back(line);
     return events;
+}
+
+// An event body in the envelope the core posts, as a line for bus_replay.
+inline std::string bus_replay_event(const std::string& body)
+{
+    str e = bus_event_envelope(str(body.data(), (int)body.size()));
+    return std::string(e.length() ? e.data() : "", (size_t)e.length());
+}
+
+// The line bus_replay prints for a command body the application queued.
+inline std::string bus_replay_srv(const str& body)
+{
+    str e = bus_command_envelope(body);
+    return "srv " + bus_line_escape(std::string(e.length() ? e.data() : "", (size_t)e.length()));
+}
+
+// The printed lines one after another, each ended by LF, for one expectation.
+inline std::string bus_replay_joined(const std::vector<std::string>& lines)
+{
+    std::string out;
+    for (const std::string& l : lines)
+        out += l + "\n";
+    return out;
 }

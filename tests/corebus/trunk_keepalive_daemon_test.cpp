@@ -75,9 +75,14 @@ TEST_F(trunk_keepalive_daemon, the_outbound_proxy_chooses_crlf_or_stun_at_its_in
         const keepalive_case& c = cases[i];
         registrar& r = setup_trunk(std::to_string(i + 1), c.params);
         answer_register(r, "200 OK");
+        // A retransmission of the REGISTER that crossed our answer is no
+        // keep-alive: skip it.
         std::vector<std::string> seen;
-        for (int n = 0; n < 3; n++)
-            seen.push_back(udp_receive(r.fd, 3000));
+        while (seen.size() < 3) {
+            std::string k = udp_receive(r.fd, 3000);
+            if (k.rfind("REGISTER ", 0) != 0)
+                seen.push_back(k);
+        }
         for (const std::string& k : seen) {
             EXPECT_EQ(k.size(), c.size) << c.params;
             EXPECT_EQ(k.substr(0, c.start.size()), c.start) << c.params;

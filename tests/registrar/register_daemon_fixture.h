@@ -190,6 +190,25 @@ protected:
         return answer;
     }
 
+    // The next request of the method that reaches the phone, answered 200
+    // (so it is not repeated); "" when none came.
+    std::string take_request(udp_phone& phone, const std::string& method)
+    {
+        for (int i = 0; i < 20; i++) {
+            std::string got = phone.receive();
+            if (got.empty())
+                return "";
+            if (got.rfind(method + " ", 0) != 0)
+                continue;
+            std::string ok = "SIP/2.0 200 OK\r\n";
+            for (const char* name : {"Via", "From", "To", "Call-ID", "CSeq"})
+                ok += std::string(name) + ": " + header(got, name) + "\r\n";
+            phone.send(sip_port, ok + "Content-Length: 0\r\n\r\n");
+            return got;
+        }
+        return "";
+    }
+
     // The number of bus events of that name seen so far, after a short read.
     int events_named(const std::string& name)
     {

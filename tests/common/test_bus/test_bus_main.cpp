@@ -24,7 +24,11 @@
 //   and Name=value for CallID, URI, From, To (and optionally OutboundProxy,
 //   Trunk, Codec), in any order; "!SetCell" with table, row, column and
 //   value writes that cell of the table with its change callback, as the
-//   administration does.
+//   administration does; "!Notify" with account, registration, event, type
+//   and body hands a body to the account's subscribers (registration 0) or
+//   to that registration row; "!Ring" with account, from and to rings every
+//   registration row of the account (ascending row id) in a new call object
+//   of its domain.
 // - It answers events by a rule table: event name -> command body. The
 //   built-in rules below answer with the application's builders; a file
 //   test-bus-rules.txt in the working directory adds or replaces rules, one a
@@ -38,16 +42,21 @@
 //
 // All of it runs on the HTTP worker with ctrl_run_mutex held, where the
 // application runs: a timer polls the sockets every 10 ms.
+#include <algorithm>
+#include <climits>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "calls/command_builders.h"
+#include "calls/ring_registrations.h"
 #include "calls/sns_bus.h"
 #include "corebus/bus_envelope.h"
 #include "corebus/bus_fields.h"
 #include "corebus/corebus.h"
 #include "db/schema.h"
 #include "frame/process.h"
+#include "registrar/subscriber_notification.h"
 #include "runtime/files.h"
 #include "runtime/time.h"
 #include "runtime/timeout.h"
@@ -151,6 +160,16 @@ void answer(const str& event, const str& fields)
     send_sns_command(str_of_std(command));
 }
 
+// Every registration of the account rung in a new call object of its domain.
+void ring_account(int account_id, const str& from, const str& to)
+{
+    int call = cobjs.new_row(false);
+    cobjs.set(call, "domain", users.get(account_id, "domain"), false, false);
+    std::vector<int> rows = registrations.select_rows("tuser", str(account_id, 0), INT_MAX, 0, false);
+    std::sort(rows.begin(), rows.end());
+    ring_registrations(rows, call, 0, from, to, 0, account_id, false, str(), str(), false);
+}
+
 // "!StartDialog<TAB>CallID=...<TAB>URI=..." from a peer.
 void run_builder(const std::string& line)
 {
@@ -175,6 +194,11 @@ void run_builder(const std::string& line)
                          false, false);
     else if (command == "SetCell")
         find_table(arg("table")).set(arg("row").to_int(), arg("column"), arg("value"), true, true);
+    else if (command == "Notify")
+        notify_account_subscribers(arg("account").to_int(), arg("registration").to_int(), arg("event"), arg("type"),
+                                   arg("body"));
+    else if (command == "Ring")
+        ring_account(arg("account").to_int(), arg("from"), arg("to"));
 }
 
 // The registration event of the envelope when the rules file names it,

@@ -1,0 +1,18 @@
+// accounts/account_notify_hooks.h -- the account code's way to the phones of
+// an account: a NOTIFY body to its subscribers (a "check-sync" that makes
+// them restart) is sent by the registration code above this folder, which
+// fills the table at start (calls/registration_events.h). While the entry is
+// null nothing is sent, which the account code's own tests use.
+// Owns:    account_notify_calls.
+// Lock:    ctrl_run_mutex, held by the caller.
+// Runs on: the application's threads.
+#pragma once
+
+#include "runtime/str.h"
+
+struct account_notify_hooks {
+    // registrar/subscriber_notification.h: notify_account_subscribers.
+    void (*notify_account_subscribers)(int account_id, int registration_row, const str& event,
+                                       const str& content_type, const str& body);
+};
+extern account_notify_hooks account_notify_calls;

@@ -1,0 +1,53 @@
+// calls/call_hangups.cpp -- the core reports that a leg hung up.
+#include "calls/call_ending.h"
+#include "calls/call_script_dispatch.h"
+#include "calls/calls.h"
+#include "calls/command_builders.h"
+#include "calls/leg_event_dispatch.h"
+#include "db/schema.h"
+
+namespace call_hangups {
+
+const str col_ref = "ref";
+const str col_id = "id";
+const str col_state = "state";
+const str col_listener = "listener";
+const str col_tap = "tap";
+const str tap_listen = "listen";
+const str state_terminated = "terminated";
+const str reason_busy_here = "Busy Here";
+
+// A leg that listened in on another leaves that leg's media.
+void leave_listened_leg(int leg)
+{
+    int listened = legs.get(leg, col_listener).to_int();
+    if (listened == 0 || legs.get(leg, col_tap) != tap_listen || !legs.has_row(listened))
+        return;
+    sns_set_listener(legs.get(listened, col_id), str(), legs.get(leg, col_id));
+}
+
+// Whoever listened in on this leg has nothing left to hear.
+void end_listeners(int leg)
+{
+    for (int listener : legs.select_rows(col_listener, str(leg, 0), 1 << 30, 0, false))
+        hangup_call(legs.get(listener, col_ref).to_int(), 486, reason_busy_here);
+}
+
+}  // namespace call_hangups
+
+void dispatch_call_hangup(const dialog_hangup_event& event)
+{
+    using namespace call_hangups;
+    int leg = find_event_leg(event.call_id, "Hangup", 1, 8);
+    if (leg == 0)
+        return;
+    leave_listened_leg(leg);
+    int call = legs.get(leg, col_ref).to_int();
+    int primary = call_primary_leg(call);
+    end_listeners(leg);
+    // A leg the application ended itself has had its script's say already.
+    if (legs.get(leg, col_state) != state_terminated &&
+        script_hangup(call, leg == primary) == script_outcome::fallback)
+        script_hangup_fallback(call);
+    end_leg(call, leg, event.report);
+}

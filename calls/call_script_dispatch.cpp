@@ -1,0 +1,216 @@
+// calls/call_script_dispatch.cpp -- the table of script methods by call type
+// and event (see the header). Each function is one column of the table; each
+// case is one cell.
+#include "calls/call_script_dispatch.h"
+
+#include "calls/call_ending.h"
+#include "calls/call_script_types.h"
+#include "db/moh_source.h"
+#include "db/schema.h"
+#include "standins/distribution.h"
+#include "standins/ivr.h"
+#include "standins/rooms.h"
+#include "standins/starcodes.h"
+#include "standins/trunkcalls.h"
+
+namespace {
+
+enum class script_kind { attendant, acd, conference, caller, hoot, hunt, ivrnode, mailbox, orbit, srvflag, starcode,
+                         extcall, other };
+
+script_kind kind_of(const str& type)
+{
+    static const struct {
+        const str* word;
+        script_kind kind;
+    } words[] = {
+        {&c_type_attendant, script_kind::attendant}, {&c_type_acd, script_kind::acd},
+        {&c_type_conference, script_kind::conference}, {&c_type_caller, script_kind::caller},
+        {&c_type_hoot, script_kind::hoot}, {&c_type_hunt, script_kind::hunt},
+        {&c_type_ivrnode, script_kind::ivrnode}, {&c_type_mailbox, script_kind::mailbox},
+        {&c_type_orbit, script_kind::orbit}, {&c_type_srvflag, script_kind::srvflag},
+        {&c_type_starcode, script_kind::starcode}, {&c_type_extcall, script_kind::extcall},
+    };
+    for (const auto& w : words)
+        if (type == *w.word)
+            return w.kind;
+    return script_kind::other;
+}
+
+script_kind call_kind(int call_object)
+{
+    return kind_of(cobjs.get(call_object, "type"));
+}
+
+}  // namespace
+
+bool is_call_script_type(const str& type)
+{
+    return kind_of(type) != script_kind::other;
+}
+
+script_outcome script_ringing(int call_object, const dialog_response_event& response)
+{
+    switch (call_kind(call_object)) {
+    case script_kind::attendant: attendant(call_object).on_ringing(response); return script_outcome::ran;
+    case script_kind::acd: acd(call_object).on_ringing(response); return script_outcome::ran;
+    case script_kind::hunt: hunt(call_object).on_ringing(response); return script_outcome::ran;
+    case script_kind::hoot: hoot(call_object).on_ringing(response); return script_outcome::ran;
+    case script_kind::extcall:
+        extcall(call_object).on_ringing(response, response.has_sdp);
+        return script_outcome::ran;
+    case script_kind::caller: return script_outcome::none;
+    default: return script_outcome::fallback;
+    }
+}
+
+script_outcome script_connected(int call_object, const dialog_response_event& response, bool& out_result)
+{
+    out_result = false;
+    switch (call_kind(call_object)) {
+    case script_kind::attendant: out_result = attendant(call_object).on_connected(response); return script_outcome::ran;
+    case script_kind::acd: out_result = acd(call_object).on_connected(response); return script_outcome::ran;
+    case script_kind::hunt: out_result = hunt(call_object).on_connected(response); return script_outcome::ran;
+    case script_kind::hoot: hoot(call_object).on_connected(response); return script_outcome::ran;
+    case script_kind::extcall:
+        out_result = extcall(call_object).on_connected(response) != 0;
+        return script_outcome::ran;
+    case script_kind::caller: caller(call_object).on_connected(response); return script_outcome::ran;
+    default: return script_outcome::fallback;
+    }
+}
+
+script_outcome script_failed(int call_object, int code, const dialog_response_event& response)
+{
+    switch (call_kind(call_object)) {
+    case script_kind::attendant:
+        attendant(call_object).on_failed(code, response, response.redirect);
+        return script_outcome::ran;
+    case script_kind::acd: acd(call_object).on_failed(code, response); return script_outcome::ran;
+    case script_kind::hunt: hunt(call_object).on_failed(code, response); return script_outcome::ran;
+    case script_kind::hoot: hoot(call_object).on_failed(code, response); return script_outcome::ran;
+    case script_kind::extcall:
+        extcall(call_object).on_failed(code, response.explanation, response);
+        return script_outcome::ran;
+    case script_kind::caller:
+        caller(call_object).on_failed(code, response, response.redirect);
+        return script_outcome::ran;
+    default: return script_outcome::fallback;
+    }
+}
+
+script_outcome script_hangup(int call_object, bool primary)
+{
+    switch (call_kind(call_object)) {
+    case script_kind::attendant: attendant(call_object).on_hangup(primary); return script_outcome::ran;
+    case script_kind::acd: acd(call_object).on_hangup(primary); return script_outcome::ran;
+    case script_kind::hunt: hunt(call_object).on_hangup(primary); return script_outcome::ran;
+    case script_kind::hoot: hoot(call_object).on_hangup(primary); return script_outcome::ran;
+    case script_kind::extcall: extcall(call_object).on_hangup(primary); return script_outcome::ran;
+    case script_kind::mailbox: mailbox(call_object).on_hangup(); return script_outcome::ran;
+    case script_kind::conference: conference(call_object).on_hangup(); return script_outcome::ran;
+    case script_kind::orbit: orbit(call_object).on_hangup(); return script_outcome::ran;
+    default: return script_outcome::fallback;
+    }
+}
+
+script_outcome script_primary_key(int call_object, const str& key)
+{
+    switch (call_kind(call_object)) {
+    case script_kind::attendant: attendant(call_object).on_dtmf(key); return script_outcome::ran;
+    case script_kind::acd: acd(call_object).on_dtmf(key); return script_outcome::ran;
+    case script_kind::hunt: hunt(call_object).on_dtmf(key); return script_outcome::ran;
+    case script_kind::extcall: extcall(call_object).on_dtmf(key); return script_outcome::ran;
+    case script_kind::caller: caller(call_object).on_dtmf(key); return script_outcome::ran;
+    case script_kind::mailbox: mailbox(call_object).on_dtmf(key); return script_outcome::ran;
+    case script_kind::conference: conference(call_object).on_dtmf(key); return script_outcome::ran;
+    case script_kind::orbit: orbit(call_object).on_dtmf(key); return script_outcome::ran;
+    case script_kind::ivrnode: ivrnode(call_object).on_dtmf(key); return script_outcome::ran;
+    case script_kind::srvflag: srvflag(call_object).on_dtmf(key); return script_outcome::ran;
+    case script_kind::starcode: starcode(call_object).on_dtmf(key); return script_outcome::ran;
+    default: return script_outcome::none;
+    }
+}
+
+script_outcome script_leg_key(int call_object, const str& call_id, const str& key)
+{
+    if (call_kind(call_object) != script_kind::attendant)
+        return script_outcome::none;
+    attendant(call_object).on_leg_dtmf(call_id, key);
+    return script_outcome::ran;
+}
+
+script_outcome script_timer(int call_object, const str& first, const str& second, int leg)
+{
+    switch (call_kind(call_object)) {
+    case script_kind::attendant: attendant(call_object).on_timeout(first, second); return script_outcome::ran;
+    case script_kind::acd: acd(call_object).on_timeout(first, second); return script_outcome::ran;
+    case script_kind::hunt: hunt(call_object).on_timeout(first, second); return script_outcome::ran;
+    case script_kind::hoot: hoot(call_object).on_timeout(first, second); return script_outcome::ran;
+    case script_kind::extcall: extcall(call_object).on_timeout(first, second, leg); return script_outcome::ran;
+    case script_kind::caller: caller(call_object).on_timeout(first, second); return script_outcome::ran;
+    case script_kind::mailbox: mailbox(call_object).on_timeout(first, second); return script_outcome::ran;
+    case script_kind::orbit: orbit(call_object).on_timeout(first, second); return script_outcome::ran;
+    case script_kind::ivrnode: ivrnode(call_object).on_timeout(first, second); return script_outcome::ran;
+    default: return script_outcome::none;
+    }
+}
+
+bool script_hold_query(int call_object, bool primary)
+{
+    switch (call_kind(call_object)) {
+    case script_kind::attendant: return attendant(call_object).on_hold(primary);
+    case script_kind::acd: return acd(call_object).on_hold(primary);
+    case script_kind::hunt: return hunt(call_object).on_hold(primary);
+    case script_kind::hoot: return hoot(call_object).on_hold(primary);
+    case script_kind::extcall: return extcall(call_object).is_connected(primary);
+    case script_kind::caller: return caller(call_object).on_hold(primary);
+    case script_kind::starcode: return starcode(call_object).on_hold(primary);
+    default: return false;
+    }
+}
+
+str script_music_on_hold(int call_object)
+{
+    switch (call_kind(call_object)) {
+    case script_kind::acd: return acd(call_object).music_on_hold();
+    case script_kind::hunt: return hunt(call_object).music_on_hold();
+    default: return get_domain_moh_source(cobjs.get(call_object, "domain").to_int());
+    }
+}
+
+script_outcome script_end_of_playback(int call_object, int leg, const str& call_id)
+{
+    script_kind kind = call_kind(call_object);
+    if (cobjs.get(call_object, "leg").to_int() != leg) {
+        if (kind == script_kind::attendant) {
+            attendant(call_object).on_leg_eof(call_id);
+            return script_outcome::ran;
+        }
+        if (kind == script_kind::hoot) {
+            hoot(call_object).on_leg_eof(leg);
+            return script_outcome::ran;
+        }
+        return script_outcome::none;
+    }
+    switch (kind) {
+    case script_kind::attendant: attendant(call_object).on_eof(); return script_outcome::ran;
+    case script_kind::acd: acd(call_object).on_eof(); return script_outcome::ran;
+    case script_kind::hunt: hunt(call_object).on_eof(); return script_outcome::ran;
+    case script_kind::hoot: hoot(call_object).on_eof(); return script_outcome::ran;
+    case script_kind::extcall: extcall(call_object).on_eof(); return script_outcome::ran;
+    case script_kind::caller: caller(call_object).on_eof(); return script_outcome::ran;
+    case script_kind::mailbox: mailbox(call_object).on_eof(); return script_outcome::ran;
+    case script_kind::conference: conference(call_object).on_eof(); return script_outcome::ran;
+    case script_kind::orbit: orbit(call_object).on_eof(); return script_outcome::ran;
+    case script_kind::ivrnode: ivrnode(call_object).on_eof(); return script_outcome::ran;
+    case script_kind::srvflag: srvflag(call_object).on_eof(); return script_outcome::ran;
+    case script_kind::starcode: starcode(call_object).on_eof(); return script_outcome::ran;
+    default: return script_outcome::none;
+    }
+}
+
+void script_hangup_fallback(int call_object)
+{
+    hangup_call(call_object, 486, "Busy Here");
+}

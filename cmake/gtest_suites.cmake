@@ -1,0 +1,59 @@
+# cmake/gtest_suites.cmake -- run as a script after a test program is built:
+# lists its tests and writes a ctest file with one test per suite (one process
+# runs the suite's cases), or one per case for the suites that
+# cmake/test_per_case.txt names (cases that must each have a fresh process).
+# Under the sanitizers a process start costs a third of a CPU second or more,
+# which one process per case paid some two thousand times.
+#
+# -D TEST_EXECUTABLE=<program> -D CTEST_FILE=<out> -D LABEL=<folder>
+# -D WORKDIR=<dir> -D PER_CASE_FILE=<list> -D SUITE_TIMEOUT=<seconds>
+cmake_minimum_required(VERSION 3.20)
+execute_process(COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
+                OUTPUT_VARIABLE listing RESULT_VARIABLE rc ERROR_VARIABLE errors
+                TIMEOUT 60)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${TEST_EXECUTABLE} --gtest_list_tests failed (${rc}): ${errors}")
+endif()
+
+set(per_case "")
+if(EXISTS "${PER_CASE_FILE}")
+  file(STRINGS "${PER_CASE_FILE}" lines)
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "#.*" "" line "${line}")
+    string(STRIP "${line}" line)
+    if(line)
+      list(APPEND per_case "${line}")
+    endif()
+  endforeach()
+endif()
+
+set(out "")
+# One test: name, filter.
+macro(add_one name filter timeout)
+  string(APPEND out "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n")
+  string(APPEND out "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==] "
+                    "TIMEOUT ${timeout} LABELS [==[${LABEL}]==])\n")
+endmacro()
+
+string(REPLACE ";" "\\;" listing "${listing}")
+string(REPLACE "\n" ";" listing "${listing}")
+set(suite "")
+foreach(line IN LISTS listing)
+  # Parameterised cases carry a comment: "  name/0  # GetParam() = ...".
+  string(REGEX REPLACE " *#.*" "" line "${line}")
+  if(line STREQUAL "")
+    continue()
+  endif()
+  if(line MATCHES "^[^ ]")
+    string(REGEX REPLACE "\\.$" "" suite "${line}")
+    if(NOT suite IN_LIST per_case AND NOT suite MATCHES "^DISABLED_")
+      add_one("${suite}" "${suite}.*" ${SUITE_TIMEOUT})
+    endif()
+  else()
+    string(STRIP "${line}" case)
+    if(suite IN_LIST per_case AND NOT case MATCHES "^DISABLED_")
+      add_one("${suite}.${case}" "${suite}.${case}" 300)
+    endif()
+  endif()
+endforeach()
+file(WRITE "${CTEST_FILE}" "${out}")
