@@ -4,10 +4,10 @@
 
 #include "calls/call_events.h"
 #include "calls/registration_events.h"
+#include "calls/system_events.h"
 #include "corebus/bus_envelope.h"
 #include "runtime/log.h"
 #include "runtime/xml.h"
-#include "standins/calls_events.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
 // libFuzzer target: the application's event dispatcher over arbitrary bytes.
 // Every text goes through dispatch_sns_event and its handlers (the call
-// events find no leg: the tables are not loaded); the stand-ins of the other
-// handlers and of the call dispatchers call a tap that decodes the content
-// into every kind of record, so the field walk sees arbitrary content too.
+// events find no leg: the tables are not loaded); the stand-ins of the call
+// dispatchers, and those the system events call, call a tap that decodes the
+// content into every kind of record, so the field walk sees arbitrary
+// content too.
 // Logging stays off, so nothing grows from one input to the next.
 #include <cstddef>
 #include <cstdint>

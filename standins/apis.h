@@ -21,3 +21,7 @@ void csta_notify_leg_state(int leg_id, const str& text, const str& state, const 
 // binding is the leg's `tapi` ("%d %s"). A leg without a row is reported
 // disconnected (stand-in: logs only).
 void tapi_notify_call_state(int leg_id, const str& binding);
+// A TAPI request (its body) from the phone of the registration row
+// (stand-in: logs and hands "<Registration>" and "<Request>" to the test
+// seam as "process_tapi_request").
+void process_tapi_request(int registration_id, const str& request);

@@ -70,3 +70,9 @@ void send_missed_call_email(int account_id, int call_object)
     standin_called("send_missed_call_email");
     record_email(0, str::format("account:%d", account_id), "missed", str::format("call:%d", call_object));
 }
+
+void send_recording_email(const str& file_name)
+{
+    standin_called("send_recording_email");
+    record_email(0, str("file:") + file_name, "recording", str());
+}

@@ -21,6 +21,10 @@ void init_usage_graphs();
 void record_call_usage(const str& key, const walltime& time, int calls, int legs);
 void record_registration_usage(const walltime& time, int total, int count);
 
+// The follow-up of a recording file the core has written: recorded with
+// setting 0, "file:<name>" as the recipient and the subject "recording".
+void send_recording_email(const str& file_name);
+
 // The extension's status email when it asks for one: recorded with setting
 // 0, "account:<id>" as the recipient and the subject "status".
 void send_extension_status_email(int account_id);

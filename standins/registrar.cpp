@@ -8,11 +8,21 @@
 #include "standins/standin_log.h"
 #include "runtime/time.h"
 #include "runtime/protocol_words.h"
+#include "runtime/xml.h"
+#include "standins/calls_events.h"
 
 void delete_button_profile(int profile_id)
 {
     buttons.delete_rows("profile", str(profile_id, 0));
     button_lists.delete_row(profile_id);
+}
+
+void handle_registration_feature_code(int registration_row, const str& from, const str& to, const str& body)
+{
+    standin_called("handle_registration_feature_code");
+    standin_tap("handle_registration_feature_code",
+                str::format("<Registration>%d</Registration><From>%s</From><To>%s</To><Body>%s</Body>",
+                            registration_row, xml_escape(from), xml_escape(to), xml_escape(body)));
 }
 
 void send_mwi(int, int)

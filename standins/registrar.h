@@ -14,6 +14,12 @@
 // Deletes the button profile (`button_lists` row) with its `buttons` rows.
 void delete_button_profile(int profile_id);
 
+// A feature request in the To of a MESSAGE of type "application/x-buttons"
+// that the registration's phone sent (stand-in: logs and hands
+// "<Registration>", "<From>", "<To>" and "<Body>" to the test seam as
+// "handle_registration_feature_code").
+void handle_registration_feature_code(int registration_row, const str& from, const str& to, const str& body);
+
 // Stand-ins of the application's registration code: each only logs.
 // The message-waiting NOTIFY of the account's mailbox (0: every registration).
 void send_mwi(int account_id, int registration_row);

@@ -1,9 +1,35 @@
 // standins/starcodes.cpp -- scheduled calls until the caller scripts land.
 #include "standins/starcodes.h"
 
+#include <map>
+#include <set>
+
 #include "accounts/account_fields.h"
+#include "accounts/caller_identity.h"
 #include "accounts/number_patterns.h"
+#include "calls/command_builders.h"
+#include "db/schema.h"
+#include "registrar/registration_lookups.h"
+#include "runtime/random.h"
 #include "standins/standin_log.h"
+
+// Long enough that two messages never share a Call-ID.
+static const int instant_message_call_id_length = 20;
+
+int send_instant_message(int from_account, int to_account, const str& body, const str& content_type,
+                         const str& subject)
+{
+    std::set<str> ids;
+    for (int row : find_subscriptions(to_account, str()))
+        ids.insert(registrations.get(row, "callid"));
+    std::map<str, str> headers;
+    if (!subject.empty())
+        headers[str("Subject")] = subject;
+    sns_send_message(ids, "MESSAGE", get_account_name_addr(from_account, str()),
+                     get_account_name_addr(to_account, str()),
+                     random_string(instant_message_call_id_length) + str("@pbx"), content_type, body, headers);
+    return (int)ids.size();
+}
 
 void run_scheduled_calls()
 {

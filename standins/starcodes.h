@@ -11,6 +11,13 @@
 #include "calls/event_records.h"
 #include "runtime/str.h"
 
+// One SendMessage (method MESSAGE, a new Call-ID, From and To the accounts'
+// name-addrs, a Subject header when the subject is not empty) to every
+// current registration of the to-account, named by their Call-IDs; sent
+// also when there is none. The number of registrations.
+int send_instant_message(int from_account, int to_account, const str& body, const str& content_type,
+                         const str& subject);
+
 void run_scheduled_calls();
 void schedule_wakeup_calls();
 

@@ -2,6 +2,7 @@
 // handler, in which order, and which are dropped with or without a line.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -113,14 +114,16 @@ TEST(sns_dispatch, one_table_of_texts)
 }
 
 // Every event of the vocabulary reaches its handler, named as the core writes
-// it: the handler (or its dispatcher) hands it to the tap with the Call-ID
-// first; a registration handler, the dialog policy or the incoming calls
-// answer (without accounts: not found) or, for a Call-ID without a row, does
-// nothing; the dispatchers of a leg's hang-up, keys, hold, timers, end of
-// playback and recording log that no leg has the Call-ID, and its responses
-// are dropped without a line. DialogEND, CMC and UpdateCID act on the legs
-// themselves and hand nothing on; call_events_replay_test shows what they do. DialogRefer reaches the transfers,
-// which hand nothing on either (call_transfer_test).
+// it: a registration handler, the dialog policy or the incoming calls
+// answer (without accounts: not found) or, for a Call-ID without a row, do
+// nothing; of the trunk and system events RequestPassword answers (no
+// account: the Index alone, here empty) and the others find nothing to act
+// on; the dispatchers of a leg's hang-up, keys, hold, timers, end of playback
+// and recording log that no leg has the Call-ID, and its responses are
+// dropped without a line. DialogEND, CMC and UpdateCID act on the legs
+// themselves and hand nothing on (call_events_replay_test shows what they
+// do); DialogRefer reaches the transfers, which hand nothing on either
+// (call_transfer_test). No event reaches the tap any more.
 TEST(sns_dispatch, every_event_of_the_vocabulary_has_its_handler)
 {
     const char* names[] = {"RRU", "RegisterRequest", "GetRegisterPolicy", "RegisterExpires", "BlackListAdr",
@@ -128,14 +131,17 @@ TEST(sns_dispatch, every_event_of_the_vocabulary_has_its_handler)
                            "DialogDTMF", "DialogTimoutReport", "DialogHold", "DialogRec", "DialogRefer",
                            "TrunkStatus", "AdminEmail", "FileWritten", "TAPI", "Message", "DNSResponse",
                            "RequestPassword", "ReportRejectedCertificate"};
+    const std::set<std::string> untapped = {"RRU", "RegisterExpires", "RegisterRequest", "GetRegisterPolicy",
+                                            "BlackListAdr", "TrunkStatus", "AdminEmail", "FileWritten", "TAPI",
+                                            "Message", "DNSResponse", "RequestPassword",
+                                            "ReportRejectedCertificate"};
     std::vector<std::string> texts;
     std::vector<std::string> tapped;
     for (const char* n : names) {
         std::string name = n;
         texts.push_back(core_envelope("<sns:" + name + "><Call-ID>9</Call-ID></sns:" + name + ">"));
-        if (name != "RRU" && name != "RegisterExpires" && name != "RegisterRequest" && name != "GetRegisterPolicy" &&
-            name != "GetDialogPolicy" && name != "GetDialogState" && name != "DialogRefer" && !leg_dispatched(name) &&
-            name != "DialogEOF" && name != "DialogRec")
+        if (!untapped.count(name) && name != "GetDialogPolicy" && name != "GetDialogState" && name != "DialogRefer" &&
+            !leg_dispatched(name) && name != "DialogEOF" && name != "DialogRec")
             tapped.push_back(name);
     }
     std::vector<std::string> answers, events;
@@ -152,7 +158,8 @@ TEST(sns_dispatch, every_event_of_the_vocabulary_has_its_handler)
                       "srv " + command_envelope(set_dialog_policy_body(false, false, "9", str(), str(), str(),
                                                                        str(), str())),
                       "srv " + command_envelope(set_dialog_state_body("9", str(), false, false, false, str(), false,
-                                                                      404, "Not Found", str(), false))}));
+                                                                      404, "Not Found", str(), false)),
+                      "srv " + command_envelope(send_password_body(str(), str(), str()))}));
     ASSERT_EQ(events.size(), tapped.size()) << joined(events);
     for (size_t i = 0; i < events.size(); i++)
         EXPECT_EQ(events[i].rfind("event " + tapped[i] + " <Call-ID>9</Call-ID>", 0), 0u) << events[i];

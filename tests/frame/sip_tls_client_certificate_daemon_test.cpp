@@ -212,3 +212,47 @@ TEST_F(sip_tls_client_certificate_daemon, untrusted_certificate_reported_once_an
 }
 
 } // namespace sip_tls_client_certificate
+
+namespace sip_tls_client_certificate {
+
+// What the client printed until the text appeared or ms passed without it.
+std::string read_until(gnutls_client& client, const std::string& text, int ms)
+{
+    std::string out;
+    pollfd p = {client.out_fd, POLLIN, 0};
+    while (out.find(text) == std::string::npos && poll(&p, 1, ms) == 1) {
+        char buffer[4096];
+        ssize_t n = read(client.out_fd, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        out.append(buffer, (size_t)n);
+    }
+    return out;
+}
+
+// The application keeps the refused certificate as a row of the certificates
+// table that waits for an administrator's approval; the same certificate
+// again adds no row.
+TEST_F(sip_tls_client_certificate_daemon, untrusted_certificate_waits_as_one_row_for_manual_approval)
+{
+    const std::string added =
+        "Adding rejected certificate for stranger.example.com to the certificate list for manual approval";
+    for (int i = 0; i < 2; i++) {
+        SCOPED_TRACE(i);
+        gnutls_client client;
+        ASSERT_TRUE(client.start(client_command("stranger")));
+        client.write_input("\r\n\r\n");
+        std::string out = read_until(client, "Handshake was completed", 20000);
+        ASSERT_NE(out.find("Handshake was completed"), std::string::npos) << out;
+        ASSERT_TRUE(wait_log(added, 20)) << log_text();
+    }
+    std::string row = slurp_file(dir + "/certificates/2.xml");
+    EXPECT_NE(row.find("<subject>stranger.example.com</subject>"), std::string::npos) << row;
+    EXPECT_NE(row.find("<type>rc</type>"), std::string::npos) << row;
+    EXPECT_NE(row.find("<public>---BEGIN CERTIFICATE---"), std::string::npos) << row;
+    EXPECT_EQ(slurp_file(dir + "/certificates/3.xml"), "");
+    std::string log = log_text();
+    EXPECT_EQ(log.find(added), log.rfind(added)) << "logged once";
+}
+
+} // namespace sip_tls_client_certificate

@@ -24,9 +24,11 @@
 //   "!rows", table, column...           prints "row <table> <id> <column>=<value>..."
 //                                       for every row, in ascending id.
 // For each text, in order, standard output gets:
-//   "event <name> <raw content>"  for each event a handler received
-//                                 (the registration events have real
-//                                 handlers: their answers show as "srv"),
+//   "event <name> <raw content>"  for each event a stand-in received
+//                                 (the registration, trunk and system
+//                                 events have real handlers: their answers
+//                                 show as "srv"; the stand-ins they call
+//                                 show under their own names),
 //   "log <level> <text>"          for each log line that passes --log,
 //   "srv <text>"                  for each text given to queue_srv_message,
 // each value escaped like the input.

@@ -12,8 +12,12 @@
 //   line.encode().decode("unicode_escape")).
 // - Every event then goes to the application's dispatcher: the call events'
 //   handlers decode their records for the call model's dispatchers; the
-//   stand-in handlers of the events not built yet hand their raw content
-//   here.
+//   trunk and system events (BlackListAdr ... ReportRejectedCertificate)
+//   have their real handlers, which act and answer themselves
+//   (RequestPassword); the stand-ins they call in turn (TAPI requests,
+//   feature codes of phones) hand their arguments as elements under the
+//   stand-in's name. DialogEND, CMC and UpdateCID act on the legs and hand
+//   nothing.
 // - A line that starts with "!" asks for a command made by the application's
 //   own builder (calls/command_builders.h) instead: "!StartDialog", then TAB
 //   and Name=value for CallID, URI, From, To (and optionally OutboundProxy,

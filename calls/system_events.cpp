@@ -1,0 +1,27 @@
+// calls/system_events.cpp -- the events that only decode and hand on:
+// FileWritten, TAPI and DNSResponse.
+#include "calls/system_events.h"
+
+#include "corebus/bus_fields.h"
+#include "db/schema.h"
+#include "standins/apis.h"
+#include "standins/email.h"
+
+void soap_file_written(const str& content)
+{
+    send_recording_email(bus_fields(content).get("File"));
+}
+
+void soap_tapi(const str& content)
+{
+    bus_fields f(content);
+    str call_id = f.get("Call-ID");
+    int row = call_id.empty() ? 0 : registrations.find_row("callid", call_id);
+    if (row)
+        process_tapi_request(row, f.get("State"));
+}
+
+void soap_dns_response(const str&)
+{
+    // Nothing waits for an answer: this side sends no DNSRequest.
+}

@@ -1,0 +1,46 @@
+// TAPI, FileWritten and DNSResponse from the core: the TAPI request of a
+// known registration reaches the TAPI interface with the registration's row
+// and the request; a written file reaches the recording mail; a DNS answer
+// changes nothing.
+#include <gtest/gtest.h>
+
+#include "calls/sns_bus.h"
+#include "tests/calls/system_events_fixture.h"
+
+namespace tapi_and_file_events_test {
+
+class tapi_and_file_events : public system_events_test {
+protected:
+    void event(const char* name, const std::string& fields) { dispatch_sns_event(str_of(event_text(name, fields))); }
+};
+
+TEST_F(tapi_and_file_events, a_tapi_request_of_a_known_registration_reaches_the_interface)
+{
+    event("TAPI", "<Call-ID>reg-42</Call-ID><State>Action: MakeCall\r\nNumber: 41 &amp; 43</State>");
+    event("TAPI", "<Call-ID>reg-99</Call-ID><State>Action: Drop</State>");
+    event("TAPI", "<State>Action: Drop</State>");
+    ASSERT_EQ(system_events_fixture::taps.size(), 1u);
+    EXPECT_EQ(system_events_fixture::taps[0].first, "process_tapi_request");
+    EXPECT_EQ(system_events_fixture::taps[0].second,
+              "<Registration>3</Registration><Request>Action: MakeCall\r\nNumber: 41 &amp; 43</Request>");
+}
+
+TEST_F(tapi_and_file_events, a_written_file_reaches_the_recording_mail)
+{
+    event("FileWritten", "<File>recordings/r-1.wav</File>");
+    std::vector<std::string> m = mails();
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0], "setting=0\tto=file:recordings/r-1.wav\tsubject=recording\tbody=");
+}
+
+TEST_F(tapi_and_file_events, a_dns_response_changes_nothing)
+{
+    size_t lines_before = logged().size();
+    event("DNSResponse", "<Adr>a.test</Adr><Result>192.0.2.1</Result><Type>a</Type><Arg>x</Arg>");
+    EXPECT_TRUE(take_commands().empty());
+    EXPECT_TRUE(mails().empty());
+    EXPECT_TRUE(system_events_fixture::taps.empty());
+    EXPECT_EQ(logged().size(), lines_before);
+}
+
+}  // namespace tapi_and_file_events_test
