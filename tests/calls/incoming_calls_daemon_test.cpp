@@ -1,14 +1,17 @@
 // From outside, the daemon up with its rows: sipp callers meet the
 // application's incoming-call handling. Extension 41 calling 42 makes the
-// daemon send an INVITE to 42's registered phone and relay its ringing;
+// daemon send an INVITE to 42's registered phone and relay its ringing; 42's
+// answer reaches 41, 41's BYE reaches 42 and the call's records are written;
 // callers the application refuses get the refusal's code and reason.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/common/bus_caller_daemon.h"
+#include "tests/common/command_output.h"
 #include "tests/common/row_files.h"
 
 namespace incoming_calls_daemon_test {
@@ -30,6 +33,42 @@ protected:
         write_account_rows(dir, 41, 1, "extensions", "41");
         write_account_rows(dir, 42, 1, "extensions", "42");
         write_account_rows(dir, 71, 2, "extensions", "71");
+    }
+
+    // 42 registers the phone answering in a folder of its own with the
+    // scenario; its sipp process.
+    pid_t start_registered_phone(const std::string& scenario, std::string& out_folder)
+    {
+        out_folder = folder() + "/phone";
+        mkdir(out_folder.c_str(), 0700);
+        int phone_port = free_tcp_udp_port();
+        pid_t phone = sipp_start(scenario, phone_port, out_folder);
+        std::string register_folder = folder() + "/register";
+        mkdir(register_folder.c_str(), 0700);
+        pid_t registering = sipp_start("tests/calls/scenarios/uac_register_callee.xml", free_tcp_udp_port(),
+                                       register_folder, sip_port, {"-key", "phone_port", std::to_string(phone_port)});
+        EXPECT_EQ(sipp_exit_code(registering, 30), 0) << slurp_file(register_folder + "/sipp.txt") << log_text();
+        return phone;
+    }
+
+    // The rows of the table in the daemon's directory, as pbxdb dumps them:
+    // one line per row, "<table> <id>" and " <column>=<cell>" for each column.
+    std::vector<std::string> rows_of(const std::string& table_name) const
+    {
+        std::string dump = command_output(std::string(PBX_BIN_DIR) + "/accounts_pbxdb '" + dir + "' dump-table " +
+                                          table_name);
+        std::vector<std::string> rows;
+        std::string head = table_name + " ";
+        for (size_t at = 0; at < dump.size();) {
+            size_t end = dump.find('\n', at);
+            std::string line = dump.substr(at, end == std::string::npos ? std::string::npos : end - at);
+            at = end == std::string::npos ? dump.size() : end + 1;
+            if (line.rfind(head, 0) == 0)
+                rows.emplace_back();
+            if (!rows.empty())
+                rows.back() += line + "\n";
+        }
+        return rows;
     }
 
     // The status line sipp received for its one call of the refusal scenario
@@ -67,6 +106,35 @@ TEST_F(incoming_calls_daemon, an_extension_call_rings_the_registered_callee)
     std::string invite = sipp_messages(phone_folder);
     EXPECT_NE(invite.find("INVITE sip:42@127.0.0.1:" + std::to_string(phone_port)), std::string::npos) << invite;
     EXPECT_NE(invite.find("From: <sip:41@localhost>"), std::string::npos) << invite;
+}
+
+TEST_F(incoming_calls_daemon, an_answered_call_connects_both_phones_and_ends_with_its_records)
+{
+    std::string phone_folder;
+    pid_t phone = start_registered_phone("tests/calls/scenarios/uas_answering_callee.xml", phone_folder);
+    ASSERT_GT(phone, 0);
+
+    start_sipp("tests/calls/scenarios/uac_extension_call_answered.xml");
+    EXPECT_EQ(sipp_result(), 0) << "41 gets the answer and its BYE is taken\n" << failure_text() << log_text();
+    EXPECT_EQ(sipp_exit_code(phone, 40), 0) << "42 answers and gets the BYE\n"
+                                            << slurp_file(phone_folder + "/sipp.txt") << log_text();
+    // The call's segment row, and one record per extension leg: 41 dialled,
+    // 42 received.
+    std::vector<std::string> segments;
+    std::vector<std::string> records;
+    for (int i = 0; i < 100 && (segments.empty() || records.size() < 2); i++) {
+        usleep(100000);
+        segments = rows_of("cdri");
+        records = rows_of("cdre");
+    }
+    EXPECT_FALSE(segments.empty()) << log_text();
+    ASSERT_EQ(records.size(), 2u) << log_text();
+    std::string both = records[0] + records[1];
+    EXPECT_NE(both.find(" ct=d "), std::string::npos) << both;
+    EXPECT_NE(both.find(" ct=r "), std::string::npos) << both;
+    // Both legs were answered: each has its connect time.
+    for (const std::string& r : records)
+        EXPECT_NE(r.find(" c=1"), std::string::npos) << r;
 }
 
 TEST_F(incoming_calls_daemon, refused_callers_get_the_code_and_reason)
