@@ -27,7 +27,8 @@
 //   and body hands a body to the account's subscribers (registration 0) or
 //   to that registration row; "!Ring" with account, from and to rings every
 //   registration row of the account (ascending row id) in a new call object
-//   of its domain.
+//   of its domain; "!Rows" with table answers every peer with the line
+//   "rows <table> <number of rows>".
 // - It answers events by a rule table: event name -> command body, read
 //   from the file test-bus-rules.txt in the working directory, one rule a
 //   line: the event name, a TAB, the body, in which "{Field}" stands for the
@@ -167,6 +168,11 @@ void run_builder(const std::string& line)
                                    arg("body"));
     else if (command == "Ring")
         ring_account(arg("account").to_int(), arg("from"), arg("to"));
+    else if (command == "Rows")
+        bus_peers.send_to_all("rows " + args["table"] + " " +
+                              std::to_string(args["table"] == "legs" ? legs.row_count()
+                                                                     : find_table(arg("table")).row_count()) +
+                              "\n");
 }
 
 // The event of the envelope when it is one the application answers and the
