@@ -37,10 +37,15 @@ void acd::on_ringing(const dialog_response_event&)
     standin_called("acd::on_ringing");
 }
 
+// The queue takes an answer unless its call is connected already.
 bool acd::on_connected(const dialog_response_event&)
 {
     standin_called("acd::on_connected");
-    return true;
+    if (cobjs.get(call_object, "state") != "connected")
+        return true;
+    if (log_enabled(3, 5))
+        log_message(3, 5, "ACD: Call already connected", str::null);
+    return false;
 }
 
 void acd::on_failed(int, const dialog_response_event&)
@@ -112,10 +117,15 @@ void hunt::on_ringing(const dialog_response_event&)
     standin_called("hunt::on_ringing");
 }
 
+// The group takes an answer unless its call is connected already.
 bool hunt::on_connected(const dialog_response_event&)
 {
     standin_called("hunt::on_connected");
-    return true;
+    if (cobjs.get(call_object, "state") != "connected")
+        return true;
+    if (log_enabled(3, 5))
+        log_message(3, 5, str::format("Hunt: Call %d already connected", call_object), str::null);
+    return false;
 }
 
 void hunt::on_failed(int, const dialog_response_event&)

@@ -27,6 +27,7 @@ struct recording_case {
     bool member;                       // the call's ia names the answering extension "41"
     std::vector<column_value> columns;
     std::vector<std::pair<const char*, const char*>> recorded;   // port, file name
+    const char* state = "alerting";    // the call's state before the answer
 };
 
 class answer_recording : public leg_events_test {};
@@ -58,6 +59,8 @@ TEST_F(answer_recording, table_of_recording_rules)
          {{"domain", "rec_hunt", "true"}}, {{"1", "recordings/sales-i.wav"}}},
         {"hunt: the group's false beats the domain", "hunt", "", "hunts", true,
          {{"domain", "rec_hunt", "true"}, {"group", "rec", "false"}}, {}},
+        {"hunt: a connected group call declines the answer and records nothing", "hunt", "", "hunts", true,
+         {{"group", "rec", "true"}}, {}, "connected"},
         {"acd: the domain's rec_acd, labelled with the member", "acd", "", "acds", true,
          {{"domain", "rec_acd", "true"}}, {{"1", "recordings/sales-i-41.wav"}}},
         {"acd does not ask rec_hunt", "acd", "", "acds", false, {{"domain", "rec_hunt", "true"}}, {}},
@@ -67,7 +70,7 @@ TEST_F(answer_recording, table_of_recording_rules)
     set_setting_raw(setting_record_location, str("$r/$a-$i-$x.wav"));
     set_setting_raw(setting_record_compress, str("false"));
     for (const recording_case& c : cases) {
-        call_under_test call = make_primary_call(c.type);
+        call_under_test call = make_primary_call(c.type, c.state);
         set_cell(cobjs, call.call, "priority", c.priority);
         int caller = make_named_account("extensions", "40", call.domain);
         int answerer = make_named_account("extensions", "41", call.domain);

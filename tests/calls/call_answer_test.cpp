@@ -89,10 +89,12 @@ struct script_answer_case {
     const char* script;       // the script method the answer runs
     bool bridged;             // the others end, the winner is bridged with the caller
     bool dtmf_caller;         // the bridge analyses the caller's keys
+    const char* state = "alerting";   // the call's state before the answer
 };
 
-// With the scripts as they stand now: the attendant, hunt and ACD scripts
-// take every answer, the external-call script asks for the caller's keys.
+// With the scripts as they stand now: the attendant takes every answer, the
+// hunt and ACD scripts every answer while their call is not connected yet,
+// the external-call script asks for the caller's keys.
 TEST_F(call_answer, each_script_type_answers_in_its_way)
 {
     const script_answer_case cases[] = {
@@ -100,11 +102,13 @@ TEST_F(call_answer, each_script_type_answers_in_its_way)
         {"extcall", "extcall::on_connected", true, true},
         {"hunt", "hunt::on_connected", true, false},
         {"acd", "acd::on_connected", true, false},
+        {"hunt", "hunt::on_connected", false, false, "connected"},
+        {"acd", "acd::on_connected", false, false, "connected"},
         {"hoot", "hoot::on_connected", false, false},
         {"caller", "caller::on_connected", false, false},
     };
     for (const script_answer_case& c : cases) {
-        call_under_test call = make_primary_call(c.type);
+        call_under_test call = make_primary_call(c.type, c.state);
         int loser = add_placed_leg(call.call, "2");
         add_placed_leg(call.call, "3");
         take_queued();
@@ -116,7 +120,7 @@ TEST_F(call_answer, each_script_type_answers_in_its_way)
         if (c.bridged)
             for (const std::string& b : bridge_bodies("3", {"2"}, c.dtmf_caller))
                 expected.push_back(b);
-        EXPECT_EQ(joined(bodies()), joined(expected)) << c.type;
+        EXPECT_EQ(joined(bodies()), joined(expected)) << c.type << " " << c.state;
         std::vector<std::string> called = standins_called();
         EXPECT_NE(std::find(called.begin(), called.end(), c.script), called.end()) << c.type << "\n" << joined(called);
         EXPECT_EQ(cell(legs, loser, "state"), c.bridged ? "terminated" : "") << c.type;
