@@ -148,16 +148,21 @@ TEST_F(call_script_dispatch, each_type_and_event_reaches_its_cell_of_the_table)
 
 TEST_F(call_script_dispatch, the_answer_results_are_handed_back)
 {
+    // The ACD and hunt scripts decline an answer once their call is connected.
     struct connected_case {
         const char* type;
+        const char* state;
         bool result;
-    } cases[] = {{"attendant", true}, {"acd", true}, {"hunt", true}, {"extcall", true},
-                 {"hoot", false}, {"caller", false}, {"mailbox", false}, {"", false}};
+    } cases[] = {{"attendant", "alerting", true}, {"acd", "alerting", true},  {"hunt", "alerting", true},
+                 {"acd", "connected", false},     {"hunt", "connected", false}, {"extcall", "alerting", true},
+                 {"hoot", "alerting", false},     {"caller", "alerting", false}, {"mailbox", "alerting", false},
+                 {"", "alerting", false}};
     for (const connected_case& c : cases) {
         make(c.type);
+        cobjs.set(call, "state", c.state, false, false);
         bool result = !c.result;
         script_connected(call, response(200), result);
-        EXPECT_EQ(result, c.result) << c.type;
+        EXPECT_EQ(result, c.result) << c.type << " " << c.state;
     }
 }
 
