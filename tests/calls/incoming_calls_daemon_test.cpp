@@ -10,67 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/common/bus_caller_daemon.h"
-#include "tests/common/command_output.h"
-#include "tests/common/row_files.h"
+#include "tests/calls/extension_call_daemon.h"
 
 namespace incoming_calls_daemon_test {
 
-class incoming_calls_daemon : public bus_caller_daemon_test {
+class incoming_calls_daemon : public extension_call_daemon_test {
 protected:
-    const char* rules() const override { return ""; }
-    // Extensions ring with 180.
-    std::string extra_settings() const override
-    {
-        return bus_caller_daemon_test::extra_settings() + "<ring180>true</ring180>";
-    }
-    // localhost with 41 and 42 (no passwords: the test daemon accepts empty
-    // ones without a challenge); other.org takes no calls, with 71.
-    void prepare_directory() override
-    {
-        write_domain_rows(dir, 1, "localhost");
-        write_domain_rows(dir, 2, "other.org", {{"max_calls", "0"}});
-        write_account_rows(dir, 41, 1, "extensions", "41");
-        write_account_rows(dir, 42, 1, "extensions", "42");
-        write_account_rows(dir, 71, 2, "extensions", "71");
-    }
-
-    // 42 registers the phone answering in a folder of its own with the
-    // scenario; its sipp process.
-    pid_t start_registered_phone(const std::string& scenario, std::string& out_folder)
-    {
-        out_folder = folder() + "/phone";
-        mkdir(out_folder.c_str(), 0700);
-        int phone_port = free_tcp_udp_port();
-        pid_t phone = sipp_start(scenario, phone_port, out_folder);
-        std::string register_folder = folder() + "/register";
-        mkdir(register_folder.c_str(), 0700);
-        pid_t registering = sipp_start("tests/calls/scenarios/uac_register_callee.xml", free_tcp_udp_port(),
-                                       register_folder, sip_port, {"-key", "phone_port", std::to_string(phone_port)});
-        EXPECT_EQ(sipp_exit_code(registering, 30), 0) << slurp_file(register_folder + "/sipp.txt") << log_text();
-        return phone;
-    }
-
-    // The rows of the table in the daemon's directory, as pbxdb dumps them:
-    // one line per row, "<table> <id>" and " <column>=<cell>" for each column.
-    std::vector<std::string> rows_of(const std::string& table_name) const
-    {
-        std::string dump = command_output(std::string(PBX_BIN_DIR) + "/accounts_pbxdb '" + dir + "' dump-table " +
-                                          table_name);
-        std::vector<std::string> rows;
-        std::string head = table_name + " ";
-        for (size_t at = 0; at < dump.size();) {
-            size_t end = dump.find('\n', at);
-            std::string line = dump.substr(at, end == std::string::npos ? std::string::npos : end - at);
-            at = end == std::string::npos ? dump.size() : end + 1;
-            if (line.rfind(head, 0) == 0)
-                rows.emplace_back();
-            if (!rows.empty())
-                rows.back() += line + "\n";
-        }
-        return rows;
-    }
-
     // The status line sipp received for its one call of the refusal scenario
     // from the user to the user; empty when the scenario failed.
     std::string refusal(const char* from, const char* to, const char* domain)
