@@ -5,6 +5,7 @@
 #include "calls/call_script_dispatch.h"
 #include "calls/calls.h"
 #include "calls/command_builders.h"
+#include "calls/ivr_hooks.h"
 #include "db/schema.h"
 #include "runtime/log.h"
 #include "standins/ivr.h"
@@ -40,7 +41,7 @@ void dispatch_call_eof(const dialog_eof_event& event)
             log_message(1, 8, str::format("EOF: Call %s not found", event.call_id), str::null);
         return;
     }
-    if (handle_mailbox_symbol_eof(leg))
+    if (ivr_calls.handle_mailbox_symbol_eof && ivr_calls.handle_mailbox_symbol_eof(leg))
         return;
     script_end_of_playback(legs.get(leg, "ref").to_int(), leg, event.call_id);
 }

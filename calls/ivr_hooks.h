@@ -1,10 +1,11 @@
 // calls/ivr_hooks.h -- what the call model asks of the attendant's helpers:
-// the code that relays a leg's ringing, the spoken prompt lists and the
-// mailbox a dialled text addresses by the domain's mailbox prefix.
+// the code that relays a leg's ringing, the spoken prompt lists, the
+// mailbox a dialled text addresses by the domain's mailbox prefix and the
+// end of a playback on a leg marked "mailbox".
 // They live in ivr/, above calls/, which fills this table at start-up
 // (start_ivr_services); while an entry is null the answer uses 183 and
-// leaves the spoken piece out, and no dialled text reaches a mailbox by the
-// domain's prefix.
+// leaves the spoken piece out, no dialled text reaches a mailbox by the
+// domain's prefix, and every end of playback goes to the call's script.
 // Owns:    ivr_calls.
 // Lock:    none of its own: written once at start-up, read under
 //          ctrl_run_mutex.
@@ -24,5 +25,9 @@ struct ivr_hooks {
     // The account whose mailbox the dialled text addresses through the
     // domain's mailbox prefix; 0 when none.
     int (*find_mailbox_by_prefix)(int domain_id, const str& dialled);
+    // True when the leg's `symbol` has "mailbox" as its second word: the
+    // call's script then gets a "mailbox" timeout and the end of playback is
+    // consumed.
+    bool (*handle_mailbox_symbol_eof)(int leg_id);
 };
 extern ivr_hooks ivr_calls;

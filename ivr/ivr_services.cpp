@@ -3,6 +3,7 @@
 
 #include "calls/ivr_hooks.h"
 #include "ivr/announcements.h"
+#include "ivr/attendant_state.h"
 #include "ivr/extension_helpers.h"
 
 void start_ivr_services()
@@ -12,4 +13,5 @@ void start_ivr_services()
     ivr_calls.say_phone_number = say_phone_number;
     ivr_calls.say_press_keys = say_press_keys;
     ivr_calls.find_mailbox_by_prefix = find_mailbox_by_prefix;
+    ivr_calls.handle_mailbox_symbol_eof = attendant_mailbox_symbol_eof;
 }

@@ -1,6 +1,6 @@
 // ivr/ivr_services.h -- hands the call model (calls/, below this folder) the
-// attendant's helpers it calls: the ringing code of a leg and the spoken
-// prompt lists.
+// attendant's helpers it calls: the ringing code of a leg, the spoken
+// prompt lists, the mailbox prefix and the mailbox mark of a leg.
 // Owns:    nothing; fills calls/ivr_hooks.h.
 // Lock:    none: start-up, before the threads.
 // Runs on: main.

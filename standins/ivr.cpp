@@ -152,16 +152,6 @@ void srvflag::on_eof()
     standin_called("srvflag::on_eof");
 }
 
-bool handle_mailbox_symbol_eof(int leg)
-{
-    standin_called("handle_mailbox_symbol_eof");
-    if (legs.get(leg, "symbol").field(1, ' ') != "mailbox")
-        return false;
-    int call_object = legs.get(leg, "ref").to_int();
-    script_timer(call_object, "mailbox", str(), leg);
-    return true;
-}
-
 void convert_to_attendant(int call_object, int leg)
 {
     standin_called("convert_to_attendant");

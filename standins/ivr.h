@@ -61,11 +61,6 @@ public:
     void on_eof();
 };
 
-// True when the leg's `symbol` has "mailbox" as its second word: its call's
-// script then gets a timeout named "mailbox", and the end of playback that
-// brought the leg here is consumed.
-bool handle_mailbox_symbol_eof(int leg);
-
 // The service flag's state, "true" or "false": the stored `state` text (the
 // clock schedule of flags in mode "clock" is not followed yet); "false" with
 // a log line for an account that is no service flag.

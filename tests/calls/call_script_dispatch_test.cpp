@@ -7,10 +7,12 @@
 #include "call_ending_fixture.h"
 #include "calls/call_script_dispatch.h"
 #include "calls/call_script_types.h"
+#include "calls/ivr_hooks.h"
 #include "calls/command_builders.h"
 #include "db/moh_source.h"
 #include "standins/distribution.h"
 #include "standins/ivr.h"
+#include "tests/common/ivr_wiring.h"
 
 namespace call_script_dispatch_test {
 
@@ -235,8 +237,11 @@ TEST_F(call_script_dispatch, a_script_whose_call_object_went_writes_nothing)
     EXPECT_EQ(cell(cobjs, call, "is"), "");
 }
 
+// The attendant's mailbox mark (ivr/, through the call model's table) hands
+// a "mailbox" timeout to the call's script.
 TEST_F(call_script_dispatch, a_mailbox_symbol_passes_a_mailbox_timeout_to_the_script)
 {
+    wire_ivr_helpers();
     struct symbol_case {
         const char* symbol;
         bool taken;
@@ -247,9 +252,9 @@ TEST_F(call_script_dispatch, a_mailbox_symbol_passes_a_mailbox_timeout_to_the_sc
         make("attendant");
         forget_log(c.symbol);
         legs.set(other, "symbol", c.symbol, false, false);
-        EXPECT_EQ(handle_mailbox_symbol_eof(other), c.taken) << c.symbol;
+        EXPECT_EQ(ivr_calls.handle_mailbox_symbol_eof(other), c.taken) << c.symbol;
         std::vector<std::string> called = standins_called();
-        std::vector<std::string> want = {"handle_mailbox_symbol_eof"};
+        std::vector<std::string> want;
         if (*c.timer)
             want.push_back(c.timer);
         EXPECT_EQ(joined(called), joined(want)) << c.symbol;

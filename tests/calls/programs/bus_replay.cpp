@@ -53,6 +53,7 @@
 #include "settings/settings.h"
 #include "standins/calls_events.h"
 #include "tests/common/bus_line.h"
+#include "tests/common/ivr_wiring.h"
 
 namespace {
 
@@ -186,6 +187,7 @@ int main(int argc, char** argv)
     standin_event_tap = print_event;
     // As the daemon's start does: the registration handlers answer on the bus.
     install_registration_answers();
+    wire_ivr_helpers();
 
     std::string line;
     while (std::getline(std::cin, line)) {
