@@ -11,26 +11,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "accounts/alias_index.h"
 #include "db/schema.h"
 #include "db/schema_load.h"
 #include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_scratch.h"
 #include "registrar/dialog_info_body.h"
 #include "registrar/dialog_snapshots.h"
 #include "registrar/presence_publishing.h"
 
 namespace {
-
-std::string scratch;
-
-void remove_scratch_directory()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(scratch, ignored);
-}
 
 void set_cells(table& t, int row, std::initializer_list<std::pair<const char*, const char*>> cells)
 {
@@ -49,12 +41,8 @@ void account(int id, const char* type, const char* name)
 
 void enter_scratch_directory()
 {
-    if (!scratch.empty())
+    if (!fuzz_enter_scratch_directory("pbx-dialog-snapshot-fuzz"))
         return;
-    char name[] = "/tmp/pbx-dialog-snapshot-fuzz-XXXXXX";
-    fuzz_check(mkdtemp(name) != nullptr && chdir(name) == 0);
-    scratch = name;
-    atexit(remove_scratch_directory);
     load_table_schema();
     set_cells(domains, 1, {{"name", "localhost"}});
     set_cells(domain_alias, 1, {{"domain", "1"}, {"name", "localhost"}});

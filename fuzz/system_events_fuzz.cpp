@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "accounts/alias_index.h"
@@ -17,17 +16,10 @@
 #include "db/schema.h"
 #include "db/schema_load.h"
 #include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_scratch.h"
 #include "settings/settings.h"
 
 namespace {
-
-std::string scratch;
-
-void remove_scratch_directory()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(scratch, ignored);
-}
 
 void set_cells(table& t, int row, std::initializer_list<std::pair<const char*, const char*>> cells)
 {
@@ -37,12 +29,8 @@ void set_cells(table& t, int row, std::initializer_list<std::pair<const char*, c
 
 void enter_scratch_directory()
 {
-    if (!scratch.empty())
+    if (!fuzz_enter_scratch_directory("pbx-system-events-fuzz"))
         return;
-    char name[] = "/tmp/pbx-system-events-fuzz-XXXXXX";
-    fuzz_check(mkdtemp(name) != nullptr && chdir(name) == 0);
-    scratch = name;
-    atexit(remove_scratch_directory);
     load_table_schema();
     set_cells(domains, 1, {{"name", "localhost"}});
     set_cells(domain_alias, 1, {{"domain", "1"}, {"name", "localhost"}});
