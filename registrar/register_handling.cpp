@@ -155,6 +155,19 @@ void hold_request(std::list<sip_packet>& held, const sip_packet& request, const 
     held.pop_front();
 }
 
+// A copy of a held request made by the phone's retransmission timer (RFC 3261
+// 17.2.2: the same CSeq, method and top Via). The held request's answer serves
+// both; answering the copy too would send a second challenge with another tag
+// and nonce, or a 200 the application never gave.
+bool repeats_held(const std::list<sip_packet>& held, const sip_packet& request)
+{
+    for (const sip_packet& h : held)
+        if (h.cseq == request.cseq && h.method == request.method && !h.vias.empty() && !request.vias.empty() &&
+            h.vias.front() == request.vias.front())
+            return true;
+    return false;
+}
+
 void send_refusal(const sip_packet& request, int code, const str& reason)
 {
     sip_packet refusal(code, reason, request);
@@ -323,6 +336,13 @@ void registration_receive(sip_packet& request, bool untagged)
 
 void handle_register(reg_in& record, sip_packet& request)
 {
+    if (repeats_held(record.security_pending, request) || repeats_held(record.register_pending, request)) {
+        if (log_enabled(1, 7))
+            log_message(1, 7, str::format("Registration %s: CSeq %d repeated while held, dropped", record.call_id,
+                                          (int)request.cseq),
+                        str::null);
+        return;
+    }
     if (!record.expiry.queue)
         arm_expiry(record, pending_record_seconds);
     str www = web_contact(request);
