@@ -28,12 +28,40 @@ struct bench_daemon {
     pid_t pid = -1;
 };
 
+// A fresh directory for a run's files, and its removal with everything in it.
+inline std::string bench_temp_dir()
+{
+    char tmpl[] = "/tmp/pbx_bench_XXXXXX";
+    return mkdtemp(tmpl);
+}
+
+inline void bench_remove_dir(const std::string& dir)
+{
+    std::string cmd = "rm -rf '" + dir + "'";
+    if (system(cmd.c_str()) != 0)
+        fprintf(stderr, "could not remove %s\n", dir.c_str());
+}
+
+// Waits up to 5 s until a peer holds the UDP port on 127.0.0.1.
+inline bool bench_wait_udp_bound(int port)
+{
+    for (int i = 0; i < 250; i++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        int s = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in a = loopback_address(port);
+        bool taken = bind(s, (sockaddr*)&a, sizeof a) != 0;
+        close(s);
+        if (taken)
+            return true;
+    }
+    return false;
+}
+
 // A fresh working directory with pbx.xml on free ports.
 inline bench_daemon bench_daemon_dir()
 {
     bench_daemon d;
-    char tmpl[] = "/tmp/pbx_bench_XXXXXX";
-    d.dir = mkdtemp(tmpl);
+    d.dir = bench_temp_dir();
     d.http = free_port(SOCK_STREAM);
     d.https = free_port(SOCK_STREAM);
     d.sip = free_port(SOCK_STREAM);
@@ -94,9 +122,7 @@ inline void bench_daemon_stop(bench_daemon& d)
         kill(d.pid, SIGKILL);
         waitpid(d.pid, nullptr, 0);
     }
-    std::string cmd = "rm -rf '" + d.dir + "'";
-    if (system(cmd.c_str()) != 0)
-        fprintf(stderr, "could not remove %s\n", d.dir.c_str());
+    bench_remove_dir(d.dir);
 }
 
 // VmRSS of a process in kB, 0 when it is gone.

@@ -223,8 +223,7 @@ BENCHMARK(BM_call_setup_through_the_daemon_and_bus)->Iterations(1)->UseManualTim
 
 void BM_call_setup_through_the_daemon_peer(benchmark::State& state)
 {
-    char tmpl[] = "/tmp/pbx_bench_XXXXXX";
-    std::string dir = mkdtemp(tmpl);
+    std::string dir = bench_temp_dir();
     int port = free_port(SOCK_DGRAM);
     pid_t callee = start_callee(port);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -234,9 +233,7 @@ void BM_call_setup_through_the_daemon_peer(benchmark::State& state)
         report(state, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), failed);
     }
     bench_stop(callee);
-    std::string cmd = "rm -rf '" + dir + "'";
-    if (system(cmd.c_str()) != 0)
-        fprintf(stderr, "could not remove %s\n", dir.c_str());
+    bench_remove_dir(dir);
 }
 BENCHMARK(BM_call_setup_through_the_daemon_peer)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 

@@ -49,7 +49,12 @@ const int register_load_noted = (benchmark::AddCustomContext(
     "alone, persisted less core_only the application's row); `row_files`: row files of the registrations table "
     "after the run. The row is the one the test bus client writes, until the application's own registration "
     "processing lands (rerun then). Peer: kamailio with usrloc on sqlite (db_mode 1) or in memory (db_mode 0), "
-    "one UDP worker; `rows`: its location rows after the run."), 0);
+    "one UDP worker; `rows`: its location rows after the run. Profile (perf, core_only): the block allocator "
+    "growing the heap (page faults, sysmalloc) for the transaction records each response keeps 32 s, about 30% "
+    "and most of the memory per registration; thread wake-ups and lock hand-overs of the four bus crossings "
+    "about 25%; sending and parsing about 15%. In the other two rows the application's row costs an index.txt "
+    "write per new row (and the row file), on the thread that answers RegisterRequest: when that answer comes "
+    "more than 1 s after the check the record is gone and sipp's repeat is challenged again (the failures)."), 0);
 
 enum class row_keeping { core_only, in_memory, persisted };
 row_keeping keeping = row_keeping::persisted;   // set before the daemon forks
@@ -208,8 +213,7 @@ BENCHMARK_CAPTURE(BM_register_load, core_only, row_keeping::core_only)
 // binding written to sqlite at once, 0: in memory only).
 void register_through_the_peer(benchmark::State& state, int db_mode)
 {
-    char tmpl[] = "/tmp/pbx_bench_XXXXXX";
-    std::string dir = mkdtemp(tmpl);
+    std::string dir = bench_temp_dir();
     std::string database = dir + "/registrar.sqlite";
     std::string made = command_output(
         "python3 -c \"import sqlite3, sys; db = sqlite3.connect(sys.argv[1]); "
@@ -231,14 +235,7 @@ void register_through_the_peer(benchmark::State& state, int db_mode)
     pid_t registrar = made.empty() ? bench_spawn({"kamailio", "-DD", "-E", "-f", dir + "/registrar.cfg", "-P",
                                                   dir + "/registrar.pid"})
                                    : -1;
-    bool listening = false;
-    for (int i = 0; i < 250 && registrar > 0 && !listening; i++) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        int s = socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in a = loopback_address(port);
-        listening = bind(s, (sockaddr*)&a, sizeof a) != 0;
-        close(s);
-    }
+    bool listening = registrar > 0 && bench_wait_udp_bound(port);
     if (!listening) {
         state.SkipWithError(made.empty() ? "kamailio did not listen" : "no sqlite database for kamailio");
     } else {
@@ -259,9 +256,7 @@ void register_through_the_peer(benchmark::State& state, int db_mode)
     }
     if (registrar > 0)
         bench_stop(registrar);
-    std::string cmd = "rm -rf '" + dir + "'";
-    if (system(cmd.c_str()) != 0)
-        fprintf(stderr, "could not remove %s\n", dir.c_str());
+    bench_remove_dir(dir);
 }
 
 void BM_register_load_peer(benchmark::State& state, int db_mode)
