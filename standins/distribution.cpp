@@ -11,14 +11,44 @@ void page_recorded_message(int)
     standin_called("page_recorded_message");
 }
 
-void acd_agent_login_all(int)
+std::set<std::pair<int, int>> acd_agent_standin_logins;
+std::vector<str> acd_agent_standin_calls;
+
+void acd_agent_login_all(int account_id)
 {
     standin_called("acd_agent_login_all");
+    acd_agent_standin_calls.push_back(str::format("login %d 0", account_id));
 }
 
-void acd_agent_logout_all(int)
+void acd_agent_logout_all(int account_id)
 {
     standin_called("acd_agent_logout_all");
+    acd_agent_standin_calls.push_back(str::format("logout %d 0", account_id));
+}
+
+void acd_agent_login(int account_id, int queue_account_id)
+{
+    standin_called("acd_agent_login");
+    acd_agent_standin_logins.insert({account_id, queue_account_id});
+    acd_agent_standin_calls.push_back(str::format("login %d %d", account_id, queue_account_id));
+}
+
+void acd_agent_logout(int account_id, int queue_account_id)
+{
+    standin_called("acd_agent_logout");
+    acd_agent_standin_logins.erase({account_id, queue_account_id});
+    acd_agent_standin_calls.push_back(str::format("logout %d %d", account_id, queue_account_id));
+}
+
+bool acd_lists_agent(int account_id, int queue_account_id)
+{
+    return acd_agent_standin_logins.count({account_id, queue_account_id}) != 0;
+}
+
+bool is_acd_agent(int account_id)
+{
+    auto it = acd_agent_standin_logins.lower_bound({account_id, 0});
+    return it != acd_agent_standin_logins.end() && it->first == account_id;
 }
 
 void record_agent_login_all(int, const str&, const str&)
