@@ -109,3 +109,9 @@ int pickup_undirected(int account_id, int new_leg);
 // The call object parked on the named orbit (or the account's orbits); 0
 // when none (the stand-in: always 0).
 int find_parked_call(int account_id, int leg, const str& orbit_name);
+
+// Whether the space-separated `agents` list of the ACD queue account names
+// the account.
+bool acd_lists_agent(int account_id, int queue_account_id);
+// Whether some ACD queue of the account's domain lists it as agent.
+bool is_acd_agent(int account_id);
