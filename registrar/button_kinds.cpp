@@ -6,6 +6,7 @@
 #include "accounts/account_fields.h"
 #include "accounts/languages.h"
 #include "db/schema.h"
+#include "registrar/message_waiting.h"
 #include "runtime/protocol_words.h"
 #include "standins/distribution.h"
 #include "standins/ivr.h"
@@ -66,13 +67,6 @@ void idle_line_state(int button_row, int line_account, int coline, button_state&
         state.a = action_seize;
     }
     state.l = str::format("(%s)", name);
-}
-
-// The number before the first "/" of a `vm_indicator` text: the new messages.
-int new_message_count(const str& counts)
-{
-    int slash = counts.find("/");
-    return (slash < 0 ? counts : counts.left(slash)).to_int();
 }
 
 }  // namespace button_kinds_unit
@@ -180,7 +174,7 @@ void mwi_button_state(int account_id, button_state& state)
     str counts = get_extension_field(account_id, "vm_indicator");
     state.x = class_mwi;
     state.l = counts;
-    state.c = new_message_count(counts) != 0 ? c_button_on : c_button_off;
+    state.c = mwi_new_count(counts) != 0 ? c_button_on : c_button_off;
     state.n = domain_code(get_account_domain(account_id), "mb_prefix") + get_account_name(account_id);
     state.a = c_button_invite;
     str display = extension_display_text(account_id);

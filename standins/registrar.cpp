@@ -25,16 +25,6 @@ void handle_registration_feature_code(int registration_row, const str& from, con
                             registration_row, xml_escape(from), xml_escape(to), xml_escape(body)));
 }
 
-void send_mwi(int, int)
-{
-    standin_called("send_mwi");
-}
-
-void send_feature_event(int, bool, bool, bool, bool, int)
-{
-    standin_called("send_feature_event");
-}
-
 void refresh_profile_buttons(int)
 {
     standin_called("refresh_profile_buttons");
