@@ -8,6 +8,8 @@
 #include "accounts/registration_rows.h"
 #include "db/schema.h"
 #include "registrar/feature_event_requests.h"
+#include "registrar/feature_events.h"
+#include "registrar/message_waiting.h"
 #include "registrar/presence_publishing.h"
 #include "registrar/registration_answer_hooks.h"
 #include "registrar/registration_lookups.h"

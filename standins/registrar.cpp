@@ -11,16 +11,6 @@
 #include "runtime/xml.h"
 #include "standins/calls_events.h"
 
-void send_mwi(int, int)
-{
-    standin_called("send_mwi");
-}
-
-void send_feature_event(int, bool, bool, bool, bool, int)
-{
-    standin_called("send_feature_event");
-}
-
 void refresh_profile_buttons(int)
 {
     standin_called("refresh_profile_buttons");

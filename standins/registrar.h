@@ -1,6 +1,5 @@
 // standins/registrar.h -- stand-ins for the parts of the application's
-// registration code that later work owns: button profiles, message waiting
-// and feature events.
+// registration code that later work owns: button profiles.
 // Owns:    nothing.
 // Lock:    ctrl_run_mutex, held by the callers.
 // Runs on: the application's threads.
@@ -13,11 +12,6 @@
 // this header for it finds it there.
 
 // Stand-ins of the application's registration code: each only logs.
-// The message-waiting NOTIFY of the account's mailbox (0: every registration).
-void send_mwi(int account_id, int registration_row);
-// Feature events (do-not-disturb, forward always, busy, no answer) to the
-// account's subscribers (0: every registration).
-void send_feature_event(int account_id, bool dnd, bool cfa, bool cfb, bool cfn, int registration_row);
 // Re-evaluates the buttons of the account's button profile.
 void refresh_profile_buttons(int account_id);
 // The button list of a phone that takes them, sent at its first binding

@@ -33,7 +33,6 @@ protected:
         colines.set(2, "user", "9", false, false);
         colines.set(2, "ts", "0100000000000000", false, false);
         auto_callback_accounts.clear();
-        acd_agent_standin_logins.clear();
         acd_agent_standin_calls.clear();
     }
 
@@ -164,11 +163,16 @@ TEST_F(phone_feature_requests, two_dnd_codes_and_callbacks_only_without_calls)
 
 TEST_F(phone_feature_requests, agent_codes)
 {
+    // One toggling code: whether the queue (or any queue) lists the agent
+    // decides.
     codes({{"code_agent_login", "*6"}, {"code_agent_logout", "*6"}});
     press(phone41, "*6queue");
+    press(phone41, "*6");
+    acds.set(1, "agents", "2 1", false, false);
     press(phone41, "*6queue");
     press(phone41, "*6");
-    EXPECT_EQ(agent_calls(), "login 1 12;logout 1 12;login 1 0;");
+    EXPECT_EQ(agent_calls(), "login 1 12;login 1 0;logout 1 12;logout 1 0;");
+    acds.set(1, "agents", "", false, false);
     codes({{"code_agent_login", "*6"}, {"code_agent_logout", "*9"}});
     press(phone41, "*6queue");
     press(phone41, "*6queue");
