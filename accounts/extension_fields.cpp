@@ -16,7 +16,6 @@
 #include "standins/distribution.h"
 #include "standins/email.h"
 #include "accounts/registration_rows.h"
-#include "standins/registrar.h"
 #include "standins/rooms.h"
 #include "standins/starcodes.h"
 #include "standins/web.h"
@@ -118,7 +117,8 @@ void apply_wakeup(int account_id, const str& old_value, const str& new_value)
 
 void announce_forwarding(int account_id, const str& column, const str& value, bool cfa, bool cfb, bool cfn)
 {
-    refresh_profile_buttons(account_id);
+    if (account_notify_calls.refresh_profile_buttons)
+        account_notify_calls.refresh_profile_buttons(account_id);
     if (account_notify_calls.send_feature_event)
         account_notify_calls.send_feature_event(account_id, false, cfa, cfb, cfn, 0);
     csta_notify_feature(account_id, column, value);
@@ -126,7 +126,8 @@ void announce_forwarding(int account_id, const str& column, const str& value, bo
 
 void announce_dnd(int account_id, const str& column, const str& value)
 {
-    refresh_profile_buttons(account_id);
+    if (account_notify_calls.refresh_profile_buttons)
+        account_notify_calls.refresh_profile_buttons(account_id);
     if (account_notify_calls.send_feature_event)
         account_notify_calls.send_feature_event(account_id, true, false, false, false, 0);
     record_agent_login_all(account_id, "dnd", value == "false" ? "login" : "logout");

@@ -11,11 +11,11 @@
 #include "accounts/caller_identity.h"
 #include "accounts/extension_fields.h"
 #include "db/schema.h"
+#include "registrar/button_lists.h"
 #include "registrar/subscriber_notification.h"
 #include "runtime/log.h"
 #include "sip/sip_uri.h"
 #include "standins/email.h"
-#include "standins/registrar.h"
 #include "standins/rooms.h"
 #include "standins/trunkcalls.h"
 

@@ -6,6 +6,7 @@
 #include "accounts/account_lookup.h"
 #include "accounts/extension_fields.h"
 #include "db/schema.h"
+#include "registrar/button_lists.h"
 #include "registrar/presence_publishing.h"
 #include "runtime/log.h"
 #include "runtime/time.h"
@@ -13,7 +14,6 @@
 #include "standins/distribution.h"
 #include "standins/email.h"
 #include "standins/ivr.h"
-#include "standins/registrar.h"
 
 namespace {
 

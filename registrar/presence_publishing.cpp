@@ -13,6 +13,7 @@
 #include "accounts/extension_fields.h"
 #include "accounts/space_words.h"
 #include "db/schema.h"
+#include "registrar/button_lists.h"
 #include "registrar/dialog_info_body.h"
 #include "registrar/registration_lookups.h"
 #include "registrar/subscriber_notification.h"
@@ -21,7 +22,6 @@
 #include "sip/name_addr.h"
 #include "standins/distribution.h"
 #include "standins/ivr.h"
-#include "standins/registrar.h"
 #include "standins/web.h"
 #include "standins/webadmin.h"
 

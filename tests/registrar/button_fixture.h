@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "corebus/corebus.h"
 #include "registrar/button_state.h"
 #include "runtime/log.h"
 #include "tests/registrar/publishing_fixture.h"
@@ -100,6 +101,29 @@ protected:
             out += (out.empty() ? "" : " ") + std::string(f.first) + "=" + text_of(*f.second);
         }
         return out;
+    }
+
+    // Makes profile 1 account 1's own and gives 41 a phone that takes button
+    // lists, so that every push of a key of profile 1 sends a MESSAGE.
+    static void profile_1_on_a_buttons_phone_of_41()
+    {
+        button_lists.set(1, "user", "1", false, false);
+        int phone = subscription(1, "");
+        registrations.set(phone, "buttons", "true", false, false);
+        button_messages();
+    }
+
+    // The button-list MESSAGEs queued for the core since the last call.
+    static int button_messages()
+    {
+        int n = 0;
+        srv_queue_mutex.lock();
+        for (const str& text : srv_queue)
+            if (text.find("<Type>application/x-buttons</Type>") >= 0)
+                n++;
+        srv_queue.clear();
+        srv_queue_mutex.unlock();
+        return n;
     }
 
     // How often the line was logged: the log keeps an immediate repeat as a

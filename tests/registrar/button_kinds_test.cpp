@@ -179,19 +179,22 @@ TEST_F(button_kind_rules, each_key_kind_fills_its_fields)
 
 TEST_F(button_kind_rules, a_timed_out_seizure_is_freed_and_the_line_published)
 {
-    // The line's own key watches it: publishing the line pushes that key.
-    const std::string pushed = "Stand-in called: push_button_state";
+    // The line's own key watches it: publishing the line pushes that key to
+    // the phone of the profile's owner.
+    profile_1_on_a_buttons_phone_of_41();
     seized_at(900);
     button_state s;
-    shared_line_button_state(key("10"), s);
+    int line_key = key("10");
+    buttons.set(line_key, "type", "shared", false, false);
+    shared_line_button_state(line_key, s);
     EXPECT_EQ(text_of(colines.get(1, "user")), "");
     EXPECT_EQ(text_of(colines.get(1, "ts")), "");
-    EXPECT_EQ(logged_times(pushed), 1) << "the line's state is published";
+    EXPECT_EQ(button_messages(), 1) << "the line's state is published";
     seized_at(990);
     button_state again;
-    shared_line_button_state(key("10"), again);
+    shared_line_button_state(line_key, again);
     EXPECT_EQ(text_of(colines.get(1, "user")), "2") << "a fresh seizure stays";
-    EXPECT_EQ(logged_times(pushed), 1);
+    EXPECT_EQ(button_messages(), 0);
 }
 
 TEST_F(button_kind_rules, rules_fill_only_their_fields)

@@ -28,7 +28,7 @@ protected:
 
     void TearDown() override
     {
-        account_notify_calls = {nullptr, nullptr, nullptr};
+        account_notify_calls = {nullptr, nullptr, nullptr, nullptr};
         button_test::TearDown();
     }
 
@@ -136,17 +136,17 @@ TEST_F(message_waiting, counting_switched_off_still_refreshes_the_keys)
     subscription(1, "message-summary");
     message(1, true);
     ext(1, "mwi", "false");
-    buttons.set(1, "user", "1", false, false);
-    buttons.set(1, "type", "mwi", false, false);
-    buttons.set(2, "user", "1", false, false);
-    buttons.set(2, "type", "blf", false, false);
-    buttons.set(3, "user", "1", false, false);
-    buttons.set(3, "type", "mwi", false, false);
+    profile_1_on_a_buttons_phone_of_41();
+    const char* keys[][2] = {{"1", "mwi"}, {"1", "blf"}, {"1", "mwi"}, {"0", "dnd"}};
+    for (int k = 0; k < 4; k++) {
+        buttons.set(k + 1, "profile", "1", false, false);
+        buttons.set(k + 1, "user", keys[k][0], false, false);
+        buttons.set(k + 1, "type", keys[k][1], false, false);
+    }
     update_mwi_state(1);
     EXPECT_EQ(indicator(1), "");
     EXPECT_TRUE(take_sent().empty());
-    EXPECT_EQ(logged_times("Stand-in called: refresh_profile_buttons"), 1);
-    EXPECT_EQ(logged_times("Stand-in called: push_button_state"), 2) << "the two mailbox keys";
+    EXPECT_EQ(button_messages(), 3) << "the owner's do-not-disturb key, then the two mailbox keys";
     ext(1, "mwi", "");
     update_mwi_state(1);
     EXPECT_EQ(indicator(1), "1/0 (0/0)") << "an empty mwi counts";
