@@ -4,11 +4,11 @@
 
 #include "accounts/account_fields.h"
 #include "accounts/alias_index.h"
+#include "accounts/button_profile_rows.h"
 #include "accounts/recording_files.h"
 #include "accounts/space_words.h"
 #include "db/schema.h"
 #include "accounts/registration_rows.h"
-#include "standins/registrar.h"
 #include "standins/rooms.h"
 #include "standins/webadmin.h"
 

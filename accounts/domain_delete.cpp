@@ -4,10 +4,10 @@
 
 #include "accounts/account_delete.h"
 #include "accounts/alias_index.h"
+#include "accounts/button_profile_rows.h"
 #include "db/schema.h"
 #include "runtime/log.h"
 #include "accounts/registration_rows.h"
-#include "standins/registrar.h"
 #include "standins/webadmin.h"
 
 static const int all_rows = 0x7fffffff;

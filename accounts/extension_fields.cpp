@@ -16,7 +16,6 @@
 #include "standins/distribution.h"
 #include "standins/email.h"
 #include "accounts/registration_rows.h"
-#include "standins/registrar.h"
 #include "standins/rooms.h"
 #include "standins/starcodes.h"
 #include "standins/web.h"
@@ -118,15 +117,19 @@ void apply_wakeup(int account_id, const str& old_value, const str& new_value)
 
 void announce_forwarding(int account_id, const str& column, const str& value, bool cfa, bool cfb, bool cfn)
 {
-    refresh_profile_buttons(account_id);
-    send_feature_event(account_id, false, cfa, cfb, cfn, 0);
+    if (account_notify_calls.refresh_profile_buttons)
+        account_notify_calls.refresh_profile_buttons(account_id);
+    if (account_notify_calls.send_feature_event)
+        account_notify_calls.send_feature_event(account_id, false, cfa, cfb, cfn, 0);
     csta_notify_feature(account_id, column, value);
 }
 
 void announce_dnd(int account_id, const str& column, const str& value)
 {
-    refresh_profile_buttons(account_id);
-    send_feature_event(account_id, true, false, false, false, 0);
+    if (account_notify_calls.refresh_profile_buttons)
+        account_notify_calls.refresh_profile_buttons(account_id);
+    if (account_notify_calls.send_feature_event)
+        account_notify_calls.send_feature_event(account_id, true, false, false, false, 0);
     record_agent_login_all(account_id, "dnd", value == "false" ? "login" : "logout");
     csta_notify_feature(account_id, "dnd", value);
     if (get_setting(setting_web_console_disabled) == "true")
@@ -142,8 +145,8 @@ void announce_change(int account_id, const str& column, const str& value)
         announce_password_change(account_id);
     else if (column == "cfr")
         send_extension_status_email(account_id);
-    else if (column == "vm_indicator")
-        send_mwi(account_id, 0);
+    else if (column == "vm_indicator" && account_notify_calls.send_mwi)
+        account_notify_calls.send_mwi(account_id, 0);
     else if (column == "cfa")
         announce_forwarding(account_id, column, value, true, false, false);
     else if (column == "cfb")

@@ -15,13 +15,13 @@
 #include "calls/leg_states.h"
 #include "calls/prepaid_charging.h"
 #include "db/schema.h"
+#include "registrar/call_type_publishing.h"
 #include "registrar/presence_publishing.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
 #include "runtime/time.h"
 #include "sip/name_addr.h"
 #include "standins/ivr.h"
-#include "standins/registrar.h"
 #include "standins/rooms.h"
 
 namespace call_answers {

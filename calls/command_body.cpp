@@ -79,6 +79,22 @@ command_body& command_body::attributed(const char* field, const char* attribute,
     return *this;
 }
 
+command_body& command_body::open(const char* field)
+{
+    body.append('<');
+    body.append(field);
+    body.append('>');
+    return *this;
+}
+
+command_body& command_body::close(const char* field)
+{
+    body.append("</");
+    body.append(field);
+    body.append('>');
+    return *this;
+}
+
 str command_body::finish()
 {
     body.append("</sns:");

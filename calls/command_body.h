@@ -30,6 +30,11 @@ public:
     command_body& attributed(const char* field, const char* attribute, const str& attribute_value,
                              const str& content);
 
+    // An element that holds further fields: every field added between open
+    // and close goes inside it.
+    command_body& open(const char* field);
+    command_body& close(const char* field);
+
     // The closing tag appended; the body is done.
     str finish();
 

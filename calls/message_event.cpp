@@ -11,12 +11,12 @@
 #include "accounts/account_lookup.h"
 #include "corebus/bus_fields.h"
 #include "db/schema.h"
+#include "registrar/phone_feature_requests.h"
 #include "registrar/registration_lookups.h"
 #include "runtime/log.h"
 #include "runtime/time.h"
 #include "settings/process_state.h"
 #include "settings/settings.h"
-#include "standins/registrar.h"
 #include "standins/starcodes.h"
 
 namespace message_event {

@@ -6,6 +6,9 @@
 #include "calls/command_builders.h"
 #include "calls/event_records.h"
 #include "corebus/bus_envelope.h"
+#include "registrar/button_lists.h"
+#include "registrar/feature_events.h"
+#include "registrar/message_waiting.h"
 #include "registrar/notify_sending_hooks.h"
 #include "registrar/registration_answer_hooks.h"
 #include "registrar/registration_lookups.h"
@@ -63,6 +66,9 @@ void install_registration_answers()
     notify_sending_calls.send_notify = sns_send_notify;
     registration_password_calls.push_account_password = push_account_password;
     account_notify_calls.notify_account_subscribers = notify_account_subscribers;
+    account_notify_calls.send_mwi = send_mwi;
+    account_notify_calls.send_feature_event = send_feature_event;
+    account_notify_calls.refresh_profile_buttons = refresh_profile_buttons;
 }
 
 void soap_rru(const str& content)

@@ -8,10 +8,12 @@
 
 #include "accounts/account_fields.h"
 #include "accounts/account_lookup.h"
+#include "accounts/button_profile_rows.h"
 #include "accounts/caller_identity.h"
 #include "accounts/extension_fields.h"
 #include "accounts/space_words.h"
 #include "db/schema.h"
+#include "registrar/button_lists.h"
 #include "registrar/dialog_info_body.h"
 #include "registrar/registration_lookups.h"
 #include "registrar/subscriber_notification.h"
@@ -20,7 +22,6 @@
 #include "sip/name_addr.h"
 #include "standins/distribution.h"
 #include "standins/ivr.h"
-#include "standins/registrar.h"
 #include "standins/web.h"
 #include "standins/webadmin.h"
 
@@ -240,7 +241,9 @@ void free_co_line(int coline_id)
 
 void free_co_line_by_name(int domain_id, const str& line_name)
 {
+    // Only a CO line account names a line: the `id` of any other account is
+    // the row of another table, and the line of that number is not its own.
     int account = find_account(domain_id, line_name, false);
-    if (account != 0)
+    if (account != 0 && users.get(account, "type") == "colines")
         free_co_line(users.get(account, "id").to_int());
 }

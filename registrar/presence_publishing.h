@@ -23,7 +23,8 @@ void update_subscription_blf(int account_id, int registration_row);
 // line's account.
 void free_co_line(int coline_id);
 // free_co_line of the line account of that name in the domain (not searched
-// in other domains); nothing when there is none.
+// in other domains); nothing when there is none or the account of that name
+// is no CO line account.
 void free_co_line_by_name(int domain_id, const str& line_name);
 
 // The `lamps` rows of the account: equal to the snapshot (state, from, to,

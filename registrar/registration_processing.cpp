@@ -7,7 +7,10 @@
 #include "accounts/caller_identity.h"
 #include "accounts/registration_rows.h"
 #include "db/schema.h"
+#include "registrar/button_lists.h"
 #include "registrar/feature_event_requests.h"
+#include "registrar/feature_events.h"
+#include "registrar/message_waiting.h"
 #include "registrar/presence_publishing.h"
 #include "registrar/registration_answer_hooks.h"
 #include "registrar/registration_lookups.h"
@@ -19,7 +22,6 @@
 #include "sip/name_addr.h"
 #include "standins/apis.h"
 #include "standins/email.h"
-#include "standins/registrar.h"
 #include "standins/web.h"
 #include "standins/webcontent.h"
 

@@ -16,7 +16,6 @@
 #include "registrar/subscriber_notification.h"
 #include "runtime/protocol_words.h"
 #include "runtime/xml.h"
-#include "standins/registrar.h"
 
 
 static const str type_dialog_list = "multipart/related;boundary=break;type=\"application/dialog-info+xml\"";

@@ -2,7 +2,9 @@
 // the header).
 #include "standins/email.h"
 
+#include "db/schema.h"
 #include "runtime/files.h"
+#include "runtime/random.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
 #include "standins/standin_log.h"
@@ -75,4 +77,49 @@ void send_recording_email(const str& file_name)
 {
     standin_called("send_recording_email");
     record_email(0, str("file:") + file_name, "recording", str());
+}
+
+int last_cdr_of_user(int account_id)
+{
+    standin_called("last_cdr_of_user");
+    if (account_id == 0)
+        return 0;
+    int last = 0;
+    for (int row : cdre.select_rows("u", str(account_id, 0), 0x7fffffff, 0, false))
+        last = row > last ? row : last;
+    return last;
+}
+
+str make_mime_boundary()
+{
+    return str("b-") + random_string(26);
+}
+
+void append_mime_boundary(str& body, const str& boundary)
+{
+    body += str::format("--%s\r\n", boundary);
+}
+
+void append_mime_end(str& body, const str& boundary)
+{
+    body += str::format("--%s--\r\n", boundary);
+}
+
+void append_mime_part(str& body, const str& content_type, const str& part, bool lines)
+{
+    body += str::format("Content-Type: %s\r\n\r\n", content_type);
+    if (!lines) {
+        body += part;
+    } else {
+        str rest = part;
+        while (!rest.empty()) {
+            int end = rest.find("\n");
+            str line = end < 0 ? rest : rest.left(end + 1);
+            rest = end < 0 ? str() : rest.substr(end + 1);
+            str text = line.trim_right(str("\r\n"));
+            body += text == "." ? str("..") : text;
+            body += line.substr(text.length());
+        }
+    }
+    body += "\r\n";
 }

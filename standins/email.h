@@ -32,3 +32,17 @@ void send_extension_status_email(int account_id);
 // The missed-call report of a call to the account (stand-in: records
 // "missed" with the account and the call object in email-standin.txt).
 void send_missed_call_email(int account_id, int call_object);
+
+// The account's latest call record: the highest `cdre` row whose `u` is the
+// account; 0 when there is none.
+int last_cdr_of_user(int account_id);
+// A new MIME boundary: "b-" and 26 characters of digits and lower-case
+// letters from the CSPRNG.
+str make_mime_boundary();
+// Appends "--", the boundary and CR LF.
+void append_mime_boundary(str& body, const str& boundary);
+// Appends "--", the boundary, "--" and CR LF.
+void append_mime_end(str& body, const str& boundary);
+// Appends the part's header and the part. With lines set the part is copied
+// line by line and a line holding a lone "." is written "..".
+void append_mime_part(str& body, const str& content_type, const str& part, bool lines);

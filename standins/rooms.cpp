@@ -2,9 +2,13 @@
 // until rooms/ lands (see the header).
 #include "standins/rooms.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "accounts/recording_files.h"
 #include "db/schema.h"
 #include "runtime/files.h"
+#include "runtime/log.h"
 #include "runtime/time.h"
 #include "standins/standin_log.h"
 
@@ -90,4 +94,48 @@ void mailbox::on_eof()
 void set_call_diversion(int call_object, int account_id, const str& reason)
 {
     append_file(str::format("diversion\t%d\t%d\t%s\n", call_object, account_id, reason), "rooms-standin.txt");
+}
+
+// Whole seconds since the row's `start`; a start in the future is age 0.
+static uint64_t message_age(int message)
+{
+    walltime start;
+    start.from_text(messages.get(message, "start"));
+    walltime now = walltime_now();
+    return now < start ? 0 : walltime::seconds_since(now, start);
+}
+
+void count_user_messages(int account_id, user_message_counts& out_counts)
+{
+    standin_called("count_user_messages");
+    std::vector<int> rows = messages.select_rows("user", str(account_id, 0), 0x7fffffff, 0, false);
+    std::sort(rows.begin(), rows.end());
+    for (int message : rows) {
+        str type = messages.get(message, "type");
+        if (type == "rec" || type == "msg")
+            continue;
+        str file = messages.get(message, "filename");
+        if (!is_nonempty_file(file)) {
+            uint64_t age = message_age(message);
+            if (age > 60) {
+                if (log_enabled(3, 5))
+                    log_message(3, 5,
+                                str::format("Message file %s was removed (age=%d), removing associated message",
+                                            file, (int)age),
+                                str::null);
+                messages.delete_row(message);
+                continue;
+            }
+        }
+        bool is_old = messages.get(message, "new") == "false";
+        str mark = messages.get(message, "urgent");
+        (is_old ? out_counts.old_count : out_counts.new_count)++;
+        if (mark == "urgent")
+            (is_old ? out_counts.old_urgent : out_counts.new_urgent)++;
+        else if (mark == "private")
+            (is_old ? out_counts.old_private : out_counts.new_private)++;
+        if (!out_counts.list.empty())
+            out_counts.list += " ";
+        out_counts.list += str(message, 0);
+    }
 }

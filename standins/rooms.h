@@ -51,3 +51,19 @@ public:
 // "unavailable"). Stand-in: appends "call<TAB>account<TAB>reason" to
 // rooms-standin.txt of the working directory.
 void set_call_diversion(int call_object, int account_id, const str& reason);
+
+// The counts of an account's mailbox. A row is old when its `new` is
+// "false"; `urgent` "urgent" counts it as urgent, "private" as private.
+struct user_message_counts {
+    str list;            // ids of the counted rows, ascending, blank-separated
+    int new_count = 0;
+    int old_count = 0;
+    int new_urgent = 0;
+    int old_urgent = 0;
+    int new_private = 0;
+    int old_private = 0;
+};
+// Walks the account's `messages` rows, skipping types "rec" and "msg". A row
+// whose audio file is missing or empty and that is more than 60 seconds old
+// is deleted with a log line and not counted.
+void count_user_messages(int account_id, user_message_counts& out_counts);

@@ -5,7 +5,11 @@
 #include "calls/calls.h"
 #include "calls/command_builders.h"
 #include "db/schema.h"
+#include "registrar/presence_publishing.h"
 #include "runtime/log.h"
+#include "runtime/time.h"
+#include "settings/settings.h"
+#include "settings/settings_catalogue.h"
 #include "sip/sip_uri.h"
 #include "standins/standin_log.h"
 
@@ -187,4 +191,15 @@ int start_outbound_call(int, int, int, const str&, const str&, int)
 {
     standin_called("start_outbound_call");
     return 1;
+}
+
+bool check_coline_seize_timeout(int coline_id)
+{
+    standin_called("check_coline_seize_timeout");
+    rtimestamp seized((int64_t)u64_from_hex(colines.get(coline_id, "ts")));
+    int64_t age = rtimestamp::now().seconds_since(seized);
+    if (age <= get_setting(setting_seize_timeout).to_int())
+        return false;
+    free_co_line(coline_id);
+    return true;
 }

@@ -77,3 +77,8 @@ public:
 // registration, 5 handed to another script. Stand-in: logs, 1.
 int start_outbound_call(int call_object, int leg_id, int account_id, const str& number, const str& coline,
                         int start_position);
+
+// Frees the CO line (row of `colines`) when its seizure (`ts`) is more than
+// `seize_timeout` seconds old, publishing the line's account: true when it
+// was freed. An undecodable `ts` counts as the clock's start.
+bool check_coline_seize_timeout(int coline_id);

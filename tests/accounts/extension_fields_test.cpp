@@ -115,9 +115,29 @@ static void extension_fields_record_password_push(int)
     standin_called("push_account_password");
 }
 
+// So are the message summary and the feature events.
+static void extension_fields_record_mwi(int, int)
+{
+    standin_called("send_mwi");
+}
+
+static void extension_fields_record_feature_event(int, bool, bool, bool, bool, int)
+{
+    standin_called("send_feature_event");
+}
+
+// And the re-sending of the account's own keys.
+static void extension_fields_record_refresh(int)
+{
+    standin_called("refresh_profile_buttons");
+}
+
 TEST_F(extension_fields, notifications_follow_a_change_only)
 {
     registration_password_calls.push_account_password = extension_fields_record_password_push;
+    account_notify_calls.send_mwi = extension_fields_record_mwi;
+    account_notify_calls.send_feature_event = extension_fields_record_feature_event;
+    account_notify_calls.refresh_profile_buttons = extension_fields_record_refresh;
     set_extension_field(1, "dnd", "true");
     set_extension_field(1, "dnd", "true");
     EXPECT_EQ(calls("send_feature_event"), 1);
@@ -141,6 +161,9 @@ TEST_F(extension_fields, notifications_follow_a_change_only)
         EXPECT_EQ(calls(c.call), before + 1) << c.column << " again";
     }
     registration_password_calls.push_account_password = nullptr;
+    account_notify_calls.send_mwi = nullptr;
+    account_notify_calls.send_feature_event = nullptr;
+    account_notify_calls.refresh_profile_buttons = nullptr;
     EXPECT_EQ(count_logged("s3cret"), 0) << "no password in a log line";
 }
 

@@ -1,7 +1,7 @@
 // Message from the core: a configuration message loads a configuration only
 // for an administrator's registered phone while message_management is
-// "true"; a button press reaches the feature-code hook with its
-// registration; an instant message from the account that registered the
+// "true"; a button press carries out its feature code for the account of
+// its registration; an instant message from the account that registered the
 // sending phone goes out as one SendMessage to every registration of the
 // recipient, and one whose From names another account is dropped.
 #include <gtest/gtest.h>
@@ -83,18 +83,26 @@ TEST_F(message_event, a_configuration_message_loads_only_for_an_admins_phone_wit
     EXPECT_TRUE(take_commands().empty());
 }
 
-TEST_F(message_event, a_button_press_reaches_the_feature_code_hook_with_its_registration)
+TEST_F(message_event, a_button_press_carries_out_the_feature_code_for_its_registration_only)
 {
+    domains.set(1, "code_dnde", "*71", false, false);
+    domains.set(1, "code_dndd", "*72", false, false);
+    registrations.set(2, "domain", "1", false, false);
+    registrations.set(3, "domain", "1", false, false);
     message("<From>&lt;sip:41@localhost&gt;</From><To>&lt;sip:*71@localhost&gt;</To>"
             "<Type>application/x-buttons;x=1</Type><Body>key=3</Body><Id>reg-41</Id>");
-    message("<From>&lt;sip:41@localhost&gt;</From><To>&lt;sip:*71@localhost&gt;</To>"
+    EXPECT_EQ(cell(extensions, 1, "dnd"), "true");
+    EXPECT_EQ(cell(extensions, 2, "dnd"), "");
+    // A press whose Id names no registration changes nothing.
+    message("<From>&lt;sip:41@localhost&gt;</From><To>&lt;sip:*72@localhost&gt;</To>"
             "<Type>application/x-buttons</Type><Body>key=3</Body><Id>reg-unknown</Id>");
-    ASSERT_EQ(system_events_fixture::taps.size(), 1u);
-    EXPECT_EQ(system_events_fixture::taps[0].first, "handle_registration_feature_code");
-    EXPECT_EQ(system_events_fixture::taps[0].second,
-              "<Registration>2</Registration><From>&lt;sip:41@localhost&gt;</From>"
-              "<To>&lt;sip:*71@localhost&gt;</To><Body>key=3</Body>");
-    EXPECT_TRUE(take_commands().empty());
+    EXPECT_EQ(cell(extensions, 1, "dnd"), "true");
+    // 42's phone switches off 42's, not 41's.
+    message("<From>&lt;sip:42@localhost&gt;</From><To>&lt;sip:*72@localhost&gt;</To>"
+            "<Type>application/x-buttons</Type><Body>key=3</Body><Id>reg-42</Id>");
+    EXPECT_EQ(cell(extensions, 1, "dnd"), "true");
+    EXPECT_EQ(cell(extensions, 2, "dnd"), "false");
+    EXPECT_TRUE(system_events_fixture::taps.empty());
 }
 
 TEST_F(message_event, an_instant_message_goes_to_every_registration_of_the_recipient)

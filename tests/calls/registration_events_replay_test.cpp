@@ -57,8 +57,14 @@ TEST(registration_events_replay, each_event_reaches_the_registration_processing)
     EXPECT_EQ(lines_with(out, "<Username>41</Username>"), 1) << all;
     EXPECT_EQ(lines_with(out, "<CallID>b1</CallID><CSeq>2</CSeq><Code>200</Code>"), 1) << all;
     EXPECT_EQ(lines_with(out, "<CallID>f1</CallID><CSeq>1</CSeq><Code>200</Code>"), 1) << all;
-    EXPECT_EQ(lines_with(out, "Stand-in called: send_feature_event"), 2)
+    EXPECT_EQ(lines_with(out, "<sns:SendNotify><CallID>f1</CallID><Event>as-feature-event</Event>"), 2)
         << "the first notification, then the changed do-not-disturb\n" << all;
+    EXPECT_EQ(lines_with(out, "<Type>multipart/mixed;boundary=&quot;b-"), 1) << all;
+    EXPECT_EQ(lines_with(out, "<Type>application/x-as-feature-event+xml</Type><Body>&lt;?xml version=&quot;1.0&quot; "
+                              "encoding=&quot;UTF-8&quot;?&gt;\\r\\n&lt;DoNotDisturbEvent"),
+              1)
+        << all;
+    EXPECT_EQ(lines_with(out, "&lt;doNotDisturbOn&gt;true&lt;/doNotDisturbOn&gt;"), 1) << all;
     EXPECT_NE(slurp_file(dir.path + "/extensions/1.xml").find("<dnd>true</dnd>"), std::string::npos);
     EXPECT_EQ(lines_with(out, "log 5 Registration for account"), 1) << all;
     EXPECT_EQ(lines_with(out, "expired, removing contact <sip:41@127.0.0.1:5070>"), 1) << all;

@@ -28,7 +28,9 @@
 //   to that registration row; "!Ring" with account, from and to rings every
 //   registration row of the account (ascending row id) in a new call object
 //   of its domain; "!Rows" with table answers every peer with the line
-//   "rows <table> <number of rows>".
+//   "rows <table> <number of rows>"; "!DeleteRow" with table and row deletes
+//   that row; "!UpdateMwi" with account recounts the account's messages as
+//   the mailbox does after a change.
 // - It answers events by a rule table: event name -> command body, read
 //   from the file test-bus-rules.txt in the working directory, one rule a
 //   line: the event name, a TAB, the body, in which "{Field}" stands for the
@@ -56,6 +58,7 @@
 #include "corebus/corebus.h"
 #include "db/schema.h"
 #include "frame/process.h"
+#include "registrar/message_waiting.h"
 #include "registrar/subscriber_notification.h"
 #include "runtime/files.h"
 #include "runtime/time.h"
@@ -173,6 +176,10 @@ void run_builder(const std::string& line)
                               std::to_string(args["table"] == "legs" ? legs.row_count()
                                                                      : find_table(arg("table")).row_count()) +
                               "\n");
+    else if (command == "DeleteRow")
+        find_table(arg("table")).delete_row(arg("row").to_int());
+    else if (command == "UpdateMwi")
+        update_mwi_state(arg("account").to_int());
 }
 
 // The event of the envelope when it is one the application answers and the

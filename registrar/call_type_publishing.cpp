@@ -1,0 +1,24 @@
+// registrar/call_type_publishing.cpp -- a call object changing hands (see the
+// header).
+#include "registrar/call_type_publishing.h"
+
+#include "db/schema.h"
+#include "registrar/presence_publishing.h"
+
+static const str col_iu = "iu";
+static const str col_type = "type";
+
+void set_call_type(int call_object, int account_id, const str& type)
+{
+    if (!cobjs.has_row(call_object))
+        return;
+    int old_account = cobjs.get(call_object, col_iu).to_int();
+    cobjs.set(call_object, col_iu, account_id == 0 ? str() : str(account_id, 0), false, false);
+    cobjs.set(call_object, col_type, type, false, false);
+    if (old_account == account_id)
+        return;
+    if (old_account != 0)
+        update_account_blf(old_account, 0);
+    if (account_id != 0)
+        update_account_blf(account_id, 0);
+}
