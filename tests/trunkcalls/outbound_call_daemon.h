@@ -3,7 +3,8 @@
 // are sipp peers on free ports: "prov" (trunk 1) and "second" (trunk 3). The
 // domain's dial plan:
 //   5  "9*"  blocked              6  "08*" trunk 77, a row that is not there
-//   7  "07*" trunk 2 "rated", whose only rate is for +44
+//   7  "07*" trunk 2 "rated", whose rates are for +44 and 06
+//   8  "06*" trunk 2 "rated" (0.05 a minute and 1 up front; 201 has 0.50)
 //   10 "0*"  prov                 20 "0*"  second (the failover's next entry)
 #pragma once
 
@@ -37,7 +38,7 @@ protected:
         second_port = free_tcp_udp_port();
         write_domain_rows(dir, 1, "localhost",
                           {{"country_code", "49"}, {"area_code", "030"}, {"default_dialplan", "1"}});
-        write_account_rows(dir, 201, 1, "extensions", "201");
+        write_account_rows(dir, 201, 1, "extensions", "201", {}, {{"credit", "0.50"}});
         write_account_rows(dir, 202, 1, "extensions", "202");
         // A gateway: the core does not register it, so the provider sees
         // only the calls.
@@ -57,13 +58,15 @@ protected:
         write_row_file(dir, "trunks", 2, {{"name", "rated"}, {"type", "gateway"}, {"domain", "1"},
                                           {"reg_registrar", "127.0.0.1:" + std::to_string(trunk_port)}});
         write_row_file(dir, "rates", 1, {{"trunk", "2"}, {"name", "UK"}, {"prefix", "+44"}, {"price", "0.05"}});
+        write_row_file(dir, "rates", 2,
+                       {{"trunk", "2"}, {"name", "Six"}, {"prefix", "06"}, {"price", "0.05"}, {"upfront", "1"}});
         write_row_file(dir, "trunks", 3, {{"name", "second"}, {"type", "gateway"}, {"domain", "1"},
                                           {"reg_registrar", "127.0.0.1:" + std::to_string(second_port)},
                                           {"glob", "noplus"}});
         write_row_file(dir, "dial_plan", 1, {{"name", "Out"}, {"domain", "1"}});
         // The trunk entries dial the whole number: "0*" puts back the 0
         // that the pattern takes.
-        const char* entries[][4] = {{"5", "-", "9*", ""}, {"6", "77", "08*", ""}, {"7", "2", "07*", ""},
+        const char* entries[][4] = {{"5", "-", "9*", ""}, {"6", "77", "08*", ""}, {"7", "2", "07*", ""}, {"8", "2", "06*", ""},
                                     {"10", "1", "0*", "0*"}, {"20", "3", "0*", "0*"}};
         int row = 1;
         for (const auto& e : entries)

@@ -120,8 +120,10 @@ TEST_F(outbound_call_daemon, numbers_without_a_way_out_get_not_found)
     } cases[] = {
         {"the dial plan blocks it", "9123", "is not allowed"},
         {"the entry names a trunk row that is not there", "0812345", ""},
-        {"the trunk has rates, none for the number", "0712345", "No rate found for destination <sip:0712345@"},
+        {"the trunk has rates, none for the number", "0712345", "No rate found for destination <sip:12345@127.0.0.1:"},
     };
+    // The rates come in after the start.
+    ASSERT_TRUE(wait_log("Table rates: Finished reading", 30)) << log_text();
     for (const refusal_case& c : cases) {
         EXPECT_EQ(dial("tests/trunkcalls/scenarios/uac_dial_refused.xml", c.number), 0) << c.why << failure_text();
         EXPECT_EQ(failure_line(), "SIP/2.0 404 Not Found") << c.why;
@@ -130,6 +132,16 @@ TEST_F(outbound_call_daemon, numbers_without_a_way_out_get_not_found)
         }
     }
     EXPECT_TRUE(wait_log(" on trunk rated", 5)) << log_text();
+}
+
+TEST_F(outbound_call_daemon, without_the_credit_for_the_first_charge_the_caller_hears_why)
+{
+    ASSERT_TRUE(wait_log("Table rates: Finished reading", 30)) << log_text();
+    EXPECT_EQ(dial("tests/trunkcalls/scenarios/uac_dial_given_up.xml", "0612345"), 0) << failure_text();
+    EXPECT_TRUE(wait_log("Extension 201 has not enough credit for destination <sip:", 5)) << log_text();
+    EXPECT_TRUE(wait_log("ex_empty.wav", 5)) << log_text();
+    // Nothing went to the trunk.
+    EXPECT_EQ(count_in_log("SIP Tx udp:127.0.0.1:" + std::to_string(trunk_port)), 0) << log_text();
 }
 
 class outbound_call_request_timeout : public outbound_call_daemon_fixture {

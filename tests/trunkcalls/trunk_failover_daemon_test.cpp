@@ -22,6 +22,19 @@ protected:
         send_all(bus.fd, "!SetCell\ttable=trunks\trow=1\tcolumn=failover\tvalue=" + rule + "\n!Rows\ttable=trunks\n");
         ASSERT_NE(bus.wait_for("rows trunks ", 10), "");
     }
+    // A provider on the port that refuses with the code and reason, in the
+    // folder named.
+    pid_t start_refusing_provider(int port, const std::string& name, const std::string& code,
+                                  const std::string& reason)
+    {
+        std::string text = slurp_file(std::string(PBX_SOURCE_DIR) +
+                                      "/tests/trunkcalls/scenarios/uas_trunk_refuses_template.xml");
+        for (size_t at = text.find("@CODE@ @REASON@"); at != std::string::npos; at = text.find("@CODE@ @REASON@"))
+            text.replace(at, 15, code + " " + reason);
+        std::string scenario = folder() + "/" + name + ".xml";
+        write_text_file(scenario, text);
+        return start_provider(scenario, port, name);
+    }
     std::vector<std::string> failover_emails() const
     {
         std::vector<std::string> out;
@@ -50,11 +63,8 @@ TEST_F(trunk_failover_daemon, table_of_rules_and_codes)
     for (const failover_case& c : cases) {
         std::string why = std::string(c.rule) + " " + c.code;
         set_failover(c.rule);
-        pid_t first = start_provider("tests/trunkcalls/scenarios/uas_trunk_refuses.xml", trunk_port,
-                                     "first" + std::to_string(n), {"-key", "code", c.code, "-key", "reason", c.reason});
-        pid_t second = start_provider("tests/trunkcalls/scenarios/uas_trunk_refuses.xml", second_port,
-                                      "second" + std::to_string(n),
-                                      {"-key", "code", "503", "-key", "reason", "Second Trunk Down"});
+        pid_t first = start_refusing_provider(trunk_port, "first" + std::to_string(n), c.code, c.reason);
+        pid_t second = start_refusing_provider(second_port, "second" + std::to_string(n), "503", "Second Trunk Down");
         ASSERT_GT(first, 0);
         ASSERT_GT(second, 0);
         EXPECT_EQ(dial("tests/trunkcalls/scenarios/uac_dial_refused.xml", "0401234567"), 0) << why << failure_text();
@@ -79,7 +89,8 @@ TEST_F(trunk_failover_daemon, table_of_rules_and_codes)
             ASSERT_NE(body, std::string::npos) << mail;
             std::string subject_text = mail.substr(subject + 9, body - subject - 9);
             EXPECT_EQ(subject_text.substr(subject_text.size() - 4), std::string(" ") + c.code) << mail;
-            EXPECT_NE(mail.find("0401234567", body), std::string::npos) << mail;
+            // The number as the call carries it: 201's 0401234567 in global form.
+            EXPECT_NE(mail.find("+49401234567", body), std::string::npos) << mail;
         }
         emails = mails.size();
         n++;
