@@ -224,8 +224,11 @@ TEST_F(incoming_calls_replay, a_did_of_the_trunk_reaches_its_extension)
 
 TEST_F(incoming_calls_replay, an_emergency_number_is_no_account_of_the_caller_domain)
 {
+    // 41's CO lines are both in use, so the call is bound to none and the
+    // domain's dial plan sends it out through Carrier.
     std::vector<std::string> out = replay(
-        {state_event("5", fields_of("&lt;sip:41@localhost&gt;;tag=1", "&lt;sip:112@localhost&gt;", "sip:112@localhost")),
+        {"!set\tcolines\t1\tleg\t99", "!set\tcolines\t2\tleg\t99",
+         state_event("5", fields_of("&lt;sip:41@localhost&gt;;tag=1", "&lt;sip:112@localhost&gt;", "sip:112@localhost")),
          "!rows\tcobjs\tpriority\ttype"});
     std::string all = joined_lines(out);
     EXPECT_EQ(count_with(out, "Calling user 112 conflicts with emergency number"), 1) << all;
