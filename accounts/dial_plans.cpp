@@ -8,6 +8,7 @@
 #include "accounts/account_fields.h"
 #include "accounts/account_lookup.h"
 #include "accounts/caller_identity.h"
+#include "accounts/destination_uri.h"
 #include "accounts/domains.h"
 #include "accounts/number_forms.h"
 #include "db/schema.h"

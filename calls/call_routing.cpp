@@ -15,6 +15,7 @@
 #include "calls/calls.h"
 #include "calls/command_builders.h"
 #include "calls/dialled_strings.h"
+#include "calls/extcall_script_hooks.h"
 #include "calls/ivr_hooks.h"
 #include "calls/leg_event_dispatch.h"
 #include "calls/leg_states.h"
@@ -32,7 +33,6 @@
 #include "standins/ivr.h"
 #include "standins/rooms.h"
 #include "standins/starcodes.h"
-#include "standins/trunkcalls.h"
 
 namespace {
 
@@ -48,6 +48,16 @@ bool begins_with_code(const str& text, const str& code)
 str rest_after(const str& text, const str& code)
 {
     return text.substr(code.length());
+}
+
+// The external-call script of trunkcalls/; a daemon without it cannot call
+// out.
+void start_extcall(int call_object, const str& number)
+{
+    if (extcall_script.start)
+        extcall_script.start(call_object, number);
+    else
+        hangup_call(call_object, 404, reason_not_found);
 }
 
 str domain_code(int domain_id, const char* column)
@@ -189,8 +199,7 @@ void run_account_script(int call_object, int account)
         script.on_route(0, 1);
     } else if (type == "callingcards") {
         set_call_type(call_object, account, c_type_extcall);
-        extcall script(call_object);
-        script.start(str());
+        start_extcall(call_object, str());
     } else if (type == "hunts") {
         set_call_type(call_object, account, c_type_hunt);
         hunt script(call_object);
@@ -272,8 +281,7 @@ void route_call(int caller_account, int call_object, const sip_uri& request_uri,
             return;
         }
         set_call_type(call_object, caller_account, c_type_extcall);
-        extcall script(call_object);
-        script.start(uri.get_text());
+        start_extcall(call_object, uri.get_text());
         return;
     }
     int line = held_co_line(caller_account);

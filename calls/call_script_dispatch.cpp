@@ -5,13 +5,13 @@
 
 #include "calls/call_ending.h"
 #include "calls/call_script_types.h"
+#include "calls/extcall_script_hooks.h"
 #include "db/moh_source.h"
 #include "db/schema.h"
 #include "standins/distribution.h"
 #include "standins/ivr.h"
 #include "standins/rooms.h"
 #include "standins/starcodes.h"
-#include "standins/trunkcalls.h"
 
 namespace {
 
@@ -57,7 +57,9 @@ script_outcome script_ringing(int call_object, const dialog_response_event& resp
     case script_kind::hunt: hunt(call_object).on_ringing(response); return script_outcome::ran;
     case script_kind::hoot: hoot(call_object).on_ringing(response); return script_outcome::ran;
     case script_kind::extcall:
-        extcall(call_object).on_ringing(response, response.has_sdp);
+        if (!extcall_script.on_ringing)
+            return script_outcome::fallback;
+        extcall_script.on_ringing(call_object, response, response.has_sdp);
         return script_outcome::ran;
     case script_kind::caller: return script_outcome::none;
     default: return script_outcome::fallback;
@@ -73,7 +75,9 @@ script_outcome script_connected(int call_object, const dialog_response_event& re
     case script_kind::hunt: out_result = hunt(call_object).on_connected(response); return script_outcome::ran;
     case script_kind::hoot: hoot(call_object).on_connected(response); return script_outcome::ran;
     case script_kind::extcall:
-        out_result = extcall(call_object).on_connected(response) != 0;
+        if (!extcall_script.on_connected)
+            return script_outcome::fallback;
+        out_result = extcall_script.on_connected(call_object, response);
         return script_outcome::ran;
     case script_kind::caller: caller(call_object).on_connected(response); return script_outcome::ran;
     default: return script_outcome::fallback;
@@ -90,7 +94,9 @@ script_outcome script_failed(int call_object, int code, const dialog_response_ev
     case script_kind::hunt: hunt(call_object).on_failed(code, response); return script_outcome::ran;
     case script_kind::hoot: hoot(call_object).on_failed(code, response); return script_outcome::ran;
     case script_kind::extcall:
-        extcall(call_object).on_failed(code, response.explanation, response);
+        if (!extcall_script.on_failed)
+            return script_outcome::fallback;
+        extcall_script.on_failed(call_object, code, response.explanation, response.call_id);
         return script_outcome::ran;
     case script_kind::caller:
         caller(call_object).on_failed(code, response, response.redirect);
@@ -106,7 +112,11 @@ script_outcome script_hangup(int call_object, bool primary)
     case script_kind::acd: acd(call_object).on_hangup(primary); return script_outcome::ran;
     case script_kind::hunt: hunt(call_object).on_hangup(primary); return script_outcome::ran;
     case script_kind::hoot: hoot(call_object).on_hangup(primary); return script_outcome::ran;
-    case script_kind::extcall: extcall(call_object).on_hangup(primary); return script_outcome::ran;
+    case script_kind::extcall:
+        if (!extcall_script.on_hangup)
+            return script_outcome::fallback;
+        extcall_script.on_hangup(call_object, primary);
+        return script_outcome::ran;
     case script_kind::mailbox: mailbox(call_object).on_hangup(); return script_outcome::ran;
     case script_kind::conference: conference(call_object).on_hangup(); return script_outcome::ran;
     case script_kind::orbit: orbit(call_object).on_hangup(); return script_outcome::ran;
@@ -120,7 +130,11 @@ script_outcome script_primary_key(int call_object, const str& key)
     case script_kind::attendant: attendant(call_object).on_dtmf(key); return script_outcome::ran;
     case script_kind::acd: acd(call_object).on_dtmf(key); return script_outcome::ran;
     case script_kind::hunt: hunt(call_object).on_dtmf(key); return script_outcome::ran;
-    case script_kind::extcall: extcall(call_object).on_dtmf(key); return script_outcome::ran;
+    case script_kind::extcall:
+        if (!extcall_script.on_dtmf)
+            return script_outcome::none;
+        extcall_script.on_dtmf(call_object, key);
+        return script_outcome::ran;
     case script_kind::caller: caller(call_object).on_dtmf(key); return script_outcome::ran;
     case script_kind::mailbox: mailbox(call_object).on_dtmf(key); return script_outcome::ran;
     case script_kind::conference: conference(call_object).on_dtmf(key); return script_outcome::ran;
@@ -147,7 +161,11 @@ script_outcome script_timer(int call_object, const str& first, const str& second
     case script_kind::acd: acd(call_object).on_timeout(first, second); return script_outcome::ran;
     case script_kind::hunt: hunt(call_object).on_timeout(first, second); return script_outcome::ran;
     case script_kind::hoot: hoot(call_object).on_timeout(first, second); return script_outcome::ran;
-    case script_kind::extcall: extcall(call_object).on_timeout(first, second, leg); return script_outcome::ran;
+    case script_kind::extcall:
+        if (!extcall_script.on_timeout)
+            return script_outcome::none;
+        extcall_script.on_timeout(call_object, first, second, leg);
+        return script_outcome::ran;
     case script_kind::caller: caller(call_object).on_timeout(first, second); return script_outcome::ran;
     case script_kind::mailbox: mailbox(call_object).on_timeout(first, second); return script_outcome::ran;
     case script_kind::orbit: orbit(call_object).on_timeout(first, second); return script_outcome::ran;
@@ -163,7 +181,7 @@ bool script_hold_query(int call_object, bool primary)
     case script_kind::acd: return acd(call_object).on_hold(primary);
     case script_kind::hunt: return hunt(call_object).on_hold(primary);
     case script_kind::hoot: return hoot(call_object).on_hold(primary);
-    case script_kind::extcall: return extcall(call_object).is_connected(primary);
+    case script_kind::extcall: return extcall_script.is_connected && extcall_script.is_connected(call_object);
     case script_kind::caller: return caller(call_object).on_hold(primary);
     case script_kind::starcode: return starcode(call_object).on_hold(primary);
     default: return false;
@@ -198,7 +216,11 @@ script_outcome script_end_of_playback(int call_object, int leg, const str& call_
     case script_kind::acd: acd(call_object).on_eof(); return script_outcome::ran;
     case script_kind::hunt: hunt(call_object).on_eof(); return script_outcome::ran;
     case script_kind::hoot: hoot(call_object).on_eof(); return script_outcome::ran;
-    case script_kind::extcall: extcall(call_object).on_eof(); return script_outcome::ran;
+    case script_kind::extcall:
+        if (!extcall_script.on_eof)
+            return script_outcome::none;
+        extcall_script.on_eof(call_object);
+        return script_outcome::ran;
     case script_kind::caller: caller(call_object).on_eof(); return script_outcome::ran;
     case script_kind::mailbox: mailbox(call_object).on_eof(); return script_outcome::ran;
     case script_kind::conference: conference(call_object).on_eof(); return script_outcome::ran;

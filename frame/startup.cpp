@@ -44,6 +44,7 @@
 #include "standins/web.h"
 #include "ivr/ivr_services.h"
 #include "trunkcalls/trunkcalls.h"
+#include "trunkcalls/extcall.h"
 #include "frame/process.h"
 #include "frame/router_wiring.h"
 #include "settings/settings.h"
@@ -280,6 +281,7 @@ void pbx_main(int argc, char** argv)
     wire_request_router();
     start_call_records();
     start_ivr_services();
+    start_trunk_calls();
     wire_configuration_archives();
     corebus_start(tiller_soap);
     start_process(cl);

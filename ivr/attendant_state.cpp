@@ -4,6 +4,7 @@
 
 #include "accounts/account_fields.h"
 #include "accounts/account_lookup.h"
+#include "accounts/dial_plans.h"
 #include "calls/call_ending.h"
 #include "calls/calls.h"
 #include "calls/command_builders.h"
@@ -16,7 +17,7 @@
 #include "standins/email.h"
 #include "standins/registrar.h"
 #include "standins/rooms.h"
-#include "standins/trunkcalls.h"
+#include "trunkcalls/outbound_call.h"
 
 const str att_wait = "wait", att_welcome = "welcome", att_ask_extension = "ask_extension",
           att_wait_digits = "wait_digits", att_say_name = "say_name", att_noise = "noise", att_ringing = "ringing",
@@ -229,7 +230,8 @@ bool attendant_state::call_cell_phone(const str& cell_number)
     forward_number = cell_number;
     str cell_conn = get_extension_field(target, "cell_conn");
     std::vector<int> before = legs.select_rows("ref", str(call, 0), 0x7fffffff, 0, false);
-    if (start_outbound_call(call, leg, target, forward_number, cell_conn, -2147483647 - 1) != 0)
+    int placed = 0;
+    if (start_outbound_call(placed, call, leg, target, forward_number, cell_conn, dial_plan_first_preference) != 0)
         return false;
     // The new leg is the call's leg that was not there before.
     for (int row : legs.select_rows("ref", str(call, 0), 0x7fffffff, 0, false)) {

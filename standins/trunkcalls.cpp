@@ -1,16 +1,12 @@
 // standins/trunkcalls.cpp -- CO lines until trunk calls land.
 #include "standins/trunkcalls.h"
 
-#include "calls/call_ending.h"
-#include "calls/calls.h"
-#include "calls/command_builders.h"
 #include "db/schema.h"
 #include "registrar/presence_publishing.h"
 #include "runtime/log.h"
 #include "runtime/time.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
-#include "sip/sip_uri.h"
 #include "standins/standin_log.h"
 
 bool trunkcalls_standin_record = false;
@@ -70,20 +66,6 @@ bool allocate_coline(int trunk_id, const str& direction, int& out_coline_id, int
     return false;
 }
 
-str make_destination_uri(const str& number, int domain_id)
-{
-    if (trunkcalls_standin_record)
-        trunkcalls_standin_calls.push_back(
-            str::format("make_destination_uri %s, %d", format_arg(number), format_arg(domain_id)));
-    int at = number.find("@");
-    if (at > 0 && at + 1 < number.length()) {
-        sip_uri uri(number.find(":") >= 0 && number.find(":") < at ? number : "sip:" + number);
-        return uri.get_text();
-    }
-    sip_uri uri("sip", number, domains.get(domain_id, "name"), str());
-    return uri.get_text();
-}
-
 static void note_standin_call(const char* name, const str& arguments)
 {
     standin_called(name);
@@ -118,79 +100,6 @@ void record_call_quality(int mos, unsigned start_seconds, unsigned end_seconds, 
 int vq_report_mos(const str&)
 {
     return 127;
-}
-
-// The least of an external call: one dialog to the number through the first
-// trunk of the call's domain; a domain without trunks cannot call out.
-void extcall::start(const str& number)
-{
-    standin_called("extcall::start");
-    str domain = cobjs.get(call_object, "domain");
-    int trunk = trunks.find_row("domain", domain);
-    if (domain.empty() || trunk <= 0) {
-        hangup_call(call_object, 404, "Not Found");
-        return;
-    }
-    str call_id = make_call_id();
-    str from = cobjs.get(call_object, "from");
-    str to = cobjs.get(call_object, "to");
-    int primary = cobjs.get(call_object, "leg").to_int();
-    int outgoing = new_leg(false, str(), call_id, from, to, call_object, false);
-    if (outgoing == 0)
-        return;
-    legs.set(outgoing, "trunk", str(trunk, 0), false, false);
-    legs.set(outgoing, "type", "trunk", false, false);
-    sns_start_dialog(call_id, number, from, to, str(), str(), str(), false, str(), str(), str(trunk, 0), str(),
-                     legs.get(primary, "id"), false, str(), str(), str(), false, trunks.get(trunk, "codecs"),
-                     trunks.get(trunk, "codec_lock") != "false", false);
-}
-
-void extcall::on_ringing(const dialog_response_event&, bool)
-{
-    standin_called("extcall::on_ringing");
-}
-
-int extcall::on_connected(const dialog_response_event&)
-{
-    standin_called("extcall::on_connected");
-    return 1;
-}
-
-void extcall::on_failed(int, const str&, const dialog_response_event&)
-{
-    standin_called("extcall::on_failed");
-}
-
-void extcall::on_hangup(bool)
-{
-    standin_called("extcall::on_hangup");
-}
-
-void extcall::on_dtmf(const str&)
-{
-    standin_called("extcall::on_dtmf");
-}
-
-void extcall::on_timeout(const str&, const str&, int)
-{
-    standin_called("extcall::on_timeout");
-}
-
-void extcall::on_eof()
-{
-    standin_called("extcall::on_eof");
-}
-
-bool extcall::is_connected(bool)
-{
-    standin_called("extcall::is_connected");
-    return true;
-}
-
-int start_outbound_call(int, int, int, const str&, const str&, int)
-{
-    standin_called("start_outbound_call");
-    return 1;
 }
 
 bool check_coline_seize_timeout(int coline_id)

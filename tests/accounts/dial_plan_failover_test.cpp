@@ -79,16 +79,14 @@ TEST_F(dial_plan_failover, busy_co_line_is_not_used)
 
 TEST_F(dial_plan_failover, code_request_of_a_bare_number)
 {
-    // A bare number is made a URI of the caller's domain (a stand-in records it),
-    // in the form the domain's phones dial.
+    // A bare number is made a URI of the caller's domain, in the form the
+    // domain's phones dial: +4940123 is matched as 040123.
     add_entry(1, "10", "3", "0*", "", "c");
     add_entry(1, "20", "3", "*", "", "");
     load();
     EXPECT_EQ(text_of(get_dial_plan_cmc(1, "+4940123", 0)), "c");
     EXPECT_EQ(text_of(get_dial_plan_cmc(1, "sip:+4940123@example.org", 0)), "c");
     EXPECT_EQ(text_of(get_dial_plan_cmc(1, "sip:555@example.org", 0)), "");
-    ASSERT_FALSE(trunkcalls_standin_calls.empty());
-    EXPECT_EQ(text_of(trunkcalls_standin_calls[0]), "make_destination_uri 040123, 1");
 }
 
 }  // namespace dial_plan_failover_test

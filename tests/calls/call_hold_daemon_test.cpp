@@ -9,40 +9,9 @@
 #include <vector>
 
 #include "tests/calls/extension_call_daemon.h"
-#include "tests/common/tshark_capture.h"
+#include "tests/common/pcap_voice.h"
 
 namespace call_hold_daemon_test {
-
-// The voice both phones play (PCMA in 30-ms packets to UDP port 2006).
-const char* const voice_pcap = "/usr/share/sip-tester/g711a.pcap";
-
-// The RTP payloads captured, one per packet.
-std::vector<std::string> captured_payloads(const tshark_capture& capture)
-{
-    std::vector<std::string> out;
-    for (const std::string& line : capture.rtp_fields({"rtp.payload"}))
-        if (!line.empty())
-            out.push_back(tshark_bytes(line));
-    return out;
-}
-
-// The voice of the capture file as one stream of PCMA bytes.
-std::string voice_bytes()
-{
-    tshark_capture file;
-    file.file = voice_pcap;
-    file.port = 2006;
-    std::string all;
-    for (const std::string& p : captured_payloads(file))
-        all += p;
-    return all;
-}
-
-// A payload of the voice: its bytes stand in the voice as they are.
-bool is_voice(const std::string& payload, const std::string& voice)
-{
-    return payload.size() >= 80 && voice.find(payload) != std::string::npos;
-}
 
 class call_hold_daemon : public extension_call_daemon_test {
 protected:
@@ -68,7 +37,7 @@ protected:
 
 TEST_F(call_hold_daemon, a_held_call_taken_back_carries_both_voices_and_its_bye_ends_both_legs)
 {
-    std::string voice = voice_bytes();
+    std::string voice = pcap_voice_bytes();
     ASSERT_GT(voice.size(), 8000u);
     int caller_media = free_media_port();
     int phone_media = free_media_port();
@@ -77,11 +46,11 @@ TEST_F(call_hold_daemon, a_held_call_taken_back_carries_both_voices_and_its_bye_
 
     std::string phone_folder;
     pid_t phone = start_registered_phone("tests/calls/scenarios/uas_answering_callee_playing.xml", phone_folder,
-                                         {"-key", "pcap", voice_pcap, "-mi", "127.0.0.1", "-mp",
+                                         {"-key", "pcap", pcap_voice_file, "-mi", "127.0.0.1", "-mp",
                                           std::to_string(phone_media)});
     ASSERT_GT(phone, 0);
     sipp = sipp_start("tests/calls/scenarios/uac_extension_call_held.xml", sipp_port, folder(), sip_port,
-                      {"-key", "pcap", voice_pcap, "-mi", "127.0.0.1", "-mp", std::to_string(caller_media)});
+                      {"-key", "pcap", pcap_voice_file, "-mi", "127.0.0.1", "-mp", std::to_string(caller_media)});
     ASSERT_GT(sipp, 0);
 
     EXPECT_TRUE(wait_hold_event("sendonly", 20)) << log_text();
@@ -99,13 +68,13 @@ TEST_F(call_hold_daemon, a_held_call_taken_back_carries_both_voices_and_its_bye_
     // 42's phone: 41's voice after the take-back.
     int caller_voice = 0;
     for (const std::string& p : captured_payloads(at_phone))
-        if (is_voice(p, voice))
+        if (is_pcap_voice(p, voice))
             caller_voice++;
     EXPECT_GT(caller_voice, 25) << "packets of 41's voice after the take-back\n" << log_text();
     // 41: 42's voice after the take-back.
     int phone_voice = 0;
     for (const std::string& p : captured_payloads(at_caller))
-        if (is_voice(p, voice))
+        if (is_pcap_voice(p, voice))
             phone_voice++;
     EXPECT_GT(phone_voice, 25) << "packets of 42's voice after the take-back\n" << log_text();
 

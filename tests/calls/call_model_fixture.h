@@ -6,6 +6,7 @@
 #include <string>
 
 #include "calls_fixture.h"
+#include "extcall_recording_table.h"
 #include "db/schema.h"
 #include "db/schema_load.h"
 #include "runtime/log.h"
@@ -22,10 +23,12 @@ protected:
         set_log_category(0, true);
         set_log_category(3, true);
         walltime_pin(start_ms);
+        record_extcall_script();
         forget_log(::testing::UnitTest::GetInstance()->current_test_info()->name());
     }
     void TearDown() override
     {
+        clear_extcall_script();
         walltime_pin(0);
         calls_test::TearDown();
     }

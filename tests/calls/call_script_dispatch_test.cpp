@@ -148,6 +148,25 @@ TEST_F(call_script_dispatch, each_type_and_event_reaches_its_cell_of_the_table)
     }
 }
 
+// A daemon without the external-call script (its table empty): the events
+// of an external call take the dispatcher's defaults.
+TEST_F(call_script_dispatch, without_the_external_call_script_its_events_take_the_defaults)
+{
+    clear_extcall_script();
+    make("extcall");
+    bool result = true;
+    EXPECT_EQ(script_ringing(call, response(180)), script_outcome::fallback);
+    EXPECT_EQ(script_connected(call, response(200), result), script_outcome::fallback);
+    EXPECT_FALSE(result);
+    EXPECT_EQ(script_failed(call, 486, response(486)), script_outcome::fallback);
+    EXPECT_EQ(script_hangup(call, false), script_outcome::fallback);
+    EXPECT_EQ(script_primary_key(call, "5"), script_outcome::none);
+    EXPECT_EQ(script_timer(call, "t1", "t2", other), script_outcome::none);
+    EXPECT_EQ(script_end_of_playback(call, primary, "31"), script_outcome::none);
+    EXPECT_FALSE(script_hold_query(call, true));
+    EXPECT_TRUE(take_queued().empty());
+}
+
 TEST_F(call_script_dispatch, the_answer_results_are_handed_back)
 {
     // The ACD and hunt scripts decline an answer once their call is connected.

@@ -68,7 +68,8 @@ protected:
         write_text_file(dir.path + "/pbx.xml",
                         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<pbx-config></pbx-config>");
         write_domain_rows(dir.path, 1, "localhost",
-                          {{"country_code", "49"}, {"area_code", "30"}, {"e911", "112 110"}, {"code_cfr", "*80"}});
+                          {{"country_code", "49"}, {"area_code", "30"}, {"e911", "112 110"}, {"code_cfr", "*80"},
+                           {"default_dialplan", "1"}});
         write_domain_rows(dir.path, 2, "other.org", {{"max_calls", "0"}});
         write_account_rows(dir.path, 41, 1, "extensions", "41", {{"codecs", "8 0"}});
         write_account_rows(dir.path, 42, 1, "extensions", "42");
@@ -82,6 +83,10 @@ protected:
                        {{"name", "Carrier"}, {"domain", "1"}, {"codecs", "0"},
                         {"dial_extension", "!^\\+4930(.*)$!\\1!t!40"}});
         write_row_file(dir.path, "trunks", 4, {{"name", "Bare"}, {"domain", "1"}});
+        // Every outside number of the domain goes out through Carrier.
+        write_row_file(dir.path, "dial_plan", 1, {{"name", "Out"}, {"domain", "1"}});
+        write_row_file(dir.path, "dial_plan_entry", 1,
+                       {{"id", "1"}, {"preference", "10"}, {"trunk", "3"}, {"pattern", "*"}});
         write_row_file(dir.path, "colines", 1, {{"trunk", "9"}, {"user", "41"}});
         write_row_file(dir.path, "colines", 2, {{"trunk", "9"}, {"user", "41"}});
         write_row_file(dir.path, "registrations", 1,
@@ -219,8 +224,11 @@ TEST_F(incoming_calls_replay, a_did_of_the_trunk_reaches_its_extension)
 
 TEST_F(incoming_calls_replay, an_emergency_number_is_no_account_of_the_caller_domain)
 {
+    // 41's CO lines are both in use, so the call is bound to none and the
+    // domain's dial plan sends it out through Carrier.
     std::vector<std::string> out = replay(
-        {state_event("5", fields_of("&lt;sip:41@localhost&gt;;tag=1", "&lt;sip:112@localhost&gt;", "sip:112@localhost")),
+        {"!set\tcolines\t1\tleg\t99", "!set\tcolines\t2\tleg\t99",
+         state_event("5", fields_of("&lt;sip:41@localhost&gt;;tag=1", "&lt;sip:112@localhost&gt;", "sip:112@localhost")),
          "!rows\tcobjs\tpriority\ttype"});
     std::string all = joined_lines(out);
     EXPECT_EQ(count_with(out, "Calling user 112 conflicts with emergency number"), 1) << all;

@@ -38,11 +38,13 @@ inline pid_t sipp_spawn(std::vector<std::string> args, int port, const std::stri
     return pid;
 }
 
-// The arguments of one call of the scenario (a path below the source tree)
-// on 127.0.0.1 and the port, the messages traced to sipp-messages.txt.
+// The arguments of one call of the scenario (a path below the source tree,
+// or an absolute path to one a test wrote) on 127.0.0.1 and the port, the
+// messages traced to sipp-messages.txt.
 inline std::vector<std::string> sipp_call_args(const std::string& scenario, int port)
 {
-    return {"sipp", "-sf", std::string(PBX_SOURCE_DIR) + "/" + scenario, "-i", "127.0.0.1", "-p",
+    std::string path = scenario.rfind('/', 0) == 0 ? scenario : std::string(PBX_SOURCE_DIR) + "/" + scenario;
+    return {"sipp", "-sf", path, "-i", "127.0.0.1", "-p",
             std::to_string(port), "-m", "1", "-nostdin", "-timeout", "30s", "-trace_msg", "-message_file",
             "sipp-messages.txt"};
 }

@@ -54,6 +54,7 @@
 #include "standins/calls_events.h"
 #include "tests/common/bus_line.h"
 #include "tests/common/ivr_wiring.h"
+#include "tests/common/trunkcalls_wiring.h"
 
 namespace {
 
@@ -188,6 +189,7 @@ int main(int argc, char** argv)
     // As the daemon's start does: the registration handlers answer on the bus.
     install_registration_answers();
     wire_ivr_helpers();
+    wire_trunk_calls();
 
     std::string line;
     while (std::getline(std::cin, line)) {

@@ -1,0 +1,100 @@
+// From outside: a call that the first trunk's provider refuses goes to the
+// next entry of the dial plan (the second trunk's provider) when the first
+// trunk's failover rule allows the code, and each failover is reported by
+// exactly one email that names the code and the number. Otherwise 201 gets
+// the first provider's code and reason, and nothing is mailed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "outbound_call_daemon.h"
+#include "tests/common/email_record.h"
+
+namespace trunk_failover_daemon_test {
+
+class trunk_failover_daemon : public outbound_call_daemon_fixture {
+protected:
+    // The first trunk's rule, applied through the bus as the administration
+    // writes it; the answer to the row count shows it was written.
+    void set_failover(const std::string& rule)
+    {
+        send_all(bus.fd, "!SetCell\ttable=trunks\trow=1\tcolumn=failover\tvalue=" + rule + "\n!Rows\ttable=trunks\n");
+        ASSERT_NE(bus.wait_for("rows trunks ", 10), "");
+    }
+    // A provider on the port that refuses with the code and reason, in the
+    // folder named.
+    pid_t start_refusing_provider(int port, const std::string& name, const std::string& code,
+                                  const std::string& reason)
+    {
+        std::string text = slurp_file(std::string(PBX_SOURCE_DIR) +
+                                      "/tests/trunkcalls/scenarios/uas_trunk_refuses_template.xml");
+        for (size_t at = text.find("@CODE@ @REASON@"); at != std::string::npos; at = text.find("@CODE@ @REASON@"))
+            text.replace(at, 15, code + " " + reason);
+        std::string scenario = folder() + "/" + name + ".xml";
+        write_text_file(scenario, text);
+        return start_provider(scenario, port, name);
+    }
+    std::vector<std::string> failover_emails() const
+    {
+        std::vector<std::string> out;
+        for (const std::string& line : email_record_lines(dir))
+            if (line.rfind("setting=41\t", 0) == 0)
+                out.push_back(line);
+        return out;
+    }
+};
+
+TEST_F(trunk_failover_daemon, table_of_rules_and_codes)
+{
+    struct failover_case {
+        const char* rule;
+        const char* code;
+        const char* reason;
+        bool fails_over;
+    } cases[] = {
+        {"only_5xx", "503", "Service Unavailable", true}, {"only_5xx", "408", "Request Timeout", true},
+        {"only_5xx", "404", "Not Found", false},          {"only_5xx", "486", "Busy Here", false},
+        {"except_busy", "480", "Temporarily Unavailable", true}, {"except_busy", "486", "Busy Here", false},
+        {"never", "503", "Service Unavailable", false},   {"", "503", "Service Unavailable", false},
+    };
+    size_t emails = 0;
+    int n = 0;
+    for (const failover_case& c : cases) {
+        std::string why = std::string(c.rule) + " " + c.code;
+        set_failover(c.rule);
+        pid_t first = start_refusing_provider(trunk_port, "first" + std::to_string(n), c.code, c.reason);
+        pid_t second = start_refusing_provider(second_port, "second" + std::to_string(n), "503", "Second Trunk Down");
+        ASSERT_GT(first, 0);
+        ASSERT_GT(second, 0);
+        EXPECT_EQ(dial("tests/trunkcalls/scenarios/uac_dial_refused.xml", "0401234567"), 0) << why << failure_text();
+        EXPECT_EQ(sipp_exit_code(first, 20), 0) << why;
+        std::string expected = c.fails_over ? "SIP/2.0 503 Second Trunk Down"
+                                            : std::string("SIP/2.0 ") + c.code + " " + c.reason;
+        EXPECT_EQ(failure_line(), expected) << why << log_text();
+        if (c.fails_over) {
+            EXPECT_EQ(sipp_exit_code(second, 20), 0) << why;
+        } else {
+            stop(second);
+            EXPECT_EQ(sipp_messages(provider_folder("second" + std::to_string(n))).find("INVITE"), std::string::npos)
+                << why;
+        }
+        std::vector<std::string> mails = failover_emails();
+        ASSERT_EQ(mails.size(), emails + (c.fails_over ? 1 : 0)) << why;
+        if (c.fails_over) {
+            const std::string& mail = mails.back();
+            size_t subject = mail.find("\tsubject=");
+            size_t body = mail.find("\tbody=");
+            ASSERT_NE(subject, std::string::npos) << mail;
+            ASSERT_NE(body, std::string::npos) << mail;
+            std::string subject_text = mail.substr(subject + 9, body - subject - 9);
+            EXPECT_EQ(subject_text.substr(subject_text.size() - 4), std::string(" ") + c.code) << mail;
+            // The number as the call carries it: 201's 0401234567 in global form.
+            EXPECT_NE(mail.find("+49401234567", body), std::string::npos) << mail;
+        }
+        emails = mails.size();
+        n++;
+    }
+}
+
+}  // namespace trunk_failover_daemon_test
