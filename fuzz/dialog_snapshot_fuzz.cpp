@@ -17,6 +17,7 @@
 #include "db/schema.h"
 #include "db/schema_load.h"
 #include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_fields.h"
 #include "fuzz/fuzz_scratch.h"
 #include "registrar/dialog_info_body.h"
 #include "registrar/dialog_snapshots.h"
@@ -24,18 +25,12 @@
 
 namespace {
 
-void set_cells(table& t, int row, std::initializer_list<std::pair<const char*, const char*>> cells)
-{
-    for (auto& cell : cells)
-        t.set(row, cell.first, cell.second, false, false);
-}
-
 void account(int id, const char* type, const char* name)
 {
     str n(id, 0);
-    set_cells(users, id, {{"domain", "1"}, {"type", type}, {"id", "1"}});
+    fuzz_set_cells(users, id, {{"domain", "1"}, {"type", type}, {"id", "1"}});
     users.set(id, "alias", n, false, false);
-    set_cells(user_alias, id, {{"domain", "1"}, {"name", name}});
+    fuzz_set_cells(user_alias, id, {{"domain", "1"}, {"name", name}});
     user_alias.set(id, "user", n, false, false);
 }
 
@@ -44,8 +39,8 @@ void enter_scratch_directory()
     if (!fuzz_enter_scratch_directory("pbx-dialog-snapshot-fuzz"))
         return;
     load_table_schema();
-    set_cells(domains, 1, {{"name", "localhost"}});
-    set_cells(domain_alias, 1, {{"domain", "1"}, {"name", "localhost"}});
+    fuzz_set_cells(domains, 1, {{"name", "localhost"}});
+    fuzz_set_cells(domain_alias, 1, {{"domain", "1"}, {"name", "localhost"}});
     account(1, "extensions", "41");
     account(2, "extensions", "42");
     account(3, "colines", "line");
@@ -53,33 +48,10 @@ void enter_scratch_directory()
     account(5, "acds", "queue");
     account(6, "hunts", "sales");
     account(7, "nonsense", "odd");
-    set_cells(extensions, 1, {{"dnd", "true"}});
+    fuzz_set_cells(extensions, 1, {{"dnd", "true"}});
     rebuild_all_domain_indexes();
     xmlInitParser();
 }
-
-// The input, read as fields separated by '|'.
-struct field_reader {
-    const char* p;
-    const char* end;
-    bool more() const { return p < end; }
-    str next()
-    {
-        const char* start = p;
-        while (p < end && *p != '|')
-            p++;
-        str out(start, (int)(p - start));
-        if (p < end)
-            p++;
-        return out;
-    }
-    // A small number from the next field's first byte.
-    int number(int range)
-    {
-        str f = next();
-        return f.empty() ? 0 : f.at(0) % range;
-    }
-};
 
 const char* const states[] = {"idle", "alerting", "ringback", "connected", "onhold", "holding", "", "other"};
 const char* const types[] = {"acd", "extcall", "hunt", "", "attendant"};
@@ -101,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     enter_scratch_directory();
     cobjs.clear();
     legs.clear();
-    field_reader in{(const char*)data, (const char*)data + size};
+    fuzz_field_reader in{(const char*)data, (const char*)data + size};
     int call_objects = 1 + in.number(4);
     for (int i = 0; i < call_objects && in.more(); i++) {
         int row = cobjs.new_row(false);

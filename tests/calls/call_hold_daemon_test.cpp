@@ -9,40 +9,9 @@
 #include <vector>
 
 #include "tests/calls/extension_call_daemon.h"
-#include "tests/common/tshark_capture.h"
+#include "tests/calls/voice_capture.h"
 
 namespace call_hold_daemon_test {
-
-// The voice both phones play (PCMA in 30-ms packets to UDP port 2006).
-const char* const voice_pcap = "/usr/share/sip-tester/g711a.pcap";
-
-// The RTP payloads captured, one per packet.
-std::vector<std::string> captured_payloads(const tshark_capture& capture)
-{
-    std::vector<std::string> out;
-    for (const std::string& line : capture.rtp_fields({"rtp.payload"}))
-        if (!line.empty())
-            out.push_back(tshark_bytes(line));
-    return out;
-}
-
-// The voice of the capture file as one stream of PCMA bytes.
-std::string voice_bytes()
-{
-    tshark_capture file;
-    file.file = voice_pcap;
-    file.port = 2006;
-    std::string all;
-    for (const std::string& p : captured_payloads(file))
-        all += p;
-    return all;
-}
-
-// A payload of the voice: its bytes stand in the voice as they are.
-bool is_voice(const std::string& payload, const std::string& voice)
-{
-    return payload.size() >= 80 && voice.find(payload) != std::string::npos;
-}
 
 class call_hold_daemon : public extension_call_daemon_test {
 protected:
