@@ -63,17 +63,17 @@ TEST_F(dialog_watcher_daemon, a_watcher_of_42_sees_43s_call_ring_connect_and_end
     sipp_phone watcher =
         start_caller("watcher-dialog", "tests/calls/scenarios/uac_watcher.xml",
                      {"-key", "target", "42", "-key", "event", "dialog", "-key", "accept",
-                      "application/dialog-info+xml", "-key", "cid", "watch-" + tail});
+                      "application/dialog-info+xml", "-cid_str", "watch-" + tail});
     ASSERT_TRUE(wait_request(watcher, "NOTIFY", 20)) << phone_text(watcher) << log_text();
 
     std::string call_id = "call-" + tail;
     sipp_phone caller = start_caller("caller-43", "tests/calls/scenarios/uac_call_with_display.xml",
-                                     {"-key", "cid", call_id});
+                                     {"-cid_str", call_id});
     ASSERT_TRUE(wait_notify_with(watcher, "<state>confirmed</state>", 20)) << phone_text(watcher) << log_text();
     sipp_phone presence =
         start_caller("watcher-presence", "tests/calls/scenarios/uac_watcher.xml",
                      {"-key", "target", "42", "-key", "event", "presence", "-key", "accept", "application/pidf+xml",
-                      "-key", "cid", "presence-" + tail});
+                      "-cid_str", "presence-" + tail});
     ASSERT_TRUE(wait_request(presence, "NOTIFY", 20)) << phone_text(presence) << log_text();
     release_call(caller, call_id);
     EXPECT_EQ(sipp_exit_code(caller.pid, 30), 0) << phone_text(caller) << log_text();

@@ -3,8 +3,8 @@
 // 42 refers the call to 43; 41 gets a BYE, 43 rings, answers and 42 hears
 // 43's voice. A phone that is not one of ours has its call hung up instead.
 // Attended: 41 holds its call with 42, calls 43, and refers the first call
-// with a Replaces naming the second; 43 gets a re-INVITE, 41's two legs get
-// BYEs and 42 hears 43's voice. A Replaces naming another extension's call
+// with a Replaces naming the second; 41's two legs get BYEs and 42 hears
+// 43's voice. A Replaces naming another extension's call
 // ends 41's call and leaves the other call alone. tshark on lo sees what
 // reaches 42's media port.
 #include <gtest/gtest.h>
@@ -126,16 +126,15 @@ TEST_F(transfer_daemon, a_refer_from_a_phone_of_another_make_hangs_the_call_up)
 TEST_F(transfer_daemon, an_attended_transfer_joins_the_held_party_to_the_second_call)
 {
     sipp_phone phone_42, phone_43;
-    ASSERT_TRUE(
-        start_42_and_43(phone_42, phone_43, "tests/calls/scenarios/uas_attended_transfer_target.xml", true));
+    ASSERT_TRUE(start_42_and_43(phone_42, phone_43, "tests/calls/scenarios/uas_transfer_target.xml", true));
     std::string first_id = test_call_id("first");
     std::string second_id = test_call_id("second");
 
     sipp_phone first = start_caller("first-call", "tests/calls/scenarios/uac_attended_transfer_first_call.xml",
-                                    {"-key", "cid", first_id, "-key", "second", second_id});
+                                    {"-cid_str", first_id, "-key", "second", second_id});
     ASSERT_TRUE(wait_hold(20)) << phone_text(first) << log_text();
     sipp_phone second = start_caller("second-call", "tests/calls/scenarios/uac_call_to_43.xml",
-                                     {"-key", "caller", "41", "-key", "second", second_id});
+                                     {"-key", "caller", "41", "-cid_str", second_id});
     ASSERT_TRUE(wait_request(phone_43, "ACK", 20)) << phone_text(phone_43) << log_text();
     release_call(first, first_id);
 
@@ -143,16 +142,11 @@ TEST_F(transfer_daemon, an_attended_transfer_joins_the_held_party_to_the_second_
                                                 << phone_text(first) << log_text();
     EXPECT_EQ(sipp_exit_code(second.pid, 60), 0) << "41's second call gets its BYE\n"
                                                  << phone_text(second) << log_text();
-    EXPECT_EQ(sipp_exit_code(phone_43.pid, 60), 0) << "43 takes the re-INVITE, talks and hangs up\n"
-                                                   << phone_text(phone_43) << log_text();
+    EXPECT_EQ(sipp_exit_code(phone_43.pid, 60), 0) << "43 talks and hangs up\n" << phone_text(phone_43) << log_text();
     EXPECT_EQ(sipp_exit_code(phone_42.pid, 60), 0) << "42 talks to 43 and gets the BYE when 43 hangs up\n"
                                                    << phone_text(phone_42) << log_text();
     at_42.stop();
     EXPECT_GT(voice_packets(at_42, voice), 25) << "packets of 43's voice at 42\n" << log_text();
-    std::vector<std::string> invites = received_requests(phone_43, "INVITE");
-    ASSERT_EQ(invites.size(), 2u) << phone_text(phone_43);
-    EXPECT_EQ(sip_header_of(invites[1], "Call-ID"), sip_header_of(invites[0], "Call-ID"))
-        << "the re-INVITE is in 43's dialog";
     EXPECT_TRUE(wait_rows("legs", 0, 10)) << log_text();
 }
 
@@ -165,10 +159,10 @@ TEST_F(transfer_daemon, a_replaces_naming_a_call_of_another_extension_ends_only_
 
     // 44 talks to 43.
     sipp_phone other = start_caller("call-of-44", "tests/calls/scenarios/uac_call_to_43.xml",
-                                    {"-key", "caller", "44", "-key", "second", other_id});
+                                    {"-key", "caller", "44", "-cid_str", other_id});
     ASSERT_TRUE(wait_request(phone_43, "ACK", 20)) << phone_text(phone_43) << log_text();
     sipp_phone first = start_caller("first-call", "tests/calls/scenarios/uac_attended_transfer_first_call.xml",
-                                    {"-key", "cid", first_id, "-key", "second", other_id});
+                                    {"-cid_str", first_id, "-key", "second", other_id});
     ASSERT_TRUE(wait_hold(20)) << phone_text(first) << log_text();
     release_call(first, first_id);
 

@@ -34,10 +34,21 @@ inline std::string voice_bytes()
     return all;
 }
 
-// A payload of the voice: its bytes stand in the voice as they are.
+// A payload of the voice: its bytes stand in the voice as they are, and it
+// is speech, not one of the capture's quiet stretches (near-constant bytes
+// that comfort noise or any idle stream would match as well).
 inline bool is_voice(const std::string& payload, const std::string& voice)
 {
-    return payload.size() >= 80 && voice.find(payload) != std::string::npos;
+    if (payload.size() < 80 || voice.find(payload) == std::string::npos)
+        return false;
+    bool seen[256] = {};
+    int distinct = 0;
+    for (unsigned char c : payload)
+        if (!seen[c]) {
+            seen[c] = true;
+            distinct++;
+        }
+    return distinct >= 16;
 }
 
 // How many captured packets carry the voice.
