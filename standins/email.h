@@ -32,3 +32,9 @@ void send_extension_status_email(int account_id);
 // The missed-call report of a call to the account (stand-in: records
 // "missed" with the account and the call object in email-standin.txt).
 void send_missed_call_email(int account_id, int call_object);
+
+// A call from a black-listed number was dropped (stand-in: records
+// "blacklist" with the account, or the domain, the call object and the
+// number in email-standin.txt).
+void send_extension_blacklist_email(int account_id, int call_object, const str& number);
+void send_domain_blacklist_email(int call_object, const str& number, int domain_id);
