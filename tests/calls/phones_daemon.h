@@ -28,6 +28,22 @@ protected:
         write_account_rows(dir, 44, 1, "extensions", "44");
     }
 
+    // sipp for one call of the scenario on a free port of its own (p.port;
+    // with a remote port it calls the daemon there). A port another process took
+    // between the draw and sipp's bind is drawn again.
+    void sipp_phone_start(sipp_phone& p, const std::string& scenario, int remote_port,
+                          const std::vector<std::string>& extra)
+    {
+        for (int attempt = 0; attempt < 5; attempt++) {
+            p.port = free_tcp_udp_port();
+            p.pid = sipp_start(scenario, p.port, p.folder, remote_port, extra);
+            if (p.pid <= 0 || !udp_port_is_free(p.port) ||
+                slurp_file(p.folder + "/sipp.txt").find("Unable to bind main socket") == std::string::npos)
+                return;
+            stop(p.pid);
+        }
+    }
+
     // A phone of the user answering with the scenario ([service] is the
     // user; further sipp arguments in extra), registered as one more binding
     // of the user.
@@ -37,9 +53,8 @@ protected:
         sipp_phone p;
         p.folder = folder() + "/" + name;
         mkdir(p.folder.c_str(), 0700);
-        p.port = free_tcp_udp_port();
         extra.insert(extra.begin(), {"-s", user});
-        p.pid = sipp_start(scenario, p.port, p.folder, 0, extra);
+        sipp_phone_start(p, scenario, 0, extra);
         std::string register_folder = p.folder + "-register";
         mkdir(register_folder.c_str(), 0700);
         pid_t registering =
@@ -89,10 +104,9 @@ protected:
         sipp_phone p;
         p.folder = folder() + "/" + name;
         mkdir(p.folder.c_str(), 0700);
-        p.port = free_tcp_udp_port();
         std::vector<std::string> media = {"-mi", "127.0.0.1", "-mp", std::to_string(free_media_port())};
         keys.insert(keys.end(), media.begin(), media.end());
-        p.pid = sipp_start(scenario, p.port, p.folder, sip_port, keys);
+        sipp_phone_start(p, scenario, sip_port, keys);
         return p;
     }
 

@@ -5,8 +5,8 @@
 // Attended: 41 holds its call with 42, calls 43, and refers the first call
 // with a Replaces naming the second; 41's two legs get BYEs and 42 hears
 // 43's voice. A Replaces naming another extension's call
-// ends 41's call and leaves the other call alone. tshark on lo sees what
-// reaches 42's media port.
+// ends 41's call and leaves the other call alone. The test itself takes
+// what the daemon sends to 42's media port.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -22,8 +22,8 @@ namespace transfer_daemon_test {
 class transfer_daemon : public phones_daemon_test {
 protected:
     std::string voice;
-    int media_42 = 0;
-    tshark_capture at_42;
+    // 42's phone has its media where the test listens.
+    int media_42 = -1;
 
     // The phones speak PCMA.
     std::string extra_settings() const override
@@ -31,22 +31,27 @@ protected:
         return "<codec_preference>8</codec_preference><ring180>true</ring180>";
     }
 
-    // A phone's media arguments: PCMA to and from a free port of its own.
-    static std::vector<std::string> media_args(int port, bool playing)
+    // A phone's media arguments: PCMA to and from a free port of its own,
+    // the port its answer names (when not that one) as rtp_port.
+    static std::vector<std::string> media_args(int port, bool playing, int rtp_port = 0)
     {
-        std::vector<std::string> args = {"-mi", "127.0.0.1", "-mp", std::to_string(port)};
+        std::vector<std::string> args = {"-mi", "127.0.0.1", "-mp", std::to_string(port), "-key", "rtp_port",
+                                         std::to_string(rtp_port > 0 ? rtp_port : port)};
         if (playing)
             args.insert(args.begin(), {"-key", "pcap", voice_pcap});
         return args;
     }
 
-    // 42's answering phone, with what reaches its media port recorded.
+    // 42's answering phone, its media sent to the test's socket.
     sipp_phone start_callee_42()
     {
-        media_42 = free_media_port();
-        EXPECT_TRUE(at_42.start(folder(), "media-42", media_42));
+        int port = 0;
+        media_42 = loopback_udp_socket(port);
+        EXPECT_GE(media_42, 0);
+        int buffer = 1 << 20;
+        setsockopt(media_42, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
         return start_phone("42", "phone-42", "tests/calls/scenarios/uas_answering_pcma.xml",
-                           media_args(media_42, false));
+                           media_args(free_media_port(), false, port));
     }
 
     // 42's answering phone and 43's phone with the scenario, 43 playing the
@@ -77,6 +82,13 @@ protected:
         return false;
     }
 
+    void TearDown() override
+    {
+        if (media_42 >= 0)
+            close(media_42);
+        phones_daemon_test::TearDown();
+    }
+
     void SetUp() override
     {
         phones_daemon_test::SetUp();
@@ -101,8 +113,7 @@ TEST_P(blind_transfer_daemon, the_transferred_party_talks_to_the_new_destination
                                                    << phone_text(phone_43) << log_text();
     EXPECT_EQ(sipp_exit_code(phone_42.pid, 60), 0) << "42 talks on and gets the BYE when 43 hangs up\n"
                                                    << phone_text(phone_42) << log_text();
-    at_42.stop();
-    EXPECT_GT(voice_packets(at_42, voice), 25) << "packets of 43's voice at 42\n" << log_text();
+    EXPECT_GT(speech_datagrams(media_42, voice), 25) << "packets of 43's speech at 42\n" << log_text();
     EXPECT_EQ(received_requests(phone_43, "INVITE").size(), 1u) << phone_text(phone_43);
     EXPECT_TRUE(wait_rows("legs", 0, 10)) << log_text();
 }
@@ -145,8 +156,7 @@ TEST_F(transfer_daemon, an_attended_transfer_joins_the_held_party_to_the_second_
     EXPECT_EQ(sipp_exit_code(phone_43.pid, 60), 0) << "43 talks and hangs up\n" << phone_text(phone_43) << log_text();
     EXPECT_EQ(sipp_exit_code(phone_42.pid, 60), 0) << "42 talks to 43 and gets the BYE when 43 hangs up\n"
                                                    << phone_text(phone_42) << log_text();
-    at_42.stop();
-    EXPECT_GT(voice_packets(at_42, voice), 25) << "packets of 43's voice at 42\n" << log_text();
+    EXPECT_GT(speech_datagrams(media_42, voice), 25) << "packets of 43's speech at 42\n" << log_text();
     EXPECT_TRUE(wait_rows("legs", 0, 10)) << log_text();
 }
 
