@@ -9,6 +9,7 @@
 #include "accounts/extension_fields.h"
 #include "accounts/space_words.h"
 #include "accounts/timezones.h"
+#include "calls/attendant_script_hooks.h"
 #include "calls/call_ending.h"
 #include "calls/call_resources.h"
 #include "calls/call_script_types.h"
@@ -144,8 +145,7 @@ bool route_service_code(int call_object, int leg, int caller, int domain_id, con
             bool permitted = extension_permits(caller, target, "picom", false);
             set_call_type(call_object, 0, c_type_attendant);
             if (permitted) {
-                attendant script(call_object);
-                script.on_route_intercom(rest);
+                attendant_route_intercom(call_object, rest);
                 return true;
             }
             if (log_enabled(3, 5))
@@ -157,8 +157,7 @@ bool route_service_code(int call_object, int leg, int caller, int domain_id, con
         if (target != 0) {
             if (target == caller || extension_permits(caller, target, "pcc", true)) {
                 set_call_type(call_object, 0, c_type_attendant);
-                attendant script(call_object);
-                script.on_route_cell(rest);
+                attendant_route_cell(call_object, rest);
                 return true;
             }
             if (log_enabled(3, 5))
@@ -185,18 +184,26 @@ bool route_service_code(int call_object, int leg, int caller, int domain_id, con
     return false;
 }
 
-// The call script of the destination account's type.
+
+// The states of a leg that waits for someone (ringing, held, not yet
+// routed): a connected leg is never taken away from its partner.
+bool connectable_state(const str& state)
+{
+    return state == "alerting" || state == "ringback" || state == "idle" || state == "onhold" ||
+           state == "holding";
+}
+
+}  // namespace
+
 void run_account_script(int call_object, int account)
 {
     str type = users.get(account, "type");
     if (type == "extensions") {
         set_call_type(call_object, 0, c_type_attendant);
-        attendant script(call_object);
-        script.on_route(account, 0);
+        attendant_route(call_object, account, false);
     } else if (type == "attendants") {
         set_call_type(call_object, account, c_type_attendant);
-        attendant script(call_object);
-        script.on_route(0, 1);
+        attendant_route(call_object, 0, true);
     } else if (type == "callingcards") {
         set_call_type(call_object, account, c_type_extcall);
         start_extcall(call_object, str());
@@ -232,16 +239,6 @@ void run_account_script(int call_object, int account)
         hangup_call(call_object, 404, reason_not_found);
     }
 }
-
-// The states of a leg that waits for someone (ringing, held, not yet
-// routed): a connected leg is never taken away from its partner.
-bool connectable_state(const str& state)
-{
-    return state == "alerting" || state == "ringback" || state == "idle" || state == "onhold" ||
-           state == "holding";
-}
-
-}  // namespace
 
 void route_call(int caller_account, int call_object, const sip_uri& request_uri, const str& to_text)
 {

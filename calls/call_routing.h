@@ -16,6 +16,12 @@
 // written its row back when it returns.
 void route_call(int caller_account, int call_object, const sip_uri& request_uri, const str& to_text);
 
+// Runs the call script of the account's type on the call object: an
+// extension rings through the attendant, an auto attendant answers, and each
+// other kind gets its script with the call type set to the account; an
+// account of no script kind ends the call with 404.
+void run_account_script(int call_object, int account);
+
 // True when the dialled text was a park retrieve, pickup, take-over, connect
 // or star code and has been handled.
 bool handle_call_feature_code(int call_object, int leg, int caller_account, int domain_id, const str& dialled);

@@ -3,6 +3,7 @@
 // case is one cell.
 #include "calls/call_script_dispatch.h"
 
+#include "calls/attendant_script_hooks.h"
 #include "calls/call_ending.h"
 #include "calls/call_script_types.h"
 #include "calls/extcall_script_hooks.h"
@@ -52,7 +53,7 @@ bool is_call_script_type(const str& type)
 script_outcome script_ringing(int call_object, const dialog_response_event& response)
 {
     switch (call_kind(call_object)) {
-    case script_kind::attendant: attendant(call_object).on_ringing(response); return script_outcome::ran;
+    case script_kind::attendant: attendant_ringing(call_object, response); return script_outcome::ran;
     case script_kind::acd: acd(call_object).on_ringing(response); return script_outcome::ran;
     case script_kind::hunt: hunt(call_object).on_ringing(response); return script_outcome::ran;
     case script_kind::hoot: hoot(call_object).on_ringing(response); return script_outcome::ran;
@@ -70,7 +71,7 @@ script_outcome script_connected(int call_object, const dialog_response_event& re
 {
     out_result = false;
     switch (call_kind(call_object)) {
-    case script_kind::attendant: out_result = attendant(call_object).on_connected(response); return script_outcome::ran;
+    case script_kind::attendant: out_result = attendant_connected(call_object, response); return script_outcome::ran;
     case script_kind::acd: out_result = acd(call_object).on_connected(response); return script_outcome::ran;
     case script_kind::hunt: out_result = hunt(call_object).on_connected(response); return script_outcome::ran;
     case script_kind::hoot: hoot(call_object).on_connected(response); return script_outcome::ran;
@@ -88,7 +89,7 @@ script_outcome script_failed(int call_object, int code, const dialog_response_ev
 {
     switch (call_kind(call_object)) {
     case script_kind::attendant:
-        attendant(call_object).on_failed(code, response, response.redirect);
+        attendant_failed(call_object, code, response, response.redirect);
         return script_outcome::ran;
     case script_kind::acd: acd(call_object).on_failed(code, response); return script_outcome::ran;
     case script_kind::hunt: hunt(call_object).on_failed(code, response); return script_outcome::ran;
@@ -108,7 +109,7 @@ script_outcome script_failed(int call_object, int code, const dialog_response_ev
 script_outcome script_hangup(int call_object, bool primary)
 {
     switch (call_kind(call_object)) {
-    case script_kind::attendant: attendant(call_object).on_hangup(primary); return script_outcome::ran;
+    case script_kind::attendant: attendant_hangup(call_object, primary); return script_outcome::ran;
     case script_kind::acd: acd(call_object).on_hangup(primary); return script_outcome::ran;
     case script_kind::hunt: hunt(call_object).on_hangup(primary); return script_outcome::ran;
     case script_kind::hoot: hoot(call_object).on_hangup(primary); return script_outcome::ran;
@@ -127,7 +128,7 @@ script_outcome script_hangup(int call_object, bool primary)
 script_outcome script_primary_key(int call_object, const str& key)
 {
     switch (call_kind(call_object)) {
-    case script_kind::attendant: attendant(call_object).on_dtmf(key); return script_outcome::ran;
+    case script_kind::attendant: attendant_dtmf(call_object, key); return script_outcome::ran;
     case script_kind::acd: acd(call_object).on_dtmf(key); return script_outcome::ran;
     case script_kind::hunt: hunt(call_object).on_dtmf(key); return script_outcome::ran;
     case script_kind::extcall:
@@ -150,14 +151,14 @@ script_outcome script_leg_key(int call_object, const str& call_id, const str& ke
 {
     if (call_kind(call_object) != script_kind::attendant)
         return script_outcome::none;
-    attendant(call_object).on_leg_dtmf(call_id, key);
+    attendant_leg_dtmf(call_object, call_id, key);
     return script_outcome::ran;
 }
 
 script_outcome script_timer(int call_object, const str& first, const str& second, int leg)
 {
     switch (call_kind(call_object)) {
-    case script_kind::attendant: attendant(call_object).on_timeout(first, second); return script_outcome::ran;
+    case script_kind::attendant: attendant_timeout(call_object, first, second); return script_outcome::ran;
     case script_kind::acd: acd(call_object).on_timeout(first, second); return script_outcome::ran;
     case script_kind::hunt: hunt(call_object).on_timeout(first, second); return script_outcome::ran;
     case script_kind::hoot: hoot(call_object).on_timeout(first, second); return script_outcome::ran;
@@ -177,7 +178,7 @@ script_outcome script_timer(int call_object, const str& first, const str& second
 bool script_hold_query(int call_object, bool primary)
 {
     switch (call_kind(call_object)) {
-    case script_kind::attendant: return attendant(call_object).on_hold(primary);
+    case script_kind::attendant: return attendant_hold(call_object, primary);
     case script_kind::acd: return acd(call_object).on_hold(primary);
     case script_kind::hunt: return hunt(call_object).on_hold(primary);
     case script_kind::hoot: return hoot(call_object).on_hold(primary);
@@ -202,7 +203,7 @@ script_outcome script_end_of_playback(int call_object, int leg, const str& call_
     script_kind kind = call_kind(call_object);
     if (cobjs.get(call_object, "leg").to_int() != leg) {
         if (kind == script_kind::attendant) {
-            attendant(call_object).on_leg_eof(call_id);
+            attendant_leg_eof(call_object, call_id);
             return script_outcome::ran;
         }
         if (kind == script_kind::hoot) {
@@ -212,7 +213,7 @@ script_outcome script_end_of_playback(int call_object, int leg, const str& call_
         return script_outcome::none;
     }
     switch (kind) {
-    case script_kind::attendant: attendant(call_object).on_eof(); return script_outcome::ran;
+    case script_kind::attendant: attendant_eof(call_object); return script_outcome::ran;
     case script_kind::acd: acd(call_object).on_eof(); return script_outcome::ran;
     case script_kind::hunt: hunt(call_object).on_eof(); return script_outcome::ran;
     case script_kind::hoot: hoot(call_object).on_eof(); return script_outcome::ran;

@@ -24,6 +24,7 @@
 #include "frame/command_line.h"
 #include "frame/config_wiring.h"
 #include "frame/daemon.h"
+#include "frame/host_admin.h"
 #include "frame/main_loop.h"
 #include "frame/threads.h"
 #include "codecs/codec_table.h"
@@ -273,7 +274,7 @@ void pbx_main(int argc, char** argv)
     apply_command_line(cl);
     // First of all: even the system log and the settings file need descriptors.
     int open_files = raise_open_file_limit();
-    process_hook_table = {restart_pbx, open_web_listeners, create_default_domain};
+    process_hook_table = {restart_pbx, open_web_listeners, create_default_domain, reboot_system};
     settings_hook_table.apply_configuration_document = apply_configuration_document;
     settings_hook_table.export_tables_xml = export_tables_xml;
     sip_connection_calls.start_thread = start_opened_sip_connection;

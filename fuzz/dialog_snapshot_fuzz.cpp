@@ -18,6 +18,7 @@
 #include "db/schema_load.h"
 #include "fuzz/fuzz_call_tables.h"
 #include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_fields.h"
 #include "fuzz/fuzz_scratch.h"
 #include "registrar/dialog_info_body.h"
 #include "registrar/dialog_snapshots.h"

@@ -1,8 +1,10 @@
-// ivr/ivr_services.cpp -- the attendant's helpers in the call model's table.
+// ivr/ivr_services.cpp -- the attendant's helpers and its script in the call
+// model's tables.
 #include "ivr/ivr_services.h"
 
 #include "calls/ivr_hooks.h"
 #include "ivr/announcements.h"
+#include "ivr/attendant.h"
 #include "ivr/attendant_state.h"
 #include "ivr/extension_helpers.h"
 
@@ -14,4 +16,5 @@ void start_ivr_services()
     ivr_calls.say_press_keys = say_press_keys;
     ivr_calls.find_mailbox_by_prefix = find_mailbox_by_prefix;
     ivr_calls.handle_mailbox_symbol_eof = attendant_mailbox_symbol_eof;
+    wire_attendant_script();
 }

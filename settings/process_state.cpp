@@ -32,6 +32,12 @@ void request_restart_pbx()
         process_hook_table.restart_pbx();
 }
 
+void request_reboot_system()
+{
+    if (process_hook_table.reboot_system)
+        process_hook_table.reboot_system();
+}
+
 bool request_open_web_listeners()
 {
     return process_hook_table.open_web_listeners ? process_hook_table.open_web_listeners() : false;

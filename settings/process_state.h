@@ -40,9 +40,12 @@ struct process_hooks {
     // Empty url: restore the default configuration (or create the default
     // domain); otherwise download and apply a configuration document from url.
     void (*create_default_domain)(const str& url);
+    // Asks the host to restart (the host-admin layer records the request).
+    void (*reboot_system)();
 };
 extern process_hooks process_hook_table;
 
 void request_restart_pbx();
+void request_reboot_system();
 bool request_open_web_listeners();
 void request_create_default_domain(const str& url);

@@ -122,4 +122,16 @@ void append_mime_part(str& body, const str& content_type, const str& part, bool 
         }
     }
     body += "\r\n";
+void send_extension_blacklist_email(int account_id, int call_object, const str& number)
+{
+    standin_called("send_extension_blacklist_email");
+    record_email(0, str::format("account:%d", account_id), "blacklist",
+                 str::format("call:%d number:%s", call_object, number));
+}
+
+void send_domain_blacklist_email(int call_object, const str& number, int domain_id)
+{
+    standin_called("send_domain_blacklist_email");
+    record_email(0, str::format("domain:%d", domain_id), "blacklist",
+                 str::format("call:%d number:%s", call_object, number));
 }

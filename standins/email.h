@@ -46,3 +46,8 @@ void append_mime_end(str& body, const str& boundary);
 // Appends the part's header and the part. With lines set the part is copied
 // line by line and a line holding a lone "." is written "..".
 void append_mime_part(str& body, const str& content_type, const str& part, bool lines);
+// A call from a black-listed number was dropped (stand-in: records
+// "blacklist" with the account, or the domain, the call object and the
+// number in email-standin.txt).
+void send_extension_blacklist_email(int account_id, int call_object, const str& number);
+void send_domain_blacklist_email(int call_object, const str& number, int domain_id);

@@ -1,5 +1,5 @@
-// standins/ivr.h -- stand-in for the auto attendant, IVR nodes and service
-// flags (ivr/) until it lands: the rhythm of the service flags' updates is the
+// standins/ivr.h -- stand-in for the IVR nodes, the service flags and the
+// parts of the attendant (ivr/) not built yet: the rhythm of the service flags' updates is the
 // real one, the seconds to the next wall-clock multiple of 15; the scripts
 // have their real shape (built from a call object, columns written back) and
 // bodies that log their call and give the default answer; the ringing code
@@ -17,30 +17,6 @@
 
 // Seconds until the next update is due.
 int update_service_flags();
-
-// The script of auto-attendant and plain extension calls.
-class attendant : public call_script {
-public:
-    explicit attendant(int call_object_id) : call_script(call_object_id) {}
-    // Rings the extension (account or 0), or the auto attendant with the flag.
-    void on_route(int extension_account, bool attendant_flag);
-    void on_route_intercom(const str& target);
-    void on_route_cell(const str& target);
-    void on_ringing(const dialog_response_event& response);
-    // True when the script takes the answer: the dispatcher then cancels the
-    // other legs and bridges the call.
-    bool on_connected(const dialog_response_event& response);
-    void on_failed(int code, const dialog_response_event& response, const str& redirect);
-    void on_hangup(bool primary);
-    void on_dtmf(const str& key);
-    void on_leg_dtmf(const str& call_id, const str& key);
-    void on_timeout(const str& first, const str& second);
-    // True while the script's state word is "connected" (stand-in: true).
-    bool on_hold(bool primary);
-    void on_eof();
-    // A leg other than the primary one (its bus Call-ID) ended a playback.
-    void on_leg_eof(const str& call_id);
-};
 
 // The script of IVR-node accounts.
 class ivrnode : public call_script {
@@ -69,6 +45,17 @@ str get_service_flag_state(int account_id);
 // free (stand-in: records the account in auto_callback_accounts and logs).
 void run_auto_callbacks(int account_id);
 extern std::vector<int> auto_callback_accounts;
-// Turns the call object into a plain attendant call on the leg (the
-// stand-in: type "attendant" and the leg as primary leg).
-void convert_to_attendant(int call_object, int leg);
+// Until the attendant's keys, dial by name, cell phones and intercom land:
+// the cell phones never ring with the phones (no rows, no delay); a call
+// from a cell phone is never taken over; the caller's keys, an intercom call
+// and a call to the cell phones are only logged; the alert-info texts of
+// ringing extensions are empty.
+bool cells_to_ring(int call_object, int domain_id, int account_id, std::vector<int>& out_cell_rows,
+                   str& out_cell_time);
+bool attendant_call_from_cell(int call_object);
+void attendant_caller_keys(int call_object, const str& key);
+void attendant_intercom_call(int call_object, const str& target);
+void attendant_cell_call(int call_object, const str& target);
+extern const str call_info_internal, call_info_external;
+// Until camp-on lands: no callback is ever offered.
+bool camp_on_allowed(int call_object, int leg, int domain_id, int account_id);

@@ -11,6 +11,7 @@
 #include "db/schema.h"
 #include "runtime/log.h"
 #include "runtime/time.h"
+#include "tests/common/attendant_recorder.h"
 
 class call_ending_test : public call_model_test {
 protected:
@@ -18,6 +19,8 @@ protected:
     {
         call_model_test::SetUp();
         set_log_category(1, true);
+        // The call model's own tests see which attendant entry ran.
+        record_attendant_entries();
     }
 
     void TearDown() override

@@ -29,8 +29,7 @@ TEST_F(call_hangup, table_of_hangups)
         {"and an IVR node's", "ivrnode", "connected", "", 486},
         {"a conference leaves it to its script", "conference", "connected", "conference::on_hangup", 0},
         {"a mailbox too", "mailbox", "connected", "mailbox::on_hangup", 0},
-        {"the least attendant ends its call with either leg", "attendant", "connected",
-         "attendant::on_hangup", 487},
+        {"an attendant call leaves it to its script", "attendant", "connected", "attendant::on_hangup", 0},
         {"a leg the application ended itself skips the script", "caller", "terminated", "", 0},
         {"also for a type with a method", "conference", "terminated", "", 0},
     };

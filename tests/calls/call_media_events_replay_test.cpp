@@ -1,6 +1,6 @@
 // DialogRec and DialogEOF through the application's end of the bus, replayed
-// by calls_bus_replay on a conference call and an attendant call with the
-// stand-in scripts: recording on demand into the extension's mailbox, and the
+// by calls_bus_replay on a conference call with the stand-in script and an
+// attendant call with the real one: recording on demand into the extension's mailbox, and the
 // end of a playback handed to the script that the leg's place in its call
 // chooses.
 #include <gtest/gtest.h>
@@ -49,6 +49,18 @@ const std::vector<std::string> two_calls = {
     "!set\tlegs\t5\tid\t9",
 };
 
+// The screening question as the called party hears it (the prompts of the
+// fresh working directory's language).
+const char* const screening_question =
+    "audio_en/aa_incoming_anonymous.wav recordings/anonymous1.wav audio_en/aa_trying_to_reach.wav "
+    "audio_en/aa_incoming_options.wav space50";
+
+std::string busy(const char* port)
+{
+    return bus_replay_srv(set_dialog_state_body(port, str(), false, false, false, str(), false, 486, "Busy Here",
+                                                str(), false));
+}
+
 struct replay_case {
     const char* why;
     std::vector<std::string> steps;   // after two_calls
@@ -88,14 +100,18 @@ TEST(call_media_events, one_table_of_replays)
          {eof("6")},
          "--log 0:8",
          {}},
-        {"on another leg of an attendant call it runs on_leg_eof",
-         {eof("9")},
+        {"on another leg of an attendant call it runs on_leg_eof: the called party who hears the screening "
+         "question hears it again",
+         {"!set\tcobjs\t2\tis\task4", "!set\tcobjs\t2\ti2\trecordings/anonymous1.wav", eof("9")},
          "--log 0:8",
-         {"log 8 Stand-in called: attendant::on_leg_eof"}},
-        {"a leg bound for voicemail gives its script a mailbox timeout instead",
+         {bus_replay_srv(set_dialog_state_body("9", screening_question, false, true, false, str(), true, 200, "Ok",
+                                               str(), false))}},
+        {"a leg bound for voicemail gives its script a mailbox timeout instead: the other legs end and the "
+         "call goes to the mailbox",
          {eof("8")},
          "--log 0:8",
-         {"log 8 Stand-in called: attendant::on_timeout"}},
+         {"log 8 Stand-in called: set_call_type", "log 8 Stand-in called: mailbox::on_route",
+          bus_replay_srv(clear_dialog_timeout_body("7")), busy("8"), busy("9")}},
         {"an unknown leg is logged, category 1 at level 8",
          {eof("99")},
          "--log 1:8",

@@ -261,6 +261,7 @@ TEST_F(call_script_dispatch, a_script_whose_call_object_went_writes_nothing)
 TEST_F(call_script_dispatch, a_mailbox_symbol_passes_a_mailbox_timeout_to_the_script)
 {
     wire_ivr_helpers();
+    record_attendant_entries();
     struct symbol_case {
         const char* symbol;
         bool taken;

@@ -21,6 +21,7 @@
 #include "standins/distribution.h"
 #include "tests/common/bus_line.h"
 #include "tests/common/bus_replay.h"
+#include "tests/common/ivr_wiring.h"
 
 namespace call_transfer_test {
 
@@ -29,6 +30,8 @@ protected:
     void SetUp() override
     {
         call_ending_test::SetUp();
+        // The transferred party meets the real attendant.
+        wire_ivr_helpers();
         make_calls();
     }
     void TearDown() override
@@ -54,13 +57,15 @@ protected:
         set("domains", 1, "code_park", "*8");
         set("domains", 2, "name", "other.org");
         // Extensions 41, 43 and 44 of localhost (accounts 1, 3 and 4), none
-        // registered: routing to 43 finds it and rings no phone.
+        // registered and without mailbox: routing to 43 finds it, rings no
+        // phone and refuses the call.
         for (int account : {1, 3, 4}) {
             set("users", account, "alias", std::to_string(account));
             set("users", account, "domain", "1");
             set("users", account, "type", "extensions");
             set("users", account, "id", std::to_string(account));
             set("extensions", account, "cfa", "");
+            set("extensions", account, "mb_enable", "false");
             set("user_alias", account, "user", std::to_string(account));
             set("user_alias", account, "domain", "1");
             set("user_alias", account, "name", std::to_string(40 + account));

@@ -175,10 +175,16 @@ TEST_F(incoming_calls_replay, an_extension_calling_an_extension_makes_the_call_a
         << all;
     EXPECT_EQ(count_with(out, "<sns:SetCodecs><CallID>5</CallID><Codec>8 0</Codec><CodecLock>true</CodecLock>"), 1)
         << "the caller's codecs, locked by the setting\n" << all;
-    EXPECT_EQ(count_with(out, "Stand-in called: attendant::on_route"), 1) << all;
     EXPECT_EQ(count_with(out, "<sns:StartDialog>"), 1) << all;
     EXPECT_EQ(count_with(out, "<URI>&lt;sip:42@127.0.0.1:5090&gt;</URI>"), 1) << "the callee's binding\n" << all;
-    EXPECT_EQ(count_with(out, "<sns:SetDialogState>"), 0) << "nothing refused\n" << all;
+    // Nothing refused: the caller only hears the comfort noise of a ringing
+    // call, still unanswered.
+    EXPECT_EQ(count_with(out, "<sns:SetDialogState>"), 1) << all;
+    EXPECT_EQ(count_with(out, "<sns:SetDialogState><CallID>5</CallID><PlayFile>audio_moh/noise.wav</PlayFile>"
+                              "<PlayLoop>true</PlayLoop>"),
+              1)
+        << all;
+    EXPECT_EQ(count_with(out, "<StateCode>100</StateCode>"), 1) << all;
 }
 
 TEST_F(incoming_calls_replay, the_caller_columns_follow_the_event_and_the_accounts)

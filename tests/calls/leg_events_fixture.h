@@ -26,6 +26,7 @@ protected:
         // The answers ask ivr/ for the ringing code and the spoken prompts,
         // as the daemon does.
         wire_ivr_helpers();
+        record_attendant_entries();
         set_log_category(2, true);
         rtimestamp_pin(start_ns);
     }

@@ -1,11 +1,13 @@
 // tests/common/pcap_voice.h -- the voice of sipp's PCMA capture file as the
-// daemon tests recognize it at a phone: the RTP payloads tshark captured,
-// and whether a payload is a piece of that voice.
+// daemon tests recognize it at a phone: the RTP payloads tshark captured or
+// a test's own UDP socket received, and whether a payload is a piece of that
+// voice (or of its speech, not its quiet stretches).
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "tests/common/ports.h"
 #include "tests/common/tshark_capture.h"
 
 // The voice sipp plays (PCMA in 30-ms packets to UDP port 2006).
@@ -21,15 +23,18 @@ inline std::vector<std::string> captured_payloads(const tshark_capture& capture)
     return out;
 }
 
-// The voice of the capture file as one stream of PCMA bytes.
+// The voice of the capture file as one stream of PCMA bytes (read once).
 inline std::string pcap_voice_bytes()
 {
-    tshark_capture file;
-    file.file = pcap_voice_file;
-    file.port = 2006;
-    std::string all;
-    for (const std::string& p : captured_payloads(file))
-        all += p;
+    static const std::string all = [] {
+        tshark_capture file;
+        file.file = pcap_voice_file;
+        file.port = 2006;
+        std::string bytes;
+        for (const std::string& p : captured_payloads(file))
+            bytes += p;
+        return bytes;
+    }();
     return all;
 }
 
@@ -45,6 +50,46 @@ inline int count_voice_packets(const tshark_capture& capture, const std::string&
     int n = 0;
     for (const std::string& p : captured_payloads(capture))
         if (is_pcap_voice(p, voice))
+            n++;
+    return n;
+}
+
+// A payload of the voice that is speech, not one of the capture's quiet
+// stretches: near-constant bytes, which comfort noise or any idle stream
+// would match as well.
+inline bool is_speech(const std::string& payload, const std::string& voice)
+{
+    if (!is_pcap_voice(payload, voice))
+        return false;
+    bool seen[256] = {};
+    int distinct = 0;
+    for (unsigned char c : payload)
+        if (!seen[c]) {
+            seen[c] = true;
+            distinct++;
+        }
+    return distinct >= 16;
+}
+
+// The payload of an RTP packet: after the fixed header, the CSRC list and
+// any header extension; "" for a datagram that is no RTP.
+inline std::string rtp_payload(const std::string& packet)
+{
+    if (packet.size() < 12 || ((unsigned char)packet[0] >> 6) != 2)
+        return "";
+    size_t at = 12 + 4 * ((unsigned char)packet[0] & 0x0f);
+    if ((packet[0] & 0x10) && packet.size() >= at + 4)
+        at += 4 + 4 * (((unsigned char)packet[at + 2] << 8) | (unsigned char)packet[at + 3]);
+    return at <= packet.size() ? packet.substr(at) : "";
+}
+
+// How many of the datagrams waiting at the UDP socket carry speech of the
+// voice (the socket is drained).
+inline int speech_datagrams(int fd, const std::string& voice)
+{
+    int n = 0;
+    for (std::string d = udp_receive(fd, 200); !d.empty(); d = udp_receive(fd, 200))
+        if (is_speech(rtp_payload(d), voice))
             n++;
     return n;
 }

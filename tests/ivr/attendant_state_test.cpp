@@ -12,6 +12,7 @@
 #include "ivr/attendant_state.h"
 #include "ivr_fixture.h"
 #include "standins/calls_events.h"
+#include "tests/common/ivr_wiring.h"
 
 namespace attendant_state_test {
 
@@ -253,12 +254,14 @@ TEST_F(attendant_call, a_mailbox_mark_turns_the_end_of_playback_into_a_timeout)
     legs.set(other, "id", "called-leg", false, false);
     legs.set(other, "ref", str(call, 0), false, false);
     legs.set(other, "symbol", "mailbox", false, false);
-    int before = count_lines("Stand-in called: attendant::on_timeout");
+    wire_ivr_helpers();
+    set_log_category(3, true);
+    int before = count_lines("Attendant: Timeout (mailbox)");
     EXPECT_FALSE(attendant_mailbox_symbol_eof(other));
-    EXPECT_EQ(count_lines("Stand-in called: attendant::on_timeout"), before);
+    EXPECT_EQ(count_lines("Attendant: Timeout (mailbox)"), before);
     legs.set(other, "symbol", "x mailbox", false, false);
     EXPECT_TRUE(attendant_mailbox_symbol_eof(other));
-    EXPECT_EQ(count_lines("Stand-in called: attendant::on_timeout"), before + 1);
+    EXPECT_EQ(count_lines("Attendant: Timeout (mailbox)"), before + 1);
 }
 
 }  // namespace attendant_state_test

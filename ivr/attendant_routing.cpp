@@ -1,0 +1,362 @@
+// ivr/attendant_routing.cpp -- how a call reaches the attendant script: the
+// state changer, the entry of a new call, the screening and ringing of an
+// extension, the night service and the fax detection of auto attendants.
+#include "ivr/attendant.h"
+
+#include <set>
+#include <vector>
+
+#include "accounts/account_fields.h"
+#include "accounts/account_lookup.h"
+#include "accounts/caller_identity.h"
+#include "accounts/extension_fields.h"
+#include "accounts/number_forms.h"
+#include "calls/call_ending.h"
+#include "calls/call_resources.h"
+#include "calls/call_routing.h"
+#include "calls/call_script_types.h"
+#include "calls/call_segments.h"
+#include "calls/calls.h"
+#include "calls/command_builders.h"
+#include "calls/ring_registrations.h"
+#include "db/schema.h"
+#include "ivr/extension_helpers.h"
+#include "registrar/registration_lookups.h"
+#include "runtime/log.h"
+#include "runtime/protocol_words.h"
+#include "sip/name_addr.h"
+#include "standins/email.h"
+#include "standins/ivr.h"
+#include "standins/registrar.h"
+#include "standins/rooms.h"
+#include "standins/starcodes.h"
+#include "standins/trunkcalls.h"
+#include "standins/web.h"
+
+static const str c_recname = "recname";
+// No timer: the seconds of a forward timer that does not apply.
+static const int no_timer_seconds = 100000;
+
+// Numbers the name recordings of screened callers; not stored.
+static int anonymous_name_counter = 0;
+
+void attendant::set_state(const str& word)
+{
+    if (word == att_connected) {
+        set_call_state(call, c_connected);
+        set_call_segment(call, "dt");
+    } else {
+        set_call_segment(call, is_ringing_state(word) ? "dr" : "dw");
+    }
+    bool changed = word != state;
+    if (changed && state == att_ask2)
+        sns_set_recording(call_id, c_recname, str(), false, false);
+    state = word;
+    if (changed)
+        arm_press_timer(0, str());
+    if (word == att_ask2) {
+        if (!changed)
+            return;
+        if (name_file.empty())
+            name_file = str::format("recordings/anonymous%d.wav", ++anonymous_name_counter);
+        answer();
+        sns_set_recording(call_id, c_recname, name_file, false, false);
+        return;
+    }
+    if (word != att_connected)
+        play(get_prompt());
+}
+
+void attendant::on_route(int extension_account, bool attendant_flag)
+{
+    hangup_other_legs(call, leg);
+    sns_clear_dialog_timeout(call_id);
+    set_call_state(call, c_idle);
+    name_addr from(cobjs.get(call, "from"));
+    str caller_number = to_global_number_for_domain(domain, from.uri().user());
+    int book_account = extension_account != 0 ? extension_account : account;
+    if (lookup_adrbook_type(book_account, caller_number, domain) == "black") {
+        if (log_enabled(3, 5))
+            log_message(3, 5, str::format("Attendant: Caller %s is on black list, dropping the call", caller_number),
+                        str::null);
+        if (extension_account != 0 && is_extension_account(extension_account))
+            send_extension_blacklist_email(extension_account, call, caller_number);
+        else
+            send_domain_blacklist_email(call, caller_number, domain);
+        set_call_state(call, c_idle);
+        hangup_call(call, 486, "Black listed Number");
+        return;
+    }
+    start_afresh(get_account_name(extension_account));
+    if (attendant_flag && attendant_call_from_cell(call))
+        return;
+    set_first_language();
+    if (extension_account == 0) {
+        if (check_night_service())
+            return;
+        start_fax_detection();
+        start_dialogue();
+        return;
+    }
+    int caller_extension = legs.get(leg, "ext").to_int();
+    if (caller_extension != 0 && !extension_permits(extension_account, caller_extension, "pcall", true)) {
+        if (call_is_connected()) {
+            set_state(att_pdenied);
+            return;
+        }
+        set_call_state(call, c_idle);
+        hangup_call(call, 403, "Forbidden");
+        return;
+    }
+    target = extension_account;
+    screen_and_ring();
+}
+
+void attendant::start_afresh(const str& dialled)
+{
+    number = dialled;
+    forward_number = str();
+    name_file = str();
+    input = str();
+    matches = str();
+    target = 0;
+    spare = 0;
+    loops = 0;
+}
+
+// The start of an auto attendant's dialogue, after the night service: dial
+// by name when the attendant starts there, else the welcome (a trunk caller
+// first waits in "wait", still unanswered).
+void attendant::start_dialogue()
+{
+    if (attendants.get(account_row, "name_trigger").equals_nocase("start")) {
+        input = str();
+        set_state(att_search_name);
+        return;
+    }
+    arm_hangup_timer();
+    set_call_state(call, c_connected);
+    if (legs.get(leg, "trunk").to_int() != 0) {
+        state = att_wait;
+    } else {
+        state = att_welcome;
+        set_call_segment(call, "dt");
+    }
+    play(get_prompt());
+}
+
+str attendant::target_forward(const char* column) const
+{
+    return normalize_phone_number(domain, get_extension_field(target, column));
+}
+
+// Another kind of account: its own script takes the call.
+static void run_other_script(int call_object, int account_id)
+{
+    if (users.get(account_id, "type") == "attendants") {
+        set_call_type(call_object, account_id, c_type_attendant);
+        attendant next(call_object);
+        next.connect_to_number(str(), true);
+        return;
+    }
+    run_account_script(call_object, account_id);
+}
+
+void attendant::screen_and_ring()
+{
+    stop_fax_detection();
+    if (target == 0) {
+        set_state(att_not_existing);
+        return;
+    }
+    if (users.get(target, "type") != "extensions") {
+        if (domain_canon_on(domain))
+            cobjs.set(call, "to", get_account_name_addr(target, str()), false, false);
+        int handed = call;
+        call = 0;
+        run_other_script(handed, target);
+        return;
+    }
+    legs.set(leg, "pic", get_extension_field(target, "picture"), false, false);
+    int caller_extension = legs.get(leg, "ext").to_int();
+    if (domains.get(domain, "mailbox_call") != "false" && caller_extension == target) {
+        to_mailbox("unconditional");
+        return;
+    }
+    cobjs.set(call, "ia", str(target, 0), false, false);
+    str no_answer_forward = target_forward("cfn");
+    int mailbox_seconds = get_extension_mb_timeout(target);
+    int forward_seconds = no_answer_forward.empty() ? no_timer_seconds : get_extension_cfn_timeout(target);
+    int no_answer_seconds = no_answer_forward.empty() ? get_extension_cfn_timeout(target) : no_timer_seconds;
+    if (extension_is_dnd(target, caller_extension)) {
+        on_unavailable();
+        return;
+    }
+    str forward_all = target_forward("cfa");
+    if (!forward_all.empty() && !is_own_extension(forward_all)) {
+        redirect(forward_all);
+        return;
+    }
+    std::vector<int> cell_rows;
+    str cell_time;
+    bool cells_ring = cells_to_ring(call, domain, target, cell_rows, cell_time);
+    int cell_delay = cell_time.to_int();
+    std::set<int> found = find_subscriptions(redirect_target_account(target), str());
+    std::vector<int> registrations(found.begin(), found.end());
+    if (registrations.empty()) {
+        str unregistered_forward = target_forward("cfd");
+        if (!unregistered_forward.empty() && !is_own_extension(unregistered_forward)) {
+            redirect(unregistered_forward);
+            return;
+        }
+        if (!cells_ring) {
+            on_unavailable();
+            return;
+        }
+    }
+    if (!extension_has_free_line(target, true, false)) {
+        on_busy();
+        return;
+    }
+    str cmc = cobjs.get(call, "cmc");
+    str identity = lookup_address_book(cobjs.get(call, "from"), domain, target, cmc);
+    if (cmc != cobjs.get(call, "cmc"))
+        cobjs.set(call, "cmc", cmc, false, false);
+    name_addr caller(identity);
+    str caller_number = to_global_number_for_domain(domain, caller.uri().user());
+    str book_type = lookup_adrbook_type(target, caller_number, domain);
+    if (book_type == "white") {
+        if (log_enabled(3, 7))
+            log_message(3, 7, str::format("Caller %s is on white list", caller_number), str::null);
+    } else if (book_type == "black") {
+        if (log_enabled(3, 7))
+            log_message(3, 7, str::format("Caller %s is on black list", caller_number), str::null);
+        send_extension_blacklist_email(target, call, caller_number);
+        set_state(att_blocked);
+        return;
+    }
+    str anonymous_policy = get_extension_field(target, "anonymous");
+    bool anonymous = is_anonymous_number(caller_number) || is_anonymous_uri(caller);
+    if (anonymous_policy == "all") {
+        ask_name();
+        return;
+    }
+    if (anonymous && anonymous_policy == "true") {
+        reject_anonymous();
+        return;
+    }
+    if (anonymous && anonymous_policy == "ask") {
+        ask_name();
+        return;
+    }
+    if (anonymous && anonymous_policy == "reject") {
+        set_state(att_blocked);
+        return;
+    }
+    if (mailbox_seconds != no_timer_seconds)
+        set_timer(mailbox_seconds, att_timer_mailbox);
+    if (forward_seconds != no_timer_seconds)
+        set_timer(forward_seconds, att_timer_extension);
+    if (no_answer_seconds != no_timer_seconds)
+        set_timer(no_answer_seconds, att_timer_noanswer);
+    bool delayed_cells = cells_ring && !cell_rows.empty() && !cell_time.empty();
+    if (delayed_cells && !registrations.empty() && cell_delay >= 1)
+        set_timer(cell_delay, att_timer_cell);
+    if (caller_extension != 0) {
+        autocallback.delete_rows_2("tuser", str(target, 0), "fuser", str(caller_extension, 0));
+        autocallback.delete_rows_2("tuser", str(caller_extension, 0), "fuser", str(target, 0));
+    }
+    set_call_state(call, c_alerting);
+    if (!is_anonymous_uri(caller))
+        set_extension_field(target, "call_return", identity);
+    ring_registrations(registrations, call, leg, identity, get_account_name_addr(target, cobjs.get(call, "to")),
+                       caller_extension, target, legs.get(leg, "sec") == "true",
+                       caller_extension != 0 ? call_info_internal : call_info_external,
+                       caller_extension != 0 ? get_extension_field(caller_extension, "picture") : str(), false);
+    if (delayed_cells && (registrations.empty() || cell_delay == 0))
+        for (int row : cell_rows)
+            call_cell_phone(cells.get(row, "number"));
+    set_state(att_noise);
+}
+
+bool attendant::check_night_service()
+{
+    str flags = attendants.get(account_row, "flag");
+    str nights = attendants.get(account_row, "night");
+    for (int i = 0;; i++) {
+        str flag = flags.field(i, ' ');
+        str night = normalize_phone_number(domain, nights.field(i, ' '));
+        if (flag.empty() || night.empty())
+            return false;
+        if (flag.equals_nocase("#t")) {
+            if (log_enabled(3, 7))
+                log_message(3, 7, str::format("Attendant: Redirect all calls to %s", night), str::null);
+            hand_to_route(account, night, cobjs.get(call, "to"));
+            return true;
+        }
+        int flag_account = find_account(domain, flag, false);
+        if (flag_account != 0 && users.get(flag_account, "type") == "srvflags") {
+            if (get_service_flag_state(flag_account) != "true")
+                continue;
+            if (log_enabled(3, 7))
+                log_message(3, 7, str::format("Attendant: Goto night service %s", night), str::null);
+            hand_to_route(account, night, cobjs.get(call, "to"));
+            return true;
+        }
+        if (log_enabled(3, 3))
+            log_message(3, 3, str::format("Attendant: Account %s is not a Service Flag", flag), str::null);
+    }
+}
+
+void attendant::hand_to_route(int acting_account, const str& destination, const str& to_text)
+{
+    int handed = call;
+    call = 0;
+    route_call(acting_account, handed, sip_uri(make_destination_uri(destination, domain)), to_text);
+}
+
+void attendant::start_fax_detection()
+{
+    if (account_row == 0)
+        return;
+    for (int i = 0; i <= 9; i++) {
+        str keys = attendants.get(account_row, str::format("input_%d", i));
+        if (keys.to_lower().find("f") >= 0) {
+            sns_fax_detection(call_id, true);
+            return;
+        }
+    }
+}
+
+void attendant::stop_fax_detection()
+{
+    if (account_row != 0)
+        sns_fax_detection(call_id, false);
+}
+
+void attendant::dial_number(const str& dialled)
+{
+    target = find_account(domain, dialled, false);
+    int box = target == 0 ? find_mailbox_by_prefix(domain, dialled) : 0;
+    if (box == 0) {
+        screen_and_ring();
+        return;
+    }
+    target = box;
+    to_mailbox("unconditional");
+}
+
+void attendant::verify_or_ring()
+{
+    if (target != 0 && attendants.get(account_row, "verify") != "false")
+        set_state(att_say_name);
+    else
+        screen_and_ring();
+}
+
+void attendant::transfer_to_destination()
+{
+    stop_fax_detection();
+    int caller_extension = legs.get(leg, "ext").to_int();
+    hand_to_route(caller_extension != 0 ? caller_extension : account, number, str());
+}

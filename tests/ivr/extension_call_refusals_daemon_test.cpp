@@ -1,0 +1,117 @@
+// From outside, the daemon up with extensions 41, 42 and 43 of localhost,
+// none with a mailbox: 41 calls 42, and what 42's settings, 42's phone and
+// the address book make of the call reaches 41 as the refusal's code and
+// reason. One daemon per case, each case its own rows.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "tests/calls/extension_call_daemon.h"
+
+namespace extension_call_refusals_daemon_test {
+
+struct refusal_case {
+    const char* name;
+    row_cells callee;           // 42's extensions columns beside mb_enable "false"
+    row_cells caller_extra;     // 43's extensions columns beside mb_enable "false"
+    bool black_listed;          // the domain's address book has 41 as "black"
+    const char* phone;          // 42's registered phone's scenario, "" for none
+    const char* status;         // the status line 41 gets
+    const char* logged;         // a line the daemon logs once, "" for none
+    const char* mail = "";      // part of a mail recorded once, "" for none
+};
+
+const refusal_case refusal_cases[] = {
+    {"do_not_disturb", {{"dnd", "true"}}, {}, false, "", "SIP/2.0 480 Temporarily Unavailable", "",
+     "to=account:42\tsubject=missed"},
+    {"phone_busy", {}, {}, false, "tests/ivr/scenarios/uas_busy_callee.xml", "SIP/2.0 486 Busy Here", ""},
+    {"no_answer_without_forward", {{"cfn_timeout", "3"}}, {}, false, "tests/ivr/scenarios/uas_ringing_until_cancel.xml",
+     "SIP/2.0 408 Request Timeout", "Attendant: Timeout (noanswer)"},
+    {"call_permission_refused", {{"pcall", "43"}}, {}, false, "", "SIP/2.0 403 Forbidden", ""},
+    {"black_listed_caller", {}, {}, true, "", "SIP/2.0 486 Black listed Number",
+     "Attendant: Caller 41 is on black list, dropping the call", "to=account:42\tsubject=blacklist"},
+    {"forward_loop", {{"cfa", "43"}}, {{"cfa", "42"}}, false, "", "SIP/2.0 482 Loop Detected", ""},
+    {"forward_to_itself", {{"cfa", "42"}}, {}, false, "", "SIP/2.0 480 Temporarily Unavailable",
+     "Cannot redirect to myself"},
+};
+
+class extension_call_refusals : public extension_call_daemon_test,
+                                public ::testing::WithParamInterface<refusal_case> {
+protected:
+    void prepare_directory() override
+    {
+        const refusal_case& c = GetParam();
+        write_domain_rows(dir, 1, "localhost");
+        row_cells no_mailbox = {{"mb_enable", "false"}};
+        row_cells callee = no_mailbox;
+        callee.insert(callee.end(), c.callee.begin(), c.callee.end());
+        row_cells third = no_mailbox;
+        third.insert(third.end(), c.caller_extra.begin(), c.caller_extra.end());
+        write_account_rows(dir, 41, 1, "extensions", "41", no_mailbox);
+        write_account_rows(dir, 42, 1, "extensions", "42", callee);
+        write_account_rows(dir, 43, 1, "extensions", "43", third);
+        if (c.black_listed)
+            write_row_file(dir, "adrbook", 1, {{"domain", "1"}, {"number", "41"}, {"type", "black"}});
+    }
+
+    // The final status line 41 got; empty when its scenario failed.
+    std::string final_status()
+    {
+        if (sipp_result() != 0)
+            return failure_text();
+        for (const std::string& m : received())
+            if (m.rfind("SIP/2.0 4", 0) == 0)
+                return m.substr(0, m.find_first_of("\r\n"));
+        return "";
+    }
+};
+
+TEST_P(extension_call_refusals, the_caller_gets_the_refusal)
+{
+    const refusal_case& c = GetParam();
+    pid_t phone = -1;
+    std::string phone_folder;
+    if (*c.phone) {
+        phone = start_registered_phone(c.phone, phone_folder);
+        ASSERT_GT(phone, 0);
+    }
+    // The address book is read in the background after the start.
+    if (c.black_listed) {
+        ASSERT_TRUE(wait_log("Table adrbook: Finished reading 1 rows", 30)) << log_text();
+    }
+    auto started = std::chrono::steady_clock::now();
+    sipp = sipp_start("tests/ivr/scenarios/uac_extension_call_refused.xml", sipp_port, folder(), sip_port,
+                      {"-key", "from", "41", "-key", "to", "42"});
+    EXPECT_EQ(final_status(), c.status) << log_text();
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (*c.logged) {
+        EXPECT_TRUE(wait_log(c.logged, 10)) << log_text();
+        EXPECT_EQ(count_in_log(c.logged), 1) << log_text();
+    }
+    std::string mails = slurp_file(dir + "/email-standin.txt");
+    if (*c.mail) {
+        size_t at = mails.find(c.mail);
+        EXPECT_NE(at, std::string::npos) << mails;
+        EXPECT_EQ(mails.find(c.mail, at + 1), std::string::npos) << "one mail\n" << mails;
+    }
+    if (phone > 0) {
+        EXPECT_EQ(sipp_exit_code(phone, 40), 0) << slurp_file(phone_folder + "/sipp.txt") << log_text();
+    }
+    if (std::string(c.name) == "no_answer_without_forward") {
+        // The no-answer timer of 3 seconds ran out before the refusal.
+        EXPECT_GE(seconds, 2.5);
+    }
+    // Nothing of the call is left.
+    send_all(bus.fd, "!Rows\ttable=legs\n!Rows\ttable=cobjs\n");
+    EXPECT_NE(bus.wait_for("rows legs 0", 10), "") << log_text();
+    EXPECT_NE(bus.wait_for("rows cobjs 0", 10), "") << log_text();
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, extension_call_refusals, ::testing::ValuesIn(refusal_cases),
+                         [](const ::testing::TestParamInfo<refusal_case>& info) { return info.param.name; });
+
+}  // namespace extension_call_refusals_daemon_test
