@@ -9,6 +9,7 @@
 #include "accounts/account_fields.h"
 #include "accounts/account_lookup.h"
 #include "accounts/caller_identity.h"
+#include "accounts/destination_uri.h"
 #include "accounts/extension_fields.h"
 #include "accounts/number_forms.h"
 #include "calls/call_ending.h"

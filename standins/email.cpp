@@ -122,6 +122,8 @@ void append_mime_part(str& body, const str& content_type, const str& part, bool 
         }
     }
     body += "\r\n";
+}
+
 void send_extension_blacklist_email(int account_id, int call_object, const str& number)
 {
     standin_called("send_extension_blacklist_email");
