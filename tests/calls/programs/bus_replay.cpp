@@ -31,6 +31,7 @@
 //                                 show under their own names),
 //   "log <level> <text>"          for each log line that passes --log,
 //   "srv <text>"                  for each text given to queue_srv_message,
+//   "host reboot"                 for each restart of the host asked for,
 // each value escaped like the input.
 #include <stdio.h>
 #include <stdlib.h>
@@ -50,6 +51,7 @@
 #include "runtime/log.h"
 #include "runtime/random.h"
 #include "runtime/time.h"
+#include "settings/process_state.h"
 #include "settings/settings.h"
 #include "standins/calls_events.h"
 #include "tests/common/bus_line.h"
@@ -77,6 +79,12 @@ void print_event(const str& event, const str& content)
 {
     print_log_lines();   // what the handler logged comes first
     std::cout << "event " << std_of(event) << " " << bus_line_escape(std_of(content)) << "\n";
+}
+
+void print_reboot()
+{
+    print_log_lines();
+    std::cout << "host reboot\n";
 }
 
 void print_commands()
@@ -190,6 +198,7 @@ int main(int argc, char** argv)
     install_registration_answers();
     wire_ivr_helpers();
     wire_trunk_calls();
+    process_hook_table.reboot_system = print_reboot;
 
     std::string line;
     while (std::getline(std::cin, line)) {

@@ -1,0 +1,93 @@
+// From outside, calls to extension 42 that nobody answers: with a mailbox
+// and a mailbox time of 2 seconds the call goes to 42's mailbox for "no
+// answer" once the time has run out; without a mailbox, a caller who hangs
+// up while 42's phone rings leaves a missed call: the call's record says
+// "missed" and one missed-call mail goes to 42.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "tests/calls/extension_call_daemon.h"
+
+namespace extension_call_unanswered_daemon_test {
+
+class extension_call_unanswered : public extension_call_daemon_test {
+protected:
+    virtual row_cells callee_columns() const = 0;
+
+    void prepare_directory() override
+    {
+        write_domain_rows(dir, 1, "localhost");
+        write_account_rows(dir, 41, 1, "extensions", "41", {{"mb_enable", "false"}});
+        write_account_rows(dir, 42, 1, "extensions", "42", callee_columns());
+    }
+
+    // 41 calls 42, whose phone rings until it is cancelled, and hangs up
+    // after the milliseconds; the seconds the call lasted.
+    double call_and_hang_up(int wait_ms)
+    {
+        std::string phone_folder;
+        pid_t phone = start_registered_phone("tests/ivr/scenarios/uas_ringing_until_cancel.xml", phone_folder);
+        EXPECT_GT(phone, 0);
+        auto started = std::chrono::steady_clock::now();
+        sipp = sipp_start("tests/ivr/scenarios/uac_extension_call_cancelled.xml", sipp_port, folder(), sip_port,
+                          {"-d", std::to_string(wait_ms)});
+        EXPECT_EQ(sipp_result(), 0) << "41 hears the ringing and hangs up\n" << failure_text();
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        EXPECT_EQ(sipp_exit_code(phone, 40), 0) << "42's phone rings and is cancelled\n"
+                                                << slurp_file(phone_folder + "/sipp.txt") << log_text();
+        return seconds;
+    }
+
+    // The one record of the call, waiting for it up to 10 s.
+    std::string call_record()
+    {
+        std::vector<std::string> rows;
+        for (int i = 0; i < 100 && rows.empty(); i++) {
+            usleep(100000);
+            rows = rows_of("cdri");
+        }
+        EXPECT_EQ(rows.size(), 1u) << log_text();
+        return rows.empty() ? std::string() : rows[0];
+    }
+};
+
+class mailbox_on_no_answer : public extension_call_unanswered {
+protected:
+    row_cells callee_columns() const override { return {{"mb_timeout", "2"}}; }
+};
+
+TEST_F(mailbox_on_no_answer, the_call_goes_to_the_mailbox_when_the_mailbox_time_runs_out)
+{
+    call_and_hang_up(4000);
+    EXPECT_TRUE(wait_log("Attendant: Timeout (mailbox)", 10)) << log_text();
+    // The diversion noted for the mailbox: call object 1, account 42.
+    std::string diversions = slurp_file(dir + "/rooms-standin.txt");
+    EXPECT_NE(diversions.find("1\t42\tno-answer"), std::string::npos) << diversions << log_text();
+    std::string record = call_record();
+    EXPECT_NE(record.find(" y=mailbox\n"), std::string::npos) << record;
+    EXPECT_EQ(slurp_file(dir + "/email-standin.txt").find("subject=missed"), std::string::npos);
+}
+
+class missed_call : public extension_call_unanswered {
+protected:
+    row_cells callee_columns() const override { return {{"mb_enable", "false"}}; }
+};
+
+TEST_F(missed_call, a_caller_hanging_up_while_the_phone_rings_leaves_a_missed_call)
+{
+    call_and_hang_up(1000);
+    std::string record = call_record();
+    EXPECT_NE(record.find(" r=missed "), std::string::npos) << record;
+    EXPECT_NE(record.find(" y=attendant\n"), std::string::npos) << record;
+    std::string mails = slurp_file(dir + "/email-standin.txt");
+    size_t at = mails.find("\tsubject=missed\t");
+    EXPECT_NE(at, std::string::npos) << mails;
+    EXPECT_NE(mails.find("to=account:42\tsubject=missed\tbody=call:1"), std::string::npos) << mails;
+    EXPECT_EQ(mails.find("\tsubject=missed\t", at + 1), std::string::npos) << "one mail\n" << mails;
+    EXPECT_EQ(count_in_log("Attendant: Timeout (mailbox)"), 0);
+}
+
+}  // namespace extension_call_unanswered_daemon_test
