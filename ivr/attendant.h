@@ -69,6 +69,9 @@ private:
     void hand_to_route(int acting_account, const str& destination, const str& to_text);
     // The extension column of target, normalised in the call's domain.
     str target_forward(const char* column) const;
+    // Starts the next dial-plan entry for a failed trunk leg when the trunk's
+    // failover rule allows; false when no new leg was started.
+    bool fail_over(int failed, int code);
 };
 
 // Turns the call object into a plain attendant call on the leg.

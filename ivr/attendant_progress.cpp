@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "accounts/account_fields.h"
 #include "accounts/account_lookup.h"
 #include "calls/call_ending.h"
 #include "calls/call_script_types.h"
@@ -15,11 +16,14 @@
 #include "calls/dialled_strings.h"
 #include "db/schema.h"
 #include "ivr/extension_helpers.h"
+#include "registrar/presence_publishing.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
 #include "sip/name_addr.h"
 #include "standins/ivr.h"
 #include "standins/registrar.h"
+#include "trunkcalls/outbound_call.h"
+#include "trunkcalls/trunk_failover.h"
 
 void attendant::on_ringing(const dialog_response_event& response)
 {
@@ -48,10 +52,30 @@ bool attendant::on_connected(const dialog_response_event& response)
     return true;
 }
 
+// A called leg placed through a trunk (a cell phone, a redirect) that the
+// trunk's failover rule lets go on: the next dial-plan entry after the one
+// that failed gets a new leg. False when no new leg was started.
+bool attendant::fail_over(int failed, int code)
+{
+    int trunk = legs.get(failed, "trunk").to_int();
+    str number = legs.get(failed, "number");
+    if (trunk == 0 || !check_trunk_failover(trunk, code, number))
+        return false;
+    int placed = 0;
+    if (start_outbound_call(placed, call, leg, target, number, get_extension_field(target, "cell_conn"),
+                            legs.get(failed, "prio").to_int()) != 0)
+        return false;
+    legs.set(placed, "ext", str(target, 0), true, true);
+    update_account_blf(target, 0);
+    return true;
+}
+
 void attendant::on_failed(int code, const dialog_response_event& response, const str& contact)
 {
     int failed = find_leg_by_id(response.call_id);
     if (failed == 0)
+        return;
+    if (fail_over(failed, code))
         return;
     // Other called legs still ring: only the last failure decides.
     if (legs.count_rows("ref", str(call, 0)) != 2)

@@ -229,18 +229,10 @@ bool attendant_state::call_cell_phone(const str& cell_number)
 {
     forward_number = cell_number;
     str cell_conn = get_extension_field(target, "cell_conn");
-    std::vector<int> before = legs.select_rows("ref", str(call, 0), 0x7fffffff, 0, false);
     int placed = 0;
     if (start_outbound_call(placed, call, leg, target, forward_number, cell_conn, dial_plan_first_preference) != 0)
         return false;
-    // The new leg is the call's leg that was not there before.
-    for (int row : legs.select_rows("ref", str(call, 0), 0x7fffffff, 0, false)) {
-        bool known = false;
-        for (int old : before)
-            known = known || old == row;
-        if (!known)
-            legs.set(row, "ext", str(target, 0), true, true);
-    }
+    legs.set(placed, "ext", str(target, 0), true, true);
     update_account_blf(target, 0);
     return true;
 }
