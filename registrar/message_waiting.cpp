@@ -55,7 +55,9 @@ int mwi_new_count(const str& counts)
 
 str make_message_summary(int account_id)
 {
-    str counts = get_extension_field(account_id, "vm_indicator");
+    // Only an extension has counters: another account's `id` names some
+    // other row of `extensions`.
+    str counts = is_extension_account(account_id) ? get_extension_field(account_id, "vm_indicator") : str();
     int domain_id = get_account_domain(account_id);
     sip_uri mailbox("sip", domains.get(domain_id, "mb_prefix") + get_account_name(account_id),
                     domains.get(domain_id, "name"), str());

@@ -71,6 +71,10 @@ TEST_F(message_waiting, the_summary_body_follows_the_indicator)
         ext(1, "vm_indicator", c.indicator);
         EXPECT_EQ(text_of(make_message_summary(1)), c.body) << c.indicator;
     }
+    // The hunt group "sales" (account 4) shares its row id with extension
+    // 4's row: its summary must not show those counters.
+    extensions.set(4, "vm_indicator", "3/0 (0/0)", false, false);
+    EXPECT_EQ(text_of(make_message_summary(4)), "Messages-Waiting: no\r\nMessage-Account: sip:7sales@localhost\r\n");
     domain_code("mb_prefix", "");
     ext(1, "vm_indicator", "");
     EXPECT_EQ(text_of(make_message_summary(1)), "Messages-Waiting: no\r\nMessage-Account: sip:41@localhost\r\n");
