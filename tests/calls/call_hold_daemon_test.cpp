@@ -126,8 +126,8 @@ void PrintTo(const music_rows& rows, std::ostream* out)
 }
 
 const music_rows music_cases[] = {
-    {"the built-in shared row", true},
-    {"no row of its own or shared: the built-in name", false},
+    {"shared_row", true},           // the built-in row "file:moh.wav"
+    {"no_row_of_its_own", false},   // nor a shared one: the built-in bare name
 };
 
 class call_hold_daemon : public extension_call_daemon_test, public ::testing::WithParamInterface<music_rows> {
@@ -167,7 +167,7 @@ protected:
     }
 };
 
-TEST_P(call_hold_daemon, a_held_call_plays_music_to_the_held_party_and_taken_back_carries_both_voices)
+TEST_P(call_hold_daemon, the_held_party_hears_music_the_holder_comfort_noise_and_the_take_back_both_voices)
 {
     SCOPED_TRACE(GetParam().label);
     std::string voice = voice_bytes();
@@ -244,6 +244,7 @@ TEST_P(call_hold_daemon, a_held_call_plays_music_to_the_held_party_and_taken_bac
     EXPECT_NE(bus.wait_for("rows legs 0", 10), "") << log_text();
 }
 
-INSTANTIATE_TEST_SUITE_P(music_sources, call_hold_daemon, ::testing::ValuesIn(music_cases));
+INSTANTIATE_TEST_SUITE_P(music_sources, call_hold_daemon, ::testing::ValuesIn(music_cases),
+                         [](const ::testing::TestParamInfo<music_rows>& info) { return std::string(info.param.label); });
 
 }  // namespace call_hold_daemon_test
