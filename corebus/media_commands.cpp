@@ -39,6 +39,15 @@ bool mc_is_sip_target(const str& file)
     return file.contains(':') && (scheme == "sip" || scheme == "sips");
 }
 
+// A music file the port cannot play: a stream ("rtp:<port>") or no music
+// at all is not a file.
+bool mc_is_missing_music_file(const str& name)
+{
+    if (name.empty() || (name.contains(':') && name.field(0, ':') == "rtp"))
+        return false;
+    return !file_exists(name);
+}
+
 } // namespace
 
 void soap_set_playfile(const str& content)
@@ -70,11 +79,19 @@ void soap_set_moh_file(const str& content)
 {
     bus_fields fields(content);
     call_port* cp = mc_named_port(fields);
-    if (!cp)
+    if (!cp) {
+        if (log_enabled(2, 4))
+            log_message(2, 4, str::format("SetMohFile: no call port %s", fields.get(mc_call_id)), str::null);
         return;
+    }
     bool file_given = fields.has(mc_moh_file);
-    if (file_given)
-        call_port_set_moh_file(*cp, fields.get(mc_moh_file));
+    if (file_given) {
+        str file = fields.get(mc_moh_file);
+        if (mc_is_missing_music_file(file) && log_enabled(2, 4))
+            log_message(2, 4, str::format("SetMohFile: %s: music file %s not found, the leg hears silence",
+                        cp->call_id, file), str::null);
+        call_port_set_moh_file(*cp, file);
+    }
     if (fields.has(mc_moh_volume))
         cp->moh_volume = fields.get_int(mc_moh_volume);
     else if (file_given && fields.get(mc_moh_file).empty())

@@ -1,24 +1,126 @@
 // From outside, a call between two extensions put on hold and taken back:
 // 41's re-INVITEs with a=sendonly and a=sendrecv are answered and reach the
-// application as hold events; once 41 takes the call back each phone gets
-// the other's voice, and 41's BYE ends both legs. tshark on lo sees what
-// reaches each phone's media port.
+// application as hold events; while 41 holds, 42 hears the domain's music
+// on hold from the daemon's audio set and 41 gets nothing but a comfort-noise
+// packet every 100 packet intervals; once 41 takes the call back each phone
+// gets the other's voice, and 41's BYE ends both legs. tshark on lo sees
+// what reaches each phone's media port.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "tests/calls/extension_call_daemon.h"
+#include "tests/common/command_output.h"
 #include "tests/common/pcap_voice.h"
+#include "tests/common/tshark_capture.h"
 
 namespace call_hold_daemon_test {
 
-class call_hold_daemon : public extension_call_daemon_test {
+// The music file as sox encodes it in A-law, twice over: the daemon plays it
+// in a loop, so a packet may hold its end and its start.
+std::string music_bytes(const std::string& wav)
+{
+    std::string once = command_output("sox '" + wav + "' -t al - 2>/dev/null");
+    return once + once;
+}
+
+// The sample an A-law code stands for (ITU-T G.711), 16-bit scale.
+int alaw_sample(unsigned char code)
+{
+    code ^= 0x55;
+    int value = (code & 0x0f) << 4;
+    int segment = (code & 0x70) >> 4;
+    value += segment == 0 ? 8 : 0x108;
+    if (segment > 1)
+        value <<= segment - 1;
+    return (code & 0x80) ? value : -value;
+}
+
+// Two codes for the same sound: equal, or a step of the scale apart (an
+// encoder may round a sample near a step either way).
+bool alaw_close(unsigned char a, unsigned char b)
+{
+    int x = alaw_sample(a), y = alaw_sample(b);
+    int larger = std::max(std::abs(x), std::abs(y));
+    return std::abs(x - y) <= larger / 8 + 16;
+}
+
+// A payload of the music at full volume: it stands in the music, sample by
+// sample within a step of the scale, and it is not near silence (every
+// quiet stretch of the file would match a silent packet).
+bool is_music(const std::string& payload, const std::string& music)
+{
+    if (payload.size() < 80)
+        return false;
+    size_t loud = 0;
+    for (unsigned char c : payload)
+        if (std::abs(alaw_sample(c)) > 256)
+            loud++;
+    if (loud < payload.size() / 4)
+        return false;
+    // Anchors: pieces of 4 bytes; each place one of them stands in the
+    // music exactly is a candidate for the whole payload.
+    for (size_t anchor = 0; anchor + 4 <= payload.size(); anchor += 4) {
+        std::string piece = payload.substr(anchor, 4);
+        for (size_t at = music.find(piece); at != std::string::npos; at = music.find(piece, at + 1)) {
+            if (at < anchor || at - anchor + payload.size() > music.size())
+                continue;
+            size_t start = at - anchor, i = 0;
+            while (i < payload.size() && alaw_close((unsigned char)payload[i], (unsigned char)music[start + i]))
+                i++;
+            if (i == payload.size())
+                return true;
+        }
+    }
+    return false;
+}
+
+
+// The comfort-noise payload a held stream carries.
+const unsigned char comfort_noise[32] = {0x0a, 0x00, 0x1b, 0x35, 0x4e, 0x67, 0x7f, 0x95, 0xaa, 0xbd, 0xcd,
+                                         0xdc, 0xe8, 0xf2, 0xf8, 0xfd, 0xfe, 0xfd, 0xf8, 0xf2, 0xe8, 0xdc,
+                                         0xcd, 0xbd, 0xaa, 0x95, 0x7f, 0x67, 0x4e, 0x35, 0x1b, 0x00};
+
+// Where the domain's music comes from: the music rows the daemon starts with.
+struct music_rows {
+    const char* label;
+    bool own_row;   // localhost names a shared row; else a row of other.org only
+};
+
+void PrintTo(const music_rows& rows, std::ostream* out)
+{
+    *out << rows.label;
+}
+
+const music_rows music_cases[] = {
+    {"shared_row", true},           // the built-in row "file:moh.wav"
+    {"no_row_of_its_own", false},   // nor a shared one: the built-in bare name
+};
+
+class call_hold_daemon : public extension_call_daemon_test, public ::testing::WithParamInterface<music_rows> {
 protected:
     // The phones speak PCMA.
     std::string extra_settings() const override
     {
-        return "<codec_preference>8</codec_preference><ring180>true</ring180>";
+        return "<codec_preference>8</codec_preference><ring180>true</ring180><packet_size>20</packet_size>";
+    }
+    // The music comes from the audio set the build makes.
+    void prepare_directory() override
+    {
+        extension_call_daemon_test::prepare_directory();
+        copy_audio();
+        if (GetParam().own_row) {
+            write_row_file(dir, "mohs", 1,
+                           {{"name", "File moh.wav"}, {"type", "file"}, {"file", "moh.wav"}, {"string", "file:moh.wav"}});
+        } else {
+            write_row_file(dir, "mohs", 1,
+                           {{"name", "Jazz"}, {"type", "file"}, {"file", "jazz.wav"}, {"string", "file:jazz.wav"},
+                            {"domain", "2"}});
+            write_domain_rows(dir, 1, "localhost", {{"moh", "1"}});
+        }
     }
     // Whether the bus carried the hold event of that direction, waiting up
     // to seconds.
@@ -35,14 +137,19 @@ protected:
     }
 };
 
-TEST_F(call_hold_daemon, a_held_call_taken_back_carries_both_voices_and_its_bye_ends_both_legs)
+TEST_P(call_hold_daemon, the_held_party_hears_music_the_holder_comfort_noise_and_the_take_back_both_voices)
 {
+    SCOPED_TRACE(GetParam().label);
     std::string voice = pcap_voice_bytes();
     ASSERT_GT(voice.size(), 8000u);
+    std::string music = music_bytes(dir + "/audio_moh/moh.wav");
+    ASSERT_GT(music.size(), 16000u) << "the build's audio set has audio_moh/moh.wav";
     int caller_media = free_media_port();
     int phone_media = free_media_port();
     tshark_capture at_phone;
     ASSERT_TRUE(at_phone.start(folder(), "phone-media", phone_media));
+    tshark_capture at_caller;
+    ASSERT_TRUE(at_caller.start(folder(), "caller-media", caller_media));
 
     std::string phone_folder;
     pid_t phone = start_registered_phone("tests/calls/scenarios/uas_answering_callee_playing.xml", phone_folder,
@@ -54,27 +161,51 @@ TEST_F(call_hold_daemon, a_held_call_taken_back_carries_both_voices_and_its_bye_
     ASSERT_GT(sipp, 0);
 
     EXPECT_TRUE(wait_hold_event("sendonly", 20)) << log_text();
-    // What reaches 41 from the take-back on.
-    ASSERT_TRUE(wait_hold_event("sendrecv", 20)) << log_text();
-    tshark_capture at_caller;
-    ASSERT_TRUE(at_caller.start(folder(), "caller-media", caller_media));
-
+    EXPECT_TRUE(wait_hold_event("sendrecv", 20)) << log_text();
     EXPECT_EQ(sipp_result(), 0) << "41 holds, takes back and hangs up\n" << failure_text();
     EXPECT_EQ(sipp_exit_code(phone, 40), 0) << "42 answers and gets the BYE\n"
                                             << slurp_file(phone_folder + "/sipp.txt") << log_text();
     at_phone.stop();
     at_caller.stop();
 
-    // 42's phone: 41's voice after the take-back.
-    int caller_voice = 0;
-    for (const std::string& p : captured_payloads(at_phone))
+    // 42's phone: 41 sends nothing before the take-back, so the music it
+    // hears comes from the daemon alone; 41's voice follows the take-back.
+    int music_packets = 0, caller_voice = 0;
+    for (const std::string& p : captured_payloads(at_phone)) {
         if (is_pcap_voice(p, voice))
             caller_voice++;
+        else if (is_music(p, music))
+            music_packets++;
+    }
+    // Six seconds of hold, the first two of them fading in: more than a
+    // second of 20-ms packets of the file at full volume (its quiet ends of
+    // notes left out).
+    EXPECT_GT(music_packets, 50) << "packets of music while 41 holds\n" << log_text();
     EXPECT_GT(caller_voice, 25) << "packets of 41's voice after the take-back\n" << log_text();
-    // 41: 42's voice after the take-back.
+
+    // 41, holding: one comfort-noise packet every 100 intervals of 20 ms and
+    // nothing else, though 42 speaks meanwhile; 42's voice after the take-back.
+    std::vector<tshark_rtp_packet> to_caller = tshark_rtp_packets(at_caller);
+    std::vector<size_t> noise;
+    for (size_t i = 0; i < to_caller.size(); i++)
+        if (to_caller[i].payload_type == 13)
+            noise.push_back(i);
+    ASSERT_GE(noise.size(), 2u) << "comfort noise while 41 holds\n" << log_text();
+    std::string noise_payload((const char*)comfort_noise, sizeof comfort_noise);
+    for (size_t n = 0; n < noise.size(); n++) {
+        const tshark_rtp_packet& p = to_caller[noise[n]];
+        EXPECT_EQ(p.payload, noise_payload) << n;
+        EXPECT_TRUE(p.marker) << n;
+        if (n == 0)
+            continue;
+        const tshark_rtp_packet& before = to_caller[noise[n - 1]];
+        EXPECT_EQ(noise[n], noise[n - 1] + 1) << "nothing between two comfort-noise packets";
+        EXPECT_EQ((p.seq - before.seq + 65536) % 65536, 1) << n;
+        EXPECT_EQ((p.ts - before.ts) & 0xFFFFFFFFul, 100u * 160u) << "the timestamp runs on while held";
+    }
     int phone_voice = 0;
-    for (const std::string& p : captured_payloads(at_caller))
-        if (is_pcap_voice(p, voice))
+    for (size_t i = noise.back() + 1; i < to_caller.size(); i++)
+        if (is_pcap_voice(to_caller[i].payload, voice))
             phone_voice++;
     EXPECT_GT(phone_voice, 25) << "packets of 42's voice after the take-back\n" << log_text();
 
@@ -82,5 +213,8 @@ TEST_F(call_hold_daemon, a_held_call_taken_back_carries_both_voices_and_its_bye_
     send_all(bus.fd, "!Rows\ttable=legs\n");
     EXPECT_NE(bus.wait_for("rows legs 0", 10), "") << log_text();
 }
+
+INSTANTIATE_TEST_SUITE_P(music_sources, call_hold_daemon, ::testing::ValuesIn(music_cases),
+                         [](const ::testing::TestParamInfo<music_rows>& info) { return std::string(info.param.label); });
 
 }  // namespace call_hold_daemon_test

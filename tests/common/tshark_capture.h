@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -124,6 +125,37 @@ inline std::string tshark_bytes(const std::string& hex)
             out += (char)value;
             value = digits = 0;
         }
+    }
+    return out;
+}
+
+// One captured datagram decoded as RTP.
+struct tshark_rtp_packet {
+    int payload_type = -1;
+    long seq = 0;
+    unsigned long ts = 0;
+    unsigned long ssrc = 0;
+    bool marker = false;
+    std::string payload;
+};
+
+// The datagrams of the capture decoded as RTP, in the order they came.
+inline std::vector<tshark_rtp_packet> tshark_rtp_packets(const tshark_capture& capture)
+{
+    std::vector<tshark_rtp_packet> out;
+    for (const std::string& line : capture.rtp_fields(
+             {"rtp.p_type", "rtp.seq", "rtp.timestamp", "rtp.ssrc", "rtp.marker", "rtp.payload"})) {
+        std::vector<std::string> f = tshark_split(line);
+        if (f.size() < 6 || f[0].empty())
+            continue;
+        tshark_rtp_packet p;
+        p.payload_type = atoi(f[0].c_str());
+        p.seq = atol(f[1].c_str());
+        p.ts = strtoul(f[2].c_str(), nullptr, 10);
+        p.ssrc = strtoul(f[3].c_str(), nullptr, 16);
+        p.marker = f[4] == "1" || f[4] == "True";
+        p.payload = tshark_bytes(f[5]);
+        out.push_back(p);
     }
     return out;
 }

@@ -5,6 +5,7 @@
 #include "corebus/media_commands.h"
 #include "media/conference_mixer.h"
 #include "media/port_media.h"
+#include "tests/common/log_capture.h"
 #include "tests/corebus/dialog_command_fixture.h"
 
 namespace media_commands_handlers_test {
@@ -48,6 +49,34 @@ TEST_F(media_commands_handlers, set_moh_file_stores_each_field_given_and_only_th
     EXPECT_TRUE(cp.moh.name.empty());
     EXPECT_TRUE(cp.moh_file.empty());
     EXPECT_EQ(cp.moh_volume, 0);
+}
+
+// Music that cannot play says so where the command names it: a leg that is
+// not there, a file that is not there; a file that is there says nothing.
+TEST_F(media_commands_handlers, set_moh_file_logs_a_missing_port_and_a_missing_file)
+{
+    log_capture_start();
+    set_log_category(2, true);
+    run_command("SetMohFile", field("CallID", "77") + field("MOHFile", "audio_moh/moh.wav"));
+    EXPECT_TRUE(log_capture_has("SetMohFile: no call port 77"));
+
+    int slot = port_at(4, "moh-missing");
+    run_command("SetMohFile", leg(slot) + field("MOHFile", "audio_moh/no-such-music.wav"));
+    EXPECT_TRUE(log_capture_has("SetMohFile: moh-missing: music file audio_moh/no-such-music.wav not found, the "
+                                "leg hears silence"));
+    EXPECT_EQ(call_ports[slot].moh.name, str("audio_moh/no-such-music.wav")) << "the leg still holds the name";
+
+    char there[] = "/tmp/moh_handler_XXXXXX";
+    int fd = mkstemp(there);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    log_capture_start();
+    set_log_category(2, true);
+    run_command("SetMohFile", leg(slot) + field("MOHFile", there));
+    run_command("SetMohFile", leg(slot) + field("MOHFile", ""));
+    unlink(there);
+    for (const std::string& line : log_capture_lines())
+        EXPECT_EQ(line.find("SetMohFile"), std::string::npos) << "a file that is there, and no music: " << line;
 }
 
 TEST_F(media_commands_handlers, set_playfile_plays_on_every_port_named_and_keeps_a_running_file)

@@ -15,32 +15,6 @@ const char* const pcma_callee = "tests/corebus/scenarios/pcma_uas.xml";
 // The capture's own SSRC, which must not leave the bridge.
 const unsigned long capture_ssrc = 0xdee0ee8ful;
 
-struct rtp_seen {
-    int payload_type = -1;
-    long seq = 0;
-    unsigned long ts = 0;
-    unsigned long ssrc = 0;
-    std::string payload;
-};
-
-std::vector<rtp_seen> rtp_of(const tshark_capture& capture)
-{
-    std::vector<rtp_seen> out;
-    for (const std::string& line :
-         capture.rtp_fields({"rtp.p_type", "rtp.seq", "rtp.timestamp", "rtp.ssrc", "rtp.payload"})) {
-        std::vector<std::string> f = tshark_split(line);
-        if (f.size() < 5 || f[0].empty())
-            continue;
-        rtp_seen p;
-        p.payload_type = atoi(f[0].c_str());
-        p.seq = atol(f[1].c_str());
-        p.ts = strtoul(f[2].c_str(), nullptr, 10);
-        p.ssrc = strtoul(f[3].c_str(), nullptr, 16);
-        p.payload = tshark_bytes(f[4]);
-        out.push_back(p);
-    }
-    return out;
-}
 
 // What reached the two legs' peers: datagrams in all, and PCMA ones in 20-ms
 // packets.
@@ -110,11 +84,11 @@ TEST_F(media_commands_passthrough, a_capture_in_30_ms_packets_passes_through_unc
     played.file = capture_file;
     played.port = 2006;
     std::vector<std::string> sent;
-    for (const rtp_seen& p : rtp_of(played))
+    for (const tshark_rtp_packet& p : tshark_rtp_packets(played))
         sent.push_back(p.payload);
     ASSERT_EQ(sent.size(), 236u);
 
-    std::vector<rtp_seen> got = rtp_of(at_b30);
+    std::vector<tshark_rtp_packet> got = tshark_rtp_packets(at_b30);
     ASSERT_GE(got.size(), 200u) << slurp_file(at_b30.log) << log_text();
     // The leg may send packets of its own before the bridge; the relayed
     // run is the first packet from which on every payload is the capture's,

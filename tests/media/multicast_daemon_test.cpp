@@ -19,6 +19,12 @@ namespace multicast_daemon_test {
 
 const char* const group = "239.1.2.3";
 const int group_port = 5000;
+// Bounds of the waits below, far beyond what a loaded machine needs: each
+// wait ends as soon as its condition holds.
+const int receiver_window_seconds = 120;
+const int receiver_hang_seconds = 600;
+const int start_seconds = 120;
+const int drain_seconds = 60;
 
 // One line of the receiver: a datagram and its RTP header.
 struct heard_packet {
@@ -88,7 +94,7 @@ protected:
         write_settings("<log_level>9</log_level><mcast_addresses>127.0.0.1 127.0.0.2</mcast_addresses>"
                        "<packet_size>20</packet_size><timeout_conference>60</timeout_conference>");
         daemon = start(foreground_args());
-        ASSERT_TRUE(wait_connect("127.0.0.1", bus_port, 20)) << err();
+        ASSERT_TRUE(wait_connect("127.0.0.1", bus_port, start_seconds)) << err();
         ASSERT_TRUE(bus.connect(bus_port));
     }
     void TearDown() override
@@ -103,9 +109,13 @@ protected:
 
 TEST_F(multicast_daemon, paging_rtp_reaches_the_group_once_from_each_address)
 {
-    std::string receiver = "timeout 30 python3 '" + std::string(PBX_SOURCE_DIR) +
-                           "/tests/media/multicast_receiver.py' " + group + " " + std::to_string(group_port) +
-                           " 8 15";
+    // The receiver's start is not timed: python3 may be a launcher script
+    // that takes many seconds on a loaded machine, and "ready" is the
+    // condition to wait for. It stops itself once it has the 8 datagrams, or
+    // after its own long window; the timeout only ends a receiver that hangs.
+    std::string receiver = "timeout " + std::to_string(receiver_hang_seconds) + " python3 '" +
+                           std::string(PBX_SOURCE_DIR) + "/tests/media/multicast_receiver.py' " + group + " " +
+                           std::to_string(group_port) + " 8 " + std::to_string(receiver_window_seconds);
     FILE* heard = popen(receiver.c_str(), "r");
     ASSERT_NE(heard, nullptr);
     char line[4096];
@@ -155,21 +165,32 @@ TEST_F(multicast_daemon, paging_rtp_reaches_the_group_once_from_each_address)
 
 TEST_F(multicast_daemon, a_datagram_sent_to_a_paging_socket_is_read_and_dropped)
 {
+    // The paging socket is bound before the bus listens, but the daemon may
+    // still open and close another socket on that address while it starts:
+    // wait until the paging socket is the only one.
     std::vector<udp_entry> paging = udp_sockets_on(daemon, "0200007F");
-    ASSERT_EQ(paging.size(), 1u) << "one paging socket on 127.0.0.2";
+    for (int i = 0; i < start_seconds * 50 && paging.size() != 1; i++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        paging = udp_sockets_on(daemon, "0200007F");
+    }
+    ASSERT_EQ(paging.size(), 1u) << "one paging socket on 127.0.0.2\n"
+                                 << slurp_file("/proc/" + std::to_string(daemon) + "/net/udp") << log_text();
+    int paging_port = paging[0].port;
     int s = socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in to = {};
     to.sin_family = AF_INET;
-    to.sin_port = htons((uint16_t)paging[0].port);
+    to.sin_port = htons((uint16_t)paging_port);
     inet_pton(AF_INET, "127.0.0.2", &to.sin_addr);
     for (int i = 0; i < 3; i++)
         ASSERT_EQ(sendto(s, "stray", 5, 0, (sockaddr*)&to, sizeof to), 5);
     close(s);
     // The RTP loop empties the queue; a socket left out of its wait would keep the bytes.
     long queued = -1;
-    for (int i = 0; i < 250 && queued != 0; i++) {
-        std::vector<udp_entry> now = udp_sockets_on(daemon, "0200007F");
-        queued = now.empty() ? -1 : now[0].queued;
+    for (int i = 0; i < drain_seconds * 50 && queued != 0; i++) {
+        queued = -1;
+        for (const udp_entry& e : udp_sockets_on(daemon, "0200007F"))
+            if (e.port == paging_port)
+                queued = e.queued;
         if (queued != 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
