@@ -110,7 +110,7 @@ TEST(call_media_events, one_table_of_replays)
          "call goes to the mailbox",
          {eof("8")},
          "--log 0:8",
-         {"log 8 Stand-in called: set_call_type", "log 8 Stand-in called: mailbox::on_route",
+         {"log 8 Stand-in called: mailbox::on_route",
           bus_replay_srv(clear_dialog_timeout_body("7")), busy("8"), busy("9")}},
         {"an unknown leg is logged, category 1 at level 8",
          {eof("99")},
