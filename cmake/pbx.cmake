@@ -54,7 +54,42 @@ endif()
 
 add_compile_options(${PBX_SAN_COMPILE})
 add_link_options(${PBX_SAN_LINK})
+# lld links the many test and fuzz programs (each of them carries most of the
+# product's libraries) in a fraction of the time of the default linker.
+if(PBX_LLD)
+  find_program(PBX_LLD_PROGRAM ld.lld)
+  if(PBX_LLD_PROGRAM)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
 add_compile_definitions(${PBX_DEFINES})
+
+# pbx_unity(<target> <list of paths compiled alone> source...): the target
+# compiles as unity builds, eight files to a unit, so the standard, GoogleTest
+# and project headers are parsed once per unit instead of once per file. Files
+# of one unit share one translation unit: a file-local name (anonymous
+# namespace or static) defined by two files of a target, or one that hides a
+# name of a header another file of the unit includes, breaks the unit; such a
+# file is listed and compiles alone.
+function(pbx_unity target alone)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  # Types in anonymous namespaces are fine in one file, and a unit only
+  # gathers such files; g++ warns as it would for a header.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  foreach(src IN LISTS ARGN)
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
+    if(rel IN_LIST ${alone})
+      set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
+# The product libraries compile as unity builds in the sanitizer trees
+# (PBX_UNITY): under ASan+UBSan that halves their compile time. The plain tree
+# compiles one file at a time, so it still checks that each file includes what
+# it uses. Files that cannot share a unit: cmake/product_not_unity.txt.
+file(STRINGS ${CMAKE_SOURCE_DIR}/cmake/product_not_unity.txt PBX_PRODUCT_NOT_UNITY REGEX "^[a-z]")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/product_not_unity.txt)
 
 # pbx_library(<folder> [DEPENDS lib...]): one static library of every .cpp in the folder.
 function(pbx_library name)
@@ -64,6 +99,9 @@ function(pbx_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${PBX_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} ${ARG_LIBS})
+  if(PBX_UNITY)
+    pbx_unity(${name} PBX_PRODUCT_NOT_UNITY ${sources})
+  endif()
 endfunction()
 
 # Test programs compile without optimization: their own code is glue around
@@ -123,18 +161,6 @@ endfunction()
 # namespace named after the file; one that cannot is listed in
 # cmake/test_not_unity.txt and compiles alone.
 file(STRINGS ${CMAKE_SOURCE_DIR}/cmake/test_not_unity.txt PBX_TEST_NOT_UNITY REGEX "^tests/")
-function(pbx_test_unity target)
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-  # Fixtures in anonymous namespaces are fine in one file, and a unit only
-  # gathers such files.
-  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
-  foreach(src IN LISTS ARGN)
-    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
-    if(rel IN_LIST PBX_TEST_NOT_UNITY)
-      set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-    endif()
-  endforeach()
-endfunction()
 
 function(pbx_test folder)
   cmake_parse_arguments(ARG "" "" "DEPENDS;LIBS" ${ARGN})
@@ -148,7 +174,7 @@ function(pbx_test folder)
   add_executable(${target} ${sources})
   pbx_test_settings(${target})
   pbx_test_pch(${target})
-  pbx_test_unity(${target} ${sources})
+  pbx_unity(${target} PBX_TEST_NOT_UNITY ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} ${ARG_LIBS} GTest::gtest_main)
   if(NOT TARGET pbx_tests)
     add_custom_target(pbx_tests)
