@@ -14,7 +14,6 @@
 #include "standins/web.h"
 #include "standins/webadmin.h"
 
-static const str c_true = "true";
 static const str action_seize = "seize";
 static const str action_release = "release";
 static const str class_mwi = "mwi";
@@ -86,7 +85,7 @@ void shared_line_button_state(int button_row, button_state& state)
     }
     int domain_id = get_account_domain(line_account);
     call_button_state(legs.get(leg, "ref").to_int(), leg, domain_id, legs.get(leg, "state"), state);
-    str party = legs.get(leg, legs.get(leg, "inbound") == c_true ? "from" : "to");
+    str party = legs.get(leg, legs.get(leg, "inbound") == str::t ? "from" : "to");
     state.l = format_party_address(party, domain_id);
 }
 
@@ -94,7 +93,7 @@ void flag_button_state(int account_id, button_state& state)
 {
     if (account_id == 0)
         return;
-    if (get_service_flag_state(account_id) == c_true)
+    if (get_service_flag_state(account_id) == str::t)
         state.c = c_button_on;
     state.n = get_account_name(account_id);
     state.a = c_button_invite;
@@ -123,7 +122,7 @@ void dnd_button_state(int owner_account_id, button_state& state)
     if (owner_account_id == 0)
         return;
     int domain_id = get_account_domain(owner_account_id);
-    if (get_extension_field(owner_account_id, "dnd") == c_true) {
+    if (get_extension_field(owner_account_id, "dnd") == str::t) {
         state.c = c_button_on;
         state.n = domain_code(domain_id, "code_dndd");
     } else {

@@ -35,7 +35,6 @@ static const str script_ringing = "ringing";
 static const str script_next = "next";
 static const str script_waiting = "waiting";
 static const str script_init = "init";
-static const str c_true = "true";
 
 namespace button_state_unit {
 
@@ -160,7 +159,7 @@ void hunt_group_state(int account_id, int domain_id, button_state& state)
 
 void speed_dial_to_account(int account_id, int setting, button_state& state)
 {
-    if (get_setting(setting) != c_true)
+    if (get_setting(setting) != str::t)
         return;
     state.a = c_button_invite;
     state.n = get_account_name(account_id);
@@ -170,7 +169,7 @@ void speed_dial_to_account(int account_id, int setting, button_state& state)
 str extension_status(int account_id)
 {
     str words;
-    if (get_extension_field(account_id, "dnd") == c_true)
+    if (get_extension_field(account_id, "dnd") == str::t)
         words = "dnd";
     if (find_subscriptions(redirect_target_account(account_id), str()).empty())
         words = words.empty() ? str("offline") : str::format("%s offline", words);
@@ -265,7 +264,7 @@ void connect_code_target(int domain_id, int leg, str& out_n, str& out_a)
 void leg_party_state(int leg, str& out_i, str& out_b)
 {
     out_i = uri_user_of(legs.get(leg, "to"));
-    out_b = legs.get(leg, "inbound") == c_true ? c_button_in : c_button_out;
+    out_b = legs.get(leg, "inbound") == str::t ? c_button_in : c_button_out;
 }
 
 void call_button_state(int call_object, int leg, int domain_id, const str& state_word, button_state& state)

@@ -6,7 +6,6 @@
 #include "registrar/presence_publishing.h"
 
 static const str col_iu = "iu";
-static const str col_type = "type";
 
 void set_call_type(int call_object, int account_id, const str& type)
 {
@@ -14,7 +13,7 @@ void set_call_type(int call_object, int account_id, const str& type)
         return;
     int old_account = cobjs.get(call_object, col_iu).to_int();
     cobjs.set(call_object, col_iu, account_id == 0 ? str() : str(account_id, 0), false, false);
-    cobjs.set(call_object, col_type, type, false, false);
+    cobjs.set(call_object, "type", type, false, false);
     if (old_account == account_id)
         return;
     if (old_account != 0)

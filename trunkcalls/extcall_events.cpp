@@ -19,8 +19,6 @@ namespace {
 const str state_idle = "idle";
 const str state_alerting = "alerting";
 const str state_connected = "connected";
-const str reason_session_progress = "Session Progress";
-const str reason_busy_here = "Busy Here";
 const str reason_request_timeout = "Request Timeout";
 const str callingcards_type = "callingcards";
 
@@ -80,7 +78,7 @@ void extcall::on_ringing(const dialog_response_event& response, bool has_sdp)
         set_call_state(call_object, state_alerting);
     responding_leg = response.call_id;
     if ((state == extcall_noise || state == extcall_ringing1) && has_sdp) {
-        sns_set_dialog_state(leg_id, call_id, str(), false, false, false, str(), false, 183, reason_session_progress,
+        sns_set_dialog_state(leg_id, call_id, str(), false, false, false, str(), false, 183, extcall_reason_session_progress,
                              str(), false);
         digits() = str();
         set_state(extcall_ringing2);

@@ -40,11 +40,12 @@ const str extcall_timer_hang_up = "hang-up";
 const str extcall_timer_send_input = "send-input";
 const str extcall_timer_request_timeout = "request-timeout";
 
+const str extcall_reason_session_progress = "Session Progress";
+const str extcall_reason_busy_here = "Busy Here";
+
 namespace {
 
 const str reason_ok = "Ok";
-const str reason_session_progress = "Session Progress";
-const str reason_busy_here = "Busy Here";
 const str hang_up_after_failure_ms = "30000";
 
 // The prompt lists of the states that always play the same.
@@ -146,7 +147,7 @@ bool extcall::is_answered() const
 
 void extcall::hangup_busy()
 {
-    hangup_call(call_object, 486, reason_busy_here);
+    hangup_call(call_object, 486, extcall_reason_busy_here);
 }
 
 void extcall::set_state(const str& word)
@@ -167,7 +168,7 @@ void extcall::set_state(const str& word)
         if (other_id.empty())
             other_id = legs.get(call_other_leg(call_object, leg_id), "id");
         sns_set_dialog_state(leg_id, call_id, str(), false, false, false, str(), !legs.get(leg_id, "ext").empty(),
-                             183, reason_session_progress, str(), false);
+                             183, extcall_reason_session_progress, str(), false);
         sns_connect_calls(other_id, call_id);
         return;
     }
@@ -222,7 +223,7 @@ bool extcall::play_prompt()
     bool loop = is_ring_state(state);
     bool cache = state == extcall_noise || state == extcall_ringing1;
     sns_set_dialog_state(leg_id, call_id, file, loop, !loop, cache, str(), true, answered ? 200 : 183,
-                         answered ? reason_ok : reason_session_progress, str(), false);
+                         answered ? reason_ok : extcall_reason_session_progress, str(), false);
     return true;
 }
 
@@ -230,5 +231,5 @@ void extcall::stop_prompt()
 {
     bool answered = is_answered();
     sns_set_dialog_state(leg_id, call_id, str(), false, false, false, str(), true, answered ? 200 : 183,
-                         answered ? reason_ok : reason_session_progress, str(), false);
+                         answered ? reason_ok : extcall_reason_session_progress, str(), false);
 }

@@ -7,6 +7,10 @@
 
 #include "runtime/str.h"
 
+// Reasons of the answers the script gives the caller.
+extern const str extcall_reason_session_progress;
+extern const str extcall_reason_busy_here;
+
 extern const str extcall_noise;
 extern const str extcall_ringing1;
 extern const str extcall_ringing2;
