@@ -79,10 +79,9 @@ TEST_F(trunk_call_outcomes, an_answered_trunk_call_leaves_one_trunk_record_with_
     ASSERT_GT(provider, 0);
     EXPECT_EQ(dial("tests/trunkcalls/scenarios/uac_dials_out_far_hangup.xml", "0401234567"), 0) << failure_text();
     EXPECT_EQ(sipp_exit_code(provider, 30), 0) << slurp_file(provider_folder("prov") + "/sipp.txt") << log_text();
-    // The caller's own record is written with the call's end, after the
-    // trunk's: once it is there, every leg of the call has its record.
+    // Both legs have ended once both phones are done: one record each.
+    std::vector<dumped_row> trunk = wait_rows("cdrt", 1);
     std::vector<dumped_row> own = wait_rows("cdre", 1);
-    std::vector<dumped_row> trunk = read_table_rows(dir, "cdrt");
     ASSERT_EQ(trunk.size(), 1u) << log_text();
     const dumped_row& r = trunk[0];
     expect_prov_record(r);
