@@ -15,6 +15,7 @@
 
 #include "tests/common/bus_caller_daemon.h"
 #include "tests/common/row_files.h"
+#include "tests/common/tshark_capture.h"
 
 class outbound_call_daemon_fixture : public bus_caller_daemon_test {
 protected:
@@ -88,6 +89,20 @@ protected:
     }
     std::string provider_folder(const std::string& name) const { return folder() + "/" + name; }
 
+    // A provider on the port that refuses with the code and reason, in the
+    // folder named.
+    pid_t start_refusing_provider(int port, const std::string& name, const std::string& code,
+                                  const std::string& reason)
+    {
+        std::string text = slurp_file(std::string(PBX_SOURCE_DIR) +
+                                      "/tests/trunkcalls/scenarios/uas_trunk_refuses_template.xml");
+        for (size_t at = text.find("@CODE@ @REASON@"); at != std::string::npos; at = text.find("@CODE@ @REASON@"))
+            text.replace(at, 15, code + " " + reason);
+        std::string scenario = folder() + "/" + name + ".xml";
+        write_text_file(scenario, text);
+        return start_provider(scenario, port, name);
+    }
+
     // 201 dials the number with the scenario (further sipp arguments in
     // extra); sipp's exit code.
     int dial(const std::string& scenario, const std::string& number, std::vector<std::string> extra = {})
@@ -97,6 +112,29 @@ protected:
         extra.push_back(number);
         sipp = sipp_start(scenario, sipp_port, folder(), sip_port, extra);
         return sipp_result();
+    }
+
+    // 201 dials 0401234567, takes the answer and hangs up a second later,
+    // while the capture takes what reaches 201's media port and the provider
+    // plays the scenario (further sipp arguments in provider_extra). True
+    // when 201 got a 183 Session Progress.
+    bool dial_heard_at_caller(tshark_capture& at_caller, const std::string& provider_scenario,
+                              const std::vector<std::string>& provider_extra = {})
+    {
+        int caller_media = free_media_port();
+        EXPECT_TRUE(at_caller.start(folder(), "caller-media", caller_media));
+        pid_t provider = start_provider(provider_scenario, trunk_port, "prov", provider_extra);
+        EXPECT_GT(provider, 0);
+        EXPECT_EQ(dial("tests/trunkcalls/scenarios/uac_dials_out.xml", "0401234567",
+                       {"-mi", "127.0.0.1", "-mp", std::to_string(caller_media)}),
+                  0)
+            << failure_text();
+        EXPECT_EQ(sipp_exit_code(provider, 30), 0) << slurp_file(provider_folder("prov") + "/sipp.txt") << log_text();
+        at_caller.stop();
+        bool session_progress = false;
+        for (const std::string& m : received())
+            session_progress = session_progress || sip_first_line(m) == "SIP/2.0 183 Session Progress";
+        return session_progress;
     }
 
     // The first status line of a final failure 201 received; empty when none.

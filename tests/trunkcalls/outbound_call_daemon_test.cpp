@@ -89,25 +89,13 @@ TEST_F(outbound_call_daemon, the_providers_early_media_reaches_the_caller)
 {
     std::string voice = pcap_voice_bytes();
     ASSERT_GT(voice.size(), 8000u);
-    int caller_media = free_media_port();
     tshark_capture at_caller;
-    ASSERT_TRUE(at_caller.start(folder(), "caller-media", caller_media));
-    pid_t provider = start_provider("tests/trunkcalls/scenarios/uas_trunk_early_media.xml", trunk_port, "prov",
-                                    {"-key", "pcap", pcap_voice_file, "-mi", "127.0.0.1"});
-    ASSERT_GT(provider, 0);
-    EXPECT_EQ(dial("tests/trunkcalls/scenarios/uac_dials_out.xml", "0401234567",
-                   {"-mi", "127.0.0.1", "-mp", std::to_string(caller_media)}),
-              0)
-        << failure_text();
-    EXPECT_EQ(sipp_exit_code(provider, 30), 0) << slurp_file(provider_folder("prov") + "/sipp.txt") << log_text();
-    at_caller.stop();
+    bool session_progress = dial_heard_at_caller(at_caller, "tests/trunkcalls/scenarios/uas_trunk_early_media.xml",
+                                                 {"-key", "pcap", pcap_voice_file, "-mi", "127.0.0.1"});
     // The provider's voice reached 201 through the bridge the 183 with a
     // session asked for: 3 s before the answer are 100 packets, the second
     // after it at most 40.
     EXPECT_GT(count_voice_packets(at_caller, voice), 50) << log_text();
-    bool session_progress = false;
-    for (const std::string& m : received())
-        session_progress = session_progress || sip_first_line(m) == "SIP/2.0 183 Session Progress";
     EXPECT_TRUE(session_progress) << failure_text();
 }
 

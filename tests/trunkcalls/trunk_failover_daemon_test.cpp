@@ -22,19 +22,6 @@ protected:
         send_all(bus.fd, "!SetCell\ttable=trunks\trow=1\tcolumn=failover\tvalue=" + rule + "\n!Rows\ttable=trunks\n");
         ASSERT_NE(bus.wait_for("rows trunks ", 10), "");
     }
-    // A provider on the port that refuses with the code and reason, in the
-    // folder named.
-    pid_t start_refusing_provider(int port, const std::string& name, const std::string& code,
-                                  const std::string& reason)
-    {
-        std::string text = slurp_file(std::string(PBX_SOURCE_DIR) +
-                                      "/tests/trunkcalls/scenarios/uas_trunk_refuses_template.xml");
-        for (size_t at = text.find("@CODE@ @REASON@"); at != std::string::npos; at = text.find("@CODE@ @REASON@"))
-            text.replace(at, 15, code + " " + reason);
-        std::string scenario = folder() + "/" + name + ".xml";
-        write_text_file(scenario, text);
-        return start_provider(scenario, port, name);
-    }
     std::vector<std::string> failover_emails() const
     {
         std::vector<std::string> out;
