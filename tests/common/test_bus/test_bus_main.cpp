@@ -28,9 +28,11 @@
 //   to that registration row; "!Ring" with account, from and to rings every
 //   registration row of the account (ascending row id) in a new call object
 //   of its domain; "!Rows" with table answers every peer with the line
-//   "rows <table> <number of rows>"; "!DeleteRow" with table and row deletes
-//   that row; "!UpdateMwi" with account recounts the account's messages as
-//   the mailbox does after a change.
+//   "rows <table> <number of rows>"; "!Cell" with table, row and column
+//   answers every peer with "cell <table> <row> <column> <value>" (the cell
+//   in memory, which its row file may not hold yet); "!DeleteRow" with table
+//   and row deletes that row; "!UpdateMwi" with account recounts the
+//   account's messages as the mailbox does after a change.
 // - It answers events by a rule table: event name -> command body, read
 //   from the file test-bus-rules.txt in the working directory, one rule a
 //   line: the event name, a TAB, the body, in which "{Field}" stands for the
@@ -176,6 +178,9 @@ void run_builder(const std::string& line)
                               std::to_string(args["table"] == "legs" ? legs.row_count()
                                                                      : find_table(arg("table")).row_count()) +
                               "\n");
+    else if (command == "Cell")
+        bus_peers.send_to_all("cell " + args["table"] + " " + args["row"] + " " + args["column"] + " " +
+                              std_of(find_table(arg("table")).get(arg("row").to_int(), arg("column"))) + "\n");
     else if (command == "DeleteRow")
         find_table(arg("table")).delete_row(arg("row").to_int());
     else if (command == "UpdateMwi")
