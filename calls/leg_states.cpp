@@ -9,7 +9,6 @@
 #include "runtime/time.h"
 #include "settings/settings.h"
 #include "standins/apis.h"
-#include "standins/registrar.h"
 #include "standins/web.h"
 #include "standins/webcontent.h"
 

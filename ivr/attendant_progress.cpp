@@ -16,12 +16,12 @@
 #include "calls/dialled_strings.h"
 #include "db/schema.h"
 #include "ivr/extension_helpers.h"
+#include "registrar/call_type_publishing.h"
 #include "registrar/presence_publishing.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
 #include "sip/name_addr.h"
 #include "standins/ivr.h"
-#include "standins/registrar.h"
 #include "trunkcalls/outbound_call.h"
 #include "trunkcalls/trunk_failover.h"
 

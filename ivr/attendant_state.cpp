@@ -11,11 +11,11 @@
 #include "calls/leg_event_dispatch.h"
 #include "db/schema.h"
 #include "ivr/extension_helpers.h"
+#include "registrar/call_type_publishing.h"
 #include "registrar/presence_publishing.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
 #include "standins/email.h"
-#include "standins/registrar.h"
 #include "standins/rooms.h"
 #include "trunkcalls/outbound_call.h"
 
