@@ -4,9 +4,10 @@
 // 43's voice. A phone that is not one of ours has its call hung up instead.
 // Attended: 41 holds its call with 42, calls 43, and refers the first call
 // with a Replaces naming the second; 41's two legs get BYEs and 42 hears
-// 43's voice. A Replaces naming another extension's call
-// ends 41's call and leaves the other call alone. The test itself takes
-// what the daemon sends to 42's media port.
+// 43's voice, with no re-INVITE to either (both legs are the daemon's own
+// calls, so no side of the bridge may offer anew). A Replaces naming
+// another extension's call ends 41's call and leaves the other call alone.
+// The test itself takes what the daemon sends to 42's media port.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -157,6 +158,14 @@ TEST_F(transfer_daemon, an_attended_transfer_joins_the_held_party_to_the_second_
     EXPECT_EQ(sipp_exit_code(phone_42.pid, 60), 0) << "42 talks to 43 and gets the BYE when 43 hangs up\n"
                                                    << phone_text(phone_42) << log_text();
     EXPECT_GT(speech_datagrams(media_42, voice), 25) << "packets of 43's speech at 42\n" << log_text();
+    // Both legs that now talk were placed by the daemon, and each still has
+    // its media at the daemon's ports: neither side answered an offer of
+    // its peer, so the re-offer that the transfer asks for on 43's leg has
+    // no side to go to, and neither phone gets a second INVITE.
+    EXPECT_TRUE(wait_log("Cannot perform Re-INVITE", 10)) << log_text();
+    EXPECT_EQ(count_in_log("Performing Re-INVITE"), 0) << log_text();
+    EXPECT_EQ(received_requests(phone_43, "INVITE").size(), 1u) << phone_text(phone_43);
+    EXPECT_EQ(received_requests(phone_42, "INVITE").size(), 1u) << phone_text(phone_42);
     EXPECT_TRUE(wait_rows("legs", 0, 10)) << log_text();
 }
 

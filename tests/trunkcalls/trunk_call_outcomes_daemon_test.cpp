@@ -3,9 +3,11 @@
 // "prov" (a sipp provider). An answered call and a refused one each leave
 // one trunk record with the leg's direction, trunk, number, caller and type
 // (the answer time only when answered); while the provider rings without a
-// session 201 hears the ringback's cadence; and a number the dial plan
-// loops back to a local extension rings that extension's registered phone
-// without touching the trunk.
+// session 201 hears the ringback's cadence; an INVITE that a proxy on the
+// trunk sends back to the daemon is refused as a loop; and a number the dial
+// plan loops back to a local extension rings that extension's registered
+// phone without touching the trunk when loop detection is off, while at its
+// default the daemon refuses its own loopback INVITE as a loop.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -187,16 +189,36 @@ TEST_F(trunk_call_outcomes, while_the_provider_rings_the_caller_hears_two_second
     EXPECT_TRUE(runs[2].loud) << seen;
 }
 
+// A proxy on the trunk's address routes the daemon's INVITE straight back
+// to it: that is a loop, refused with 482 "Loop Detected" (loop detection
+// at its default), and the refusal travels back to the caller.
+TEST_F(trunk_call_outcomes, an_invite_that_an_outside_proxy_sends_back_is_refused_as_a_loop)
+{
+    pid_t proxy = start_provider("tests/trunkcalls/scenarios/uas_proxy_loops_back.xml", trunk_port, "prov");
+    ASSERT_GT(proxy, 0);
+    EXPECT_EQ(dial("tests/trunkcalls/scenarios/uac_dial_refused.xml", "0401234567"), 0) << failure_text();
+    EXPECT_EQ(sipp_exit_code(proxy, 30), 0) << "the proxy gets 482 for the INVITE it sent back\n"
+                                            << slurp_file(provider_folder("prov") + "/sipp.txt") << log_text();
+    std::string refusal = first_message(sipp_messages(provider_folder("prov")), "SIP/2.0 482");
+    EXPECT_EQ(refusal.substr(0, refusal.find_first_of("\r\n")), "SIP/2.0 482 Loop Detected") << refusal;
+    EXPECT_NE(refusal.find(";tag="), std::string::npos) << refusal;
+    EXPECT_EQ(failure_line(), "SIP/2.0 482 Loop Detected") << failure_text();
+    // The looped INVITE opened no call of its own.
+    EXPECT_EQ(count_in_log("call comes from loopback trunk"), 0) << log_text();
+}
+
 // Extension 302 of the domain other.example answers to +49 40 555 0202: for
 // 201 of localhost that number is not local, so the dial plan's first entry
-// tries it in the whole local system before any trunk. The daemon takes
-// back its own INVITE only with loop detection off.
-class loopback_dial_plan : public trunk_call_outcomes {
+// ("*", Try Loopback) tries it in the whole local system before any trunk.
+// The loopback leg's INVITE goes out of the daemon's SIP port to itself and
+// comes back with the From tag of the daemon's own leg: the daemon takes it
+// as a call from the loopback trunk only with loop detection off; at the
+// default it refuses it as a loop like any other.
+class loopback_dial_plan_rows : public trunk_call_outcomes {
 protected:
-    std::string extra_settings() const override
-    {
-        return trunk_call_outcomes::extra_settings() + "<loop_detection>false</loop_detection>";
-    }
+    std::string phone_folder;
+    int phone_port = 0;
+
     void prepare_directory() override
     {
         trunk_call_outcomes::prepare_directory();
@@ -207,23 +229,41 @@ protected:
                        {{"id", "1"}, {"preference", "3"}, {"trunk", "*"}, {"pattern", "0405550*"},
                         {"replacement", "0405550*"}});
     }
+
+    // 302's phone, ringing until cancelled, registered as 302 of other.example.
+    pid_t start_registered_phone_302()
+    {
+        phone_folder = folder() + "/phone302";
+        mkdir(phone_folder.c_str(), 0700);
+        phone_port = free_tcp_udp_port();
+        pid_t phone = sipp_start("tests/trunkcalls/scenarios/uas_phone_rings_until_cancelled.xml", phone_port,
+                                 phone_folder);
+        EXPECT_GT(phone, 0);
+        std::string register_folder = folder() + "/register";
+        mkdir(register_folder.c_str(), 0700);
+        pid_t registering = sipp_start("tests/trunkcalls/scenarios/uac_register_extension.xml", free_tcp_udp_port(),
+                                       register_folder, sip_port,
+                                       {"-key", "user", "302", "-key", "domain", "other.example", "-key",
+                                        "phone_port", std::to_string(phone_port)});
+        EXPECT_EQ(sipp_exit_code(registering, 30), 0) << slurp_file(register_folder + "/sipp.txt") << log_text();
+        return phone;
+    }
 };
+
+class loopback_dial_plan : public loopback_dial_plan_rows {
+protected:
+    std::string extra_settings() const override
+    {
+        return loopback_dial_plan_rows::extra_settings() + "<loop_detection>false</loop_detection>";
+    }
+};
+
+using loopback_dial_plan_loop_detection = loopback_dial_plan_rows;
 
 TEST_F(loopback_dial_plan, a_looped_back_number_rings_the_extensions_phone_and_not_the_trunk)
 {
-    std::string phone_folder = folder() + "/phone302";
-    mkdir(phone_folder.c_str(), 0700);
-    int phone_port = free_tcp_udp_port();
-    pid_t phone = sipp_start("tests/trunkcalls/scenarios/uas_phone_rings_until_cancelled.xml", phone_port,
-                             phone_folder);
+    pid_t phone = start_registered_phone_302();
     ASSERT_GT(phone, 0);
-    std::string register_folder = folder() + "/register";
-    mkdir(register_folder.c_str(), 0700);
-    pid_t registering = sipp_start("tests/trunkcalls/scenarios/uac_register_extension.xml", free_tcp_udp_port(),
-                                   register_folder, sip_port,
-                                   {"-key", "user", "302", "-key", "domain", "other.example", "-key", "phone_port",
-                                    std::to_string(phone_port)});
-    ASSERT_EQ(sipp_exit_code(registering, 30), 0) << slurp_file(register_folder + "/sipp.txt") << log_text();
 
     EXPECT_EQ(dial("tests/trunkcalls/scenarios/uac_dial_given_up.xml", "0405550202"), 0) << failure_text();
     EXPECT_EQ(sipp_exit_code(phone, 30), 0) << "302's phone rings and is cancelled\n"
@@ -231,11 +271,32 @@ TEST_F(loopback_dial_plan, a_looped_back_number_rings_the_extensions_phone_and_n
     std::string invite = sipp_messages(phone_folder);
     EXPECT_NE(invite.find("INVITE sip:302@127.0.0.1:" + std::to_string(phone_port)), std::string::npos) << invite;
     // The leg went out through the daemon's own loop: the daemon sent the
-    // INVITE for the number to itself, and no provider saw the call.
+    // INVITE for the number to itself, took it back as a call from the
+    // loopback trunk, and no provider saw the call.
     EXPECT_NE(count_in_log("SIP Tx udp:127.0.0.1:" + std::to_string(sip_port)), 0) << log_text();
     EXPECT_NE(count_in_log("INVITE sip:+49405550202@other.example"), 0) << log_text();
+    EXPECT_NE(count_in_log("No authentication of user because call comes from loopback trunk"), 0) << log_text();
     EXPECT_EQ(count_in_log("SIP Tx udp:127.0.0.1:" + std::to_string(trunk_port)), 0) << log_text();
     EXPECT_EQ(count_in_log("SIP Tx udp:127.0.0.1:" + std::to_string(second_port)), 0) << log_text();
+}
+
+TEST_F(loopback_dial_plan_loop_detection, the_loopback_leg_is_refused_as_a_loop_and_the_phone_does_not_ring)
+{
+    pid_t phone = start_registered_phone_302();
+    ASSERT_GT(phone, 0);
+
+    EXPECT_EQ(dial("tests/trunkcalls/scenarios/uac_dial_refused.xml", "0405550202"), 0) << failure_text();
+    EXPECT_EQ(failure_line(), "SIP/2.0 482 Loop Detected") << failure_text();
+    // The daemon sent the loopback INVITE to itself and refused it there;
+    // no call from the loopback trunk, no provider and no phone saw it.
+    EXPECT_NE(count_in_log("INVITE sip:+49405550202@other.example"), 0) << log_text();
+    EXPECT_NE(count_in_log("SIP Tx udp:127.0.0.1:" + std::to_string(sip_port)), 0) << log_text();
+    EXPECT_EQ(count_in_log("call comes from loopback trunk"), 0) << log_text();
+    EXPECT_EQ(count_in_log("SIP Tx udp:127.0.0.1:" + std::to_string(trunk_port)), 0) << log_text();
+    EXPECT_EQ(count_in_log("SIP Tx udp:127.0.0.1:" + std::to_string(second_port)), 0) << log_text();
+    EXPECT_EQ(sipp_messages(phone_folder).find("INVITE sip:302@"), std::string::npos)
+        << sipp_messages(phone_folder);
+    stop(phone);
 }
 
 }  // namespace trunk_call_outcomes_daemon_test
