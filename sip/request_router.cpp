@@ -50,9 +50,32 @@ void authenticate_by_transport(sip_packet& request)
     request.authenticated = true;
 }
 
+// The request came from this host: 127.0.0.0/8, ::1 or ::ffff:127.x.
+bool from_this_host(const sip_packet& request)
+{
+    const str& adr = request.peer.adr;
+    if (adr.length() == 4)
+        return (u8)adr.at(0) == 127;
+    if (adr.length() != 16)
+        return false;
+    // The first ten bytes are zero in both ::1 and ::ffff:a.b.c.d.
+    for (int i = 0; i < 10; i++)
+        if (adr.at(i) != 0)
+            return false;
+    if ((u8)adr.at(10) == 0xff && (u8)adr.at(11) == 0xff)
+        return (u8)adr.at(12) == 127;
+    for (int i = 10; i < 15; i++)
+        if (adr.at(i) != 0)
+            return false;
+    return adr.at(15) == 1;
+}
+
 // Tags the To of a request that opens something new. False when the request
 // was answered here (an INVITE of our own that came back). out_trunk is set
-// to the loopback trunk for such an INVITE when loop detection is off.
+// to the loopback trunk for such an INVITE when loop detection is off and it
+// came back from this host: the loopback trunk skips authentication, and a
+// peer that saw our INVITE (a provider) knows its Call-ID and From tag, so
+// one sent back from elsewhere is a loop either way.
 bool complete_to_tag(sip_packet& request, str& out_trunk, bool& out_trunk_known)
 {
     if (request.method == m_cancel) {
@@ -66,7 +89,7 @@ bool complete_to_tag(sip_packet& request, str& out_trunk, bool& out_trunk_known)
     if (request.method == m_invite) {
         int own = router_port_calls.find ? router_port_calls.find(request.call_id, request.from.tag(), str::null) : -1;
         if (valid_slot(own)) {
-            if (get_setting(setting_loop_detection) != "false") {
+            if (get_setting(setting_loop_detection) != "false" || !from_this_host(request)) {
                 assign_to_tag(request);
                 router_answer(request, 482, c_loop_detected);
                 return false;

@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "router_daemon_util.h"
+#include "tests/common/private_network.h"
 
 namespace invite_loop_daemon_test {
 
@@ -69,6 +70,47 @@ TEST_F(invite_loop_off_daemon, with_loop_detection_off_the_loop_is_a_call_from_t
     EXPECT_EQ(lines[0].substr(lines[0].find(' ')), " ");
     EXPECT_EQ(lines[1].substr(lines[1].find(' ')), " lo");
     EXPECT_NE(lines[0].substr(0, lines[0].find(' ')), lines[1].substr(0, lines[1].find(' ')));
+}
+
+// With loop detection off, in a network of its own where the loopback also
+// has 192.0.2.7: our INVITE sent back from that address (as a provider that
+// saw it could) is still a loop, never a call from the loopback trunk, which
+// skips authentication.
+class invite_loop_off_elsewhere_daemon : public invite_loop_off_daemon {
+protected:
+    bool moved = false;
+    void SetUp() override
+    {
+        moved = enter_private_network() && add_loopback_alias("lo:7", "192.0.2.7");
+        if (!moved)
+            GTEST_SKIP() << "no network namespace";
+        invite_loop_off_daemon::SetUp();
+    }
+};
+
+TEST_F(invite_loop_off_elsewhere_daemon, our_invite_sent_back_from_another_host_is_a_loop)
+{
+    std::string ringing = exchange(invite("loop-3", 1, "caller"));
+    ASSERT_EQ(status_line(ringing), "SIP/2.0 180 Ringing");
+    int other = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a = loopback_address(0);
+    inet_pton(AF_INET, "192.0.2.7", &a.sin_addr);
+    ASSERT_EQ(bind(other, (sockaddr*)&a, sizeof a), 0);
+    socklen_t length = sizeof a;
+    getsockname(other, (sockaddr*)&a, &length);
+    timeval limit = {6, 0};
+    setsockopt(other, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    std::string loop = invite("loop-3", 2, to_tag(ringing));
+    std::string own = "127.0.0.1:" + std::to_string(udp_port);
+    std::string elsewhere = "192.0.2.7:" + std::to_string(ntohs(a.sin_port));
+    for (size_t at = loop.find(own); at != std::string::npos; at = loop.find(own))
+        loop.replace(at, own.size(), elsewhere);
+    udp_send(other, sip_port, loop);
+    std::string answer = answer_for(other, "loop-3");
+    close(other);
+    EXPECT_EQ(status_line(answer), "SIP/2.0 482 Loop Detected") << answer;
+    EXPECT_EQ(port_lines("INVITE").size(), 1u);
+    EXPECT_FALSE(log_text().find("trunk=lo") != std::string::npos);
 }
 
 TEST_F(invite_loop_daemon, a_second_invite_joins_the_port_a_cancel_gets_its_tag_and_a_bye_ends_it)
