@@ -30,6 +30,9 @@ public:
     // ...); a parameter given here comes before the built-in ones and wins.
     std::string transport = "udp";
     std::string account_params;
+    // Set before start(): the loopback address baresip binds (127.0.0.9 puts
+    // a phone on an address of its own, for an access list to tell apart).
+    std::string address = "127.0.0.1";
 
     baresip_peer() = default;
     baresip_peer(const baresip_peer&) = delete;
@@ -41,7 +44,9 @@ public:
     // outbound proxy) and the password for Digest; the extra lines go into
     // its config before the built-in ones, so they replace those of the same
     // key (audio_source aufile,<wav> for a tone, ...). True when it is ready
-    // and its control socket answers; registering is left to wait_for.
+    // and took the account over its control socket: the account is made
+    // after the socket is connected, so that every event of its registration
+    // ("REGISTER_OK", "REGISTER_FAIL") reaches wait_for.
     bool start(const std::string& user, const std::string& password, int daemon_sip_port,
                const std::vector<std::string>& extra_config = {})
     {
@@ -56,7 +61,7 @@ public:
         while (!claim_test_port(sip_port + 1) || !udp_port_is_free(sip_port + 1));
         control_port = free_tcp_udp_port();
         write_text_file(folder + "/config", config_text(extra_config));
-        write_text_file(folder + "/accounts", account_line(user, password, daemon_sip_port) + "\n");
+        write_text_file(folder + "/accounts", "");
         pid = fork();
         if (pid == 0) {
             int fd = open((folder + "/baresip.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -64,7 +69,7 @@ public:
             dup2(fd, 2);
             int null_fd = open("/dev/null", O_RDONLY);
             dup2(null_fd, 0);
-            execlp("baresip", "baresip", "-f", folder.c_str(), (char*)nullptr);
+            execlp("baresip", "baresip", "-s", "-f", folder.c_str(), (char*)nullptr);
             _exit(127);
         }
         if (pid < 0 || !wait_ready(10))
@@ -74,7 +79,7 @@ public:
             if (control_fd < 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        return control_fd >= 0;
+        return control_fd >= 0 && command("uanew", account_line(user, password, daemon_sip_port));
     }
 
     // The local SIP port (UDP and TCP).
@@ -160,13 +165,13 @@ private:
         std::string text;
         for (const std::string& line : extra)
             text += line + "\n";
-        text += "sip_listen 127.0.0.1:" + std::to_string(sip_port) + "\n"
+        text += "sip_listen " + address + ":" + std::to_string(sip_port) + "\n"
                 "ctrl_tcp_listen 127.0.0.1:" + std::to_string(control_port) + "\n"
                 "module_path /usr/lib/baresip/modules\n"
                 "module g711.so\nmodule alsa.so\nmodule ausine.so\nmodule aufile.so\n"
                 "module account.so\nmodule menu.so\nmodule ctrl_tcp.so\n"
                 "audio_player alsa,null\naudio_source alsa,null\naudio_alert alsa,null\n"
-                "net_interface 127.0.0.1\n";
+                "net_interface " + address + "\n";
         return text;
     }
 
