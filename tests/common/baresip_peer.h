@@ -2,7 +2,8 @@
 // one account registered with Digest at the daemon on 127.0.0.1, its own
 // configuration folder and free ports, no sound device (ALSA's null device),
 // calls answered automatically, driven through its ctrl_tcp socket (netstring
-// JSON commands; its events come back on the same socket).
+// JSON commands; its events come back on the same socket). Its output holds
+// its SIP trace (-s), so a test can look for a header a response carried.
 #pragma once
 
 #include <arpa/inet.h>
