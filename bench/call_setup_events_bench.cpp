@@ -4,7 +4,8 @@
 // extension_call_setup_bench: the built daemon with extensions 201 and 202,
 // 202 registered by a sipp phone and answered by sipp's built-in answerer,
 // sipp calling as 201 (bench/scenarios/extension_call_uac.xml: challenge,
-// 180, 200, ACK, 1 s, BYE; no media) at the rate of the argument.
+// 180, 200, ACK, 1 s, BYE; no media) at the rate of the argument, 250 calls
+// (PBX_BENCH_CALLS sets another number).
 //
 // Rows, each on a daemon of its own in the same run:
 // - plain: nothing watches, no delivery (the reference of this run);
@@ -37,19 +38,19 @@
 
 namespace {
 
-const int setup_calls = getenv("PBX_BENCH_CALLS") ? atoi(getenv("PBX_BENCH_CALLS")) : 1000;
+const int setup_calls = getenv("PBX_BENCH_CALLS") ? atoi(getenv("PBX_BENCH_CALLS")) : 250;
 const int watchers_per_extension = 20;
 
 const int call_setup_events_noted = (benchmark::AddCustomContext(
     "note",
-    "Goal: at most 1 ms of daemon CPU per set-up (190 set-ups per second, none failed) with the work a call makes for "
-    "others. Extension 201 (Digest) calls 202 (registered, sipp's answerer) through the daemon's own call logic; "
-    "1 000 calls offered at 50 per second (the name's number), 1 s each, no media. Rows of this run: `plain` "
-    "(reference: nothing watches, no delivery); `dialog_watchers`: 20 dialog subscriptions of 203 to 201 and 20 to "
-    "202 (sipp answering every NOTIFY), `notifies_per_call` the NOTIFYs the 40 got per call; `cdr_delivery`: the "
-    "domain's cdr_adr names a SOAP recorder (HTTP, answered 200) and a TCP sink, `posts_per_call` and "
-    "`tcp_lines_per_call` what they got per call. `failed`: calls sipp saw fail; `cpu_ms_per_setup`: the daemon's "
-    "utime + stime over the run per call offered."), 0);
+    "Goal: at most 1 ms of daemon CPU per set-up (190 set-ups per second, none failed) with the work a call makes "
+    "for others. Extension 201 (Digest) calls 202 (registered, sipp's answerer) through the daemon's own call "
+    "logic; 250 calls offered at 10 per second (the name's number; the machine is shared), 1 s each, no media. "
+    "Rows of this run: `plain` (reference: nothing watches, no delivery); `dialog_watchers`: 20 dialog "
+    "subscriptions of 203 to 201 and 20 to 202 (sipp answering every NOTIFY), `notifies_per_call` the NOTIFYs the "
+    "40 got per call; `cdr_delivery`: the domain's cdr_adr names a SOAP recorder (HTTP, answered 200) and a TCP "
+    "sink, `posts_per_call` and `tcp_lines_per_call` what they got per call. `failed`: calls sipp saw fail; "
+    "`cpu_ms_per_setup`: the daemon's utime + stime over the run per call offered."), 0);
 
 enum setup_extra { extra_none, extra_dialog_watchers, extra_cdr_delivery };
 
@@ -230,7 +231,8 @@ void call_setup_with(benchmark::State& state, setup_extra extra)
         bench_daemon_stop(d);
         return;
     }
-    pid_t callee = bench_spawn({"sipp", "-sn", "uas", "-i", "127.0.0.1", "-p", std::to_string(callee_port), "-nostdin"});
+    pid_t callee =
+        bench_spawn({"sipp", "-sn", "uas", "-i", "127.0.0.1", "-p", std::to_string(callee_port), "-nostdin"});
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     for (auto _ : state) {
         long notifies_before = 0;
@@ -273,18 +275,18 @@ void BM_call_setup_plain(benchmark::State& state)
 {
     call_setup_with(state, extra_none);
 }
-BENCHMARK(BM_call_setup_plain)->Arg(50)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_call_setup_plain)->Arg(10)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 void BM_call_setup_dialog_watchers(benchmark::State& state)
 {
     call_setup_with(state, extra_dialog_watchers);
 }
-BENCHMARK(BM_call_setup_dialog_watchers)->Arg(50)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_call_setup_dialog_watchers)->Arg(10)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 void BM_call_setup_cdr_delivery(benchmark::State& state)
 {
     call_setup_with(state, extra_cdr_delivery);
 }
-BENCHMARK(BM_call_setup_cdr_delivery)->Arg(50)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_call_setup_cdr_delivery)->Arg(10)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -1,9 +1,13 @@
 // RTP of 256 real calls through the daemon's own call logic, from outside:
 // sipp calls extension 202 as 201 (Digest) 256 times at once, and once a
-// call is answered plays 20-ms PCMU packets to the daemon for the hold
+// call is answered streams 20-ms PCMU packets to the daemon for the hold
 // (bench/scenarios/relay_call_uac.xml); a sipp registered as 202 answers
-// each call and plays the same stream back (relay_call_uas.xml). 512 call
-// ports carry media both ways, 25 600 packets a second into the daemon.
+// each call and streams the same back (relay_call_uas.xml). 512 call ports
+// carry media both ways, 25 600 packets a second into the daemon. sipp's
+// rtp_stream sends them: its pcap player (play_pcap_audio) opens a raw UDP
+// socket for every call it plays, and the kernel then copies every UDP
+// datagram on the host to each of those 512 sockets at the sender's cost,
+// which made up 42 % of the daemon's CPU in a profile.
 //
 // Counted over a 30-s window with every call up: the daemon's CPU (utime +
 // stime) as a percentage of one core, and per call; packets the ports took
@@ -48,17 +52,18 @@ const int relay_window_seconds = 30; // measured with every call up
 
 const int relay_calls_noted = (benchmark::AddCustomContext(
     "note",
-    "Goal: 256 G.711 calls (512 ports) on at most 10% of one core, in plain pass-through and media-aware, no loss; idle "
-    "resident size with 512 ports at most 32 MB. Reference: 0.3% of a core per call, measured for another exchange "
-    "(not run here). sipp calls 202 as 201 through the daemon's own call logic 256 times (64 a second) and plays "
-    "20-ms PCMU for 45 s once answered; the sipp answering as 202 plays the same back, so 25 600 packets a second "
-    "enter the daemon. Over 30 s with every call up: `cpu_pct_of_core` (daemon utime + stime), `cpu_pct_per_call`, "
-    "`rx_per_port_per_s` (packets the ports took in, 50 is every packet), `relay_loss_pct` (packets taken in and not "
-    "sent on, from the ports' counters), `socket_drops` (datagrams the kernel dropped on the daemon's sockets), "
-    "`passthrough_ports`, `descriptors` (the daemon starts with a soft limit of 1 024), `idle_rss_kb` (512 ports, no "
-    "call), `rss_in_calls_kb`, `failed` (calls sipp saw fail), `host_raw_udp_sockets` (raw UDP sockets of other "
-    "programs on the host at the window's end: each takes a copy of every loopback datagram, paid for by the sender, "
-    "so they inflate the daemon's CPU)."), 0);
+    "Goal: 256 G.711 calls (512 ports) on at most 10% of one core, in plain pass-through and media-aware, no "
+    "loss; idle resident size with 512 ports at most 32 MB. Reference: 0.3% of a core per call, measured for "
+    "another exchange (not run here). sipp calls 202 as 201 through the daemon's own call logic 256 times (64 a "
+    "second) and streams 20-ms PCMU (sipp's rtp_stream) for 45 s once answered; the sipp answering as 202 streams "
+    "the same back, so 25 600 packets a second enter the daemon. Over 30 s with every call up: `cpu_pct_of_core` "
+    "(daemon utime + stime), `cpu_pct_per_call`, `rx_per_port_per_s` (packets the ports took in, 50 is every "
+    "packet), `relay_loss_pct` (packets taken in and not sent on, from the ports' counters), `socket_drops` "
+    "(datagrams the kernel dropped on the daemon's sockets), `passthrough_ports`, `descriptors` (the daemon "
+    "starts with a soft limit of 1 024), `idle_rss_kb` (512 ports, no call), `rss_in_calls_kb`, `failed` (calls "
+    "sipp saw fail), `host_raw_udp_sockets` (raw UDP sockets on the host at the window's end, such as those of "
+    "sipp's pcap player: each takes a copy of every loopback datagram, paid for by the sender, so they inflate "
+    "the daemon's CPU)."), 0);
 
 // Set in the parent before the fork; the forked daemon writes its ports'
 // counters there twice a second.
@@ -107,62 +112,18 @@ relay_counters read_relay_counters()
     return c;
 }
 
-// A pcap file of seconds of 20-ms PCMU packets (Ethernet, IPv4, UDP, RTP) for
-// sipp's play_pcap_audio: a two-tone signal away from the keypad's
-// frequencies, so a leg listening for keys in the audio hears none.
-void write_pcmu_pcap(const std::string& path, int seconds)
+// A second of mu-law audio, which sipp's rtp_stream loops: a two-tone
+// signal away from the keypad's frequencies, so that a leg listening for
+// keys in the audio hears none.
+void write_pcmu_loop(const std::string& path)
 {
-    std::ofstream out(path, std::ios::binary);
-    auto put32 = [&](uint32_t v) { out.write((const char*)&v, 4); };
-    auto put16 = [&](uint16_t v) { out.write((const char*)&v, 2); };
-    put32(0xa1b2c3d4);
-    put16(2);
-    put16(4);
-    put32(0);
-    put32(0);
-    put32(65535);
-    put32(1);   // Ethernet
-    const int rtp_bytes = 12 + 160, udp_bytes = 8 + rtp_bytes, ip_bytes = 20 + udp_bytes, frame_bytes = 14 + ip_bytes;
-    for (int n = 0; n < seconds * 50; n++) {
-        uint32_t usec = (uint32_t)n * 20000;
-        put32(usec / 1000000);
-        put32(usec % 1000000);
-        put32(frame_bytes);
-        put32(frame_bytes);
-        unsigned char f[frame_bytes] = {};
-        f[12] = 0x08;   // IPv4
-        unsigned char* ip = f + 14;
-        ip[0] = 0x45;
-        ip[2] = (unsigned char)(ip_bytes >> 8);
-        ip[3] = (unsigned char)ip_bytes;
-        ip[8] = 64;
-        ip[9] = 17;   // UDP
-        ip[12] = ip[16] = 127;
-        ip[15] = ip[19] = 1;
-        unsigned char* udp = ip + 20;
-        udp[0] = udp[2] = 0x3a;   // ports 15000 and 15000; sipp sends from its own
-        udp[1] = udp[3] = 0x98;
-        udp[4] = (unsigned char)(udp_bytes >> 8);
-        udp[5] = (unsigned char)udp_bytes;
-        unsigned char* rtp = udp + 8;
-        rtp[0] = 0x80;
-        rtp[1] = n == 0 ? 0x80 : 0x00;
-        uint32_t ts = (uint32_t)n * 160;
-        rtp[2] = (unsigned char)(n >> 8);
-        rtp[3] = (unsigned char)n;
-        rtp[4] = (unsigned char)(ts >> 24);
-        rtp[5] = (unsigned char)(ts >> 16);
-        rtp[6] = (unsigned char)(ts >> 8);
-        rtp[7] = (unsigned char)ts;
-        rtp[8] = 0x4b;
-        rtp[11] = 0x01;
-        for (int i = 0; i < 160; i++) {
-            double t = (ts + (uint32_t)i) / 8000.0;
-            double v = 6000 * std::sin(2 * M_PI * 220 * t) + 3000 * std::sin(2 * M_PI * 520 * t);
-            rtp[12 + i] = g711_ulaw_encode((int16_t)v);
-        }
-        out.write((const char*)f, frame_bytes);
+    std::string samples;
+    for (int i = 0; i < 8000; i++) {
+        double t = i / 8000.0;
+        double v = 6000 * std::sin(2 * M_PI * 220 * t) + 3000 * std::sin(2 * M_PI * 520 * t);
+        samples.push_back((char)g711_ulaw_encode((int16_t)v));
     }
+    std::ofstream(path, std::ios::binary) << samples;
 }
 
 // The socket inodes of a process's descriptors, and how many it has.
@@ -235,7 +196,7 @@ void relay_calls(benchmark::State& state, bool passthrough)
                                   "<ring180>true</ring180><allow_pass_through>" + (passthrough ? "true" : "false") +
                                   "</allow_pass_through>");
     bench_write_extension_rows(d.dir);
-    write_pcmu_pcap(d.dir + "/relay_pcmu.pcap", relay_hold_seconds + 2);
+    write_pcmu_loop(d.dir + "/relay.pcmu");
     bench_daemon_start(d, relay_calls_prepare);
     if (!bench_daemon_wait(d)) {
         state.SkipWithError("the daemon did not open its listeners");
@@ -267,7 +228,8 @@ void relay_calls(benchmark::State& state, bool passthrough)
         pid_t caller = bench_spawn_in(d.dir, args);
         // Every port receiving, or the set-up time with a margin.
         auto ramp_deadline = calls_started + std::chrono::seconds(relay_call_count / relay_rate + 8);
-        while (read_relay_counters().receiving < 2 * relay_call_count && std::chrono::steady_clock::now() < ramp_deadline)
+        while (read_relay_counters().receiving < 2 * relay_call_count &&
+               std::chrono::steady_clock::now() < ramp_deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         std::this_thread::sleep_for(std::chrono::seconds(1));
 
@@ -278,8 +240,8 @@ void relay_calls(benchmark::State& state, bool passthrough)
         auto start = std::chrono::steady_clock::now();
         pid_t perf = -1;
         if (const char* perf_file = getenv("PBX_BENCH_PERF"))
-            perf = bench_spawn({"perf", "record", "-g", "-o", perf_file, "-p", std::to_string(d.pid), "--", "sleep",
-                                "10"});
+            perf = bench_spawn({"perf", "record", "--call-graph", "dwarf", "-F", "499", "-o", perf_file, "-p",
+                                std::to_string(d.pid), "--", "sleep", "10"});
         std::this_thread::sleep_for(std::chrono::seconds(relay_window_seconds));
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         double cpu = bench_cpu_seconds(d.pid) - cpu_before;
