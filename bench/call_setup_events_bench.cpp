@@ -218,10 +218,14 @@ void call_setup_with(benchmark::State& state, setup_extra extra)
         failure = "202 did not register";
     if (!failure && extra == extra_dialog_watchers) {
         watchers = {start_watcher(d, "201"), start_watcher(d, "202")};
-        std::this_thread::sleep_for(std::chrono::seconds(3));
-        for (pid_t w : watchers)
-            if (notifies_received(d.dir, w) < watchers_per_extension)
-                failure = "the watchers did not get their first NOTIFYs";
+        // Every subscription's first NOTIFY, within 20 s.
+        failure = "the watchers did not get their first NOTIFYs";
+        for (int i = 0; i < 100 && failure; i++) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            if (notifies_received(d.dir, watchers[0]) >= watchers_per_extension &&
+                notifies_received(d.dir, watchers[1]) >= watchers_per_extension)
+                failure = nullptr;
+        }
     }
     if (failure) {
         state.SkipWithError(failure);
