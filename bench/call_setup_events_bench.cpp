@@ -181,12 +181,11 @@ long notifies_received(const std::string& dir, pid_t watcher)
 pid_t start_watcher(const bench_daemon& d, const std::string& watched)
 {
     return bench_spawn_in(d.dir, {"sipp", "-sf", bench_scenario("dialog_watch_subscribe.xml"),
-                                     "127.0.0.1:" + std::to_string(d.sip), "-key", "watched", watched, "-au", "203",
-                                     "-ap", bench_watcher_password, "-i", "127.0.0.1", "-p",
-                                     std::to_string(free_port(SOCK_DGRAM)), "-r", "20", "-m",
-                                     std::to_string(watchers_per_extension), "-l",
-                                     std::to_string(watchers_per_extension), "-trace_counts", "-fd", "1",
-                                     "-nostdin"});
+                                  "127.0.0.1:" + std::to_string(d.sip), "-key", "watched", watched, "-au", "203",
+                                  "-ap", bench_watcher_password, "-i", "127.0.0.1", "-p",
+                                  std::to_string(free_port(SOCK_DGRAM)), "-r", "20", "-m",
+                                  std::to_string(watchers_per_extension), "-l",
+                                  std::to_string(watchers_per_extension), "-trace_counts", "-fd", "1", "-nostdin"});
 }
 
 void call_setup_with(benchmark::State& state, setup_extra extra)

@@ -212,9 +212,9 @@ void relay_calls(benchmark::State& state, bool passthrough)
         bench_daemon_stop(d);
         return;
     }
-    pid_t callee = bench_spawn_in(d.dir, {"sipp", "-sf", bench_scenario("relay_call_uas.xml"), "-i", "127.0.0.1", "-p",
-                                    std::to_string(callee_port), "-mp", std::to_string(free_port(SOCK_DGRAM)),
-                                    "-nostdin"});
+    pid_t callee = bench_spawn_in(d.dir, {"sipp", "-sf", bench_scenario("relay_call_uas.xml"), "-i", "127.0.0.1",
+                                          "-p", std::to_string(callee_port), "-mp",
+                                          std::to_string(free_port(SOCK_DGRAM)), "-nostdin"});
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     long idle_rss = bench_resident_kb(d.pid);
     for (auto _ : state) {
