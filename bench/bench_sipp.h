@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // Starts the program (found on PATH) with the arguments, argv[0] included.
@@ -63,11 +64,11 @@ inline std::vector<std::string> bench_sipp_stat_args(const std::string& stats)
     return {"-trace_stat", "-stf", stats, "-fd", "1"};
 }
 
-// The calls of the run that did not succeed: calls less the last
-// SuccessfulCall(C) of sipp's statistics file; -1 when it cannot be read.
-inline int bench_sipp_failed(const std::string& stats, int calls)
+// The last line of a sipp CSV file (statistics, counts) as column name ->
+// value; empty when it cannot be read.
+inline std::vector<std::pair<std::string, std::string>> bench_sipp_csv_last(const std::string& path)
 {
-    std::ifstream in(stats);
+    std::ifstream in(path);
     std::string header, line, last;
     std::getline(in, header);
     while (std::getline(in, line))
@@ -78,8 +79,18 @@ inline int bench_sipp_failed(const std::string& stats, int calls)
         names.push_back(line);
     for (std::stringstream v(last); std::getline(v, line, ';');)
         values.push_back(line);
+    std::vector<std::pair<std::string, std::string>> out;
     for (size_t i = 0; i < names.size() && i < values.size(); i++)
-        if (names[i] == "SuccessfulCall(C)")
-            return calls - std::stoi(values[i]);
+        out.emplace_back(names[i], values[i]);
+    return out;
+}
+
+// The calls of the run that did not succeed: calls less the last
+// SuccessfulCall(C) of sipp's statistics file; -1 when it cannot be read.
+inline int bench_sipp_failed(const std::string& stats, int calls)
+{
+    for (const auto& [name, value] : bench_sipp_csv_last(stats))
+        if (name == "SuccessfulCall(C)")
+            return calls - std::stoi(value);
     return -1;
 }
