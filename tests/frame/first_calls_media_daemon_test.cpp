@@ -8,7 +8,8 @@
 //   phone it comes from; 201 hangs up, both legs end, the call records stand.
 // - 201 dials an outside number: the provider gets it in the trunk's number
 //   form with 201's number from the trunk's list, answers, and gets the BYE.
-// - The provider calls 201's DID from its own address: 201 rings and answers.
+// - The provider calls 201's DID (national and global form) from its own
+//   address: the trunk is known by address and DID, 201 rings and answers.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -129,12 +130,13 @@ protected:
                             "audio_source aufile," + wav});
     }
 
-    // A sipp peer of the provider on its port, in a folder of its own, with
+    // A sipp peer of the provider on its port, in the folder named, with
     // its media on a free port; further sipp arguments in extra. With a
     // remote port it calls the daemon there.
-    pid_t start_provider(const std::string& scenario, int remote_port, std::vector<std::string> extra = {})
+    pid_t start_provider(const std::string& scenario, int remote_port, std::vector<std::string> extra = {},
+                         const std::string& name = "provider")
     {
-        std::string peer_folder = folder() + "/provider";
+        std::string peer_folder = folder() + "/" + name;
         mkdir(peer_folder.c_str(), 0700);
         extra.push_back("-mp");
         extra.push_back(std::to_string(free_media_port()));
@@ -143,9 +145,17 @@ protected:
             started.push_back(pid);
         return pid;
     }
-    std::string provider_text() const
+    std::string provider_text(const std::string& name = "provider") const
     {
-        return slurp_file(folder() + "/provider/sipp.txt") + sipp_messages(folder() + "/provider");
+        return slurp_file(folder() + "/" + name + "/sipp.txt") + sipp_messages(folder() + "/" + name);
+    }
+
+    // Until the text stands count times in the phone's output and events.
+    static bool wait_count(baresip_peer& phone, const std::string& text, int count, int seconds)
+    {
+        for (int i = 0; i < seconds * 10 && phone.count(text) < count; i++)
+            usleep(100000);
+        return phone.count(text) >= count;
     }
 
     // The rows of a call-record table as the row dumper prints them, one
@@ -338,33 +348,47 @@ TEST_F(first_calls_media, a_call_out_leaves_through_the_trunk)
 
 TEST_F(first_calls_media, the_provider_calls_the_did_and_201_answers)
 {
-    // The DID in national form, the caller in the trunk's global form.
-    pid_t provider = start_provider("tests/frame/scenarios/first_calls_provider_calls_did.xml", sip_port,
-                                    {"-key", "did", "030555201", "-key", "caller", "49401234567"});
-    ASSERT_GT(provider, 0);
-    EXPECT_TRUE(phone_201.wait_for("CALL_ESTABLISHED", 20)) << phone_201.control_text() << log_text();
-    EXPECT_EQ(sipp_exit_code(provider, 30), 0) << "the provider's call is answered and its BYE taken\n"
-                                               << provider_text() << log_text();
-    EXPECT_TRUE(phone_201.wait_for("CALL_CLOSED", 20)) << "the provider's BYE ends 201's leg\n"
-                                                       << phone_201.control_text();
-    // 201 took an incoming call (baresip names no event for the ringing of a
-    // call it answers itself), 202 none; the provider heard the ringing
-    // before the answer.
+    // The DID as the provider may send it; the caller in the trunk's global
+    // form (no "+").
+    struct did_case {
+        const char* form;
+        const char* did;
+    } cases[] = {
+        {"national", "030555201"},
+        {"global", "+4930555201"},
+    };
+    int calls = 0;
+    for (const did_case& c : cases) {
+        calls++;
+        std::string name = std::string("provider-") + c.form;
+        pid_t provider = start_provider("tests/frame/scenarios/first_calls_provider_calls_did.xml", sip_port,
+                                        {"-key", "did", c.did, "-key", "caller", "49401234567"}, name);
+        ASSERT_GT(provider, 0) << c.form;
+        EXPECT_EQ(sipp_exit_code(provider, 40), 0) << c.form << ": the call is answered and its BYE taken\n"
+                                                   << provider_text(name) << log_text();
+        EXPECT_TRUE(wait_count(phone_201, "CALL_CLOSED", calls, 20))
+            << c.form << ": the provider's BYE ends 201's leg\n" << phone_201.control_text();
+        // The provider heard the ringing before the answer.
+        std::vector<std::string> answers;
+        for (const std::string& m : sipp_received_messages(sipp_messages(folder() + "/" + name)))
+            if (m.rfind("SIP/2.0 ", 0) == 0)
+                answers.push_back(m.substr(8, 3));
+        EXPECT_TRUE(std::find(answers.begin(), answers.end(), "180") != answers.end() ||
+                    std::find(answers.begin(), answers.end(), "183") != answers.end())
+            << c.form << "\n" << provider_text(name);
+        EXPECT_TRUE(wait_log_count("Identify trunk (IP address and DID match) 1", calls, 5)) << c.form;
+    }
+    // 201 answered every call, all incoming (baresip names no event for the
+    // ringing of a call it answers itself); 202 had none.
+    EXPECT_EQ(phone_201.count("\"type\":\"CALL_ESTABLISHED\""), calls) << phone_201.control_text();
     EXPECT_EQ(phone_201.count("\"direction\":\"incoming\""), phone_201.count("\"event\":true"))
         << phone_201.control_text();
     EXPECT_EQ(phone_202.count("\"direction\":\"incoming\""), 0) << phone_202.control_text();
-    std::vector<std::string> answers;
-    for (const std::string& m : sipp_received_messages(sipp_messages(folder() + "/provider")))
-        if (m.rfind("SIP/2.0 ", 0) == 0)
-            answers.push_back(m.substr(8, 3));
-    EXPECT_TRUE(std::find(answers.begin(), answers.end(), "180") != answers.end() ||
-                std::find(answers.begin(), answers.end(), "183") != answers.end())
-        << provider_text();
-    EXPECT_TRUE(wait_log("Identify trunk (IP address and DID match) 1", 5)) << log_text();
 
-    std::vector<std::string> records = wait_records("cdrt", 1);
-    ASSERT_EQ(records.size(), 1u) << log_text();
-    EXPECT_NE(records[0].find(" i=1 "), std::string::npos) << "the trunk's record\n" << records[0];
+    std::vector<std::string> records = wait_records("cdrt", (size_t)calls);
+    ASSERT_EQ(records.size(), (size_t)calls) << log_text();
+    for (const std::string& row : records)
+        EXPECT_NE(row.find(" i=1 "), std::string::npos) << "the trunk's record\n" << row;
 }
 
 }  // namespace first_calls_media_daemon_test
