@@ -314,6 +314,11 @@ TEST_F(first_calls_media, two_phones_talk_through_the_daemon)
     EXPECT_NE(both.find(" u=202 "), std::string::npos) << both;
     for (const std::string& row : legs)
         EXPECT_EQ(row.find(" c= "), std::string::npos) << "answered: a connect time\n" << row;
+    // Every log category at level 9, every SIP message of the dialogs in the
+    // log: the phones' passwords are still nowhere in it.
+    std::string log = log_text();
+    EXPECT_EQ(log.find(password_201), std::string::npos);
+    EXPECT_EQ(log.find(password_202), std::string::npos);
 }
 
 TEST_F(first_calls_media, a_call_out_leaves_through_the_trunk)
