@@ -386,8 +386,7 @@ TEST_F(first_calls_media, the_provider_calls_the_did_and_201_answers)
     // 201 answered every call, all incoming (baresip names no event for the
     // ringing of a call it answers itself); 202 had none.
     EXPECT_EQ(phone_201.count("\"type\":\"CALL_ESTABLISHED\""), calls) << phone_201.control_text();
-    EXPECT_EQ(phone_201.count("\"direction\":\"incoming\""), phone_201.count("\"event\":true"))
-        << phone_201.control_text();
+    EXPECT_EQ(phone_201.count("\"direction\":\"outgoing\""), 0) << phone_201.control_text();
     EXPECT_EQ(phone_202.count("\"direction\":\"incoming\""), 0) << phone_202.control_text();
 
     std::vector<std::string> records = wait_records("cdrt", (size_t)calls);
