@@ -16,7 +16,12 @@ static bool policy_skips(const call_port& port, const sip_packet& request)
         return true;
     if (request.method == m_cancel && !port.challenge_cancel)
         return true;
-    return request.method == m_bye && !port.challenge_bye;
+    if (request.method == m_bye && !port.challenge_bye)
+        return true;
+    // The policy kept the port's trunk and gave no password: the application
+    // took the dialog as the trunk's call, which it does not challenge. The
+    // empty-password rule is for accounts without a password, not for this.
+    return !port.trunk_name.empty() && port.auth_pass.empty();
 }
 
 bool check_request_credentials(call_port& port, const sip_packet& request)

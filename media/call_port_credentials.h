@@ -11,8 +11,9 @@
 
 // False when the request may proceed: the transport authenticated it, the
 // port's policy does not challenge it (an ACK; a CANCEL or BYE unless asked
-// for; anything after the first INVITE was handled unless asked for), or one
-// of its Authorization values verifies. True when the check has answered it
+// for; anything after the first INVITE was handled unless asked for; every
+// request of a trunk's call, whose policy kept the trunk and gave no
+// password), or one of its Authorization values verifies. True when the check has answered it
 // (403 from outside the trusted networks, 401 with a challenge or with the
 // password warning) or stopped it (an empty stored password that the settings
 // do not allow).

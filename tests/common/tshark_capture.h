@@ -28,9 +28,15 @@ struct tshark_capture {
     bool start(const std::string& folder, const std::string& name, int udp_port)
     {
         port = udp_port;
+        return start_filtered(folder, name, "udp dst port " + std::to_string(udp_port));
+    }
+
+    // The same with a capture filter of the caller's (port names the port
+    // decoded as RTP).
+    bool start_filtered(const std::string& folder, const std::string& name, const std::string& filter)
+    {
         file = folder + "/" + name + ".pcapng";
         log = folder + "/" + name + "-tshark.txt";
-        std::string filter = "udp dst port " + std::to_string(udp_port);
         pid = fork();
         if (pid == 0) {
             int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

@@ -108,4 +108,32 @@ TEST_F(port_credentials, a_source_outside_the_trusted_networks_is_forbidden)
     EXPECT_EQ(sent[0].code, 403);
 }
 
+TEST_F(port_credentials, a_trunks_call_without_a_password_passes_unchallenged)
+{
+    struct trunk_case {
+        const char* why;
+        const char* trunk_name;
+        const char* password;
+        bool allow_empty;
+        bool stopped;
+        size_t answers;
+    } cases[] = {
+        {"the policy kept the trunk and gave no password", "3", "", false, false, 0},
+        {"the loopback trunk likewise", "lo", "", false, false, 0},
+        {"no trunk: an account without a password, which the setting refuses", "", "", false, true, 0},
+        {"no trunk: the setting lets an empty password pass", "", "", true, false, 0},
+        {"a trunk and a password: challenged as ever", "3", "secret", false, true, 1},
+    };
+    for (const trunk_case& c : cases) {
+        sent.clear();
+        set_setting_raw(setting_allow_empty_passwords, c.allow_empty ? "true" : "false");
+        port.trunk_name = str(c.trunk_name);
+        port.auth_pass = str(c.password);
+        port.invite_done = false;
+        EXPECT_EQ(check_request_credentials(port, digest_request("INVITE", "sip:+4930555201@pbx.test")), c.stopped)
+            << c.why;
+        EXPECT_EQ(sent.size(), c.answers) << c.why;
+    }
+}
+
 }  // namespace call_port_credentials_test

@@ -1,0 +1,398 @@
+// The first calls of the daemon as people make them: the real pbx on
+// 127.0.0.1 with a domain, extensions 201 and 202 (baresip softphones that
+// register with Digest and answer at once, each playing a tone of its own), a
+// trunk whose provider is a sipp peer and which carries 201's DID, and a dial
+// plan that sends numbers beginning with 0 to the trunk.
+// - 201 calls 202: RTP flows both ways on both legs, always through the
+//   daemon's own ports, and sox decodes each direction as the tone of the
+//   phone it comes from; 201 hangs up, both legs end, the call records stand.
+// - 201 dials an outside number: the provider gets it in the trunk's number
+//   form with 201's number from the trunk's list, answers, and gets the BYE.
+// - The provider calls 201's DID (national and global form) from its own
+//   address: the trunk is known by address and DID, 201 rings and answers.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/common/baresip_peer.h"
+#include "tests/common/command_output.h"
+#include "tests/common/daemon_runner.h"
+#include "tests/common/row_files.h"
+#include "tests/common/sipp_peer.h"
+#include "tests/common/sipp_trace.h"
+#include "tests/common/tshark_capture.h"
+
+namespace first_calls_media_daemon_test {
+
+const char* const password_201 = "Two0One-pass";
+const char* const password_202 = "Two0Two-pass";
+
+// The tones the phones play: what the other end must hear.
+const int tone_201 = 1000;
+const int tone_202 = 600;
+
+struct first_calls_ports {
+    int provider = 0;   // the trunk provider's SIP port on 127.0.0.1 (UDP)
+};
+
+// The daemon's rows for the first calls, written before it starts: domain
+// localhost (country 49, area 030), extensions 201 and 202 with passwords,
+// 201's DID +4930555201, the gateway trunk "provider" (known by its address
+// and port, numbers without "+", 201 shown as 030555201) and the dial plan
+// "Out" sending 0... to it.
+void write_first_calls_rows(const std::string& dir, const first_calls_ports& ports)
+{
+    write_domain_rows(dir, 1, "localhost",
+                      {{"country_code", "49"}, {"area_code", "030"}, {"default_dialplan", "1"}});
+    write_account_rows(dir, 201, 1, "extensions", "201", {{"password", password_201}});
+    write_account_rows(dir, 202, 1, "extensions", "202", {{"password", password_202}});
+    write_row_file(dir, "user_alias", 300, {{"user", "201"}, {"domain", "1"}, {"name", "+4930555201"}});
+    std::string provider = "127.0.0.1:" + std::to_string(ports.provider);
+    write_row_file(dir, "trunks", 1,
+                   {{"name", "provider"}, {"type", "gateway"}, {"domain", "1"}, {"reg_registrar", provider},
+                    {"reg_account", "4930555"}, {"aadr", provider}, {"glob", "noplus"},
+                    {"remote_party", "030555000 201:030555201"}});
+    write_row_file(dir, "dial_plan", 1, {{"name", "Out"}, {"domain", "1"}});
+    write_row_file(dir, "dial_plan_entry", 1,
+                   {{"id", "1"}, {"preference", "10"}, {"trunk", "1"}, {"pattern", "0*"}, {"replacement", "0*"}});
+}
+
+// One direction of a call's media as the capture saw it.
+struct media_direction {
+    const char* what;
+    int from_low, from_high;    // source ports (0: any)
+    int to_low, to_high;        // destination ports (0: any)
+    int tone;                   // the frequency its voice must have
+};
+
+// Payloads of the RTP packets of one direction, and where they went.
+struct direction_packets {
+    std::vector<std::string> payloads;
+    int payload_type = -1;
+    std::vector<int> far_ports;     // the other end's port of each packet
+};
+
+bool in_range(int port, int low, int high)
+{
+    return low == 0 || (port >= low && port <= high);
+}
+
+class first_calls_media : public daemon_test {
+protected:
+    first_calls_ports ports;
+    baresip_peer phone_201, phone_202;
+    int media_201 = 0, media_202 = 0;  // the first of each phone's four RTP and RTCP ports
+
+    void SetUp() override
+    {
+        daemon_test::SetUp();
+        ports.provider = free_tcp_udp_port();
+        write_settings("<log_level>9</log_level><log_sip_dialog>true</log_sip_dialog>");
+        write_first_calls_rows(dir, ports);
+        start(foreground_args());
+        ASSERT_TRUE(wait_connect("127.0.0.1", sip_port, 20)) << err();
+        ASSERT_TRUE(start_phone(phone_201, "201", password_201, tone_201, media_201));
+        ASSERT_TRUE(start_phone(phone_202, "202", password_202, tone_202, media_202));
+        // baresip's own line for the registration's 200 (its event may come
+        // before the control socket is connected).
+        ASSERT_TRUE(phone_201.wait_for("[1 binding]", 20)) << phone_201.output() << log_text();
+        ASSERT_TRUE(phone_202.wait_for("[1 binding]", 20)) << phone_202.output() << log_text();
+    }
+    void TearDown() override
+    {
+        phone_201.stop();
+        phone_202.stop();
+        daemon_test::TearDown();
+    }
+
+    // Files of the test's peers go beside the daemon's directory.
+    std::string folder() const { return dir.substr(0, dir.rfind('/')); }
+
+    // Starts the phone of the user playing the tone, its RTP in four ports
+    // from out_media on; false when sox or baresip fails.
+    bool start_phone(baresip_peer& phone, const std::string& user, const std::string& password, int tone,
+                     int& out_media)
+    {
+        std::string wav = folder() + "/tone-" + user + ".wav";
+        std::string made = command_output("sox -n -r 8000 -c 1 -b 16 '" + wav + "' synth 30 sine " +
+                                          std::to_string(tone) + " vol 0.5 2>&1 && echo made");
+        if (made.find("made") == std::string::npos)
+            return false;
+        out_media = free_media_port();
+        return phone.start(user + "@localhost", password, sip_port,
+                           {"rtp_ports " + std::to_string(out_media) + "-" + std::to_string(out_media + 3),
+                            "audio_source aufile," + wav});
+    }
+
+    // A sipp peer of the provider on its port, in the folder named, with
+    // its media on a free port; further sipp arguments in extra. With a
+    // remote port it calls the daemon there.
+    pid_t start_provider(const std::string& scenario, int remote_port, std::vector<std::string> extra = {},
+                         const std::string& name = "provider")
+    {
+        std::string peer_folder = folder() + "/" + name;
+        mkdir(peer_folder.c_str(), 0700);
+        extra.push_back("-mp");
+        extra.push_back(std::to_string(free_media_port()));
+        pid_t pid = sipp_start(scenario, ports.provider, peer_folder, remote_port, extra);
+        if (pid > 0)
+            started.push_back(pid);
+        return pid;
+    }
+    std::string provider_text(const std::string& name = "provider") const
+    {
+        return slurp_file(folder() + "/" + name + "/sipp.txt") + sipp_messages(folder() + "/" + name);
+    }
+
+    // Until the text stands count times in the phone's output and events.
+    static bool wait_count(baresip_peer& phone, const std::string& text, int count, int seconds)
+    {
+        for (int i = 0; i < seconds * 10 && phone.count(text) < count; i++)
+            usleep(100000);
+        return phone.count(text) >= count;
+    }
+
+    // The rows of a call-record table as the row dumper prints them, one
+    // line each ("<table> <id> <column>=<cell> ...").
+    std::vector<std::string> record_rows(const std::string& table) const
+    {
+        std::string dump =
+            command_output(std::string(PBX_BIN_DIR) + "/accounts_pbxdb '" + dir + "' dump-table " + table);
+        std::vector<std::string> rows;
+        for (size_t at = 0; at < dump.size();) {
+            size_t end = dump.find('\n', at);
+            if (end == std::string::npos)
+                end = dump.size();
+            std::string line = dump.substr(at, end - at);
+            if (line.rfind(table + " ", 0) == 0)
+                rows.push_back(line + " ");
+            at = end + 1;
+        }
+        return rows;
+    }
+
+    // The rows once the table holds at least count of them (20 s at most).
+    std::vector<std::string> wait_records(const std::string& table, size_t count) const
+    {
+        std::vector<std::string> rows = record_rows(table);
+        for (int i = 0; i < 100 && rows.size() < count; i++) {
+            usleep(200000);
+            rows = record_rows(table);
+        }
+        return rows;
+    }
+
+    // The capture's packets decoded as RTP: source port, destination port,
+    // payload type and payload, tab-separated.
+    static std::vector<std::string> rtp_lines(const tshark_capture& capture)
+    {
+        return capture.decoded_fields("rtp", "-o rtp.heuristic_rtp:TRUE",
+                                      {"udp.srcport", "udp.dstport", "rtp.p_type", "rtp.payload"});
+    }
+
+    // The G.711 packets of the lines that go the direction's way.
+    static direction_packets packets_of(const std::vector<std::string>& lines, const media_direction& d)
+    {
+        direction_packets out;
+        for (const std::string& line : lines) {
+            std::vector<std::string> f = tshark_split(line);
+            if (f.size() < 4 || f[3].empty())
+                continue;
+            int from = atoi(f[0].c_str()), to = atoi(f[1].c_str()), type = atoi(f[2].c_str());
+            if ((type != 0 && type != 8) || !in_range(from, d.from_low, d.from_high) ||
+                !in_range(to, d.to_low, d.to_high))
+                continue;
+            out.payload_type = type;
+            out.payloads.push_back(tshark_bytes(f[3]));
+            out.far_ports.push_back(d.from_low == 0 ? from : to);
+        }
+        return out;
+    }
+
+    // Until every direction has at least count packets in the capture so
+    // far (30 s at most).
+    static bool wait_media(const tshark_capture& capture, const std::vector<media_direction>& directions,
+                           size_t count)
+    {
+        for (int i = 0; i < 30; i++) {
+            std::vector<std::string> lines = rtp_lines(capture);
+            bool all = true;
+            for (const media_direction& d : directions)
+                all = all && packets_of(lines, d).payloads.size() >= count;
+            if (all)
+                return true;
+            sleep(1);
+        }
+        return false;
+    }
+
+    // What sox makes of the payloads as G.711 of the payload type (0
+    // mu-law, 8 A-law): its statistics text, "" when it could not decode
+    // them.
+    std::string sox_statistics(const direction_packets& p, const std::string& name) const
+    {
+        std::string bytes;
+        for (const std::string& payload : p.payloads)
+            bytes += payload;
+        std::string raw = folder() + "/" + name + ".raw";
+        write_text_file(raw, bytes);
+        std::string encoding = p.payload_type == 8 ? "al" : "ul";
+        return command_output("sox -t " + encoding + " -r 8000 -c 1 '" + raw + "' -n stat 2>&1");
+    }
+};
+
+// The number after the label in sox's statistics ("Rough   frequency:").
+double sox_value(const std::string& statistics, const std::string& label)
+{
+    size_t at = statistics.find(label);
+    if (at == std::string::npos)
+        return -1;
+    return atof(statistics.c_str() + at + label.size());
+}
+
+TEST_F(first_calls_media, two_phones_talk_through_the_daemon)
+{
+    const std::vector<media_direction> directions = {
+        {"201 to the daemon", media_201, media_201 + 3, 0, 0, tone_201},
+        {"the daemon to 202", 0, 0, media_202, media_202 + 3, tone_201},
+        {"202 to the daemon", media_202, media_202 + 3, 0, 0, tone_202},
+        {"the daemon to 201", 0, 0, media_201, media_201 + 3, tone_202},
+    };
+    tshark_capture capture;
+    capture.port = media_201;
+    ASSERT_TRUE(capture.start_filtered(folder(), "media",
+                                       "udp portrange " + std::to_string(media_201) + "-" +
+                                           std::to_string(media_201 + 3) + " or udp portrange " +
+                                           std::to_string(media_202) + "-" + std::to_string(media_202 + 3)));
+
+    ASSERT_TRUE(phone_201.dial("sip:202@localhost")) << phone_201.control_text();
+    ASSERT_TRUE(phone_202.wait_for("CALL_ESTABLISHED", 20)) << phone_202.control_text() << log_text();
+    ASSERT_TRUE(phone_201.wait_for("CALL_ESTABLISHED", 20)) << phone_201.control_text() << log_text();
+    // Two seconds of talk in every direction.
+    EXPECT_TRUE(wait_media(capture, directions, 100)) << log_text();
+    ASSERT_TRUE(phone_201.hangup());
+    EXPECT_TRUE(phone_201.wait_for("CALL_CLOSED", 20)) << phone_201.control_text();
+    EXPECT_TRUE(phone_202.wait_for("CALL_CLOSED", 20)) << "202's leg ends with 201's\n"
+                                                       << phone_202.control_text() << log_text();
+    capture.stop();
+
+    std::vector<std::string> lines = rtp_lines(capture);
+    for (const media_direction& d : directions) {
+        direction_packets p = packets_of(lines, d);
+        ASSERT_GE(p.payloads.size(), 100u) << d.what;
+        // The media passes the daemon's own ports: no phone's port is the
+        // other end of a packet.
+        for (int far : p.far_ports) {
+            ASSERT_FALSE(in_range(far, media_201, media_201 + 3) || in_range(far, media_202, media_202 + 3))
+                << d.what << " " << far;
+        }
+        // The last packets before the hang-up are the other phone's voice
+        // (before the answer the caller may hear ringback instead).
+        direction_packets talk = p;
+        talk.payloads.assign(p.payloads.end() - 60, p.payloads.end() - 10);
+        std::string statistics = sox_statistics(talk, "media");
+        double frequency = sox_value(statistics, "Rough   frequency:");
+        EXPECT_LT(std::fabs(frequency - d.tone), d.tone / 10.0) << d.what << "\n" << statistics;
+        EXPECT_GT(sox_value(statistics, "RMS     amplitude:"), 0.2) << d.what << "\n" << statistics;
+    }
+
+    // The call's record, and one record per extension leg: 201 dialled, 202
+    // received, both answered.
+    EXPECT_EQ(wait_records("cdri", 1).size(), 1u) << log_text();
+    std::vector<std::string> legs = wait_records("cdre", 2);
+    ASSERT_EQ(legs.size(), 2u) << log_text();
+    std::string both = legs[0] + legs[1];
+    EXPECT_NE(both.find(" ct=d "), std::string::npos) << both;
+    EXPECT_NE(both.find(" ct=r "), std::string::npos) << both;
+    EXPECT_NE(both.find(" u=201 "), std::string::npos) << both;
+    EXPECT_NE(both.find(" u=202 "), std::string::npos) << both;
+    for (const std::string& row : legs)
+        EXPECT_EQ(row.find(" c= "), std::string::npos) << "answered: a connect time\n" << row;
+    // Every log category at level 9, every SIP message of the dialogs in the
+    // log: the phones' passwords are still nowhere in it.
+    std::string log = log_text();
+    EXPECT_EQ(log.find(password_201), std::string::npos);
+    EXPECT_EQ(log.find(password_202), std::string::npos);
+}
+
+TEST_F(first_calls_media, a_call_out_leaves_through_the_trunk)
+{
+    pid_t provider = start_provider("tests/frame/scenarios/first_calls_provider_answers.xml", 0);
+    ASSERT_GT(provider, 0);
+    ASSERT_TRUE(phone_201.dial("sip:0401234567@localhost")) << phone_201.control_text();
+    ASSERT_TRUE(phone_201.wait_for("CALL_ESTABLISHED", 20)) << phone_201.control_text() << provider_text()
+                                                            << log_text();
+    ASSERT_TRUE(phone_201.hangup());
+    EXPECT_EQ(sipp_exit_code(provider, 30), 0) << "the provider answers and gets the BYE\n"
+                                               << provider_text() << log_text();
+
+    std::string invite;
+    for (const std::string& m : sipp_received_messages(sipp_messages(folder() + "/provider")))
+        if (m.rfind("INVITE ", 0) == 0 && invite.empty())
+            invite = m;
+    ASSERT_FALSE(invite.empty()) << provider_text();
+    // 0401234567 in global form without the plus, at the trunk's address;
+    // 201 as the trunk's list shows it, in the same form.
+    EXPECT_EQ(sip_first_line(invite),
+              "INVITE sip:49401234567@127.0.0.1:" + std::to_string(ports.provider) + ";user=phone SIP/2.0")
+        << invite;
+    EXPECT_NE(sip_header_of(invite, "From").find("<sip:4930555201@localhost;user=phone>"), std::string::npos)
+        << invite;
+
+    std::vector<std::string> records = wait_records("cdrt", 1);
+    ASSERT_EQ(records.size(), 1u) << log_text();
+    EXPECT_NE(records[0].find(" i=1 "), std::string::npos) << "the trunk's record\n" << records[0];
+    EXPECT_NE(records[0].find(" r=+49401234567 "), std::string::npos) << records[0];
+}
+
+TEST_F(first_calls_media, the_provider_calls_the_did_and_201_answers)
+{
+    // The DID as the provider may send it; the caller in the trunk's global
+    // form (no "+").
+    struct did_case {
+        const char* form;
+        const char* did;
+    } cases[] = {
+        {"national", "030555201"},
+        {"global", "+4930555201"},
+    };
+    int calls = 0;
+    for (const did_case& c : cases) {
+        calls++;
+        std::string name = std::string("provider-") + c.form;
+        pid_t provider = start_provider("tests/frame/scenarios/first_calls_provider_calls_did.xml", sip_port,
+                                        {"-key", "did", c.did, "-key", "caller", "49401234567"}, name);
+        ASSERT_GT(provider, 0) << c.form;
+        EXPECT_EQ(sipp_exit_code(provider, 40), 0) << c.form << ": the call is answered and its BYE taken\n"
+                                                   << provider_text(name) << log_text();
+        EXPECT_TRUE(wait_count(phone_201, "CALL_CLOSED", calls, 20))
+            << c.form << ": the provider's BYE ends 201's leg\n" << phone_201.control_text();
+        // The provider heard the ringing before the answer.
+        std::vector<std::string> answers;
+        for (const std::string& m : sipp_received_messages(sipp_messages(folder() + "/" + name)))
+            if (m.rfind("SIP/2.0 ", 0) == 0)
+                answers.push_back(m.substr(8, 3));
+        EXPECT_TRUE(std::find(answers.begin(), answers.end(), "180") != answers.end() ||
+                    std::find(answers.begin(), answers.end(), "183") != answers.end())
+            << c.form << "\n" << provider_text(name);
+        EXPECT_TRUE(wait_log_count("Identify trunk (IP address and DID match) 1", calls, 5)) << c.form;
+    }
+    // 201 answered every call, all incoming (baresip names no event for the
+    // ringing of a call it answers itself); 202 had none.
+    EXPECT_EQ(phone_201.count("\"type\":\"CALL_ESTABLISHED\""), calls) << phone_201.control_text();
+    EXPECT_EQ(phone_201.count("\"direction\":\"outgoing\""), 0) << phone_201.control_text();
+    EXPECT_EQ(phone_202.count("\"direction\":\"incoming\""), 0) << phone_202.control_text();
+
+    std::vector<std::string> records = wait_records("cdrt", (size_t)calls);
+    ASSERT_EQ(records.size(), (size_t)calls) << log_text();
+    for (const std::string& row : records)
+        EXPECT_NE(row.find(" i=1 "), std::string::npos) << "the trunk's record\n" << row;
+}
+
+}  // namespace first_calls_media_daemon_test
