@@ -1,7 +1,9 @@
 // sip/request_router_registration.cpp -- the router's way for REGISTER and
 // SUBSCRIBE into the registration store, and for an out-of-dialog MESSAGE to
 // the application (see request_router.h).
+#include "net/access_list.h"
 #include "runtime/log.h"
+#include "runtime/time.h"
 #include "runtime/protocol_words.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
@@ -83,6 +85,12 @@ void route_message(sip_packet& request)
         }
         request.authenticated = true;
     }
+    // A message of a registered phone (its registration's credentials or its
+    // TLS identity) is a successful access, like its REGISTER: otherwise the
+    // receive filter's count of its key requests black-lists the phone.
+    // A trunk's message proves nothing here.
+    if (request.authenticated)
+        register_access_attempt(rtimestamp::now(), request.peer.adr, true, str("sip"));
     if (!request.authenticated && request.content_type.field(0, ' ') == c_x_pbx_config) {
         router_answer(request, 403, c_authentication_required);
         return;
