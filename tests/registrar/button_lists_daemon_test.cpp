@@ -184,8 +184,6 @@ TEST_F(button_lists_daemon, key_requests_with_an_empty_or_odd_user_or_without_do
 {
     size_t of_41 = start_phone("41", "keys41", true);
     ASSERT_EQ(wait_lists(of_41, 1).size(), 1u) << log_text();
-    // Few enough requests that the daemon's count of unanswered attempts of
-    // 127.0.0.1 does not block the address.
     const char* const odd_users[] = {"", "*70"};
     for (const char* user : odd_users)
     {

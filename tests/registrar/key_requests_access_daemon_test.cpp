@@ -78,26 +78,25 @@ protected:
         return out;
     }
 
-    // A phone on local_ip that registers 44 with a wrong password again and
-    // again until the daemon stops answering it.
-    void start_password_guesser(const std::string& local_ip)
+    // A phone on local_ip:port that registers 44 with a wrong password, calls
+    // times (each a REGISTER, its challenge and the wrong answer); its pid.
+    pid_t start_password_guesser(const std::string& local_ip, int port, int calls)
     {
-        std::string name = "guesser-" + local_ip;
-        std::string guesser_folder = folder() + "/" + name;
+        std::string guesser_folder = folder() + "/guesser-" + local_ip + "-" + std::to_string(port);
         mkdir(guesser_folder.c_str(), 0700);
-        int port = free_tcp_udp_port();
         std::vector<std::string> args = sipp_call_args("tests/calls/scenarios/register_wrong_password.xml", port);
         for (size_t i = 0; i + 1 < args.size(); i++)
             if (args[i] == "-m")
-                args[i + 1] = "20";
+                args[i + 1] = std::to_string(calls);
             else if (args[i] == "-i")
                 args[i + 1] = local_ip;
         std::vector<std::string> extra = {"-key", "user", "44", "-au", "44", "-ap", "wrong",
                                           "127.0.0.1:" + std::to_string(sip_port)};
         args.insert(args.end(), extra.begin(), extra.end());
         pid_t p = sipp_spawn(args, port, guesser_folder);
-        ASSERT_GT(p, 0);
-        strangers.push_back(p);
+        if (p > 0)
+            strangers.push_back(p);
+        return p;
     }
 
     // The seizure time of a colines row ("ts": the monotonic nanoseconds, as
@@ -144,7 +143,7 @@ TEST_F(key_requests_daemon, a_registered_phones_key_requests_are_all_answered_wh
     // one guessing 44's password is counted and black-listed too.
     answers = presses_from("127.0.0.10", free_tcp_udp_port(), "41", "*71L1", 4, "localhost");
     EXPECT_EQ(answers, std::vector<std::string>(4, "403")) << log_text();
-    start_password_guesser("127.0.0.9");
+    ASSERT_GT(start_password_guesser("127.0.0.9", free_tcp_udp_port(), 20), 0);
     std::vector<std::string> listed = black_listed(2);
     std::sort(listed.begin(), listed.end());
     EXPECT_EQ(listed, (std::vector<std::string>{"127.0.0.10", "127.0.0.9"})) << log_text();
@@ -193,6 +192,43 @@ TEST_F(key_requests_daemon, a_seizure_past_seize_timeout_is_freed_by_the_next_ke
     got = wait_lists(of_42, before + 1);
     ASSERT_GT(got.size(), before) << texts(got);
     EXPECT_EQ(line_keys(of_42).back(), idle_line) << texts(got);
+}
+
+// The trunk of the domain has no addresses: it takes every request to the
+// domain's names as its own, the key requests of phones included, and lets
+// them through without a challenge.
+class key_requests_through_trunk_daemon : public key_requests_daemon {
+protected:
+    void prepare_directory() override
+    {
+        key_requests_daemon::prepare_directory();
+        write_row_file(dir, "trunks", 1, {{"name", "t1"}, {"domain", "1"}});
+    }
+};
+
+TEST_F(key_requests_through_trunk_daemon, the_phone_is_served_and_a_guesser_with_a_refused_registration_still_counts)
+{
+    std::vector<std::string> answers = presses("41", "*78", 12);
+    EXPECT_EQ(answers, std::vector<std::string>(12, "200")) << log_text();
+    EXPECT_TRUE(wait_log("Identify trunk (domain name match) 1", 5)) << "the trunk took the requests\n" << log_text();
+    EXPECT_EQ(cell("extensions", 41, "dnd"), "false") << "an even number of toggles";
+    EXPECT_EQ(rows("accesslist"), 0) << log_text();
+
+    // A refused registration of 44 bound to the guesser's port (two counted
+    // failures), then two key requests in 44's name from that port: let
+    // through by the trunk, yet counted, and the fourth failure black-lists.
+    int port = free_tcp_udp_port();
+    pid_t guesser = start_password_guesser("127.0.0.9", port, 1);
+    ASSERT_GT(guesser, 0);
+    ASSERT_EQ(sipp_exit_code(guesser, 30), 0) << sipp_messages(folder() + "/guesser-127.0.0.9-" + std::to_string(port));
+    answers = presses_from("127.0.0.9", port, "44", "*78", 2, "localhost");
+    EXPECT_EQ(answers, std::vector<std::string>(2, "200")) << log_text();
+    EXPECT_EQ(black_listed(1), std::vector<std::string>{"127.0.0.9"}) << log_text();
+    EXPECT_EQ(cell("extensions", 44, "dnd"), "") << "a refused registration presses no keys";
+
+    EXPECT_EQ(press("41", "*78"), "200") << log_text();
+    EXPECT_EQ(log_text().find("Traffic from 127.0.0.1 ignored"), std::string::npos);
+    EXPECT_EQ(rows("accesslist"), 1);
 }
 
 }  // namespace key_requests_access_daemon_test
