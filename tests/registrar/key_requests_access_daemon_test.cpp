@@ -220,7 +220,10 @@ TEST_F(key_requests_through_trunk_daemon, the_phone_is_served_and_a_guesser_with
     int port = free_tcp_udp_port();
     pid_t guesser = start_password_guesser("127.0.0.9", port, 1);
     ASSERT_GT(guesser, 0);
-    ASSERT_EQ(sipp_exit_code(guesser, 30), 0) << sipp_messages(folder() + "/guesser-127.0.0.9-" + std::to_string(port));
+    int guessed = sipp_exit_code(guesser, 30);
+    if (guessed >= 0)
+        strangers.pop_back();  // ended and reaped: nothing to stop
+    ASSERT_EQ(guessed, 0) << sipp_messages(folder() + "/guesser-127.0.0.9-" + std::to_string(port));
     answers = presses_from("127.0.0.9", port, "44", "*78", 2, "localhost");
     EXPECT_EQ(answers, std::vector<std::string>(2, "200")) << log_text();
     EXPECT_EQ(black_listed(1), std::vector<std::string>{"127.0.0.9"}) << log_text();
