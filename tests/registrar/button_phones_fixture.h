@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -98,17 +99,20 @@ protected:
     std::vector<std::string> lists(size_t index) const
     {
         std::vector<std::string> out;
-        for (const std::string& m : sipp_received_messages(sipp_messages(phones[index].folder)))
-            if (m.rfind("MESSAGE ", 0) == 0)
-                out.push_back(button_message_body(m));
+        for (const std::string& m : received_messages(index))
+            out.push_back(button_message_body(m));
         return out;
     }
 
+    // The MESSAGEs the phone received so far, in order; a repetition (the
+    // daemon's retransmission when the phone answered late) counts once.
     std::vector<std::string> received_messages(size_t index) const
     {
         std::vector<std::string> out;
+        std::set<std::string> seen;
         for (const std::string& m : sipp_received_messages(sipp_messages(phones[index].folder)))
-            if (m.rfind("MESSAGE ", 0) == 0)
+            if (m.rfind("MESSAGE ", 0) == 0 &&
+                seen.insert(sip_header_of(m, "Call-ID") + " " + sip_header_of(m, "CSeq")).second)
                 out.push_back(m);
         return out;
     }
