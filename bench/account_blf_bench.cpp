@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "accounts/alias_index.h"
+#include "bench/bench_call_rows.h"
 #include "db/schema.h"
 #include "db/schema_load.h"
 #include "registrar/presence_publishing.h"
@@ -39,15 +40,7 @@ void make_call_and_watchers(int watchers)
     set_cells(extensions, 1, {{"first_name", "Ann"}});
     set_cells(extensions, 2, {{"first_name", "Bob"}});
     rebuild_all_domain_indexes();
-    int call = cobjs.new_row(false);
-    int first = legs.new_row(false), second = legs.new_row(false);
-    set_cells(cobjs, call, {{"state", "alerting"}, {"from", "\"Ann\" <sip:41@localhost>;tag=1"},
-                            {"to", "\"Bob\" <sip:42@localhost>"}});
-    cobjs.set(call, "leg", str(first, 0), false, false);
-    set_cells(legs, first, {{"ext", "1"}, {"cid", "a84b4c76e66710@pc33.example"}});
-    set_cells(legs, second, {{"ext", "2"}, {"cid", "b84b4c76e66710@pbx"}});
-    legs.set(first, "ref", str(call, 0), false, false);
-    legs.set(second, "ref", str(call, 0), false, false);
+    make_two_leg_call(1, 2, "\"Ann\" <sip:41@localhost>;tag=1", "\"Bob\" <sip:42@localhost>");
     for (int i = 0; i < watchers; i++) {
         int row = registrations.new_row(false);
         set_cells(registrations, row, {{"tuser", "2"}, {"fuser", "1"}, {"event", "dialog"},

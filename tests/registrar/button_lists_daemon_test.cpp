@@ -11,17 +11,12 @@
 //   row 3: key 4, "record"; row 4: key 5, "private"; row 5: key 6, "bogus"
 //   row 6: key 2, "dnd"; row 7: key 7, "redirect" to 123
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <algorithm>
-#include <map>
 #include <regex>
 #include <string>
 #include <vector>
 
-#include "tests/common/bus_caller_daemon.h"
-#include "tests/common/ports.h"
-#include "tests/common/row_files.h"
+#include "tests/registrar/button_phones_fixture.h"
 
 namespace button_lists_daemon_test {
 
@@ -29,32 +24,8 @@ const char* const idle_bob = "k=3\r\nx=ext\r\nl=Bob\r\n\r\n";
 const char* const idle_line = "k=1\r\nn=*70L1\r\na=seize\r\nl=(L1)\r\n\r\n";
 const char* const seized_line = "k=1\r\nc=on\r\nn=*71L1\r\na=release\r\nl=(L1)\r\n\r\n";
 
-struct phone {
-    std::string folder;
-    pid_t pid = -1;
-    int port = 0;
-};
-
-// The body of a received message, as long as its Content-Length says (the
-// trace adds line ends of its own).
-std::string message_body(const std::string& message)
-{
-    std::string body = sip_body_of(message);
-    std::string length = sip_header_of(message, "Content-Length");
-    if (length.empty())
-        length = sip_header_of(message, "l");
-    size_t n = length.empty() ? body.size() : std::stoul(length);
-    return body.substr(0, std::min(n, body.size()));
-}
-
-class button_lists_daemon : public bus_caller_daemon_test {
+class button_lists_daemon : public button_phones_daemon {
 protected:
-    std::vector<phone> phones;
-    int presses = 0;
-    std::map<std::string, int> key_phones;
-
-    const char* rules() const override { return ""; }
-
     void prepare_directory() override
     {
         write_domain_rows(dir, 1, "localhost",
@@ -95,156 +66,6 @@ protected:
                             {"user", k.user},
                             {"parameter", k.parameter},
                             {"label", k.label}});
-    }
-
-    void TearDown() override
-    {
-        for (phone& p : phones)
-            if (p.pid > 0)
-                stop(p.pid);
-        bus_caller_daemon_test::TearDown();
-    }
-
-    // A phone answering every MESSAGE, registered as a binding of the user
-    // that names "buttons" in Supported or not; its index in phones.
-    size_t start_phone(const std::string& user, const std::string& name, bool buttons)
-    {
-        phone p;
-        p.folder = folder() + "/" + name;
-        mkdir(p.folder.c_str(), 0700);
-        for (int attempt = 0; attempt < 5; attempt++) {
-            p.port = free_tcp_udp_port();
-            std::vector<std::string> args = sipp_call_args("tests/registrar/scenarios/button_phone.xml", p.port);
-            for (size_t i = 0; i + 1 < args.size(); i++) {
-                if (args[i] == "-m")
-                    args[i + 1] = "1000";
-                if (args[i] == "-timeout")
-                    args[i + 1] = "120s";
-            }
-            p.pid = sipp_spawn(args, p.port, p.folder);
-            if (p.pid <= 0 || !udp_port_is_free(p.port) ||
-                slurp_file(p.folder + "/sipp.txt").find("Unable to bind main socket") == std::string::npos)
-                break;
-            stop(p.pid);
-        }
-        std::string register_folder = p.folder + "-register";
-        mkdir(register_folder.c_str(), 0700);
-        pid_t registering = sipp_start("tests/registrar/scenarios/register_buttons_phone.xml", free_tcp_udp_port(),
-                                       register_folder, sip_port,
-                                       {"-key", "user", user, "-key", "phone_port", std::to_string(p.port), "-key",
-                                        "supported", buttons ? "buttons" : "path"});
-        EXPECT_EQ(sipp_exit_code(registering, 30), 0) << slurp_file(register_folder + "/sipp.txt") << log_text();
-        phones.push_back(p);
-        return phones.size() - 1;
-    }
-
-    // The bodies of the MESSAGEs the phone received so far, in order.
-    std::vector<std::string> lists(size_t index) const
-    {
-        std::vector<std::string> out;
-        for (const std::string& m : sipp_received_messages(sipp_messages(phones[index].folder)))
-            if (m.rfind("MESSAGE ", 0) == 0)
-                out.push_back(message_body(m));
-        return out;
-    }
-
-    std::vector<std::string> received_messages(size_t index) const
-    {
-        std::vector<std::string> out;
-        for (const std::string& m : sipp_received_messages(sipp_messages(phones[index].folder)))
-            if (m.rfind("MESSAGE ", 0) == 0)
-                out.push_back(m);
-        return out;
-    }
-
-    // The phone's MESSAGE bodies once it has at least n, waiting up to 15 s.
-    std::vector<std::string> wait_lists(size_t index, size_t n)
-    {
-        for (int i = 0; i < 150; i++) {
-            std::vector<std::string> got = lists(index);
-            if (got.size() >= n)
-                return got;
-            usleep(100000);
-        }
-        return lists(index);
-    }
-
-    // The port of the user's phone that sends key requests, registered
-    // (from that port) at its first use.
-    int key_phone_port(const std::string& user, const std::string& domain)
-    {
-        auto known = key_phones.find(user);
-        if (known != key_phones.end())
-            return known->second;
-        int port = free_tcp_udp_port();
-        std::string register_folder = folder() + "/key-phone-" + user;
-        mkdir(register_folder.c_str(), 0700);
-        pid_t p = sipp_start("tests/registrar/scenarios/register_key_phone.xml", port, register_folder, sip_port,
-                             {"-key", "user", user, "-key", "user_domain", domain});
-        EXPECT_EQ(sipp_exit_code(p, 30), 0) << slurp_file(register_folder + "/sipp.txt") << log_text();
-        key_phones[user] = port;
-        return port;
-    }
-
-    // A key request of the user's phone to key@domain: the daemon's final
-    // answer to the MESSAGE ("200"), or what went wrong.
-    std::string press(const std::string& user, const std::string& key, const std::string& domain = "localhost")
-    {
-        int port = key_phone_port(user, domain);
-        std::string press_folder = folder() + "/press" + std::to_string(++presses);
-        mkdir(press_folder.c_str(), 0700);
-        pid_t p = sipp_start("tests/registrar/scenarios/press_key.xml", port, press_folder, sip_port,
-                             {"-key", "user", user, "-key", "user_domain", domain, "-key", "key", key, "-key",
-                              "key_domain", domain});
-        int code = sipp_exit_code(p, 30);
-        if (code != 0)
-            return "sipp " + std::to_string(code) + "\n" + slurp_file(press_folder + "/sipp.txt") +
-                   slurp_file(press_folder + "/sipp-errors.txt");
-        for (const std::string& m : sipp_received_messages(sipp_messages(press_folder)))
-            if (sip_header_of(m, "CSeq") == "1 MESSAGE" && m.rfind("SIP/2.0 1", 0) != 0)
-                return m.substr(8, 3);
-        return "no answer";
-    }
-
-    // The cell in the daemon's memory.
-    std::string cell(const std::string& table, int row, const std::string& column)
-    {
-        std::string head = "cell " + table + " " + std::to_string(row) + " " + column + " ";
-        bus.seen.clear();
-        send_all(bus.fd, "!Cell\ttable=" + table + "\trow=" + std::to_string(row) + "\tcolumn=" + column + "\n");
-        std::string line = bus.wait_for(head, 10);
-        return line.size() >= head.size() ? line.substr(head.size()) : "<no answer>";
-    }
-
-    // Waits until the cell holds the value (up to 15 s); its last value.
-    std::string wait_cell(const std::string& table, int row, const std::string& column, const std::string& value)
-    {
-        std::string got;
-        for (int i = 0; i < 60; i++) {
-            got = cell(table, row, column);
-            if (got == value)
-                break;
-            usleep(250000);
-        }
-        return got;
-    }
-
-    // The entries of key k among the bodies, in order.
-    static std::vector<std::string> entries_of_key(const std::vector<std::string>& bodies, const std::string& k)
-    {
-        std::vector<std::string> out;
-        for (const std::string& body : bodies)
-            if (body.rfind("k=" + k + "\r\n", 0) == 0)
-                out.push_back(body);
-        return out;
-    }
-
-    std::string texts(const std::vector<std::string>& bodies) const
-    {
-        std::string out;
-        for (const std::string& b : bodies)
-            out += "[" + b + "]\n";
-        return out + log_text();
     }
 };
 
@@ -363,8 +184,6 @@ TEST_F(button_lists_daemon, key_requests_with_an_empty_or_odd_user_or_without_do
 {
     size_t of_41 = start_phone("41", "keys41", true);
     ASSERT_EQ(wait_lists(of_41, 1).size(), 1u) << log_text();
-    // Few enough requests that the daemon's count of unanswered attempts of
-    // 127.0.0.1 does not block the address.
     const char* const odd_users[] = {"", "*70"};
     for (const char* user : odd_users)
     {
