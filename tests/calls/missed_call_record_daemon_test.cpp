@@ -75,6 +75,7 @@ TEST_F(missed_call_record_daemon, two_ringing_phones_and_a_caller_hanging_up_lea
     EXPECT_TRUE(is_wall_time(r["s"])) << r["s"];
     EXPECT_TRUE(is_wall_time(r["e"])) << r["e"];
     EXPECT_LE(std::stod(r["s"]), std::stod(r["e"]));
+    EXPECT_EQ(r["vq"].rfind("VQSessionReport: CallTerm", 0), 0u) << "the leg's quality report\n" << r["vq"];
     EXPECT_EQ(read_table_rows(dir, "cdrt").size(), 0u) << "no trunk took part";
     EXPECT_TRUE(wait_rows("legs", 0, 10)) << log_text();
 }

@@ -1,10 +1,10 @@
 // From outside, a caller whose display name needs escaping in XML: a
 // provider's gateway calls in through trunk "prov" as "A<&>", and the trunk
 // sends every call to extension 42, whose phone answers. The call's From
-// text goes unchanged into the records of both legs; the SOAP server of the
-// domain gets it escaped, so that xmllint accepts each body and python3's
-// xml.etree reads the From element back as the record holds it; the TCP
-// line carries it as it is.
+// text, and the legs' quality reports naming the caller, go unchanged into
+// the records; the SOAP server of the domain gets them escaped, so that
+// xmllint accepts each body and python3's xml.etree reads From and Quality
+// back as the records hold them; the TCP line carries From as it is.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -42,12 +42,13 @@ protected:
         write_gateway_trunk(dir, trunk_port, "42");
     }
 
-    // The From element of a SOAP body as python3's XML parser reads it.
-    std::string parsed_from(const std::string& file) const
+    // The text of an element of a SOAP body as python3's XML parser reads
+    // it.
+    std::string parsed_element(const std::string& file, const std::string& name) const
     {
         return command_output("python3 -c 'import sys, xml.etree.ElementTree as t; "
-                              "sys.stdout.write(t.parse(sys.argv[1]).getroot().find(\".//From\").text)' '" +
-                              file + "' 2>&1");
+                              "sys.stdout.write(t.parse(sys.argv[1]).getroot().find(\".//\" + sys.argv[2]).text)' '" +
+                              file + "' " + name + " 2>&1");
     }
 };
 
@@ -74,6 +75,8 @@ TEST_F(record_escaping_daemon, a_display_name_with_markup_reaches_every_output_u
     EXPECT_NE(from.find("\"A<&>\" <sip:"), std::string::npos) << from;
     EXPECT_EQ(trunk_records[0]["o"], "in");
     EXPECT_EQ(trunk_records[0]["i"], "1");
+    EXPECT_NE(trunk_records[0]["vq"].find("FromID:\"A<&>\" <sip:0301234567@"), std::string::npos)
+        << trunk_records[0]["vq"];
     std::vector<dumped_row> extension_records = read_table_rows(dir, "cdre");
     ASSERT_EQ(extension_records.size(), 1u) << log_text();
     EXPECT_EQ(extension_records[0]["f"], from);
@@ -83,7 +86,10 @@ TEST_F(record_escaping_daemon, a_display_name_with_markup_reaches_every_output_u
     for (int i = 1; i <= 2; i++) {
         std::string file, failure;
         ASSERT_TRUE(receivers.next_post(folder(), i, file, failure)) << failure << log_text();
-        EXPECT_EQ(parsed_from(file), from) << slurp_file(file);
+        EXPECT_EQ(parsed_element(file, "From"), from) << slurp_file(file);
+        // The leg's quality report names the caller too.
+        EXPECT_NE(parsed_element(file, "Quality").find("\"A<&>\" <sip:0301234567@"), std::string::npos)
+            << slurp_file(file);
         EXPECT_NE(slurp_file(file).find("A&lt;&amp;&gt;"), std::string::npos) << slurp_file(file);
     }
 
