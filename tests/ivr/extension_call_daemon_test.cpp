@@ -173,7 +173,9 @@ TEST_F(extension_call_with_ringback, the_caller_hears_ringback_with_183_while_th
 }
 
 // 41 and 42 have passwords and the daemon takes no empty one: both register
-// with Digest, and 41's INVITE is challenged before it goes through.
+// with Digest, and 41's INVITE is challenged before it goes through; a
+// wrong answer is refused. 43 has no password, and its INVITE is stopped
+// unanswered.
 const char* const caller_password = "caller-41-secret";
 const char* const callee_password = "callee-42-secret";
 
@@ -188,6 +190,7 @@ protected:
         write_domain_rows(dir, 1, "localhost");
         write_account_rows(dir, 41, 1, "extensions", "41", {{"password", caller_password}});
         write_account_rows(dir, 42, 1, "extensions", "42", {{"password", callee_password}});
+        write_account_rows(dir, 43, 1, "extensions", "43");
     }
 
     // The user registers a binding at the port, challenged and answering
@@ -217,6 +220,44 @@ TEST_F(extension_call_with_digest, two_phones_registered_with_digest_talk_throug
     std::string log = log_text();
     EXPECT_EQ(log.find(caller_password), std::string::npos) << "no password in the log";
     EXPECT_EQ(log.find(callee_password), std::string::npos) << "no password in the log";
+}
+
+TEST_F(extension_call_with_digest, a_wrong_password_is_refused_and_42_never_rings)
+{
+    std::string phone_folder;
+    pid_t phone = start_registered_phone("tests/ivr/scenarios/uas_ringing_until_cancel.xml", phone_folder);
+    ASSERT_GT(phone, 0);
+    sipp = sipp_start("tests/ivr/scenarios/uac_extension_call_wrong_password.xml", sipp_port, folder(), sip_port,
+                      {"-au", "41", "-ap", "not-the-password", "-auth_uri", "42@localhost", "-mi", "127.0.0.1",
+                       "-mp", std::to_string(free_media_port())});
+    EXPECT_EQ(sipp_result(), 0) << "41 is challenged and then refused\n" << failure_text();
+    std::vector<std::string> answers = received();
+    ASSERT_FALSE(answers.empty()) << failure_text();
+    EXPECT_EQ(sip_header_of(answers.back(), "Warning"), "399 localhost Password does not match") << answers.back();
+    send_all(bus.fd, "!Rows\ttable=legs\n");
+    EXPECT_NE(bus.wait_for("rows legs 0", 10), "") << log_text();
+    EXPECT_EQ(sipp_messages(phone_folder).find("INVITE sip:42@"), std::string::npos) << "42 never rings";
+    stop(phone);
+}
+
+TEST_F(extension_call_with_digest, an_extension_without_a_password_cannot_call)
+{
+    int port = 0;
+    int fd = loopback_udp_socket(port);
+    ASSERT_GE(fd, 0);
+    std::string from = "127.0.0.1:" + std::to_string(port);
+    udp_send_to(fd, sip_port,
+                "INVITE sip:42@localhost SIP/2.0\r\nVia: SIP/2.0/UDP " + from +
+                    ";branch=z9hG4bK-empty\r\nFrom: <sip:43@localhost>;tag=empty\r\nTo: <sip:42@localhost>\r\n"
+                    "Call-ID: empty-password\r\nCSeq: 1 INVITE\r\nContact: <sip:43@" + from + ">\r\n"
+                    "Max-Forwards: 70\r\nContent-Length: 0\r\n\r\n");
+    EXPECT_TRUE(wait_log("Digest: empty password for INVITE request from " + from + ", stopped", 10)) << log_text();
+    // Whatever came back, nothing took or refused the call.
+    for (std::string answer = udp_receive(fd, 1000); !answer.empty(); answer = udp_receive(fd, 1000))
+        EXPECT_EQ(answer.rfind("SIP/2.0 1", 0), 0u) << answer;
+    close(fd);
+    send_all(bus.fd, "!Rows\ttable=legs\n");
+    EXPECT_NE(bus.wait_for("rows legs 0", 10), "") << log_text();
 }
 
 }  // namespace extension_call_daemon_test_file
