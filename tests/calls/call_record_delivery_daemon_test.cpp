@@ -13,8 +13,7 @@
 #include <vector>
 
 #include "tests/calls/phones_daemon.h"
-#include "tests/common/ports.h"
-#include "tests/net/peer_process.h"
+#include "tests/calls/record_receivers.h"
 
 namespace call_record_delivery_daemon_test {
 
@@ -32,22 +31,15 @@ const char* const always_elements[] = {"PrimaryCallID", "CallID",    "From",    
 
 class call_record_delivery_daemon : public phones_daemon_test {
 protected:
-    peer_process recorder;
-    peer_process nc;
+    record_receivers receivers;
 
     // The receivers listen before the daemon starts; the domain names both.
     void prepare_directory() override
     {
         phones_daemon_test::prepare_directory();
-        ASSERT_TRUE(recorder.start({"/usr/bin/python3", PBX_SOURCE_DIR "/tests/trunkcalls/cdr_recorder.py", folder()}));
-        std::string first = recorder.read_line(10000);
-        ASSERT_EQ(first.rfind("PORT ", 0), 0u) << first;
-        int line_port = free_port(SOCK_STREAM);
-        ASSERT_TRUE(nc.start({"/bin/nc", "-d", "-k", "-l", "127.0.0.1", std::to_string(line_port)}));
-        ASSERT_TRUE(wait_tcp_listening(line_port, 10000));
-        write_domain_rows(dir, 1, "localhost",
-                          {{"cdr_adr", "http://127.0.0.1:" + first.substr(5) + "/cdr cdr:127.0.0.1:" +
-                                           std::to_string(line_port)}});
+        std::string failure;
+        ASSERT_TRUE(receivers.start(folder(), failure)) << failure;
+        write_domain_rows(dir, 1, "localhost", {{"cdr_adr", receivers.cdr_adr}});
     }
 
     // The names of the record element's children, in order.
@@ -84,11 +76,8 @@ TEST_F(call_record_delivery_daemon, each_leg_of_an_answered_call_is_posted_and_s
 
     std::set<std::string> extensions;
     for (int i = 1; i <= 2; i++) {
-        std::string post = recorder.read_line(20000);
-        std::string file = folder() + "/body-" + std::to_string(i) + ".xml";
-        ASSERT_EQ(post, "POST /cdr Trunk-CDR text/xml " + file) << log_text();
-        std::string lint = folder() + "/lint-" + std::to_string(i) + ".txt";
-        EXPECT_EQ(system(("xmllint --noout '" + file + "' > '" + lint + "' 2>&1").c_str()), 0) << slurp_file(lint);
+        std::string file, failure;
+        ASSERT_TRUE(receivers.next_post(folder(), i, file, failure)) << failure << log_text();
         std::string body = slurp_file(file);
         std::vector<std::string> names = children(body);
         // In the order of the list, each at most once, the fixed ones all there.
@@ -117,7 +106,7 @@ TEST_F(call_record_delivery_daemon, each_leg_of_an_answered_call_is_posted_and_s
     // the remote user in 10, the talk seconds in 5, then CR LF.
     std::set<std::string> line_extensions;
     for (int i = 0; i < 2; i++) {
-        std::string line = nc.read_line(20000);
+        std::string line = receivers.nc.read_line(20000);
         std::smatch m;
         ASSERT_TRUE(std::regex_match(line, m, std::regex("[0-9]{14} {3}(4[12]) {8}4[12] {4}[0-9]\r"))) << line;
         line_extensions.insert(m[1]);

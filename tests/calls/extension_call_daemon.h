@@ -40,12 +40,18 @@ protected:
         mkdir(out_folder.c_str(), 0700);
         int phone_port = free_tcp_udp_port();
         pid_t phone = sipp_start(scenario, phone_port, out_folder, 0, extra);
+        register_callee(phone_port);
+        return phone;
+    }
+
+    // 42 registers a binding at the phone's port.
+    virtual void register_callee(int phone_port)
+    {
         std::string register_folder = folder() + "/register";
         mkdir(register_folder.c_str(), 0700);
         pid_t registering = sipp_start("tests/calls/scenarios/uac_register_callee.xml", free_tcp_udp_port(),
                                        register_folder, sip_port, {"-key", "phone_port", std::to_string(phone_port)});
         EXPECT_EQ(sipp_exit_code(registering, 30), 0) << slurp_file(register_folder + "/sipp.txt") << log_text();
-        return phone;
     }
 
     // The rows of the table in the daemon's directory, as pbxdb dumps them:

@@ -1,10 +1,11 @@
 // tests/common/rtp_pcap.h -- a capture file of an RTP stream for sipp to
 // play (play_pcap_audio): PCMA in 20-ms packets, 50 a second, whose payload
-// bytes tell which file they came from.
+// bytes tell which file they came from, or bytes of the test's choice.
 #pragma once
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <string>
 
 namespace rtp_pcap_detail {
@@ -36,9 +37,11 @@ inline unsigned char rtp_pcap_payload_byte(unsigned char mark, int j)
 }
 
 // Writes count packets (payload type 8, 160 bytes each, 20 ms apart) from
-// 127.0.0.1:2000 to 127.0.0.1:2006 as a classic Ethernet pcap. False when the
+// 127.0.0.1:2000 to 127.0.0.1:2006 as a classic Ethernet pcap, byte j of
+// packet i being byte(i, j) and the SSRC 0x12345678 + mark. False when the
 // file could not be written.
-inline bool write_rtp_pcap(const std::string& path, int count, unsigned char mark)
+inline bool write_rtp_pcap_bytes(const std::string& path, int count, unsigned char mark,
+                                 const std::function<unsigned char(int, int)>& byte)
 {
     using namespace rtp_pcap_detail;
     std::string out;
@@ -79,9 +82,15 @@ inline bool write_rtp_pcap(const std::string& path, int count, unsigned char mar
         put32(out, (uint32_t)i * 160);
         put32(out, 0x12345678u + mark);
         for (int j = 0; j < payload; j++)
-            out += (char)rtp_pcap_payload_byte(mark, j);
+            out += (char)byte(i, j);
     }
     std::ofstream f(path, std::ios::binary);
     f << out;
     return (bool)f;
+}
+
+// The stream marked `mark`: every packet's payload tells the mark.
+inline bool write_rtp_pcap(const std::string& path, int count, unsigned char mark)
+{
+    return write_rtp_pcap_bytes(path, count, mark, [mark](int, int j) { return rtp_pcap_payload_byte(mark, j); });
 }

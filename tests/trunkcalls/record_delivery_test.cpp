@@ -5,6 +5,7 @@
 // checked on the queue the client thread takes its jobs from.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 
 #include "calls/sns_bus.h"
@@ -31,6 +32,8 @@ protected:
     }
 
     std::unique_ptr<web_client_threads> threads;
+    // The pinned wall-clock time at which record_leg records, in ms.
+    uint64_t record_ms = start_ms + 4000;
 
     // A leg of a fresh call (answered or not) of the domain, recorded under
     // the application lock as the call model records it.
@@ -40,7 +43,7 @@ protected:
         int call = make_call("dlv-1", "<sip:201@example.com>", "<sip:4930123@carrier.example>");
         int leg = make_leg(call, false, "dlv-leg", 0, answered ? 1 : -1);
         legs.set(leg, "ext", decimal(ext_201), false, false);
-        at(4000);
+        walltime_pin(record_ms);
         // The end of the leg has closed the call's segment just before.
         cobjs.set(call, "ss", walltime_now().to_text(), false, false);
         write_leg_cdr(call, leg);
@@ -195,6 +198,11 @@ TEST_F(record_delivery, an_https_entry_in_capitals_is_posted_to_a_verified_serve
     certificate::certmap.clear();
     add_certificate(certificate::c_server, "CDR Test Authority", fx.pem("ca.crt"), str());
     set_log_category(13, true);
+    // openssl dates the certificates from the real now, and the client
+    // checks them against the pinned clock: it must not stand before that.
+    record_ms = (uint64_t)std::chrono::duration_cast<std::chrono::milliseconds>(
+                    std::chrono::system_clock::now().time_since_epoch())
+                    .count();
     threads = std::make_unique<web_client_threads>();
     for (const char* name : {"right", "untrusted"}) {
         SCOPED_TRACE(name);
