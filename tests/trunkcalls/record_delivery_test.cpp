@@ -226,9 +226,6 @@ TEST_F(record_delivery, an_https_entry_in_capitals_is_posted_to_a_verified_serve
         gather_cdr_record(cobjs.last_row_id(), legs.last_row_id(), walltime_now(), record);
         int envelope_length = soap_envelope(cdr_soap_body(record)).length();
         ctrl_run_mutex.unlock();
-        // The certificates were made just now: their validity is checked
-        // against the real clock, not the one the records were pinned to.
-        walltime_pin(0);
         // The decrypted application data the server logs, summed until the
         // request's body has come or the server reports the end of the
         // handshake it could not finish.
