@@ -22,6 +22,7 @@
 #include "runtime/str.h"
 #include "runtime/timeout.h"
 #include "sip/digest_answer.h"
+#include "sip/digest_check.h"
 #include "sip/sip_packet.h"
 
 class stun_message;
@@ -52,7 +53,7 @@ struct trunk {
     bool analog_trunk = false;
     bool dtmf = false;
     bool add_instance = true;   // the REGISTER Contact carries +sip.instance
-    std::set<str> challenge_nonces;
+    digest_nonces challenge_nonces;   // of the Digest check of its requests
     bool firewall_mode = false;
     int service_access_fail_count = 0;   // outgoing calls in a row that never rang
     registration_metrics metrics;

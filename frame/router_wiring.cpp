@@ -5,6 +5,7 @@
 #include "accounts/number_forms.h"
 #include "corebus/core_events.h"
 #include "corebus/dialog_events.h"
+#include "corebus/trunk_credentials.h"
 #include "corebus/trunk_identify.h"
 #include "corebus/trunk_registration.h"
 #include "corebus/registration_commands.h"
@@ -153,6 +154,7 @@ void wire_request_router()
     fill(events.admin_email, event_admin_email);
     fill(events.message, event_message);
     fill(router_trunk_calls.find_trunk, find_trunk);
+    fill(router_trunk_calls.check_trunk_credentials, check_trunk_credentials);
     fill(router_trunk_calls.register_response, trunk_register_response);
     fill(trunk_number_calls.to_global_number, to_global_number);
     router_registration_hooks& store = router_registration_calls;
