@@ -8,9 +8,9 @@
 // - 201 calls 202: RTP flows both ways on both legs, always through the
 //   daemon's own ports, and sox decodes each direction as the tone of the
 //   phone it comes from; 201 hangs up, both legs end, the call records stand.
-// - 201 dials an outside number: the provider gets it at its address with
-//   201's DID as caller id (the trunk's remote_party), answers, and gets the
-//   BYE.
+// - 201 and 202 dial outside numbers: the provider gets each at its address
+//   with the DID as caller id (the trunk's remote_party), answers, and gets
+//   the BYE.
 // - The provider calls 201's DID from its own address: the trunk is known by
 //   address and DID, 201 rings and answers.
 #include <gtest/gtest.h>
@@ -131,12 +131,13 @@ protected:
                             "audio_source aufile," + wav});
     }
 
-    // A sipp peer of the provider on its port, in the folder "provider"
-    // beside the daemon's, with its media on a free port; further sipp
-    // arguments in extra. With a remote port it calls the daemon there.
-    pid_t start_provider(const std::string& scenario, int remote_port, std::vector<std::string> extra = {})
+    // A sipp peer of the provider on its port, in the folder named beside
+    // the daemon's, with its media on a free port; further sipp arguments in
+    // extra. With a remote port it calls the daemon there.
+    pid_t start_provider(const std::string& scenario, int remote_port, std::vector<std::string> extra = {},
+                         const std::string& name = "provider")
     {
-        std::string peer_folder = folder() + "/provider";
+        std::string peer_folder = folder() + "/" + name;
         mkdir(peer_folder.c_str(), 0700);
         extra.push_back("-mp");
         extra.push_back(std::to_string(free_media_port()));
@@ -145,9 +146,9 @@ protected:
             started.push_back(pid);
         return pid;
     }
-    std::string provider_text() const
+    std::string provider_text(const std::string& name = "provider") const
     {
-        return slurp_file(folder() + "/provider/sipp.txt") + sipp_messages(folder() + "/provider");
+        return slurp_file(folder() + "/" + name + "/sipp.txt") + sipp_messages(folder() + "/" + name);
     }
 
     // The rows of a call-record table as the row dumper prints them, one
@@ -314,34 +315,49 @@ TEST_F(first_calls_media, two_phones_talk_through_the_daemon)
     EXPECT_EQ(log.find(password_202), std::string::npos);
 }
 
-TEST_F(first_calls_media, a_call_out_leaves_through_the_trunk)
+TEST_F(first_calls_media, calls_out_leave_through_the_trunk_with_the_did_as_caller_id)
 {
-    pid_t provider = start_provider("tests/frame/scenarios/first_calls_provider_answers.xml", 0);
-    ASSERT_GT(provider, 0);
-    ASSERT_TRUE(phone_201.dial("sip:2125550199@localhost")) << phone_201.control_text();
-    ASSERT_TRUE(phone_201.wait_for("CALL_ESTABLISHED", 20)) << phone_201.control_text() << provider_text()
-                                                            << log_text();
-    ASSERT_TRUE(phone_201.hangup());
-    EXPECT_EQ(sipp_exit_code(provider, 30), 0) << "the provider answers and gets the BYE\n"
-                                               << provider_text() << log_text();
+    // The numbers as dialled at the trunk's address (the document names no
+    // country code, so numbers pass as they are); the caller id from the
+    // trunk's remote_party: 201's own entry, for 202 the plain default.
+    struct call_out_case {
+        baresip_peer* phone;
+        const char* name;
+        const char* dialled;
+        const char* from;
+    } cases[] = {
+        {&phone_201, "from-201", "2125550199", "<sip:2125550201@pbx.example.org;user=phone>"},
+        {&phone_202, "from-202", "2125550198", "<sip:2125550201@pbx.example.org;user=phone>"},
+    };
+    for (const call_out_case& c : cases) {
+        pid_t provider = start_provider("tests/frame/scenarios/first_calls_provider_answers.xml", 0, {}, c.name);
+        ASSERT_GT(provider, 0) << c.name;
+        ASSERT_TRUE(c.phone->dial(std::string("sip:") + c.dialled + "@localhost")) << c.phone->control_text();
+        ASSERT_TRUE(c.phone->wait_for("CALL_ESTABLISHED", 20))
+            << c.name << "\n" << c.phone->control_text() << provider_text(c.name) << log_text();
+        ASSERT_TRUE(c.phone->hangup());
+        EXPECT_EQ(sipp_exit_code(provider, 30), 0) << c.name << ": the provider answers and gets the BYE\n"
+                                                   << provider_text(c.name) << log_text();
 
-    std::string invite;
-    for (const std::string& m : sipp_received_messages(sipp_messages(folder() + "/provider")))
-        if (m.rfind("INVITE ", 0) == 0 && invite.empty())
-            invite = m;
-    ASSERT_FALSE(invite.empty()) << provider_text();
-    // The number as dialled, at the trunk's address (the document names no
-    // country code, so numbers pass as they are); 201's DID as caller id.
-    EXPECT_EQ(sip_first_line(invite),
-              "INVITE sip:2125550199@127.0.0.1:" + std::to_string(provider_port) + ";user=phone SIP/2.0")
-        << invite;
-    EXPECT_NE(sip_header_of(invite, "From").find("<sip:2125550201@pbx.example.org;user=phone>"), std::string::npos)
-        << invite;
+        std::string invite;
+        for (const std::string& m : sipp_received_messages(sipp_messages(folder() + "/" + c.name)))
+            if (m.rfind("INVITE ", 0) == 0 && invite.empty())
+                invite = m;
+        ASSERT_FALSE(invite.empty()) << provider_text(c.name);
+        EXPECT_EQ(sip_first_line(invite), std::string("INVITE sip:") + c.dialled + "@127.0.0.1:" +
+                                              std::to_string(provider_port) + ";user=phone SIP/2.0")
+            << invite;
+        EXPECT_NE(sip_header_of(invite, "From").find(c.from), std::string::npos) << c.name << "\n" << invite;
+    }
 
-    std::vector<std::string> records = wait_records("cdrt", 1);
-    ASSERT_EQ(records.size(), 1u) << log_text();
-    EXPECT_NE(records[0].find(" i=1 "), std::string::npos) << "the trunk's record\n" << records[0];
-    EXPECT_NE(records[0].find(" r=2125550199 "), std::string::npos) << records[0];
+    // One trunk record per call, each with the number dialled.
+    std::vector<std::string> records = wait_records("cdrt", 2);
+    ASSERT_EQ(records.size(), 2u) << log_text();
+    std::string both = records[0] + records[1];
+    for (const call_out_case& c : cases)
+        EXPECT_NE(both.find(std::string(" r=") + c.dialled + " "), std::string::npos) << both;
+    for (const std::string& row : records)
+        EXPECT_NE(row.find(" i=1 "), std::string::npos) << "the trunk's record\n" << row;
 }
 
 TEST_F(first_calls_media, the_provider_calls_the_did_and_201_answers)
