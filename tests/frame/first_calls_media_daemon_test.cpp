@@ -1,15 +1,18 @@
 // The first calls of the daemon as people make them: the real pbx on
-// 127.0.0.1 with a domain, extensions 201 and 202 (baresip softphones that
-// register with Digest and answer at once, each playing a tone of its own), a
-// trunk whose provider is a sipp peer and which carries 201's DID, and a dial
-// plan that sends numbers beginning with 0 to the trunk.
+// 127.0.0.1, started the first time with --default naming a copy of
+// doc/first.xml whose provider address is the sipp peer's (the domain
+// pbx.example.org, also named localhost; extensions 201 and 202, baresip
+// softphones that register with Digest and answer at once, each playing a
+// tone of its own; 201's DID 2125550201; the gateway trunk "provider"; a dial
+// plan that sends every other number to the trunk).
 // - 201 calls 202: RTP flows both ways on both legs, always through the
 //   daemon's own ports, and sox decodes each direction as the tone of the
 //   phone it comes from; 201 hangs up, both legs end, the call records stand.
-// - 201 dials an outside number: the provider gets it in the trunk's number
-//   form with 201's number from the trunk's list, answers, and gets the BYE.
-// - The provider calls 201's DID (national and global form) from its own
-//   address: the trunk is known by address and DID, 201 rings and answers.
+// - 201 and 202 dial outside numbers: the provider gets each at its address
+//   with the DID as caller id (the trunk's remote_party), answers, and gets
+//   the BYE.
+// - The provider calls 201's DID from its own address: the trunk is known by
+//   address and DID, 201 rings and answers.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -23,44 +26,38 @@
 #include "tests/common/baresip_peer.h"
 #include "tests/common/command_output.h"
 #include "tests/common/daemon_runner.h"
-#include "tests/common/row_files.h"
 #include "tests/common/sipp_peer.h"
 #include "tests/common/sipp_trace.h"
 #include "tests/common/tshark_capture.h"
 
 namespace first_calls_media_daemon_test {
 
-const char* const password_201 = "Two0One-pass";
-const char* const password_202 = "Two0Two-pass";
+const std::string first_document = std::string(PBX_SOURCE_DIR) + "/doc/first.xml";
+const char* const password_201 = "Change-Me-201";
+const char* const password_202 = "Change-Me-202";
 
 // The tones the phones play: what the other end must hear.
 const int tone_201 = 1000;
 const int tone_202 = 600;
 
-struct first_calls_ports {
-    int provider = 0;   // the trunk provider's SIP port on 127.0.0.1 (UDP)
-};
-
-// The daemon's rows for the first calls, written before it starts: domain
-// localhost (country 49, area 030), extensions 201 and 202 with passwords,
-// 201's DID +4930555201, the gateway trunk "provider" (known by its address
-// and port, numbers without "+", 201 shown as 030555201) and the dial plan
-// "Out" sending 0... to it.
-void write_first_calls_rows(const std::string& dir, const first_calls_ports& ports)
+// doc/first.xml as an operator adapts it, written to path: every mention of
+// the provider's address 127.0.0.1:5070 names the port given instead. False
+// when the document does not name that address (nothing to adapt).
+bool write_first_document(const std::string& path, int provider_port)
 {
-    write_domain_rows(dir, 1, "localhost",
-                      {{"country_code", "49"}, {"area_code", "030"}, {"default_dialplan", "1"}});
-    write_account_rows(dir, 201, 1, "extensions", "201", {{"password", password_201}});
-    write_account_rows(dir, 202, 1, "extensions", "202", {{"password", password_202}});
-    write_row_file(dir, "user_alias", 300, {{"user", "201"}, {"domain", "1"}, {"name", "+4930555201"}});
-    std::string provider = "127.0.0.1:" + std::to_string(ports.provider);
-    write_row_file(dir, "trunks", 1,
-                   {{"name", "provider"}, {"type", "gateway"}, {"domain", "1"}, {"reg_registrar", provider},
-                    {"reg_account", "4930555"}, {"aadr", provider}, {"glob", "noplus"},
-                    {"remote_party", "030555000 201:030555201"}});
-    write_row_file(dir, "dial_plan", 1, {{"name", "Out"}, {"domain", "1"}});
-    write_row_file(dir, "dial_plan_entry", 1,
-                   {{"id", "1"}, {"preference", "10"}, {"trunk", "1"}, {"pattern", "0*"}, {"replacement", "0*"}});
+    const std::string documented = "127.0.0.1:5070";
+    std::string text = slurp_file(first_document);
+    int replaced = 0;
+    for (size_t at = text.find(documented); at != std::string::npos; at = text.find(documented, at)) {
+        std::string actual = "127.0.0.1:" + std::to_string(provider_port);
+        text.replace(at, documented.size(), actual);
+        at += actual.size();
+        replaced++;
+    }
+    if (replaced == 0)
+        return false;
+    write_text_file(path, text);
+    return true;
 }
 
 // One direction of a call's media as the capture saw it.
@@ -85,18 +82,22 @@ bool in_range(int port, int low, int high)
 
 class first_calls_media : public daemon_test {
 protected:
-    first_calls_ports ports;
+    int provider_port = 0;  // the trunk provider's SIP port on 127.0.0.1 (UDP)
     baresip_peer phone_201, phone_202;
     int media_201 = 0, media_202 = 0;  // the first of each phone's four RTP and RTCP ports
 
     void SetUp() override
     {
         daemon_test::SetUp();
-        ports.provider = free_tcp_udp_port();
+        provider_port = free_tcp_udp_port();
+        std::string document = folder() + "/first.xml";
+        ASSERT_TRUE(write_first_document(document, provider_port)) << first_document;
         write_settings("<log_level>9</log_level><log_sip_dialog>true</log_sip_dialog>");
-        write_first_calls_rows(dir, ports);
-        start(foreground_args());
+        std::vector<std::string> args = foreground_args();
+        args.insert(args.end(), {"--default", document});
+        start(args);
         ASSERT_TRUE(wait_connect("127.0.0.1", sip_port, 20)) << err();
+        ASSERT_TRUE(wait_log("Restoring default configuration", 20)) << log_text();
         ASSERT_TRUE(start_phone(phone_201, "201", password_201, tone_201, media_201));
         ASSERT_TRUE(start_phone(phone_202, "202", password_202, tone_202, media_202));
         // baresip's own line for the registration's 200 (its event may come
@@ -130,9 +131,9 @@ protected:
                             "audio_source aufile," + wav});
     }
 
-    // A sipp peer of the provider on its port, in the folder named, with
-    // its media on a free port; further sipp arguments in extra. With a
-    // remote port it calls the daemon there.
+    // A sipp peer of the provider on its port, in the folder named beside
+    // the daemon's, with its media on a free port; further sipp arguments in
+    // extra. With a remote port it calls the daemon there.
     pid_t start_provider(const std::string& scenario, int remote_port, std::vector<std::string> extra = {},
                          const std::string& name = "provider")
     {
@@ -140,7 +141,7 @@ protected:
         mkdir(peer_folder.c_str(), 0700);
         extra.push_back("-mp");
         extra.push_back(std::to_string(free_media_port()));
-        pid_t pid = sipp_start(scenario, ports.provider, peer_folder, remote_port, extra);
+        pid_t pid = sipp_start(scenario, provider_port, peer_folder, remote_port, extra);
         if (pid > 0)
             started.push_back(pid);
         return pid;
@@ -148,14 +149,6 @@ protected:
     std::string provider_text(const std::string& name = "provider") const
     {
         return slurp_file(folder() + "/" + name + "/sipp.txt") + sipp_messages(folder() + "/" + name);
-    }
-
-    // Until the text stands count times in the phone's output and events.
-    static bool wait_count(baresip_peer& phone, const std::string& text, int count, int seconds)
-    {
-        for (int i = 0; i < seconds * 10 && phone.count(text) < count; i++)
-            usleep(100000);
-        return phone.count(text) >= count;
     }
 
     // The rows of a call-record table as the row dumper prints them, one
@@ -302,18 +295,19 @@ TEST_F(first_calls_media, two_phones_talk_through_the_daemon)
         EXPECT_GT(sox_value(statistics, "RMS     amplitude:"), 0.2) << d.what << "\n" << statistics;
     }
 
-    // The call's record, and one record per extension leg: 201 dialled, 202
-    // received, both answered.
+    // The call's record, and one record per extension leg: 201 (account 1 of
+    // the document) dialled, 202 (account 2) received, both answered.
     EXPECT_EQ(wait_records("cdri", 1).size(), 1u) << log_text();
     std::vector<std::string> legs = wait_records("cdre", 2);
     ASSERT_EQ(legs.size(), 2u) << log_text();
     std::string both = legs[0] + legs[1];
     EXPECT_NE(both.find(" ct=d "), std::string::npos) << both;
     EXPECT_NE(both.find(" ct=r "), std::string::npos) << both;
-    EXPECT_NE(both.find(" u=201 "), std::string::npos) << both;
-    EXPECT_NE(both.find(" u=202 "), std::string::npos) << both;
-    for (const std::string& row : legs)
+    for (const std::string& row : legs) {
         EXPECT_EQ(row.find(" c= "), std::string::npos) << "answered: a connect time\n" << row;
+        const char* account = row.find(" ct=d ") != std::string::npos ? " u=1 " : " u=2 ";
+        EXPECT_NE(row.find(account), std::string::npos) << account << "\n" << row;
+    }
     // Every log category at level 9, every SIP message of the dialogs in the
     // log: the phones' passwords are still nowhere in it.
     std::string log = log_text();
@@ -321,78 +315,78 @@ TEST_F(first_calls_media, two_phones_talk_through_the_daemon)
     EXPECT_EQ(log.find(password_202), std::string::npos);
 }
 
-TEST_F(first_calls_media, a_call_out_leaves_through_the_trunk)
+TEST_F(first_calls_media, calls_out_leave_through_the_trunk_with_the_did_as_caller_id)
 {
-    pid_t provider = start_provider("tests/frame/scenarios/first_calls_provider_answers.xml", 0);
-    ASSERT_GT(provider, 0);
-    ASSERT_TRUE(phone_201.dial("sip:0401234567@localhost")) << phone_201.control_text();
-    ASSERT_TRUE(phone_201.wait_for("CALL_ESTABLISHED", 20)) << phone_201.control_text() << provider_text()
-                                                            << log_text();
-    ASSERT_TRUE(phone_201.hangup());
-    EXPECT_EQ(sipp_exit_code(provider, 30), 0) << "the provider answers and gets the BYE\n"
-                                               << provider_text() << log_text();
+    // The numbers as dialled at the trunk's address (the document names no
+    // country code, so numbers pass as they are); the caller id from the
+    // trunk's remote_party: 201's own entry, for 202 the plain default.
+    struct call_out_case {
+        baresip_peer* phone;
+        const char* name;
+        const char* dialled;
+        const char* from;
+    } cases[] = {
+        {&phone_201, "from-201", "2125550199", "<sip:2125550201@pbx.example.org;user=phone>"},
+        {&phone_202, "from-202", "2125550198", "<sip:2125550201@pbx.example.org;user=phone>"},
+    };
+    for (const call_out_case& c : cases) {
+        pid_t provider = start_provider("tests/frame/scenarios/first_calls_provider_answers.xml", 0, {}, c.name);
+        ASSERT_GT(provider, 0) << c.name;
+        ASSERT_TRUE(c.phone->dial(std::string("sip:") + c.dialled + "@localhost")) << c.phone->control_text();
+        ASSERT_TRUE(c.phone->wait_for("CALL_ESTABLISHED", 20))
+            << c.name << "\n" << c.phone->control_text() << provider_text(c.name) << log_text();
+        ASSERT_TRUE(c.phone->hangup());
+        EXPECT_EQ(sipp_exit_code(provider, 30), 0) << c.name << ": the provider answers and gets the BYE\n"
+                                                   << provider_text(c.name) << log_text();
 
-    std::string invite;
-    for (const std::string& m : sipp_received_messages(sipp_messages(folder() + "/provider")))
-        if (m.rfind("INVITE ", 0) == 0 && invite.empty())
-            invite = m;
-    ASSERT_FALSE(invite.empty()) << provider_text();
-    // 0401234567 in global form without the plus, at the trunk's address;
-    // 201 as the trunk's list shows it, in the same form.
-    EXPECT_EQ(sip_first_line(invite),
-              "INVITE sip:49401234567@127.0.0.1:" + std::to_string(ports.provider) + ";user=phone SIP/2.0")
-        << invite;
-    EXPECT_NE(sip_header_of(invite, "From").find("<sip:4930555201@localhost;user=phone>"), std::string::npos)
-        << invite;
+        std::string invite;
+        for (const std::string& m : sipp_received_messages(sipp_messages(folder() + "/" + c.name)))
+            if (m.rfind("INVITE ", 0) == 0 && invite.empty())
+                invite = m;
+        ASSERT_FALSE(invite.empty()) << provider_text(c.name);
+        EXPECT_EQ(sip_first_line(invite), std::string("INVITE sip:") + c.dialled + "@127.0.0.1:" +
+                                              std::to_string(provider_port) + ";user=phone SIP/2.0")
+            << invite;
+        EXPECT_NE(sip_header_of(invite, "From").find(c.from), std::string::npos) << c.name << "\n" << invite;
+    }
 
-    std::vector<std::string> records = wait_records("cdrt", 1);
-    ASSERT_EQ(records.size(), 1u) << log_text();
-    EXPECT_NE(records[0].find(" i=1 "), std::string::npos) << "the trunk's record\n" << records[0];
-    EXPECT_NE(records[0].find(" r=+49401234567 "), std::string::npos) << records[0];
+    // One trunk record per call, each with the number dialled.
+    std::vector<std::string> records = wait_records("cdrt", 2);
+    ASSERT_EQ(records.size(), 2u) << log_text();
+    std::string both = records[0] + records[1];
+    for (const call_out_case& c : cases)
+        EXPECT_NE(both.find(std::string(" r=") + c.dialled + " "), std::string::npos) << both;
+    for (const std::string& row : records)
+        EXPECT_NE(row.find(" i=1 "), std::string::npos) << "the trunk's record\n" << row;
 }
 
 TEST_F(first_calls_media, the_provider_calls_the_did_and_201_answers)
 {
-    // The DID as the provider may send it; the caller in the trunk's global
-    // form (no "+").
-    struct did_case {
-        const char* form;
-        const char* did;
-    } cases[] = {
-        {"national", "030555201"},
-        {"global", "+4930555201"},
-    };
-    int calls = 0;
-    for (const did_case& c : cases) {
-        calls++;
-        std::string name = std::string("provider-") + c.form;
-        pid_t provider = start_provider("tests/frame/scenarios/first_calls_provider_calls_did.xml", sip_port,
-                                        {"-key", "did", c.did, "-key", "caller", "49401234567"}, name);
-        ASSERT_GT(provider, 0) << c.form;
-        EXPECT_EQ(sipp_exit_code(provider, 40), 0) << c.form << ": the call is answered and its BYE taken\n"
-                                                   << provider_text(name) << log_text();
-        EXPECT_TRUE(wait_count(phone_201, "CALL_CLOSED", calls, 20))
-            << c.form << ": the provider's BYE ends 201's leg\n" << phone_201.control_text();
-        // The provider heard the ringing before the answer.
-        std::vector<std::string> answers;
-        for (const std::string& m : sipp_received_messages(sipp_messages(folder() + "/" + name)))
-            if (m.rfind("SIP/2.0 ", 0) == 0)
-                answers.push_back(m.substr(8, 3));
-        EXPECT_TRUE(std::find(answers.begin(), answers.end(), "180") != answers.end() ||
-                    std::find(answers.begin(), answers.end(), "183") != answers.end())
-            << c.form << "\n" << provider_text(name);
-        EXPECT_TRUE(wait_log_count("Identify trunk (IP address and DID match) 1", calls, 5)) << c.form;
-    }
-    // 201 answered every call, all incoming (baresip names no event for the
+    pid_t provider = start_provider("tests/frame/scenarios/first_calls_provider_calls_did.xml", sip_port,
+                                    {"-key", "did", "2125550201", "-key", "caller", "2125550199"});
+    ASSERT_GT(provider, 0);
+    EXPECT_EQ(sipp_exit_code(provider, 40), 0) << "the call is answered and its BYE taken\n"
+                                               << provider_text() << log_text();
+    EXPECT_TRUE(phone_201.wait_for("CALL_CLOSED", 20)) << "the provider's BYE ends 201's leg\n"
+                                                       << phone_201.control_text();
+    // The provider heard the ringing before the answer.
+    std::vector<std::string> answers;
+    for (const std::string& m : sipp_received_messages(sipp_messages(folder() + "/provider")))
+        if (m.rfind("SIP/2.0 ", 0) == 0)
+            answers.push_back(m.substr(8, 3));
+    EXPECT_TRUE(std::find(answers.begin(), answers.end(), "180") != answers.end() ||
+                std::find(answers.begin(), answers.end(), "183") != answers.end())
+        << provider_text();
+    EXPECT_TRUE(wait_log("Identify trunk (IP address and DID match) 1", 5)) << log_text();
+    // 201 answered the call, an incoming one (baresip names no event for the
     // ringing of a call it answers itself); 202 had none.
-    EXPECT_EQ(phone_201.count("\"type\":\"CALL_ESTABLISHED\""), calls) << phone_201.control_text();
+    EXPECT_EQ(phone_201.count("\"type\":\"CALL_ESTABLISHED\""), 1) << phone_201.control_text();
     EXPECT_EQ(phone_201.count("\"direction\":\"outgoing\""), 0) << phone_201.control_text();
     EXPECT_EQ(phone_202.count("\"direction\":\"incoming\""), 0) << phone_202.control_text();
 
-    std::vector<std::string> records = wait_records("cdrt", (size_t)calls);
-    ASSERT_EQ(records.size(), (size_t)calls) << log_text();
-    for (const std::string& row : records)
-        EXPECT_NE(row.find(" i=1 "), std::string::npos) << "the trunk's record\n" << row;
+    std::vector<std::string> records = wait_records("cdrt", 1);
+    ASSERT_EQ(records.size(), 1u) << log_text();
+    EXPECT_NE(records[0].find(" i=1 "), std::string::npos) << "the trunk's record\n" << records[0];
 }
 
 }  // namespace first_calls_media_daemon_test
