@@ -11,7 +11,6 @@
 
 #include <sys/stat.h>
 
-#include <future>
 #include <set>
 #include <string>
 #include <vector>
@@ -80,13 +79,8 @@ protected:
         ASSERT_TRUE(write_rtp_pcap(callee_pcap, 200, callee_mark));
         int caller_media = free_media_port();
         int phone_media = free_media_port();
-        // tshark takes seconds to start and to read a capture: the two
-        // captures do each step side by side.
-        auto phone_started = std::async(std::launch::async, [&] {
-            return at_phone.start(folder(), "phone-media", phone_media);
-        });
+        ASSERT_TRUE(at_phone.start(folder(), "phone-media", phone_media));
         ASSERT_TRUE(at_caller.start(folder(), "caller-media", caller_media));
-        ASSERT_TRUE(phone_started.get());
 
         pid_t phone = start_registered_phone("tests/ivr/scenarios/uas_answering_callee_talking.xml", phone_folder,
                                              {"-key", "pcap", callee_pcap, "-mi", "127.0.0.1", "-mp",
@@ -101,9 +95,8 @@ protected:
                                     << failure_text();
         EXPECT_EQ(sipp_exit_code(phone, 40), 0) << "42 rings, answers and gets the BYE\n"
                                                 << slurp_file(phone_folder + "/sipp.txt") << log_text();
-        auto phone_stopped = std::async(std::launch::async, [&] { at_phone.stop(); });
+        at_phone.stop();
         at_caller.stop();
-        phone_stopped.get();
         std::string phone_messages = sipp_messages(phone_folder);
         size_t invite = phone_messages.find("INVITE sip:42@");
         EXPECT_NE(invite, std::string::npos) << phone_messages;
@@ -112,9 +105,8 @@ protected:
 
         // 41's voice reaches 42, 42's reaches 41: every packet of each
         // stream, 50 a second.
-        auto phone_read = std::async(std::launch::async, [&] { return stream_of(at_phone, caller_mark); });
         stream_seen to_caller = stream_of(at_caller, callee_mark);
-        stream_seen to_phone = phone_read.get();
+        stream_seen to_phone = stream_of(at_phone, caller_mark);
         EXPECT_GE(to_phone.packets, 100) << log_text();
         EXPECT_GE(to_caller.packets, 100) << log_text();
         EXPECT_GE(to_phone.packets, 40 * to_phone.seconds) << to_phone.packets << " in " << to_phone.seconds;
