@@ -23,15 +23,26 @@ const int extension_call_setup_noted = (benchmark::AddCustomContext(
     "note",
     "Goal: 190 set-ups per second, none failed, at most 1 ms of daemon CPU each. Extension 201 (Digest) calls "
     "202, registered by a sipp phone, through the daemon's own call logic; 2 000 calls offered at 200 per second (the "
-    "name's number), "
-    "1 s each, no media; the second row of ours offers 50 per second. `failed`: calls sipp saw fail; `cpu_ms_per_setup`: the daemon's utime + stime over the "
-    "run per call offered; `row_writes_per_setup`: row files renamed into the working directory per call. Peer: "
-    "kamailio as a stateful proxy (tm, record-route) between a sipp caller and a sipp answerer; `_direct`: sipp "
-    "calling sipp, the floor. The peers' callers are not challenged. Profile (perf, 50 set-ups per second, none "
-    "failed, about 16 ms of CPU each): row files written and renamed (7 a set-up: two leg records, the call "
-    "record, each extension's active_calls up and down) about 27%, the bus round trips of each event and command with their thread "
-    "wake-ups about 25%, the media clock sending to both legs about 14%, allocator growth (transaction records "
-    "kept 32 s) about 8%. At 200 per second the 512 call ports run out: each call holds two for over a second."), 0);
+    "name's number), 1 s each, no media; the second row of ours offers 50 per second. `failed`: calls sipp saw fail; "
+    "`cpu_ms_per_setup`: the daemon's utime + stime over the run per call offered; `row_writes_per_setup`: row files "
+    "renamed into the working directory per call. Peer: kamailio as a stateful proxy (tm, record-route) between a "
+    "sipp caller and a sipp answerer; `_direct`: sipp calling sipp, the floor. The peers' callers are not challenged. "
+    "A call is 26 bus commands and 14 events (one StartDialog). Profile (perf, 50 set-ups per second, none failed): "
+    "the application's thread 46% (the row files of the set-up, written and renamed: each extension's active_calls "
+    "up and down, two cdre rows and a cdri row, each new row also rewriting its table's index.txt, 24% in all; "
+    "update_account_blf 17%, 13 of it its active_calls write); the SIP thread 20% (receiving and routing); the "
+    "command drain 19% (StartDialog and SetDialogState with the SIP messages they send, 14%); the allocator growing "
+    "for the transaction records kept 32 s 11%; the kernel's scheduling of thread wake-ups 16%; the media clock 1.5% "
+    "(silence and ringback between the answer and the bridge, as phones get them). Past 190 per second the drain's "
+    "5 ms pause after every StartDialog alone fills 95% of the command thread's time, leaving 0.26 ms a call for "
+    "the other 25 commands (about 2.4 ms today): the queue grows, calls hold their two ports longer and the 512 "
+    "ports run out. Then (a short run of 600 calls at 200 per second) sipp's calls fail with 501 (no free port), "
+    "486 from 202 and the daemon's BYE or INVITE in the middle of a call sipp has aborted, and the ports of the "
+    "aborted calls stay taken (the daemon's descriptors stayed at 300 ports' worth for more than 12 s after the "
+    "last call): overload turns into collapse instead of a plateau. Against the goal (run of 2026-12-14): 12 ms "
+    "of CPU a set-up at 50 per second, twelve times the 1 ms; 4.6 set-ups per second at 200 offered against 190 "
+    "(kamailio 173, sipp alone 181); the one change of this run's code, the bus posting that arms a drain only for "
+    "a text that finds its queue empty, took about 6% (13.6 to 12.8 ms at 50 per second, three runs each)."), 0);
 
 const char* callee_password = "bench-202";
 

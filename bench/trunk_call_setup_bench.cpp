@@ -16,11 +16,17 @@
 namespace {
 
 const int trunk_call_setup_noted = (benchmark::AddCustomContext(
-    "trunk_note",
+    "note",
     "Goal: 190 set-ups per second, none failed, at most 1 ms of daemon CPU each. Extension 201 (Digest) dials "
     "0401234567, which the domain's dial plan sends to the gateway trunk \"prov\" whose provider is a sipp answerer; "
     "2 000 calls offered at 200 per second (the name's number), 1 s each, no media; the second row of ours offers 50 "
-    "per second. Figures and peers as in extension_call_setup_bench."), 0);
+    "per second. Figures and peers as in extension_call_setup_bench. Profile (perf, 50 set-ups per second, none "
+    "failed): the application's thread 44% (row files 22%: the cdrt, cdre and cdri rows with their index.txt "
+    "rewrites and 201's active_calls up and down; update_account_blf 12%); the SIP thread 21%; the command drain 18% "
+    "(SetDialogState 8%, StartDialog 6%, mostly the SIP messages they send); the same 5 ms StartDialog pause bounds "
+    "the rate below 200 per second. Against the goal (run of 2026-12-14): 11 ms of CPU a set-up at 50 per second; "
+    "8.8 set-ups per second at 200 offered against 190 (kamailio 173, sipp alone 180), failing as in "
+    "extension_call_setup_bench."), 0);
 
 int provider_port = 0;
 
