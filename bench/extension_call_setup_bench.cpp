@@ -37,7 +37,7 @@ const int extension_call_setup_noted = (benchmark::AddCustomContext(
     "5 ms pause after every StartDialog alone fills 95% of the command thread's time, leaving 0.26 ms a call for "
     "the other 25 commands (about 2.4 ms today): the queue grows, calls hold their two ports longer and the 512 "
     "ports run out. Then (a short run of 600 calls at 200 per second) sipp's calls fail with 501 (no free port), "
-    "486 from 202 and the daemon's BYE or INVITE in the middle of a call sipp has aborted, and the ports of the "
+    "486 Busy Here to some first INVITEs, the daemon's BYE or INVITE in the middle of a call sipp has aborted, and the ports of the "
     "aborted calls stay taken (the daemon's descriptors stayed at 300 ports' worth for more than 12 s after the "
     "last call): overload turns into collapse instead of a plateau. Against the goal (run of 2026-12-14): 12 ms "
     "of CPU a set-up at 50 per second, twelve times the 1 ms; 4.6 set-ups per second at 200 offered against 190 "
