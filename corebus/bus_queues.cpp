@@ -28,24 +28,34 @@ void (*ctrl_event_tap)(const str& text) = nullptr;
 
 static const int start_dialog_pause_ms = 5;
 
+// Appends the text; true when the queue was empty before. A text that finds
+// others waiting needs no drain run of its own: the run that takes those
+// (pending, or running and not yet at the end of the queue, since a drain
+// stops only when it finds the queue empty) takes this one too. So a burst
+// costs one timer arming and one wake-up of the worker, not one per text.
+static bool append_text(std::list<str>& queue, mutex& queue_mutex, std::atomic<int>& count, const str& text)
+{
+    queue_mutex.lock();
+    bool was_empty = queue.empty();
+    queue.push_back(text);
+    count++;
+    queue_mutex.unlock();
+    return was_empty;
+}
+
 void queue_srv_message(const str& text)
 {
-    srv_queue_mutex.lock();
-    srv_queue.push_back(text);
-    srv_queue_count++;
-    srv_queue_mutex.unlock();
     // A run already pending is moved to now rather than doubled.
-    srv_queue_timer.set(&sip_thread_queue, rtimestamp(), callback(anvil_soap));
+    if (append_text(srv_queue, srv_queue_mutex, srv_queue_count, text))
+        srv_queue_timer.set(&sip_thread_queue, rtimestamp(), callback(anvil_soap));
 }
 
 void queue_ctrl_message(const str& text)
 {
-    ctrl_queue_mutex.lock();
-    ctrl_queue.push_back(text);
-    ctrl_queue_count++;
-    ctrl_queue_mutex.unlock();
+    bool was_empty = append_text(ctrl_queue, ctrl_queue_mutex, ctrl_queue_count, text);
     void (*job)() = event_drain_job.load();
-    if (job)
+    // Texts posted before the job is named are announced by corebus_start.
+    if (job && was_empty)
         ctrl_queue_timer.set(&http_thread_queue, rtimestamp(), callback(job));
 }
 

@@ -32,11 +32,14 @@ extern mutex ctrl_queue_mutex;
 extern timeout ctrl_queue_timer;
 
 // Posts a command text (a whole envelope) to the core: appended to srv_queue,
-// and anvil_soap made due now on sip_thread_queue. The queue keeps its own copy.
+// and anvil_soap made due now on sip_thread_queue when the queue was empty
+// (texts already waiting have their run, which takes this one too). The
+// queue keeps its own copy.
 void queue_srv_message(const str& text);
 // Posts an event text (a whole envelope) to the application: appended to
 // ctrl_queue, and the application's drain job made due now on http_thread_queue
-// (once corebus_start has named it; texts posted before wait for it).
+// when the queue was empty, as above (once corebus_start has named it; texts
+// posted before wait for it).
 void queue_ctrl_message(const str& text);
 
 // The job of srv_queue_timer, srv_run_mutex held once by the caller: takes the

@@ -61,20 +61,34 @@ TEST_F(bus_drain, texts_posted_before_the_worker_runs_give_one_run_in_order)
     EXPECT_EQ(srv_queue_length(), 0);
 }
 
+// The text that a post during a dispatch joins the running drain; a post that
+// finds other texts waiting arms no run of its own, one that finds the queue
+// empty (posted while the last text is handled) arms one more run, which finds
+// nothing left.
 TEST_F(bus_drain, a_text_posted_during_a_dispatch_joins_the_running_drain)
 {
-    recorder_action() = [](const std::string& t) {
-        if (t == "one")
-            queue_srv_message("late");
-    };
-    queue_srv_message("one");
-    queue_srv_message("two");
-    run_sip_queue_once();
-    EXPECT_EQ(recorded_commands(), (std::vector<std::string>{"one", "two", "late"}));
-    // The post re-armed the timer; that run finds nothing left.
-    ASSERT_EQ(sip_queue_entries(), 1u);
-    run_sip_queue_once();
-    EXPECT_EQ(recorded_commands().size(), 3u);
+    static const char* posted_during;
+    struct join_case {
+        const char* posted_during;
+        size_t runs_left;
+    } cases[] = {{"one", 0u}, {"two", 1u}};
+    for (const join_case& c : cases) {
+        recorded_commands().clear();
+        posted_during = c.posted_during;
+        recorder_action() = [](const std::string& t) {
+            if (t == posted_during)
+                queue_srv_message("late");
+        };
+        queue_srv_message("one");
+        queue_srv_message("two");
+        run_sip_queue_once();
+        EXPECT_EQ(recorded_commands(), (std::vector<std::string>{"one", "two", "late"})) << c.posted_during;
+        ASSERT_EQ(sip_queue_entries(), c.runs_left) << c.posted_during;
+        if (c.runs_left)
+            run_sip_queue_once();
+        EXPECT_EQ(recorded_commands().size(), 3u) << c.posted_during;
+        EXPECT_EQ(srv_queue_length(), 0) << c.posted_during;
+    }
 }
 
 TEST_F(bus_drain, an_empty_or_foreign_text_does_not_stop_the_drain)
@@ -169,6 +183,38 @@ TEST_F(bus_drain, event_texts_wait_until_a_drain_job_is_named_and_then_arrive_in
     http_thread_queue.fire_next();
     ctrl_run_mutex.unlock();
     EXPECT_EQ(events, (std::vector<std::string>{"e1", "e2"}));
+    EXPECT_EQ(ctrl_queue_length(), 0);
+    corebus_start(nullptr);
+}
+
+TEST_F(bus_drain, a_burst_of_events_gives_one_run_and_a_later_event_another)
+{
+    static std::vector<std::string>* got;
+    std::vector<std::string> events;
+    got = &events;
+    corebus_start([] { ctrl_queue_drain([](const str& t) { got->push_back(text_of(t)); }); });
+    auto http_entries = [] {
+        timeout_mutex.lock();
+        size_t n = http_thread_queue.entries.size();
+        timeout_mutex.unlock();
+        return n;
+    };
+    auto run_http_queue_once = [] {
+        ctrl_run_mutex.lock();
+        http_thread_queue.fire_next();
+        ctrl_run_mutex.unlock();
+    };
+    size_t before = http_entries();
+    queue_ctrl_message("e1");
+    queue_ctrl_message("e2");
+    queue_ctrl_message("e3");
+    EXPECT_EQ(http_entries(), before + 1);
+    run_http_queue_once();
+    EXPECT_EQ(events, (std::vector<std::string>{"e1", "e2", "e3"}));
+    queue_ctrl_message("e4");
+    EXPECT_EQ(http_entries(), before + 1);
+    run_http_queue_once();
+    EXPECT_EQ(events.back(), "e4");
     EXPECT_EQ(ctrl_queue_length(), 0);
     corebus_start(nullptr);
 }
