@@ -15,15 +15,22 @@
 //   `notifies_per_call`: the NOTIFYs the 40 watchers got per call placed;
 // - cdr_delivery: the domain's `cdr_adr` is "http://127.0.0.1:P/cdr
 //   cdr:127.0.0.1:Q", a recorder of this program answers the POSTs with 200
-//   and a TCP sink reads the lines; `posts_per_call`, `tcp_lines_per_call`.
+//   and a TCP sink reads the lines; `posts_per_call`, `tcp_lines_per_call`;
+// - registrations/N: 202 registered N times, from N sipp phones; the first
+//   answers at once (sipp's answerer), the others ring until they get the
+//   CANCEL (bench/scenarios/ring_until_cancel_uas.xml); `cancels_per_call`:
+//   the CANCELs they got per call placed.
 // Counted: set-ups per second, the calls sipp saw fail, the daemon's CPU per
-// set-up (utime + stime over the run per call offered).
+// set-up (utime + stime over the run per call offered), the row files it
+// renamed into place per call (`row_writes_per_setup`, and per table folder
+// written at least once in ten calls: `rows_<folder>`).
 #include <benchmark/benchmark.h>
 
 #include <dirent.h>
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <chrono>
@@ -35,6 +42,7 @@
 #include <vector>
 
 #include "bench/bench_extension_calls.h"
+#include "bench/bench_row_writes.h"
 
 namespace {
 
@@ -49,10 +57,14 @@ const int call_setup_events_noted = (benchmark::AddCustomContext(
     "Rows of this run: `plain` (reference: nothing watches, no delivery); `dialog_watchers`: 20 dialog "
     "subscriptions of 203 to 201 and 20 to 202 (sipp answering every NOTIFY), `notifies_per_call` the NOTIFYs the "
     "40 got per call; `cdr_delivery`: the domain's cdr_adr names a SOAP recorder (HTTP, answered 200) and a TCP "
-    "sink, `posts_per_call` and `tcp_lines_per_call` what they got per call. `failed`: calls sipp saw fail; "
-    "`cpu_ms_per_setup`: the daemon's utime + stime over the run per call offered."), 0);
+    "sink, `posts_per_call` and `tcp_lines_per_call` what they got per call; `registrations/N` (second number): 202 "
+    "registered by N sipp phones, the first answering at once, the others ringing until cancelled, "
+    "`cancels_per_call` the CANCELs they got per call. `failed`: calls sipp saw fail; `cpu_ms_per_setup`: the "
+    "daemon's utime + stime over the run per call offered; `row_writes_per_setup`: row files renamed into the "
+    "working directory per call, `rows_<folder>` those of one table folder (shown when at least one in ten calls)."),
+                                           0);
 
-enum setup_extra { extra_none, extra_dialog_watchers, extra_cdr_delivery };
+enum setup_extra { extra_none, extra_dialog_watchers, extra_cdr_delivery, extra_registrations };
 
 // A SOAP recorder (HTTP: each request read whole, answered 200, the
 // connection closed) and a TCP sink (lines counted), served by one thread
@@ -165,15 +177,30 @@ struct cdr_receivers {
     }
 };
 
-// The NOTIFYs a watching sipp got so far: the last line of its counts file
-// (<scenario>_<pid>_counts.csv in dir), column <n>_NOTIFY_Recv.
-long notifies_received(const std::string& dir, pid_t watcher)
+// The requests of the method a sipp running the scenario got so far: the
+// last line of its counts file (<scenario>_<pid>_counts.csv in dir), column
+// <n>_<method>_Recv.
+long requests_received(const std::string& dir, const std::string& scenario, pid_t sipp, const std::string& method)
 {
+    std::string column = "_" + method + "_Recv";
     for (const auto& [name, value] :
-         bench_sipp_csv_last(dir + "/dialog_watch_subscribe_" + std::to_string(watcher) + "_counts.csv"))
-        if (name.size() > 12 && name.compare(name.size() - 12, 12, "_NOTIFY_Recv") == 0)
+         bench_sipp_csv_last(dir + "/" + scenario + "_" + std::to_string(sipp) + "_counts.csv"))
+        if (name.size() > column.size() && name.compare(name.size() - column.size(), column.size(), column) == 0)
             return atol(value.c_str());
     return -1;
+}
+
+long notifies_received(const std::string& dir, pid_t watcher)
+{
+    return requests_received(dir, "dialog_watch_subscribe", watcher, "NOTIFY");
+}
+
+long cancels_received(const std::string& dir, const std::vector<pid_t>& ringers)
+{
+    long cancels = 0;
+    for (pid_t r : ringers)
+        cancels += std::max(0L, requests_received(dir, "ring_until_cancel_uas", r, "CANCEL"));
+    return cancels;
 }
 
 // A sipp in dir holding watchers_per_extension dialog subscriptions of 203
@@ -188,7 +215,19 @@ pid_t start_watcher(const bench_daemon& d, const std::string& watched)
                                   std::to_string(watchers_per_extension), "-trace_counts", "-fd", "1", "-nostdin"});
 }
 
-void call_setup_with(benchmark::State& state, setup_extra extra)
+// Row files per call placed: in all, and per table folder written at least
+// once in ten calls.
+void count_row_writes(benchmark::State& state, row_write_counter& rows)
+{
+    state.counters["row_writes_per_setup"] = (double)rows.writes / setup_calls;
+    for (const auto& [folder, writes] : rows.per_table())
+        if (writes * 10 >= setup_calls)
+            state.counters["rows_" + folder] = (double)writes / setup_calls;
+}
+
+// registrations: the phones registered as 202 (the first answers, the
+// others ring until cancelled).
+void call_setup_with(benchmark::State& state, setup_extra extra, int registrations = 1)
 {
     int rate = (int)state.range(0);
     bench_daemon d = bench_daemon_dir();
@@ -205,7 +244,9 @@ void call_setup_with(benchmark::State& state, setup_extra extra)
                                         std::to_string(receivers.tcp_port)}};
     bench_write_extension_rows(d.dir, domain_extra);
     bench_daemon_start(d, nullptr);
-    int callee_port = free_port(SOCK_DGRAM);
+    std::vector<int> callee_ports;
+    for (int i = 0; i < registrations; i++)
+        callee_ports.push_back(free_port(SOCK_DGRAM));
     std::vector<pid_t> watchers;
     const char* failure = nullptr;
     if (!bench_daemon_wait(d))
@@ -213,8 +254,9 @@ void call_setup_with(benchmark::State& state, setup_extra extra)
     // The housekeeping thread reads the call record tables once after the
     // start; calls placed during that read would pay for it.
     std::this_thread::sleep_for(std::chrono::seconds(5));
-    if (!failure && !bench_register_callee(d, callee_port))
-        failure = "202 did not register";
+    for (int port : callee_ports)
+        if (!failure && !bench_register_callee(d, port))
+            failure = "202 did not register";
     if (!failure && extra == extra_dialog_watchers) {
         watchers = {start_watcher(d, "201"), start_watcher(d, "202")};
         // Every subscription's first NOTIFY, within 20 s.
@@ -235,9 +277,16 @@ void call_setup_with(benchmark::State& state, setup_extra extra)
         return;
     }
     pid_t callee =
-        bench_spawn({"sipp", "-sn", "uas", "-i", "127.0.0.1", "-p", std::to_string(callee_port), "-nostdin"});
+        bench_spawn({"sipp", "-sn", "uas", "-i", "127.0.0.1", "-p", std::to_string(callee_ports[0]), "-nostdin"});
+    std::vector<pid_t> ringers;
+    for (size_t i = 1; i < callee_ports.size(); i++)
+        ringers.push_back(bench_spawn_in(d.dir, {"sipp", "-sf", bench_scenario("ring_until_cancel_uas.xml"), "-i",
+                                                 "127.0.0.1", "-p", std::to_string(callee_ports[i]), "-trace_counts",
+                                                 "-fd", "1", "-nostdin"}));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     for (auto _ : state) {
+        row_write_counter rows;
+        rows.start(d.dir);
         long notifies_before = 0;
         for (pid_t w : watchers)
             notifies_before += notifies_received(d.dir, w);
@@ -251,6 +300,8 @@ void call_setup_with(benchmark::State& state, setup_extra extra)
         // The last calls' records and notifications may still be on their way.
         std::this_thread::sleep_for(std::chrono::seconds(2));
         double cpu = bench_cpu_seconds(d.pid) - cpu_before;
+        rows.finish();
+        count_row_writes(state, rows);
         int failed = bench_sipp_failed(stats, setup_calls);
         state.SetIterationTime(seconds);
         state.SetItemsProcessed(failed < 0 ? 0 : setup_calls - failed);
@@ -266,8 +317,12 @@ void call_setup_with(benchmark::State& state, setup_extra extra)
             state.counters["posts_per_call"] = (double)receivers.posts / setup_calls;
             state.counters["tcp_lines_per_call"] = (double)receivers.lines / setup_calls;
         }
+        if (extra == extra_registrations)
+            state.counters["cancels_per_call"] = (double)cancels_received(d.dir, ringers) / setup_calls;
     }
     bench_stop(callee);
+    for (pid_t r : ringers)
+        bench_stop(r);
     for (pid_t w : watchers)
         bench_stop(w);
     receivers.finish();
@@ -291,5 +346,16 @@ void BM_call_setup_cdr_delivery(benchmark::State& state)
     call_setup_with(state, extra_cdr_delivery);
 }
 BENCHMARK(BM_call_setup_cdr_delivery)->Arg(10)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+void BM_call_setup_registrations(benchmark::State& state)
+{
+    call_setup_with(state, extra_registrations, (int)state.range(1));
+}
+BENCHMARK(BM_call_setup_registrations)
+    ->Args({10, 1})
+    ->Args({10, 3})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
