@@ -51,7 +51,14 @@ const int register_load_noted = (benchmark::AddCustomContext(
     "alone, in_memory less core_only the application's row); `row_files`: row files of the registrations table "
     "after the run. persisted and in_memory run the daemon's own registration processing (save_registration "
     "true / false); core_only a client on the bus that grants without a row. Peer: kamailio with usrloc on "
-    "sqlite (db_mode 1) or in memory (db_mode 0), one UDP worker; `rows`: its location rows after the run."), 0);
+    "sqlite (db_mode 1) or in memory (db_mode 0), one UDP worker; `rows`: its location rows after the run. "
+    "Profile of what remains (perf, 3 000/s offered): persisted: lock hand-overs and the thread wake-ups behind "
+    "them (pthread mutex lock/unlock, futex wait and wake, the scheduler) about 50%, the str allocator's lock "
+    "alone about 4%, the application's row and account look-ups (table::get, comparisons) about 6%, heap growth "
+    "about 6%; core_only: heap growth and its page faults (sysmalloc, page-table entries, first touch of new "
+    "str blocks) about 35% and most of its 9 kB per registration, lock hand-overs about 30%. The daemon is bound "
+    "by one lock-holding thread at a time: each registration crosses the bus four times (GetRegisterPolicy, "
+    "SetRegisterPolicy, RegisterRequest, RegisterResponse), each a queue, a timer and a wake-up."), 0);
 
 enum class row_keeping { core_only, in_memory, persisted };
 
