@@ -1,17 +1,16 @@
 // Registrations through the running daemon: sipp registers a new user per
 // call (bench/scenarios/register_digest_uac.xml: REGISTER, 401, REGISTER with
-// Digest, 200) at a fixed rate. The application is a small client inside the
-// daemon's process, on its HTTP worker, that answers the policy (every user
-// found, one Digest user name and password) and grants each binding. Counted:
+// Digest, 200) at a fixed rate. The daemon holds the domain localhost with one
+// extension per user (password "secret"), written before its start. Counted:
 // registrations per second, the ones sipp saw fail, the daemon's CPU per
 // registration (/proc utime + stime) and the resident memory each one adds.
 //
-// Three ways of keeping the binding on the application's side: a
-// `registrations` row written to its row file (persisted), the row in memory
-// only (in_memory), and no row at all (core_only: the core's record alone,
-// which splits the memory per registration between the core and the row).
-// Until the application's own registration processing lands, the row is the
-// one the test bus client writes (tests/common/registration_row.h).
+// Three ways of keeping the binding: the daemon's own registration processing
+// with `save_registration` "true" (persisted: the `registrations` row and its
+// file) and "false" (in_memory: the row only); and core_only, where a small
+// client on the daemon's HTTP worker plays the application (the policy, the
+// grant) and keeps no row at all: the core's record alone, which splits the
+// memory per registration between the core and the row.
 //
 // The peer is kamailio as a registrar on the same load, with usrloc writing
 // each binding to sqlite (db_mode 1, peer of persisted) or keeping it in
@@ -35,29 +34,33 @@
 #include "corebus/corebus.h"
 #include "tests/common/command_output.h"
 #include "tests/common/registration_row.h"
+#include "tests/common/row_files.h"
 
 namespace {
 
 const int users = getenv("PBX_BENCH_USERS") ? atoi(getenv("PBX_BENCH_USERS")) : 20000;
 const int rate = getenv("PBX_BENCH_RATE") ? atoi(getenv("PBX_BENCH_RATE")) : 3000;
+const int first_user = 100000;
+const char* password = "secret";
 
 const int register_load_noted = (benchmark::AddCustomContext(
     "note",
     "Goal: 3 000 registrations per second, none failed, at most 0.25 ms of daemon CPU and 4 kB of memory each. "
     "`failed`: registrations sipp saw fail; `cpu_ms_per_registration`: the daemon's utime + stime per registration "
     "offered; `bytes_per_registration`: its resident growth per registration (core_only is the core's record "
-    "alone, persisted less core_only the application's row); `row_files`: row files of the registrations table "
-    "after the run. The row is the one the test bus client writes, until the application's own registration "
-    "processing lands (rerun then). Peer: kamailio with usrloc on sqlite (db_mode 1) or in memory (db_mode 0), "
-    "one UDP worker; `rows`: its location rows after the run. Profile (perf, core_only): the block allocator "
-    "growing the heap (page faults, sysmalloc) for the transaction records each response keeps 32 s, about 30% "
-    "and most of the memory per registration; thread wake-ups and lock hand-overs of the four bus crossings "
-    "about 25%; sending and parsing about 15%. In the other two rows the application's row costs an index.txt "
-    "write per new row (and the row file), on the thread that answers RegisterRequest: when that answer comes "
-    "more than 1 s after the check the record is gone and sipp's repeat is challenged again (the failures)."), 0);
+    "alone, in_memory less core_only the application's row); `row_files`: row files of the registrations table "
+    "after the run. persisted and in_memory run the daemon's own registration processing (save_registration "
+    "true / false); core_only a client on the bus that grants without a row. Peer: kamailio with usrloc on "
+    "sqlite (db_mode 1) or in memory (db_mode 0), one UDP worker; `rows`: its location rows after the run. "
+    "Profile of what remains (perf, 3 000/s offered): persisted: lock hand-overs and the thread wake-ups behind "
+    "them (pthread mutex lock/unlock, futex wait and wake, the scheduler) about 50%, the str allocator's lock "
+    "alone about 4%, the application's row and account look-ups (table::get, comparisons) about 6%, heap growth "
+    "about 6%; core_only: heap growth and its page faults (sysmalloc, page-table entries, first touch of new "
+    "str blocks) about 35% and most of its 9 kB per registration, lock hand-overs about 30%. The daemon is bound "
+    "by one lock-holding thread at a time: each registration crosses the bus four times (GetRegisterPolicy, "
+    "SetRegisterPolicy, RegisterRequest, RegisterResponse), each a queue, a timer and a wake-up."), 0);
 
 enum class row_keeping { core_only, in_memory, persisted };
-row_keeping keeping = row_keeping::persisted;   // set before the daemon forks
 
 // The raw content of the event's element, "" when the event is another.
 str register_load_content(const str& event, const char* name)
@@ -81,27 +84,36 @@ std::string register_load_text(const str& s)
     return std::string(s.length() ? s.data() : "", (size_t)s.length());
 }
 
-// The application, on the daemon's HTTP worker.
+// The user part of a From text ("<sip:100001@localhost>;tag=...").
+std::string register_load_user(const str& from)
+{
+    std::string text = register_load_text(from);
+    size_t at = text.find("sip:");
+    size_t end = text.find('@');
+    return at == std::string::npos || end == std::string::npos || end < at ? "" : text.substr(at + 4, end - at - 4);
+}
+
+// core_only's application, on the daemon's HTTP worker: every user found,
+// with the password; every binding granted, no row kept.
 void register_load_application(const str& event)
 {
     str asked = register_load_content(event, "GetRegisterPolicy");
     if (!asked.empty()) {
         register_load_command("<sns:SetRegisterPolicy><CallID>" +
                               register_load_text(registration_row_field(asked, "Call-ID")) +
-                              "</CallID><Found>true</Found><Realm>pbx.bench</Realm><Username>bench</Username>"
-                              "<Password>secret</Password></sns:SetRegisterPolicy>");
+                              "</CallID><Found>true</Found><Realm>localhost</Realm><Username>" +
+                              register_load_user(registration_row_field(asked, "From")) + "</Username><Password>" +
+                              password + "</Password></sns:SetRegisterPolicy>");
         return;
     }
     str reported = register_load_content(event, "RegisterRequest");
     if (reported.empty())
         return;
-    int expires = registration_row_field(reported, "Expires").to_int();
-    if (keeping != row_keeping::core_only)
-        registration_row_store(reported, expires, keeping == row_keeping::persisted);
     register_load_command("<sns:RegisterResponse><CallID>" +
                           register_load_text(registration_row_field(reported, "Call-ID")) + "</CallID><CSeq>" +
                           register_load_text(registration_row_field(reported, "CSeq")) + "</CSeq><Expires>" +
-                          std::to_string(expires) + "</Expires></sns:RegisterResponse>");
+                          register_load_text(registration_row_field(reported, "Expires")) +
+                          "</Expires></sns:RegisterResponse>");
 }
 
 void install_register_load_application()
@@ -109,15 +121,29 @@ void install_register_load_application()
     ctrl_event_tap = register_load_application;
 }
 
-// One user a line, each registered once.
+// The daemon's own application: nothing to install.
+void keep_own_application()
+{
+}
+
+// One user a line with its credentials, each registered once.
 std::string write_users(const std::string& dir)
 {
     std::string path = dir + "/users.csv";
     std::ofstream out(path);
     out << "SEQUENTIAL\n";
     for (int i = 0; i < users; i++)
-        out << "u" << 100000 + i << ";\n";
+        out << first_user + i << ";[authentication username=" << first_user + i << " password=" << password
+            << "]\n";
     return path;
+}
+
+// The domain localhost and an extension for each user, all with the password.
+void write_accounts(const std::string& dir)
+{
+    write_domain_rows(dir, 1, "localhost");
+    for (int i = 0; i < users; i++)
+        write_account_rows(dir, i + 1, 1, "extensions", std::to_string(first_user + i), {{"password", password}});
 }
 
 // sipp registers every user at the rate; the calls that failed, -1 when
@@ -129,12 +155,13 @@ int register_users(int target_port, const std::string& dir)
     std::string stats = dir + "/register_stats.csv";
     std::vector<std::string> args = {"sipp", "-sf", scenario, "127.0.0.1:" + std::to_string(target_port), "-i",
                                      "127.0.0.1", "-p", std::to_string(free_port(SOCK_DGRAM)), "-inf",
-                                     write_users(dir), "-au", "bench", "-ap", "secret", "-r", std::to_string(rate),
+                                     write_users(dir), "-r", std::to_string(rate),
                                      "-m", std::to_string(users), "-nostdin"};
     for (const std::string& a : bench_sipp_stat_args(stats))
         args.push_back(a);
     if (getenv("PBX_BENCH_LOG"))
-        args.insert(args.end(), {"-trace_err", "-error_file", "/tmp/register_load_errors.txt"});
+        args.insert(args.end(), {"-trace_err", "-error_file", "/tmp/register_load_errors.txt", "-trace_msg",
+                                 "-message_file", "/tmp/register_load_messages.txt"});
     bench_wait_or_kill(bench_spawn(args), users / rate + 30);
     return bench_sipp_failed(stats, users);
 }
@@ -166,17 +193,24 @@ void report(benchmark::State& state, double seconds, int failed, double cpu_seco
 
 void register_through_the_daemon(benchmark::State& state, row_keeping how)
 {
-    keeping = how;
     bench_daemon d = bench_daemon_dir();
     {
         std::string path = d.dir + "/pbx.xml";
         std::ifstream in(path);
         std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        xml.insert(xml.rfind("</pbx-config>"), "<log_level>1</log_level>");
+        xml.insert(xml.rfind("</pbx-config>"),
+                   std::string("<log_level>1</log_level><max_regs>1000000</max_regs><save_registration>") +
+                       (how == row_keeping::persisted ? "true" : "false") + "</save_registration>");
         std::ofstream(path) << xml;
     }
-    bench_daemon_start(d, install_register_load_application);
-    if (!bench_daemon_wait(d)) {
+    if (how != row_keeping::core_only)
+        write_accounts(d.dir);
+    bench_daemon_start(d, how == row_keeping::core_only ? install_register_load_application : keep_own_application);
+    // The rows of 20 000 accounts take longer to load than one wait's 30 s.
+    bool listening = false;
+    for (int waits = 0; waits < 10 && !listening; waits++)
+        listening = bench_daemon_wait(d);
+    if (!listening) {
         state.SkipWithError("the daemon did not open its listeners");
         bench_daemon_stop(d);
         return;

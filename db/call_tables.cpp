@@ -39,5 +39,5 @@ int registration_count()
 
 int registration_count_without_event()
 {
-    return registrations.count_rows("event", str::null);
+    return registrations.row_count() - registrations.count_filled("event");
 }

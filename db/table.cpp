@@ -338,6 +338,24 @@ int table::count_rows(const str& column, const str& value) const
     return count_matches(*this, m);
 }
 
+int table::count_filled(const str& column) const
+{
+    int c = column_index(column);
+    if (c < 0)
+        return 0;
+    auto index = indexes.find(c);
+    if (index != indexes.end()) {
+        const value_index::entry_map& entries = index->second.entries;
+        // The empty value sorts first: the filled cells are the entries after it.
+        return (int)std::distance(entries.upper_bound(str()), entries.end());
+    }
+    int n = 0;
+    for (const auto& r : rows)
+        if (!r.second.cells[(size_t)c].empty())
+            n++;
+    return n;
+}
+
 int table::count_rows_2(const str& column1, const str& value1, const str& column2,
                         const str& value2) const
 {

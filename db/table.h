@@ -50,7 +50,11 @@ class table {
 public:
     str dir;                                  // directory under the working directory; set by read_table
     int next_id = 1;                          // first id new_row tries
-    int index_written = 0;                    // next_id as last written to index.txt
+    int index_written = 0;                    // the number last written to index.txt
+    // Ids reserved in index.txt beyond next_id: a table that makes rows at
+    // traffic rates writes it once per this many new rows, not once per row.
+    // The ids reserved and not used are skipped after a restart.
+    int index_headroom = 0;
     std::map<str, int> columns;               // name -> column number (bytewise name order)
     std::map<int, table_row> rows;            // by ascending row id
     bool persistent;                          // rows have files and index.txt
@@ -100,6 +104,9 @@ public:
     int count_rows(const str& column, const str& value) const;
     int count_rows_2(const str& column1, const str& value1, const str& column2,
                      const str& value2) const;
+    // Rows whose cell in the column is not empty; with an index on the column
+    // it visits only those, not the (often many) empty ones.
+    int count_filled(const str& column) const;
     std::vector<int> select_rows(const str& column, const str& value, int max_count, int skip,
                                  bool reverse) const;
     std::vector<int> select_rows_2(const str& column1, const str& value1, const str& column2,

@@ -71,8 +71,14 @@ void table::write_index()
 {
     if (!persistent || dir.empty() || next_id == index_written)
         return;
-    if (write_file(str::format("%d", next_id), dir + "/index.txt", flush_soon))
-        index_written = next_id;
+    // Still inside the ids reserved by the last write.
+    if (index_headroom > 0 && next_id < index_written)
+        return;
+    int number = next_id;
+    if (index_headroom > 0)
+        number = next_id > table_max_row_id + 1 - index_headroom ? table_max_row_id + 1 : next_id + index_headroom;
+    if (write_file(str::format("%d", number), dir + "/index.txt", flush_soon))
+        index_written = number;
 }
 
 void table::read_index()

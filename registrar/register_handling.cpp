@@ -3,6 +3,7 @@
 #include "registrar/register_handling.h"
 
 #include "accounts/date_texts.h"
+#include "corebus/corebus.h"
 #include "net/access_list.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
@@ -30,6 +31,34 @@ void arm_expiry(reg_in& record, int seconds)
 {
     record.expiry.set(&sip_thread_queue, rtimestamp::from_seconds(seconds),
                       callback(&remove_registration, record.call_id));
+}
+
+// The removal of a record whose checked request was reported: 1 s after the
+// report, unless the request is still held and the application has events
+// waiting in its queue, so has not caught up yet (a busy application answers
+// late, not never). Then it waits on a second at a time, for at most as long
+// as an unanswered record.
+void expire_unanswered(const str& call_id)
+{
+    str key = call_id;
+    auto it = reg_ins.find(key);
+    if (it != reg_ins.end()) {
+        reg_in& record = it->second;
+        if (!record.register_pending.empty() && ctrl_queue_length() > 0 &&
+            ++record.answer_waits < pending_record_seconds) {
+            record.expiry.set(&sip_thread_queue, rtimestamp::from_seconds(rejected_record_seconds),
+                              callback(&expire_unanswered, key));
+            return;
+        }
+    }
+    remove_registration(key);
+}
+
+void arm_unanswered(reg_in& record)
+{
+    record.answer_waits = 0;
+    record.expiry.set(&sip_thread_queue, rtimestamp::from_seconds(rejected_record_seconds),
+                      callback(&expire_unanswered, record.call_id));
 }
 
 void reload_expiry_limits()
@@ -205,7 +234,7 @@ bool pass_gate(reg_in& record, sip_packet& request, bool& out_fresh)
             arm_expiry(record, pending_record_seconds);
             return false;
         }
-        arm_expiry(record, rejected_record_seconds);
+        arm_unanswered(record);
         record.unchecked = 96 + (random_int() & 63);
         record.send_date = true;
         out_fresh = true;

@@ -6,6 +6,7 @@
 #include "accounts/account_lookup.h"
 #include "accounts/caller_identity.h"
 #include "accounts/registration_rows.h"
+#include "db/call_tables.h"
 #include "db/schema.h"
 #include "registrar/button_lists.h"
 #include "registrar/feature_event_requests.h"
@@ -161,7 +162,7 @@ int find_row(const register_request_event& e, const str& row_event, int to_accou
 int new_row()
 {
     int row = registrations.new_row(false);
-    record_registration_usage(walltime_now(), registrations.row_count(), registrations.count_rows("event", str()));
+    record_registration_usage(walltime_now(), registration_count(), registration_count_without_event());
     return row;
 }
 

@@ -64,6 +64,7 @@ struct reg_in {
     std::list<sip_packet> register_pending; // waiting for RegisterResponse
     int expires = 20;               // granted, seconds
     timeout expiry;                 // remove_registration with the Call-ID
+    int answer_waits = 0;           // seconds the removal waited on a busy application
     std::map<str, notify_callid> notify_callids; // event -> Call-ID of our NOTIFYs
     str reported[reg_in_reported_count];
 

@@ -2,6 +2,7 @@
 #include "sip/pending_packets.h"
 
 #include "runtime/xml.h"
+#include "sip/answered_requests.h"
 
 std::map<int, pending_packet> pending_packets;
 std::multimap<str, int> pending_packet_callids;
@@ -36,6 +37,7 @@ void pending_packet_erase(int number, const str& call_id)
 void pending_packets_clear()
 {
     pending_packets.clear();
+    answered_requests_clear();
 }
 
 str format_pending_packets()

@@ -41,6 +41,7 @@ struct pending_packet {
     timeout retransmit_timer;
     int interval = 0;               // next retransmission after interval x 500 ms
     timeout lifetime_timer;
+    str sent_text;                  // a non-INVITE response as it last went out over UDP
 };
 
 extern std::map<int, pending_packet> pending_packets;

@@ -6,6 +6,7 @@
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
 #include "runtime/timeout.h"
+#include "sip/answered_requests.h"
 #include "sip/digest_answer.h"
 #include "sip/digest_answer_hooks.h"
 #include "sip/request_router_hooks.h"
@@ -133,7 +134,7 @@ bool message_repetition(sip_packet& p)
             r.retransmit_timer.cancel();
         }
     }
-    return false;
+    return answered_request_repetition(p);
 }
 
 void stop_message_repetition(const str& call_id, int cseq, const str& method)

@@ -8,6 +8,7 @@
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
 #include "runtime/timeout.h"
+#include "sip/answered_requests.h"
 #include "sip/branch_hash.h"
 #include "sip/destination_choice.h"
 #include "sip/dialog_cseqs.h"
@@ -195,6 +196,10 @@ void send_response(sip_packet& p)
     record.retransmit = p.cseq_method == m_invite &&
                         (p.code >= 200 || (p.code >= 180 && !p.get_header(c_rseq, str::null).empty()));
     route_pending_packet(number);
+    // Once on the wire, a non-INVITE response needs only its bytes kept.
+    pending_packet* sent = pending_packet_find(number);
+    if (sent && answered_request_keep(*sent))
+        pending_packet_erase(number, p.call_id);
 }
 
 // A new response of a transaction replaces the one stored for it.
@@ -209,6 +214,7 @@ void erase_older_response(const sip_packet& m)
             return;
         }
     }
+    answered_request_forget(m);
 }
 
 bool send_via(int number, pending_packet& record, const str& line)
@@ -283,6 +289,8 @@ void send_a_packet(pending_packet& record, const str& label)
         str socket = record.socket.empty() ? select_sip_udp_port(record.destination.adr) : record.socket;
         str text = record.message.print(record.destination, record.transport);
         record.socket = socket;
+        if (!record.message.is_request && record.message.cseq_method != m_invite)
+            record.sent_text = text;
         send_on_sip_socket(socket, record.destination, text, record.transport);
         trace_sip_packet(record.message, format_transport_address(sip_transport::udp, record.destination), label,
                          text);

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "db/table.h"
 #include "db_test_dir.h"
@@ -82,6 +83,43 @@ TEST_F(table_dir, first_index_write_after_a_load_writes_even_an_equal_number)
     put(t_dir + "/index.txt", "junk");
     t.write_index();   // unchanged since the last write: not written
     EXPECT_EQ(slurp(t_dir + "/index.txt"), "junk");
+}
+
+TEST_F(table_dir, headroom_reserves_ids_so_index_txt_is_written_once_per_that_many_rows)
+{
+    t.index_headroom = 4;
+    load();
+    std::vector<std::string> written;
+    for (int i = 0; i < 9; i++) {
+        int id = t.new_row(false);
+        t.set(id, "name", "x", true, false);
+        written.push_back(slurp(t_dir + "/index.txt"));
+    }
+    // Ids 1..9: index.txt is written again only when next_id passes it.
+    EXPECT_EQ(written, (std::vector<std::string>{"6", "6", "6", "6", "6", "11", "11", "11", "11"}));
+    // A restart goes on above every id handed out, skipping the unused reserve.
+    table again{true};
+    again.add_column("id", false);
+    again.add_column("name", true);
+    read_table(again, dir.at("t"), 0, 0);
+    again.index_headroom = 4;
+    EXPECT_EQ(again.new_row(false), 11);
+    EXPECT_EQ(again.row_count(), 10);
+}
+
+TEST_F(table_dir, filled_cells_counted_with_and_without_an_index)
+{
+    load();
+    const char* names[] = {"", "a", "", "b", "a", ""};
+    for (const char* n : names) {
+        int id = t.new_row(false);
+        t.set(id, "name", n, false, false);
+        t.set(id, "id", n, false, false);
+    }
+    EXPECT_EQ(t.count_filled("name"), 3);   // indexed
+    EXPECT_EQ(t.count_filled("id"), 3);     // scanned
+    EXPECT_EQ(t.count_filled("none"), 0);
+    EXPECT_EQ(t.row_count() - t.count_filled("name"), t.count_rows("name", ""));
 }
 
 TEST_F(table_dir, missing_directory_gives_an_empty_table)

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "runtime/timeout.h"
+#include "sip/answered_requests.h"
 #include "sip/dialog_cseqs.h"
 #include "sip/pending_packets.h"
 #include "sip/request_router.h"
@@ -67,6 +68,7 @@ protected:
     {
         pending_packets.clear();
         pending_packet_callids.clear();
+        answered_requests_clear();
     }
 
     static int open_peer(int& out_port)
