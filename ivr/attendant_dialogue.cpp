@@ -33,11 +33,12 @@ static void append_item(str& list, const str& item)
     list.append(item);
 }
 
-// The spoken name of an account: its recording when it is an extension that
-// uses one, else its name's digits.
+// The spoken name of an account: its recording when it is an extension whose
+// `name_use` says "true" (any case; an empty column means no recording), else
+// its name's digits.
 static str spoken_account_name(int account_id, const str& digits)
 {
-    if (is_extension_account(account_id) && get_extension_field(account_id, "name_use") != "false")
+    if (is_extension_account(account_id) && get_extension_field(account_id, "name_use").equals_nocase("true"))
         return recorded_name_file(account_id);
     return say_digits(digits);
 }
