@@ -15,6 +15,7 @@
 #include "ivr/extension_helpers.h"
 #include "ivr/prompt_pieces.h"
 #include "net/host_network.h"
+#include "net/ip_adr.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
 #include "settings/process_state.h"
@@ -129,7 +130,7 @@ static str cell_menu_prompt(int domain_id, int target)
 static str say_ip_prompt()
 {
     str list = "$a/aa_your_ip_is.wav";
-    str address = get_local_ip_for(internet_probe_address);
+    str address = get_local_ip_for(string_to_ip(internet_probe_address));
     if (address.length() == 4) {
         for (int i = 0; i < 4; i++) {
             if (i > 0)
