@@ -2,7 +2,8 @@
 // (calls_bus_replay): which prompt list each state plays, what the end of a
 // prompt leads to, and what the named timers do. An auto attendant call
 // (account 16, attendants row 4) or a plain call to extension 13, caller's
-// leg 1 (port 7), a called leg 2 (port 8). Each case's replay output is cut
+// leg 1 (port 7), a called leg 2 (port 8); and the screening of a caller by
+// the called party, with its keys on the called leg. Each case's replay output is cut
 // down to what the case is about: the lists played on the caller's leg, the
 // timers armed, hang-ups, log lines, stand-ins reached and the rows printed.
 #include <gtest/gtest.h>
@@ -75,7 +76,7 @@ std::string element(const std::string& line, const std::string& tag)
 //   "play <port> [<list>]"            a prompt list (SetDialogState with a file)
 //   "state <port> <code> <reason>"    a SetDialogState without a file
 //   "timer <port> <name> <ms>"        a dialog timer armed (ms empty: cleared)
-//   "srv <command> <port>"            any other command, by element name
+//   "srv <command> <port or file>"    any other command, by element name
 //   log, event and row lines as printed.
 std::vector<std::string> summary(const std::vector<std::string>& out)
 {
@@ -86,6 +87,8 @@ std::vector<std::string> summary(const std::vector<std::string>& out)
             continue;
         }
         std::string port = element(line, "CallID");
+        if (port.empty())
+            port = element(line, "Name");   // DeleteFile
         if (line.find("<sns:SetDialogState>") != std::string::npos) {
             std::string file = element(line, "PlayFile");
             if (!file.empty())
@@ -263,6 +266,71 @@ TEST(attendant_dialogue_replay, ringing_timers_mark_forward_or_end_the_attempt)
          {"log 8 Attendant: Timeout (noanswer)", "log 5 Attendant: Redirecting to external number 0401234567",
           "srv ClearDialogTimeout 7", "state 8 486 Busy Here", "srv ClearDialogTimeout 7", "timer 7 press ",
           "play 7 [audio_en/pb_hold_redirect.wav]", "row cobjs 1 type=attendant is=redirecting"}},
+    });
+}
+
+std::string on_leg(const char* kind, const char* port, const std::string& inner = "")
+{
+    return bus_replay_event(std::string("<sns:") + kind + "><Call-ID>" + port + "</Call-ID>" + inner + "</sns:" +
+                            kind + ">");
+}
+
+// The screened caller (recorded name in i2) waits in "ask3" while extension
+// 13's phones ring on legs 2 (port 8) and 3 (port 9); the called party who
+// answers hears the question in "ask4" and decides with a key.
+TEST(attendant_dialogue_replay, the_called_party_decides_on_a_screened_caller)
+{
+    const std::vector<std::string> screened = {"!set\tcobjs\t1\ti2\trecordings/anonymous1.wav",
+                                               "!set\tcobjs\t1\ti1\t13 200", "!set\tlegs\t3\tref\t1",
+                                               "!set\tlegs\t3\tid\t9"};
+    const char* const question = "play 8 [audio_en/aa_incoming_anonymous.wav recordings/anonymous1.wav "
+                                 "audio_en/aa_trying_to_reach.wav audio_en/aa_incoming_options.wav space50]";
+    const std::string rows = "!rows\tcobjs\ttype\tis\ti2";
+    auto in_state = [&](const char* word, std::vector<std::string> more) {
+        std::vector<std::string> steps = screened;
+        steps.push_back(state(word));
+        steps.insert(steps.end(), more.begin(), more.end());
+        steps.push_back(rows);
+        return steps;
+    };
+    auto key = [](const char* keys) { return on_leg("DialogDTMF", "8", std::string("<DTMF>") + keys + "</DTMF>"); };
+    run_cases({
+        {"the answer ends the other ringing leg and puts the question to the answering one",
+         in_state("ask3", {on_leg("DialogResponse", "8", "<Code>200</Code>")}),
+         {"srv SetMohFile 7", "srv ClearDialogTimeout 8", "state 9 1487 Request Terminated", question,
+          "timer 7 press ", "play 7 [audio_en/pb_hold.wav space50]",
+          "row cobjs 1 type=attendant is=ask4 i2=recordings/anonymous1.wav"}},
+        {"the question repeats at each end",
+         in_state("ask4", {on_leg("DialogEOF", "8", "<File>x.wav</File>")}),
+         {question, "row cobjs 1 type=attendant is=ask4 i2=recordings/anonymous1.wav"}},
+        {"key 1 joins the two, the recorded name goes",
+         in_state("ask4", {key("1")}),
+         {"log 8 Call state for call object 1: connected", "srv DeleteFile recordings/anonymous1.wav",
+          "srv ClearDialogTimeout 7", "state 9 1487 Request Terminated", "srv SetMohFile 8", "srv SetMohFile 7",
+          "state 8 200 Ok", "state 7 200 Ok", "srv ConnectCalls 8", "timer 7 press ",
+          "row cobjs 1 type=attendant is=connected i2="}},
+        {"key 2 sends the caller to the mailbox",
+         in_state("ask4", {key("2")}),
+         {"srv DeleteFile recordings/anonymous1.wav",
+          "row cobjs 1 type=mailbox is=ask4 i2=recordings/anonymous1.wav"}},
+        {"key 2 without a mailbox does nothing; the question still repeats",
+         in_state("ask4", {"!set\textensions\t3\tmb_enable\tfalse", key("2"), on_leg("DialogEOF", "8")}),
+         {question, "row cobjs 1 type=attendant is=ask4 i2=recordings/anonymous1.wav"}},
+        {"key 3 is the busy handling (here: the mailbox of an extension without calls)",
+         in_state("ask4", {key("3")}),
+         {"srv DeleteFile recordings/anonymous1.wav", "srv ClearDialogTimeout 7",
+          "row cobjs 1 type=mailbox is=ask4 i2=recordings/anonymous1.wav"}},
+        {"another key does nothing", in_state("ask4", {key("5")}),
+         {"row cobjs 1 type=attendant is=ask4 i2=recordings/anonymous1.wav"}},
+        {"keys of a called leg count only in ask4", in_state("ask3", {key("1")}),
+         {"row cobjs 1 type=attendant is=ask3 i2=recordings/anonymous1.wav"}},
+        {"the called party leaving the question: back to ask3, nothing played",
+         in_state("ask4", {on_leg("DialogHangup", "8")}),
+         {"row cobjs 1 type=attendant is=ask3 i2=recordings/anonymous1.wav"}},
+        {"the caller leaving during the question: name deleted, the call ends busy",
+         in_state("ask4", {on_leg("DialogHangup", "7")}),
+         {"srv DeleteFile recordings/anonymous1.wav", "state 7 486 Busy Here", "state 8 486 Busy Here",
+          "state 9 486 Busy Here", "row cobjs 1 type=attendant is=ask4 i2="}},
     });
 }
 
