@@ -275,6 +275,17 @@ std::string on_leg(const char* kind, const char* port, const std::string& inner 
                             kind + ">");
 }
 
+TEST(attendant_dialogue_replay, the_end_of_a_prompt_without_a_follow_up_is_only_logged)
+{
+    std::vector<dialogue_case> cases;
+    for (const char* word : {"pdenied", "wait_digits", "connected", "bogus"})
+        cases.push_back({word,
+                         {at_attendant, state(word), eof(), script_row},
+                         {std::string("log 0 Attendant: Illegal state ") + word,
+                          std::string("row cobjs 1 is=") + word + " i1=0  i7=0"}});
+    run_cases(cases);
+}
+
 // The screened caller (recorded name in i2) waits in "ask3" while extension
 // 13's phones ring on legs 2 (port 8) and 3 (port 9); the called party who
 // answers hears the question in "ask4" and decides with a key.
