@@ -15,20 +15,30 @@
 
 namespace attendant_dialogue_replay_test {
 
-const std::vector<std::string> accounts = {
-    "!set\tdomains\t1\tname\tlocalhost",
-    // 11 "123" and 13 "200" extensions, 12 "500" extension, 16 "700" the auto attendant.
-    "!set\tusers\t11\tdomain\t1", "!set\tusers\t11\ttype\textensions", "!set\tusers\t11\tid\t1",
-    "!set\tusers\t11\talias\t11", "!set\tuser_alias\t11\tuser\t11", "!set\tuser_alias\t11\tdomain\t1", "!set\tuser_alias\t11\tname\t123",
-    "!set\tusers\t12\tdomain\t1", "!set\tusers\t12\ttype\textensions", "!set\tusers\t12\tid\t2",
-    "!set\tusers\t12\talias\t12", "!set\tuser_alias\t12\tuser\t12", "!set\tuser_alias\t12\tdomain\t1", "!set\tuser_alias\t12\tname\t500",
-    "!set\tusers\t13\tdomain\t1", "!set\tusers\t13\ttype\textensions", "!set\tusers\t13\tid\t3",
-    "!set\tusers\t13\talias\t13", "!set\tuser_alias\t13\tuser\t13", "!set\tuser_alias\t13\tdomain\t1", "!set\tuser_alias\t13\tname\t200",
-    "!set\textensions\t3\tfirst_name\tBob",
-    "!set\tusers\t16\tdomain\t1", "!set\tusers\t16\ttype\tattendants", "!set\tusers\t16\tid\t4",
-    "!set\tusers\t16\talias\t16", "!set\tuser_alias\t16\tuser\t16", "!set\tuser_alias\t16\tdomain\t1", "!set\tuser_alias\t16\tname\t700",
-    "!set\tattendants\t4\tfirst_lang\ten",
-};
+// The rows of an account of domain 1: `users`, its alias and its name.
+void add_account(std::vector<std::string>& rows, const char* id, const char* type, const char* detail,
+                 const char* name)
+{
+    const std::string u = std::string("!set\tusers\t") + id + "\t", a = std::string("!set\tuser_alias\t") + id + "\t";
+    for (const std::string& row : {u + "domain\t1", u + "type\t" + type, u + "id\t" + detail, u + "alias\t" + id,
+                                   a + "user\t" + id, a + "domain\t1", a + "name\t" + name})
+        rows.push_back(row);
+}
+
+// 11 "123", 12 "500" and 13 "200" extensions (extensions rows 1 to 3), 16
+// "700" the auto attendant, all in domain 1 "localhost".
+std::vector<std::string> account_rows()
+{
+    std::vector<std::string> rows = {"!set\tdomains\t1\tname\tlocalhost", "!set\textensions\t3\tfirst_name\tBob",
+                                     "!set\tattendants\t4\tfirst_lang\ten"};
+    add_account(rows, "11", "extensions", "1", "123");
+    add_account(rows, "12", "extensions", "2", "500");
+    add_account(rows, "13", "extensions", "3", "200");
+    add_account(rows, "16", "attendants", "4", "700");
+    return rows;
+}
+
+const std::vector<std::string> accounts = account_rows();
 
 const std::vector<std::string> legs_of_call = {
     "!set\tcobjs\t1\ttype\tattendant", "!set\tcobjs\t1\tleg\t1", "!set\tcobjs\t1\tdomain\t1",
@@ -224,11 +234,23 @@ TEST(attendant_dialogue_replay, name_matches_and_the_cell_phone_menu_are_read_ou
     });
 }
 
-TEST(attendant_dialogue_replay, ringing_timers_mark_forward_or_end_the_attempt)
+TEST(attendant_dialogue_replay, named_timers_mark_forward_hand_over_or_end_the_call)
 {
     const std::string to_extension_13 = "!set\tcobjs\t1\ti1\t13 ";
     const std::string handed = "!rows\tcobjs\ttype\tis";
     run_cases({
+        // The operator's first word is an outside number: route_call hands the
+        // call to an external call placed for the attendant's account (700).
+        {"operator: the other legs go, fax detection stops, the call is routed on for the attendant",
+         {at_attendant, state("ask_extension"), attendant_column("operator", "0401234567 201"),
+          "!set\tcobjs\t1\tto\t<sip:700@localhost>", timer("operator"), handed},
+         {"log 8 Attendant: Timeout (operator)", "log 8 Call state for call object 1: idle",
+          "log 5 No dial plan for user 700 available", "srv ClearDialogTimeout 7", "state 8 486 Busy Here",
+          "srv FaxDetection 7", "srv ClearDialogTimeout 7", "srv SetMohFile 7", "srv ClearDialogTimeout 7",
+          "srv ClearDialogTimeout 7", "state 7 404 Not Found", "row cobjs 1 type=extcall is=ask_extension"}},
+        {"loopout ends the call busy", {at_attendant, state("ask_extension"), timer("loopout"), handed},
+         {"log 8 Attendant: Timeout (loopout)", "state 7 486 Busy Here", "state 8 486 Busy Here",
+          "row cobjs 1 type=attendant is=ask_extension"}},
         {"mailbox with a one-word symbol: only the mark",
          {state("ringing"), to_extension_13, "!set\tlegs\t1\tsymbol\tabc", timer("mailbox"), "!rows\tlegs\tsymbol",
           handed},
