@@ -15,6 +15,7 @@
 #include "ivr/extension_helpers.h"
 #include "ivr/prompt_pieces.h"
 #include "net/host_network.h"
+#include "net/ip_adr.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
 #include "settings/process_state.h"
@@ -33,11 +34,12 @@ static void append_item(str& list, const str& item)
     list.append(item);
 }
 
-// The spoken name of an account: its recording when it is an extension that
-// uses one, else its name's digits.
+// The spoken name of an account: its recording when it is an extension whose
+// `name_use` says "true" (any case; an empty column means no recording), else
+// its name's digits.
 static str spoken_account_name(int account_id, const str& digits)
 {
-    if (is_extension_account(account_id) && get_extension_field(account_id, "name_use") != "false")
+    if (is_extension_account(account_id) && get_extension_field(account_id, "name_use").equals_nocase("true"))
         return recorded_name_file(account_id);
     return say_digits(digits);
 }
@@ -128,7 +130,7 @@ static str cell_menu_prompt(int domain_id, int target)
 static str say_ip_prompt()
 {
     str list = "$a/aa_your_ip_is.wav";
-    str address = get_local_ip_for(internet_probe_address);
+    str address = get_local_ip_for(string_to_ip(internet_probe_address));
     if (address.length() == 4) {
         for (int i = 0; i < 4; i++) {
             if (i > 0)
