@@ -8,7 +8,8 @@
 #include "calls/calls.h"
 #include "db/schema.h"
 #include "db/schema_load.h"
-#include "standins/ivr.h"
+#include "ivr/attendant.h"
+#include "ivr/ivr_services.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ int make_full_call()
 void BM_call_script_dispatch_key(benchmark::State& state)
 {
     load_table_schema();
+    start_ivr_services();
     int call = make_full_call();
     for (auto _ : state)
         benchmark::DoNotOptimize(script_primary_key(call, "5"));
@@ -40,14 +42,15 @@ BENCHMARK(BM_call_script_dispatch_key);
 void BM_call_script_write_back_three_columns(benchmark::State& state)
 {
     load_table_schema();
+    start_ivr_services();
     int call = make_full_call();
     const str words[2] = {"connected", "alerting"};
     int turn = 0;
     for (auto _ : state) {
         attendant script(call);
         script.state = words[turn];
-        script.values[0] = words[turn];
-        script.argument = words[turn];
+        script.input = words[turn];
+        script.forward_number = words[turn];
         turn ^= 1;
     }
     state.SetItemsProcessed(state.iterations());

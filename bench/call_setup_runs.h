@@ -11,18 +11,16 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/inotify.h>
 #include <sys/socket.h>
 
-#include <atomic>
 #include <chrono>
 #include <fstream>
-#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "bench/bench_daemon.h"
+#include "bench/bench_row_writes.h"
 #include "bench/bench_sipp.h"
 #include "tests/common/row_files.h"
 
@@ -42,65 +40,6 @@ inline call_setup_load call_setup_load_of(const benchmark::State& state)
 
 inline const char* call_setup_caller_password = "bench-201";
 
-// Row files renamed into place below a directory (its table folders, those
-// made later too), counted on a thread of their own until stopped.
-struct row_write_counter {
-    int fd = -1;
-    std::atomic<bool> stop{false};
-    std::atomic<long> writes{0};
-    std::thread reader;
-    std::map<int, std::string> folders;   // watch -> folder
-
-    void watch(const std::string& folder)
-    {
-        int w = inotify_add_watch(fd, folder.c_str(), IN_MOVED_TO | IN_CREATE);
-        if (w >= 0)
-            folders[w] = folder;
-    }
-
-    void start(const std::string& dir)
-    {
-        fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        watch(dir);
-        if (DIR* d = opendir(dir.c_str())) {
-            while (dirent* e = readdir(d))
-                if (e->d_type == DT_DIR && e->d_name[0] != '.')
-                    watch(dir + "/" + e->d_name);
-            closedir(d);
-        }
-        reader = std::thread([this] { run(); });
-    }
-
-    void run()
-    {
-        alignas(inotify_event) char buffer[65536];
-        while (!stop) {
-            ssize_t n = read(fd, buffer, sizeof buffer);
-            if (n <= 0) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                continue;
-            }
-            for (char* p = buffer; p < buffer + n;) {
-                inotify_event* e = (inotify_event*)p;
-                p += sizeof(inotify_event) + e->len;
-                std::string name = e->len ? e->name : "";
-                if ((e->mask & IN_CREATE) && (e->mask & IN_ISDIR))
-                    watch(folders[e->wd] + "/" + name);
-                else if ((e->mask & IN_MOVED_TO) && name.size() > 4 && name.compare(name.size() - 4, 4, ".xml") == 0)
-                    writes++;
-            }
-        }
-    }
-
-    void finish()
-    {
-        stop = true;
-        if (reader.joinable())
-            reader.join();
-        if (fd >= 0)
-            close(fd);
-    }
-};
 
 inline void call_setup_add_settings(const std::string& dir, const std::string& settings)
 {
