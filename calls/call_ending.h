@@ -27,8 +27,13 @@ extern std::atomic<uint64_t> ended_calls_answered;
 
 // Orders the end of the leg with the SIP code and reason (SetDialogState),
 // once: a terminated leg (or a leg without a row) gets nothing. An empty leg
-// `type` takes the call's. The row stays.
+// `type` takes the call's. The row stays. A leg whose port the core has not
+// named yet (its StartDialog still on the way) gets the end once it is named.
 void hangup_leg(int call_object, int leg, int code, const str& reason);
+
+// The core named the port of the leg with that SIP Call-ID: an end ordered
+// before that goes to the port now.
+void end_leg_on_its_port(int leg, const str& sip_call_id, const str& port);
 
 // hangup_leg on every leg of the call, in ascending id; a call without legs
 // is removed at once.

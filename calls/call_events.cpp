@@ -137,6 +137,8 @@ void soap_update_cid(const str& content)
     read_two_texts(content, e_old, old_call_id, e_new, port);
     // Every leg has a SIP Call-ID: an empty Old names none.
     int leg = old_call_id.empty() ? 0 : legs.find_row(col_cid, old_call_id);
-    if (leg != 0)
+    if (leg != 0) {
         legs.set(leg, col_id, port, false, false);
+        end_leg_on_its_port(leg, old_call_id, port);
+    }
 }

@@ -7,9 +7,13 @@
 #include "db/schema.h"
 #include "standins/distribution.h"
 
+#include <map>
+#include <utility>
+
 namespace {
 
 const str col_id = "id";
+const str col_cid = "cid";
 const str col_ref = "ref";
 const str col_ext = "ext";
 const str col_state = "state";
@@ -35,14 +39,35 @@ int leg_extension(int leg)
     return leg == 0 ? 0 : legs.get(leg, col_ext).to_int();
 }
 
+// Legs ended before the core named their port: SIP Call-ID -> the end's code
+// and reason. An answer can come while the StartDialogs of the other phones
+// still wait in the command queue; without this their phones would ring on.
+// Bounded: a StartDialog the core refused never names a port.
+std::map<str, std::pair<int, str>> ends_before_port;
+const size_t ends_before_port_limit = 1024;
+
 }  // namespace
+
+void end_leg_on_its_port(int leg, const str& sip_call_id, const str& port)
+{
+    auto it = ends_before_port.find(sip_call_id);
+    if (it == ends_before_port.end())
+        return;
+    std::pair<int, str> end = it->second;
+    ends_before_port.erase(it);
+    send_state(leg, port, end.first, end.second, false);
+}
 
 void hangup_leg(int call_object, int leg, int code, const str& reason)
 {
     // A set on a missing row would create it: a leg already gone stays gone.
     if (!legs.has_row(leg) || legs.get(leg, col_state) == state_terminated)
         return;
-    send_state(leg, legs.get(leg, col_id), code, reason, false);
+    str port = legs.get(leg, col_id);
+    if (!port.empty())
+        send_state(leg, port, code, reason, false);
+    else if (ends_before_port.size() < ends_before_port_limit)
+        ends_before_port[legs.get(leg, col_cid)] = std::make_pair(code, reason);
     if (legs.get(leg, col_type).empty())
         legs.set(leg, col_type, cobjs.get(call_object, col_type), false, false);
     legs.set(leg, col_state, state_terminated, false, false);

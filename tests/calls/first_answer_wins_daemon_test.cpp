@@ -1,7 +1,8 @@
 // From outside, an extension with three phones: 41 calls 42, whose three
 // registered sipp phones each get an INVITE with a Call-ID of their own; the
 // first phone to answer talks to 41, the two others get a CANCEL that says
-// the call was completed elsewhere.
+// the call was completed elsewhere: also when the first phone answers at
+// once, before the daemon has sent the INVITEs to the others.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -13,12 +14,17 @@
 
 namespace first_answer_wins_daemon_test {
 
-using first_answer_wins_daemon = phones_daemon_test;
+class first_answer_wins_daemon : public phones_daemon_test,
+                                 public ::testing::WithParamInterface<const char*> {};
 
-TEST_F(first_answer_wins_daemon, the_first_answer_of_three_phones_wins_and_the_others_are_cancelled)
+INSTANTIATE_TEST_SUITE_P(answers, first_answer_wins_daemon,
+                         ::testing::Values("tests/calls/scenarios/uas_answering_callee.xml",
+                                           "tests/calls/scenarios/uas_answering_at_once.xml"));
+
+TEST_P(first_answer_wins_daemon, the_first_answer_of_three_phones_wins_and_the_others_are_cancelled)
 {
     std::vector<sipp_phone> phones = {
-        start_phone("42", "answering", "tests/calls/scenarios/uas_answering_callee.xml"),
+        start_phone("42", "answering", GetParam()),
         start_phone("42", "ringing-1", "tests/calls/scenarios/uas_ringing_cancelled.xml"),
         start_phone("42", "ringing-2", "tests/calls/scenarios/uas_ringing_cancelled.xml"),
     };
