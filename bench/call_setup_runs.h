@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench/bench_daemon.h"
+#include "bench/bench_extension_calls.h"
 #include "bench/bench_row_writes.h"
 #include "bench/bench_sipp.h"
 #include "tests/common/row_files.h"
@@ -39,16 +40,6 @@ inline call_setup_load call_setup_load_of(const benchmark::State& state)
 }
 
 inline const char* call_setup_caller_password = "bench-201";
-
-
-inline void call_setup_add_settings(const std::string& dir, const std::string& settings)
-{
-    std::string path = dir + "/pbx.xml";
-    std::ifstream in(path);
-    std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    xml.insert(xml.rfind("</pbx-config>"), settings);
-    std::ofstream(path) << xml;
-}
 
 // sipp's answering scenario on the port; its output goes nowhere.
 inline pid_t call_setup_start_answerer(int port)
@@ -94,7 +85,7 @@ inline void call_setup_report(benchmark::State& state, const call_setup_load& lo
 inline bool call_setup_daemon_start(benchmark::State& state, bench_daemon& d,
                                     void (*prepare)(const std::string& dir))
 {
-    call_setup_add_settings(d.dir, std::string(getenv("PBX_BENCH_LOG") ? "<log_level>9</log_level>"
+    bench_add_settings(d.dir, std::string(getenv("PBX_BENCH_LOG") ? "<log_level>9</log_level>"
                                                                        : "<log_level>1</log_level>") +
                                        "<max_udp_invite>0</max_udp_invite><ring180>true</ring180>");
     write_account_rows(d.dir, 201, 1, "extensions", "201", {{"password", call_setup_caller_password}});
