@@ -2,6 +2,9 @@
 // trace (-trace_msg), and the parts of a SIP message a test looks at.
 #pragma once
 
+#include <time.h>
+
+#include <cstdio>
 #include <regex>
 #include <string>
 #include <vector>
@@ -21,6 +24,55 @@ inline std::vector<std::string> sipp_received_messages(const std::string& trace)
         at = trace.find(mark, start);
     }
     return out;
+}
+
+// One message of a sipp message trace with the time sipp stamped on it, in
+// seconds since the epoch of the host's clock, so that two times of the same
+// trace tell how far apart sipp saw the messages whatever the test's own
+// pace.
+struct sipp_timed_message {
+    double at = 0;
+    bool received = false;
+    std::string text;
+};
+
+// Every message of the trace, sent and received, in order.
+inline std::vector<sipp_timed_message> sipp_timed_messages(const std::string& trace)
+{
+    std::vector<sipp_timed_message> out;
+    const std::string rule = "-----------------------------------------------";
+    for (size_t at = trace.find(rule); at != std::string::npos;) {
+        size_t line_end = trace.find('\n', at);
+        size_t body = trace.find("\n\n", at);
+        if (line_end == std::string::npos || body == std::string::npos)
+            break;
+        size_t next = trace.find(rule, body);
+        sipp_timed_message m;
+        struct tm t = {};
+        double seconds = 0;
+        std::string stamp = trace.substr(at + rule.size(), line_end - at - rule.size());
+        if (sscanf(stamp.c_str(), " %d-%d-%d %d:%d:%lf", &t.tm_year, &t.tm_mon, &t.tm_mday, &t.tm_hour, &t.tm_min,
+                   &seconds) == 6) {
+            t.tm_year -= 1900;
+            t.tm_mon -= 1;
+            m.at = (double)timegm(&t) + seconds;
+        }
+        m.received = trace.substr(line_end + 1, body - line_end - 1).find("message received") != std::string::npos;
+        m.text = trace.substr(body + 2, next == std::string::npos ? std::string::npos : next - body - 2);
+        out.push_back(m);
+        at = next;
+    }
+    return out;
+}
+
+// The time of the first message the trace holds in the direction (received
+// or sent) whose first line starts with the prefix; -1 when there is none.
+inline double sipp_first_time(const std::string& trace, bool received, const std::string& prefix)
+{
+    for (const sipp_timed_message& m : sipp_timed_messages(trace))
+        if (m.received == received && m.text.rfind(prefix, 0) == 0)
+            return m.at;
+    return -1;
 }
 
 inline std::string sip_first_line(const std::string& message)

@@ -6,7 +6,6 @@
 
 #include <sys/stat.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -83,11 +82,9 @@ TEST_P(extension_call_refusals, the_caller_gets_the_refusal)
     if (c.black_listed) {
         ASSERT_TRUE(wait_log("Table adrbook: Finished reading 1 rows", 30)) << log_text();
     }
-    auto started = std::chrono::steady_clock::now();
     sipp = sipp_start("tests/ivr/scenarios/uac_extension_call_refused.xml", sipp_port, folder(), sip_port,
                       {"-key", "from", "41", "-key", "to", "42"});
     EXPECT_EQ(final_status(), c.status) << log_text();
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (*c.logged) {
         EXPECT_TRUE(wait_log(c.logged, 10)) << log_text();
         EXPECT_EQ(count_in_log(c.logged), 1) << log_text();
@@ -102,8 +99,14 @@ TEST_P(extension_call_refusals, the_caller_gets_the_refusal)
         EXPECT_EQ(sipp_exit_code(phone, 40), 0) << slurp_file(phone_folder + "/sipp.txt") << log_text();
     }
     if (std::string(c.name) == "no_answer_without_forward") {
-        // The no-answer timer of 3 seconds ran out before the refusal.
-        EXPECT_GE(seconds, 2.5);
+        // The no-answer timer's 3 seconds from 41's INVITE to the refusal,
+        // by the times sipp stamped on the messages.
+        std::string trace = sipp_messages(folder());
+        double invite = sipp_first_time(trace, false, "INVITE ");
+        double refusal = sipp_first_time(trace, true, "SIP/2.0 408 ");
+        ASSERT_GT(invite, 0) << trace;
+        ASSERT_GT(refusal, 0) << trace;
+        EXPECT_NEAR(refusal - invite, 3.0, 0.5) << trace << log_text();
     }
     // Nothing of the call is left.
     send_all(bus.fd, "!Rows\ttable=legs\n!Rows\ttable=cobjs\n");

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -141,14 +140,24 @@ TEST_F(outbound_call_request_timeout, a_provider_that_only_tries_is_cancelled_an
 {
     pid_t provider = start_provider("tests/trunkcalls/scenarios/uas_trunk_only_trying.xml", trunk_port, "prov");
     ASSERT_GT(provider, 0);
-    auto begin = std::chrono::steady_clock::now();
     EXPECT_EQ(dial("tests/trunkcalls/scenarios/uac_dial_refused.xml", "0401234567"), 0) << failure_text();
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     EXPECT_EQ(failure_line(), "SIP/2.0 408 Request Timeout") << failure_text();
-    // The trunk's timeout, not an immediate refusal.
-    EXPECT_GE(seconds, 2.5);
     EXPECT_EQ(sipp_exit_code(provider, 30), 0) << "the provider gets the CANCEL\n"
                                                << slurp_file(provider_folder("prov") + "/sipp.txt") << log_text();
+    // The trunk's 3 s, from the times sipp stamped on the messages: 201's
+    // INVITE to its 408, and the provider's INVITE to its CANCEL.
+    std::string caller = sipp_messages(folder());
+    std::string trunk = sipp_messages(provider_folder("prov"));
+    double invite = sipp_first_time(caller, false, "INVITE ");
+    double refusal = sipp_first_time(caller, true, "SIP/2.0 408 ");
+    double trunk_invite = sipp_first_time(trunk, true, "INVITE ");
+    double cancel = sipp_first_time(trunk, true, "CANCEL ");
+    ASSERT_GT(invite, 0) << caller;
+    ASSERT_GT(refusal, 0) << caller;
+    ASSERT_GT(trunk_invite, 0) << trunk;
+    ASSERT_GT(cancel, 0) << trunk;
+    EXPECT_NEAR(refusal - invite, 3.0, 0.5) << caller << log_text();
+    EXPECT_NEAR(cancel - trunk_invite, 3.0, 0.5) << trunk << log_text();
 }
 
 }  // namespace outbound_call_daemon_test
