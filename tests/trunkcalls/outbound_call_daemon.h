@@ -76,6 +76,15 @@ protected:
                             {"replacement", e[3]}});
     }
 
+    // A cell written through the bus as the administration writes it; the
+    // answer to the row count shows it was taken.
+    void set_cell(const std::string& table_name, int row, const std::string& column, const std::string& value)
+    {
+        send_all(bus.fd, "!SetCell\ttable=" + table_name + "\trow=" + std::to_string(row) + "\tcolumn=" + column +
+                             "\tvalue=" + value + "\n!Rows\ttable=" + table_name + "\n");
+        ASSERT_NE(bus.wait_for("rows " + table_name + " ", 10), "");
+    }
+
     // A sipp peer of a trunk in a folder of its own (further sipp arguments
     // in extra); its process.
     pid_t start_provider(const std::string& scenario, int port, const std::string& name,
