@@ -1,10 +1,10 @@
 // The state a phone key shows of the account it watches
 // (account_button_state), computed for every key watching an account at each
-// change of one of its legs: an extension with 512 legs, and an ACD queue
-// with 256 call objects (half of them waiting), both in a call table of 512
-// legs and 256 call objects, in the short and the long form. And the recount
-// of a mailbox of 1 000 messages (update_mwi_state) that changes nothing,
-// as each repeated recount does.
+// change of one of its legs: an extension with (nearly) all 512 legs, an ACD
+// queue with 256 call objects (half of them waiting) and an extension with 2
+// legs, all in a call table of 512 legs and 256 call objects, in the short
+// and the long form. And the recount of a mailbox of 1 000 messages
+// (update_mwi_state) that changes nothing, as each repeated recount does.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -44,6 +44,8 @@ bool enter_directory(benchmark::State& state, std::string& out_dir)
     set_cells(user_alias, 1, {{"user", "1"}, {"domain", "1"}, {"name", "41"}});
     set_cells(users, 2, {{"alias", "2"}, {"domain", "1"}, {"type", "acds"}, {"id", "1"}});
     set_cells(user_alias, 2, {{"user", "2"}, {"domain", "1"}, {"name", "queue"}});
+    set_cells(users, 3, {{"alias", "3"}, {"domain", "1"}, {"type", "extensions"}, {"id", "2"}});
+    set_cells(user_alias, 3, {{"user", "3"}, {"domain", "1"}, {"name", "43"}});
     set_cells(extensions, 1, {{"first_name", "Ann"}, {"vm_indicator", "2/5 (0/0)"}, {"cfb", "42"}});
     rebuild_all_domain_indexes();
     return true;
@@ -56,7 +58,8 @@ void leave_directory(const std::string& dir)
 }
 
 // 256 queue calls of account 2 (every other one waiting, the rest connected),
-// each with two legs of extension 1 (connected, and the last one on hold).
+// each with two legs of extension 1 (connected, and the last one on hold),
+// except the first call's two legs, which are extension 43's.
 void make_call_table()
 {
     const char* const legs_states[] = {"connected", "ringback", "holding", "connected"};
@@ -68,7 +71,8 @@ void make_call_table()
         cobjs.set(row, "ss", str::format("%d.5", 1797204600 - call), false, false);
         for (int n = 0; n < 2; n++) {
             int leg = legs.new_row(false);
-            set_cells(legs, leg, {{"ext", "1"}, {"inbound", "true"}, {"to", "<sip:0301234@localhost>"}});
+            set_cells(legs, leg, {{"ext", call == 1 ? "3" : "1"}, {"inbound", "true"}});
+            legs.set(leg, "to", "<sip:0301234@localhost>", false, false);
             legs.set(leg, "ref", str(row, 0), false, false);
             legs.set(leg, "state", legs_states[(leg + n) % 4], false, false);
             if (n == 0)
@@ -96,8 +100,15 @@ void BM_account_button_state(benchmark::State& state)
     legs.clear();
     leave_directory(dir);
 }
-// Account 1: the extension; 2: the queue. Second argument: the long form.
-BENCHMARK(BM_account_button_state)->Args({1, 0})->Args({1, 1})->Args({2, 0})->Args({2, 1});
+// Account 1: the extension with 510 of the legs; 2: the queue; 3: an
+// extension with 2 legs in the same table. Second argument: the long form.
+BENCHMARK(BM_account_button_state)
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({2, 0})
+    ->Args({2, 1})
+    ->Args({3, 0})
+    ->Args({3, 1});
 
 void BM_update_mwi_state_unchanged(benchmark::State& state)
 {

@@ -24,7 +24,10 @@ static const str type_message_summary = "application/simple-message-summary";
 
 void update_mwi_state(int account_id)
 {
-    if (get_extension_field(account_id, "mwi") != "false") {
+    // Only an extension has counters: another account's `id` names a row of
+    // some other table, and the extension row of that id belongs to someone
+    // else.
+    if (is_extension_account(account_id) && get_extension_field(account_id, "mwi") != "false") {
         user_message_counts counts;
         count_user_messages(account_id, counts);
         str text = str::format("%d/%d (%d/%d)", counts.new_count, counts.old_count, counts.new_urgent,

@@ -146,6 +146,19 @@ protected:
         return n;
     }
 
+    // The level of the latest stored line with exactly this text; -1 when
+    // there is none.
+    static int logged_level(const std::string& line)
+    {
+        int level = -1;
+        log_mutex.lock();
+        for (const log_entry& e : log_entries)
+            if (text_of(e.text) == line)
+                level = e.level;
+        log_mutex.unlock();
+        return level;
+    }
+
     static std::string account_state(int account, bool long_form)
     {
         button_state s;

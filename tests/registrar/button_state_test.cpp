@@ -166,6 +166,13 @@ TEST_F(button_state_rules, a_missing_connect_code_is_logged_each_time_a_target_w
     legs.set(3, "state", "connected", false, false);
     EXPECT_EQ(account_state(1, false), "c=on x=ext");
     EXPECT_EQ(logged_times("No code for connect available"), 2) << "no target is built for an active leg";
+    EXPECT_EQ(logged_level("No code for connect available"), 7);
+    // The line belongs to the application's category: with it off the
+    // lamp is still set and nothing is logged.
+    set_log_category(3, false);
+    legs.set(7, "state", "alerting", false, false);
+    EXPECT_EQ(account_state(1, false), "c=pickup x=ext i=60 b=out");
+    EXPECT_EQ(logged_times("No code for connect available"), 2);
 }
 
 TEST_F(button_state_rules, call_state_words_map_to_lamps)

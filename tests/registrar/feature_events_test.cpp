@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <set>
 
 #include "registrar/feature_events.h"
 #include "tests/registrar/button_fixture.h"
@@ -79,6 +80,30 @@ TEST_F(feature_events, all_four_events_are_the_parts_of_one_multipart_body)
     std::string second = take_sent().at(0).content_type;
     ASSERT_TRUE(std::regex_match(second, again, std::regex("multipart/mixed;boundary=\"(b-[0-9a-z]{26})\"")));
     EXPECT_NE(again[1].str(), b) << "a fresh boundary per body";
+}
+
+TEST_F(feature_events, every_multipart_body_draws_a_fresh_boundary_over_the_whole_alphabet)
+{
+    int row = subscription(1, "as-feature-event");
+    const std::regex form("multipart/mixed;boundary=\"b-([0-9a-z]{26})\"");
+    std::set<std::string> boundaries;
+    std::set<char> characters;
+    const int bodies = 200;
+    for (int n = 0; n < bodies; n++) {
+        send_feature_event(1, true, false, true, false, row);
+        auto sent = take_sent();
+        ASSERT_EQ(sent.size(), 1u);
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(sent[0].content_type, m, form)) << sent[0].content_type;
+        std::string drawn = m[1].str();
+        EXPECT_NE(sent[0].body.find("\r\n--b-" + drawn + "--\r\n"), std::string::npos);
+        boundaries.insert(drawn);
+        characters.insert(drawn.begin(), drawn.end());
+    }
+    EXPECT_EQ(boundaries.size(), (size_t)bodies);
+    // 5 200 draws: a source that leaves out letters (hexadecimal, say) or
+    // repeats itself shows here.
+    EXPECT_EQ(characters.size(), 36u);
 }
 
 TEST_F(feature_events, ring_counts_are_five_second_rings_to_the_nearest)

@@ -157,7 +157,7 @@ TEST_F(message_waiting_daemon, the_lamp_follows_the_mailbox_on_the_phone_and_on_
 TEST_F(message_waiting_daemon, a_feature_subscription_gets_all_four_events_then_each_change_alone)
 {
     watcher phone;
-    watch(phone, "41", "41", "as-feature-event", 2,
+    watch(phone, "41", "41", "as-feature-event", 3,
           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<SetDoNotDisturb xmlns=\"" + csta +
               "\"><device>41</device><doNotDisturbOn>true</doNotDisturbOn></SetDoNotDisturb>\r\n");
     std::string all = phone.wait_notify(1);
@@ -201,6 +201,11 @@ TEST_F(message_waiting_daemon, a_feature_subscription_gets_all_four_events_then_
                           "\">\r\n<device>41@localhost</device>\r\n<doNotDisturbOn>true</doNotDisturbOn>\r\n"
                           "</DoNotDisturbEvent>\r\n"));
     EXPECT_EQ(xml_errors(body), "") << body;
+    // A body handed to the subscribers after the DND event is the next
+    // NOTIFY: the refresh sent that one event and nothing more.
+    bus_line("!Notify\taccount=1\tregistration=0\tevent=as-feature-event\ttype=text/plain\tbody=end");
+    std::string next = phone.wait_notify(3);
+    EXPECT_EQ(body_of(next), "end") << next << log_text();
     phone.runner.join();
     EXPECT_EQ(phone.output, "");
 }

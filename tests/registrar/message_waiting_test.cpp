@@ -103,6 +103,13 @@ TEST_F(message_waiting, a_recount_sends_only_a_change)
     update_mwi_state(1);
     EXPECT_TRUE(take_sent().empty());
     EXPECT_EQ(logged_with("Nothing changed in the MWI state 2/5 (0/0) on user 41@localhost"), 1);
+    EXPECT_EQ(logged_level("Nothing changed in the MWI state 2/5 (0/0) on user 41@localhost"), 5);
+    set_log_category(3, false);
+    update_mwi_state(1);
+    EXPECT_EQ(logged_with("Nothing changed in the MWI state 2/5 (0/0) on user 41@localhost"), 1)
+        << "a line of the application's category";
+    EXPECT_TRUE(take_sent().empty());
+    set_log_category(3, true);
 
     for (int m : messages.select_rows_2("user", "1", "new", "true", 100, 0, false))
         if (messages.get(m, "type").empty())
@@ -172,6 +179,22 @@ TEST_F(message_waiting, the_extension_taking_the_calls_sees_the_mailbox_unless_o
     EXPECT_EQ(sent[0].call_id, "sub-" + std::to_string(own));
     EXPECT_EQ(sent[1].call_id, "sub-" + std::to_string(taker));
     EXPECT_EQ(sent[1].body, sent[0].body) << "the taker gets the account's own summary";
+}
+
+TEST_F(message_waiting, only_an_extension_keeps_counters)
+{
+    // The hunt group "sales" (account 4) and the missing account 77 name
+    // rows of other tables (or none): their recount must not write the
+    // counters of the extension row that has the same id.
+    extensions.set(4, "vm_indicator", "3/0 (0/0)", false, false);
+    message(4, true);
+    message(77, true);
+    update_mwi_state(4);
+    update_mwi_state(77);
+    update_mwi_state(0);
+    EXPECT_EQ(text_of(extensions.get(4, "vm_indicator")), "3/0 (0/0)");
+    EXPECT_EQ(indicator(1), "");
+    EXPECT_TRUE(take_sent().empty());
 }
 
 TEST_F(message_waiting, without_a_phone_the_miss_is_logged)
