@@ -91,7 +91,7 @@ const unsigned char comfort_noise[32] = {0x0a, 0x00, 0x1b, 0x35, 0x4e, 0x67, 0x7
 // as moh.wav in the working directory.
 struct music_rows {
     const char* label;
-    bool shared_row;   // a shared row "file:moh.wav"; else only a row of other.org
+    bool foreign_row;   // localhost names a row of other.org; else there is no music row at all
     const char* heard;
     const char* not_heard;
 };
@@ -102,11 +102,12 @@ void PrintTo(const music_rows& rows, std::ostream* out)
 }
 
 const music_rows music_cases[] = {
-    // The built-in row: a file of the music directory.
-    {"shared_row", true, "audio_moh/moh.wav", "moh.wav"},
+    // The built-in row "file:moh.wav" the start-up check writes: a file of
+    // the music directory.
+    {"built_in_row", false, "audio_moh/moh.wav", "moh.wav"},
     // No row of its own nor a shared one: the built-in bare name, opened in
     // the working directory.
-    {"no_row_of_its_own", false, "moh.wav", "audio_moh/moh.wav"},
+    {"no_row_of_its_own", true, "moh.wav", "audio_moh/moh.wav"},
 };
 
 class call_hold_daemon : public extension_call_daemon_test, public ::testing::WithParamInterface<music_rows> {
@@ -124,10 +125,7 @@ protected:
         std::string sweep =
             "sox -n -r 8000 -c 1 -b 16 -e signed-integer '" + dir + "/moh.wav' synth 2 sine 300-1500 vol 0.5";
         ASSERT_EQ(system(sweep.c_str()), 0) << sweep;
-        if (GetParam().shared_row) {
-            write_row_file(dir, "mohs", 1,
-                           {{"name", "File moh.wav"}, {"type", "file"}, {"file", "moh.wav"}, {"string", "file:moh.wav"}});
-        } else {
+        if (GetParam().foreign_row) {
             write_row_file(dir, "mohs", 1,
                            {{"name", "Jazz"}, {"type", "file"}, {"file", "jazz.wav"}, {"string", "file:jazz.wav"},
                             {"domain", "2"}});
