@@ -66,30 +66,19 @@ str set_moh_file_body(const str& call_id, const str& expanded_source, int destin
         .finish();
 }
 
-// A music file named without a directory lives in the music directory: "$m/x",
-// or x itself when it is a "$" name already.
-static str moh_music_file(const str& name)
-{
-    if (name.length() > 0 && name.data()[0] == '$')
-        return name;
-    return str("$m/") + name;
-}
-
-// "file:x" names a music file. A bare WAV name is one too: it is what a
-// domain gets when no music row is its own or shared (the built-in
-// "moh.wav"), and the core looks for it in the music directory like the
-// built-in row's "file:moh.wav", not in the working directory. Any other
-// source ("rtp:<port>", an empty one) goes as it is.
+// "file:x" names a music file: "$m/x", or x itself when it is a "$" name
+// already. Every other source goes as it is: a stream ("rtp:<port>"), an
+// empty one, and the built-in "moh.wav" a domain gets when no music row is
+// its own or shared, which the core opens in its working directory.
 static str moh_prompt_name(const str& source)
 {
     int colon = source.find(":");
-    if (colon < 0) {
-        bool wav = source.length() > 4 && source.right(4) == ".wav";
-        return wav ? moh_music_file(source) : source;
-    }
-    if (!(source.left(colon) == "file"))
+    if (colon < 0 || !(source.left(colon) == "file"))
         return source;
-    return moh_music_file(source.substr(colon + 1));
+    str name = source.substr(colon + 1);
+    if (name.length() > 0 && name.data()[0] == '$')
+        return name;
+    return str("$m/") + name;
 }
 
 void sns_set_moh_file(const str& call_id, const str& source, int destination, int delta)

@@ -90,13 +90,13 @@ TEST_F(audio_file_names, moh_sources_follow_the_call_language)
     EXPECT_NE(take_body().find("<MOHFile>audio_moh/jazz.wav</MOHFile>"), std::string::npos);
 }
 
-// A domain without a music row of its own or a shared one gets the bare
-// built-in name: it is the same file of the music directory as the built-in
-// row's "file:moh.wav". Streams and the empty source go as they are.
-TEST_F(audio_file_names, a_bare_music_file_is_looked_for_in_the_music_directory)
+// Only a "file:" source names a file of the music directory: the bare
+// built-in name a domain gets without a music row of its own or a shared
+// one, streams and the empty source go as they are.
+TEST_F(audio_file_names, sources_other_than_file_go_unchanged)
 {
     sns_set_moh_file("11", "moh.wav", 65536, 4);
-    EXPECT_NE(take_body().find("<MOHFile>audio_moh/moh.wav</MOHFile>"), std::string::npos);
+    EXPECT_NE(take_body().find("<MOHFile>moh.wav</MOHFile>"), std::string::npos);
     sns_set_moh_file("11", "rtp:40000", 65536, 4);
     EXPECT_NE(take_body().find("<MOHFile>rtp:40000</MOHFile>"), std::string::npos);
     sns_set_moh_file("11", "wavein", 65536, 4);

@@ -1,10 +1,11 @@
 // From outside, a call between two extensions put on hold and taken back:
 // 41's re-INVITEs with a=sendonly and a=sendrecv are answered and reach the
 // application as hold events; while 41 holds, 42 hears the domain's music
-// on hold from the daemon's audio set and 41 gets nothing but a comfort-noise
-// packet every 100 packet intervals; once 41 takes the call back each phone
-// gets the other's voice, and 41's BYE ends both legs. tshark on lo sees
-// what reaches each phone's media port.
+// on hold (the built-in row's file of the music directory, or the bare
+// built-in name from the working directory) and 41 gets nothing but a
+// comfort-noise packet every 100 packet intervals; once 41 takes the call
+// back each phone gets the other's voice, and 41's BYE ends both legs.
+// tshark on lo sees what reaches each phone's media port.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -84,10 +85,15 @@ const unsigned char comfort_noise[32] = {0x0a, 0x00, 0x1b, 0x35, 0x4e, 0x67, 0x7
                                          0xdc, 0xe8, 0xf2, 0xf8, 0xfd, 0xfe, 0xfd, 0xf8, 0xf2, 0xe8, 0xdc,
                                          0xcd, 0xbd, 0xaa, 0x95, 0x7f, 0x67, 0x4e, 0x35, 0x1b, 0x00};
 
-// Where the domain's music comes from: the music rows the daemon starts with.
+// Where the domain's music comes from: the music rows the daemon starts with,
+// the file the held party must hear and the one it must not. Both files are
+// there in each case: the build's audio_moh/moh.wav, and a sox-made sweep
+// as moh.wav in the working directory.
 struct music_rows {
     const char* label;
-    bool own_row;   // localhost names a shared row; else a row of other.org only
+    bool foreign_row;   // localhost names a row of other.org; else there is no music row at all
+    const char* heard;
+    const char* not_heard;
 };
 
 void PrintTo(const music_rows& rows, std::ostream* out)
@@ -96,8 +102,12 @@ void PrintTo(const music_rows& rows, std::ostream* out)
 }
 
 const music_rows music_cases[] = {
-    {"shared_row", true},           // the built-in row "file:moh.wav"
-    {"no_row_of_its_own", false},   // nor a shared one: the built-in bare name
+    // The built-in row "file:moh.wav" the start-up check writes: a file of
+    // the music directory.
+    {"built_in_row", false, "audio_moh/moh.wav", "moh.wav"},
+    // No row of its own nor a shared one: the built-in bare name, opened in
+    // the working directory.
+    {"no_row_of_its_own", true, "moh.wav", "audio_moh/moh.wav"},
 };
 
 class call_hold_daemon : public extension_call_daemon_test, public ::testing::WithParamInterface<music_rows> {
@@ -107,15 +117,15 @@ protected:
     {
         return "<codec_preference>8</codec_preference><ring180>true</ring180><packet_size>20</packet_size>";
     }
-    // The music comes from the audio set the build makes.
+    // The music comes from the audio set the build makes, or from the sweep.
     void prepare_directory() override
     {
         extension_call_daemon_test::prepare_directory();
         copy_audio();
-        if (GetParam().own_row) {
-            write_row_file(dir, "mohs", 1,
-                           {{"name", "File moh.wav"}, {"type", "file"}, {"file", "moh.wav"}, {"string", "file:moh.wav"}});
-        } else {
+        std::string sweep =
+            "sox -n -r 8000 -c 1 -b 16 -e signed-integer '" + dir + "/moh.wav' synth 2 sine 300-1500 vol 0.5";
+        ASSERT_EQ(system(sweep.c_str()), 0) << sweep;
+        if (GetParam().foreign_row) {
             write_row_file(dir, "mohs", 1,
                            {{"name", "Jazz"}, {"type", "file"}, {"file", "jazz.wav"}, {"string", "file:jazz.wav"},
                             {"domain", "2"}});
@@ -142,14 +152,17 @@ TEST_P(call_hold_daemon, the_held_party_hears_music_the_holder_comfort_noise_and
     SCOPED_TRACE(GetParam().label);
     std::string voice = pcap_voice_bytes();
     ASSERT_GT(voice.size(), 8000u);
-    std::string music = music_bytes(dir + "/audio_moh/moh.wav");
-    ASSERT_GT(music.size(), 16000u) << "the build's audio set has audio_moh/moh.wav";
+    std::string music = music_bytes(dir + "/" + GetParam().heard);
+    std::string other_music = music_bytes(dir + "/" + GetParam().not_heard);
+    ASSERT_GT(music.size(), 16000u) << GetParam().heard;
+    ASSERT_GT(other_music.size(), 16000u) << GetParam().not_heard;
     int caller_media = free_media_port();
     int phone_media = free_media_port();
-    tshark_capture at_phone;
-    ASSERT_TRUE(at_phone.start(folder(), "phone-media", phone_media));
-    tshark_capture at_caller;
-    ASSERT_TRUE(at_caller.start(folder(), "caller-media", caller_media));
+    tshark_capture at_phone, at_caller;
+    at_phone.launch(folder(), "phone-media", phone_media);
+    at_caller.launch(folder(), "caller-media", caller_media);
+    ASSERT_TRUE(at_phone.wait_capturing()) << slurp_file(at_phone.log);
+    ASSERT_TRUE(at_caller.wait_capturing()) << slurp_file(at_caller.log);
 
     std::string phone_folder;
     pid_t phone = start_registered_phone("tests/calls/scenarios/uas_answering_callee_playing.xml", phone_folder,
@@ -170,17 +183,20 @@ TEST_P(call_hold_daemon, the_held_party_hears_music_the_holder_comfort_noise_and
 
     // 42's phone: 41 sends nothing before the take-back, so the music it
     // hears comes from the daemon alone; 41's voice follows the take-back.
-    int music_packets = 0, caller_voice = 0;
+    int music_packets = 0, other_music_packets = 0, caller_voice = 0;
     for (const std::string& p : captured_payloads(at_phone)) {
         if (is_pcap_voice(p, voice))
             caller_voice++;
         else if (is_music(p, music))
             music_packets++;
+        else if (is_music(p, other_music))
+            other_music_packets++;
     }
     // Six seconds of hold, the first two of them fading in: more than a
     // second of 20-ms packets of the file at full volume (its quiet ends of
     // notes left out).
-    EXPECT_GT(music_packets, 50) << "packets of music while 41 holds\n" << log_text();
+    EXPECT_GT(music_packets, 50) << "packets of " << GetParam().heard << " while 41 holds\n" << log_text();
+    EXPECT_EQ(other_music_packets, 0) << "packets of " << GetParam().not_heard << "\n" << log_text();
     EXPECT_GT(caller_voice, 25) << "packets of 41's voice after the take-back\n" << log_text();
 
     // 41, holding: one comfort-noise packet every 100 intervals of 20 ms and

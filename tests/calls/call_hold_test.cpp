@@ -43,10 +43,9 @@ TEST_F(call_hold, a_hold_plays_music_to_the_other_leg_and_the_take_back_bridges_
         EXPECT_EQ(cell(cobjs, call.call, "hs"), text_of(walltime(start_ms + 1000).to_text())) << direction;
         std::vector<std::string> sent = bodies();
         ASSERT_EQ(sent.size(), 3u) << direction;
-        // Without music rows the domain has the built-in name, a file of the
-        // music directory.
+        // Without music rows the domain has the built-in name, sent as it is.
         ASSERT_EQ(source, "moh.wav");
-        EXPECT_EQ(sent[0], text_of(set_moh_file_body("1", s("audio_moh/" + source), 65536, 4))) << direction;
+        EXPECT_EQ(sent[0], text_of(set_moh_file_body("1", s(source), 65536, 4))) << direction;
         EXPECT_EQ(sent[1], state_body("2", 200, "Ok")) << direction;
         EXPECT_EQ(sent[2], state_body("1", 200, "Ok")) << direction;
 

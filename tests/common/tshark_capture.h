@@ -27,13 +27,28 @@ struct tshark_capture {
     // false when tshark did not report that it captures within 20 s.
     bool start(const std::string& folder, const std::string& name, int udp_port)
     {
-        port = udp_port;
-        return start_filtered(folder, name, "udp dst port " + std::to_string(udp_port));
+        launch(folder, name, udp_port);
+        return wait_capturing();
     }
 
     // The same with a capture filter of the caller's (port names the port
     // decoded as RTP).
     bool start_filtered(const std::string& folder, const std::string& name, const std::string& filter)
+    {
+        launch_filtered(folder, name, filter);
+        return wait_capturing();
+    }
+
+    // Starts tshark on the port without waiting for it: a test that needs
+    // several captures launches them all, then waits for each, since tshark
+    // takes seconds to come up.
+    void launch(const std::string& folder, const std::string& name, int udp_port)
+    {
+        port = udp_port;
+        launch_filtered(folder, name, "udp dst port " + std::to_string(udp_port));
+    }
+
+    void launch_filtered(const std::string& folder, const std::string& name, const std::string& filter)
     {
         file = folder + "/" + name + ".pcapng";
         log = folder + "/" + name + "-tshark.txt";
@@ -45,6 +60,11 @@ struct tshark_capture {
             execlp("tshark", "tshark", "-i", "lo", "-f", filter.c_str(), "-w", file.c_str(), (char*)nullptr);
             _exit(127);
         }
+    }
+
+    // Whether the launched tshark reported that it captures within 20 s.
+    bool wait_capturing()
+    {
         for (int i = 0; i < 1000 && pid > 0; i++) {
             if (slurp_file(log).find("Capturing on") != std::string::npos) {
                 // The line comes a little before the first packet is taken.
