@@ -1,13 +1,13 @@
 // Automatic recording of an internal call, from outside: the real pbx with
 // the domain rec.example.org (also named localhost) and extensions 201 and
 // 202, two baresip phones that register with Digest, each playing a tone of
-// its own. 201 calls 202, 202 answers, they talk, 201 hangs up.
+// its own. 201 calls 202, 202 answers, they talk, one of them hangs up.
 // - 201 records its internal calls (rec_internal "true"): one WAV file under
 //   recordings/rec.example.org/201/, named by the built-in template (date,
 //   time, direction "o", caller). sox reads it as 16-bit mono PCM at 8000 Hz
-//   whose header, fixed up at the hang-up, gives the length of the talk;
-//   both tones are in it, as the recorder mixes what 201 says with what it
-//   hears.
+//   whose header, fixed up at the hang-up (201's or 202's), gives the
+//   length of the talk; both tones are in it, as the recorder mixes what 201
+//   says with what it hears.
 // - 201 keeps the default while 202, the callee, records its internal
 //   calls, or 201 says "false" while its domain says "true": nothing is
 //   recorded (the callee's rec_internal is for the calls it places).
@@ -72,7 +72,25 @@ struct rec_internal_cells {
     std::string caller, callee, domain;
 };
 
-class call_recording_phones : public daemon_test {
+// One call: its name, the cells, and who hangs up (201, whose leg a
+// recording is of, or 202, when the daemon ends 201's leg).
+struct call_case {
+    const char* name;
+    rec_internal_cells cells;
+    bool hung_up_by_201;
+};
+
+void PrintTo(const call_case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+std::string case_name(const ::testing::TestParamInfo<call_case>& info)
+{
+    return info.param.name;
+}
+
+class call_recording_phones : public daemon_test, public ::testing::WithParamInterface<call_case> {
 protected:
     baresip_peer phone_201, phone_202;
     // When 201 dialled and when both legs had ended: no recording of the
@@ -134,11 +152,11 @@ protected:
                             "audio_source aufile," + wav});
     }
 
-    // The daemon and the phones as start_call_ready makes them; 201 calls
-    // 202 and both see the call established.
-    void start_call(const rec_internal_cells& cells)
+    // The daemon and the phones as start_call_ready makes them with the
+    // case's cells; 201 calls 202 and both see the call established.
+    void start_call()
     {
-        start_call_ready(cells);
+        start_call_ready(GetParam().cells);
         if (HasFatalFailure())
             return;
         dialled = std::chrono::steady_clock::now();
@@ -147,10 +165,10 @@ protected:
         ASSERT_TRUE(phone_201.wait_for("CALL_ESTABLISHED", 20)) << phone_201.control_text() << log_text();
     }
 
-    // 201 hangs up and both legs end.
+    // The case's phone hangs up and both legs end.
     void hang_up()
     {
-        ASSERT_TRUE(phone_201.hangup());
+        ASSERT_TRUE((GetParam().hung_up_by_201 ? phone_201 : phone_202).hangup());
         EXPECT_TRUE(phone_201.wait_for("CALL_CLOSED", 20)) << phone_201.control_text();
         EXPECT_TRUE(phone_202.wait_for("CALL_CLOSED", 20)) << phone_202.control_text() << log_text();
         ended = std::chrono::steady_clock::now();
@@ -164,9 +182,11 @@ protected:
     }
 };
 
-TEST_F(call_recording_phones, an_internal_call_of_a_recording_extension_leaves_a_wav_of_both_voices)
+class call_recording_kept : public call_recording_phones {};
+
+TEST_P(call_recording_kept, an_internal_call_of_a_recording_extension_leaves_a_wav_of_both_voices)
 {
-    ASSERT_NO_FATAL_FAILURE(start_call({"true", "", ""}));
+    ASSERT_NO_FATAL_FAILURE(start_call());
     // The name the daemon gives the recording of 201's leg.
     const std::string started = "is being recorded at ";
     ASSERT_TRUE(wait_log(started, 20)) << log_text();
@@ -232,24 +252,19 @@ TEST_F(call_recording_phones, an_internal_call_of_a_recording_extension_leaves_a
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(cases, call_recording_kept,
+                         ::testing::Values(call_case{"caller_hangs_up", {"true", "", ""}, true},
+                                           call_case{"callee_hangs_up", {"true", "", ""}, false}),
+                         case_name);
+
 // A call whose caller does not record its internal calls: the default, or
 // its own "false" over the domain's "true"; the callee's rec_internal does
 // not count for a call it receives.
-struct quiet_case {
-    const char* name;
-    rec_internal_cells cells;
-};
-
-void PrintTo(const quiet_case& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
-class call_recording_quiet : public call_recording_phones, public ::testing::WithParamInterface<quiet_case> {};
+class call_recording_quiet : public call_recording_phones {};
 
 TEST_P(call_recording_quiet, the_call_records_nothing)
 {
-    ASSERT_NO_FATAL_FAILURE(start_call(GetParam().cells));
+    ASSERT_NO_FATAL_FAILURE(start_call());
     hang_up();
     // The call is over for the daemon once its leg records stand.
     std::string dump;
@@ -264,8 +279,8 @@ TEST_P(call_recording_quiet, the_call_records_nothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, call_recording_quiet,
-                         ::testing::Values(quiet_case{"default_caller_recording_callee", {"", "true", ""}},
-                                           quiet_case{"caller_false_over_domain_true", {"false", "", "true"}}),
-                         [](const ::testing::TestParamInfo<quiet_case>& info) { return info.param.name; });
+                         ::testing::Values(call_case{"default_caller_recording_callee", {"", "true", ""}, true},
+                                           call_case{"caller_false_over_domain_true", {"false", "", "true"}, true}),
+                         case_name);
 
 }  // namespace call_recording_phones_daemon_test
