@@ -7,6 +7,7 @@
 #include "corebus/system_contact.h"
 #include "media/call_port.h"
 #include "media/call_port_controls.h"
+#include "media/call_port_names.h"
 #include "media/codec_negotiation.h"
 #include "media/leg_requests.h"
 #include "runtime/log.h"
@@ -112,10 +113,12 @@ void soap_set_listener(const str& content)
     call_port* cp = dc_named_port(fields);
     if (!cp)
         return;
-    for (const str& slot : fields.get_all(dc_add))
-        call_port_add_listener(*cp, slot.to_int());
-    for (const str& slot : fields.get_all(dc_sub))
-        call_port_remove_listener(*cp, slot.to_int());
+    // A listener that ended is not added: its slot's next dialog would hear
+    // this port.
+    for (const str& leg : fields.get_all(dc_add))
+        call_port_add_listener(*cp, find_live_call_port_slot(leg));
+    for (const str& leg : fields.get_all(dc_sub))
+        call_port_remove_listener(*cp, find_call_port_index(leg));
 }
 
 void soap_fax_detection(const str& content)
@@ -132,12 +135,12 @@ void soap_send_refer(const str& content)
         return;
     str registration = fields.get(dc_registration);
     // The phone's own address on both sides: the REFER asks it to call out.
-    // The Call-ID is the leg's slot number, -1 for none, which is what the
-    // application later recognises the call by.
+    // The Call-ID is the leg's name on the bus (a number as given), -1 for
+    // none, which is what the application later recognises the call by.
     name_addr party(fields.get(dc_from));
     name_addr from = party;
     from.set_tag(random_string(dc_from_tag_length));    // RFC 3261 8.1.1.3
-    str call_id(find_call_port_index(fields.get(dc_call_id)), 1);
+    str call_id(find_call_port_name(fields.get(dc_call_id)), 1);
     sip_packet refer(dc_refer, from, party, call_id, str::null);
     refer.contacts.push_back(system_contact());
     refer.add_header(dc_refer_to, fields.get(dc_to));

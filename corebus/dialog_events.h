@@ -6,8 +6,10 @@
 // Runs on: any thread; the callers are the call ports and the SIP code
 //          (srv_run_mutex held) and the StartDialog handler.
 //
-// slot is the call port's number, 0 to 511: the field Call-ID of every event
-// here. Every text is escaped; a field "left out when empty" says so below.
+// slot is the call port's number, 0 to 511; the field Call-ID of every event
+// here (and New of UpdateCID) carries the port's name, call_port_name (slot)
+// (media/call_port_names.h), which tells the slot's dialogs apart. Every
+// text is escaped; a field "left out when empty" says so below.
 #pragma once
 
 #include "media/call_port_hooks.h"

@@ -5,6 +5,7 @@
 
 #include "corebus/bus_fields.h"
 #include "corebus/media_commands.h"
+#include "media/call_port_names.h"
 #include "media/conference_mixer.h"
 #include "media/port_media.h"
 #include "media/rtcp.h"
@@ -34,14 +35,17 @@ void soap_connect_calls(const str& content)
     std::set<int> slots;
     for (const str& leg : fields.get_all(ml_call_id)) {
         int slot = find_call_port_index(leg);
-        if (!ml_slot_is_valid(slot))
-            continue;
-        // All or nothing: a leg that ended meanwhile leaves every link as it was.
-        if (call_port::is_free(call_ports[slot])) {
+        // All or nothing: a leg that ended meanwhile (its port free, or its
+        // slot holding a later dialog) leaves every link as it was.
+        bool ended = ml_slot_is_valid(slot) ? call_port::is_free(call_ports[slot]) : call_port_name_has_ended(leg);
+        if (ended) {
+            int name = ml_slot_is_valid(slot) ? call_port_name(slot) : leg.to_int();
             if (log_enabled(2, 5))
-                log_message(2, 5, str::format("Connect calls: Call %d already disconnected", slot), str::null);
+                log_message(2, 5, str::format("Connect calls: Call %d already disconnected", name), str::null);
             return;
         }
+        if (!ml_slot_is_valid(slot))
+            continue;
         slots.insert(slot);
     }
     for (int slot : slots) {
@@ -61,8 +65,10 @@ void soap_change_rtp_dest(const str& content)
     call_port* cp = find_live_call_port(fields.get(ml_call_id));
     if (!cp)
         return;
+    // A destination that ended is not linked: its slot's next dialog would
+    // get this port's audio.
     for (const str& leg : fields.get_all(ml_add))
-        call_port_add_rtp_destination(*cp, find_call_port_index(leg));
+        call_port_add_rtp_destination(*cp, find_live_call_port_slot(leg));
     for (const str& leg : fields.get_all(ml_sub))
         call_port_remove_rtp_destination(*cp, find_call_port_index(leg));
     call_port::update_peer(*cp);

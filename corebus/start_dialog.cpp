@@ -4,6 +4,7 @@
 #include "corebus/bus_envelope.h"
 #include "corebus/bus_fields.h"
 #include "corebus/dialog_events.h"
+#include "media/call_port_names.h"
 #include "media/leg_start.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
@@ -31,8 +32,10 @@ static outbound_leg_request read_request(const bus_fields& f)
     r.privacy_style = f.get("PrivacyStyle");
     r.secure = f.get_bool("Secure");
     r.accept_redirect = f.get_bool("AcceptRedirect");
+    // The partner named as in any command; one that ended (its slot free or
+    // holding a later dialog) gives no partner.
     if (!f.get("OtherSide").empty())
-        r.other_side = f.get_int("OtherSide");
+        r.other_side = find_live_call_port_slot(f.get("OtherSide"));
     r.username = f.get("Username");
     r.password = f.get("Password");
     r.media_destination = f.get("MediaDestination");

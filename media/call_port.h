@@ -380,11 +380,12 @@ int allocate_call_port(const str& call_id, const str& local_tag);
 // the given one; an empty tag matches nothing. -1 when none.
 int find_call_port(const str& call_id, const str& local_tag, const str& remote_tag);
 // A leg named by a bus command: a number (blanks, an optional "-", digits,
-// blanks) is the slot itself; any other text the first port of that SIP
-// Call-ID. -1 when none; callers act only on 0..511.
+// blanks) is the port's name on the bus (media/call_port_names.h), giving its
+// slot only while the slot still holds that dialog; any other text the first
+// port of that SIP Call-ID. -1 when none; callers act only on 0..511.
 int find_call_port_index(const str& text);
-// The allocated port the leg reference names, or null. A slot number that
-// names a free port counts as none: what a command wrote to it would reach
+// The allocated port the leg reference names, or null. A name of a free port
+// counts as none: what a command wrote to it would reach
 // the next call that takes the slot.
 call_port* find_live_call_port(const str& text);
 int call_port_map_size();

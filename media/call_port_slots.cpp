@@ -2,11 +2,17 @@
 // port slots, and the links between ports that release undoes.
 #include "media/call_port.h"
 #include "media/call_port_hooks.h"
+#include "media/call_port_names.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
 #include "sip/dialog_cseqs.h"
 
 int call_port_cursor = 0;
+
+// The generation of each slot's latest dialog, and whether the slot has held
+// one yet (its first dialog keeps generation 0).
+static int slot_generations[call_port_slots];
+static bool slot_used[call_port_slots];
 
 static bool slot_is_valid(int slot)
 {
@@ -21,6 +27,9 @@ int allocate_call_port(const str& call_id, const str& local_tag)
         call_port& cp = call_ports[slot];
         if (!call_port::is_free(cp))
             continue;
+        if (slot_used[slot])
+            slot_generations[slot] = (slot_generations[slot] + 1) % call_port_generation_wrap;
+        slot_used[slot] = true;
         call_port_map.emplace(call_id, slot);
         cp.index = slot;
         cp.in_use = true;
@@ -49,12 +58,69 @@ int find_call_port(const str& call_id, const str& local_tag, const str& remote_t
     return -1;
 }
 
+int call_port_name(int slot)
+{
+    if (!slot_is_valid(slot))
+        return slot;
+    return slot + call_port_slots * slot_generations[slot];
+}
+
+int call_port_slot_of_name(int name)
+{
+    if (name < 0 || name / call_port_slots >= call_port_generation_wrap)
+        return -1;
+    int slot = name % call_port_slots;
+    return slot_generations[slot] == name / call_port_slots ? slot : -1;
+}
+
+void reset_call_port_names()
+{
+    for (int slot = 0; slot < call_port_slots; slot++) {
+        slot_generations[slot] = 0;
+        slot_used[slot] = false;
+    }
+}
+
+// A name has at most 9 significant digits; more could wrap round (in 32
+// bits) to a name in use.
+static bool names_a_port(const str& text)
+{
+    int digits = 0;
+    for (int i = 0; i < text.length(); i++) {
+        int c = text.at(i);
+        if (c >= '1' && c <= '9')
+            digits++;
+        else if (c == '0' && digits > 0)
+            digits++;
+    }
+    return digits <= 9;
+}
+
 int find_call_port_index(const str& text)
+{
+    if (text.is_number())
+        return names_a_port(text) ? call_port_slot_of_name(text.to_int()) : -1;
+    auto it = call_port_map.find(text);
+    return it == call_port_map.end() ? -1 : it->second;
+}
+
+bool call_port_name_has_ended(const str& text)
+{
+    if (!text.is_number() || !names_a_port(text))
+        return false;
+    int name = text.to_int();
+    if (name < 0)
+        return false;
+    int slot = name % call_port_slots;
+    return name / call_port_slots < slot_generations[slot];
+}
+
+int find_call_port_name(const str& text)
 {
     if (text.is_number())
         return text.to_int();
     auto it = call_port_map.find(text);
-    return it == call_port_map.end() ? -1 : it->second;
+    return it == call_port_map.end() ? -1 : call_port_name(it->second);
 }
 
 call_port* find_live_call_port(const str& text)
@@ -63,6 +129,12 @@ call_port* find_live_call_port(const str& text)
     if (slot < 0 || slot >= call_port_slots || call_port::is_free(call_ports[slot]))
         return nullptr;
     return &call_ports[slot];
+}
+
+int find_live_call_port_slot(const str& text)
+{
+    call_port* cp = find_live_call_port(text);
+    return cp ? cp->index : -1;
 }
 
 int call_port_map_size()

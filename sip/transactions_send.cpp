@@ -339,6 +339,21 @@ void resend_packet(int number)
     arm_retransmission(number, r);
 }
 
+// The port a record was sent for, while its slot still holds that dialog
+// (the port's tag is the From tag of our request, the To tag of our
+// response); -1 once the slot was freed, and perhaps taken by another call,
+// before the record ended.
+static int record_port(const sip_packet& m)
+{
+    if (m.port_index < 0 || m.port_index >= port_slot_count)
+        return -1;
+    if (!router_port_calls.find)
+        return m.port_index;
+    str local_tag = m.is_request ? m.from.tag() : m.to.tag();
+    str remote_tag = m.is_request ? m.to.tag() : m.from.tag();
+    return router_port_calls.find(m.call_id, local_tag, remote_tag) == m.port_index ? m.port_index : -1;
+}
+
 void pending_packet_remove(int number)
 {
     pending_packet* record = pending_packet_find(number);
@@ -350,18 +365,20 @@ void pending_packet_remove(int number)
         if (m.is_request && m.method != m_ack) {
             sip_packet timeout(408, c_request_timeout, m);
             timeout.generated_locally = true;
+            timeout.port_index = record_port(m);
             travel_backward(timeout);
         } else if (!m.is_request && m.code > 199 && m.cseq_method == m_invite && m.port_index >= 0 &&
                    m.port_index < port_slot_count) {
             if (log_enabled(1, 5))
                 log_message(1, 5, str::format("Did not receive ACK, disconnecting call %s", m.call_id), str::null);
             router_port_hooks& ports = router_port_calls;
-            if (!(ports.answered && ports.answered(m.port_index))) {
-                if (ports.transaction_timeout)
-                    ports.transaction_timeout(m.port_index);
-            } else if (ports.hangup) {
-                ports.hangup(m.port_index, hangup_reason_timeout);
-            }
+            // A call that ended already left its slot to whoever took it.
+            int slot = record_port(m);
+            bool answered = slot >= 0 && ports.answered && ports.answered(slot);
+            if (slot >= 0 && !answered && ports.transaction_timeout)
+                ports.transaction_timeout(slot);
+            else if (answered && ports.hangup)
+                ports.hangup(slot, hangup_reason_timeout);
         }
     }
     // The router or the call code may have replaced or ended the record.

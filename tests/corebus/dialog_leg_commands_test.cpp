@@ -238,6 +238,9 @@ TEST_F(dialog_leg_commands, send_reinvite_offers_again_with_the_next_session_ver
 TEST_F(dialog_leg_commands, listeners_are_added_first_then_removed_within_the_table)
 {
     int slot = dialog_leg("listen-leg");
+    // Port 9 is a leg; port 5 is free and never becomes a listener.
+    call_port_cursor = 9;
+    ASSERT_EQ(open_dialog("listening-leg", "l9", ""), 9);
     // A port that passes its media through must decode it for a listener.
     call_ports[slot].passthrough_mode = 1;
     log_capture_start();

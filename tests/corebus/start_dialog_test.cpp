@@ -48,8 +48,9 @@ protected:
                field("From", "\"Alice\" &lt;sip:2001@pbx.example&gt;") +
                field("To", "&lt;" + peer.uri("3001") + "&gt;");
     }
-    // The slot the single UpdateCID of the events names for the Call-ID; -1
-    // when the events are not exactly that one UpdateCID (or begin otherwise).
+    // The port name (its slot while no slot was taken twice) the single
+    // UpdateCID of the events gives the Call-ID; -1 when the events are not
+    // exactly that one UpdateCID (or begin otherwise).
     static int update_cid_slot(const std::vector<std::string>& events, const std::string& call_id)
     {
         if (events.empty())
@@ -234,7 +235,7 @@ TEST_F(start_dialog, a_port_ended_before_its_bound_is_left_alone_by_the_timer)
     leg_peer callee;
     call_port_cursor = slot;
     dispatch(call_to(callee, "sd-reused"));
-    ASSERT_EQ(update_cid_slot(take_events(), "sd-reused"), slot);
+    ASSERT_EQ(update_cid_slot(take_events(), "sd-reused"), call_port_name(slot)) << "the slot's next name";
     ASSERT_FALSE(callee.receive_method("INVITE").empty());
     EXPECT_TRUE(call_ports[slot].invite_done);
 }

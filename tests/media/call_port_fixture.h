@@ -1,6 +1,6 @@
-// Test fixture of the call port tests: every slot free, the cursor at 0, the
-// RTP range read again, and the calls the ports make to their neighbours
-// (DialogEND, hang-ups) recorded.
+// Test fixture of the call port tests: every slot free, the cursor at 0 and
+// every slot's name its number again, the RTP range read again, and the calls
+// the ports make to their neighbours (DialogEND, hang-ups) recorded.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include "codecs/codec_table.h"
 #include "media/call_port.h"
 #include "media/call_port_hooks.h"
+#include "media/call_port_names.h"
 #include "settings/settings.h"
 #include "sip/dialog_cseqs.h"
 #include "tests/common/log_capture.h"
@@ -57,6 +58,7 @@ protected:
                 call_port::release(i);
         call_port_map.clear();
         call_port_cursor = 0;
+        reset_call_port_names();
         rtp_port_begin = rtp_port_end = 0;
     }
     // Allocates a port for the dialog and gives it its tags and settings.

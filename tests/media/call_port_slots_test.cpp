@@ -69,7 +69,7 @@ TEST_F(port_slots, find_tells_two_dialogs_of_one_call_id_apart)
     EXPECT_EQ(find_call_port(str("other"), str("l1"), str("r1")), -1);
 }
 
-TEST_F(port_slots, a_leg_reference_is_a_slot_number_or_a_call_id)
+TEST_F(port_slots, a_leg_reference_is_a_port_name_or_a_call_id)
 {
     int first = open_dialog("abc@host", "l1", "r1");
     int digits = open_dialog("4711", "l2", "r2");
@@ -81,9 +81,9 @@ TEST_F(port_slots, a_leg_reference_is_a_slot_number_or_a_call_id)
     } cases[] = {
         {"17", 17},
         {" 17 ", 17},
-        {"-3", -3},
+        {"-3", -1},
         {"abc@host", first},
-        {"4711", 4711},     // digits name a slot, never a Call-ID
+        {"4711", -1},       // digits are a port's name, never a Call-ID
         {"1 7", -1},
         {"", -1},
         {"unknown", -1},

@@ -1,7 +1,8 @@
 // Retransmission over UDP: the schedule of a request without answer and the
 // 408 at the end of its lifetime, a 200 to an INVITE until its ACK (and the
-// hang-up without one), reliable and plain 180s, and provisional responses
-// that stop a request's retransmission.
+// hang-up without one, never of a later call in the port's slot), reliable
+// and plain 180s, and provisional responses that stop a request's
+// retransmission.
 #include "tests/sip/transactions_util.h"
 
 #include "sip/request_router_hooks.h"
@@ -21,6 +22,15 @@ void on_hangup(int index, const str& reason)
 bool connected(int)
 {
     return true;
+}
+
+// The slot the port map gives for a dialog now, and what it was asked.
+int slot_now = -1;
+std::vector<std::string> finds;
+int find_port(const str& call_id, const str& local_tag, const str& remote_tag)
+{
+    finds.push_back(text_of(call_id) + " " + text_of(local_tag) + " " + text_of(remote_tag));
+    return slot_now;
 }
 
 } // namespace retransmission_test
@@ -137,6 +147,50 @@ TEST_F(transactions_retransmission, final_invite_response_without_ack_ends_the_c
         EXPECT_EQ(logged_starting("Did not receive ACK, disconnecting call retx-call").size(), 1u);
         EXPECT_EQ(newest("retx-call"), nullptr);
         log_capture_start();
+    }
+}
+
+// A record outlives its port when the port was released first (a BYE that
+// came before the ACK, a hang-up before the 408): its end names the slot only
+// while the port map still gives that slot for the record's dialog, since
+// the slot may hold another call by then.
+TEST_F(transactions_retransmission, a_record_that_outlived_its_port_leaves_the_slot_alone)
+{
+    struct row {
+        int slot_now;               // what the port map gives for the dialog
+        const char* port_call;      // what the port is told when our 200 got no ACK
+        int timeout_port;           // the port of the 408 of our request
+    };
+    for (row c : {row{7, "hangup 7 timeout", 7}, row{-1, "", -1}}) {
+        retransmission_test::port_calls.clear();
+        retransmission_test::finds.clear();
+        retransmission_test::slot_now = c.slot_now;
+        router_port_calls.find = &retransmission_test::find_port;
+        router_port_calls.answered = &retransmission_test::connected;
+        router_port_calls.hangup = &retransmission_test::on_hangup;
+        rtimestamp before, after;
+        pending_packet& r = send_response(200, "OK", false, before, after);
+        r.lifetime_timer.cb.invoke();
+        std::vector<std::string> told;
+        if (*c.port_call)
+            told.push_back(c.port_call);
+        EXPECT_EQ(retransmission_test::port_calls, told) << c.slot_now;
+        // Our response carries the peer's tag in From.
+        ASSERT_FALSE(retransmission_test::finds.empty());
+        EXPECT_EQ(retransmission_test::finds.back().substr(retransmission_test::finds.back().rfind(' ')),
+                  " peertag");
+
+        transactions_util::backward.clear();
+        sip_packet invite = request("INVITE", "retx-own-invite");
+        invite.port_index = 7;
+        send_packet(invite);
+        pending_packet* sent = newest("retx-own-invite");
+        ASSERT_NE(sent, nullptr);
+        sent->lifetime_timer.cb.invoke();
+        ASSERT_EQ(transactions_util::backward.size(), 1u);
+        EXPECT_EQ(transactions_util::backward[0].code, 408);
+        EXPECT_EQ(transactions_util::backward[0].port_index, c.timeout_port) << c.slot_now;
+        EXPECT_EQ(retransmission_test::finds.back(), "retx-own-invite ourtag ");
     }
 }
 
