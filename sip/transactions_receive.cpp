@@ -100,17 +100,15 @@ bool answer_challenge(const sip_packet& response, pending_packet& record)
 
 bool message_repetition(sip_packet& p)
 {
-    auto range = pending_packet_callids.equal_range(p.call_id);
-    std::vector<int> numbers;
-    for (auto it = range.first; it != range.second; ++it)
-        numbers.push_back(it->second);
-    for (int number : numbers) {
+    // Only records of the message's Call-ID and CSeq number can match.
+    str from_tag = p.from.tag();
+    for (int number : transaction_numbers(pending_packet_callids, p.call_id, p.cseq)) {
         pending_packet* record = pending_packet_find(number);
         if (!record)
             continue;
         pending_packet& r = *record;
         const sip_packet& m = r.message;
-        if (m.cseq != p.cseq || m.from.tag() != p.from.tag())
+        if (m.cseq != p.cseq || m.from.tag() != from_tag)
             continue;
         if (!p.is_request) {
             if (m.is_request && m.method == m_ack && p.cseq_method == m_invite) {
@@ -139,9 +137,8 @@ bool message_repetition(sip_packet& p)
 
 void stop_message_repetition(const str& call_id, int cseq, const str& method)
 {
-    auto range = pending_packet_callids.equal_range(call_id);
-    for (auto it = range.first; it != range.second; ++it) {
-        pending_packet* r = pending_packet_find(it->second);
+    for (int number : transaction_numbers(pending_packet_callids, call_id, (uint32_t)cseq)) {
+        pending_packet* r = pending_packet_find(number);
         if (r && !r->message.is_request && r->message.code < 200 && (int)r->message.cseq == cseq &&
             r->message.cseq_method == method) {
             r->retransmit_timer.cancel();
