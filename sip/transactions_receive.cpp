@@ -22,6 +22,25 @@ bool is_armed(const timeout& t)
     return armed;
 }
 
+// A finished request is never sent again when it has no destination line
+// left and no credentials it could still answer a challenge with: its body
+// and header lines go, so the record kept for the rest of its lifetime (a
+// NOTIFY's dialog document, one per watcher and state change, for 32 s) holds
+// only what matching and the status list read. The header values may be
+// slices of the text they were read from (a whole bus command), which the
+// record would otherwise keep alive with them.
+void shrink_finished_record(pending_packet& r)
+{
+    sip_packet& m = r.message;
+    if (!m.is_request || !r.destinations.empty() || (!m.auth_user.empty() && m.auth_attempts == 0))
+        return;
+    m.bodies = std::vector<str>();
+    m.sdps = std::vector<sdp>();
+    m.headers = std::vector<sip_header>();
+    m.content_type = str();
+    m.contacts = std::vector<name_addr>();
+}
+
 // A response to one of our requests: true when consumed here.
 bool response_for_record(const sip_packet& p, pending_packet& r)
 {
@@ -29,6 +48,8 @@ bool response_for_record(const sip_packet& p, pending_packet& r)
     r.retransmit_timer.cancel();
     if (answer_challenge(p, r))
         return true;
+    if (r.completed)
+        shrink_finished_record(r);
     // 100 Trying and the like only tell that the request arrived.
     return p.code < 180;
 }
