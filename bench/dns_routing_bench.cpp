@@ -42,7 +42,7 @@ void route_line(benchmark::State& state, const str& line)
     str call_id("bench-call");
     sends = 0;
     for (auto _ : state) {
-        int number = pending_packet_make(call_id);
+        int number = pending_packet_make(call_id, 0);
         pending_packet& r = *pending_packet_find(number);
         r.message.is_request = true;
         r.message.method = m_invite;

@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     str first = input.get_line();
     fill_cache(input);
 
-    routed_number = pending_packet_make(str("fuzz-call"));
+    routed_number = pending_packet_make(str("fuzz-call"), 0);
     pending_packet& r = *pending_packet_find(routed_number);
     r.message.is_request = true;
     r.message.method = (switches & 1) ? m_discover : m_invite;

@@ -8,7 +8,7 @@
 #include "sip/transactions.h"
 
 std::map<int, answered_request> answered_requests;
-std::multimap<str, int> answered_request_callids;
+transaction_index answered_request_callids;
 static int last_answer_number = 0;
 
 static void answered_request_erase(int number)
@@ -16,27 +16,21 @@ static void answered_request_erase(int number)
     auto found = answered_requests.find(number);
     if (found == answered_requests.end())
         return;
-    auto range = answered_request_callids.equal_range(found->second.call_id);
-    for (auto it = range.first; it != range.second; ++it) {
-        if (it->second == number) {
-            answered_request_callids.erase(it);
-            break;
-        }
-    }
+    transaction_index_erase(answered_request_callids, found->second.call_id, found->second.cseq, number);
     answered_requests.erase(found);
 }
 
 // The number of the entry of a message's transaction, 0 when none.
 static int answered_request_of(const sip_packet& m, const str& method)
 {
-    auto range = answered_request_callids.equal_range(m.call_id);
-    for (auto it = range.first; it != range.second; ++it) {
-        auto found = answered_requests.find(it->second);
+    str from_tag = m.from.tag();
+    for (int number : transaction_numbers(answered_request_callids, m.call_id, m.cseq)) {
+        auto found = answered_requests.find(number);
         if (found == answered_requests.end())
             continue;
         const answered_request& a = found->second;
-        if (a.cseq == m.cseq && a.method == method && a.from_tag == m.from.tag())
-            return it->second;
+        if (a.cseq == m.cseq && a.method == method && a.from_tag == from_tag)
+            return number;
     }
     return 0;
 }
@@ -58,7 +52,7 @@ bool answered_request_keep(const pending_packet& record)
     a.destination = record.destination;
     int ms = m.lifetime > 0 ? m.lifetime * 1000 : transaction_lifetime_ms;
     a.lifetime_timer.set(&sip_thread_queue, rtimestamp::from_ms(ms), callback(&answered_request_erase, number));
-    answered_request_callids.emplace(a.call_id, number);
+    answered_request_callids.emplace(transaction_key{a.call_id, a.cseq}, number);
     return true;
 }
 

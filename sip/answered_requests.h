@@ -29,8 +29,8 @@ struct answered_request {
 };
 
 extern std::map<int, answered_request> answered_requests;
-// Call-ID -> entry number.
-extern std::multimap<str, int> answered_request_callids;
+// (Call-ID, CSeq number) -> entry number.
+extern transaction_index answered_request_callids;
 
 // A sent non-INVITE response over UDP with no destination left to try and
 // its bytes kept in sent_text becomes an entry living for the record's

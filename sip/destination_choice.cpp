@@ -46,8 +46,14 @@ void add_explicit_lines(const str& text, pending_packet& record)
 void follow_cancelled_request(sip_packet& cancel, pending_packet& record)
 {
     str from_tag = cancel.from.tag();
-    for (auto& entry : pending_packets) {
-        const pending_packet& sent = entry.second;
+    // Only records of the CANCEL's Call-ID and CSeq number can match; the
+    // newest is the last of them.
+    std::vector<int> numbers = transaction_numbers(pending_packet_callids, cancel.call_id, cancel.cseq);
+    for (auto number = numbers.rbegin(); number != numbers.rend(); ++number) {
+        const pending_packet* found = pending_packet_find(*number);
+        if (!found)
+            continue;
+        const pending_packet& sent = *found;
         const sip_packet& request = sent.message;
         if (&sent == &record || !sent.transport.is_set() || !request.is_request || request.cseq != cancel.cseq ||
             request.call_id != cancel.call_id || request.from.tag() != from_tag)

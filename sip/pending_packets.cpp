@@ -5,14 +5,44 @@
 #include "sip/answered_requests.h"
 
 std::map<int, pending_packet> pending_packets;
-std::multimap<str, int> pending_packet_callids;
+transaction_index pending_packet_callids;
 static int last_packet_number = 0;
 
-int pending_packet_make(const str& call_id)
+std::vector<int> transaction_numbers(const transaction_index& index, const str& call_id, uint32_t cseq)
+{
+    std::vector<int> numbers;
+    auto range = index.equal_range(transaction_probe{call_id, cseq});
+    for (auto it = range.first; it != range.second; ++it)
+        numbers.push_back(it->second);
+    return numbers;
+}
+
+static bool erase_entry(transaction_index& index, transaction_index::iterator first, transaction_index::iterator last,
+                        int number)
+{
+    for (auto it = first; it != last; ++it) {
+        if (it->second == number) {
+            index.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+void transaction_index_erase(transaction_index& index, const str& call_id, uint32_t cseq, int number)
+{
+    auto range = index.equal_range(transaction_probe{call_id, cseq});
+    if (erase_entry(index, range.first, range.second, number))
+        return;
+    auto all = index.equal_range(call_id);
+    erase_entry(index, all.first, all.second, number);
+}
+
+int pending_packet_make(const str& call_id, uint32_t cseq)
 {
     int number = --last_packet_number;
     pending_packets.try_emplace(number);
-    pending_packet_callids.emplace(call_id, number);
+    pending_packet_callids.emplace(transaction_key{call_id, cseq}, number);
     return number;
 }
 
@@ -24,14 +54,11 @@ pending_packet* pending_packet_find(int number)
 
 void pending_packet_erase(int number, const str& call_id)
 {
-    auto range = pending_packet_callids.equal_range(call_id);
-    for (auto it = range.first; it != range.second; ++it) {
-        if (it->second == number) {
-            pending_packet_callids.erase(it);
-            break;
-        }
-    }
-    pending_packets.erase(number);
+    auto found = pending_packets.find(number);
+    uint32_t cseq = found == pending_packets.end() ? 0 : found->second.message.cseq;
+    transaction_index_erase(pending_packet_callids, call_id, cseq, number);
+    if (found != pending_packets.end())
+        pending_packets.erase(found);
 }
 
 void pending_packets_clear()

@@ -1,5 +1,6 @@
 // sip/pending_packets.h -- the record of every SIP message the server core
-// sends, kept for the life of its transaction, and the index by Call-ID.
+// sends, kept for the life of its transaction, and the index by Call-ID and
+// CSeq number.
 // Owns:    pending_packets, pending_packet_callids, the packet number counter.
 // Lock:    srv_run_mutex, held by every caller.
 // Runs on: the SIP threads of the server core and the SIP worker (timers, DNS
@@ -7,10 +8,16 @@
 //
 // Packet numbers run -1, -2, -3 ...: map order (ascending) visits the newest
 // record first. Log lines show the number negated (1, 2, 3 ...).
+//
+// A received message is matched only against records of its own Call-ID and
+// CSeq number, so the index is ordered by both: a subscription's Call-ID may
+// hold hundreds of records (one per NOTIFY, each kept 32 s), and finding a
+// transaction costs a lookup, not a walk over them all.
 #pragma once
 
 #include <list>
 #include <map>
+#include <vector>
 
 #include "net/ip_adr.h"
 #include "net/sip_transport.h"
@@ -44,17 +51,63 @@ struct pending_packet {
     str sent_text;                  // a non-INVITE response as it last went out over UDP
 };
 
-extern std::map<int, pending_packet> pending_packets;
-// Call-ID -> packet number, entries of one Call-ID in creation order. An entry
-// whose record is gone (after a Reset) is skipped by the lookups.
-extern std::multimap<str, int> pending_packet_callids;
+// The key of a transaction index: Call-ID, then CSeq number. Entries of one
+// key stay in creation order (a multimap adds equal keys at the end). A bare
+// Call-ID (str) compares against the Call-ID alone, so equal_range and count
+// with a str give every entry of that Call-ID.
+struct transaction_key {
+    str call_id;
+    uint32_t cseq = 0;
+};
+// A key for lookups that borrows the Call-ID instead of copying it.
+struct transaction_probe {
+    const str& call_id;
+    uint32_t cseq;
+};
+struct transaction_key_order {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const
+    {
+        const str& ia = id_of(a);
+        const str& ib = id_of(b);
+        if (ia < ib)
+            return true;
+        if (ib < ia || !has_cseq(a) || !has_cseq(b))
+            return false;
+        return cseq_of(a) < cseq_of(b);
+    }
+    static const str& id_of(const str& s) { return s; }
+    static const str& id_of(const transaction_key& k) { return k.call_id; }
+    static const str& id_of(const transaction_probe& k) { return k.call_id; }
+    static bool has_cseq(const str&) { return false; }
+    static bool has_cseq(const transaction_key&) { return true; }
+    static bool has_cseq(const transaction_probe&) { return true; }
+    static uint32_t cseq_of(const str&) { return 0; }
+    static uint32_t cseq_of(const transaction_key& k) { return k.cseq; }
+    static uint32_t cseq_of(const transaction_probe& k) { return k.cseq; }
+};
+using transaction_index = std::multimap<transaction_key, int, transaction_key_order>;
 
-// Makes a record for a message of this Call-ID under the next number and
-// indexes it; returns the number.
-int pending_packet_make(const str& call_id);
+// The numbers under one Call-ID and CSeq number, in creation order: a copy,
+// as what the caller does with each may change the index.
+std::vector<int> transaction_numbers(const transaction_index& index, const str& call_id, uint32_t cseq);
+// Removes the entry with this number under the key; when the key does not
+// hold it (a record whose message changed its CSeq after it was indexed),
+// the entry with this number under the Call-ID.
+void transaction_index_erase(transaction_index& index, const str& call_id, uint32_t cseq, int number);
+
+extern std::map<int, pending_packet> pending_packets;
+// (Call-ID, CSeq number) -> packet number; every record has one entry. An
+// entry whose record is gone (after a Reset) is skipped by the lookups.
+extern transaction_index pending_packet_callids;
+
+// Makes a record for a message of this Call-ID and CSeq number under the next
+// number and indexes it; returns the number.
+int pending_packet_make(const str& call_id, uint32_t cseq);
 // The record of a number, or null.
 pending_packet* pending_packet_find(int number);
-// Removes the first index entry of the Call-ID with this number, then the record.
+// Removes the index entry with this number, then the record.
 void pending_packet_erase(int number, const str& call_id);
 // Empties pending_packets (the index stays, as the Reset command leaves it).
 void pending_packets_clear();

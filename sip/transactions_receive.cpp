@@ -22,6 +22,25 @@ bool is_armed(const timeout& t)
     return armed;
 }
 
+// A finished request is never sent again when it has no destination line
+// left and no credentials it could still answer a challenge with: its body
+// and header lines go, so the record kept for the rest of its lifetime (a
+// NOTIFY's dialog document, one per watcher and state change, for 32 s) holds
+// only what matching and the status list read. The header values may be
+// slices of the text they were read from (a whole bus command), which the
+// record would otherwise keep alive with them.
+void shrink_finished_record(pending_packet& r)
+{
+    sip_packet& m = r.message;
+    if (!m.is_request || !r.destinations.empty() || (!m.auth_user.empty() && m.auth_attempts == 0))
+        return;
+    m.bodies = std::vector<str>();
+    m.sdps = std::vector<sdp>();
+    m.headers = std::vector<sip_header>();
+    m.content_type = str();
+    m.contacts = std::vector<name_addr>();
+}
+
 // A response to one of our requests: true when consumed here.
 bool response_for_record(const sip_packet& p, pending_packet& r)
 {
@@ -29,6 +48,8 @@ bool response_for_record(const sip_packet& p, pending_packet& r)
     r.retransmit_timer.cancel();
     if (answer_challenge(p, r))
         return true;
+    if (r.completed)
+        shrink_finished_record(r);
     // 100 Trying and the like only tell that the request arrived.
     return p.code < 180;
 }
@@ -100,17 +121,15 @@ bool answer_challenge(const sip_packet& response, pending_packet& record)
 
 bool message_repetition(sip_packet& p)
 {
-    auto range = pending_packet_callids.equal_range(p.call_id);
-    std::vector<int> numbers;
-    for (auto it = range.first; it != range.second; ++it)
-        numbers.push_back(it->second);
-    for (int number : numbers) {
+    // Only records of the message's Call-ID and CSeq number can match.
+    str from_tag = p.from.tag();
+    for (int number : transaction_numbers(pending_packet_callids, p.call_id, p.cseq)) {
         pending_packet* record = pending_packet_find(number);
         if (!record)
             continue;
         pending_packet& r = *record;
         const sip_packet& m = r.message;
-        if (m.cseq != p.cseq || m.from.tag() != p.from.tag())
+        if (m.cseq != p.cseq || m.from.tag() != from_tag)
             continue;
         if (!p.is_request) {
             if (m.is_request && m.method == m_ack && p.cseq_method == m_invite) {
@@ -139,9 +158,8 @@ bool message_repetition(sip_packet& p)
 
 void stop_message_repetition(const str& call_id, int cseq, const str& method)
 {
-    auto range = pending_packet_callids.equal_range(call_id);
-    for (auto it = range.first; it != range.second; ++it) {
-        pending_packet* r = pending_packet_find(it->second);
+    for (int number : transaction_numbers(pending_packet_callids, call_id, (uint32_t)cseq)) {
+        pending_packet* r = pending_packet_find(number);
         if (r && !r->message.is_request && r->message.code < 200 && (int)r->message.cseq == cseq &&
             r->message.cseq_method == method) {
             r->retransmit_timer.cancel();

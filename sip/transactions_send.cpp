@@ -128,12 +128,14 @@ void send_over_stream(pending_packet& record, const str& label)
 void send_on_named_connection(sip_packet& p, sip_connection& c)
 {
     sip_transmit++;
-    int number = pending_packet_make(p.call_id);
+    // The CSeq number first: the record is indexed under it.
+    if (p.is_request)
+        p.cseq = (uint32_t)next_dialog_cseq(p.method, p.call_id, p.from.tag());
+    int number = pending_packet_make(p.call_id, p.cseq);
     pending_packet& record = *pending_packet_find(number);
     record.interval = 1;
     ip_adr peer = c.tcp.get_peer();
     if (p.is_request) {
-        p.cseq = (uint32_t)next_dialog_cseq(p.method, p.call_id, p.from.tag());
         p.branch = branch_prefix + branch_hash(p);
         add_our_via(p, c.tls_active ? via_tls : via_tcp);
     }
@@ -155,7 +157,7 @@ void send_request(sip_packet& p)
             log_message(1, 0, str::format("send_packet: %s missing %s", missing, p.call_id), str::null);
         return;
     }
-    int number = pending_packet_make(p.call_id);
+    int number = pending_packet_make(p.call_id, p.cseq);
     pending_packet& record = *pending_packet_find(number);
     record.interval = 1;
     record.retransmit = p.method != m_ack;
@@ -184,7 +186,7 @@ void send_response(sip_packet& p)
         }
         return;
     }
-    int number = pending_packet_make(p.call_id);
+    int number = pending_packet_make(p.call_id, p.cseq);
     pending_packet& record = *pending_packet_find(number);
     choose_response_destinations(p, record);
     record.message = p;
@@ -205,12 +207,11 @@ void send_response(sip_packet& p)
 // A new response of a transaction replaces the one stored for it.
 void erase_older_response(const sip_packet& m)
 {
-    auto range = pending_packet_callids.equal_range(m.call_id);
-    for (auto it = range.first; it != range.second; ++it) {
-        pending_packet* r = pending_packet_find(it->second);
+    for (int number : transaction_numbers(pending_packet_callids, m.call_id, m.cseq)) {
+        pending_packet* r = pending_packet_find(number);
         if (r && !r->message.is_request && r->message.cseq == m.cseq && r->message.cseq_method == m.cseq_method &&
             r->message.from.tag() == m.from.tag()) {
-            pending_packet_erase(it->second, m.call_id);
+            pending_packet_erase(number, m.call_id);
             return;
         }
     }

@@ -100,7 +100,7 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 
 void add_sent_invite(const char* transport, const char* address, const char* from_tag, const char* branch)
 {
-    pending_packet& sent = pending_packets[pending_packet_make(str("c1"))];
+    pending_packet& sent = pending_packets[pending_packet_make(str("c1"), 1)];
     sent.message.set_text(str_of(with_crlf("INVITE sip:bob@example.com SIP/2.0|CSeq: 1 INVITE|Call-ID: c1|") +
                                  "From: <sip:alice@example.com>;tag=" + from_tag + "\r\n\r\n"));
     sent.message.branch = branch;
@@ -133,7 +133,7 @@ TEST(destination_choice, lines_of_requests_and_responses)
         message.destinations = str_of(replaced(r.explicit_lines, "|", "\n"));
         message.socket = r.socket;
         message.ignore_route = r.ignore_route;
-        pending_packet& record = pending_packets[pending_packet_make(message.call_id)];
+        pending_packet& record = pending_packets[pending_packet_make(message.call_id, message.cseq)];
         if (message.is_request)
             choose_request_destinations(message, record);
         else

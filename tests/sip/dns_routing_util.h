@@ -98,7 +98,7 @@ protected:
     // A pending record of a request with these destination lines; its number.
     static int make_record(const char* method, const char* uri, const std::vector<std::string>& lines)
     {
-        int number = pending_packet_make(str("routing-call"));
+        int number = pending_packet_make(str("routing-call"), 0);
         pending_packet& r = *pending_packet_find(number);
         r.message.is_request = true;
         r.message.method = str(method);

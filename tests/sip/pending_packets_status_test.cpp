@@ -13,7 +13,7 @@ TEST(pending_packets_status, one_line_per_record_newest_first)
     pending_packet_callids.clear();
     EXPECT_EQ(text_of(format_pending_packets()), "");
 
-    int invite = pending_packet_make(str("status-call"));
+    int invite = pending_packet_make(str("status-call"), 0);
     EXPECT_LT(invite, 0);   // the number as stored
     pending_packet& r = *pending_packet_find(invite);
     r.message.is_request = true;
@@ -23,7 +23,7 @@ TEST(pending_packets_status, one_line_per_record_newest_first)
     std::string invite_line = std::to_string(invite) + " 2 INVITE sip:192.0.2.1<br>\r\n";
     EXPECT_EQ(text_of(format_pending_packets()), invite_line);
 
-    int response = pending_packet_make(str("status-call"));
+    int response = pending_packet_make(str("status-call"), 0);
     pending_packet& s = *pending_packet_find(response);
     s.message.code = 486;
     s.message.reason = str("Busy Here");
@@ -39,7 +39,7 @@ TEST(pending_packets_status, markup_from_outside_is_escaped)
 {
     pending_packets.clear();
     pending_packet_callids.clear();
-    int number = pending_packet_make(str("status-call"));
+    int number = pending_packet_make(str("status-call"), 0);
     pending_packet& r = *pending_packet_find(number);
     r.message.is_request = true;
     r.message.method = str("MESSAGE");

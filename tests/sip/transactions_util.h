@@ -112,17 +112,19 @@ protected:
         return p;
     }
 
-    // The record of the newest message of a Call-ID, or null.
+    // The record of the newest message of a Call-ID (the lowest number), or null.
     static pending_packet* newest(const char* call_id, int* out_number = nullptr)
     {
         auto range = pending_packet_callids.equal_range(str(call_id));
         pending_packet* found = nullptr;
+        int lowest = 0;
         for (auto it = range.first; it != range.second; ++it)
-            if (pending_packet* r = pending_packet_find(it->second)) {
+            if (pending_packet* r = pending_packet_find(it->second); r && it->second < lowest) {
                 found = r;
-                if (out_number)
-                    *out_number = it->second;
+                lowest = it->second;
             }
+        if (found && out_number)
+            *out_number = lowest;
         return found;
     }
 
