@@ -35,9 +35,9 @@
 
 namespace {
 
-// Each run offers its argument in calls per second for 10 s. PBX_BENCH_CALLS
-// sets another number of calls and PBX_BENCH_LOG keeps the daemon's log at
-// level 9 (a short run to look at).
+// Each run offers its argument in calls per second for 10 s (190: the goal).
+// PBX_BENCH_CALLS sets another number of calls and PBX_BENCH_LOG keeps the
+// daemon's log at level 9 (a short run to look at).
 int rate = 200;             // calls per second offered, the run's argument
 int calls = 2000;
 
@@ -258,13 +258,13 @@ void BM_call_setup_through_the_daemon(benchmark::State& state)
 {
     call_setup_through_the_daemon(state, install_application_in_process);
 }
-BENCHMARK(BM_call_setup_through_the_daemon)->Arg(50)->Arg(100)->Arg(200)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_call_setup_through_the_daemon)->Arg(50)->Arg(100)->Arg(190)->Arg(200)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 void BM_call_setup_through_the_daemon_and_bus(benchmark::State& state)
 {
     call_setup_through_the_daemon(state, install_application);
 }
-BENCHMARK(BM_call_setup_through_the_daemon_and_bus)->Arg(50)->Arg(100)->Arg(200)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_call_setup_through_the_daemon_and_bus)->Arg(50)->Arg(100)->Arg(190)->Arg(200)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 void BM_call_setup_through_the_daemon_peer(benchmark::State& state)
 {
@@ -281,6 +281,6 @@ void BM_call_setup_through_the_daemon_peer(benchmark::State& state)
     bench_stop(callee);
     bench_remove_dir(dir);
 }
-BENCHMARK(BM_call_setup_through_the_daemon_peer)->Arg(50)->Arg(100)->Arg(200)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_call_setup_through_the_daemon_peer)->Arg(50)->Arg(100)->Arg(190)->Arg(200)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace
