@@ -3,7 +3,8 @@
 // policy and the state, the application starts a second leg to a sipp callee
 // and answers the first leg once the second is answered; the caller hangs up
 // and the application ends the second leg. Counted: set-ups per second, the
-// calls sipp saw fail, and the daemon's own CPU per call (from /proc).
+// calls sipp saw fail, and the daemon's own CPU, thread wake-ups and page
+// faults per call (from /proc).
 //
 // Two ways of answering: through the bus, as the application does (every
 // command queued and drained, with the drain's 5 ms pause after each
@@ -12,6 +13,7 @@
 // The peer is sipp calling sipp directly at the same rate.
 #include <benchmark/benchmark.h>
 
+#include <dirent.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,10 +35,17 @@
 
 namespace {
 
+// Each run offers its argument in calls per second for 10 s (190: the goal).
 // PBX_BENCH_CALLS sets another number of calls and PBX_BENCH_LOG keeps the
 // daemon's log at level 9 (a short run to look at).
-const int calls = getenv("PBX_BENCH_CALLS") ? atoi(getenv("PBX_BENCH_CALLS")) : 2000;
-const int rate = 200;       // calls per second offered
+int rate = 200;             // calls per second offered, the run's argument
+int calls = 2000;
+
+void set_rate(const benchmark::State& state)
+{
+    rate = (int)state.range(0);
+    calls = getenv("PBX_BENCH_CALLS") ? atoi(getenv("PBX_BENCH_CALLS")) : rate * 10;
+}
 
 int callee_port = 0;
 
@@ -170,6 +179,37 @@ int call(int target_port, const std::string& dir)
     return bench_sipp_failed(stats, calls);
 }
 
+// The daemon's thread wake-ups so far: the voluntary context switches of all
+// its threads (each is a sleep that ended in a wake-up), and its minor page
+// faults (field 10 of /proc/<pid>/stat: the heap growing into new pages).
+struct daemon_counts {
+    double wakeups = 0;
+    double page_faults = 0;
+};
+
+daemon_counts counts_of(pid_t pid)
+{
+    daemon_counts c;
+    std::string dir = "/proc/" + std::to_string(pid) + "/task";
+    DIR* tasks = opendir(dir.c_str());
+    if (tasks) {
+        while (dirent* e = readdir(tasks)) {
+            if (e->d_name[0] == '.')
+                continue;
+            std::ifstream status(dir + "/" + e->d_name + "/status");
+            std::string line;
+            while (std::getline(status, line))
+                if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                    c.wakeups += std::stod(line.substr(line.find(':') + 1));
+        }
+        closedir(tasks);
+    }
+    std::vector<std::string> f = bench_stat_fields(pid);
+    if (f.size() > 7)
+        c.page_faults = std::stod(f[7]);
+    return c;
+}
+
 void report(benchmark::State& state, double seconds, int failed)
 {
     state.SetIterationTime(seconds);
@@ -179,6 +219,7 @@ void report(benchmark::State& state, double seconds, int failed)
 
 void call_setup_through_the_daemon(benchmark::State& state, void (*install)())
 {
+    set_rate(state);
     bench_daemon d = bench_daemon_dir();
     {
         // The admission rate limit would refuse most of the offered calls; the
@@ -200,11 +241,15 @@ void call_setup_through_the_daemon(benchmark::State& state, void (*install)())
     pid_t callee = start_callee(callee_port);
     for (auto _ : state) {
         double cpu_before = bench_cpu_seconds(d.pid);
+        daemon_counts before = counts_of(d.pid);
         auto start = std::chrono::steady_clock::now();
         int failed = call(d.sip, d.dir);
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         report(state, seconds, failed);
         state.counters["daemon_cpu_ms_per_setup"] = (bench_cpu_seconds(d.pid) - cpu_before) * 1e3 / calls;
+        daemon_counts after = counts_of(d.pid);
+        state.counters["wakeups_per_setup"] = (after.wakeups - before.wakeups) / calls;
+        state.counters["page_faults_per_setup"] = (after.page_faults - before.page_faults) / calls;
     }
     bench_stop(callee);
     bench_daemon_stop(d);
@@ -213,16 +258,17 @@ void BM_call_setup_through_the_daemon(benchmark::State& state)
 {
     call_setup_through_the_daemon(state, install_application_in_process);
 }
-BENCHMARK(BM_call_setup_through_the_daemon)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_call_setup_through_the_daemon)->Arg(50)->Arg(100)->Arg(190)->Arg(200)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 void BM_call_setup_through_the_daemon_and_bus(benchmark::State& state)
 {
     call_setup_through_the_daemon(state, install_application);
 }
-BENCHMARK(BM_call_setup_through_the_daemon_and_bus)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_call_setup_through_the_daemon_and_bus)->Arg(50)->Arg(100)->Arg(190)->Arg(200)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 void BM_call_setup_through_the_daemon_peer(benchmark::State& state)
 {
+    set_rate(state);
     std::string dir = bench_temp_dir();
     int port = free_port(SOCK_DGRAM);
     pid_t callee = start_callee(port);
@@ -235,6 +281,6 @@ void BM_call_setup_through_the_daemon_peer(benchmark::State& state)
     bench_stop(callee);
     bench_remove_dir(dir);
 }
-BENCHMARK(BM_call_setup_through_the_daemon_peer)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_call_setup_through_the_daemon_peer)->Arg(50)->Arg(100)->Arg(190)->Arg(200)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace

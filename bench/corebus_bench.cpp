@@ -2,13 +2,14 @@
 // one core; dispatching a StartDialog envelope against libxml2 parsing the
 // same text; originations through one drain (the pause after each StartDialog
 // caps them at 200 a second); and how long another job of sip_thread_queue
-// waits behind 100 StartDialog texts.
+// waits behind 100 StartDialog texts (the pause is a timer, so not 500 ms).
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -17,6 +18,7 @@
 #include "corebus/corebus.h"
 #include "corebus/dialog_events.h"
 #include "runtime/timeout.h"
+#include "tests/common/queue_worker.h"
 
 namespace {
 
@@ -36,9 +38,11 @@ const std::string start_dialog_text = std::string(
     "<OutboundProxy></OutboundProxy><Trunk>3</Trunk><Codec>0 8 18</Codec><AnalyseDTMF>true</AnalyseDTMF>"
     "<Ring180>true</Ring180><MediaDestination></MediaDestination></sns:StartDialog></env:Body></env:Envelope>\r\n");
 
-// Runs the pending drain as the SIP worker would.
+// Runs the drain as the SIP worker would, without waiting out a pause after
+// a StartDialog (so a run after one takes at least one more text).
 void drain_now()
 {
+    srv_drain_pause_clear();
     srv_run_mutex.lock();
     anvil_soap();
     srv_run_mutex.unlock();
@@ -88,14 +92,18 @@ void BM_bus_dispatch_start_dialog_peer(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
+// The SIP worker drains 20 StartDialog texts queued at once, the pause after
+// each one included.
 void BM_bus_originations_through_one_drain(benchmark::State& state)
 {
     const int batch = 20;
     str text(start_dialog_text.data(), (int)start_dialog_text.size());
+    queue_worker worker(sip_thread_queue, srv_run_mutex);
     for (auto _ : state) {
         for (int i = 0; i < batch; i++)
             queue_srv_message(text);
-        drain_now();
+        while (srv_queue_length() > 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
     state.SetItemsProcessed(state.iterations() * batch);
 }
@@ -106,8 +114,8 @@ std::atomic<bool> job_ran{false};
 // its run, with the SIP worker serving the queue.
 void BM_bus_job_wait_behind_100_start_dialogs(benchmark::State& state)
 {
-    std::atomic<bool> stop{false};
-    std::thread worker([&] { serve_timeout_queue(sip_thread_queue, srv_run_mutex, &stop); });
+    std::optional<queue_worker> worker;
+    worker.emplace(sip_thread_queue, srv_run_mutex);
     str text(start_dialog_text.data(), (int)start_dialog_text.size());
     timeout job;
     for (auto _ : state) {
@@ -122,11 +130,7 @@ void BM_bus_job_wait_behind_100_start_dialogs(benchmark::State& state)
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    stop = true;
-    timeout stopper;
-    stopper.set(&sip_thread_queue, rtimestamp(), callback());
-    worker.join();
-    stopper.cancel();
+    worker.reset();
     while (srv_queue_length() > 0)
         drain_now();
 }

@@ -43,11 +43,27 @@ static bool append_text(std::list<str>& queue, mutex& queue_mutex, std::atomic<i
     return was_empty;
 }
 
+// When the pause after the last StartDialog text ends, in nanoseconds of
+// rtimestamp::now(); 0 when no pause was ever taken. Written by the drain
+// (SIP worker), read by posters on any thread.
+static std::atomic<int64_t> srv_pause_end_ns{0};
+
+// Arms the drain for now, or for the pause's end when that is still ahead.
+static void arm_srv_drain(int64_t not_before_ns)
+{
+    if (rtimestamp::now().ns >= not_before_ns) {
+        srv_queue_timer.set(&sip_thread_queue, rtimestamp(), callback(anvil_soap));
+        return;
+    }
+    srv_queue_timer.set_at(&sip_thread_queue, rtimestamp(not_before_ns), callback(anvil_soap));
+}
+
 void queue_srv_message(const str& text)
 {
-    // A run already pending is moved to now rather than doubled.
+    // A run already pending is moved to now rather than doubled; during a
+    // pause to the pause's end, never earlier.
     if (append_text(srv_queue, srv_queue_mutex, srv_queue_count, text))
-        srv_queue_timer.set(&sip_thread_queue, rtimestamp(), callback(anvil_soap));
+        arm_srv_drain(srv_pause_end_ns.load());
 }
 
 void queue_ctrl_message(const str& text)
@@ -57,13 +73,6 @@ void queue_ctrl_message(const str& text)
     // Texts posted before the job is named are announced by corebus_start.
     if (job && was_empty)
         ctrl_queue_timer.set(&http_thread_queue, rtimestamp(), callback(job));
-}
-
-static void sleep_ms(int ms)
-{
-    timespec t = {ms / 1000, (long)(ms % 1000) * 1000000L};
-    while (nanosleep(&t, &t) != 0 && errno == EINTR) {
-    }
 }
 
 // Takes the head of a queue under its mutex; false when the queue is empty.
@@ -80,19 +89,65 @@ static bool take_first(std::list<str>& queue, mutex& queue_mutex, std::atomic<in
     return any;
 }
 
+static const int64_t one_ms_ns = 1000000;
+
+static void sleep_ns(int64_t ns)
+{
+    timespec t = {(time_t)(ns / 1000000000), (long)(ns % 1000000000)};
+    while (nanosleep(&t, &t) != 0 && errno == EINTR) {
+    }
+}
+
+static bool srv_queue_empty()
+{
+    srv_queue_mutex.lock();
+    bool empty = srv_queue.empty();
+    srv_queue_mutex.unlock();
+    return empty;
+}
+
+// The pause after a StartDialog text is a timer, not a sleep: the drain
+// returns and its timer brings it back when the pause ends, so the SIP worker
+// runs its other jobs and reads its sockets meanwhile instead of sleeping
+// 5 ms per origination. Posters arm the timer no earlier than the pause's end,
+// and a run that still comes early (a poster that read the end just before it
+// moved) puts the timer back and takes nothing.
 void anvil_soap()
 {
+    int64_t pause_end = srv_pause_end_ns.load();
+    int64_t early = pause_end - rtimestamp::now().ns;
+    if (pause_end != 0 && early > 0) {
+        // The timer queue waits in whole, rounded milliseconds, so its run may
+        // come up to half a millisecond before the end: that rest is slept
+        // without the lock, a longer one waits on the timer again.
+        if (early >= one_ms_ns) {
+            arm_srv_drain(pause_end);
+            return;
+        }
+        srv_run_mutex.unlock();
+        sleep_ns(early);
+        srv_run_mutex.lock();
+    }
     str text;
     while (take_first(srv_queue, srv_queue_mutex, srv_queue_count, text)) {
-        bool pause = srv_command_dispatcher(text);
-        if (pause) {
-            srv_run_mutex.unlock();
-            sleep_ms(start_dialog_pause_ms);
-            srv_run_mutex.lock();
-        } else {
+        if (srv_command_dispatcher(text)) {
+            int64_t end = rtimestamp::now().ns + rtimestamp::from_ms(start_dialog_pause_ms).ns;
+            srv_pause_end_ns.store(end);
+            // Texts waiting now have no run of their own; one posted from
+            // here on finds the new end and arms the timer itself when it
+            // finds the queue empty.
+            if (!srv_queue_empty())
+                arm_srv_drain(end);
             srv_run_mutex.give_turn();
+            return;
         }
+        srv_run_mutex.give_turn();
     }
+}
+
+void srv_drain_pause_clear()
+{
+    srv_pause_end_ns.store(0);
 }
 
 void ctrl_queue_drain(void (*dispatch)(const str& text))

@@ -33,8 +33,9 @@ extern timeout ctrl_queue_timer;
 
 // Posts a command text (a whole envelope) to the core: appended to srv_queue,
 // and anvil_soap made due now on sip_thread_queue when the queue was empty
-// (texts already waiting have their run, which takes this one too). The
-// queue keeps its own copy.
+// (texts already waiting have their run, which takes this one too); during
+// the pause after a StartDialog, made due at the pause's end. The queue keeps
+// its own copy.
 void queue_srv_message(const str& text);
 // Posts an event text (a whole envelope) to the application: appended to
 // ctrl_queue, and the application's drain job made due now on http_thread_queue
@@ -45,10 +46,15 @@ void queue_ctrl_message(const str& text);
 // The job of srv_queue_timer, srv_run_mutex held once by the caller: takes the
 // texts one at a time, in posting order, until it finds the queue empty, and
 // runs srv_command_dispatcher on each. srv_run_mutex is handed to a waiting
-// thread after every text; after a text that held a StartDialog the drain
-// sleeps 5 ms without any lock, so a burst of originations leaves the SIP,
-// RTP and connection threads their turns. Returns with srv_run_mutex held.
+// thread after every text. After a text that held a StartDialog the next text
+// is dispatched no sooner than 5 ms later: the drain returns and its timer
+// brings it back then (a post meanwhile does not bring it earlier), so a burst
+// of originations leaves the SIP, RTP and connection threads their turns and
+// the SIP worker its other jobs. Returns with srv_run_mutex held.
 void anvil_soap();
+// Forgets the pause after the last StartDialog text, so the next run takes
+// the queue at once (tests that empty the queues).
+void srv_drain_pause_clear();
 
 // The application's drain, ctrl_run_mutex held: passes every text of
 // ctrl_queue to dispatch, texts posted meanwhile included, in posting order;

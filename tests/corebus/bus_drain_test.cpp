@@ -1,5 +1,6 @@
 // The core's drain of srv_queue: one run takes everything queued before it and
-// what is posted while it runs, in order; it pauses only after a StartDialog;
+// what is posted while it runs, in order; it pauses only after a StartDialog,
+// and then as a timer that leaves the SIP worker free;
 // it lets a thread waiting for the core's lock in between two texts; and the
 // counters follow the queues.
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 
 #include "corebus/command_dispatch.h"
 #include "corebus/corebus.h"
+#include "tests/common/queue_worker.h"
 #include "tests/corebus/bus_test_util.h"
 
 namespace {
@@ -108,18 +110,82 @@ TEST_F(bus_drain, an_empty_or_foreign_text_does_not_stop_the_drain)
                                         "after"}));
 }
 
-// When each text was dispatched.
+// When each text (and each job below) was dispatched, written on the SIP
+// worker under srv_run_mutex; done is posted when the text named "last" is.
 std::vector<std::chrono::steady_clock::time_point> dispatch_times;
+semaphore last_dispatched;
+// A job of sip_thread_queue other than the drain, armed during a dispatch.
+timeout other_job;
 
-TEST_F(bus_drain, the_text_after_a_start_dialog_waits_at_least_5_ms)
+void record_time(const std::string& text)
+{
+    dispatch_times.push_back(std::chrono::steady_clock::now());
+    if (text == "last")
+        last_dispatched.post();
+}
+
+// A StartDialog text and two more queued together: the two follow it in order
+// and the first of them no sooner than 5 ms after it; meanwhile the SIP worker
+// is free, so a job armed during the StartDialog runs before them.
+TEST_F(bus_drain, the_texts_after_a_start_dialog_wait_5_ms_while_the_sip_worker_runs_other_jobs)
 {
     dispatch_times.clear();
-    recorder_action() = [](const std::string&) { dispatch_times.push_back(std::chrono::steady_clock::now()); };
-    queue_srv_message("pause: a StartDialog");
-    queue_srv_message("next");
-    run_sip_queue_once();
-    ASSERT_EQ(dispatch_times.size(), 2u);
-    EXPECT_GE(dispatch_times[1] - dispatch_times[0], std::chrono::milliseconds(5));
+    recorder_action() = [](const std::string& t) {
+        record_time(t);
+        if (t.rfind("pause", 0) == 0)
+            other_job.set(&sip_thread_queue, rtimestamp(), callback(+[] {
+                recorded_commands().push_back("other job");
+                record_time("other job");
+            }));
+    };
+    {
+        queue_worker worker(sip_thread_queue, srv_run_mutex);
+        srv_run_mutex.lock();   // all three queued before the drain starts
+        queue_srv_message("pause: a StartDialog");
+        queue_srv_message("next");
+        queue_srv_message("last");
+        srv_run_mutex.unlock();
+        ASSERT_EQ(last_dispatched.wait(30000), 2);
+    }
+    other_job.cancel();
+    EXPECT_EQ(recorded_commands(),
+              (std::vector<std::string>{"pause: a StartDialog", "other job", "next", "last"}));
+    ASSERT_EQ(dispatch_times.size(), 4u);
+    EXPECT_GE(dispatch_times[2] - dispatch_times[0], std::chrono::milliseconds(5));
+    EXPECT_EQ(srv_queue_length(), 0);
+}
+
+// A text posted during the pause, when the queue is empty, arms the drain
+// itself; it must arm it for the pause's end, not for now. The second case is
+// a poster that read the pause's end just before it moved and armed the
+// drain for now: that early run must take nothing.
+TEST_F(bus_drain, a_post_during_the_pause_does_not_shorten_it)
+{
+    static bool force_drain_now;
+    for (bool force : {false, true}) {
+        force_drain_now = force;
+        recorded_commands().clear();
+        dispatch_times.clear();
+        recorder_action() = [](const std::string& t) {
+            record_time(t);
+            if (t.rfind("pause", 0) == 0)
+                other_job.set(&sip_thread_queue, rtimestamp(), callback(+[] {
+                    queue_srv_message("last");
+                    if (force_drain_now)
+                        srv_queue_timer.set(&sip_thread_queue, rtimestamp(), callback(anvil_soap));
+                }));
+        };
+        {
+            queue_worker worker(sip_thread_queue, srv_run_mutex);
+            queue_srv_message("pause: a StartDialog");
+            ASSERT_EQ(last_dispatched.wait(30000), 2) << force;
+        }
+        other_job.cancel();
+        EXPECT_EQ(recorded_commands(), (std::vector<std::string>{"pause: a StartDialog", "last"})) << force;
+        ASSERT_EQ(dispatch_times.size(), 2u) << force;
+        EXPECT_GE(dispatch_times[1] - dispatch_times[0], std::chrono::milliseconds(5)) << force;
+        bus_reset_queues();
+    }
 }
 
 TEST_F(bus_drain, other_texts_follow_each_other_without_the_pause)

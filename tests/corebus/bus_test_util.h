@@ -33,13 +33,14 @@ inline bool recording_dispatcher(const str& text)
     return t.rfind("pause", 0) == 0;
 }
 
-// Switches the mutexes on, empties both queues through their own drains and
-// disarms both timers.
+// Switches the mutexes on, ends a pause left by a StartDialog text, empties
+// both queues through their own drains and disarms both timers.
 inline void bus_reset_queues()
 {
     mutexes_disabled = false;
     bool (*saved)(const str&) = srv_command_dispatcher;
     srv_command_dispatcher = +[](const str&) { return false; };
+    srv_drain_pause_clear();
     srv_run_mutex.lock();
     anvil_soap();
     srv_run_mutex.unlock();
