@@ -23,19 +23,6 @@ protected:
         set_log_category(9, true);
     }
 
-    // A re-INVITE is made for a bridge: the leg gets a partner port that has
-    // answered its own peer, so the leg (whose offer was answered) offers
-    // anew. An outbound leg sends descriptions only in a state the
-    // application set: 200 here, as SetDialogState gives it.
-    static void bridge_to_answered_partner(int slot)
-    {
-        call_ports[slot].state_code = 200;
-        int partner = open_dialog("partner-leg", "pl", "pr");
-        call_ports[partner].oa_state = 5;
-        call_ports[slot].oa_state = 2;
-        call_port_connect_ports(call_ports[slot], {partner});
-        call_port_connect_ports(call_ports[partner], {slot});
-    }
 
     // The peer's 200 to the INVITE as the leg reads its capabilities from it.
     static void peer_supports(call_port& cp, const std::string& supported)

@@ -33,16 +33,6 @@ protected:
         return again;
     }
     static std::string named(int name) { return field("CallID", std::to_string(name)); }
-    // The answered leg bridged to an answered partner, as a re-INVITE needs.
-    static void bridge_to_answered_partner(int slot)
-    {
-        call_ports[slot].state_code = 200;
-        int partner = open_dialog("partner-leg", "pl", "pr");
-        call_ports[partner].oa_state = 5;
-        call_ports[slot].oa_state = 2;
-        call_port_connect_ports(call_ports[slot], {partner});
-        call_port_connect_ports(call_ports[partner], {slot});
-    }
 };
 
 TEST_F(stale_port_names, a_command_naming_the_ended_call_leaves_the_next_call_in_its_slot_alone)
