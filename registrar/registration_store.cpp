@@ -2,9 +2,8 @@
 // removal and the look-ups of the registration behind a request (see the header).
 #include "registrar/registration_store.h"
 
-#include <cstring>
-
 #include "registrar/register_event_hooks.h"
+#include "registrar/text_pack.h"
 #include "runtime/log.h"
 #include "runtime/random.h"
 #include "settings/settings.h"
@@ -116,48 +115,14 @@ void registration_pack_texts(reg_in& record)
 {
     record_texts parts;
     collect_texts(record, parts);
-    // Already packed: every text in one block (or empty).
-    str_block* shared = nullptr;
-    bool packed = true;
-    for (str* text : parts.texts) {
-        if (text->empty())
-            continue;
-        if (shared == nullptr)
-            shared = text->block;
-        if (text->block != shared) {
-            packed = false;
-            break;
-        }
-    }
-    if (packed)
-        return;
-    // Offsets of each text in the pack; an equal text earlier is reused.
-    std::vector<int> offsets(parts.texts.size(), 0);
-    int total = 0;
-    for (size_t i = 0; i < parts.texts.size(); i++) {
-        const str& text = *parts.texts[i];
-        offsets[i] = -1;
-        for (size_t j = 0; j < i && offsets[i] < 0; j++)
-            if (!text.empty() && *parts.texts[j] == text)
-                offsets[i] = offsets[j];
-        if (offsets[i] < 0) {
-            offsets[i] = total;
-            total += text.length();
-        }
-    }
-    str pack(nullptr, total);
-    char* bytes = pack.buffer();
-    for (size_t i = 0; i < parts.texts.size(); i++) {
-        const str& text = *parts.texts[i];
-        if (!text.empty() && offsets[i] + text.length() <= total)
-            memcpy(bytes + offsets[i], text.data(), (size_t)text.length());
-    }
-    for (size_t i = 0; i < parts.texts.size(); i++) {
-        int length = parts.texts[i]->length();
-        *parts.texts[i] = length == 0 ? str() : pack.substr(offsets[i], length);
-    }
+    // The name-addrs are set again only when their texts moved.
+    std::vector<str_block*> before;
+    for (const str& text : parts.address_texts)
+        before.push_back(text.block);
+    pack_texts(parts.texts);
     for (size_t i = 0; i < parts.addresses.size(); i++)
-        parts.addresses[i]->set(parts.address_texts[i]);
+        if (parts.address_texts[i].block != before[i])
+            parts.addresses[i]->set(parts.address_texts[i]);
 }
 
 bool registration_bound_to(const reg_in& record, const sip_packet& request)
