@@ -2,8 +2,6 @@
 // the header).
 #include "accounts/account_lookup.h"
 
-#include <algorithm>
-
 #include "accounts/account_fields.h"
 #include "accounts/alias_index.h"
 #include "accounts/domains.h"
@@ -19,33 +17,6 @@ static int enabled_alias_account(int alias_row)
         return 0;
     int account_id = user_alias.get(alias_row, "user").to_int();
     return is_account_disabled(account_id) ? 0 : account_id;
-}
-
-// The alias row of the name in the domain's alias index (its names in
-// order), 0 when the index has none or no longer matches the table (it is
-// rebuilt when accounts come and go, not on every cell write).
-static int indexed_alias_row(int domain_id, const str& name)
-{
-    auto entry = domain_alias_index.find(domain_id);
-    if (entry == domain_alias_index.end())
-        return 0;
-    const std::vector<int>& rows = entry->second;
-    auto at = std::lower_bound(rows.begin(), rows.end(), name,
-                               [](int row, const str& wanted) { return user_alias.get(row, "name") < wanted; });
-    if (at == rows.end() || user_alias.get(*at, "name") != name ||
-        user_alias.get(*at, "domain") != str(domain_id, 0))
-        return 0;
-    return *at;
-}
-
-// The first alias of the name in the domain. The `domain` column has an index
-// and `name` has none: the domain's alias index finds the name without
-// walking every alias of a large domain, and the walk is left for a name the
-// index does not show.
-static int find_domain_alias_row(int domain_id, const str& name)
-{
-    int row = indexed_alias_row(domain_id, name);
-    return row != 0 ? row : user_alias.find_row_2("domain", str(domain_id, 0), "name", name);
 }
 
 int find_account_by_alias_any_domain(const str& name)
@@ -134,7 +105,10 @@ int find_extension_by_cfr(int domain_id, const str& value)
 
 str find_extension_account_text(const str& domain_text, const str& name)
 {
-    int alias_row = user_alias.find_row_2("domain", domain_text, "name", name);
+    int domain_id = domain_text.to_int();
+    int alias_row = domain_id > 0 && str(domain_id, 0) == domain_text
+                        ? find_domain_alias_row(domain_id, name)
+                        : user_alias.find_row_2("domain", domain_text, "name", name);
     if (alias_row == 0)
         return str();
     str account = user_alias.get(alias_row, "user");

@@ -2,6 +2,9 @@
 // counts and lists over a domain's accounts (see the header).
 #include "accounts/alias_index.h"
 
+#include <algorithm>
+#include <set>
+
 #include "accounts/account_fields.h"
 #include "db/schema.h"
 #include "runtime/xml.h"
@@ -12,27 +15,131 @@ std::map<int, std::vector<int>> domain_alias_index;
 
 static const int all_rows = 0x7fffffff;
 
+// Names carried by two or more rows of a domain: domain_id -> name -> the row
+// the table store finds first (the index holds the one it lists last).
+static std::map<int, std::map<str, int>> first_of_repeated_names;
+
+// Domains whose entry may be stale: an alias row's name or domain changed (a
+// configuration document's SetEntry, an admin change, a load) since it was
+// filled. all_stale: every entry (the table was reloaded, or the watch on
+// `user_alias` was not set up yet when rows were written).
+static std::set<int> stale_domains;
+static bool all_stale = true;
+
+static void alias_row_watch(table& t, int row_id)
+{
+    if (row_id == 0) {
+        all_stale = true;
+        return;
+    }
+    int domain_id = t.get(row_id, "domain").to_int();
+    if (domain_id != 0)
+        stale_domains.insert(domain_id);
+}
+
+// Drops the entry of a domain that is gone and has no alias left.
+static void drop_entry_if_gone(int domain_id)
+{
+    auto entry = domain_alias_index.find(domain_id);
+    if (entry != domain_alias_index.end() && entry->second.empty() && !domains.has_row(domain_id))
+        domain_alias_index.erase(entry);
+}
+
 void update_domain_alias_index(int domain_id)
 {
     std::vector<int>& entries = domain_alias_index[domain_id];
     // str's order is unsigned bytewise with a proper prefix first.
     std::map<str, int> by_name;
-    for (int row : user_alias.select_rows("domain", str(domain_id, 0), all_rows, 0, false))
-        by_name[user_alias.get(row, "name")] = row;
+    std::map<str, int> first_rows;
+    for (int row : user_alias.select_rows("domain", str(domain_id, 0), all_rows, 0, false)) {
+        auto added = by_name.emplace(user_alias.get(row, "name"), row);
+        if (!added.second) {
+            first_rows.emplace(added.first->first, added.first->second);
+            added.first->second = row;
+        }
+    }
     entries.clear();
     entries.reserve(by_name.size());
     for (auto& named : by_name)
         entries.push_back(named.second);
+    if (first_rows.empty())
+        first_of_repeated_names.erase(domain_id);
+    else
+        first_of_repeated_names[domain_id].swap(first_rows);
+    stale_domains.erase(domain_id);
+}
+
+// Fills every entry again, without the button profiles' refresh.
+static void fill_all_entries()
+{
+    domain_alias_index.clear();
+    first_of_repeated_names.clear();
+    stale_domains.clear();
+    all_stale = false;
+    for (int domain_id = domains.first_row_id(); domain_id != 0;
+         domain_id = domains.next_row_id(domain_id))
+        update_domain_alias_index(domain_id);
+}
+
+// Sets the watch on `user_alias` when it is not there (a table set up again, a
+// first use): rows may have changed unwatched, so every entry is stale.
+static void watch_alias_rows()
+{
+    if (user_alias.row_watch != alias_row_watch || user_alias.watched_columns.size() != 2) {
+        user_alias.watch_columns({"domain", "name"}, alias_row_watch);
+        all_stale = true;
+    }
+}
+
+// Refills the stale entries.
+static void refresh_stale_entries()
+{
+    watch_alias_rows();
+    if (all_stale) {
+        fill_all_entries();
+        return;
+    }
+    while (!stale_domains.empty()) {
+        int domain_id = *stale_domains.begin();
+        update_domain_alias_index(domain_id);
+        drop_entry_if_gone(domain_id);
+    }
 }
 
 void rebuild_all_domain_indexes()
 {
-    domain_alias_index.clear();
+    watch_alias_rows();
+    fill_all_entries();
     for (int domain_id = domains.first_row_id(); domain_id != 0;
-         domain_id = domains.next_row_id(domain_id)) {
-        update_domain_alias_index(domain_id);
+         domain_id = domains.next_row_id(domain_id))
         resolve_button_users(domain_id);
+}
+
+int find_domain_alias_row(int domain_id, const str& name)
+{
+    refresh_stale_entries();
+    auto entry = domain_alias_index.find(domain_id);
+    if (entry == domain_alias_index.end()) {
+        // A domain not filled since the index was emptied.
+        update_domain_alias_index(domain_id);
+        entry = domain_alias_index.find(domain_id);
+        if (entry->second.empty()) {
+            drop_entry_if_gone(domain_id);
+            return 0;
+        }
     }
+    const std::vector<int>& rows = entry->second;
+    auto at = std::lower_bound(rows.begin(), rows.end(), name,
+                               [](int row, const str& wanted) { return user_alias.get(row, "name") < wanted; });
+    if (at == rows.end() || user_alias.get(*at, "name") != name)
+        return 0;
+    auto repeated = first_of_repeated_names.find(domain_id);
+    if (repeated != first_of_repeated_names.end()) {
+        auto first = repeated->second.find(name);
+        if (first != repeated->second.end())
+            return first->second;
+    }
+    return *at;
 }
 
 static bool alias_counts_for(int alias_row, const str& filter)
@@ -52,6 +159,7 @@ static bool alias_counts_for(int alias_row, const str& filter)
 
 int count_domain_accounts(int domain_id, const str& filter)
 {
+    refresh_stale_entries();
     auto entry = domain_alias_index.find(domain_id);
     if (entry == domain_alias_index.end())
         return 0;

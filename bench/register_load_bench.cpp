@@ -47,18 +47,18 @@ const int register_load_noted = (benchmark::AddCustomContext(
     "note",
     "Goal: 3 000 registrations per second, none failed, at most 0.25 ms of daemon CPU and 4 kB of memory each. "
     "`failed`: registrations sipp saw fail; `cpu_ms_per_registration`: the daemon's utime + stime per registration "
-    "offered; `bytes_per_registration`: its resident growth per registration (core_only is the core's record "
-    "alone, in_memory less core_only the application's row); `row_files`: row files of the registrations table "
+    "offered; `bytes_per_registration`: its resident growth per registration (core_only is the core's alone: its "
+    "record and the transactions' records of the 401 and the 200, which live 32 s, longer than the run; "
+    "in_memory less core_only the application's row); `row_files`: row files of the registrations table "
     "after the run. persisted and in_memory run the daemon's own registration processing (save_registration "
     "true / false); core_only a client on the bus that grants without a row. Peer: kamailio with usrloc on "
     "sqlite (db_mode 1) or in memory (db_mode 0), one UDP worker; `rows`: its location rows after the run. "
-    "Profile of what remains (perf, 3 000/s offered): persisted: lock hand-overs and the thread wake-ups behind "
-    "them (pthread mutex lock/unlock, futex wait and wake, the scheduler) about 50%, the str allocator's lock "
-    "alone about 4%, the application's row and account look-ups (table::get, comparisons) about 6%, heap growth "
-    "about 6%; core_only: heap growth and its page faults (sysmalloc, page-table entries, first touch of new "
-    "str blocks) about 35% and most of its 9 kB per registration, lock hand-overs about 30%. The daemon is bound "
-    "by one lock-holding thread at a time: each registration crosses the bus four times (GetRegisterPolicy, "
-    "SetRegisterPolicy, RegisterRequest, RegisterResponse), each a queue, a timer and a wake-up."), 0);
+    "Profile of what remains (perf, 10 s of the persisted run, 3 000/s offered): the kernel about 42% (the VM's "
+    "interrupt enabling inside the scheduler and futex calls, pvm_irq_enable, 23%), lock hand-overs in user space "
+    "(pthread mutex trylock, unlock, lock wait and wake) about 20%, heap growth (sysmalloc, page-table entries) "
+    "about 9%, the str allocator about 5%, the application's table look-ups (table::get, str comparisons) about "
+    "7%. The daemon is bound by one lock-holding thread at a time: each registration crosses the bus four times "
+    "(GetRegisterPolicy, SetRegisterPolicy, RegisterRequest, RegisterResponse), each a queue, a timer and a wake-up."), 0);
 
 enum class row_keeping { core_only, in_memory, persisted };
 

@@ -126,6 +126,7 @@ int load_large_table(table& t, const char* name, int pause, int rows_per_pause, 
     int pauses = read_table(t, name, pause, rows_per_pause, app_lock);
     for (auto& e : early) {
         int id = e.first;
+        t.notify_watch(id);
         table_row& loaded = t.insert_empty_row(id);
         t.remove_from_indexes(id);
         for (size_t c = 0; c < e.second.cells.size() && c < loaded.cells.size(); c++)
@@ -134,6 +135,7 @@ int load_large_table(table& t, const char* name, int pause, int rows_per_pause, 
         loaded.changed = true;
         for (auto& i : t.indexes)
             i.second.add(id, loaded.cells[(size_t)i.first]);
+        t.notify_watch(id);
         t.write_row(id, false);
     }
     if (t.next_id < early_next)

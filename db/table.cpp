@@ -56,6 +56,17 @@ void table::add_column(const str& name, bool indexed)
         build_index(column);
 }
 
+void table::watch_columns(const std::vector<str>& names, table_row_watch f)
+{
+    watched_columns.clear();
+    for (const str& name : names) {
+        int column = column_index(name);
+        if (column >= 0)
+            watched_columns.insert(column);
+    }
+    row_watch = f;
+}
+
 void table::build_index(int column)
 {
     value_index& index = indexes[column];

@@ -26,6 +26,11 @@ class table;
 const int table_max_row_id = 2147483646;
 
 typedef void (*table_change_callback)(table& t, int row_id);
+// Runs before and after every change that can alter a watched column's cell of
+// a row (a set of that column, a row made, loaded or deleted): before with the
+// old cells, after with the new. Row id 0: every row may have changed (the
+// table is reloaded). It must not change the table.
+typedef void (*table_row_watch)(table& t, int row_id);
 
 // One column's values: value -> row id, equal values in the order they were
 // added. Every row of the table has exactly one entry, holding its current cell.
@@ -61,6 +66,8 @@ public:
     bool create_on_write = true;              // set() on a missing id creates the row
     bool binary_rows = false;                 // write row files in the "TLVB" form
     table_change_callback change_callback = nullptr;
+    table_row_watch row_watch = nullptr;
+    std::set<int> watched_columns;            // column numbers row_watch is for
     std::map<int, value_index> indexes;       // column number -> its index
     // Ids of row files that could not be read at load: they are left on disk,
     // so new_row never hands them out and deleting the (absent) row keeps them.
@@ -83,6 +90,9 @@ public:
     void clear_create_on_write() { create_on_write = false; }
     void set_binary_rows() { binary_rows = true; }
     void set_change_callback(table_change_callback f) { change_callback = f; }
+    // Has f run around every change of the named columns' cells (see
+    // table_row_watch); a column not (yet) in the table is ignored.
+    void watch_columns(const std::vector<str>& names, table_row_watch f);
 
     // Reading.
     str get(int row_id, const str& column) const;
@@ -146,6 +156,8 @@ public:
     // Internal: a new row with empty cells, added to no index yet.
     table_row& insert_empty_row(int row_id);
     void remove_from_indexes(int row_id);
+    // Internal: runs row_watch, when set, for the row (0: all rows).
+    void notify_watch(int row_id) { if (row_watch) row_watch(*this, row_id); }
 };
 
 // Loads a table from its directory (see db/table_files.cpp). With pause above 0

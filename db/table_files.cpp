@@ -111,6 +111,7 @@ void table::read_row(int row_id)
         r = rows.emplace(row_id, table_row()).first;
         r->second.cells.resize(columns.size());
     } else {
+        notify_watch(row_id);
         remove_from_indexes(row_id);
     }
     unreadable_rows.erase(row_id);
@@ -119,6 +120,7 @@ void table::read_row(int row_id)
             r->second.cells[i] = parsed.cells[i];
     for (auto& i : indexes)
         i.second.add(row_id, r->second.cells[(size_t)i.first]);
+    notify_watch(row_id);
 }
 
 // The row id named by a directory entry: "<positive decimal>.xml" exactly, else
@@ -180,6 +182,7 @@ int read_table(table& t, const str& directory, int pause, int rows_per_pause, mu
     t.rows.clear();
     for (auto& i : t.indexes)
         i.second.clear();
+    t.notify_watch(0);
     t.unreadable_rows.clear();
     t.unread_below = 0;
     t.next_id = 1;

@@ -34,6 +34,7 @@ int table::new_row(bool write)
     write_index();
     for (auto& i : indexes)
         i.second.add(id, str());
+    notify_watch(id);
     if (write)
         write_row(id, true);
     return id;
@@ -69,11 +70,17 @@ void table::set(int row_id, const str& column, const str& value, bool write, boo
         row.changed = !value.empty();
         for (auto& i : indexes)
             i.second.add(row_id, i.first == c ? value : str());
+        notify_watch(row_id);
     } else {
         str& cell = r->second.cells[(size_t)c];
+        bool watched = row_watch && cell != value && watched_columns.count(c) != 0;
+        if (watched)
+            notify_watch(row_id);
         if (!r->second.changed && cell != value)
             r->second.changed = true;
         cell = value;
+        if (watched)
+            notify_watch(row_id);
         // Re-adding even an unchanged value moves the row behind its equals.
         auto index = indexes.find(c);
         if (index != indexes.end()) {
@@ -104,6 +111,7 @@ void table::delete_row(int row_id)
     auto r = rows.find(row_id);
     if (r == rows.end())
         return;
+    notify_watch(row_id);
     rows.erase(r);
     remove_from_indexes(row_id);
     write_row(row_id, true);
@@ -140,6 +148,7 @@ void table::clear()
 {
     while (!rows.empty()) {
         int id = rows.begin()->first;
+        notify_watch(id);
         rows.erase(rows.begin());
         remove_from_indexes(id);
         write_row(id, true);

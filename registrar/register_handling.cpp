@@ -263,8 +263,12 @@ void handle_contact(reg_in& record, sip_packet& request, const name_addr& contac
     } else {
         record.event = str::null;
     }
-    record.route = hops;
-    record.route.push_back(contact);
+    // Exactly as long as it needs: a record lives for the binding.
+    std::vector<name_addr> route;
+    route.reserve(hops.size() + 1);
+    route.insert(route.end(), hops.begin(), hops.end());
+    route.push_back(contact);
+    record.route.swap(route);
     record.socket = request.socket;
     bool fresh = false;
     if (!pass_gate(record, request, fresh))
@@ -383,6 +387,7 @@ void handle_register(reg_in& record, sip_packet& request)
         name_addr own = contact;
         handle_contact(record, request, own, www);
     }
+    registration_pack_texts(record);
 }
 
 void register_response(reg_in& record, unsigned cseq, int code, const str& explanation, int expires)
@@ -403,6 +408,7 @@ void register_response(reg_in& record, unsigned cseq, int code, const str& expla
         send_register_ok(record, *held, eventlist_require(*held));
     }
     record.register_pending.erase(held);
+    registration_pack_texts(record);
 }
 
 void send_register_ok(reg_in& record, const sip_packet& request, const str& required)
@@ -470,6 +476,7 @@ void registration_set_policy(const str& call_id, bool found, const str& trusted,
     held.swap(record.security_pending);
     for (sip_packet& request : held)
         handle_register(record, request);
+    registration_pack_texts(record);
 }
 
 void registration_answer(const str& call_id, unsigned cseq, int code, const str& explanation, int expires)

@@ -16,6 +16,7 @@
 #include "registrar/registration_answer_hooks.h"
 #include "registrar/registration_lookups.h"
 #include "registrar/resource_lists.h"
+#include "registrar/text_pack.h"
 #include "runtime/log.h"
 #include "runtime/time.h"
 #include "settings/settings.h"
@@ -131,18 +132,23 @@ void write_expiry(int row, int expires)
 void write_row(int row, const register_request_event& e, const str& row_event, int from_account, int to_account,
                int domain, int expires)
 {
+    // The event's texts are slices of the whole RegisterRequest text: the
+    // row (and its index entries) keeps copies in one block instead.
+    str from = e.from, to = e.to, event = row_event, call_id = e.call_id, instance = e.instance,
+        contact = e.contact, www = e.www, user_agent = e.user_agent, transport = e.transport;
+    pack_texts({&from, &to, &event, &call_id, &instance, &contact, &www, &user_agent, &transport});
     registrations.set(row, "domain", str(domain, 0), false, false);
-    registrations.set(row, "from", e.from, false, false);
-    registrations.set(row, "to", e.to, false, false);
+    registrations.set(row, "from", from, false, false);
+    registrations.set(row, "to", to, false, false);
     registrations.set(row, "fuser", str(from_account, 0), false, false);
     registrations.set(row, "tuser", str(to_account, 0), false, false);
-    registrations.set(row, "event", row_event, false, false);
-    registrations.set(row, "callid", e.call_id, false, false);
-    registrations.set(row, "instance", e.instance, false, false);
-    registrations.set(row, "contact", e.contact, false, false);
-    registrations.set(row, "www", e.www, false, false);
-    registrations.set(row, "user_agent", e.user_agent, false, false);
-    registrations.set(row, "adr", e.transport, false, false);
+    registrations.set(row, "event", event, false, false);
+    registrations.set(row, "callid", call_id, false, false);
+    registrations.set(row, "instance", instance, false, false);
+    registrations.set(row, "contact", contact, false, false);
+    registrations.set(row, "www", www, false, false);
+    registrations.set(row, "user_agent", user_agent, false, false);
+    registrations.set(row, "adr", transport, false, false);
     write_expiry(row, expires);
 }
 

@@ -3,6 +3,7 @@
 #include "registrar/registration_store.h"
 
 #include "registrar/register_event_hooks.h"
+#include "registrar/text_pack.h"
 #include "runtime/log.h"
 #include "runtime/random.h"
 #include "settings/settings.h"
@@ -66,15 +67,62 @@ reg_in& registration_find_or_create(const sip_packet& request)
     auto found = reg_ins.find(request.call_id);
     if (found != reg_ins.end())
         return found->second;
-    reg_in& record = reg_ins[request.call_id];
-    record.call_id = request.call_id;
+    // A copy of its own: a slice would keep the whole request alive as long
+    // as the record, its index entry and its timers.
+    str call_id(request.call_id.data(), request.call_id.length());
+    reg_in& record = reg_ins[call_id];
+    record.call_id = call_id;
     record.transport = request.transport;
     record.source = request.peer;
     // A new record has no index entry yet (one entry per record), so nothing
     // under its key needs looking at: a proxy or a NAT that brings every
     // phone from one address puts thousands of entries under one key.
-    ipadr2regs.emplace(request_source_key(request), request.call_id);
+    ipadr2regs.emplace(request_source_key(request), call_id);
     return record;
+}
+
+namespace {
+
+// The texts of one record and, for the name-addrs, where their text goes back.
+struct record_texts {
+    std::vector<str*> texts;
+    std::vector<name_addr*> addresses;
+    std::vector<str> address_texts;
+};
+
+void collect_texts(reg_in& record, record_texts& out)
+{
+    out.addresses.push_back(&record.from);
+    out.addresses.push_back(&record.to);
+    for (name_addr& hop : record.route)
+        out.addresses.push_back(&hop);
+    out.address_texts.reserve(out.addresses.size());
+    for (name_addr* address : out.addresses)
+        out.address_texts.push_back(address->get_text());
+    for (str& text : out.address_texts)
+        out.texts.push_back(&text);
+    for (str* text : {&record.event, &record.event_params, &record.user_agent, &record.socket,
+                      &record.credentials.realm, &record.credentials.username, &record.credentials.password,
+                      &record.credentials.trusted})
+        out.texts.push_back(text);
+    for (str& value : record.reported)
+        out.texts.push_back(&value);
+}
+
+} // namespace
+
+void registration_pack_texts(reg_in& record)
+{
+    record_texts parts;
+    collect_texts(record, parts);
+    // The name-addrs are set again only when their texts moved.
+    std::vector<str_block*> before;
+    for (const str& text : parts.address_texts)
+        before.push_back(text.block);
+    pack_texts(parts.texts);
+    for (size_t i = 0; i < parts.addresses.size(); i++)
+        if (parts.address_texts[i].block != before[i])
+            parts.addresses[i]->set(parts.address_texts[i]);
 }
 
 bool registration_bound_to(const reg_in& record, const sip_packet& request)

@@ -120,6 +120,14 @@ void format_reg_in_status(str& out, const reg_in& record);
 // Every record's status in key order; takes srv_run_mutex itself.
 void format_reg_ins(str& out);
 
+// The record's texts taken from requests and bus commands (From, To, route,
+// source socket, reported values, credentials...) are sliced from those
+// messages and would keep each whole message alive for the record's life:
+// they are copied into one block of their own, equal texts once. The Call-ID
+// already has its own block (made with the record). Nothing is done when every
+// text is in that block already.
+void registration_pack_texts(reg_in& record);
+
 // Forgets every record (their timers go with them) and the index.
 void registration_store_clear();
 int reg_in_count();

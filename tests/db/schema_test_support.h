@@ -35,6 +35,8 @@ protected:
             t.create_on_write = true;
             t.binary_rows = false;
             t.change_callback = nullptr;
+            t.row_watch = nullptr;
+            t.watched_columns.clear();
         }
     }
 

@@ -69,9 +69,15 @@ protected:
     // Waits for the row file to hold the text; the file as it stands then.
     std::string wait_row(int row, const std::string& text)
     {
+        return wait_file(dir + "/registrations/" + std::to_string(row) + ".xml", text);
+    }
+
+    // Waits for the file to hold the text; the file as it stands then.
+    static std::string wait_file(const std::string& path, const std::string& text)
+    {
         std::string content;
         for (int i = 0; i < 100; i++) {
-            content = row_file(row);
+            content = slurp_file(path);
             if (content.find(text) != std::string::npos)
                 break;
             usleep(50000);
@@ -255,7 +261,9 @@ TEST_F(feature_subscription, a_forwarding_request_in_the_subscribe_sets_the_exte
     std::string extension = dir + "/extensions/1.xml";
     run_case(subscribe_case{"feature", "SUBSCRIBE", "41", "pw41", "41", "Event: as-feature-event", "orva-test",
                             "200 Ok", forward_no_answer});
-    std::string row = slurp_file(extension);
+    // The 200 goes out before the request is applied, and each cell is
+    // written by itself: wait for the last one.
+    std::string row = wait_file(extension, "<cfn_timeout>");
     EXPECT_EQ(row_cell(row, "cfn"), "123") << row;
     EXPECT_EQ(row_cell(row, "cfn_timeout"), "20") << row;
 }

@@ -3,6 +3,8 @@
 // what, its user agent, and whether its flow is kept (NAT seen or outbound).
 #include <gtest/gtest.h>
 
+#include "core_registration_state.h"
+
 #include <string>
 #include <vector>
 
@@ -46,13 +48,7 @@ protected:
     }
     void TearDown() override
     {
-        reg_ins.clear();
-        ipadr2regs.clear();
-        pending_packets.clear();
-        pending_packet_callids.clear();
-        register_event_calls = {event_get_register_policy, event_register_request, event_rru, event_register_expires};
-        sip_wire_calls.send = nullptr;
-        set_setting_raw(setting_allow_empty_passwords, "false");
+        restore_core_registration_state();
     }
 };
 

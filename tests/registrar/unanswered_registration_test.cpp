@@ -4,6 +4,8 @@
 // application answers late), at most as long as an unanswered record waits.
 #include <gtest/gtest.h>
 
+#include "core_registration_state.h"
+
 #include <string>
 #include <vector>
 
@@ -57,13 +59,7 @@ protected:
     void TearDown() override
     {
         ctrl_queue_drain(drop_event);
-        reg_ins.clear();
-        ipadr2regs.clear();
-        pending_packets.clear();
-        pending_packet_callids.clear();
-        register_event_calls = {event_get_register_policy, event_register_request, event_rru, event_register_expires};
-        sip_wire_calls.send = nullptr;
-        set_setting_raw(setting_allow_empty_passwords, "false");
+        restore_core_registration_state();
     }
 
     // The REGISTER of "late-1", past its policy and check, held for the answer.

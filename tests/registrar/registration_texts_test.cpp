@@ -1,0 +1,148 @@
+// The core's registration record keeps copies of its texts, not slices of the
+// requests and bus commands they came in: a slice would keep the whole
+// message alive as long as the binding. The copies must still be the same
+// texts: a refresh repeating every reported value is answered at once (RRU),
+// and the To tag of the first 200 stays the record's.
+#include <gtest/gtest.h>
+
+#include "core_registration_state.h"
+
+#include <string>
+#include <vector>
+
+#include "corebus/corebus.h"
+#include "registrar/register_handling.h"
+#include "settings/settings.h"
+#include "settings/settings_catalogue.h"
+#include "sip/pending_packets.h"
+#include "sip/transactions.h"
+#include "tests/common/text.h"
+
+namespace registration_texts_test {
+
+std::vector<sip_packet> sent;
+int reports = 0;
+int refreshes = 0;
+
+bool keep_sent(int, pending_packet& record, const str&)
+{
+    sent.push_back(record.message);
+    return true;
+}
+
+void no_policy_question(const str&, const str&, const str&, const str&) {}
+void count_report(const register_request_report&)
+{
+    reports++;
+}
+void count_refresh(const str&, unsigned, const str&, const str&)
+{
+    refreshes++;
+}
+void drop_event(const str&) {}
+
+class registration_texts : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sent.clear();
+        reports = refreshes = 0;
+        sip_wire_calls.send = keep_sent;
+        register_event_calls.get_register_policy = no_policy_question;
+        register_event_calls.register_request = count_report;
+        register_event_calls.rru = count_refresh;
+        set_setting_raw(setting_allow_empty_passwords, "true");
+    }
+    void TearDown() override
+    {
+        ctrl_queue_drain(drop_event);
+        restore_core_registration_state();
+    }
+
+    static sip_packet request(int cseq, const char* to_tag)
+    {
+        std::string text = "REGISTER sip:pbx.test SIP/2.0\r\nVia: SIP/2.0/UDP 192.0.2.5:5060;branch=z9hG4bK-t" +
+                           std::to_string(cseq) + "\r\nFrom: \"Alice\" <sip:alice@pbx.test>;tag=f\r\nTo: "
+                           "<sip:alice@pbx.test>" + to_tag + "\r\nCall-ID: texts-1\r\nCSeq: " +
+                           std::to_string(cseq) + " REGISTER\r\nContact: <sip:alice@192.0.2.5:5060>\r\n"
+                           "User-Agent: phone 1\r\nSupported: path\r\nContent-Length: 0\r\n\r\n";
+        sip_packet r(str_of(text));
+        r.peer = ip_adr(string_to_ip(str("192.0.2.5")), 5060);
+        r.transport = sip_transport(sip_transport::udp);
+        r.socket = str("udp:1");
+        return r;
+    }
+
+    // Every text the record holds, with what it is for the messages.
+    static std::vector<std::pair<std::string, str>> record_texts(const reg_in& record)
+    {
+        std::vector<std::pair<std::string, str>> out = {
+            {"from", record.from.get_text()},
+            {"to", record.to.get_text()},
+            {"call_id", record.call_id},
+            {"key", reg_ins.begin()->first},
+            {"index", ipadr2regs.begin()->second},
+            {"socket", record.socket},
+            {"user_agent", record.user_agent},
+            {"realm", record.credentials.realm},
+            {"username", record.credentials.username},
+            {"password", record.credentials.password},
+        };
+        for (const name_addr& hop : record.route)
+            out.push_back({"route", hop.get_text()});
+        for (const str& value : record.reported)
+            out.push_back({"reported", value});
+        return out;
+    }
+
+    // No text of the record lies in the block of one of the messages.
+    static void expect_own_blocks(const reg_in& record, const std::vector<const str*>& messages)
+    {
+        for (auto& text : record_texts(record))
+            for (const str* message : messages)
+                EXPECT_TRUE(text.second.empty() || text.second.block != message->block)
+                    << text.first << " \"" << text_of(text.second) << "\" keeps a message alive";
+    }
+};
+
+TEST_F(registration_texts, record_keeps_copies_that_still_match_the_requests)
+{
+    sip_packet first = request(1, "");
+    str first_text = first.text;
+    registration_receive(first, true);
+    ASSERT_EQ(reg_ins.size(), 1u);
+    // The policy's texts as the bus command's fields give them: slices of it.
+    // No password: the check passes without a challenge.
+    str command = str("<Realm>pbx.test</Realm><Username>alice</Username>");
+    registration_set_policy(str("texts-1"), true, str::null, command.substr(7, 8), command.substr(33, 5), str::null,
+                            false);
+    reg_in& record = reg_ins.begin()->second;
+    ASSERT_EQ(reports, 1) << "checked and reported";
+    EXPECT_EQ(text_of(record.credentials.realm), "pbx.test");
+    EXPECT_EQ(text_of(record.credentials.username), "alice");
+    EXPECT_EQ(text_of(record.from.get_text()), "\"Alice\" <sip:alice@pbx.test>;tag=f");
+    EXPECT_EQ(text_of(record.user_agent), "phone 1");
+    expect_own_blocks(record, {&first_text, &command});
+
+    registration_answer(str("texts-1"), 1, 200, str::null, 60);
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_EQ(sent.back().code, 200);
+    str tag = sent.back().to.tag();
+    ASSERT_FALSE(tag.empty());
+    EXPECT_EQ(record.to.tag(), tag);
+    expect_own_blocks(record, {&first_text, &command});
+
+    // The phone's refresh with the tag it got: every value as reported, so
+    // answered at once.
+    sip_packet refresh = request(2, (";tag=" + text_of(tag)).c_str());
+    str refresh_text = refresh.text;
+    registration_receive(refresh, false);
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(reports, 1);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent.back().code, 200);
+    EXPECT_EQ(sent.back().to.tag(), tag);
+    expect_own_blocks(record, {&first_text, &command, &refresh_text});
+}
+
+} // namespace registration_texts_test
