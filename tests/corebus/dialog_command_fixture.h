@@ -10,6 +10,7 @@
 
 #include "corebus/command_dispatch.h"
 #include "corebus/dialog_events.h"
+#include "media/port_media.h"
 #include "tests/corebus/bus_test_util.h"
 #include "tests/media/leg_fixture.h"
 
