@@ -13,19 +13,19 @@ namespace {
 int receive_once(int fd, udp_datagram* out, int max, char* buffer, int size)
 {
     mmsghdr messages[udp_batch_max] = {};
-    iovec pieces[udp_batch_max];
+    iovec vectors[udp_batch_max];
     sockaddr_storage senders[udp_batch_max];
     for (int i = 0; i < max; i++) {
-        pieces[i].iov_base = buffer + (size_t)i * (size_t)size;
-        pieces[i].iov_len = (size_t)size;
-        messages[i].msg_hdr.msg_iov = &pieces[i];
+        vectors[i].iov_base = buffer + (size_t)i * (size_t)size;
+        vectors[i].iov_len = (size_t)size;
+        messages[i].msg_hdr.msg_iov = &vectors[i];
         messages[i].msg_hdr.msg_iovlen = 1;
         messages[i].msg_hdr.msg_name = &senders[i];
         messages[i].msg_hdr.msg_namelen = sizeof(senders[i]);
     }
     int n = recvmmsg(fd, messages, (unsigned)max, MSG_DONTWAIT, nullptr);
     for (int i = 0; i < n; i++) {
-        out[i].data = str((const char*)pieces[i].iov_base, (int)messages[i].msg_len);
+        out[i].data = str((const char*)vectors[i].iov_base, (int)messages[i].msg_len);
         if (!ip_adr_from_sockaddr(senders[i], messages[i].msg_hdr.msg_namelen, out[i].sender))
             out[i].sender.clear();
     }
@@ -78,13 +78,13 @@ int udp_send_batch(UDP& socket, const str* data, int count)
     int taken = 0;
     for (int done = 0; done < count;) {
         mmsghdr messages[udp_batch_max] = {};
-        iovec pieces[udp_batch_max];
+        iovec vectors[udp_batch_max];
         int n = count - done < udp_batch_max ? count - done : udp_batch_max;
         for (int i = 0; i < n; i++) {
             const str& d = data[done + i];
-            pieces[i].iov_base = (void*)d.data();
-            pieces[i].iov_len = (size_t)d.length();
-            messages[i].msg_hdr.msg_iov = &pieces[i];
+            vectors[i].iov_base = (void*)d.data();
+            vectors[i].iov_len = (size_t)d.length();
+            messages[i].msg_hdr.msg_iov = &vectors[i];
             messages[i].msg_hdr.msg_iovlen = 1;
             messages[i].msg_hdr.msg_name = &to;
             messages[i].msg_hdr.msg_namelen = to_length;
@@ -96,7 +96,7 @@ int udp_send_batch(UDP& socket, const str* data, int count)
             continue;
         }
         for (int i = 0; i < sent; i++)
-            if (messages[i].msg_len == pieces[i].iov_len && pieces[i].iov_len > 0)
+            if (messages[i].msg_len == vectors[i].iov_len && vectors[i].iov_len > 0)
                 taken++;
         done += sent;
     }
