@@ -1,7 +1,9 @@
 // codecs/codec_table.cpp -- the codec name table and payload type mappings.
 #include "codecs/codec_table.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 
 int codec_dtmf, codec_ulaw, codec_alaw, codec_gsm, codec_g726, codec_linear, codec_g722, codec_g729,
     codec_cn;
@@ -55,22 +57,41 @@ int map_lookup(const std::map<int, int>& map, int key)
     return it == map.end() ? -1 : it->second;
 }
 
+int16_t fast_entry(int value)
+{
+    return value >= -1 && value < INT16_MAX ? (int16_t)(value + 1) : (int16_t)-1;
+}
+
+int fast_lookup(const int16_t* fast, int size, const std::map<int, int>& map, int key)
+{
+    if (key < 0 || key >= size)
+        return map_lookup(map, key);
+    int entry = fast[key];
+    if (entry < 0)
+        return map_lookup(map, key);
+    return entry - 1;
+}
+
 } // namespace
 
 void codec_mapping::add(int payload, int codec)
 {
     payload_to_codec_map[payload] = codec;
     codec_to_payload_map[codec] = payload;
+    if (payload >= 0 && payload < codec_fast_payloads)
+        payload_codec_fast[payload] = fast_entry(codec);
+    if (codec >= 0 && codec < codec_fast_codecs)
+        codec_payload_fast[codec] = fast_entry(payload);
 }
 
 int codec_mapping::codec_to_payload(int codec) const
 {
-    return map_lookup(codec_to_payload_map, codec);
+    return fast_lookup(codec_payload_fast, codec_fast_codecs, codec_to_payload_map, codec);
 }
 
 int codec_mapping::payload_to_codec(int payload) const
 {
-    return map_lookup(payload_to_codec_map, payload);
+    return fast_lookup(payload_codec_fast, codec_fast_payloads, payload_to_codec_map, payload);
 }
 
 void codec_mapping::clear()
@@ -78,6 +99,8 @@ void codec_mapping::clear()
     payload_to_codec_map.clear();
     codec_to_payload_map.clear();
     preference.clear();
+    std::fill(std::begin(payload_codec_fast), std::end(payload_codec_fast), 0);
+    std::fill(std::begin(codec_payload_fast), std::end(codec_payload_fast), 0);
 }
 
 int codec_mapping::add_dynamic(int codec)

@@ -12,6 +12,7 @@
 // peer matter. 0 means no codec, -1 not found.
 #pragma once
 
+#include <cstdint>
 #include <list>
 #include <map>
 
@@ -20,12 +21,21 @@
 extern int codec_dtmf, codec_ulaw, codec_alaw, codec_gsm, codec_g726, codec_linear, codec_g722,
     codec_g729, codec_cn;
 
+// Payload types and codec numbers the mapping also keeps in arrays, for the
+// lookups every RTP packet makes; others are looked up in the maps.
+const int codec_fast_payloads = 128;
+const int codec_fast_codecs = 256;
+
 // Two-way mapping between payload types and codec numbers, with an ordered list
 // of codecs in order of preference (duplicates allowed).
 struct codec_mapping {
     std::map<int, int> payload_to_codec_map;
     std::map<int, int> codec_to_payload_map;
     std::list<int> preference;
+    // The maps again, kept by add and clear: the value + 1, 0 when not
+    // mapped, -1 when the value does not fit (the map has it).
+    int16_t payload_codec_fast[codec_fast_payloads] = {};
+    int16_t codec_payload_fast[codec_fast_codecs] = {};
 
     void add(int payload, int codec);           // overwrites both directions
     int codec_to_payload(int codec) const;      // -1 when not mapped

@@ -1,9 +1,13 @@
 // frame/rtp_loop.cpp -- run_anvil_rtp: the RTP thread's loop over the media
 // sockets of the call ports, music on hold and paging, and the media clock
-// jobs of rtp_thread_queue. Each pass reads one datagram from every socket
-// found ready (level-triggered: what is left is found again on the next
-// pass, after any job that fell due meanwhile).
+// jobs of rtp_thread_queue. Each pass reads what waits on every socket found
+// ready (an RTP or pass-through socket up to rtp_batch datagrams in one call,
+// the others one datagram; level-triggered: what is left is found again on
+// the next pass, after any job that fell due meanwhile). After a pass that
+// found sockets ready the next wait starts rtp_gather_us after that wake-up
+// at the earliest, so that one wake-up serves the packets of many streams.
 #include <errno.h>
+#include <time.h>
 
 #include <vector>
 
@@ -11,6 +15,7 @@
 #include "frame/process.h"
 #include "frame/rtp_watch.h"
 #include "frame/server_core.h"
+#include "net/udp_batch.h"
 #include "runtime/log.h"
 #include "runtime/timeout.h"
 
@@ -19,52 +24,99 @@
 static const unsigned rtp_longest_wait_ms = 300;
 static const int rtp_short_wait_ms = 200;
 static const int rtp_buffer_size = 65536;
+// Datagrams read from one RTP or pass-through socket in one call.
+static const int rtp_batch = 8;
+// The least time from a wake-up that found sockets ready to the next wait:
+// 25 600 packets a second then come some 50 to a wake-up instead of a few,
+// and a 20-ms stream is held up by at most this much. The wait is cut short
+// for a media job that falls due earlier.
+static const int64_t rtp_gather_us = 2000;
 // How often the loop walks over every media socket for one opened without
 // being announced (see frame/rtp_watch.h).
 static const int rtp_walk_interval_ms = 1000;
 
-static void relay_passthrough(call_port& port, int key, passthrough_entry& entry, const str& datagram,
-                              const ip_adr& sender, const rtimestamp& now)
+// The datagrams taken from one pass-through socket, in their order, to every
+// listening port's socket of the same media line.
+static void relay_passthrough(call_port& port, int key, passthrough_entry& entry, const udp_datagram* got,
+                              int count, const rtimestamp& now)
 {
-    if (!call_port::check_passthrough_source(entry, sender, datagram, now))
+    str taken[rtp_batch];
+    int n = 0;
+    int64_t payload_bytes = 0;
+    for (int i = 0; i < count; i++) {
+        const udp_datagram& d = got[i];
+        if (d.data.empty() || !call_port::check_passthrough_source(entry, d.sender, d.data, now))
+            continue;
+        port.last_passthrough = now;
+        port.passthrough_packets++;
+        port.passthrough_bytes += (uint64_t)d.data.length();
+        payload_bytes += d.data.length() - 12;
+        taken[n++] = d.data;
+    }
+    if (n == 0)
         return;
-    port.last_passthrough = now;
-    port.passthrough_packets++;
-    port.passthrough_bytes += (uint64_t)datagram.length();
     for (int index : port.listeners) {
         if (index < 0 || index >= call_port_slots || call_port::is_free(call_ports[index]))
             continue;
         call_port& listener = call_ports[index];
-        listener.relayed_packets++;
-        listener.relayed_bytes += (uint64_t)(datagram.length() - 12);
+        listener.relayed_packets += (uint32_t)n;
+        listener.relayed_bytes += (uint64_t)payload_bytes;
         auto target = listener.passthrough.find(key);
         if (target == listener.passthrough.end() || is_unset_address(target->second.remote))
             continue;
         target->second.socket.set(target->second.remote);
-        target->second.socket.send(datagram);
+        udp_send_batch(target->second.socket, taken, n);
     }
 }
 
-// One datagram of a ready socket to the handler of its owner. A handler may
+struct rtp_read_buffers {
+    std::vector<char> bytes = std::vector<char>((size_t)rtp_batch * rtp_buffer_size);
+    udp_datagram got[rtp_batch];
+};
+
+// The RTP datagrams waiting on a port's socket, in order, to its receive
+// path. A port that wants each packet's kernel receive time reads them one
+// at a time (the kernel keeps the time of the last one read only); a handler
+// that closes or reopens the socket ends the batch.
+static void serve_rtp(rtp_watch_set& set, int i, UDP* socket, call_port& port, const rtimestamp& now,
+                      rtp_read_buffers& buffers)
+{
+    bool timed = port.wants_receive_times();
+    int count = udp_receive_batch(*socket, buffers.got, timed ? 1 : rtp_batch, buffers.bytes.data(),
+                                  rtp_buffer_size);
+    for (int k = 0; k < count; k++) {
+        if (k > 0 && set.ready_socket(i) != socket)
+            break;
+        uint32_t kernel = timed ? get_socket_receive_time(*socket) : 0;
+        call_port::receive_rtp(port, buffers.got[k].data, buffers.got[k].sender, now, kernel);
+    }
+}
+
+// What waits on a ready socket to the handler of its owner. A handler may
 // close, reopen or hand over any socket, so each ready one is checked against
 // its owner just before it is read.
-static void serve_ready(rtp_watch_set& set, int i, const rtimestamp& now, std::vector<char>& buffer)
+static void serve_ready(rtp_watch_set& set, int i, const rtimestamp& now, rtp_read_buffers& buffers)
 {
     UDP* socket = set.ready_socket(i);
     if (!socket)
         return;
     rtp_watch_owner owner = set.ready_owner(i);
+    if (owner.kind == rtp_watch_rtp4 || owner.kind == rtp_watch_rtp6) {
+        serve_rtp(set, i, socket, call_ports[owner.index], now, buffers);
+        return;
+    }
+    if (owner.kind == rtp_watch_passthrough) {
+        call_port& port = call_ports[owner.index];
+        int count = udp_receive_batch(*socket, buffers.got, rtp_batch, buffers.bytes.data(), rtp_buffer_size);
+        auto entry = port.passthrough.find(owner.key);
+        if (entry != port.passthrough.end() && count > 0)
+            relay_passthrough(port, owner.key, entry->second, buffers.got, count, now);
+        return;
+    }
     str datagram;
     ip_adr sender;
-    socket->receive_from(datagram, sender, buffer.data(), (int)buffer.size());
+    socket->receive_from(datagram, sender, buffers.bytes.data(), rtp_buffer_size);
     switch (owner.kind) {
-    case rtp_watch_rtp4:
-    case rtp_watch_rtp6: {
-        call_port& port = call_ports[owner.index];
-        uint32_t kernel = port.wants_receive_times() ? get_socket_receive_time(*socket) : 0;
-        call_port::receive_rtp(port, datagram, sender, now, kernel);
-        break;
-    }
     case rtp_watch_rtcp4:
     case rtp_watch_rtcp6:
         call_port::receive_rtcp(call_ports[owner.index], datagram, sender, now);
@@ -73,13 +125,6 @@ static void serve_ready(rtp_watch_set& set, int i, const rtimestamp& now, std::v
     case rtp_watch_t38_6:
         call_port::receive_t38(call_ports[owner.index], datagram, sender, now);
         break;
-    case rtp_watch_passthrough: {
-        call_port& port = call_ports[owner.index];
-        auto entry = port.passthrough.find(owner.key);
-        if (entry != port.passthrough.end() && !datagram.empty())
-            relay_passthrough(port, owner.key, entry->second, datagram, sender, now);
-        break;
-    }
     case rtp_watch_moh4:
     case rtp_watch_moh6: {
         int index = 0;
@@ -95,11 +140,32 @@ static void serve_ready(rtp_watch_set& set, int i, const rtimestamp& now, std::v
 }
 
 static void read_ready_sockets(rtp_watch_set& set, int count, const rtimestamp& wait_end,
-                               std::vector<char>& buffer)
+                               rtp_read_buffers& buffers)
 {
     rtimestamp now = wait_end.ns != 0 ? wait_end : rtimestamp::now();
     for (int i = 0; i < count; i++)
-        serve_ready(set, i, now, buffer);
+        serve_ready(set, i, now, buffers);
+}
+
+// What is left of the gathering time after a wake-up that found sockets
+// ready at last_ready (0 when none did), at most us.
+static int64_t gather_left_us(const rtimestamp& last_ready, int64_t us)
+{
+    if (last_ready.is_zero())
+        return 0;
+    int64_t left = rtp_gather_us - (rtimestamp::now().ns - last_ready.ns) / 1000;
+    if (left > rtp_gather_us)
+        left = rtp_gather_us;
+    if (left > us)
+        left = us;
+    return left > 0 ? left : 0;
+}
+
+static void sleep_us(int64_t us)
+{
+    timespec t = {(time_t)(us / 1000000), (long)(us % 1000000) * 1000};
+    while (nanosleep(&t, &t) != 0 && errno == EINTR) {
+    }
 }
 
 static void log_select_error(int error)
@@ -128,8 +194,9 @@ void run_rtp_loop(const std::atomic<bool>* stop)
     srv_run_mutex.lock();
     rtimestamp wait_start, wait_end, work_start;
     semaphore own;
-    std::vector<char> buffer(rtp_buffer_size);
+    rtp_read_buffers buffers;
     rtp_watch_set watched;
+    rtimestamp last_ready;
     bool open_failure_reported = false;
     rtimestamp next_walk;
     while (!stop->load()) {
@@ -167,8 +234,11 @@ void run_rtp_loop(const std::atomic<bool>* stop)
                     continue;
                 work_start = rtimestamp();
             } else {
+                int64_t gather = gather_left_us(last_ready, us);
                 srv_run_mutex.unlock();
-                count = watched.wait_us(us);
+                if (gather > 0)
+                    sleep_us(gather);
+                count = watched.wait_us(us - gather);
                 int error = errno;
                 srv_run_mutex.lock();
                 wait_end = rtimestamp::now();
@@ -195,8 +265,9 @@ void run_rtp_loop(const std::atomic<bool>* stop)
         // A due job goes before the sockets found ready with it.
         if (count == 0 && rtp_thread_queue.first_id() == sequence)
             rtp_thread_queue.fire_next();
+        last_ready = ready > 0 ? rtimestamp::now() : rtimestamp();
         if (ready > 0)
-            read_ready_sockets(watched, ready, wait_end, buffer);
+            read_ready_sockets(watched, ready, wait_end, buffers);
     }
     srv_run_mutex.unlock();
 }

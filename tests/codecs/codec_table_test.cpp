@@ -160,4 +160,33 @@ TEST(codec_table, mapping_add_and_dynamic_payloads)
     EXPECT_EQ(m.add_dynamic(codec_cn), 96);     // highest payload type 95 or below
 }
 
+// Payload types and codec numbers on both sides of the lookup arrays' ends,
+// and a copy of the mapping, give what was entered.
+TEST(codec_table, mapping_lookups_agree_past_the_array_ends)
+{
+    struct entry {
+        int payload, codec;
+    };
+    const entry entries[] = {{0, 1},     {127, 2},   {128, 3},   {255, 255}, {40000, 256},
+                             {300, 4},   {5, 70000}, {-7, 6},    {126, 40000}};
+    codec_mapping m;
+    for (const entry& e : entries)
+        m.add(e.payload, e.codec);
+    codec_mapping copy;
+    copy = m;
+    for (const codec_mapping* map : {&m, &copy}) {
+        for (const entry& e : entries) {
+            EXPECT_EQ(map->payload_to_codec(e.payload), e.codec) << "payload " << e.payload;
+            EXPECT_EQ(map->codec_to_payload(e.codec), e.payload) << "codec " << e.codec;
+        }
+        EXPECT_EQ(map->payload_to_codec(1), -1);
+        EXPECT_EQ(map->payload_to_codec(129), -1);
+        EXPECT_EQ(map->codec_to_payload(257), -1);
+        EXPECT_EQ(map->codec_to_payload(-1), -1);
+    }
+    m.clear();
+    for (const entry& e : entries)
+        EXPECT_EQ(m.payload_to_codec(e.payload), -1) << "payload " << e.payload;
+}
+
 } // namespace

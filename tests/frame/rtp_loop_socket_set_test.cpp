@@ -124,13 +124,8 @@ protected:
     {
         if (!loop.joinable())
             return;
-        stop = true;
+        stop_rtp_loop(loop, stop, waker);
         srv_run_mutex.lock();
-        waker.set(&rtp_thread_queue, rtimestamp(), callback());
-        srv_run_mutex.unlock();
-        loop.join();
-        srv_run_mutex.lock();
-        waker.cancel();
         pass_job.cancel();
         srv_run_mutex.unlock();
     }

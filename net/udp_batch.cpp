@@ -1,0 +1,104 @@
+// net/udp_batch.cpp -- recvmmsg and sendmmsg on one UDP socket (see the header).
+#include "net/udp_batch.h"
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+
+#include "runtime/log.h"
+
+namespace {
+
+int receive_once(int fd, udp_datagram* out, int max, char* buffer, int size)
+{
+    mmsghdr messages[udp_batch_max] = {};
+    iovec vectors[udp_batch_max];
+    sockaddr_storage senders[udp_batch_max];
+    for (int i = 0; i < max; i++) {
+        vectors[i].iov_base = buffer + (size_t)i * (size_t)size;
+        vectors[i].iov_len = (size_t)size;
+        messages[i].msg_hdr.msg_iov = &vectors[i];
+        messages[i].msg_hdr.msg_iovlen = 1;
+        messages[i].msg_hdr.msg_name = &senders[i];
+        messages[i].msg_hdr.msg_namelen = sizeof(senders[i]);
+    }
+    int n = recvmmsg(fd, messages, (unsigned)max, MSG_DONTWAIT, nullptr);
+    for (int i = 0; i < n; i++) {
+        out[i].data = str((const char*)vectors[i].iov_base, (int)messages[i].msg_len);
+        if (!ip_adr_from_sockaddr(senders[i], messages[i].msg_hdr.msg_namelen, out[i].sender))
+            out[i].sender.clear();
+    }
+    return n;
+}
+
+// After a failed read the error queue (with IP_RECVERR) tells which
+// destination the error was about; it is taken off the queue either way.
+void log_batch_error(int fd, int e, char* buffer, int size)
+{
+    if (e == EAGAIN || e == EWOULDBLOCK)
+        return;
+    sockaddr_storage sa;
+    socklen_t length = sizeof(sa);
+    ip_adr about;
+    if (recvfrom(fd, buffer, (size_t)size, MSG_ERRQUEUE | MSG_DONTWAIT, (sockaddr*)&sa, &length) >= 0)
+        ip_adr_from_sockaddr(sa, length, about);
+    if (log_enabled(0, 5))
+        log_message(0, 5, str::format("UDP: recvmmsg returns error %d %s", e, ip_port_to_string(about)),
+                    str::null);
+}
+
+} // namespace
+
+int udp_receive_batch(UDP& socket, udp_datagram* out, int max, char* buffer, int size)
+{
+    if (max > udp_batch_max)
+        max = udp_batch_max;
+    if (max <= 0 || size <= 0 || socket.fd() < 0)
+        return 0;
+    int n = receive_once(socket.fd(), out, max, buffer, size);
+    if (n >= 0)
+        return n;
+    int e = errno;
+    log_batch_error(socket.fd(), e, buffer, size);
+    if (e == EAGAIN || e == EWOULDBLOCK || e == EBADF)
+        return 0;
+    // The error is taken off the socket now; what waits behind it is read.
+    n = receive_once(socket.fd(), out, max, buffer, size);
+    return n > 0 ? n : 0;
+}
+
+int udp_send_batch(UDP& socket, const str* data, int count)
+{
+    const ip_adr& destination = socket.state->destination;
+    if (count <= 0 || destination.port == 0 || socket.fd() < 0)
+        return 0;
+    sockaddr_storage to;
+    socklen_t to_length = sockaddr_from_ip_adr(destination, to);
+    int taken = 0;
+    for (int done = 0; done < count;) {
+        mmsghdr messages[udp_batch_max] = {};
+        iovec vectors[udp_batch_max];
+        int n = count - done < udp_batch_max ? count - done : udp_batch_max;
+        for (int i = 0; i < n; i++) {
+            const str& d = data[done + i];
+            vectors[i].iov_base = (void*)d.data();
+            vectors[i].iov_len = (size_t)d.length();
+            messages[i].msg_hdr.msg_iov = &vectors[i];
+            messages[i].msg_hdr.msg_iovlen = 1;
+            messages[i].msg_hdr.msg_name = &to;
+            messages[i].msg_hdr.msg_namelen = to_length;
+        }
+        int sent = sendmmsg(socket.fd(), messages, (unsigned)n, 0);
+        if (sent <= 0) {
+            // The first one was refused: it is skipped, the rest go on.
+            done++;
+            continue;
+        }
+        for (int i = 0; i < sent; i++)
+            if (messages[i].msg_len == vectors[i].iov_len && vectors[i].iov_len > 0)
+                taken++;
+        done += sent;
+    }
+    return taken;
+}

@@ -1,0 +1,30 @@
+// net/udp_batch.h -- several datagrams through one UDP socket in one system
+// call: recvmmsg for the datagrams waiting on a socket, sendmmsg for those
+// that leave it for its destination. The RTP loop uses them so that one
+// wake-up reads whatever a socket has queued and a relay sends it on at once.
+// Owns:    nothing: the caller gives the buffers.
+// Lock:    none (as UDP).
+// Runs on: the thread owning the socket.
+#pragma once
+
+#include "net/udp.h"
+
+// Most datagrams one call reads or sends.
+const int udp_batch_max = 16;
+
+struct udp_datagram {
+    str data;
+    ip_adr sender;
+};
+
+// Reads up to max (at most udp_batch_max) datagrams waiting on the socket,
+// never waiting: datagram i goes to buffer + i * size, at most size bytes.
+// Returns how many were read, 0 when none waits. An error the socket reports
+// (such as the ICMP answer to an earlier send) is logged and the read tried
+// once more, so the datagrams queued behind it still come.
+int udp_receive_batch(UDP& socket, udp_datagram* out, int max, char* buffer, int size);
+
+// Sends count datagrams to the socket's destination, in order, in as few
+// calls as the kernel allows; one it refuses (too big, say) is skipped and
+// the rest still go. Returns how many it took whole; 0 without a destination.
+int udp_send_batch(UDP& socket, const str* data, int count);

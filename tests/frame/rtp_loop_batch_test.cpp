@@ -1,0 +1,180 @@
+// The RTP loop serves whatever waits when it wakes: several datagrams queued
+// on one pass-through socket are all relayed, in their order, and a
+// datagram waiting for each of many relays goes out on every one of them.
+// RTP datagrams queued on a port's own socket all reach its receive path.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core_loop_wait.h"
+#include "frame/process.h"
+#include "frame/server_core.h"
+#include "media/call_port.h"
+#include "runtime/timeout.h"
+#include "tests/common/log_capture.h"
+#include "tests/common/ports.h"
+#include "tests/net/net_test_util.h"
+
+namespace rtp_loop_batch {
+
+// An RTP packet (version 2, payload type 0) with the sequence number and text.
+std::string rtp_numbered(int seq, const std::string& text)
+{
+    std::string header("\x80\x00\x00\x00\x00\x00\x00\xa0\x12\x34\x56\x78", 12);
+    header[2] = (char)(seq >> 8);
+    header[3] = (char)seq;
+    return header + text;
+}
+
+const str loopback = bytes_of({127, 0, 0, 1});
+
+UDP loopback_socket()
+{
+    UDP u;
+    u.open(0, loopback, true);
+    return u;
+}
+
+ip_adr address_of(UDP& u)
+{
+    return ip_adr(loopback, u.get_port());
+}
+
+void send_to(UDP& from, UDP& to, const std::string& data)
+{
+    from.set(address_of(to));
+    from.send(str(data.data(), (int)data.size()));
+}
+
+// The next datagram on u as text, "" when none comes within ten seconds.
+std::string next_datagram(UDP& u)
+{
+    return udp_receive(u.fd(), 10000);
+}
+
+const int media_line = 3;
+
+class rtp_loop_batch_test : public ::testing::Test {
+protected:
+    std::atomic<bool> stop{false};
+    std::thread loop;
+    timeout waker;
+    std::vector<int> slots_used;
+
+    void SetUp() override
+    {
+        mutexes_disabled = false;
+        log_capture_start();
+    }
+    void TearDown() override
+    {
+        stop_rtp_loop(loop, stop, waker);
+        srv_run_mutex.lock();
+        for (int slot : slots_used) {
+            call_port& port = call_ports[slot];
+            call_port_map.erase(str(("batch-" + std::to_string(slot)).c_str()));
+            port.passthrough.clear();
+            port.listeners.clear();
+            port.rtp4.close();
+            port.rtcp4.close();
+            port.ipv4 = false;
+            port.in_use = false;
+        }
+        srv_run_mutex.unlock();
+    }
+    void start_loop() { loop = std::thread([this] { run_rtp_loop(&stop); }); }
+    void take(int slot)
+    {
+        call_ports[slot].in_use = true;
+        call_port_map.emplace(str(("batch-" + std::to_string(slot)).c_str()), slot);
+        slots_used.push_back(slot);
+    }
+    // Port from relays its media line to port to, which sends it to receiver.
+    void link(int from, int to, UDP& receiver)
+    {
+        take(from);
+        take(to);
+        call_ports[from].passthrough[media_line].socket = loopback_socket();
+        call_ports[from].listeners.insert(to);
+        call_ports[to].passthrough[media_line].socket = loopback_socket();
+        call_ports[to].passthrough[media_line].remote = address_of(receiver);
+    }
+};
+
+TEST_F(rtp_loop_batch_test, datagrams_waiting_on_one_socket_are_all_relayed_in_order)
+{
+    UDP sender = loopback_socket(), receiver = loopback_socket();
+    srv_run_mutex.lock();
+    link(60, 61, receiver);
+    UDP in = call_ports[60].passthrough[media_line].socket;
+    srv_run_mutex.unlock();
+    // Queued before the loop runs: more than one read takes at once.
+    const int count = 21;
+    std::vector<std::string> sent;
+    for (int i = 0; i < count; i++) {
+        sent.push_back(rtp_numbered(100 + i, "payload " + std::to_string(i)));
+        send_to(sender, in, sent.back());
+    }
+    start_loop();
+    std::vector<std::string> relayed;
+    for (int i = 0; i < count; i++)
+        relayed.push_back(next_datagram(receiver));
+    EXPECT_EQ(relayed, sent);
+    srv_run_mutex.lock();
+    EXPECT_EQ(call_ports[60].passthrough_packets, (uint64_t)count);
+    EXPECT_EQ(call_ports[61].relayed_packets, (uint64_t)count);
+    uint64_t payload = 0;
+    for (const std::string& d : sent)
+        payload += d.size() - 12;
+    EXPECT_EQ(call_ports[61].relayed_bytes, payload);
+    srv_run_mutex.unlock();
+}
+
+TEST_F(rtp_loop_batch_test, a_datagram_waiting_for_each_of_many_relays_goes_out_on_every_one)
+{
+    const int pairs = 48;
+    UDP sender = loopback_socket();
+    std::vector<UDP> receivers(pairs);
+    std::vector<UDP> inputs;
+    srv_run_mutex.lock();
+    for (int i = 0; i < pairs; i++) {
+        receivers[(size_t)i] = loopback_socket();
+        link(100 + 2 * i, 101 + 2 * i, receivers[(size_t)i]);
+        inputs.push_back(call_ports[100 + 2 * i].passthrough[media_line].socket);
+    }
+    srv_run_mutex.unlock();
+    for (int i = 0; i < pairs; i++)
+        send_to(sender, inputs[(size_t)i], rtp_numbered(i, "for pair " + std::to_string(i)));
+    start_loop();
+    for (int i = 0; i < pairs; i++)
+        EXPECT_EQ(next_datagram(receivers[(size_t)i]), rtp_numbered(i, "for pair " + std::to_string(i)))
+            << "pair " << i;
+}
+
+// A receiving port takes each queued packet in turn: the sequence numbers
+// reach it without a gap and the last one is its highest.
+TEST_F(rtp_loop_batch_test, rtp_datagrams_waiting_on_a_port_all_reach_its_receive_path)
+{
+    UDP peer = loopback_socket();
+    srv_run_mutex.lock();
+    take(70);
+    call_port& port = call_ports[70];
+    port.ipv4 = true;
+    port.rtp4 = loopback_socket();
+    port.rtcp4 = loopback_socket();
+    uint32_t before = port.rx_packets;
+    UDP in = port.rtp4;
+    srv_run_mutex.unlock();
+    const int count = 19;
+    for (int i = 0; i < count; i++)
+        send_to(peer, in, rtp_numbered(500 + i, "rtp " + std::to_string(i)));
+    start_loop();
+    EXPECT_TRUE(wait_under_srv_lock([&] { return port.rx_packets == before + count; }));
+    srv_run_mutex.lock();
+    EXPECT_EQ(port.rx_ext_seq & 0xffff, 500 + count - 1);
+    srv_run_mutex.unlock();
+}
+
+} // namespace rtp_loop_batch
