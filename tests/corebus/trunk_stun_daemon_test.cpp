@@ -61,12 +61,22 @@ protected:
         ASSERT_GE(registrar_fd, 0);
         bus_call_daemon_test::SetUp();
         ASSERT_TRUE(bus.connect(bus_port));
+        ASSERT_TRUE(wait_sip_socket(20)) << log_text();
     }
     void TearDown() override
     {
         bus_call_daemon_test::TearDown();
         close(stun_fd);
         close(registrar_fd);
+    }
+    // The bus takes commands before the SIP sockets are open, and a trunk
+    // set up before then has no socket for its binding requests: the test
+    // sets up its trunk once the SIP UDP socket is bound.
+    bool wait_sip_socket(int seconds) const
+    {
+        for (int i = 0; i < seconds * 50 && udp_port_is_free(sip_port); i++)
+            usleep(20000);
+        return !udp_port_is_free(sip_port);
     }
     void setup_trunk(const std::string& stun)
     {
@@ -79,7 +89,7 @@ protected:
     {
         int from = 0;
         std::string r = receive_from(stun_fd, seconds * 1000, from);
-        EXPECT_EQ(from, sip_port) << "the request must leave from the SIP socket";
+        EXPECT_EQ(from, sip_port) << "the request must leave from the SIP socket" << log_text();
         return r;
     }
     std::string register_contact()
@@ -166,6 +176,7 @@ protected:
         ASSERT_GE(registrar_fd, 0);
         bus_call_daemon_test::SetUp();
         ASSERT_TRUE(bus.connect(bus_port));
+        ASSERT_TRUE(wait_sip_socket(20)) << log_text();
     }
     void TearDown() override
     {

@@ -109,7 +109,10 @@ TEST_F(invite_loop_off_elsewhere_daemon, our_invite_sent_back_from_another_host_
     std::string answer = answer_for(other, "loop-3");
     close(other);
     EXPECT_EQ(status_line(answer), "SIP/2.0 482 Loop Detected") << answer;
-    EXPECT_EQ(port_lines("INVITE").size(), 1u);
+    // The log is written behind the answers: once the refusal stands in it,
+    // so does every port line that came before.
+    ASSERT_TRUE(wait_log("Loop Detected", 10)) << log_text();
+    EXPECT_EQ(port_lines("INVITE").size(), 1u) << log_text();
     EXPECT_FALSE(log_text().find("trunk=lo") != std::string::npos);
 }
 

@@ -86,14 +86,16 @@ protected:
     }
 
     // A sipp peer of a trunk in a folder of its own (further sipp arguments
-    // in extra); its process.
+    // in extra); its process. Its media ports are claimed: sipp binds the
+    // port given and the video port two above it, and ends at once when
+    // another test holds either.
     pid_t start_provider(const std::string& scenario, int port, const std::string& name,
                          std::vector<std::string> extra = {})
     {
         std::string peer_folder = provider_folder(name);
         mkdir(peer_folder.c_str(), 0700);
         extra.push_back("-mp");
-        extra.push_back(std::to_string(free_tcp_udp_port()));
+        extra.push_back(std::to_string(free_media_port()));
         return sipp_start_with(scenario, port, peer_folder, 0, extra);
     }
     std::string provider_folder(const std::string& name) const { return folder() + "/" + name; }
