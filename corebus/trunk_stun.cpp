@@ -80,15 +80,21 @@ void send_stun_callback(const str& name)
         t->start_stun();
 }
 
+// The answer must describe the SIP socket's mapping, so the request leaves
+// from the socket the REGISTER will use. A trunk set up before the SIP
+// sockets opened picks its socket at a later send.
+static void send_stun_on_sip_socket(trunk& t)
+{
+    if (t.flow_connection.empty() && !sip_udp_ports.empty())
+        t.flow_connection = select_sip_udp_port(t.stun_server_address.adr);
+    send_on_sip_socket(t.flow_connection, t.stun_server_address, t.stun_request, t.flow_transport);
+}
+
 void trunk::send_stun_request(const ip_adr& server)
 {
     stun_request = stun_trunk_binding_request();
-    // The answer must describe the SIP socket's mapping, so the request leaves
-    // from the socket the REGISTER will use.
-    if (flow_connection.empty() && !sip_udp_ports.empty())
-        flow_connection = select_sip_udp_port(server.adr);
     stun_server_address = server;
-    send_on_sip_socket(flow_connection, stun_server_address, stun_request, flow_transport);
+    send_stun_on_sip_socket(*this);
     stun_resends = 0;
     stun_timer.set(&sip_thread_queue, rtimestamp::from_seconds(1), callback(&trunk::resend_stun, name));
 }
@@ -99,7 +105,7 @@ void trunk::resend_stun(const str& name)
     if (!t)
         return;
     if (t->stun_resends < stun_max_resends) {
-        send_on_sip_socket(t->flow_connection, t->stun_server_address, t->stun_request, t->flow_transport);
+        send_stun_on_sip_socket(*t);
         t->stun_resends++;
         t->stun_timer.set(&sip_thread_queue, rtimestamp::from_seconds(1), callback(&trunk::resend_stun, name));
         return;

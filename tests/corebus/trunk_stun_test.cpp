@@ -107,4 +107,28 @@ TEST_F(trunk_stun, the_answer_stops_the_sends_and_gives_the_contact)
     EXPECT_EQ(udp_receive(server_fd, 200), "");
 }
 
+// A trunk set up before the SIP sockets are open (the application's commands
+// can come first at start): its first send has no socket, and the next one
+// leaves from the SIP socket once it is open.
+TEST_F(trunk_stun, a_trunk_set_up_before_the_sip_sockets_sends_from_them_once_open)
+{
+    sip_udp_ports.clear();
+    forget_sip_port_settings();
+    trunk& t = stun_trunk();
+    EXPECT_EQ(udp_receive(server_fd, 200), "");
+    int sip_port = free_sip_port();
+    open_sip_ports_on("127.0.0.1:" + std::to_string(sip_port), std::to_string(free_sip_port()),
+                      std::to_string(free_sip_port()));
+    next_second();
+    pollfd p = {server_fd, POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, 2000), 1) << "the resend reaches the server";
+    char buffer[2048];
+    sockaddr_in from = {};
+    socklen_t length = sizeof from;
+    ssize_t n = recvfrom(server_fd, buffer, sizeof buffer, 0, (sockaddr*)&from, &length);
+    EXPECT_EQ(n, 28);
+    EXPECT_EQ(ntohs(from.sin_port), sip_port) << "the request leaves from the SIP socket";
+    EXPECT_NE(t.stun_timer.queue, nullptr);
+}
+
 }  // namespace trunk_stun_test
