@@ -115,12 +115,15 @@ protected:
     }
 
     // 201 dials the number with the scenario (further sipp arguments in
-    // extra); sipp's exit code.
+    // extra); sipp's exit code. Each dial takes a port claimed just now: a
+    // port left unbound between the calls of a long test can be taken by
+    // a peer of another test.
     int dial(const std::string& scenario, const std::string& number, std::vector<std::string> extra = {})
     {
         extra.push_back("-key");
         extra.push_back("number");
         extra.push_back(number);
+        sipp_port = free_tcp_udp_port();
         sipp = sipp_start(scenario, sipp_port, folder(), sip_port, extra);
         return sipp_result();
     }

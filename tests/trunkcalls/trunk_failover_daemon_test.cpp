@@ -52,14 +52,18 @@ TEST_F(trunk_failover_daemon, table_of_rules_and_codes)
         ASSERT_GT(first, 0);
         ASSERT_GT(second, 0);
         EXPECT_EQ(dial("tests/trunkcalls/scenarios/uac_dial_refused.xml", "0401234567"), 0) << why << failure_text();
-        EXPECT_EQ(sipp_exit_code(first, 20), 0)
-            << why << slurp_file(provider_folder("first" + std::to_string(n)) + "/sipp.txt");
+        int first_code = sipp_exit_code(first, 20);
+        if (first_code < 0)
+            stop(first);  // so that the next case's provider can bind the port
+        EXPECT_EQ(first_code, 0) << why << slurp_file(provider_folder("first" + std::to_string(n)) + "/sipp.txt");
         std::string expected = c.fails_over ? "SIP/2.0 503 Second Trunk Down"
                                             : std::string("SIP/2.0 ") + c.code + " " + c.reason;
         EXPECT_EQ(failure_line(), expected) << why << log_text();
         if (c.fails_over) {
-            EXPECT_EQ(sipp_exit_code(second, 20), 0)
-                << why << slurp_file(provider_folder("second" + std::to_string(n)) + "/sipp.txt");
+            int second_code = sipp_exit_code(second, 20);
+            if (second_code < 0)
+                stop(second);
+            EXPECT_EQ(second_code, 0) << why << slurp_file(provider_folder("second" + std::to_string(n)) + "/sipp.txt");
         } else {
             stop(second);
             EXPECT_EQ(sipp_messages(provider_folder("second" + std::to_string(n))).find("INVITE"), std::string::npos)
