@@ -15,9 +15,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-// Claims port for a minute among all test processes of the machine: tests run
-// side by side, each picks ports and starts a daemon a moment later, and two
-// picking the same free port would make one daemon fail to bind it.
+// Claims port for five minutes among all test processes of the machine: tests
+// run side by side, each picks ports and starts a daemon or a peer on them
+// later, and two picking the same free port would make one fail to bind it.
+// A slow test (sanitizers, a loaded machine) may bind its last port more than
+// a minute after it picked it, so a claim outlives the longest test.
+const int test_port_claim_seconds = 300;
+
 inline bool claim_test_port(int port)
 {
     const char* dir = "/tmp/pbx-test-ports";
@@ -29,7 +33,7 @@ inline bool claim_test_port(int port)
         return true;
     }
     struct stat st;
-    if (stat(path.c_str(), &st) != 0 || time(nullptr) - st.st_mtime <= 60)
+    if (stat(path.c_str(), &st) != 0 || time(nullptr) - st.st_mtime <= test_port_claim_seconds)
         return false;
     // A stale claim: whoever renames it away takes the port.
     std::string taken = path + "." + std::to_string(getpid());
@@ -42,7 +46,7 @@ inline bool claim_test_port(int port)
 // A port that was free a moment ago for SOCK_STREAM or SOCK_DGRAM, drawn at
 // random below the kernel's ephemeral range (32768-60999 here), where the
 // daemons under test bind their DNS sockets and outgoing connections, and
-// claimed so that no other test process picks it within a minute.
+// claimed so that no other test process picks it while the test may still use it.
 inline int free_port(int type)
 {
     static std::mt19937 draw((unsigned)getpid() * 2654435761u ^ (unsigned)time(nullptr));
