@@ -20,11 +20,11 @@
 struct tshark_capture {
     pid_t pid = -1;
     std::string file;       // the capture (pcapng)
-    std::string log;        // tshark's own output
+    std::string log;        // the capture program's own output
     int port = 0;
 
     // Starts capturing datagrams to the port on lo into folder/name.pcapng;
-    // false when tshark did not report that it captures within 20 s.
+    // false when the capture did not report that it runs within 20 s.
     bool start(const std::string& folder, const std::string& name, int udp_port)
     {
         launch(folder, name, udp_port);
@@ -39,9 +39,8 @@ struct tshark_capture {
         return wait_capturing();
     }
 
-    // Starts tshark on the port without waiting for it: a test that needs
-    // several captures launches them all, then waits for each, since tshark
-    // takes seconds to come up.
+    // Starts the capture on the port without waiting for it: a test that
+    // needs several captures launches them all, then waits for each.
     void launch(const std::string& folder, const std::string& name, int udp_port)
     {
         port = udp_port;
@@ -57,12 +56,15 @@ struct tshark_capture {
             int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             dup2(fd, 1);
             dup2(fd, 2);
-            execlp("tshark", "tshark", "-i", "lo", "-f", filter.c_str(), "-w", file.c_str(), (char*)nullptr);
+            // dumpcap is the capture engine tshark itself runs; alone it
+            // starts in a fraction of tshark's time, which loads every
+            // dissector first. The file is decoded by tshark afterwards.
+            execlp("dumpcap", "dumpcap", "-q", "-i", "lo", "-f", filter.c_str(), "-w", file.c_str(), (char*)nullptr);
             _exit(127);
         }
     }
 
-    // Whether the launched tshark reported that it captures within 20 s.
+    // Whether the launched capture reported that it captures within 20 s.
     bool wait_capturing()
     {
         for (int i = 0; i < 1000 && pid > 0; i++) {

@@ -18,7 +18,9 @@ void write_cdr_rows(const std::string& dir, int count)
     write_text_file(dir + "/cdrt/index.txt", std::to_string(count + 1));
 }
 
-TEST_F(table_load, call_records_load_late_while_the_web_port_answers)
+// The call records wait for the housekeeping thread's pause: one daemon
+// shows them loading late and their files and next id kept.
+TEST_F(table_load, call_records_load_late_while_the_web_port_answers_and_keep_their_files_and_next_id)
 {
     write_settings();
     write_cdr_rows(dir, 250);
@@ -30,17 +32,10 @@ TEST_F(table_load, call_records_load_late_while_the_web_port_answers)
     ASSERT_TRUE(wait_log("Table cdrt: Finished reading 250 rows", 60)) << log_text();
     EXPECT_NE(http_exchange(http_port, "GET / HTTP/1.0\r\n\r\n").find("503"), std::string::npos);
     EXPECT_EQ(log_text().find("Table cdre: Finished reading"), std::string::npos) << "no line for an empty table";
-}
-
-TEST_F(table_load, loaded_call_records_keep_their_files_and_next_id)
-{
-    write_settings();
-    write_cdr_rows(dir, 3);
-    start(foreground_args());
-    ASSERT_TRUE(wait_log("Table cdrt: Finished reading 3 rows", 60)) << log_text();
     struct stat st;
     EXPECT_EQ(stat((dir + "/cdrt/1.xml").c_str(), &st), 0);
-    EXPECT_EQ(slurp_file(dir + "/cdrt/index.txt"), "4");
+    EXPECT_EQ(stat((dir + "/cdrt/250.xml").c_str(), &st), 0);
+    EXPECT_EQ(slurp_file(dir + "/cdrt/index.txt"), "251");
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 
 #include "tests/common/bus_caller_daemon.h"
 #include "tests/common/ports.h"
+#include "tests/common/tshark_capture.h"
 
 namespace t38_daemon_test {
 
@@ -74,38 +75,12 @@ struct seen_datagram {
     std::string payload;
 };
 
-// tshark on the loopback for the seconds, decoding the UDP port as T.38;
-// started once it says it captures.
-pid_t start_tshark(const std::string& folder, int port, int seconds)
-{
-    std::string out = folder + "/tshark.txt", err = folder + "/tshark-errors.txt";
-    pid_t pid = fork();
-    if (pid == 0) {
-        int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(o, 1);
-        dup2(e, 2);
-        std::string filter = "udp port " + std::to_string(port);
-        std::string decode = "udp.port==" + std::to_string(port) + ",t38";
-        std::string stop = "duration:" + std::to_string(seconds);
-        execlp("tshark", "tshark", "-i", "lo", "-f", filter.c_str(), "-d", decode.c_str(), "-a", stop.c_str(), "-T",
-               "fields", "-e", "frame.time_relative", "-e", "udp.srcport", "-e", "udp.payload", (char*)nullptr);
-        _exit(127);
-    }
-    for (int i = 0; i < 200; i++) {
-        if (slurp_file(err).find("Capturing on") != std::string::npos)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return pid;
-}
-
-std::vector<seen_datagram> tshark_datagrams(const std::string& folder)
+// The datagrams of the capture, decoded as T.38.
+std::vector<seen_datagram> tshark_datagrams(const tshark_capture& capture)
 {
     std::vector<seen_datagram> out;
-    std::istringstream lines(slurp_file(folder + "/tshark.txt"));
-    std::string line;
-    while (std::getline(lines, line)) {
+    for (const std::string& line :
+         capture.decoded_fields("t38", "", {"frame.time_relative", "udp.srcport", "udp.payload"})) {
         std::istringstream fields(line);
         seen_datagram d;
         if (fields >> d.time >> d.source_port >> d.payload)
@@ -234,7 +209,10 @@ TEST_F(t38_daemon, the_fax_port_sends_no_signal_every_20_ms_and_answers_cng_with
     int fax_port = 0;
     int fax = loopback_udp_socket(fax_port);
     ASSERT_GE(fax, 0);
-    pid_t tshark = start_tshark(folder(), fax_port, 12);
+    tshark_capture capture;
+    capture.port = fax_port;
+    ASSERT_TRUE(capture.start_filtered(folder(), "fax", "udp port " + std::to_string(fax_port)))
+        << slurp_file(capture.log);
     start_fax_sipp(fax_port);
     std::string slot = call_slot();
     ASSERT_NE(slot, "") << failure_text();
@@ -248,13 +226,26 @@ TEST_F(t38_daemon, the_fax_port_sends_no_signal_every_20_ms_and_answers_cng_with
     // which the port answers with CED.
     timeval wait_limit = {10, 0};
     setsockopt(fax, SOL_SOCKET, SO_RCVTIMEO, &wait_limit, sizeof wait_limit);
-    char first[64];
-    ASSERT_GT(recv(fax, first, sizeof first, 0), 0) << failure_text();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    char datagram[64];
+    for (int i = 0; i < 15; i++)
+        ASSERT_GT(recv(fax, datagram, sizeof datagram, 0), 0) << failure_text();
     sockaddr_in a = loopback_address(port);
     std::string cng = bytes_of({0, 0, 1, 2, 0, 0});
     sendto(fax, cng.data(), cng.size(), 0, (sockaddr*)&a, sizeof a);
-    EXPECT_EQ(wait_exit(tshark, 30), 0) << slurp_file(folder() + "/tshark-errors.txt");
+    // The socket's own view tells when the capture holds the answer: CED
+    // datagrams, then no signal again (bytes 2 and 3: the primary
+    // indicator). The count bounds a port that never answers.
+    int ced = 0;
+    bool idle_again = false;
+    for (int i = 0; i < 1000 && !idle_again; i++) {
+        ssize_t n = recv(fax, datagram, sizeof datagram, 0);
+        ASSERT_GT(n, 3) << failure_text();
+        if (datagram[2] == 1 && datagram[3] == 4)
+            ced++;
+        else if (ced > 0 && datagram[2] == 1 && datagram[3] == 0)
+            idle_again = true;
+    }
+    capture.stop();
     close(fax);
 
     // Datagrams as hex: sequence number (4 digits), then the primary
@@ -264,7 +255,7 @@ TEST_F(t38_daemon, the_fax_port_sends_no_signal_every_20_ms_and_answers_cng_with
     // numbers count from the first one seen here.
     std::vector<std::string> runs;      // consecutive equal datagrams sent by the port, as "payload xcount"
     std::vector<std::string> payloads;
-    for (const seen_datagram& d : tshark_datagrams(folder()))
+    for (const seen_datagram& d : tshark_datagrams(capture))
         if (d.source_port == port)
             payloads.push_back(d.payload);
     for (const std::string& payload : payloads) {
@@ -274,7 +265,7 @@ TEST_F(t38_daemon, the_fax_port_sends_no_signal_every_20_ms_and_answers_cng_with
         else
             runs.push_back(payload + " x1");
     }
-    ASSERT_GE(runs.size(), 3u) << slurp_file(folder() + "/tshark.txt");
+    ASSERT_GE(runs.size(), 3u) << slurp_file(capture.log);
     const std::string idle = runs[0].substr(0, runs[0].find(' '));
     ASSERT_GE(idle.size(), 8u) << idle;
     EXPECT_EQ(idle.substr(4, 4), "0100") << "no signal first: " << idle;
@@ -288,7 +279,7 @@ TEST_F(t38_daemon, the_fax_port_sends_no_signal_every_20_ms_and_answers_cng_with
     EXPECT_EQ(runs[1].substr(runs[1].find(' ')), " x3") << "CED goes out three times";
     EXPECT_EQ(runs[2].substr(0, 8), seq_text(first_seq + 2) + "0100") << runs[2];
     std::vector<double> idle_times;
-    for (const seen_datagram& d : tshark_datagrams(folder()))
+    for (const seen_datagram& d : tshark_datagrams(capture))
         if (d.source_port == port && d.payload == idle)
             idle_times.push_back(d.time);
     // The no-signal datagram goes out once per 20-ms step.

@@ -94,6 +94,7 @@ protected:
     {
         std::string peer_folder = provider_folder(name);
         mkdir(peer_folder.c_str(), 0700);
+        // sipp binds RTP, RTCP and video from this port up: all of them free.
         extra.push_back("-mp");
         extra.push_back(std::to_string(free_media_port()));
         return sipp_start_with(scenario, port, peer_folder, 0, extra);

@@ -98,7 +98,9 @@ TEST_F(outbound_call_daemon, the_providers_early_media_reaches_the_caller)
     EXPECT_TRUE(session_progress) << failure_text();
 }
 
-TEST_F(outbound_call_daemon, numbers_without_a_way_out_get_not_found)
+// The rates load late, on the housekeeping thread after its pause: the
+// refusals that need them share one daemon.
+TEST_F(outbound_call_daemon, numbers_without_a_way_out_get_not_found_and_without_credit_the_caller_hears_why)
 {
     struct refusal_case {
         const char* why;
@@ -109,7 +111,6 @@ TEST_F(outbound_call_daemon, numbers_without_a_way_out_get_not_found)
         {"the entry names a trunk row that is not there", "0812345", ""},
         {"the trunk has rates, none for the number", "0712345", "No rate found for destination <sip:12345@127.0.0.1:"},
     };
-    // The rates come in after the start.
     ASSERT_TRUE(wait_log("Table rates: Finished reading", 30)) << log_text();
     for (const refusal_case& c : cases) {
         EXPECT_EQ(dial("tests/trunkcalls/scenarios/uac_dial_refused.xml", c.number), 0) << c.why << failure_text();
@@ -119,16 +120,19 @@ TEST_F(outbound_call_daemon, numbers_without_a_way_out_get_not_found)
         }
     }
     EXPECT_TRUE(wait_log(" on trunk rated", 5)) << log_text();
-}
 
-TEST_F(outbound_call_daemon, without_the_credit_for_the_first_charge_the_caller_hears_why)
-{
-    ASSERT_TRUE(wait_log("Table rates: Finished reading", 30)) << log_text();
+    // Without the credit for the first charge the caller hears why, and
+    // nothing goes to the trunk. Counted from here: the lines of the
+    // refusals above are not this call's.
+    const std::string to_trunk = "SIP Tx udp:127.0.0.1:" + std::to_string(trunk_port);
+    const std::string no_credit = "Extension 201 has not enough credit for destination <sip:";
+    int trunk_before = count_in_log(to_trunk);
+    int no_credit_before = count_in_log(no_credit);
+    int announcement_before = count_in_log("ex_empty.wav");
     EXPECT_EQ(dial("tests/trunkcalls/scenarios/uac_dial_given_up.xml", "0612345"), 0) << failure_text();
-    EXPECT_TRUE(wait_log("Extension 201 has not enough credit for destination <sip:", 5)) << log_text();
-    EXPECT_TRUE(wait_log("ex_empty.wav", 5)) << log_text();
-    // Nothing went to the trunk.
-    EXPECT_EQ(count_in_log("SIP Tx udp:127.0.0.1:" + std::to_string(trunk_port)), 0) << log_text();
+    EXPECT_TRUE(wait_log_count(no_credit, no_credit_before + 1, 5)) << log_text();
+    EXPECT_TRUE(wait_log_count("ex_empty.wav", announcement_before + 1, 5)) << log_text();
+    EXPECT_EQ(count_in_log(to_trunk), trunk_before) << log_text();
 }
 
 class outbound_call_request_timeout : public outbound_call_daemon_fixture {
