@@ -2,7 +2,9 @@
 // 42's dialog event and gets a document with no dialog, then the early
 // dialog while 42's phone rings, the confirmed one with 43 as the remote
 // party once it answers, and no dialog again after the BYE; the versions
-// rise by one per NOTIFY. A presence subscription during the call gets the
+// rise by one per NOTIFY. A watcher of 43, the caller, sees the call it
+// placed as confirmed with 43 the initiator, and nothing after the BYE.
+// A presence subscription during the call gets the
 // two parties' display texts as its note. 43's display name (of its
 // account, as the daemon names an extension's calls) holds XML's special
 // characters; every body must be well-formed (xmllint).
@@ -75,6 +77,11 @@ TEST_F(dialog_watcher_daemon, a_watcher_of_42_sees_43s_call_ring_connect_and_end
                      {"-key", "target", "42", "-key", "event", "dialog", "-key", "accept",
                       "application/dialog-info+xml", "-cid_str", "watch-" + tail});
     ASSERT_TRUE(wait_request(watcher, "NOTIFY", 20)) << phone_text(watcher) << log_text();
+    sipp_phone caller_watcher =
+        start_caller("watcher-43", "tests/calls/scenarios/uac_watcher.xml",
+                     {"-key", "target", "43", "-key", "event", "dialog", "-key", "accept",
+                      "application/dialog-info+xml", "-cid_str", "watch43-" + tail});
+    ASSERT_TRUE(wait_request(caller_watcher, "NOTIFY", 20)) << phone_text(caller_watcher) << log_text();
 
     std::string call_id = "call-" + tail;
     sipp_phone caller = start_caller("caller-43", "tests/calls/scenarios/uac_call_with_display.xml",
@@ -96,10 +103,18 @@ TEST_F(dialog_watcher_daemon, a_watcher_of_42_sees_43s_call_ring_connect_and_end
             break;
         usleep(100000);
     }
+    for (int i = 0; i < 100; i++) {
+        std::vector<std::string> seen = notifies(caller_watcher);
+        if (seen.size() >= 3 && sip_body_of(seen.back()).find("<dialog ") == std::string::npos)
+            break;
+        usleep(100000);
+    }
     release_call(watcher, "watch-" + tail);
+    release_call(caller_watcher, "watch43-" + tail);
     release_call(presence, "presence-" + tail);
     EXPECT_EQ(sipp_exit_code(watcher.pid, 30), 0) << phone_text(watcher);
     EXPECT_EQ(sipp_exit_code(presence.pid, 30), 0) << phone_text(presence);
+    EXPECT_EQ(sipp_exit_code(caller_watcher.pid, 30), 0) << phone_text(caller_watcher);
 
     std::vector<std::string> documents = notifies(watcher);
     ASSERT_GE(documents.size(), 4u) << phone_text(watcher) << log_text();
@@ -144,6 +159,32 @@ TEST_F(dialog_watcher_daemon, a_watcher_of_42_sees_43s_call_ring_connect_and_end
     EXPECT_TRUE(confirmed);
     EXPECT_EQ(sip_body_of(documents.front()).find("<dialog "), std::string::npos) << "before the call";
     EXPECT_EQ(sip_body_of(documents.back()).find("<dialog "), std::string::npos) << "after the BYE";
+
+    // The caller's watcher: 43 placed the call, so while 42 rings it shows
+    // as confirmed with 43 the initiator, 43 local and 42 remote. The answer
+    // changes nothing of 43's lamp (the state stays "on"), so no document
+    // follows until the BYE empties it.
+    std::vector<std::string> caller_documents = notifies(caller_watcher);
+    ASSERT_GE(caller_documents.size(), 3u) << phone_text(caller_watcher) << log_text();
+    int placing = 0;
+    for (size_t i = 0; i < caller_documents.size(); i++) {
+        std::string body = sip_body_of(caller_documents[i]);
+        EXPECT_EQ(xmllint_errors(body, 200 + (int)i), "") << body;
+        EXPECT_NE(body.find("\" state=\"full\" entity=\"sip:43@localhost\">"), std::string::npos) << body;
+        if (body.find("<dialog ") == std::string::npos)
+            continue;
+        placing++;
+        EXPECT_NE(body.find("<dialog id=\"dummy\" call-id=\"" + call_id +
+                            "\" direction=\"initiator\"><state>confirmed</state><local><identity "
+                            "display=\"a&quot;&lt;b\">sip:43@localhost</identity>"),
+                  std::string::npos)
+            << body;
+        EXPECT_NE(body.find("<remote><identity display=\"\">sip:42@localhost</identity>"), std::string::npos)
+            << body;
+    }
+    EXPECT_EQ(placing, 1) << phone_text(caller_watcher);
+    EXPECT_EQ(sip_body_of(caller_documents.front()).find("<dialog "), std::string::npos) << "before the call";
+    EXPECT_EQ(sip_body_of(caller_documents.back()).find("<dialog "), std::string::npos) << "after the BYE";
 
     // The presence document during the call: open, with both parties' displays.
     std::vector<std::string> pidf = notifies(presence);
