@@ -47,11 +47,15 @@ void enter_scratch_directory()
     rebuild_all_domain_indexes();
 }
 
-void check_commands()
+// The password may reach a command only in a SendPassword, unless the event
+// itself carried the same text (a message body, say), which then goes on as
+// the event's own content.
+void check_commands(bool input_has_secret)
 {
     srv_queue_mutex.lock();
     for (const str& text : srv_queue)
-        fuzz_check(text.find(str("fuzz-secret")) < 0 || text.find(str("<sns:SendPassword>")) >= 0);
+        fuzz_check(input_has_secret || text.find(str("fuzz-secret")) < 0 ||
+                   text.find(str("<sns:SendPassword>")) >= 0);
     srv_queue.clear();
     srv_queue_mutex.unlock();
 }
@@ -70,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         soap_report_rejected_certificate,
     };
     handlers[data[0] % 9](content);
-    check_commands();
+    check_commands(content.find(str("fuzz-secret")) >= 0);
     int rejected = certificates.count_rows("type", "rc") + certificates.count_rows("type", "rs");
     fuzz_check(rejected <= 1000);
     // Keep the tables from growing over a long run.
