@@ -164,18 +164,27 @@ protected:
         return presses_from("127.0.0.1", key_phone_port(user, domain), user, key, count, domain);
     }
 
+    // sipp's arguments for the scenario from local_ip:port, count calls.
+    std::vector<std::string> sipp_calls_from(const std::string& scenario, int port, const std::string& local_ip,
+                                             int count)
+    {
+        std::vector<std::string> args = sipp_call_args(scenario, port);
+        for (size_t i = 0; i + 1 < args.size(); i++)
+            if (args[i] == "-m")
+                args[i + 1] = std::to_string(count);
+            else if (args[i] == "-i")
+                args[i + 1] = local_ip;
+        return args;
+    }
+
     // presses from a sipp on local_ip:port, registered there or not.
     std::vector<std::string> presses_from(const std::string& local_ip, int port, const std::string& user,
                                           const std::string& key, int count, const std::string& domain)
     {
         std::string press_folder = folder() + "/press" + std::to_string(++presses_made);
         mkdir(press_folder.c_str(), 0700);
-        std::vector<std::string> args = sipp_call_args("tests/registrar/scenarios/press_key.xml", port);
-        for (size_t i = 0; i + 1 < args.size(); i++)
-            if (args[i] == "-m")
-                args[i + 1] = std::to_string(count);
-            else if (args[i] == "-i")
-                args[i + 1] = local_ip;
+        std::vector<std::string> args =
+            sipp_calls_from("tests/registrar/scenarios/press_key.xml", port, local_ip, count);
         std::vector<std::string> extra = {"-l", "1", "-r", "50", "-timeout_error", "-trace_err", "-error_file",
                                           "sipp-errors.txt", "-key", "user", user, "-key", "user_domain", domain,
                                           "-key", "key", key, "-key", "key_domain", domain,

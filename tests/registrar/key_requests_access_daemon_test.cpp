@@ -84,12 +84,8 @@ protected:
     {
         std::string guesser_folder = folder() + "/guesser-" + local_ip + "-" + std::to_string(port);
         mkdir(guesser_folder.c_str(), 0700);
-        std::vector<std::string> args = sipp_call_args("tests/calls/scenarios/register_wrong_password.xml", port);
-        for (size_t i = 0; i + 1 < args.size(); i++)
-            if (args[i] == "-m")
-                args[i + 1] = std::to_string(calls);
-            else if (args[i] == "-i")
-                args[i + 1] = local_ip;
+        std::vector<std::string> args =
+            sipp_calls_from("tests/calls/scenarios/register_wrong_password.xml", port, local_ip, calls);
         std::vector<std::string> extra = {"-key", "user", "44", "-au", "44", "-ap", "wrong",
                                           "127.0.0.1:" + std::to_string(sip_port)};
         args.insert(args.end(), extra.begin(), extra.end());
