@@ -125,13 +125,16 @@ static void start_services()
     send_system_event_email(email_restart_system_id, "PBX Start", "PBX system is started", str());
     add_cdr_columns();
     add_rates_columns();
+    // The answers' hooks go in before any thread runs: the SIP thread opens
+    // its sockets at once, and a registration event the HTTP worker handled
+    // before main got here would have found no hook to answer through.
+    install_registration_answers();
     start_threads();
     services_started = true;
     // The HTTP worker runs from here on: the trunks table is written under
     // the application's lock.
     ctrl_run_mutex.lock();
     setup_all_trunks();
-    install_registration_answers();
     keep_alive_job.set(&http_thread_queue, rtimestamp::from_seconds(10), callback(keep_alive_timer));
     init_usage_graphs();
     open_web_listeners();
