@@ -137,8 +137,26 @@ void BM_registration_row_memory(benchmark::State& state)
         for (int n = 0; n < 20000; n++)
             process_register_request(binding(n));
         state.PauseTiming();
-        // Texts live in the block allocator, index entries on the heap.
-        state.counters["text_bytes_per_row"] = (text_bytes_in_use() - text_before) / 20000.0;
+        // Every byte is the block allocator's; the split: the rows' map nodes,
+        // their cell arrays and each index's nodes (their pools' chunks), the
+        // rest the cells' texts.
+        double total = (text_bytes_in_use() - text_before) / 20000.0;
+        double rows = (double)registrations.row_nodes.chunk_bytes() / 20000.0;
+        double cells = (double)registrations.cell_arrays.chunk_bytes() / 20000.0;
+        double indexes = 0;
+        for (auto& c : registrations.columns) {
+            auto index = registrations.indexes.find(c.second);
+            if (index == registrations.indexes.end())
+                continue;
+            double bytes = (double)index->second.node_bytes() / 20000.0;
+            state.counters["index_" + std::string(c.first.data(), (size_t)c.first.length())] = bytes;
+            indexes += bytes;
+        }
+        state.counters["bytes_per_row"] = total;
+        state.counters["row_node_bytes"] = rows;
+        state.counters["cell_array_bytes"] = cells;
+        state.counters["index_bytes"] = indexes;
+        state.counters["text_bytes"] = total - rows - cells - indexes;
         state.counters["heap_bytes_per_row"] = ((double)mallinfo2().uordblks - heap_before) / 20000.0;
         registrations.clear();
         state.ResumeTiming();
