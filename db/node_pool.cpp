@@ -12,17 +12,17 @@ struct chunk_header {
 };
 
 const size_t chunk_header_size = (sizeof(chunk_header) + 15) & ~(size_t)15;
-// Chunks grow through the classes of 416, 928, 1 952 and 4 000 bytes.
+// Chunks grow through the classes of 416, 928, 1 952, 4 000 bytes and on
+// up to the pool's largest class.
 const int first_chunk_class = 2;
-const int last_chunk_class = 5;
 
 }  // namespace
 
 // The first chunk's class: the smallest that holds four nodes; -1 when even
 // the largest does not.
-static int first_class_for(size_t node_size)
+static int first_class_for(size_t node_size, int largest_class)
 {
-    for (int k = first_chunk_class; k <= last_chunk_class; k++)
+    for (int k = first_chunk_class; k <= largest_class; k++)
         if (str_size_class_size(k) >= chunk_header_size + 4 * node_size)
             return k;
     return -1;
@@ -32,7 +32,7 @@ void* node_pool::take(size_t size)
 {
     if (node_size == 0) {
         node_size = rounded_size(size);
-        poolable = first_class_for(node_size) >= 0;
+        poolable = first_class_for(node_size, largest_class) >= 0;
     }
     if (!serves(size))
         return nullptr;
@@ -43,8 +43,8 @@ void* node_pool::take(size_t size)
         return node;
     }
     if (unused == nullptr || unused + node_size > unused_end) {
-        int k = chunks == nullptr ? first_class_for(node_size)
-                                  : (chunk_class < last_chunk_class ? chunk_class + 1 : last_chunk_class);
+        int k = chunks == nullptr ? first_class_for(node_size, largest_class)
+                                  : (chunk_class < largest_class ? chunk_class + 1 : largest_class);
         uint32_t bytes = str_size_class_size(k);
         char* chunk = static_cast<char*>(::operator new(bytes));
         chunk_header* header = reinterpret_cast<chunk_header*>(chunk);

@@ -8,7 +8,8 @@
 // header from the block allocator; a chunk of the allocator's 4 000-byte class
 // holds 55 to 83 of them. Chunks grow through the class sizes from the
 // smallest that holds four nodes, so a small index keeps one small chunk; a
-// node above a quarter of the largest chunk is not pooled. Freed nodes go onto the pool's free
+// node above a quarter of the largest chunk (4 000 bytes unless the owner
+// names a larger class) is not pooled. Freed nodes go onto the pool's free
 // list; the chunks are given back by release, once no node is live (the owner
 // calls it after emptying its maps, and the pool's destructor does).
 #pragma once
@@ -27,7 +28,12 @@ struct node_pool {
     int chunk_class = 0;           // the allocator's class of the newest chunk
     size_t live = 0;               // nodes handed out and not given back
 
+    int largest_class = 5;         // the largest chunk's class (4 000 bytes)
+
     node_pool() = default;
+    // Chunks up to the allocator's class largest (6: 8 096 bytes, for nodes
+    // above a quarter of 4 000).
+    explicit node_pool(int largest) : largest_class(largest) {}
     node_pool(const node_pool&) = delete;
     node_pool& operator=(const node_pool&) = delete;
     ~node_pool() { release(); }
