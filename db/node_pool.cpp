@@ -32,7 +32,8 @@ void* node_pool::take(size_t size)
 {
     if (node_size == 0) {
         node_size = rounded_size(size);
-        poolable = first_class_for(node_size, largest_class) >= 0;
+        // Sanitizer builds see every node as its own allocation.
+        poolable = !str_blocks_forwarded && first_class_for(node_size, largest_class) >= 0;
     }
     if (!serves(size))
         return nullptr;

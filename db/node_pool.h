@@ -9,7 +9,8 @@
 // holds 55 to 83 of them. Chunks grow through the class sizes from the
 // smallest that holds four nodes, so a small index keeps one small chunk; a
 // node above a quarter of the largest chunk (4 000 bytes unless the owner
-// names a larger class) is not pooled. Freed nodes go onto the pool's free
+// names a larger class) is not pooled, nor is any node in the builds that
+// forward every block to malloc (PBX_BLOCK_FORWARD), so sanitizers see each. Freed nodes go onto the pool's free
 // list; the chunks are given back by release, once no node is live (the owner
 // calls it after emptying its maps, and the pool's destructor does).
 #pragma once

@@ -13,6 +13,7 @@
 #include "db/node_pool.h"
 #include "db/table.h"
 #include "db_test_dir.h"
+#include "runtime/str_block.h"
 
 namespace table_pooled_nodes_test {
 
@@ -106,9 +107,10 @@ TEST(table_pooled_nodes, clear_gives_the_chunks_back_and_the_table_fills_again)
     for (int round = 0; round < 2; round++) {
         for (int id = 1; id <= 300; id++)
             t.set(id, "k", str(id % 4, 0), false, false);
-        EXPECT_GT(t.row_nodes.chunk_bytes(), 0u);
-        EXPECT_GT(t.cell_arrays.chunk_bytes(), 0u);
-        EXPECT_GT(t.indexes.at(0).node_bytes(), 0u);
+        // Builds that give every block to malloc pool nothing.
+        EXPECT_EQ(t.row_nodes.chunk_bytes() > 0, !str_blocks_forwarded);
+        EXPECT_EQ(t.cell_arrays.chunk_bytes() > 0, !str_blocks_forwarded);
+        EXPECT_EQ(t.indexes.at(0).node_bytes() > 0, !str_blocks_forwarded);
         EXPECT_EQ(t.count_rows("k", "2"), 75);
         EXPECT_EQ(t.select_rows("k", "3", 2, 1, false), (std::vector<int>{7, 11}));
         t.clear();
@@ -186,6 +188,7 @@ TEST(table_pooled_nodes, pool_hands_out_distinct_nodes_of_one_size)
     } cases[] = {{1, true}, {48, true}, {72, true}, {608, true}, {900, true}, {1000, false}, {5000, false}};
     for (auto& c : cases) {
         SCOPED_TRACE(c.size);
+        c.pooled = c.pooled && !str_blocks_forwarded;
         node_pool pool;
         std::vector<char*> nodes;
         for (int i = 0; i < 200; i++) {
