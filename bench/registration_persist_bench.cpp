@@ -3,7 +3,8 @@
 // "true": its file written and flushed with the others of a short window) and
 // kept in memory only, measured in the same run. And the memory of 20 000
 // `registrations` rows as the processing writes them, with the table's
-// indexes and with none, so the report shows what the indexes cost.
+// indexes and with none, so the report shows what the indexes cost; and the
+// memory of 20 000 bindings of the core's registration store.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <stdlib.h>
@@ -15,12 +16,16 @@
 #include "accounts/alias_index.h"
 #include "db/schema.h"
 #include "db/schema_load.h"
+#include "registrar/register_event_hooks.h"
+#include "registrar/register_handling.h"
 #include "registrar/registration_answer_hooks.h"
 #include "registrar/registration_processing.h"
 #include "runtime/str.h"
 #include "runtime/str_block.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
+#include "sip/pending_packets.h"
+#include "sip/transactions.h"
 
 namespace {
 
@@ -137,13 +142,100 @@ void BM_registration_row_memory(benchmark::State& state)
         for (int n = 0; n < 20000; n++)
             process_register_request(binding(n));
         state.PauseTiming();
-        // Texts live in the block allocator, index entries on the heap.
-        state.counters["text_bytes_per_row"] = (text_bytes_in_use() - text_before) / 20000.0;
+        // Every byte is the block allocator's; the split: the rows' map nodes,
+        // their cell arrays and each index's nodes (their pools' chunks), the
+        // rest the cells' texts.
+        double total = (text_bytes_in_use() - text_before) / 20000.0;
+        double rows = (double)registrations.row_nodes.chunk_bytes() / 20000.0;
+        double cells = (double)registrations.cell_arrays.chunk_bytes() / 20000.0;
+        double indexes = 0;
+        for (auto& c : registrations.columns) {
+            auto index = registrations.indexes.find(c.second);
+            if (index == registrations.indexes.end())
+                continue;
+            double bytes = (double)index->second.node_bytes() / 20000.0;
+            state.counters["index_" + std::string(c.first.data(), (size_t)c.first.length())] = bytes;
+            indexes += bytes;
+        }
+        state.counters["bytes_per_row"] = total;
+        state.counters["row_node_bytes"] = rows;
+        state.counters["cell_array_bytes"] = cells;
+        state.counters["index_bytes"] = indexes;
+        state.counters["text_bytes"] = total - rows - cells - indexes;
         state.counters["heap_bytes_per_row"] = ((double)mallinfo2().uordblks - heap_before) / 20000.0;
         registrations.clear();
         state.ResumeTiming();
     }
 }
 BENCHMARK(BM_registration_row_memory)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+bool drop_packet(int, pending_packet&, const str&)
+{
+    return true;
+}
+void no_policy_question(const str&, const str&, const str&, const str&) {}
+void no_report(const register_request_report&) {}
+void no_refresh(const str&, unsigned, const str&, const str&) {}
+void no_expiry(const str&) {}
+
+// One binding through the core's own REGISTER handling: the request, the
+// policy (no password: no challenge) and the application's 200.
+void core_binding(int n)
+{
+    int user = 100000 + n;
+    str call_id = str::format("core-%d-bench@10.%d.%d.%d", n, (n >> 16) & 255, (n >> 8) & 255, n & 255);
+    str address = str::format("10.%d.%d.%d", (n >> 16) & 255, (n >> 8) & 255, n & 255);
+    str text = str::format("REGISTER sip:localhost SIP/2.0\r\nVia: SIP/2.0/UDP %s:5060;branch=z9hG4bK-%d;rport\r\n"
+                           "From: <sip:%d@localhost>;tag=%d\r\nTo: <sip:%d@localhost>\r\nCall-ID: %s\r\n"
+                           "CSeq: 1 REGISTER\r\nContact: <sip:%d@%s:5060>\r\nUser-Agent: bench/1\r\n"
+                           "Expires: 3600\r\nContent-Length: 0\r\n\r\n",
+                           address, n, user, n, user, call_id, user, address);
+    sip_packet request(text);
+    request.peer = ip_adr(string_to_ip(address), 5060);
+    request.transport = sip_transport(sip_transport::udp);
+    request.socket = str("udp:1");
+    registration_receive(request, true);
+    registration_set_policy(call_id, true, str::null, str("localhost"), str(user, 0), str::null, false);
+    registration_answer(call_id, 1, 200, str::null, 3600);
+}
+
+// Bytes per binding of the core's store for 20 000 bindings: with the
+// transactions' records of the answers (kept 32 s after the last send), and
+// without them (what a binding keeps for its life), split into the record's
+// node, its source index entry and the rest (its texts, route entries, timer).
+void BM_core_registration_memory(benchmark::State& state)
+{
+    set_setting_raw(setting_allow_empty_passwords, "true");
+    sip_wire_calls.send = drop_packet;
+    register_event_calls = {no_policy_question, no_report, no_refresh, no_expiry};
+    const int count = 20000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        registration_store_clear();
+        pending_packets.clear();
+        pending_packet_callids.clear();
+        double before = text_bytes_in_use();
+        state.ResumeTiming();
+        for (int n = 0; n < count; n++)
+            core_binding(n);
+        state.PauseTiming();
+        if (reg_in_count() != count)
+            state.SkipWithError("a binding was not kept");
+        double with_transactions = (text_bytes_in_use() - before) / count;
+        pending_packets.clear();
+        pending_packet_callids.clear();
+        double binding = (text_bytes_in_use() - before) / count;
+        double records = (double)registration_store_node_bytes(true) / count;
+        double index = (double)registration_store_node_bytes(false) / count;
+        state.counters["bytes_with_transactions"] = with_transactions;
+        state.counters["bytes_per_binding"] = binding;
+        state.counters["record_node_bytes"] = records;
+        state.counters["source_index_bytes"] = index;
+        state.counters["other_bytes"] = binding - records - index;
+        registration_store_clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_core_registration_memory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

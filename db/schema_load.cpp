@@ -114,7 +114,7 @@ void add_rates_columns()
 
 int load_large_table(table& t, const char* name, int pause, int rows_per_pause, mutex* app_lock)
 {
-    std::map<int, table_row> early;
+    table::row_map early(t.rows.get_allocator());
     early.swap(t.rows);
     int early_next = t.next_id;
     if (!early.empty()) {

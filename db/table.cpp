@@ -25,6 +25,8 @@ void value_index::clear()
 {
     entries.clear();
     positions.clear();
+    entry_nodes.release();
+    position_nodes.release();
 }
 
 // ---------------------------------------------------------------- columns
@@ -77,9 +79,11 @@ void table::build_index(int column)
 
 table_row& table::insert_empty_row(int row_id)
 {
-    table_row& row = rows[row_id];
-    row.cells.resize(columns.size());
-    return row;
+    auto r = rows.find(row_id);
+    if (r == rows.end())
+        r = rows.emplace(row_id, table_row(&cell_arrays)).first;
+    r->second.cells.resize(columns.size());
+    return r->second;
 }
 
 void table::remove_from_indexes(int row_id)

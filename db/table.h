@@ -17,6 +17,7 @@
 #include <set>
 #include <vector>
 
+#include "db/node_pool.h"
 #include "runtime/str.h"
 
 class mutex;
@@ -34,25 +35,55 @@ typedef void (*table_row_watch)(table& t, int row_id);
 
 // One column's values: value -> row id, equal values in the order they were
 // added. Every row of the table has exactly one entry, holding its current cell.
+// The nodes of both maps come from the index's own pools (db/node_pool.h), so
+// an entry costs its node's bytes, not a whole allocator block.
 struct value_index {
-    typedef std::multimap<str, int> entry_map;
+    typedef std::multimap<str, int, std::less<str>, pool_allocator<std::pair<const str, int>>> entry_map;
+    typedef std::map<int, entry_map::iterator, std::less<int>,
+                     pool_allocator<std::pair<const int, entry_map::iterator>>>
+        position_map;
+    node_pool entry_nodes;       // declared before the maps: they go first
+    node_pool position_nodes;
     entry_map entries;
-    std::map<int, entry_map::iterator> positions;   // row id -> its entry
+    position_map positions;      // row id -> its entry
+
+    value_index()
+        : entries(std::less<str>(), entry_map::allocator_type(&entry_nodes)),
+          positions(std::less<int>(), position_map::allocator_type(&position_nodes))
+    {
+    }
+    value_index(const value_index&) = delete;
+    value_index& operator=(const value_index&) = delete;
 
     void add(int row_id, const str& value);          // behind equal values
     void remove(int row_id);
     void clear();
+    // Bytes of the allocator's blocks its nodes take.
+    size_t node_bytes() const { return entry_nodes.chunk_bytes() + position_nodes.chunk_bytes(); }
 };
+
+// One per column, by column number. A table's own rows take their arrays from
+// its pool (a row of 19 cells would take a 928-byte block for 608 bytes).
+typedef std::vector<str, pool_allocator<str>> table_cells;
 
 struct table_row {
     bool changed = false;        // a cell changed since the row's file was written
-    std::vector<str> cells;      // one per column, by column number
+    table_cells cells;
+
+    table_row() : cells(table_cells::allocator_type(nullptr)) {}
+    explicit table_row(node_pool* cell_pool) : cells(table_cells::allocator_type(cell_pool)) {}
 };
 
 typedef std::map<str, str> row_values;   // column name -> cell
 
 class table {
 public:
+    typedef std::map<int, table_row, std::less<int>, pool_allocator<std::pair<const int, table_row>>> row_map;
+
+    // The nodes of rows and the rows' cell arrays; declared first, so they
+    // outlive every row.
+    node_pool row_nodes;
+    node_pool cell_arrays;
     str dir;                                  // directory under the working directory; set by read_table
     int next_id = 1;                          // first id new_row tries
     int index_written = 0;                    // the number last written to index.txt
@@ -61,7 +92,7 @@ public:
     // The ids reserved and not used are skipped after a restart.
     int index_headroom = 0;
     std::map<str, int> columns;               // name -> column number (bytewise name order)
-    std::map<int, table_row> rows;            // by ascending row id
+    row_map rows;                             // by ascending row id
     bool persistent;                          // rows have files and index.txt
     bool create_on_write = true;              // set() on a missing id creates the row
     bool binary_rows = false;                 // write row files in the "TLVB" form
@@ -78,7 +109,10 @@ public:
     // from it on are new and are written at once.
     int unread_below = 0;
 
-    explicit table(bool is_persistent) : persistent(is_persistent) {}
+    explicit table(bool is_persistent)
+        : rows(std::less<int>(), row_map::allocator_type(&row_nodes)), persistent(is_persistent)
+    {
+    }
     table(const table&) = delete;
     table& operator=(const table&) = delete;
 
@@ -153,7 +187,8 @@ public:
     // every column in name order, empty cells included (db/config_xml_export.cpp).
     str export_xml() const;
 
-    // Internal: a new row with empty cells, added to no index yet.
+    // Internal: a new row with empty cells, added to no index yet (an existing
+    // row is returned as it is).
     table_row& insert_empty_row(int row_id);
     void remove_from_indexes(int row_id);
     // Internal: runs row_watch, when set, for the row (0: all rows).

@@ -108,7 +108,7 @@ void table::read_row(int row_id)
     }
     auto r = rows.find(row_id);
     if (r == rows.end()) {
-        r = rows.emplace(row_id, table_row()).first;
+        r = rows.emplace(row_id, table_row(&cell_arrays)).first;
         r->second.cells.resize(columns.size());
     } else {
         notify_watch(row_id);

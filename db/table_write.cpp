@@ -155,6 +155,8 @@ void table::clear()
     }
     for (auto& i : indexes)
         i.second.clear();
+    row_nodes.release();
+    cell_arrays.release();
     next_id = 1;
     write_index();
 }

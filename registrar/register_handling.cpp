@@ -303,9 +303,7 @@ void handle_contact(reg_in& record, sip_packet& request, const name_addr& contac
                                          contact_text, record.event, record.event_params, instance, www,
                                          record.user_agent, supported, proxy_require};
     str body = request.bodies.empty() ? str::null : request.bodies.front();
-    bool same = true;
-    for (int i = 0; i < reg_in_reported_count && same; i++)
-        same = values[i] == record.reported[i];
+    bool same = record.reported.same(values);
     int expires = expires_text.to_int();
     if (!fresh && same && expires > 0) {
         register_event_calls.rru(record.call_id, request.cseq, expires_text, body);
@@ -332,8 +330,7 @@ void handle_contact(reg_in& record, sip_packet& request, const name_addr& contac
     report.proxy_require = proxy_require;
     report.body = body;
     register_event_calls.register_request(report);
-    for (int i = 0; i < reg_in_reported_count; i++)
-        record.reported[i] = values[i];
+    record.reported.set(values);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // removal and the look-ups of the registration behind a request (see the header).
 #include "registrar/registration_store.h"
 
+#include <utility>
+
 #include "registrar/register_event_hooks.h"
 #include "registrar/text_pack.h"
 #include "runtime/log.h"
@@ -14,8 +16,66 @@
 #include "sip/sip_trace.h"
 #include "sip/sip_words.h"
 
-std::map<str, reg_in> reg_ins;
-std::multimap<str, str> ipadr2regs;
+// The pools go after the maps that use them: static objects of one file are
+// destroyed in reverse order. A record's node of about 860 bytes packs nine
+// to a chunk of the 8 096-byte class.
+static node_pool reg_in_nodes(6);
+static node_pool source_index_nodes;
+reg_in_map reg_ins{std::less<str>(), reg_in_map::allocator_type(&reg_in_nodes)};
+source_index ipadr2regs{std::less<str>(), source_index::allocator_type(&source_index_nodes)};
+
+void stored_name_addr::set_tag(const str& tag)
+{
+    name_addr value(text);
+    value.set_tag(tag);
+    text = value.get_text();
+}
+
+bool reported_values::same(const str (&values)[reg_in_reported_count]) const
+{
+    if (joined.empty())
+        return false;
+    const char* text = joined.data();
+    int at = 0;
+    int end = joined.length();
+    for (const str& v : values) {
+        int length = 0;
+        while (at < end && text[at] != ':')
+            length = length * 10 + (text[at++] - '0');
+        at++;
+        if (length != v.length() || at + length > end || !v.equals(text + at, length))
+            return false;
+        at += length;
+    }
+    return at == end;
+}
+
+void reported_values::set(const str (&values)[reg_in_reported_count])
+{
+    str text;
+    for (const str& v : values) {
+        text += str(v.length(), 0);
+        text += ':';
+        text += v;
+    }
+    joined = text;
+}
+
+str reported_values::value(int i) const
+{
+    int at = 0;
+    int end = joined.length();
+    for (int k = 0; at < end; k++) {
+        int length = 0;
+        while (at < end && joined.at(at) != ':')
+            length = length * 10 + (joined.at(at++) - '0');
+        at++;
+        if (k == i)
+            return joined.substr(at, length);
+        at += length;
+    }
+    return str();
+}
 
 notify_callid::notify_callid() : call_id(random_string(8) + str("@pbx")) {}
 
@@ -92,8 +152,6 @@ struct record_texts {
 
 void collect_texts(reg_in& record, record_texts& out)
 {
-    out.addresses.push_back(&record.from);
-    out.addresses.push_back(&record.to);
     for (name_addr& hop : record.route)
         out.addresses.push_back(&hop);
     out.address_texts.reserve(out.addresses.size());
@@ -101,12 +159,11 @@ void collect_texts(reg_in& record, record_texts& out)
         out.address_texts.push_back(address->get_text());
     for (str& text : out.address_texts)
         out.texts.push_back(&text);
-    for (str* text : {&record.event, &record.event_params, &record.user_agent, &record.socket,
+    for (str* text : {&record.from.text, &record.to.text, &record.event, &record.event_params, &record.user_agent, &record.socket,
                       &record.credentials.realm, &record.credentials.username, &record.credentials.password,
                       &record.credentials.trusted})
         out.texts.push_back(text);
-    for (str& value : record.reported)
-        out.texts.push_back(&value);
+    out.texts.push_back(&record.reported.joined);
 }
 
 } // namespace
@@ -120,9 +177,13 @@ void registration_pack_texts(reg_in& record)
     for (const str& text : parts.address_texts)
         before.push_back(text.block);
     pack_texts(parts.texts);
+    // Parsed again at once: until then their parts (URI, tag, parameters)
+    // would keep slices of the old text, and with them its block.
     for (size_t i = 0; i < parts.addresses.size(); i++)
-        if (parts.address_texts[i].block != before[i])
+        if (parts.address_texts[i].block != before[i]) {
             parts.addresses[i]->set(parts.address_texts[i]);
+            std::as_const(*parts.addresses[i]).uri().user();
+        }
 }
 
 bool registration_bound_to(const reg_in& record, const sip_packet& request)
@@ -266,6 +327,8 @@ void registration_store_clear()
 {
     reg_ins.clear();
     ipadr2regs.clear();
+    reg_in_nodes.release();
+    source_index_nodes.release();
 }
 
 int reg_in_count()
@@ -276,4 +339,9 @@ int reg_in_count()
 int ipadr2regs_count()
 {
     return (int)ipadr2regs.size();
+}
+
+size_t registration_store_node_bytes(bool records)
+{
+    return records ? reg_in_nodes.chunk_bytes() : source_index_nodes.chunk_bytes();
 }

@@ -15,6 +15,7 @@
 #include <map>
 #include <vector>
 
+#include "db/node_pool.h"
 #include "net/ip_adr.h"
 #include "net/sip_transport.h"
 #include "runtime/str.h"
@@ -38,6 +39,37 @@ struct notify_callid {
 // reg_in::reported; a refresh that repeats all of them is answered at once.
 const int reg_in_reported_count = 11;
 
+// Those values kept as one text, each as its decimal length, ':' and its
+// bytes: one handle in the record instead of eleven (32 bytes each).
+struct reported_values {
+    str joined;
+
+    // True when the values are those set last (never before the first set).
+    bool same(const str (&values)[reg_in_reported_count]) const;
+    void set(const str (&values)[reg_in_reported_count]);
+    // The value at index i, a slice of joined; empty when none was set.
+    str value(int i) const;
+};
+
+// A name-addr the record keeps as its text alone (32 bytes; a parsed
+// name_addr takes 376): each look-up parses a copy.
+struct stored_name_addr {
+    str text;
+
+    stored_name_addr& operator=(const name_addr& value)
+    {
+        text = value.get_text();
+        return *this;
+    }
+    operator name_addr() const { return name_addr(text); }
+    bool empty() const { return text.empty(); }
+    str get_text() const { return text; }
+    str tag() const { return name_addr(text).tag(); }
+    sip_uri uri() const { return name_addr(text).uri(); }
+    void set(const str& value) { text = value; }
+    void set_tag(const str& tag);
+};
+
 struct reg_in {
     std::vector<name_addr> route;   // Path (or Record-Route) entries, then the Contact
     ip_adr source;                  // where the last accepted request came from
@@ -47,8 +79,8 @@ struct reg_in {
     bool outbound = false;          // Supported: outbound
     bool path = false;              // Supported: path
     bool answered = false;          // a 200 went out at least once
-    name_addr from;                 // of the first request (address of record)
-    name_addr to;                   // of the first request, with our tag
+    stored_name_addr from;          // of the first request (address of record)
+    stored_name_addr to;            // of the first request, with our tag
     str call_id;                    // the key in reg_ins
     str event;                      // empty for a registration; the package, lower case
     str event_params;
@@ -66,15 +98,20 @@ struct reg_in {
     timeout expiry;                 // remove_registration with the Call-ID
     int answer_waits = 0;           // seconds the removal waited on a busy application
     std::map<str, notify_callid> notify_callids; // event -> Call-ID of our NOTIFYs
-    str reported[reg_in_reported_count];
+    reported_values reported;
 
     // Forgets the dialog CSeq counter of every NOTIFY Call-ID and empties the map.
     void clear_notify_callids();
 };
 
-extern std::map<str, reg_in> reg_ins;
+// Both maps take their nodes from pools of their own (db/node_pool.h): a
+// record's node (about 860 bytes) would take a 928-byte block and its header,
+// an index entry a 160-byte block for 96 bytes.
+typedef std::map<str, reg_in, std::less<str>, pool_allocator<std::pair<const str, reg_in>>> reg_in_map;
+typedef std::multimap<str, str, std::less<str>, pool_allocator<std::pair<const str, str>>> source_index;
+extern reg_in_map reg_ins;
 // Source key -> Call-ID.
-extern std::multimap<str, str> ipadr2regs;
+extern source_index ipadr2regs;
 
 // "udp:192.0.2.7:5060": the key of ipadr2regs for a transport and address.
 str registration_source_key(const sip_transport& transport, const ip_adr& source);
@@ -132,3 +169,6 @@ void registration_pack_texts(reg_in& record);
 void registration_store_clear();
 int reg_in_count();
 int ipadr2regs_count();
+// Bytes of the allocator's blocks the pools of the records' nodes (records
+// true) or of the source index's entries hold.
+size_t registration_store_node_bytes(bool records);

@@ -15,6 +15,7 @@
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
 #include "sip/pending_packets.h"
+#include "runtime/str_block.h"
 #include "sip/transactions.h"
 #include "tests/common/text.h"
 
@@ -90,8 +91,7 @@ protected:
         };
         for (const name_addr& hop : record.route)
             out.push_back({"route", hop.get_text()});
-        for (const str& value : record.reported)
-            out.push_back({"reported", value});
+        out.push_back({"reported", record.reported.joined});
         return out;
     }
 
@@ -143,6 +143,86 @@ TEST_F(registration_texts, record_keeps_copies_that_still_match_the_requests)
     EXPECT_EQ(sent.back().code, 200);
     EXPECT_EQ(sent.back().to.tag(), tag);
     expect_own_blocks(record, {&first_text, &command, &refresh_text});
+}
+
+// Once answered, nothing of the record holds a handle on the request or the
+// bus command: not its texts, nor the parsed parts of its name-addrs (a
+// name-addr given a new text keeps its old parts until parsed again).
+TEST_F(registration_texts, answered_record_holds_no_handle_on_its_messages)
+{
+    str first_text;
+    str command = str("<Realm>pbx.test</Realm><Username>alice</Username>");
+    {
+        sip_packet first = request(1, "");
+        first_text = first.text;
+        registration_receive(first, true);
+        registration_set_policy(str("texts-1"), true, str::null, command.substr(7, 8), command.substr(33, 5),
+                                str::null, false);
+        registration_answer(str("texts-1"), 1, 200, str::null, 60);
+    }
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_EQ(sent.back().code, 200);
+    sent.clear();
+    pending_packets.clear();
+    pending_packet_callids.clear();
+    ASSERT_EQ(reg_ins.size(), 1u);
+    int low = 0, high = 0;
+    EXPECT_EQ(count_references(first_text, low, high), 1) << "the request is kept alive";
+    EXPECT_EQ(count_references(command, low, high), 1) << "the policy command is kept alive";
+    // The parts are still there, from the record's own texts.
+    const reg_in& record = reg_ins.begin()->second;
+    EXPECT_EQ(text_of(record.from.uri().user()), "alice");
+    EXPECT_EQ(text_of(record.to.uri().host()), "pbx.test");
+    EXPECT_FALSE(record.to.tag().empty());
+}
+
+// The reported values come back as set, and only the very same eleven
+// values count as the same: a byte moved from one value to the next, a value
+// emptied or lengthened is a change.
+TEST(reported_values, same_only_for_the_values_set)
+{
+    auto values = [](const char* a, const char* b, const char* last) {
+        std::vector<str> v(reg_in_reported_count, str("x"));
+        v[0] = str(a);
+        v[1] = str(b);
+        v[reg_in_reported_count - 1] = str(last);
+        return v;
+    };
+    auto as_array = [](const std::vector<str>& v, str (&out)[reg_in_reported_count]) {
+        for (int i = 0; i < reg_in_reported_count; i++)
+            out[i] = v[(size_t)i];
+    };
+    str stored[reg_in_reported_count];
+    as_array(values("udp:192.0.2.5:5060", "<sip:41@pbx.test>;tag=1", "10:x:"), stored);
+    reported_values reported;
+    EXPECT_FALSE(reported.same(stored)) << "nothing was set yet";
+    reported.set(stored);
+    for (int i = 0; i < reg_in_reported_count; i++)
+        EXPECT_EQ(reported.value(i), stored[i]) << i;
+    EXPECT_TRUE(reported.value(reg_in_reported_count).empty());
+    struct {
+        const char* a;
+        const char* b;
+        const char* last;
+        bool same;
+    } cases[] = {
+        {"udp:192.0.2.5:5060", "<sip:41@pbx.test>;tag=1", "10:x:", true},
+        {"udp:192.0.2.5:506", "0<sip:41@pbx.test>;tag=1", "10:x:", false},
+        {"udp:192.0.2.5:5060", "<sip:41@pbx.test>;tag=1", "10:x", false},
+        {"udp:192.0.2.5:5060", "<sip:41@pbx.test>;tag=1", "10:x::", false},
+        {"udp:192.0.2.5:5060", "", "10:x:", false},
+        {"udp:192.0.2.6:5060", "<sip:41@pbx.test>;tag=1", "10:x:", false},
+    };
+    for (auto& c : cases) {
+        str candidate[reg_in_reported_count];
+        as_array(values(c.a, c.b, c.last), candidate);
+        EXPECT_EQ(reported.same(candidate), c.same) << c.a << " " << c.b << " " << c.last;
+    }
+    // Empty values are values too.
+    str empty[reg_in_reported_count];
+    reported.set(empty);
+    EXPECT_TRUE(reported.same(empty));
+    EXPECT_FALSE(reported.same(stored));
 }
 
 } // namespace registration_texts_test
