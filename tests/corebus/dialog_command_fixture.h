@@ -82,6 +82,15 @@ protected:
         for (int i = 0; i < 500 && !queue_is_empty(); i++)
             sip_thread_queue.fire_next();
     }
+    // One run of the SIP worker: every entry due by now, in due order (a
+    // bounded number of them).
+    static void fire_due()
+    {
+        rtimestamp now;
+        uint32_t sequence = 0;
+        for (int i = 0; i < 500 && sip_thread_queue.time_to_next(now, sequence) == 0; i++)
+            sip_thread_queue.fire_next();
+    }
     static bool queue_is_empty()
     {
         timeout_mutex.lock();

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <vector>
 
+#include "media/rtp_socket_pool.h"
 #include "tests/common/port_daemon_client.h"
 
 namespace call_port_daemon_test {
@@ -111,10 +112,16 @@ TEST_F(call_port_daemon, media_sockets_are_even_pairs_inside_the_range_and_go_wi
             EXPECT_GE(held.count(rtp), 1u) << c.label << ": RTP " << rtp;
             EXPECT_EQ(held.count(rtp), held.count(rtp + 1)) << c.label << ": RTCP above " << rtp;
         }
-        // In a range of its own, the daemon holds nothing but these pairs.
+        // In a range of its own, the daemon holds nothing but these pairs and
+        // the pairs its pool keeps ready for the next ports.
         if (!c.built_in) {
+            std::set<int> pooled;
             for (int p : held)
-                EXPECT_TRUE(std::count(rtp_ports.begin(), rtp_ports.end(), p & ~1)) << c.label << ": " << p;
+                if (!std::count(rtp_ports.begin(), rtp_ports.end(), p & ~1))
+                    pooled.insert(p & ~1);
+            EXPECT_LE((int)pooled.size(), rtp_socket_pool_size) << c.label;
+            for (int p : pooled)
+                EXPECT_EQ(held.count(p), held.count(p + 1)) << c.label << ": pooled " << p;
         }
         for (int slot : slots)
             EXPECT_EQ(ask("release " + std::to_string(slot)), "released " + std::to_string(slot));
