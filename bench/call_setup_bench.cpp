@@ -4,7 +4,10 @@
 // and answers the first leg once the second is answered; the caller hangs up
 // and the application ends the second leg. Counted: set-ups per second, the
 // calls sipp saw fail, and the daemon's own CPU, thread wake-ups and page
-// faults per call (from /proc).
+// faults per call (from /proc), and what the command dispatch cost in the
+// daemon: each StartDialog's, the other commands' (mean wall and thread CPU
+// time), all of it per StartDialog, and the mean interval between two
+// StartDialog dispatches.
 //
 // Two ways of answering: through the bus, as the application does (every
 // command queued and drained, with the drain's 5 ms pause after each
@@ -15,12 +18,16 @@
 
 #include <dirent.h>
 #include <signal.h>
+#include <sys/mman.h>
+#include <time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <map>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,9 +35,8 @@
 #include "bench/bench_daemon.h"
 #include "bench/bench_sipp.h"
 #include "corebus/bus_envelope.h"
+#include "corebus/command_dispatch.h"
 #include "corebus/corebus.h"
-#include "corebus/dialog_state_commands.h"
-#include "corebus/start_dialog.h"
 #include "runtime/timeout.h"
 
 namespace {
@@ -77,27 +83,65 @@ bool is_event(const std::string& text, const char* name)
 
 bool in_process = false;
 
-// The element's content as the dispatcher hands it to its handler.
-str content_of(const std::string& body)
+// What the dispatch of the command texts cost, summed in the daemon (a
+// forked child) in memory shared with the benchmark: wall and thread CPU
+// time of each dispatch, the StartDialog texts apart from the others.
+struct dispatch_costs {
+    std::atomic<int64_t> start_dialogs{0}, start_dialog_wall_ns{0}, start_dialog_cpu_ns{0};
+    std::atomic<int64_t> others{0}, other_wall_ns{0}, other_cpu_ns{0};
+    // When the first and the last StartDialog dispatch of the run began.
+    std::atomic<int64_t> first_start_dialog_ns{0}, last_start_dialog_ns{0};
+
+    void clear()
+    {
+        for (std::atomic<int64_t>* f : {&start_dialogs, &start_dialog_wall_ns, &start_dialog_cpu_ns, &others,
+                                         &other_wall_ns, &other_cpu_ns, &first_start_dialog_ns,
+                                         &last_start_dialog_ns})
+            f->store(0);
+    }
+};
+dispatch_costs* costs = nullptr;
+
+int64_t clock_ns(clockid_t clock)
 {
-    size_t open_end = body.find('>') + 1;
-    size_t close = body.rfind("</");
-    return str(body.data() + open_end, (int)(close - open_end));
+    timespec t;
+    clock_gettime(clock, &t);
+    return (int64_t)t.tv_sec * 1000000000 + t.tv_nsec;
 }
 
+// The daemon's own dispatcher, timed.
+bool timed_dispatch(const str& text)
+{
+    int64_t wall = clock_ns(CLOCK_MONOTONIC);
+    int64_t cpu = clock_ns(CLOCK_THREAD_CPUTIME_ID);
+    bool started = dispatch_sns_command(text);
+    wall = clock_ns(CLOCK_MONOTONIC) - wall;
+    cpu = clock_ns(CLOCK_THREAD_CPUTIME_ID) - cpu;
+    if (costs) {
+        if (started) {
+            int64_t began = clock_ns(CLOCK_MONOTONIC) - wall;
+            int64_t none = 0;
+            costs->first_start_dialog_ns.compare_exchange_strong(none, began);
+            costs->last_start_dialog_ns.store(began);
+        }
+        (started ? costs->start_dialogs : costs->others) += 1;
+        (started ? costs->start_dialog_wall_ns : costs->other_wall_ns) += wall;
+        (started ? costs->start_dialog_cpu_ns : costs->other_cpu_ns) += cpu;
+    }
+    return started;
+}
+
+// Through the bus the text is queued for the drain; in process the same
+// dispatcher runs at once under the core's lock.
 void command(const std::string& body)
 {
+    str text = bus_command_envelope(str(body.data(), (int)body.size()));
     if (!in_process) {
-        queue_srv_message(bus_command_envelope(str(body.data(), (int)body.size())));
+        queue_srv_message(text);
         return;
     }
     srv_run_mutex.lock();
-    if (body.rfind("<sns:SetDialogPolicy>", 0) == 0)
-        soap_set_dialog_policy(content_of(body));
-    else if (body.rfind("<sns:SetDialogState>", 0) == 0)
-        soap_set_dialog_state(content_of(body));
-    else if (body.rfind("<sns:StartDialog>", 0) == 0)
-        soap_start_dialog(content_of(body));
+    timed_dispatch(text);
     srv_run_mutex.unlock();
 }
 
@@ -144,6 +188,7 @@ void application(const str& event)
 
 void install_application()
 {
+    srv_command_dispatcher = timed_dispatch;
     ctrl_event_tap = application;
 }
 
@@ -217,9 +262,24 @@ void report(benchmark::State& state, double seconds, int failed)
     state.counters["failed_calls"] = failed;
 }
 
+// Mean milliseconds of a sum of nanoseconds over a count.
+double mean_ms(int64_t ns, int64_t count)
+{
+    return count > 0 ? (double)ns / 1e6 / (double)count : 0;
+}
+
 void call_setup_through_the_daemon(benchmark::State& state, void (*install)())
 {
     set_rate(state);
+    if (!costs) {
+        void* shared = mmap(nullptr, sizeof(dispatch_costs), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (shared == MAP_FAILED) {
+            state.SkipWithError("no shared memory for the dispatch costs");
+            return;
+        }
+        costs = new (shared) dispatch_costs();
+    }
+
     bench_daemon d = bench_daemon_dir();
     {
         // The admission rate limit would refuse most of the offered calls; the
@@ -240,6 +300,7 @@ void call_setup_through_the_daemon(benchmark::State& state, void (*install)())
     }
     pid_t callee = start_callee(callee_port);
     for (auto _ : state) {
+        costs->clear();
         double cpu_before = bench_cpu_seconds(d.pid);
         daemon_counts before = counts_of(d.pid);
         auto start = std::chrono::steady_clock::now();
@@ -250,6 +311,19 @@ void call_setup_through_the_daemon(benchmark::State& state, void (*install)())
         daemon_counts after = counts_of(d.pid);
         state.counters["wakeups_per_setup"] = (after.wakeups - before.wakeups) / calls;
         state.counters["page_faults_per_setup"] = (after.page_faults - before.page_faults) / calls;
+        // StartDialog's dispatch: its own time in the drain (the 5 ms pause
+        // follows it), the mean of the other commands beside it.
+        state.counters["start_dialog_dispatch_ms"] = mean_ms(costs->start_dialog_wall_ns, costs->start_dialogs);
+        state.counters["start_dialog_dispatch_cpu_ms"] = mean_ms(costs->start_dialog_cpu_ns, costs->start_dialogs);
+        state.counters["other_dispatch_ms"] = mean_ms(costs->other_wall_ns, costs->others);
+        state.counters["other_dispatch_cpu_ms"] = mean_ms(costs->other_cpu_ns, costs->others);
+        // The drain's cycle: all it dispatched per StartDialog, and the mean
+        // time from one StartDialog's dispatch to the next (the offered
+        // interval while the drain keeps up, its cycle when it does not).
+        state.counters["drain_ms_per_start_dialog"] =
+            mean_ms(costs->start_dialog_wall_ns + costs->other_wall_ns, costs->start_dialogs);
+        state.counters["start_dialog_interval_ms"] =
+            mean_ms(costs->last_start_dialog_ns - costs->first_start_dialog_ns, costs->start_dialogs - 1);
     }
     bench_stop(callee);
     bench_daemon_stop(d);

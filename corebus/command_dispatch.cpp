@@ -88,6 +88,8 @@ static bool run_body(const str& content)
         bus_command_handler handler = bus_command_find(name);
         if (!handler)
             continue;
+        // A leg a StartDialog announced starts before any later command.
+        start_dialog_run_pending();
         handler(element.content());
         if (name == start_dialog_name)
             started = true;

@@ -15,7 +15,8 @@ typedef void (*bus_command_handler)(const str& content);
 // elements that name no command are skipped without a line; a text whose root
 // is not an Envelope is logged (category 9, level 5, the text with passwords
 // masked as attachment) and runs nothing; an empty text is dropped silently.
-// True exactly when a StartDialog ran.
+// True exactly when a StartDialog ran. Legs that a StartDialog announced
+// and left to the SIP worker's job start before the next command runs.
 bool dispatch_sns_command(const str& text);
 
 // The handler of a command name, null for an unknown name.

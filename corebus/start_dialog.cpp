@@ -1,6 +1,8 @@
 // corebus/start_dialog.cpp -- StartDialog (see the header).
 #include "corebus/start_dialog.h"
 
+#include <vector>
+
 #include "corebus/bus_envelope.h"
 #include "corebus/bus_fields.h"
 #include "corebus/dialog_events.h"
@@ -9,6 +11,7 @@
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
 #include "runtime/random.h"
+#include "runtime/timeout.h"
 #include "settings/settings.h"
 #include "sip/sip_packet.h"
 
@@ -85,20 +88,74 @@ static void arm_unattended_release(call_port& port)
                         callback(&release_unattended_port, port.index));
 }
 
+// A leg whose port is taken and announced but not yet started: the name
+// tells whether the slot still holds that dialog, the partner's name whether
+// the partner still holds its own.
+struct pending_start {
+    outbound_leg_request request;
+    int slot = -1;
+    int name = -1;
+    int other_side_name = -1;
+};
+static std::vector<pending_start> pending_starts;
+static timeout pending_starts_timer;
+
+static void start_pending(pending_start& p)
+{
+    if (p.slot < 0 || p.slot >= call_port_slots || call_port_name(p.slot) != p.name ||
+        call_port::is_free(call_ports[p.slot]))
+        return;
+    outbound_leg_request& r = p.request;
+    if (r.other_side >= 0 && r.other_side < call_port_slots &&
+        (call_port_name(r.other_side) != p.other_side_name || call_port::is_free(call_ports[r.other_side])))
+        r.other_side = -1;
+    if (call_port_start_allocated_leg(p.slot, r) == outbound_leg_result::no_request)
+        arm_unattended_release(call_ports[p.slot]);
+}
+
+void start_dialog_run_pending()
+{
+    if (pending_starts.empty())
+        return;
+    // Run here, the legs need no job any more.
+    pending_starts_timer.cancel();
+    while (!pending_starts.empty()) {
+        std::vector<pending_start> now;
+        now.swap(pending_starts);
+        for (pending_start& p : now)
+            start_pending(p);
+    }
+}
+
+static void run_pending_job()
+{
+    start_dialog_run_pending();
+}
+
+// The dispatch takes the port and announces it; preparing the port (its
+// sockets, codecs and SDP) and sending the INVITE follow as a job of the SIP
+// worker, which runs it once the drain returned: after a StartDialog the
+// drain pauses, and this work then falls into the pause instead of before it.
 void soap_start_dialog(const str& content)
 {
+    start_dialog_run_pending();
     bus_fields fields(content);
     if (refuse_line_break("StartDialog", first_broken_field(fields), bus_text_for_log(content)))
         return;
-    outbound_leg_request request = read_request(fields);
-    request.local_tag = str(random_int(), 1);
-    int slot = allocate_call_port(request.call_id, request.local_tag);
+    pending_start p;
+    p.request = read_request(fields);
+    p.request.local_tag = str(random_int(), 1);
+    int slot = allocate_call_port(p.request.call_id, p.request.local_tag);
     if (slot < 0 || slot >= call_port_slots) {
         if (log_enabled(0, 5))
-            log_message(0, 5, str::format("Cannot allocate Call-ID %s", request.call_id), str::null);
+            log_message(0, 5, str::format("Cannot allocate Call-ID %s", p.request.call_id), str::null);
         return;
     }
-    event_update_cid(request.call_id, slot);
-    if (call_port_start_allocated_leg(slot, request) == outbound_leg_result::no_request)
-        arm_unattended_release(call_ports[slot]);
+    p.slot = slot;
+    p.name = call_port_name(slot);
+    p.other_side_name = call_port_name(p.request.other_side);
+    event_update_cid(p.request.call_id, slot);
+    pending_starts.push_back(p);
+    if (!timer_is_armed(pending_starts_timer))
+        pending_starts_timer.set(&sip_thread_queue, rtimestamp(), callback(&run_pending_job));
 }

@@ -1,6 +1,8 @@
 // media/rtp_ports.cpp -- the RTP port range, the bind addresses of media
-// sockets and the opening of a port's RTP and RTCP pairs.
+// sockets and the opening of a port's RTP and RTCP pairs (from the pool when
+// it has a set ready).
 #include "media/call_port.h"
+#include "media/rtp_socket_pool.h"
 #include "media/rtp_socket_changes.h"
 #include "net/ip_families.h"
 #include "runtime/log.h"
@@ -56,35 +58,58 @@ const str& rtp_bind_address(bool ipv6)
     return ipv6 ? rtp_binding6 : rtp_binding4;
 }
 
-void call_port::open_rtp_sockets(call_port& port)
+void close_rtp_socket_set(rtp_socket_set& set)
+{
+    set.rtp4.close();
+    set.rtcp4.close();
+    set.rtp6.close();
+    set.rtcp6.close();
+    set.port = 0;
+}
+
+bool open_rtp_socket_set(rtp_socket_set& set)
 {
     const str& binding4 = rtp_bind_address(false);
     const str& binding6 = rtp_bind_address(true);
-    port.ipv4 = port.ipv6 = false;
-    bool done = false;
-    for (int tries = 0; tries < rtp_socket_tries && !done; tries++) {
+    for (int tries = 0; tries < rtp_socket_tries; tries++) {
         int p = next_rtp_port();
-        port.rtp4.close();
-        port.rtcp4.close();
-        port.rtp6.close();
-        port.rtcp6.close();
-        if (system_ipv4 && !open_pair(port.rtp4, port.rtcp4, p, binding4))
+        close_rtp_socket_set(set);
+        if (system_ipv4 && !open_pair(set.rtp4, set.rtcp4, p, binding4))
             continue;
-        done = !system_ipv6 || open_pair(port.rtp6, port.rtcp6, p, binding6);
+        if (!system_ipv6 || open_pair(set.rtp6, set.rtcp6, p, binding6)) {
+            set.port = p;
+            return true;
+        }
     }
-    if (!done) {
-        port.rtp4.close();
-        port.rtcp4.close();
-        port.rtp6.close();
-        port.rtcp6.close();
+    close_rtp_socket_set(set);
+    return false;
+}
+
+// The port's sockets are closed first, so a copy of a handle that another
+// thread still holds sees them closed rather than reused.
+void call_port::open_rtp_sockets(call_port& port)
+{
+    port.ipv4 = port.ipv6 = false;
+    port.rtp4.close();
+    port.rtcp4.close();
+    port.rtp6.close();
+    port.rtcp6.close();
+    rtp_socket_set set;
+    if (!rtp_socket_pool_take(set) && !open_rtp_socket_set(set)) {
         if (log_enabled(2, 1))
             log_message(2, 1, "Could not allocate new ports!", str::null);
         return;
     }
+    port.rtp4 = set.rtp4;
+    port.rtcp4 = set.rtcp4;
+    port.rtp6 = set.rtp6;
+    port.rtcp6 = set.rtcp6;
     port.ipv4 = port.rtp4.is_open();
     port.ipv6 = port.rtp6.is_open();
-    for (UDP* u : {&port.rtp4, &port.rtcp4, &port.rtp6, &port.rtcp6})
-        if (u->is_open())
-            u->set_tos(port.tos);
+    // A pooled set was marked with the setting when it was opened.
+    if (set.tos != port.tos || set.tos.empty())
+        for (UDP* u : {&port.rtp4, &port.rtcp4, &port.rtp6, &port.rtcp6})
+            if (u->is_open())
+                u->set_tos(port.tos);
     rtp_sockets_opened(port);
 }

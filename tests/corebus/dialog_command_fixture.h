@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "corebus/command_dispatch.h"
+#include "corebus/start_dialog.h"
 #include "corebus/dialog_events.h"
 #include "media/port_media.h"
 #include "tests/corebus/bus_test_util.h"
@@ -37,6 +38,8 @@ protected:
         dispatch_sns_command(str_of("<env:Envelope xmlns:env=\"http://schemas.xmlsoap.org/soap/envelope/\" "
                                     "xmlns:sns=\"http://bus.pbx.invalid/pbx\"><env:Body><sns:" + name + ">" +
                                     fields + "</sns:" + name + "></env:Body></env:Envelope>"));
+        // The SIP worker's job that starts a StartDialog's leg.
+        start_dialog_run_pending();
     }
     static std::string field(const std::string& name, const std::string& value)
     {
@@ -80,6 +83,15 @@ protected:
     static void fire_everything()
     {
         for (int i = 0; i < 500 && !queue_is_empty(); i++)
+            sip_thread_queue.fire_next();
+    }
+    // One run of the SIP worker: every entry due by now, in due order (a
+    // bounded number of them).
+    static void fire_due()
+    {
+        rtimestamp now;
+        uint32_t sequence = 0;
+        for (int i = 0; i < 500 && sip_thread_queue.time_to_next(now, sequence) == 0; i++)
             sip_thread_queue.fire_next();
     }
     static bool queue_is_empty()

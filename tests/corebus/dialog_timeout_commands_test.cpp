@@ -40,7 +40,7 @@ TEST_F(dialog_timeouts, expires_zero_fires_on_the_next_run_of_the_worker)
     int slot = dialog_leg("timer-now");
     set_timer(slot, "now", "0", "0");
     EXPECT_TRUE(timeout_reports().empty());
-    sip_thread_queue.fire_next();
+    fire_due();
     EXPECT_EQ(timeout_reports(), std::vector<std::string>{report_of(slot, "now", "0")});
 }
 
@@ -138,7 +138,7 @@ TEST_F(dialog_timeouts, the_bus_start_fills_the_report_entry)
     EXPECT_EQ(call_port_events.dialog_timeout_report, &event_dialog_timeout_report);
     int slot = dialog_leg("timer-started");
     set_timer(slot, "s", "S", "0");
-    sip_thread_queue.fire_next();
+    fire_due();
     EXPECT_EQ(timeout_reports(), std::vector<std::string>{report_of(slot, "s", "S")});
 }
 

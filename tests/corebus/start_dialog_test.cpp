@@ -5,6 +5,7 @@
 #include "tests/media/leg_fixture.h"
 
 #include "corebus/command_dispatch.h"
+#include "corebus/start_dialog.h"
 #include "settings/process_state.h"
 #include "tests/corebus/bus_test_util.h"
 
@@ -29,12 +30,23 @@ protected:
         bus_reset_queues();
     }
 
-    // Runs the command through the dispatcher; true when it asked for the pause.
+    // Runs the command through the dispatcher, then the SIP worker's job
+    // that starts the leg; true when it asked for the pause.
     static bool dispatch(const std::string& fields)
     {
+        bool paused = dispatch_only(fields);
+        start_dialog_run_pending();
+        return paused;
+    }
+    static bool dispatch_only(const std::string& fields)
+    {
+        return dispatch_body("<sns:StartDialog>" + fields + "</sns:StartDialog>");
+    }
+    static bool dispatch_body(const std::string& body)
+    {
         std::string text = "<env:Envelope xmlns:env=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-                           "xmlns:sns=\"http://bus.pbx.invalid/pbx\"><env:Body><sns:StartDialog>" +
-                           fields + "</sns:StartDialog></env:Body></env:Envelope>";
+                           "xmlns:sns=\"http://bus.pbx.invalid/pbx\"><env:Body>" +
+                           body + "</env:Body></env:Envelope>";
         return dispatch_sns_command(str(text.data(), (int)text.size()));
     }
     static std::string field(const char* name, const std::string& value)
@@ -181,6 +193,78 @@ TEST_F(start_dialog, without_uri_the_port_is_taken_and_nothing_is_sent)
     EXPECT_FALSE(call_port::is_free(call_ports[slot]));
     EXPECT_FALSE(call_ports[slot].invite_done);
     EXPECT_EQ(callee.receive(300), "");
+}
+
+// The dispatch takes the port and sends UpdateCID; the leg starts in the
+// worker's job after it, or before the next command of the same text.
+TEST_F(start_dialog, the_leg_starts_after_its_dispatch_and_before_any_later_command)
+{
+    leg_peer callee;
+    EXPECT_TRUE(dispatch_only(call_to(callee, "sd-later")));
+    int slot = update_cid_slot(take_events(), "sd-later");
+    ASSERT_GE(slot, 0);
+    EXPECT_FALSE(call_ports[slot].invite_done);
+    EXPECT_TRUE(callee.drain().empty());
+    start_dialog_run_pending();
+    EXPECT_TRUE(call_ports[slot].invite_done);
+    EXPECT_EQ(header(callee.receive_method("INVITE"), "Call-ID"), "sd-later");
+
+    // Two in one text: the second command starts the first leg before it runs.
+    EXPECT_TRUE(dispatch_body("<sns:StartDialog>" + call_to(callee, "sd-first") + "</sns:StartDialog>" +
+                              "<sns:StartDialog>" + call_to(callee, "sd-second") + "</sns:StartDialog>"));
+    std::vector<std::string> events = take_events();
+    ASSERT_EQ(events.size(), 2u);
+    int first = update_cid_slot(events, "sd-first");
+    ASSERT_GE(first, 0);
+    EXPECT_TRUE(call_ports[first].invite_done);
+    EXPECT_EQ(header(callee.receive_method("INVITE"), "Call-ID"), "sd-first");
+    start_dialog_run_pending();
+    EXPECT_EQ(header(callee.receive_method("INVITE"), "Call-ID"), "sd-second");
+}
+
+// What changed between the dispatch and the job: a port released meanwhile
+// is left alone, a partner that ended is no partner.
+TEST_F(start_dialog, the_job_skips_a_released_port_and_a_partner_that_ended)
+{
+    leg_peer callee;
+    struct row {
+        const char* why;
+        bool release_leg;
+        bool end_partner;
+        bool invite;
+        bool has_peer;
+    } rows[] = {
+        {"nothing changed", false, false, true, true},
+        {"the leg released", true, false, false, false},
+        {"the partner ended", false, true, true, false},
+    };
+    int n = 0;
+    for (const row& w : rows) {
+        std::string partner_id = "sd-job-partner-" + std::to_string(n);
+        std::string call_id = "sd-job-" + std::to_string(n++);
+        dispatch(field("CallID", partner_id));
+        int partner = update_cid_slot(take_events(), partner_id);
+        ASSERT_GE(partner, 0) << w.why;
+        dispatch_only(call_to(callee, call_id) + field("OtherSide", std::to_string(partner)));
+        int slot = update_cid_slot(take_events(), call_id);
+        ASSERT_GE(slot, 0) << w.why;
+        if (w.release_leg)
+            call_port::release(slot);
+        if (w.end_partner)
+            call_port::release(partner);
+        start_dialog_run_pending();
+        // Sends are synchronous: what the job sent is waiting.
+        std::vector<std::string> sent = callee.drain();
+        ASSERT_EQ(sent.size(), w.invite ? 1u : 0u) << w.why;
+        if (w.invite) {
+            EXPECT_EQ(header(sent[0], "Call-ID"), call_id) << w.why;
+        }
+        EXPECT_EQ(call_port::is_free(call_ports[slot]), w.release_leg) << w.why;
+        if (!w.release_leg) {
+            EXPECT_EQ(call_ports[slot].peer, w.has_peer ? partner : -1) << w.why;
+        }
+        take_events();
+    }
 }
 
 // A port that got no request is released after max_ring_duration (60 s when

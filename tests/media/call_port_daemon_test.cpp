@@ -13,6 +13,7 @@
 #include <sstream>
 #include <vector>
 
+#include "media/rtp_socket_pool.h"
 #include "tests/common/port_daemon_client.h"
 
 namespace call_port_daemon_test {
@@ -38,11 +39,16 @@ std::multiset<int> udp_ports_of(pid_t pid)
     return out;
 }
 
-// The first port of count free UDP ports, even, claimed from other tests.
+// The first port of count free UDP ports, even, claimed from other tests;
+// -1 when a bounded number of draws found none. Every draw claims ports that
+// other test processes then skip for minutes, so an endless search would
+// take the ports of every test on the machine.
 int claim_udp_block(int count)
 {
-    for (;;) {
+    for (int draw = 0; draw < 100; draw++) {
         int first = free_port(SOCK_DGRAM);
+        if (first <= 0)
+            return -1;
         int base = first & ~1;
         if (base + count > 32000)
             continue;
@@ -52,6 +58,7 @@ int claim_udp_block(int count)
         if (ok)
             return base;
     }
+    return -1;
 }
 
 class call_port_daemon : public port_daemon_test {
@@ -82,6 +89,7 @@ TEST_F(call_port_daemon, media_sockets_are_even_pairs_inside_the_range_and_go_wi
         {"begin above end", 20, 10, true},
     };
     int base = claim_udp_block(block);
+    ASSERT_GE(base, 0) << "no block of " << block << " free UDP ports";
     for (const range_case& c : cases) {
         int low = c.built_in ? 49152 : base + c.begin_offset;
         int high = c.built_in ? 57344 : base + c.end_offset;
@@ -104,10 +112,16 @@ TEST_F(call_port_daemon, media_sockets_are_even_pairs_inside_the_range_and_go_wi
             EXPECT_GE(held.count(rtp), 1u) << c.label << ": RTP " << rtp;
             EXPECT_EQ(held.count(rtp), held.count(rtp + 1)) << c.label << ": RTCP above " << rtp;
         }
-        // In a range of its own, the daemon holds nothing but these pairs.
+        // In a range of its own, the daemon holds nothing but these pairs and
+        // the pairs its pool keeps ready for the next ports.
         if (!c.built_in) {
+            std::set<int> pooled;
             for (int p : held)
-                EXPECT_TRUE(std::count(rtp_ports.begin(), rtp_ports.end(), p & ~1)) << c.label << ": " << p;
+                if (!std::count(rtp_ports.begin(), rtp_ports.end(), p & ~1))
+                    pooled.insert(p & ~1);
+            EXPECT_LE((int)pooled.size(), rtp_socket_pool_size) << c.label;
+            for (int p : pooled)
+                EXPECT_EQ(held.count(p), held.count(p + 1)) << c.label << ": pooled " << p;
         }
         for (int slot : slots)
             EXPECT_EQ(ask("release " + std::to_string(slot)), "released " + std::to_string(slot));
@@ -122,6 +136,7 @@ TEST_F(call_port_daemon, media_sockets_are_even_pairs_inside_the_range_and_go_wi
 TEST_F(call_port_daemon, a_range_without_a_free_pair_gives_a_port_without_media_sockets)
 {
     int base = claim_udp_block(2);
+    ASSERT_GE(base, 0) << "no pair of free UDP ports";
     // Another process holds the RTP port of the only pair.
     int blocker = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);   // not inherited by the daemon
     sockaddr_in a = {};

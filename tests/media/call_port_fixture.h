@@ -3,6 +3,10 @@
 // the ports make to their neighbours (DialogEND, hang-ups) recorded.
 #pragma once
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -74,5 +78,15 @@ protected:
         return slot;
     }
     static std::vector<std::string>& seen() { return call_port_fixture_calls::seen; }
+    // The port the kernel bound the descriptor to; -1 when it has none.
+    static int bound_port(const UDP& u)
+    {
+        sockaddr_storage a = {};
+        socklen_t n = sizeof a;
+        if (getsockname(u.fd(), (sockaddr*)&a, &n) != 0)
+            return -1;
+        return a.ss_family == AF_INET6 ? ntohs(((sockaddr_in6*)&a)->sin6_port)
+                                       : ntohs(((sockaddr_in*)&a)->sin_port);
+    }
     static std::string text(const str& s) { return call_port_fixture_calls::text(s); }
 };

@@ -8,19 +8,7 @@
 
 namespace dialog_settings_test {
 
-class dialog_settings : public call_port_test {
-protected:
-    // The port the kernel bound the descriptor to.
-    static int bound_port(const UDP& u)
-    {
-        sockaddr_storage a = {};
-        socklen_t n = sizeof a;
-        if (getsockname(u.fd(), (sockaddr*)&a, &n) != 0)
-            return -1;
-        return a.ss_family == AF_INET6 ? ntohs(((sockaddr_in6*)&a)->sin6_port)
-                                       : ntohs(((sockaddr_in*)&a)->sin_port);
-    }
-};
+class dialog_settings : public call_port_test {};
 
 struct range_case {
     const char* label;

@@ -1,0 +1,155 @@
+// The pool of ready RTP socket sets: a port takes a pooled set as a fresh
+// pair of the configured range, no set goes to two holders, a port's set is
+// closed at its release, a set that no longer fits the range is closed
+// rather than handed out, and nothing that reached a pooled socket before its
+// port took it is left for the port.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <set>
+
+#include "media/rtp_socket_pool.h"
+#include "tests/common/daemon_runner.h"
+#include "tests/common/ports.h"
+#include "tests/media/call_port_fixture.h"
+
+namespace rtp_socket_pool_test {
+
+class rtp_socket_pool : public call_port_test {
+protected:
+    void SetUp() override
+    {
+        call_port_test::SetUp();
+        rtp_socket_pool_clear();
+    }
+    void TearDown() override
+    {
+        rtp_socket_pool_clear();
+        call_port_test::TearDown();
+    }
+    static void use_range(const char* begin, const char* end)
+    {
+        rtp_port_begin = rtp_port_end = 0;
+        set_setting_raw(setting_port_begin, str(begin));
+        set_setting_raw(setting_port_end, str(end));
+    }
+};
+
+TEST_F(rtp_socket_pool, ports_take_pooled_pairs_of_the_range_and_never_share_one)
+{
+    use_range("41000", "41200");
+    rtp_socket_pool_fill();
+    ASSERT_EQ(rtp_socket_pool_count(), rtp_socket_pool_size);
+    std::set<int> held;
+    // The pool's sets, then one the port opens itself, then the refilled pool's.
+    for (int round = 0; round < 2; round++) {
+        for (int i = 0; i <= rtp_socket_pool_size; i++) {
+            std::string id = "pool-" + std::to_string(round) + "-" + std::to_string(i);
+            int slot = open_dialog(id.c_str(), "t", "");
+            ASSERT_GE(slot, 0);
+            const call_port& cp = call_ports[slot];
+            ASSERT_TRUE(cp.rtp4.is_open()) << id;
+            int p = bound_port(cp.rtp4);
+            EXPECT_EQ(p % 2, 0) << id;
+            EXPECT_GE(p, 41000) << id;
+            EXPECT_LT(p, 41200) << id;
+            EXPECT_EQ(bound_port(cp.rtcp4), p + 1) << id;
+            EXPECT_EQ(text(cp.local_sdp.media.at(0).port), std::to_string(p)) << id;
+            EXPECT_TRUE(held.insert(p).second) << id << ": port " << p << " handed out twice";
+        }
+        EXPECT_EQ(rtp_socket_pool_count(), 0);
+        rtp_socket_pool_fill();
+    }
+}
+
+TEST_F(rtp_socket_pool, a_port_closes_its_pooled_pair_at_release)
+{
+    use_range("41200", "41400");
+    rtp_socket_pool_fill();
+    int slot = open_dialog("pool-release", "t", "");
+    ASSERT_GE(slot, 0);
+    int p = bound_port(call_ports[slot].rtp4);
+    ASSERT_GT(p, 0);
+    EXPECT_FALSE(udp_port_is_free(p));
+    EXPECT_FALSE(udp_port_is_free(p + 1));
+    call_port::release(slot);
+    EXPECT_TRUE(udp_port_is_free(p));
+    EXPECT_TRUE(udp_port_is_free(p + 1));
+}
+
+TEST_F(rtp_socket_pool, sets_outside_a_changed_range_are_closed_not_handed_out)
+{
+    // A range of one pair: the pool holds that pair.
+    use_range("41400", "41402");
+    rtp_socket_pool_fill();
+    ASSERT_EQ(rtp_socket_pool_count(), 1);
+    EXPECT_FALSE(udp_port_is_free(41400));
+    use_range("41600", "41700");
+    int slot = open_dialog("pool-new", "t", "");
+    ASSERT_GE(slot, 0);
+    int p = bound_port(call_ports[slot].rtp4);
+    EXPECT_GE(p, 41600);
+    EXPECT_LT(p, 41700);
+    EXPECT_EQ(rtp_socket_pool_count(), 0);
+    EXPECT_TRUE(udp_port_is_free(41400));
+    EXPECT_TRUE(udp_port_is_free(41401));
+}
+
+// A pooled set carries the marking of the setting when it was opened; a
+// port whose setting changed since gets its own.
+TEST_F(rtp_socket_pool, a_taken_set_carries_the_ports_marking)
+{
+    struct row {
+        const char* why;
+        const char* pooled_with;
+        const char* port_with;
+    } rows[] = {
+        {"same setting", "46", "46"},
+        {"changed since the set was pooled", "46", "26"},
+        {"cleared since", "46", ""},
+    };
+    for (const row& w : rows) {
+        rtp_socket_pool_clear();
+        use_range("41900", "42100");
+        set_setting_raw(setting_tos_rtp, str(w.pooled_with));
+        rtp_socket_pool_fill();
+        set_setting_raw(setting_tos_rtp, str(w.port_with));
+        int slot = open_dialog(w.why, "t", "");
+        ASSERT_GE(slot, 0) << w.why;
+        const call_port& cp = call_ports[slot];
+        for (const UDP* u : {&cp.rtp4, &cp.rtcp4}) {
+            int tos = -1;
+            socklen_t n = sizeof tos;
+            ASSERT_EQ(getsockopt(u->fd(), IPPROTO_IP, IP_TOS, &tos, &n), 0) << w.why;
+            EXPECT_EQ(tos, dscp_to_tos(str(w.port_with))) << w.why;
+        }
+        call_port::release(slot);
+    }
+}
+
+TEST_F(rtp_socket_pool, datagrams_that_reached_a_pooled_socket_are_dropped_at_the_take)
+{
+    use_range("41800", "41802");
+    rtp_socket_pool_fill();
+    ASSERT_EQ(rtp_socket_pool_count(), 1);
+    int sender_port = 0;
+    int sender = loopback_udp_socket(sender_port);
+    ASSERT_GE(sender, 0);
+    udp_send_to(sender, 41800, "stale rtp");
+    udp_send_to(sender, 41801, "stale rtcp");
+    int slot = open_dialog("pool-stale", "t", "");
+    ASSERT_GE(slot, 0);
+    const call_port& cp = call_ports[slot];
+    ASSERT_EQ(bound_port(cp.rtp4), 41800);
+    char buffer[64];
+    EXPECT_LT(recv(cp.rtp4.fd(), buffer, sizeof buffer, MSG_DONTWAIT), 0);
+    EXPECT_LT(recv(cp.rtcp4.fd(), buffer, sizeof buffer, MSG_DONTWAIT), 0);
+    // What comes after the take is the port's.
+    udp_send_to(sender, 41800, "fresh");
+    EXPECT_EQ(udp_receive(cp.rtp4.fd(), 2000), "fresh");
+    close(sender);
+}
+
+} // namespace rtp_socket_pool_test
