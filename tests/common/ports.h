@@ -43,6 +43,13 @@ inline bool claim_test_port(int port)
     return claim_test_port(port);
 }
 
+// Gives back a claim of this process that it will not use after all (a block
+// of ports it could only partly claim), so that others may pick the port.
+inline void release_test_port(int port)
+{
+    unlink(("/tmp/pbx-test-ports/" + std::to_string(port)).c_str());
+}
+
 // A port that was free a moment ago for SOCK_STREAM or SOCK_DGRAM, drawn at
 // random below the kernel's ephemeral range (32768-60999 here), where the
 // daemons under test bind their DNS sockets and outgoing connections, and

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <random>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -40,23 +42,28 @@ std::multiset<int> udp_ports_of(pid_t pid)
 }
 
 // The first port of count free UDP ports, even, claimed from other tests;
-// -1 when a bounded number of draws found none. Every draw claims ports that
-// other test processes then skip for minutes, so an endless search would
-// take the ports of every test on the machine.
+// -1 when a bounded number of draws found none. The blocks are drawn below the
+// range free_port draws single ports from (10000 up): there every test of the
+// machine holds claims for minutes, scattered, and a run of count unclaimed
+// ports is rare. A draw that fails gives its claims back.
 int claim_udp_block(int count)
 {
-    for (int draw = 0; draw < 100; draw++) {
-        int first = free_port(SOCK_DGRAM);
-        if (first <= 0)
-            return -1;
-        int base = first & ~1;
-        if (base + count > 32000)
-            continue;
+    std::mt19937 draw((unsigned)getpid() * 2654435761u ^ (unsigned)time(nullptr));
+    const int low = 2000, high = 10000;
+    for (int attempt = 0; attempt < 100; attempt++) {
+        int base = (low + (int)(draw() % (unsigned)(high - low - count))) & ~1;
+        std::vector<int> claimed;
         bool ok = true;
-        for (int p = base; p < base + count && ok; p++)
-            ok = (p == first || claim_test_port(p)) && udp_port_is_free(p);
+        for (int p = base; p < base + count && ok; p++) {
+            ok = claim_test_port(p);
+            if (ok)
+                claimed.push_back(p);
+            ok = ok && udp_port_is_free(p);
+        }
         if (ok)
             return base;
+        for (int p : claimed)
+            release_test_port(p);
     }
     return -1;
 }
