@@ -13,6 +13,7 @@
 #include <string>
 
 #include "accounts/alias_index.h"
+#include "bench/bench_blocks.h"
 #include "db/schema.h"
 #include "db/schema_load.h"
 #include "registrar/registration_answer_hooks.h"
@@ -104,22 +105,6 @@ void BM_register_request_row(benchmark::State& state)
 }
 BENCHMARK(BM_register_request_row)->Arg(0)->Arg(1);
 
-// Bytes of the block allocator's classes in use: blocks made less those on
-// the free lists. (The count of bytes ever taken from the system does not
-// move when a run reuses the blocks an earlier run gave back.)
-double text_bytes_in_use()
-{
-    double total = 0;
-    for (int k = 0; k < str_class_count; k++) {
-        const str_size_class& c = str::block_size[k];
-        uint32_t free_blocks = 0;
-        for (const str_block* b = c.free_list; b; b = b->free_next)
-            free_blocks++;
-        total += (double)(c.size + sizeof(str_block)) * (double)(c.count - free_blocks);
-    }
-    return total;
-}
-
 // Bytes per row for 20 000 rows; arg 1: with the table's indexes, arg 0:
 // with none (run last: the indexes stay dropped).
 void BM_registration_row_memory(benchmark::State& state)
@@ -131,14 +116,14 @@ void BM_registration_row_memory(benchmark::State& state)
         registrations.clear();
         if (!state.range(0))
             registrations.indexes.clear();
-        double text_before = text_bytes_in_use();
+        double text_before = block_bytes_in_use();
         double heap_before = (double)mallinfo2().uordblks;
         state.ResumeTiming();
         for (int n = 0; n < 20000; n++)
             process_register_request(binding(n));
         state.PauseTiming();
         // Texts live in the block allocator, index entries on the heap.
-        state.counters["text_bytes_per_row"] = (text_bytes_in_use() - text_before) / 20000.0;
+        state.counters["text_bytes_per_row"] = (block_bytes_in_use() - text_before) / 20000.0;
         state.counters["heap_bytes_per_row"] = ((double)mallinfo2().uordblks - heap_before) / 20000.0;
         registrations.clear();
         state.ResumeTiming();
