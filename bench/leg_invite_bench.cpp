@@ -45,7 +45,7 @@ void BM_leg_invite(benchmark::State& state)
         call_port_send_invite(cp);
         if (++n % 1024 == 0) {
             state.PauseTiming();
-            pending_packets.clear();
+            pending_packets_clear();
             pending_packet_callids.clear();
             state.ResumeTiming();
         }
@@ -53,7 +53,7 @@ void BM_leg_invite(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
     state.counters["bytes"] = leg_invite_printed_bytes;
     sip_wire_calls.send = nullptr;
-    pending_packets.clear();
+    pending_packets_clear();
     pending_packet_callids.clear();
     call_port::release(slot);
 }

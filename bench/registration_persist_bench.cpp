@@ -14,6 +14,7 @@
 #include <string>
 
 #include "accounts/alias_index.h"
+#include "bench/bench_blocks.h"
 #include "db/schema.h"
 #include "db/schema_load.h"
 #include "registrar/register_event_hooks.h"
@@ -109,22 +110,6 @@ void BM_register_request_row(benchmark::State& state)
 }
 BENCHMARK(BM_register_request_row)->Arg(0)->Arg(1);
 
-// Bytes of the block allocator's classes in use: blocks made less those on
-// the free lists. (The count of bytes ever taken from the system does not
-// move when a run reuses the blocks an earlier run gave back.)
-double text_bytes_in_use()
-{
-    double total = 0;
-    for (int k = 0; k < str_class_count; k++) {
-        const str_size_class& c = str::block_size[k];
-        uint32_t free_blocks = 0;
-        for (const str_block* b = c.free_list; b; b = b->free_next)
-            free_blocks++;
-        total += (double)(c.size + sizeof(str_block)) * (double)(c.count - free_blocks);
-    }
-    return total;
-}
-
 // Bytes per row for 20 000 rows; arg 1: with the table's indexes, arg 0:
 // with none (run last: the indexes stay dropped).
 void BM_registration_row_memory(benchmark::State& state)
@@ -136,7 +121,7 @@ void BM_registration_row_memory(benchmark::State& state)
         registrations.clear();
         if (!state.range(0))
             registrations.indexes.clear();
-        double text_before = text_bytes_in_use();
+        double text_before = block_bytes_in_use();
         double heap_before = (double)mallinfo2().uordblks;
         state.ResumeTiming();
         for (int n = 0; n < 20000; n++)
@@ -145,7 +130,7 @@ void BM_registration_row_memory(benchmark::State& state)
         // Every byte is the block allocator's; the split: the rows' map nodes,
         // their cell arrays and each index's nodes (their pools' chunks), the
         // rest the cells' texts.
-        double total = (text_bytes_in_use() - text_before) / 20000.0;
+        double total = (block_bytes_in_use() - text_before) / 20000.0;
         double rows = (double)registrations.row_nodes.chunk_bytes() / 20000.0;
         double cells = (double)registrations.cell_arrays.chunk_bytes() / 20000.0;
         double indexes = 0;
@@ -214,17 +199,17 @@ void BM_core_registration_memory(benchmark::State& state)
         registration_store_clear();
         pending_packets.clear();
         pending_packet_callids.clear();
-        double before = text_bytes_in_use();
+        double before = block_bytes_in_use();
         state.ResumeTiming();
         for (int n = 0; n < count; n++)
             core_binding(n);
         state.PauseTiming();
         if (reg_in_count() != count)
             state.SkipWithError("a binding was not kept");
-        double with_transactions = (text_bytes_in_use() - before) / count;
+        double with_transactions = (block_bytes_in_use() - before) / count;
         pending_packets.clear();
         pending_packet_callids.clear();
-        double binding = (text_bytes_in_use() - before) / count;
+        double binding = (block_bytes_in_use() - before) / count;
         double records = (double)registration_store_node_bytes(true) / count;
         double index = (double)registration_store_node_bytes(false) / count;
         state.counters["bytes_with_transactions"] = with_transactions;

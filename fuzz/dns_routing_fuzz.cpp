@@ -79,7 +79,7 @@ void fill_cache(const str& lines)
 
 void forget_all()
 {
-    pending_packets.clear();
+    pending_packets_clear();
     pending_packet_callids.clear();
     dns_services.pending.clear();
     dns_services.pending_keys.clear();

@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     access_list_reset();
     access_list_set(string_to_ip(str(sources[3])), 32, 0);
-    pending_packets.clear();
+    pending_packets_clear();
     pending_packet_callids.clear();
     dialog_cseqs.clear();
     store_records();

@@ -148,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         wired = true;
     }
     access_list_reset();
-    pending_packets.clear();
+    pending_packets_clear();
     pending_packet_callids.clear();
     dialog_cseqs.clear();
     last_nonce = str("00000000000000000000000000000000");

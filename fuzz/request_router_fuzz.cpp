@@ -165,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz_load = (data[0] & 4) ? 90 : 10;
     set_setting_raw(setting_loop_detection, str((data[0] & 8) ? "false" : "true"));
     access_list_reset();
-    pending_packets.clear();
+    pending_packets_clear();
     pending_packet_callids.clear();
     dialog_cseqs.clear();
     reg_ins.clear();

@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 16384)
         return 0;
-    pending_packets.clear();
+    pending_packets_clear();
     pending_packet_callids.clear();
     dialog_cseqs.clear();
     store_records();

@@ -42,26 +42,46 @@ void add_explicit_lines(const str& text, pending_packet& record)
 }
 
 // The newest record of a request with the CANCEL's Call-ID, CSeq number and
-// From tag that has been sent somewhere.
+// From tag that has been sent somewhere, whole or finished (a request whose
+// transaction ended lives on in its compact form).
 void follow_cancelled_request(sip_packet& cancel, pending_packet& record)
 {
     str from_tag = cancel.from.tag();
     // Only records of the CANCEL's Call-ID and CSeq number can match; the
     // newest is the last of them.
+    const pending_packet* whole = nullptr;
+    int whole_number = 0;
     std::vector<int> numbers = transaction_numbers(pending_packet_callids, cancel.call_id, cancel.cseq);
-    for (auto number = numbers.rbegin(); number != numbers.rend(); ++number) {
+    for (auto number = numbers.rbegin(); number != numbers.rend() && !whole; ++number) {
         const pending_packet* found = pending_packet_find(*number);
         if (!found)
             continue;
-        const pending_packet& sent = *found;
-        const sip_packet& request = sent.message;
-        if (&sent == &record || !sent.transport.is_set() || !request.is_request || request.cseq != cancel.cseq ||
+        const sip_packet& request = found->message;
+        if (found == &record || !found->transport.is_set() || !request.is_request || request.cseq != cancel.cseq ||
             request.call_id != cancel.call_id || request.from.tag() != from_tag)
             continue;
-        record.destinations.push_back(str::format("%s %s %d", sent.transport.name(),
-                                                  ip_to_string(sent.destination.adr, true), sent.destination.port));
-        cancel.branch = request.branch;
-        return;
+        whole = found;
+        whole_number = *number;
+    }
+    const finished_packet* finished = nullptr;
+    std::vector<finished_index::iterator> done = finished_packets_of(cancel.call_id, cancel.cseq);
+    for (auto f = done.rbegin(); f != done.rend() && !finished; ++f) {
+        const finished_packet& sent = (*f)->second;
+        if (sent.is_request && sent.transport != sip_transport::none &&
+            finished_packet_part_is(sent, fp_from_tag, from_tag))
+            finished = &sent;
+    }
+    // Packet numbers fall as records are made: the lower is the newer.
+    if (finished && (!whole || finished->number < whole_number)) {
+        ip_adr destination = finished_packet_destination(*finished);
+        record.destinations.push_back(str::format("%s %s %d", sip_transport(finished->transport).name(),
+                                                  ip_to_string(destination.adr, true), destination.port));
+        cancel.branch = finished_packet_part(*finished, fp_branch);
+    } else if (whole) {
+        record.destinations.push_back(str::format("%s %s %d", whole->transport.name(),
+                                                  ip_to_string(whole->destination.adr, true),
+                                                  whole->destination.port));
+        cancel.branch = whole->message.branch;
     }
 }
 

@@ -1,12 +1,192 @@
-// sip/pending_packets.cpp -- pending packet records and their Call-ID index.
+// sip/pending_packets.cpp -- pending packet records, their Call-ID index and
+// the finished records with their lifetimes.
 #include "sip/pending_packets.h"
 
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <set>
+
 #include "runtime/xml.h"
-#include "sip/answered_requests.h"
 
 std::map<int, pending_packet> pending_packets;
 transaction_index pending_packet_callids;
+finished_index finished_packets;
+timeout finished_packet_sweep;
 static int last_packet_number = 0;
+
+namespace {
+
+// The end of a finished record's lifetime. One queue per lifetime: records
+// of one lifetime end in the order they were made, so each queue stays in
+// due order by appending, and one timer serves them all (a timer of its own
+// would be most of a finished record).
+struct finished_end {
+    int64_t due_ns;
+    int number;
+    finished_index::iterator entry;
+};
+std::map<int64_t, std::deque<finished_end>> finished_ends;
+// Records erased before their end (a newer response replaced one): their
+// queue entries are skipped.
+std::set<int> finished_gone;
+int64_t finished_sweep_due_ns = 0;
+
+void sweep_finished_packets(int);
+
+void arm_finished_sweep()
+{
+    int64_t first = 0;
+    for (const auto& [lifetime, ends] : finished_ends)
+        if (!ends.empty() && (first == 0 || ends.front().due_ns < first))
+            first = ends.front().due_ns;
+    if (first == 0) {
+        finished_packet_sweep.cancel();
+        finished_sweep_due_ns = 0;
+        return;
+    }
+    if (first == finished_sweep_due_ns)
+        return;
+    finished_sweep_due_ns = first;
+    finished_packet_sweep.set_at(&sip_thread_queue, rtimestamp(first), callback(&sweep_finished_packets, 0));
+}
+
+// Ends every finished record due by now or by the time the timer was set for
+// (a timer fired early ends what it was set for).
+void sweep_finished_packets(int)
+{
+    int64_t limit = std::max(rtimestamp::now().ns, finished_sweep_due_ns);
+    finished_sweep_due_ns = 0;
+    for (auto& [lifetime, ends] : finished_ends) {
+        while (!ends.empty() && ends.front().due_ns <= limit) {
+            const finished_end& e = ends.front();
+            if (finished_gone.erase(e.number) == 0)
+                finished_packets.erase(e.entry);
+            ends.pop_front();
+        }
+    }
+    arm_finished_sweep();
+}
+
+uint16_t part_length(int length)
+{
+    return (uint16_t)std::min(length, 65535);
+}
+
+} // namespace
+
+str finished_packet_part(const finished_packet& f, finished_part part)
+{
+    const uint16_t lengths[] = {f.call_id_length, f.from_tag_length, f.cseq_method_length, f.socket_length,
+                                f.branch_length,  f.status_length,   f.address_length};
+    int from = 0;
+    for (int k = 0; k < (int)part; k++)
+        from += lengths[k];
+    if (part == fp_bytes)
+        return f.kept.substr(from);
+    return f.kept.substr(from, lengths[part]);
+}
+
+bool finished_packet_part_is(const finished_packet& f, finished_part part, const str& text)
+{
+    const uint16_t lengths[] = {f.call_id_length, f.from_tag_length, f.cseq_method_length, f.socket_length,
+                                f.branch_length,  f.status_length,   f.address_length};
+    int from = 0;
+    for (int k = 0; k < (int)part; k++)
+        from += lengths[k];
+    int length = part == fp_bytes ? f.kept.length() - from : lengths[part];
+    if (text.length() != length)
+        return false;
+    return length == 0 || text.equals(f.kept.data() + from, length);
+}
+
+ip_adr finished_packet_destination(const finished_packet& f)
+{
+    return ip_adr(finished_packet_part(f, fp_address), f.port);
+}
+
+finished_index::iterator pending_packet_compact(int number, const pending_packet& record)
+{
+    const sip_packet& m = record.message;
+    str from_tag = m.from.tag();
+    str status = m.is_request ? str::format("%s %s", m.method, m.request_uri.get_text())
+                              : str::format("%d %s", m.code, m.reason);
+    str bytes = m.is_request && m.method != m_ack ? str() : record.sent_text;
+    const str* parts[] = {&m.call_id, &from_tag, &m.cseq_method, &record.socket, &m.branch, &status,
+                          &record.destination.adr, &bytes};
+    int total = 0;
+    for (const str* p : parts)
+        total += p->length();
+    // One block of the size asked, filled in place.
+    str kept(nullptr, total);
+    char* out = kept.buffer();
+    for (const str* p : parts) {
+        if (p->length() > 0)
+            memcpy(out, p->data(), (size_t)p->length());
+        out += p->length();
+    }
+    finished_packet f;
+    f.number = number;
+    f.call_id_length = part_length(m.call_id.length());
+    f.from_tag_length = part_length(from_tag.length());
+    f.cseq_method_length = part_length(m.cseq_method.length());
+    f.socket_length = part_length(record.socket.length());
+    f.branch_length = part_length(m.branch.length());
+    f.status_length = part_length(status.length());
+    f.address_length = part_length(record.destination.adr.length());
+    f.port = (uint16_t)record.destination.port;
+    f.code = (int16_t)m.code;
+    f.port_index = (int16_t)m.port_index;
+    f.transport = (uint8_t)record.transport.value;
+    f.is_request = m.is_request;
+    f.is_ack = m.is_request && m.method == m_ack;
+    f.kept = kept;
+    transaction_key key{kept.left(f.call_id_length), m.cseq};
+
+    // The lifetime goes on where the whole record's timer stood.
+    int64_t due = rtimestamp::now().ns;
+    timeout_mutex.lock();
+    if (record.lifetime_timer.queue)
+        due = record.lifetime_timer.position->first.ns;
+    timeout_mutex.unlock();
+    int64_t lifetime = m.lifetime > 0 ? (int64_t)m.lifetime * 1000 : 32000;
+
+    // Creation order under the key: before the first entry made after it.
+    auto range = finished_packets.equal_range(key);
+    auto at = range.first;
+    while (at != range.second && at->second.number > number)
+        ++at;
+    auto entry = finished_packets.emplace_hint(at, key, f);
+
+    // The whole record goes (m with it).
+    pending_packet_erase(number, entry->first.call_id);
+    std::deque<finished_end>& ends = finished_ends[lifetime];
+    if (ends.empty() || ends.back().due_ns <= due) {
+        ends.push_back(finished_end{due, number, entry});
+    } else {
+        // A record made earlier that finished later (rare): its place by due time.
+        auto place = std::upper_bound(ends.begin(), ends.end(), due,
+                                      [](int64_t d, const finished_end& e) { return d < e.due_ns; });
+        ends.insert(place, finished_end{due, number, entry});
+    }
+    arm_finished_sweep();
+    return entry;
+}
+
+std::vector<finished_index::iterator> finished_packets_of(const str& call_id, uint32_t cseq)
+{
+    std::vector<finished_index::iterator> found;
+    auto range = finished_packets.equal_range(transaction_probe{call_id, cseq});
+    for (auto it = range.first; it != range.second; ++it)
+        found.push_back(it);
+    return found;
+}
+
+void finished_packet_erase(finished_index::iterator entry)
+{
+    finished_gone.insert(entry->second.number);
+    finished_packets.erase(entry);
+}
 
 std::vector<int> transaction_numbers(const transaction_index& index, const str& call_id, uint32_t cseq)
 {
@@ -64,20 +244,39 @@ void pending_packet_erase(int number, const str& call_id)
 void pending_packets_clear()
 {
     pending_packets.clear();
-    answered_requests_clear();
+    finished_packets.clear();
+    finished_ends.clear();
+    finished_gone.clear();
+    finished_packet_sweep.cancel();
+    finished_sweep_due_ns = 0;
 }
 
 str format_pending_packets()
 {
     str out;
     srv_run_mutex.lock();
+    // Newest first across both kinds: by packet number, ascending.
+    std::vector<const finished_packet*> finished;
+    finished.reserve(finished_packets.size());
+    for (const auto& [key, f] : finished_packets)
+        finished.push_back(&f);
+    std::sort(finished.begin(), finished.end(),
+              [](const finished_packet* a, const finished_packet* b) { return a->number < b->number; });
+    auto next_finished = finished.begin();
+    // The list goes into a web page, and a Request-URI may come from outside.
+    auto add_finished_before = [&](int number) {
+        for (; next_finished != finished.end() && (*next_finished)->number < number; ++next_finished)
+            out.append(str::format("%d 0 %s<br>\r\n", (*next_finished)->number,
+                                   xml_escape(finished_packet_part(**next_finished, fp_status))));
+    };
     for (const auto& [number, record] : pending_packets) {
+        add_finished_before(number);
         const sip_packet& m = record.message;
         str text = m.is_request ? str::format("%s %s", m.method, m.request_uri.get_text())
                                 : str::format("%d %s", m.code, m.reason);
-        // The list goes into a web page, and a Request-URI may come from outside.
         out.append(str::format("%d %d %s<br>\r\n", number, (int)record.destinations.size(), xml_escape(text)));
     }
+    add_finished_before(0);
     srv_run_mutex.unlock();
     return out;
 }

@@ -1,7 +1,8 @@
 // sip/pending_packets.h -- the record of every SIP message the server core
 // sends, kept for the life of its transaction, and the index by Call-ID and
-// CSeq number.
-// Owns:    pending_packets, pending_packet_callids, the packet number counter.
+// CSeq number; a finished record in its compact form.
+// Owns:    pending_packets, pending_packet_callids, finished_packets, the
+//          packet number counter.
 // Lock:    srv_run_mutex, held by every caller.
 // Runs on: the SIP threads of the server core and the SIP worker (timers, DNS
 //          answers); the status page takes srv_run_mutex itself.
@@ -48,7 +49,7 @@ struct pending_packet {
     timeout retransmit_timer;
     int interval = 0;               // next retransmission after interval x 500 ms
     timeout lifetime_timer;
-    str sent_text;                  // a non-INVITE response as it last went out over UDP
+    str sent_text;                  // a response or an ACK as it last went out over UDP
 };
 
 // The key of a transaction index: Call-ID, then CSeq number. Entries of one
@@ -97,10 +98,52 @@ std::vector<int> transaction_numbers(const transaction_index& index, const str& 
 // the entry with this number under the Call-ID.
 void transaction_index_erase(transaction_index& index, const str& call_id, uint32_t cseq, int number);
 
+// A record whose transaction ended, for the rest of its lifetime: nothing is
+// routed, retransmitted or reported for it any more, so it keeps only what a
+// received message is matched with, the bytes a repetition gets again, and the
+// line of the status list. A finished record is a response we sent over UDP
+// (any non-INVITE one once on the wire, an INVITE's final one once its ACK
+// came), an ACK we sent over UDP, or a request of ours that got its final
+// answer and cannot go again. All its texts lie in one block, `kept`: the
+// Call-ID (which the index key slices), then the parts below in this order,
+// then the sent bytes (empty for a request other than ACK).
+struct finished_packet {
+    int number = 0;                 // the packet number it had as a whole record
+    str kept;
+    uint16_t call_id_length = 0;
+    uint16_t from_tag_length = 0;
+    uint16_t cseq_method_length = 0;
+    uint16_t socket_length = 0;
+    uint16_t branch_length = 0;
+    uint16_t status_length = 0;     // the status list's text, unescaped
+    uint16_t address_length = 0;    // raw address bytes of the destination
+    uint16_t port = 0;              // of the destination
+    int16_t code = 0;
+    int16_t port_index = -1;        // for the message trace of a repetition
+    uint8_t transport = 0;          // sip_transport value
+    bool is_request = false;
+    bool is_ack = false;            // an ACK request of ours
+};
+using finished_index = std::multimap<transaction_key, finished_packet, transaction_key_order>;
+
+// The parts of a finished record's block.
+enum finished_part { fp_call_id, fp_from_tag, fp_cseq_method, fp_socket, fp_branch, fp_status, fp_address, fp_bytes };
+str finished_packet_part(const finished_packet& f, finished_part part);
+// True when the part holds exactly these bytes (no new handle, no lock).
+bool finished_packet_part_is(const finished_packet& f, finished_part part, const str& text);
+ip_adr finished_packet_destination(const finished_packet& f);
+
 extern std::map<int, pending_packet> pending_packets;
 // (Call-ID, CSeq number) -> packet number; every record has one entry. An
 // entry whose record is gone (after a Reset) is skipped by the lookups.
 extern transaction_index pending_packet_callids;
+
+// (Call-ID, CSeq number) -> finished record, each key's entries in creation
+// order (packet numbers descending).
+extern finished_index finished_packets;
+// The one timer that ends finished records, on sip_thread_queue: set for the
+// earliest end; each record ends when its whole record's lifetime would have.
+extern timeout finished_packet_sweep;
 
 // Makes a record for a message of this Call-ID and CSeq number under the next
 // number and indexes it; returns the number.
@@ -109,10 +152,22 @@ int pending_packet_make(const str& call_id, uint32_t cseq);
 pending_packet* pending_packet_find(int number);
 // Removes the index entry with this number, then the record.
 void pending_packet_erase(int number, const str& call_id);
-// Empties pending_packets (the index stays, as the Reset command leaves it).
+// Empties pending_packets (the index stays, as the Reset command leaves it)
+// and the finished records.
 void pending_packets_clear();
 
-// The status list of the web interface: one line per record, newest first,
+// The record of number, as it stands, in its compact form under its key:
+// its lifetime and everything a finished record reads are kept, the whole
+// record goes. Returns the entry.
+finished_index::iterator pending_packet_compact(int number, const pending_packet& record);
+// The finished records of a Call-ID and CSeq number, in creation order.
+std::vector<finished_index::iterator> finished_packets_of(const str& call_id, uint32_t cseq);
+// Ends a finished record before its lifetime is over (a newer response of
+// its transaction replaced it).
+void finished_packet_erase(finished_index::iterator entry);
+
+// The status list of the web interface: one line per record (finished ones
+// included), newest first,
 // "NUMBER LINES TEXT<br>" and CR LF, where NUMBER is the stored (negative)
 // packet number, LINES the destination lines left and TEXT the method and
 // Request-URI of a request or the code and reason of a response, with the

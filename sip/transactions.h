@@ -13,7 +13,10 @@
 // One record per sent message, no state machine per transaction: a final
 // response only stops the retransmission and marks the record completed; the
 // record lives until its lifetime timer (32 s, or sip_packet::lifetime).
-// Send steps: transactions_send.cpp; receive steps: transactions_receive.cpp.
+// Once its transaction has ended, a record lives on in its compact form
+// (finished_packet): matched, repeated from its bytes, listed, ended on time.
+// Send steps: transactions_send.cpp; receive steps: transactions_receive.cpp;
+// finished records: transactions_finished.cpp.
 #pragma once
 
 #include "net/ip_adr.h"
@@ -54,6 +57,20 @@ void stop_message_repetition(const str& call_id, int cseq, const str& method);
 // credentials when it has some and the challenge came from where it was
 // sent (a challenged INVITE is acknowledged first). False otherwise.
 bool answer_challenge(const sip_packet& response, pending_packet& record);
+
+// The record of number takes its compact form when its transaction has
+// ended: a response over UDP with nothing left to send (a final INVITE
+// response once acknowledged), an ACK sent over UDP, or a request with its
+// final answer, no destination left and no unused credentials. True when it did.
+bool finish_record(int number);
+// A received message against one finished record of its Call-ID and CSeq
+// number: -1 it does not match, else whether the message is consumed (a
+// repeated request got the kept response again, a repeated final INVITE
+// response the kept ACK; a response below 180 is consumed, any other passed on).
+int finished_repetition(const sip_packet& p, const finished_packet& f, const str& from_tag);
+// A newer response replaces the finished one of its transaction: it ends.
+// True when there was one.
+bool erase_finished_response(const sip_packet& m);
 
 // Test seam: when set, a sendable line goes here in place of the wire (after
 // the line left the list and the record took its transport and address). The

@@ -6,7 +6,6 @@
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
 #include "runtime/timeout.h"
-#include "sip/answered_requests.h"
 #include "sip/digest_answer.h"
 #include "sip/digest_answer_hooks.h"
 #include "sip/request_router_hooks.h"
@@ -22,34 +21,19 @@ bool is_armed(const timeout& t)
     return armed;
 }
 
-// A finished request is never sent again when it has no destination line
-// left and no credentials it could still answer a challenge with: its body
-// and header lines go, so the record kept for the rest of its lifetime (a
-// NOTIFY's dialog document, one per watcher and state change, for 32 s) holds
-// only what matching and the status list read. The header values may be
-// slices of the text they were read from (a whole bus command), which the
-// record would otherwise keep alive with them.
-void shrink_finished_record(pending_packet& r)
-{
-    sip_packet& m = r.message;
-    if (!m.is_request || !r.destinations.empty() || (!m.auth_user.empty() && m.auth_attempts == 0))
-        return;
-    m.bodies = std::vector<str>();
-    m.sdps = std::vector<sdp>();
-    m.headers = std::vector<sip_header>();
-    m.content_type = str();
-    m.contacts = std::vector<name_addr>();
-}
-
-// A response to one of our requests: true when consumed here.
-bool response_for_record(const sip_packet& p, pending_packet& r)
+// A response to one of our requests: true when consumed here. A request
+// with its final answer that cannot go again (a challenged one once it went
+// again with credentials) ends its transaction: the record takes its
+// compact form (r is then gone).
+bool response_for_record(const sip_packet& p, int number, pending_packet& r)
 {
     r.completed = p.code > 199;
     r.retransmit_timer.cancel();
-    if (answer_challenge(p, r))
+    bool answered = answer_challenge(p, r);
+    if (r.completed && r.message.is_request)
+        finish_record(number);
+    if (answered)
         return true;
-    if (r.completed)
-        shrink_finished_record(r);
     // 100 Trying and the like only tell that the request arrived.
     return p.code < 180;
 }
@@ -121,9 +105,23 @@ bool answer_challenge(const sip_packet& response, pending_packet& record)
 
 bool message_repetition(sip_packet& p)
 {
-    // Only records of the message's Call-ID and CSeq number can match.
+    // Only records of the message's Call-ID and CSeq number can match. The
+    // whole and the finished ones are walked as one list in creation order
+    // (packet numbers descending), the first match decides.
     str from_tag = p.from.tag();
-    for (int number : transaction_numbers(pending_packet_callids, p.call_id, p.cseq)) {
+    std::vector<int> live = transaction_numbers(pending_packet_callids, p.call_id, p.cseq);
+    std::vector<finished_index::iterator> done = finished_packets_of(p.call_id, p.cseq);
+    size_t next_live = 0;
+    size_t next_done = 0;
+    while (next_live < live.size() || next_done < done.size()) {
+        if (next_done < done.size() &&
+            (next_live == live.size() || done[next_done]->second.number > live[next_live])) {
+            int verdict = finished_repetition(p, done[next_done++]->second, from_tag);
+            if (verdict >= 0)
+                return verdict == 1;
+            continue;
+        }
+        int number = live[next_live++];
         pending_packet* record = pending_packet_find(number);
         if (!record)
             continue;
@@ -138,7 +136,7 @@ bool message_repetition(sip_packet& p)
             }
             if (m.cseq_method != p.cseq_method)
                 continue;
-            return response_for_record(p, r);
+            return response_for_record(p, number, r);
         }
         if (p.method != m_ack) {
             if (!m.is_request && m.cseq_method == p.method && !is_armed(r.retransmit_timer)) {
@@ -151,9 +149,10 @@ bool message_repetition(sip_packet& p)
         if (!m.is_request && m.cseq_method == m_invite && m.code > 199) {
             r.completed = true;
             r.retransmit_timer.cancel();
+            finish_record(number);
         }
     }
-    return answered_request_repetition(p);
+    return false;
 }
 
 void stop_message_repetition(const str& call_id, int cseq, const str& method)

@@ -8,7 +8,6 @@
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
 #include "runtime/timeout.h"
-#include "sip/answered_requests.h"
 #include "sip/branch_hash.h"
 #include "sip/destination_choice.h"
 #include "sip/dialog_cseqs.h"
@@ -168,6 +167,9 @@ void send_request(sip_packet& p)
     record.message = p;
     record.socket = p.socket;
     route_pending_packet(number);
+    // An ACK sent over UDP has nothing left to do but be sent again.
+    if (p.method == m_ack)
+        finish_record(number);
 }
 
 void send_response(sip_packet& p)
@@ -199,9 +201,7 @@ void send_response(sip_packet& p)
                         (p.code >= 200 || (p.code >= 180 && !p.get_header(c_rseq, str::null).empty()));
     route_pending_packet(number);
     // Once on the wire, a non-INVITE response needs only its bytes kept.
-    pending_packet* sent = pending_packet_find(number);
-    if (sent && answered_request_keep(*sent))
-        pending_packet_erase(number, p.call_id);
+    finish_record(number);
 }
 
 // A new response of a transaction replaces the one stored for it.
@@ -215,7 +215,7 @@ void erase_older_response(const sip_packet& m)
             return;
         }
     }
-    answered_request_forget(m);
+    erase_finished_response(m);
 }
 
 bool send_via(int number, pending_packet& record, const str& line)
@@ -290,7 +290,7 @@ void send_a_packet(pending_packet& record, const str& label)
         str socket = record.socket.empty() ? select_sip_udp_port(record.destination.adr) : record.socket;
         str text = record.message.print(record.destination, record.transport);
         record.socket = socket;
-        if (!record.message.is_request && record.message.cseq_method != m_invite)
+        if (!record.message.is_request || record.message.method == m_ack)
             record.sent_text = text;
         send_on_sip_socket(socket, record.destination, text, record.transport);
         trace_sip_packet(record.message, format_transport_address(sip_transport::udp, record.destination), label,
@@ -407,6 +407,15 @@ void on_connection_refused(const str& transport, const ip_adr& peer)
     }
     for (int number : numbers)
         route_pending_packet(number);
-    if (numbers.empty() && log_enabled(1, 2))
+    // A finished record has no destination left to go on with.
+    bool finished_found = false;
+    for (const auto& [key, f] : finished_packets) {
+        if (f.transport != refused.value || f.port != peer.port || !finished_packet_part_is(f, fp_address, peer.adr))
+            continue;
+        finished_found = true;
+        if (log_enabled(1, 6))
+            log_message(1, 6, str::format("Could not determine destination address on %d", -f.number), str::null);
+    }
+    if (numbers.empty() && !finished_found && log_enabled(1, 2))
         log_message(1, 2, str("Could not find packet for connection refused"), str::null);
 }

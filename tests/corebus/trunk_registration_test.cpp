@@ -29,7 +29,7 @@ protected:
     {
         trunk_test_reset();
         bus_reset_queues();
-        pending_packets.clear();
+        pending_packets_clear();
         pending_packet_callids.clear();
         sent.clear();
         sip_wire_calls.send = catch_on_wire;
@@ -38,7 +38,7 @@ protected:
     {
         sip_wire_calls.send = nullptr;
         trunk_test_reset();
-        pending_packets.clear();
+        pending_packets_clear();
         pending_packet_callids.clear();
         take_events();
     }

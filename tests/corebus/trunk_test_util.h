@@ -84,7 +84,7 @@ inline void trunk_wire_seam(bool on)
     sip_wire_calls.send = on ? trunk_wire_catch : nullptr;
     trunk_wire.clear();
     trunk_wire_messages.clear();
-    pending_packets.clear();
+    pending_packets_clear();
     pending_packet_callids.clear();
 }
 

@@ -103,7 +103,7 @@ protected:
     void TearDown() override
     {
         srv_run_mutex.lock();
-        pending_packets.clear();
+        pending_packets_clear();
         pending_packet_callids.clear();
         srv_run_mutex.unlock();
         sip_loop_fixture::TearDown();

@@ -132,7 +132,7 @@ protected:
     {
         call_port_test::SetUp();
         check_ports = false;
-        pending_packets.clear();
+        pending_packets_clear();
         pending_packet_callids.clear();
         leg_routing_forget_log_setting();
         ringtone_entries.clear();
@@ -149,7 +149,7 @@ protected:
     void TearDown() override
     {
         free_every_slot();
-        pending_packets.clear();
+        pending_packets_clear();
         pending_packet_callids.clear();
         registration_route_calls.find = nullptr;
         trunk_leg_calls = {};

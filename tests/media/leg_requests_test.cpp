@@ -239,7 +239,7 @@ TEST_F(leg_requests, the_ring_timer_cancels_the_first_invite_only)
         std::string call_id = "ring-timer-" + std::to_string(n++);
         // Firing does not move the clock: a record of an earlier row that
         // retransmits every 4 s would always come before a 5 s ring timer.
-        pending_packets.clear();
+        pending_packets_clear();
         pending_packet_callids.clear();
         rtimestamp before = rtimestamp::now();
         int slot = call_port_start_outbound_leg(leg_to(*callee, call_id.c_str()));

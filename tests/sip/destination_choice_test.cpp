@@ -150,4 +150,50 @@ TEST(destination_choice, lines_of_requests_and_responses)
     log_up = false;
 }
 
+// An INVITE whose transaction ended (its record in the compact form) is still
+// followed by its CANCEL: same place, same branch.
+TEST(destination_choice, cancel_follows_a_finished_invite)
+{
+    struct finished_row {
+        const char* why;
+        bool first_finished;    // the UDP INVITE of tag a1
+        bool second_finished;   // the TCP INVITE of tag a1 (newer)
+        bool second_sent;       // the TCP INVITE exists
+        const char* lines;
+        const char* branch;
+    };
+    const finished_row cases[] = {
+        {"both whole", false, false, true, "tcp 192.0.2.1 5060|url sip:bob@example.com", ";branch=z9hG4bK-inv2"},
+        {"the newer finished", false, true, true, "tcp 192.0.2.1 5060|url sip:bob@example.com", ";branch=z9hG4bK-inv2"},
+        {"the older finished", true, false, true, "tcp 192.0.2.1 5060|url sip:bob@example.com", ";branch=z9hG4bK-inv2"},
+        {"both finished: the newer", true, true, true, "tcp 192.0.2.1 5060|url sip:bob@example.com", ";branch=z9hG4bK-inv2"},
+        {"only the older, finished", true, false, false, "udp 192.0.2.2 5060|url sip:bob@example.com", ";branch=z9hG4bK-inv1"},
+    };
+    for (const finished_row& c : cases) {
+        pending_packets_clear();
+        pending_packet_callids.clear();
+        add_sent_invite("udp", "192.0.2.2", "a1", ";branch=z9hG4bK-inv1");
+        int first = pending_packets.begin()->first;
+        int second = 0;
+        if (c.second_sent) {
+            add_sent_invite("tcp", "192.0.2.1", "a1", ";branch=z9hG4bK-inv2");
+            second = pending_packets.begin()->first;
+        }
+        add_sent_invite("tls", "192.0.2.4", "b9", ";branch=z9hG4bK-other");
+        if (c.first_finished)
+            pending_packet_compact(first, pending_packets[first]);
+        if (c.second_sent && c.second_finished)
+            pending_packet_compact(second, pending_packets[second]);
+        sip_packet message(str_of(with_crlf(cancel) + "\r\nFrom: <sip:alice@example.com>;tag=a1\r\n"
+                                                      "To: <sip:bob@example.com>\r\nCall-ID: c1\r\n\r\n"));
+        pending_packet& record = pending_packets[pending_packet_make(message.call_id, message.cseq)];
+        choose_request_destinations(message, record);
+        std::vector<str> lines(record.destinations.begin(), record.destinations.end());
+        EXPECT_EQ(joined(lines), c.lines) << c.why;
+        EXPECT_EQ(text_of(message.branch), c.branch) << c.why;
+    }
+    pending_packets_clear();
+    pending_packet_callids.clear();
+}
+
 } // namespace destination_choice_test

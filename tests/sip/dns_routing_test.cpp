@@ -235,7 +235,7 @@ void trust_until_too_many(const str& trunk, const str& address)
 {
     dns_routing_util::record_trusted(trunk, address);
     if (dns_routing_util::trusted.size() >= 5000)
-        pending_packets.clear();
+        pending_packets_clear();
 }
 
 // A hostile domain whose NAPTR records lead back to themselves and whose SRV

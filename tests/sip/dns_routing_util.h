@@ -55,7 +55,7 @@ protected:
     {
         dns_fixture::SetUp();
         forget_resolver_state();
-        pending_packets.clear();
+        pending_packets_clear();
         pending_packet_callids.clear();
         dns_routing_util::sent.clear();
         dns_routing_util::trusted.clear();
@@ -69,7 +69,7 @@ protected:
     {
         sip_wire_calls.send = nullptr;
         trunk_trust_calls = {};
-        pending_packets.clear();
+        pending_packets_clear();
         pending_packet_callids.clear();
         forget_resolver_state();
         system_ipv4 = saved_ipv4;

@@ -26,7 +26,7 @@ protected:
     {
         log_capture_start();
         set_log_category(1, true);
-        pending_packets.clear();
+        pending_packets_clear();
         pending_packet_callids.clear();
         publishers.clear();
         open_sip_ports_on("127.0.0.1:" + std::to_string(free_sip_port()), std::to_string(free_sip_port()),
@@ -37,7 +37,7 @@ protected:
     void TearDown() override
     {
         publishers.clear();
-        pending_packets.clear();
+        pending_packets_clear();
         pending_packet_callids.clear();
         close(publisher_fd);
     }

@@ -2,7 +2,8 @@
 // loopback, with OpenSSL's MD5 computing our side of the answers: the
 // challenge, the right answer accepted once, a replay challenged again, a
 // wrong password told apart without a new challenge, an untrusted source
-// refused; and no secret of the exchange in the daemon's log.
+// refused; a repeated REGISTER answered again byte for byte; and no secret
+// of the exchange in the daemon's log.
 #include "digest_test_util.h"
 #include "router_daemon_util.h"
 #include "settings/process_state.h"
@@ -20,6 +21,8 @@ class register_digest_daemon : public router_daemon {
 protected:
     int cseq = 1;
 
+    std::string last_sent;
+
     std::string send_register(const std::string& user, const std::string& authorization = "")
     {
         std::string extra = "Contact: <sip:" + user + "@127.0.0.1:" + std::to_string(udp_port) + ">\r\n";
@@ -28,7 +31,14 @@ protected:
         std::string text = request("REGISTER", "reg-" + user, cseq, "REGISTER", extra);
         cseq++;
         text.replace(text.find("To: <sip:pbx.test>"), 18, "To: <sip:" + user + "@pbx.test>");
+        last_sent = text;
         udp_send(udp, sip_port, text);
+        return udp_receive(udp);
+    }
+    // The last REGISTER once more, byte for byte (a phone's retransmission).
+    std::string send_again()
+    {
+        udp_send(udp, sip_port, last_sent);
         return udp_receive(udp);
     }
 
@@ -77,6 +87,28 @@ TEST_F(register_digest_daemon, right_answer_registers_once_and_a_replay_is_chall
     std::string log = log_text();
     EXPECT_EQ(log.find(response), std::string::npos);
     EXPECT_EQ(log.find("alice-secret"), std::string::npos);
+}
+
+// A retransmitted REGISTER never reaches the registration code again: it gets
+// the bytes of the answer its transaction ended with (a second challenge
+// would carry a new nonce, a second 200 a new Date).
+TEST_F(register_digest_daemon, a_repeated_register_gets_the_same_401_and_200_again)
+{
+    std::string challenge = send_register("alice");
+    std::string nonce = challenge_nonce(challenge);
+    ASSERT_FALSE(nonce.empty());
+    std::string first_request = last_sent;
+    EXPECT_EQ(send_again(), challenge);
+    EXPECT_EQ(send_again(), challenge);
+
+    std::string response = digest_response("alice", "alice-secret", nonce);
+    std::string ok = send_register("alice", authorization("alice", nonce, response));
+    ASSERT_EQ(status_line(ok), "SIP/2.0 200 Ok");
+    EXPECT_EQ(send_again(), ok);
+    // The challenged request still gets its own answer.
+    last_sent = first_request;
+    EXPECT_EQ(send_again(), challenge);
+    EXPECT_TRUE(wait_log_count("Message repetition, packet dropped", 4, 10));
 }
 
 TEST_F(register_digest_daemon, wrong_password_gets_the_warning_and_no_challenge)

@@ -73,5 +73,7 @@ TEST_F(transactions_challenge, challenge_from_another_address_is_not_answered)
     EXPECT_FALSE(message_repetition(*std::make_unique<sip_packet>(challenge_from(*r, "127.0.0.2"))));
     EXPECT_TRUE(log_capture_has("not answering challenge from 127.0.0.2:" + std::to_string(peer_port)));
     EXPECT_TRUE(peer_silent());
-    EXPECT_EQ(pending_packets.size(), 1u);
+    // No ACK and no new request: the INVITE's record alone (finished by the
+    // final answer it got).
+    EXPECT_EQ(pending_packets.size() + finished_packets.size(), 1u);
 }

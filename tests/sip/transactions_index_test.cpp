@@ -1,7 +1,7 @@
 // Matching among many records of one Call-ID: a subscription keeps a record
 // per NOTIFY for 32 s, so a response or a repeated request must find its own
-// transaction among hundreds, and only it; records and kept answers still end
-// with their lifetime, taking their index entries with them.
+// transaction among hundreds, and only it; whole and finished records still
+// end with their lifetime, taking their index entries with them.
 #include <algorithm>
 
 #include "tests/sip/transactions_util.h"
@@ -58,14 +58,24 @@ protected:
             }
         return nullptr;
     }
-    // The CSeq numbers of the records a response changed (completed or
-    // retransmission stopped).
+    // The finished record of our request with that CSeq number, or null.
+    static const finished_packet* finished_with(uint32_t cseq)
+    {
+        for (const auto& [key, f] : finished_packets)
+            if (f.is_request && key.cseq == cseq)
+                return &f;
+        return nullptr;
+    }
+    // The CSeq numbers of the records a response changed (retransmission
+    // stopped, or finished).
     static std::vector<uint32_t> touched()
     {
         std::vector<uint32_t> out;
         for (auto& [number, r] : pending_packets)
             if (r.completed || !armed(r.retransmit_timer))
                 out.push_back(r.message.cseq);
+        for (const auto& [key, f] : finished_packets)
+            out.push_back(key.cseq);
         return out;
     }
     // The peer's response to our NOTIFY of that CSeq number.
@@ -113,15 +123,19 @@ TEST_F(transactions_index, a_response_reaches_its_own_record_among_many_of_one_c
             expected.push_back(c.cseq);
         std::sort(expected.begin(), expected.end());
         std::sort(now.begin(), now.end());
-        if (c.matches) {
+        if (c.matches && c.code > 199) {
+            EXPECT_EQ(sent_with(c.cseq), nullptr) << c.why << ": the final answer finished it";
+            EXPECT_NE(finished_with(c.cseq), nullptr) << c.why;
+        } else if (c.matches) {
             pending_packet* r = sent_with(c.cseq);
             ASSERT_NE(r, nullptr) << c.why;
-            EXPECT_EQ(r->completed, c.code > 199) << c.why;
+            EXPECT_FALSE(r->completed) << c.why;
             EXPECT_FALSE(armed(r->retransmit_timer)) << c.why;
         }
         EXPECT_EQ(now, expected) << c.why;
     }
-    EXPECT_EQ(pending_packets.size(), (size_t)many);
+    EXPECT_EQ(pending_packets.size(), (size_t)many - 3);
+    EXPECT_EQ(finished_packets.size(), 3u);
     EXPECT_TRUE(index_matches_records());
     EXPECT_TRUE(peer_silent());
 }
@@ -136,15 +150,21 @@ TEST_F(transactions_index, a_repeated_200_goes_to_the_invite_first_and_to_its_ac
     ASSERT_NE(invite, nullptr);
     uint32_t cseq = invite->message.cseq;
     send_packet(request("ACK", many_call));
-    ASSERT_EQ(newest(many_call)->message.cseq, cseq) << "the ACK takes the INVITE's number";
+    ASSERT_EQ(finished_packets.size(), 1u) << "an ACK sent over UDP finishes at once";
+    ASSERT_EQ(finished_packets.begin()->first.cseq, cseq) << "the ACK takes the INVITE's number";
+    ASSERT_TRUE(finished_packets.begin()->second.is_ack);
     drain_peer();
 
     sip_packet ok = answer_to(cseq, 200, "ourtag", "INVITE");
     EXPECT_FALSE(message_repetition(ok)) << "passed on while the INVITE's record exists";
-    EXPECT_TRUE(invite->completed);
+    EXPECT_EQ(pending_packet_find(invite_number), nullptr) << "the INVITE finished";
+    EXPECT_EQ(finished_packets.size(), 2u);
+    EXPECT_FALSE(message_repetition(*std::make_unique<sip_packet>(answer_to(cseq, 200, "ourtag", "INVITE"))));
     EXPECT_TRUE(peer_silent());
 
-    pending_packet_erase(invite_number, str(many_call));
+    // The INVITE's record ends first (made first).
+    end_first_finished();
+    ASSERT_EQ(finished_packets.size(), 1u);
     sip_packet again = answer_to(cseq, 200, "ourtag", "INVITE");
     EXPECT_TRUE(message_repetition(again));
     std::string ack = peer_receive();
@@ -165,8 +185,8 @@ TEST_F(transactions_index, a_repeated_request_gets_its_own_answer_among_many)
         send_packet(ok);
         answers.push_back(peer_receive());
     }
-    ASSERT_EQ(answered_requests.size(), (size_t)many);
-    ASSERT_EQ(answered_request_callids.size(), (size_t)many);
+    ASSERT_EQ(finished_packets.size(), (size_t)many);
+    EXPECT_TRUE(pending_packets.empty());
     send_packet(sip_packet(200, str("OK"), peer_request("INVITE", many_call, 100 + many)));
     drain_peer();
     sip_packet ack = peer_request("ACK", many_call, 100 + many);
@@ -223,14 +243,13 @@ TEST_F(transactions_index, records_and_kept_answers_end_with_their_lifetime_and_
     EXPECT_TRUE(message_repetition(*std::make_unique<sip_packet>(answer_to(ended + 1, 100))));
     EXPECT_EQ(touched(), std::vector<uint32_t>{ended + 1});
 
-    // A kept answer of the same Call-ID and CSeq number ends on its own.
+    // A finished answer of the same Call-ID and CSeq number ends on its own.
     send_packet(sip_packet(200, str("OK"), peer_request("MESSAGE", many_call, ended)));
     drain_peer();
-    ASSERT_EQ(answered_requests.size(), 1u);
-    callback end = answered_requests.begin()->second.lifetime_timer.cb;
-    end.invoke();
-    EXPECT_TRUE(answered_requests.empty());
-    EXPECT_EQ(answered_request_callids.size(), 0u);
+    ASSERT_EQ(finished_packets.size(), 1u);
+    end_first_finished();
+    EXPECT_TRUE(finished_packets.empty());
+    EXPECT_EQ(pending_packets.size(), (size_t)many - 1);
     EXPECT_FALSE(message_repetition(*std::make_unique<sip_packet>(peer_request("MESSAGE", many_call, ended))));
     EXPECT_TRUE(peer_silent());
 }

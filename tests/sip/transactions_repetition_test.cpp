@@ -20,14 +20,16 @@ protected:
 
 TEST_F(transactions_repetition, repeated_invite_gets_the_stored_response_once_it_is_no_longer_repeated)
 {
-    pending_packet& r = answer_invite("UDP", 200, "OK");
+    answer_invite("UDP", 200, "OK");
     ASSERT_EQ(peer_receive().substr(0, 15), "SIP/2.0 200 OK\r");
     // Still retransmitting: the repetition goes on to the router.
     EXPECT_FALSE(message_repetition(*std::make_unique<sip_packet>(peer_request("INVITE", "rep-call", 21))));
     EXPECT_TRUE(peer_silent());
     sip_packet ack = peer_request("ACK", "rep-call", 21);
     EXPECT_FALSE(message_repetition(ack));
-    ASSERT_FALSE(armed(r.retransmit_timer));
+    // Acknowledged: nothing is repeated any more, the record is a finished one.
+    ASSERT_EQ(newest("rep-call"), nullptr);
+    ASSERT_NE(newest_finished("rep-call"), nullptr);
     int sent_before = sip_transmit;
     sip_packet again = peer_request("INVITE", "rep-call", 21);
     EXPECT_TRUE(message_repetition(again));

@@ -121,9 +121,13 @@ TEST_F(transactions_retransmission, final_invite_response_is_repeated_until_the_
     EXPECT_EQ(gaps, (std::vector<int>{500, 1000, 2000, 4000, 4000}));
     sip_packet ack = peer_request("ACK", "retx-call", 11);
     EXPECT_FALSE(message_repetition(ack));     // the router gets the ACK too
-    EXPECT_FALSE(armed(r.retransmit_timer));
-    EXPECT_TRUE(r.completed);
-    r.lifetime_timer.cb.invoke();
+    // The transaction ended: the record took its compact form, with no timer
+    // of its own to repeat anything.
+    EXPECT_EQ(newest("retx-call"), nullptr);
+    ASSERT_NE(newest_finished("retx-call"), nullptr);
+    EXPECT_TRUE(peer_silent());
+    end_first_finished();
+    EXPECT_TRUE(finished_packets.empty());
     EXPECT_TRUE(retransmission_test::port_calls.empty());
     EXPECT_TRUE(logged_starting("Did not receive ACK").empty());
 }

@@ -1,7 +1,8 @@
 // tests/sip/transactions_util.h -- a fixture for the transaction tests: our
 // SIP UDP socket and a peer's socket on the loopback, the router's
 // travel_backward recorded, the SIP worker's timers fired one by one in due
-// order, and the delay each retransmission or lifetime timer was armed with.
+// order, the delay each retransmission or lifetime timer was armed with, and
+// the finished (compact) records.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,7 +15,6 @@
 #include <vector>
 
 #include "runtime/timeout.h"
-#include "sip/answered_requests.h"
 #include "sip/dialog_cseqs.h"
 #include "sip/pending_packets.h"
 #include "sip/request_router.h"
@@ -66,9 +66,8 @@ protected:
 
     static void forget_records()
     {
-        pending_packets.clear();
+        pending_packets_clear();
         pending_packet_callids.clear();
-        answered_requests_clear();
     }
 
     static int open_peer(int& out_port)
@@ -126,6 +125,23 @@ protected:
         if (found && out_number)
             *out_number = lowest;
         return found;
+    }
+
+    // The newest finished record of a Call-ID, or null.
+    static const finished_packet* newest_finished(const char* call_id)
+    {
+        const finished_packet* found = nullptr;
+        for (const auto& [key, f] : finished_packets)
+            if (key.call_id == str(call_id) && (!found || f.number < found->number))
+                found = &f;
+        return found;
+    }
+    // The finished records due first end, as when their timer fires.
+    static void end_first_finished()
+    {
+        ASSERT_NE(finished_packet_sweep.queue, nullptr) << "the timer of the finished records is set";
+        callback end = finished_packet_sweep.cb;
+        end.invoke();
     }
 
     static bool armed(const timeout& t) { return t.queue != nullptr; }

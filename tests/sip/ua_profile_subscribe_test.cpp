@@ -35,7 +35,7 @@ protected:
     void SetUp() override
     {
         log_capture_start();
-        pending_packets.clear();
+        pending_packets_clear();
         pending_packet_callids.clear();
         pnp_entries.clear();
         ua_profile_calls.tftp_port = fake_tftp_port;
@@ -48,7 +48,7 @@ protected:
     {
         pnp_entries.clear();
         ua_profile_calls.tftp_port = nullptr;
-        pending_packets.clear();
+        pending_packets_clear();
         pending_packet_callids.clear();
         close(phone);
     }
