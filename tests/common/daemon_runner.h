@@ -61,25 +61,35 @@ inline int free_tcp_udp_port()
 {
     for (;;) {
         int port = free_port(SOCK_STREAM);
-        if (udp_port_is_free(port))
+        if (port <= 0 || udp_port_is_free(port))
             return port;
+        release_test_port(port);
     }
 }
 
 // An even port whose next three are free for UDP too, all four claimed: a
 // media peer (sipp -mp) binds RTP there, RTCP above it, and video after.
+// 0 when none is found; the claims of a draw that fails are given back, so a
+// long search does not hold other tests' ports.
 inline int free_media_port()
 {
-    for (;;) {
+    for (int attempt = 0; attempt < 1000; attempt++) {
         int port = free_tcp_udp_port();
-        if (port % 2 != 0 || port > 65531)
-            continue;
-        bool all_free = true;
-        for (int next = port + 1; next < port + 4 && all_free; next++)
+        if (port <= 0)
+            return 0;
+        std::vector<int> claimed = {port};
+        bool all_free = port % 2 == 0 && port <= 65531;
+        for (int next = port + 1; next < port + 4 && all_free; next++) {
             all_free = udp_port_is_free(next) && claim_test_port(next);
+            if (all_free)
+                claimed.push_back(next);
+        }
         if (all_free)
             return port;
+        for (int p : claimed)
+            release_test_port(p);
     }
+    return 0;
 }
 
 // Writes all of bytes unless the peer stops taking them.
