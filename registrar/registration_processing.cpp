@@ -355,6 +355,14 @@ bool header_list_contains(const str& text, const str& value)
     return false;
 }
 
+bool registration_change_wanted(int account_id)
+{
+    str how = get_extension_field(account_id, "log_register");
+    if (how.is_number())
+        return log_enabled(6, how.to_int());
+    return how == "email_both" || how == "email_admin" || how == "email_user";
+}
+
 void notify_registration_change(int account_id, const str& text)
 {
     str how = get_extension_field(account_id, "log_register");
@@ -400,9 +408,10 @@ void process_register_request(const register_request_event& e)
                     answer(e, 403, "Too Many Registrations", 0);
                     return;
                 }
-                notify_registration_change(p.to_account,
-                                           str::format("Account %s is registering a new contact (%s)",
-                                                       account_name_addr(p.to_account), e.contact));
+                if (registration_change_wanted(p.to_account))
+                    notify_registration_change(p.to_account,
+                                               str::format("Account %s is registering a new contact (%s)",
+                                                           account_name_addr(p.to_account), e.contact));
             }
             if (row == 0) {
                 row = created = new_row();
@@ -419,7 +428,7 @@ void process_register_request(const register_request_event& e)
             granted = clamp_expires(expires);
             write_row(row, e, row_event, p.from_account, p.to_account, p.from_domain, granted);
         } else if (row != 0) {
-            if (!subscription)
+            if (!subscription && registration_change_wanted(p.to_account))
                 notify_registration_change(p.to_account, str("Account ") + account_name_addr(p.to_account) +
                                                              " is removing a registration");
             delete_registration_row(row);
@@ -431,7 +440,7 @@ void process_register_request(const register_request_event& e)
     } else if (expires != 0) {
         log_registration(3, "Registration: Cannot remove all registrations after a duration");
     } else {
-        if (!subscription)
+        if (!subscription && registration_change_wanted(p.to_account))
             notify_registration_change(p.to_account, str("Account ") + account_name_addr(p.to_account) +
                                                          " requested clearing of registration database");
         for (int row : registrations.select_rows_2(col_tuser, str(p.to_account, 0), col_event, row_event, all_rows, 0,
@@ -463,8 +472,8 @@ void on_registration_expired(const str& call_id)
     int row = registrations.find_row(col_callid, call_id);
     if (row == 0)
         return;
-    if (registrations.get(row, col_event).empty()) {
-        int account = registrations.get(row, col_tuser).to_int();
+    int account = registrations.get(row, col_tuser).to_int();
+    if (registrations.get(row, col_event).empty() && registration_change_wanted(account)) {
         notify_registration_change(account, str("Registration for account ") + account_name_addr(account) +
                                                 " expired, removing contact " + registrations.get(row, col_contact));
     }
