@@ -129,9 +129,20 @@ int find_domain_alias_row(int domain_id, const str& name)
         }
     }
     const std::vector<int>& rows = entry->second;
+    // The names are compared in place: a copy of each cell on the way (and the
+    // column found by its name each time) cost more than the search itself.
+    static const str name_column = "name";
+    int column = user_alias.column_index(name_column);
+    if (column < 0)
+        return 0;
+    static const str no_name;
+    auto name_of = [column](int row) -> const str& {
+        auto r = user_alias.rows.find(row);
+        return r == user_alias.rows.end() ? no_name : r->second.cells[(size_t)column];
+    };
     auto at = std::lower_bound(rows.begin(), rows.end(), name,
-                               [](int row, const str& wanted) { return user_alias.get(row, "name") < wanted; });
-    if (at == rows.end() || user_alias.get(*at, "name") != name)
+                               [&name_of](int row, const str& wanted) { return name_of(row) < wanted; });
+    if (at == rows.end() || name_of(*at) != name)
         return 0;
     auto repeated = first_of_repeated_names.find(domain_id);
     if (repeated != first_of_repeated_names.end()) {

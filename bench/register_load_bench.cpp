@@ -55,12 +55,15 @@ const int register_load_noted = (benchmark::AddCustomContext(
     "after the run. persisted and in_memory run the daemon's own registration processing (save_registration "
     "true / false); core_only a client on the bus that grants without a row. Peer: kamailio with usrloc on "
     "sqlite (db_mode 1) or in memory (db_mode 0), one UDP worker; `rows`: its location rows after the run. "
-    "Profile of what remains (perf, 10 s of the persisted run, 3 000/s offered): the kernel about 42% (the VM's "
-    "interrupt enabling inside the scheduler and futex calls, pvm_irq_enable, 23%), lock hand-overs in user space "
-    "(pthread mutex trylock, unlock, lock wait and wake) about 20%, heap growth (sysmalloc, page-table entries) "
-    "about 9%, the str allocator about 5%, the application's table look-ups (table::get, str comparisons) about "
-    "7%. The daemon is bound by one lock-holding thread at a time: each registration crosses the bus four times "
-    "(GetRegisterPolicy, SetRegisterPolicy, RegisterRequest, RegisterResponse), each a queue, a timer and a wake-up."), 0);
+    "Profile of what remains (perf per thread, persisted, 6 000 registrations at 3 000/s offered): the application's "
+    "worker about 35% of the daemon's CPU, the SIP thread 33%, the SIP worker (bus commands) 26%. By kind: the kernel "
+    "about 39% (the VM's interrupt enabling inside the scheduler and futex calls, pvm_irq_enable, 14%; page-table "
+    "entries of heap growth 5%), lock hand-overs in user space (pthread mutex trylock, unlock, lock wait and wake) "
+    "about 16%, heap growth (sysmalloc) 10%, the str allocator 6%. By path: sending the 401 and the 200 through the "
+    "transactions 15%, the row file (temporary file made, written, renamed in a directory of thousands of files) "
+    "10%, the new row's index entries 4%, packet parsing 6%. The daemon is bound by one lock-holding thread at a "
+    "time: each registration crosses the bus four times (GetRegisterPolicy, SetRegisterPolicy, RegisterRequest, "
+    "RegisterResponse), each a queue, a timer and a wake-up."), 0);
 
 enum class row_keeping { core_only, in_memory, persisted };
 

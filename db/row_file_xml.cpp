@@ -3,18 +3,94 @@
 #include "db/row_file.h"
 #include "runtime/xml.h"
 
+#include <cstring>
+
 bool row_file_parse_xml(const table& t, const str& text, table_row& row);
 
+namespace {
+
+const char row_declaration[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n";
+
+// The entity of a byte that XML text must not hold as it is, else null.
+const char* entity_of(u8 c)
+{
+    switch (c) {
+    case '\'': return "&apos;";
+    case '"': return "&quot;";
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    default: return nullptr;
+    }
+}
+
+int escaped_length(const str& cell)
+{
+    const u8* p = cell.bytes();
+    int n = cell.length();
+    int size = n;
+    for (int i = 0; i < n; i++)
+        if (const char* e = entity_of(p[i]))
+            size += (int)strlen(e) - 1;
+    return size;
+}
+
+char* put(char* out, const void* data, size_t n)
+{
+    memcpy(out, data, n);
+    return out + n;
+}
+
+}  // namespace
+
+// Written straight into one buffer of the exact size: a row is written at
+// every change of a binding, and building it element by element cost a text
+// per cell and a copy of the whole row per element.
 str row_file_xml(const table& t, const table_row& row)
 {
-    xml_tag root(false);
-    root.set_name("row");
+    const size_t head = sizeof row_declaration - 1;
+    int size = (int)head + 6;   // "<row>" and "</row>", or "<row/>"
+    bool any = false;
     for (auto& c : t.columns) {
         const str& cell = row.cells[(size_t)c.second];
-        if (!cell.empty())
-            root.add_child(xml_tag(c.first, cell));
+        if (!cell.empty()) {
+            size += 2 * c.first.length() + 5 + escaped_length(cell);
+            any = true;
+        }
     }
-    return root.to_text(true);
+    if (any)
+        size += 5;
+    str text(nullptr, size);
+    char* out = text.buffer();
+    out = put(out, row_declaration, head);
+    if (!any) {
+        put(out, "<row/>", 6);
+        return text;
+    }
+    out = put(out, "<row>", 5);
+    for (auto& c : t.columns) {
+        const str& cell = row.cells[(size_t)c.second];
+        if (cell.empty())
+            continue;
+        const str& name = c.first;
+        *out++ = '<';
+        out = put(out, name.data(), (size_t)name.length());
+        *out++ = '>';
+        const u8* p = cell.bytes();
+        int n = cell.length();
+        for (int i = 0; i < n; i++) {
+            const char* e = entity_of(p[i]);
+            if (e)
+                out = put(out, e, strlen(e));
+            else
+                *out++ = (char)p[i];
+        }
+        out = put(out, "</", 2);
+        out = put(out, name.data(), (size_t)name.length());
+        *out++ = '>';
+    }
+    put(out, "</row>", 6);
+    return text;
 }
 
 // False when the document's root element is not "row" or is cut short (a

@@ -3,6 +3,8 @@
 // called with it held and may use the table again.
 #include "db/table.h"
 
+#include <utility>
+
 #include "runtime/files.h"
 #include "runtime/log.h"
 
@@ -14,6 +16,21 @@ static bool row_id_taken(const table& t, int id)
     if (t.rows.count(id) || t.unreadable_rows.count(id))
         return true;
     return t.persistent && !t.dir.empty() && file_exists(t.row_path(id));
+}
+
+// The row's entry taken out and put back under the value, behind its equals:
+// the same nodes are reused, as a registration sets each indexed cell of its
+// row at traffic rates. A row not in the index yet is added.
+static void move_in_index(value_index& index, int row_id, const str& value)
+{
+    auto position = index.positions.find(row_id);
+    if (position == index.positions.end()) {
+        index.add(row_id, value);
+        return;
+    }
+    auto node = index.entries.extract(position->second);
+    node.key() = value;
+    position->second = index.entries.insert(std::move(node));
 }
 
 int table::new_row(bool write)
@@ -83,10 +100,8 @@ void table::set(int row_id, const str& column, const str& value, bool write, boo
             notify_watch(row_id);
         // Re-adding even an unchanged value moves the row behind its equals.
         auto index = indexes.find(c);
-        if (index != indexes.end()) {
-            index->second.remove(row_id);
-            index->second.add(row_id, value);
-        }
+        if (index != indexes.end())
+            move_in_index(index->second, row_id, value);
     }
     if (write)
         write_row(row_id, notify);

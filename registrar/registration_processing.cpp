@@ -39,6 +39,22 @@ const str event_tapi = "x-tapi";
 const str event_presence = "presence";
 const str event_winfo = "presence.winfo";
 const str feature_register = "REGISTER";
+// Column names, made once: the row of a binding is written at traffic rates.
+const str col_date = "date";
+const str col_ad = "ad";
+const str col_domain = "domain";
+const str col_from = "from";
+const str col_to = "to";
+const str col_fuser = "fuser";
+const str col_tuser = "tuser";
+const str col_event = "event";
+const str col_callid = "callid";
+const str col_instance = "instance";
+const str col_contact = "contact";
+const str col_www = "www";
+const str col_user_agent = "user_agent";
+const str col_adr = "adr";
+const str col_buttons = "buttons";
 // A trusted-network list no peer matches: the core answers 403 "Forbidden"
 // itself, before any password matters.
 const str trusted_nobody = "0.0.0.0/32";
@@ -73,12 +89,12 @@ bool package_accepted(const str& package, bool known_phone)
 
 bool is_extension_type(int account_id)
 {
-    return users.get(account_id, "type") == str("extensions");
+    return users.get(account_id, "type") == "extensions";
 }
 
 bool is_admin_extension(int account_id)
 {
-    return is_extension_type(account_id) && get_extension_field(account_id, "admin") == str("true");
+    return is_extension_type(account_id) && get_extension_field(account_id, "admin") == "true";
 }
 
 // The To account as a phone names it, a park orbit behind the domain's park
@@ -97,6 +113,34 @@ bool find_to_account(const str& to, int& out_account, int& out_domain)
         return false;
     out_account = find_account(out_domain, user.substr(code.length()), false);
     return out_account != 0;
+}
+
+// The From and To accounts of a request: the To as find_to_account finds it.
+// A To with the From's user and host is the From's account without a second
+// look-up (a phone binding or watching itself, most requests).
+struct request_accounts {
+    bool from_found = false;
+    int from_account = 0;
+    int from_domain = 0;
+    bool to_found = false;
+    int to_account = 0;
+    int to_domain = 0;
+};
+
+request_accounts find_request_accounts(const str& from_text, const str& to_text)
+{
+    request_accounts a;
+    name_addr from(from_text);
+    name_addr to(to_text);
+    a.from_found = find_account_by_uri(from.uri(), a.from_account, a.from_domain);
+    if (a.from_found && to.uri().user() == from.uri().user() && to.uri().host() == from.uri().host()) {
+        a.to_found = true;
+        a.to_account = a.from_account;
+        a.to_domain = a.from_domain;
+    } else {
+        a.to_found = find_to_account(to_text, a.to_account, a.to_domain);
+    }
+    return a;
 }
 
 void reload_limits()
@@ -120,12 +164,12 @@ int clamp_expires(int expires)
 void write_expiry(int row, int expires)
 {
     int ahead = expires > 0 ? expires + 15 : expires;
-    registrations.set(row, "date", u64_to_hex((uint64_t)(rtimestamp::now().ns + rtimestamp::from_seconds(ahead).ns)),
+    registrations.set(row, col_date, u64_to_hex((uint64_t)(rtimestamp::now().ns + rtimestamp::from_seconds(ahead).ns)),
                       false, false);
-    if (get_setting(setting_save_registration) == str("true")) {
+    if (get_setting(setting_save_registration) == "true") {
         walltime until = walltime_now();
         until.add_seconds(ahead);
-        registrations.set(row, "ad", until.to_text(), true, false);
+        registrations.set(row, col_ad, until.to_text(), true, false);
     }
 }
 
@@ -137,32 +181,32 @@ void write_row(int row, const register_request_event& e, const str& row_event, i
     str from = e.from, to = e.to, event = row_event, call_id = e.call_id, instance = e.instance,
         contact = e.contact, www = e.www, user_agent = e.user_agent, transport = e.transport;
     pack_texts({&from, &to, &event, &call_id, &instance, &contact, &www, &user_agent, &transport});
-    registrations.set(row, "domain", str(domain, 0), false, false);
-    registrations.set(row, "from", from, false, false);
-    registrations.set(row, "to", to, false, false);
-    registrations.set(row, "fuser", str(from_account, 0), false, false);
-    registrations.set(row, "tuser", str(to_account, 0), false, false);
-    registrations.set(row, "event", event, false, false);
-    registrations.set(row, "callid", call_id, false, false);
-    registrations.set(row, "instance", instance, false, false);
-    registrations.set(row, "contact", contact, false, false);
-    registrations.set(row, "www", www, false, false);
-    registrations.set(row, "user_agent", user_agent, false, false);
-    registrations.set(row, "adr", transport, false, false);
+    registrations.set(row, col_domain, str(domain, 0), false, false);
+    registrations.set(row, col_from, from, false, false);
+    registrations.set(row, col_to, to, false, false);
+    registrations.set(row, col_fuser, str(from_account, 0), false, false);
+    registrations.set(row, col_tuser, str(to_account, 0), false, false);
+    registrations.set(row, col_event, event, false, false);
+    registrations.set(row, col_callid, call_id, false, false);
+    registrations.set(row, col_instance, instance, false, false);
+    registrations.set(row, col_contact, contact, false, false);
+    registrations.set(row, col_www, www, false, false);
+    registrations.set(row, col_user_agent, user_agent, false, false);
+    registrations.set(row, col_adr, transport, false, false);
     write_expiry(row, expires);
 }
 
 int find_row(const register_request_event& e, const str& row_event, int to_account)
 {
     if (!e.instance.empty()) {
-        int row = registrations.find_row_2("instance", e.instance, "event", row_event);
-        if (row != 0 && registrations.get(row, "tuser").to_int() == to_account)
+        int row = registrations.find_row_2(col_instance, e.instance, col_event, row_event);
+        if (row != 0 && registrations.get(row, col_tuser).to_int() == to_account)
             return row;
     }
-    int row = registrations.find_row_2("callid", e.call_id, "event", row_event);
+    int row = registrations.find_row_2(col_callid, e.call_id, col_event, row_event);
     if (row != 0)
         return row;
-    return registrations.find_row_3("tuser", str(to_account, 0), "contact", e.contact, "event", row_event);
+    return registrations.find_row_3(col_tuser, str(to_account, 0), col_contact, e.contact, col_event, row_event);
 }
 
 int new_row()
@@ -186,7 +230,7 @@ int binding_limit(int to_account)
 
 void post_console_register(int account_id, const char* value)
 {
-    if (get_setting(setting_web_console_disabled) == str("true"))
+    if (get_setting(setting_web_console_disabled) == "true")
         return;
     post_state_change(account_id, get_account_domain(account_id),
                       build_console_extension_update(account_id, feature_register, str(value)), "extensions");
@@ -214,7 +258,12 @@ int check_parties(const register_request_event& e, const str& package, request_p
         return 489;
     }
     out_reason = "Not Found";
-    if (!find_account_by_uri_text(e.from, p.from_account, p.from_domain)) {
+    request_accounts found = find_request_accounts(e.from, e.to);
+    p.from_account = found.from_account;
+    p.from_domain = found.from_domain;
+    p.to_account = found.to_account;
+    p.to_domain = found.to_domain;
+    if (!found.from_found) {
         if (domains.row_count() == 1 && p.from_domain == 0 && log_enabled(6, 5))
             log_message(6, 5, str::format("You have only one domain and the domain %s cannot be found, consider "
                                           "using \"localhost\" as the domain name", name_addr(e.from).uri().host()),
@@ -223,7 +272,7 @@ int check_parties(const register_request_event& e, const str& package, request_p
     }
     if (is_account_disabled(p.from_account))
         return 404;
-    if (!find_to_account(e.to, p.to_account, p.to_domain))
+    if (!found.to_found)
         return 404;
     out_reason = "Forbidden";
     if (p.from_domain != p.to_domain)
@@ -274,7 +323,7 @@ void send_first_notification(const register_request_event& e, const str& row_eve
             while (to < n && joined.at(to) != ',')
                 to++;
             if (joined.substr(from, to - from).trim(str(" \t")).equals_nocase("buttons")) {
-                registrations.set(row, "buttons", "true", false, false);
+                registrations.set(row, col_buttons, "true", false, false);
                 send_registration_buttons(row);
                 break;
             }
@@ -306,6 +355,14 @@ bool header_list_contains(const str& text, const str& value)
     return false;
 }
 
+bool registration_change_wanted(int account_id)
+{
+    str how = get_extension_field(account_id, "log_register");
+    if (how.is_number())
+        return log_enabled(6, how.to_int());
+    return how == "email_both" || how == "email_admin" || how == "email_user";
+}
+
 void notify_registration_change(int account_id, const str& text)
 {
     str how = get_extension_field(account_id, "log_register");
@@ -315,12 +372,12 @@ void notify_registration_change(int account_id, const str& text)
             log_message(6, level, text, str::null);
         return;
     }
-    bool both = how == str("email_both");
-    if (both || how == str("email_admin"))
+    bool both = how == "email_both";
+    if (both || how == "email_admin")
         send_system_event_email(setting_email_regstatus,
                                 str::format("Registration status changed for %s", get_account_address(account_id)),
                                 text, str());
-    if (both || how == str("email_user"))
+    if (both || how == "email_user")
         send_extension_status_email(account_id);
 }
 
@@ -346,14 +403,15 @@ void process_register_request(const register_request_event& e)
         int row = find_row(e, row_event, p.to_account);
         if (expires != 0) {
             if (row == 0 && !subscription) {
-                int count = registrations.count_rows_2("tuser", str(p.to_account, 0), "event", str());
+                int count = registrations.count_rows_2(col_tuser, str(p.to_account, 0), col_event, str());
                 if (count >= binding_limit(p.to_account)) {
                     answer(e, 403, "Too Many Registrations", 0);
                     return;
                 }
-                notify_registration_change(p.to_account,
-                                           str::format("Account %s is registering a new contact (%s)",
-                                                       account_name_addr(p.to_account), e.contact));
+                if (registration_change_wanted(p.to_account))
+                    notify_registration_change(p.to_account,
+                                               str::format("Account %s is registering a new contact (%s)",
+                                                           account_name_addr(p.to_account), e.contact));
             }
             if (row == 0) {
                 row = created = new_row();
@@ -370,7 +428,7 @@ void process_register_request(const register_request_event& e)
             granted = clamp_expires(expires);
             write_row(row, e, row_event, p.from_account, p.to_account, p.from_domain, granted);
         } else if (row != 0) {
-            if (!subscription)
+            if (!subscription && registration_change_wanted(p.to_account))
                 notify_registration_change(p.to_account, str("Account ") + account_name_addr(p.to_account) +
                                                              " is removing a registration");
             delete_registration_row(row);
@@ -382,10 +440,10 @@ void process_register_request(const register_request_event& e)
     } else if (expires != 0) {
         log_registration(3, "Registration: Cannot remove all registrations after a duration");
     } else {
-        if (!subscription)
+        if (!subscription && registration_change_wanted(p.to_account))
             notify_registration_change(p.to_account, str("Account ") + account_name_addr(p.to_account) +
                                                          " requested clearing of registration database");
-        for (int row : registrations.select_rows_2("tuser", str(p.to_account, 0), "event", row_event, all_rows, 0,
+        for (int row : registrations.select_rows_2(col_tuser, str(p.to_account, 0), col_event, row_event, all_rows, 0,
                                                    false))
             delete_registration_row(row);
     }
@@ -401,32 +459,32 @@ void process_register_request(const register_request_event& e)
 void set_min_expires(const str& call_id, unsigned, const str& expires, const str& body)
 {
     int granted = clamp_expires(expires.to_int());
-    int row = registrations.find_row("callid", call_id);
+    int row = registrations.find_row(col_callid, call_id);
     if (row == 0)
         return;
     write_expiry(row, granted);
-    if (!body.empty() && registrations.get(row, "event") == event_feature)
-        apply_feature_event_request(registrations.get(row, "fuser").to_int(), body);
+    if (!body.empty() && registrations.get(row, col_event) == event_feature)
+        apply_feature_event_request(registrations.get(row, col_fuser).to_int(), body);
 }
 
 void on_registration_expired(const str& call_id)
 {
-    int row = registrations.find_row("callid", call_id);
+    int row = registrations.find_row(col_callid, call_id);
     if (row == 0)
         return;
-    if (registrations.get(row, "event").empty()) {
-        int account = registrations.get(row, "tuser").to_int();
+    int account = registrations.get(row, col_tuser).to_int();
+    if (registrations.get(row, col_event).empty() && registration_change_wanted(account)) {
         notify_registration_change(account, str("Registration for account ") + account_name_addr(account) +
-                                                " expired, removing contact " + registrations.get(row, "contact"));
+                                                " expired, removing contact " + registrations.get(row, col_contact));
     }
     delete_registration_row(row);
 }
 
 void answer_register_policy(const register_policy_event& e)
 {
-    int to_account = 0, to_domain = 0, from_account = 0, from_domain = 0;
-    bool to_found = find_to_account(e.to, to_account, to_domain);
-    bool from_found = find_account_by_uri_text(e.from, from_account, from_domain);
+    request_accounts parties = find_request_accounts(e.from, e.to);
+    int from_account = parties.from_account, from_domain = parties.from_domain, to_domain = parties.to_domain;
+    bool to_found = parties.to_found, from_found = parties.from_found;
     str trusted, realm, username, password;
     bool found = to_found;
     if (to_found && from_found && from_domain == to_domain && is_extension_type(from_account)) {

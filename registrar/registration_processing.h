@@ -38,6 +38,9 @@ void answer_register_policy(const register_policy_event& event);
 // Logs or mails the change as the account's extension asks (`log_register`:
 // a log level, "email_admin", "email_user" or "email_both").
 void notify_registration_change(int account_id, const str& text);
+// True when notify_registration_change would log or mail anything for the
+// account: callers make the text only then.
+bool registration_change_wanted(int account_id);
 // True when one of the comma-separated items, cut at its first ";" and
 // trimmed of blanks, equals the value without regard to case; the scan stops
 // at the first empty item.

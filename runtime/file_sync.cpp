@@ -121,6 +121,15 @@ void flush_at_exit()
     file_sync_now();
 }
 
+// The file system's slot, -1 when it has none yet.
+int device_slot(const sync_state& s, dev_t device)
+{
+    for (int i = 0; i < s.used; i++)
+        if (s.slots[i].device == device)
+            return i;
+    return -1;
+}
+
 // The slot of the file system of an open directory (taking the descriptor
 // over, or closing it when the file system has a slot); -1 when the table is full.
 int slot_of(sync_state& s, int directory)
@@ -130,11 +139,11 @@ int slot_of(sync_state& s, int directory)
         close(directory);
         return -1;
     }
-    for (int i = 0; i < s.used; i++)
-        if (s.slots[i].device == st.st_dev) {
-            close(directory);
-            return i;
-        }
+    int known = device_slot(s, st.st_dev);
+    if (known >= 0) {
+        close(directory);
+        return known;
+    }
     if (s.used == file_system_slots)
         return -1;
     s.slots[s.used].device = st.st_dev;
@@ -151,13 +160,10 @@ void log_failed_flush(int error)
 
 }   // namespace
 
-void file_sync_later(const str& path)
+// Marks the slot's file system for the next shared flush, starting the
+// flusher at the first use; takes a flush failure not logged yet.
+static int mark_waiting(sync_state& s, int slot)
 {
-    int directory = open_directory_of(path);
-    if (directory < 0)
-        return;   // gone meanwhile: nothing of it left to flush
-    sync_state& s = state();
-    std::unique_lock<std::mutex> held(s.lock);
     if (!s.started) {
         s.started = true;
         std::thread(flusher, &s).detach();
@@ -165,21 +171,58 @@ void file_sync_later(const str& path)
     }
     int failed = s.failed_errno;
     s.failed_errno = 0;
-    int slot = slot_of(s, directory);
     if (slot >= 0 && !s.slots[slot].waiting) {
         s.slots[slot].waiting = true;
         if (s.waiting++ == 0)
             s.work.notify_one();
     }
+    return failed;
+}
+
+// More file systems than slots: this one is flushed on its own.
+static int flush_alone(const str& path)
+{
+    int directory = open_directory_of(path);
+    int failed = 0;
+    if (directory >= 0 && syncfs(directory) != 0)
+        failed = errno;
+    if (directory >= 0)
+        close(directory);
+    return failed;
+}
+
+void file_sync_later(const str& path)
+{
+    int directory = open_directory_of(path);
+    if (directory < 0)
+        return;   // gone meanwhile: nothing of it left to flush
+    sync_state& s = state();
+    std::unique_lock<std::mutex> held(s.lock);
+    int slot = slot_of(s, directory);
+    int failed = mark_waiting(s, slot);
     held.unlock();
     if (slot < 0) {
-        // More file systems than slots: this one is flushed on its own.
-        directory = open_directory_of(path);
-        if (directory >= 0 && syncfs(directory) != 0)
-            failed = errno;
-        if (directory >= 0)
-            close(directory);
+        int alone = flush_alone(path);
+        if (alone)
+            failed = alone;
     }
+    if (failed)
+        log_failed_flush(failed);
+}
+
+void file_sync_later_on(dev_t device, const str& path)
+{
+    sync_state& s = state();
+    std::unique_lock<std::mutex> held(s.lock);
+    int slot = device_slot(s, device);
+    if (slot < 0) {
+        // A file system not seen before: its directory is opened once and kept.
+        held.unlock();
+        file_sync_later(path);
+        return;
+    }
+    int failed = mark_waiting(s, slot);
+    held.unlock();
     if (failed)
         log_failed_flush(failed);
 }

@@ -15,6 +15,8 @@
 // written in the last window and the flush after it.
 #pragma once
 
+#include <sys/types.h>
+
 #include "runtime/str.h"
 
 // How long the flusher gathers writes before it flushes them together.
@@ -24,6 +26,9 @@ const int file_sync_window_ms = 50;
 // with the next shared flush, within file_sync_window_ms and that flush's own time.
 // The caller does not wait.
 void file_sync_later(const str& path);
+// The same for a file whose file system the writer knows (the device of a file
+// it had open): a file system seen before is not looked up again by its path.
+void file_sync_later_on(dev_t device, const str& path);
 
 // Flushes on the caller's thread whatever is waiting, and waits for a shared
 // flush under way; on return everything written before the call is on disk.

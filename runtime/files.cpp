@@ -82,26 +82,50 @@ static bool flush_directory(const str& unix_path)
     return ok;
 }
 
+// A new file beside target with a unique temporary name (two writers never
+// share one), open for writing; -1 when it cannot be made.
+static int open_temporary(const str& target, str& out_temporary)
+{
+    if (target.empty()) {
+        errno = EINVAL;
+        return -1;
+    }
+    str temporary = target + ".XXXXXX";
+    temporary.append('\0');   // mkostemp fills in the X's of a zero-terminated name
+    int fd = mkostemp(temporary.buffer(), O_CLOEXEC);
+    int error = errno;
+    out_temporary = temporary.left(temporary.length() - 1);
+    errno = error;
+    return fd;
+}
+
 bool write_file(const str& text, const str& path, file_flush flush)
 {
     str target = path.to_unix_path();
-    make_directories(target);
-    // A unique temporary name per writer, so two writers never share one file.
-    str temporary = target + ".XXXXXX";
-    temporary.append('\0');   // mkostemp fills in the X's of a zero-terminated name
-    int fd = target.empty() ? -1 : mkostemp(temporary.buffer(), O_CLOEXEC);
-    temporary = temporary.left(temporary.length() - 1);
+    str temporary;
+    int fd = open_temporary(target, temporary);
+    // The directories are made only when missing: most writes go into a
+    // directory written before, and trying each one costs a call per level.
+    if (fd < 0 && errno == ENOENT && !target.empty()) {
+        make_directories(target);
+        fd = open_temporary(target, temporary);
+    }
     if (fd < 0) {
         log_file_failure(0, "Could not open %s for writing", path);
         return false;
     }
     fchmod(fd, 0600);
     bool ok = write_all(fd, text) && (flush == flush_soon || fsync(fd) == 0);
+    // The file system of a shared flush, known from the file itself.
+    struct stat st;
+    bool device_known = flush == flush_soon && fstat(fd, &st) == 0;
     ok = close(fd) == 0 && ok;
     if (ok && rename(temporary.c_str(), target.c_str()) == 0) {
         // A directory that cannot be flushed leaves the new file in place: the
         // write happened, and the rename is as durable as the system makes it.
-        if (flush == flush_soon)
+        if (device_known)
+            file_sync_later_on(st.st_dev, target);
+        else if (flush == flush_soon)
             file_sync_later(target);
         else
             flush_directory(target);

@@ -266,6 +266,33 @@ TEST_F(registration_test, changes_are_logged_or_mailed_as_the_extension_asks)
     EXPECT_EQ(mail.find("pw41"), std::string::npos);
 }
 
+// The text of a change is made only when it goes somewhere: a log_register
+// level the log passes, or an email.
+TEST_F(registration_test, a_change_is_logged_only_when_the_log_level_passes_it)
+{
+    struct level_case {
+        const char* log_register;
+        int log_level;
+        int lines;   // of each kind: the new contact and its expiry
+    } cases[] = {{"5", 9, 1}, {"5", 5, 1}, {"5", 4, 0}, {"2", 3, 1}, {"", 9, 0}, {"no", 9, 0}};
+    rtimestamp_pin(1000000000000);
+    for (const level_case& c : cases) {
+        extensions.set(1, "log_register", c.log_register, false, false);
+        set_log_level(c.log_level);
+        int registering = logged_with("is registering a new contact");
+        int expired = logged_with("expired, removing contact");
+        EXPECT_EQ(registration_change_wanted(1), c.lines == 1) << c.log_register << " at " << c.log_level;
+        process_register_request(request("<sip:41@localhost>", "<sip:41@localhost>"));
+        on_registration_expired("c1");
+        EXPECT_EQ(logged_with("is registering a new contact") - registering, c.lines)
+            << c.log_register << " at " << c.log_level;
+        EXPECT_EQ(logged_with("expired, removing contact") - expired, c.lines) << c.log_register << " at "
+                                                                                 << c.log_level;
+        EXPECT_EQ(registrations.row_count(), 0);
+    }
+    set_log_level(9);
+}
+
 TEST_F(registration_test, a_refresh_moves_the_expiry_and_an_unknown_call_id_changes_nothing)
 {
     rtimestamp_pin(1000000000000);

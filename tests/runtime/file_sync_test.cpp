@@ -1,6 +1,9 @@
 // Files written with flush_soon: in place at once, flushed to disk by the
 // flusher without the writer waiting, and many writes sharing one flush.
+#include <sys/stat.h>
+
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "runtime/file_sync.h"
@@ -42,6 +45,27 @@ TEST_F(file_sync_test, writes_in_one_window_share_a_flush)
     EXPECT_GE(flushes, 1);
     EXPECT_LT(flushes, files);
     EXPECT_EQ(slurp("t/99.xml"), "row 99");
+}
+
+// The flush is found by the file system of the file written: a directory
+// removed and made again, or another directory of the same file system, is
+// written into and flushed like the first.
+TEST_F(file_sync_test, directories_made_again_or_new_are_written_and_flushed)
+{
+    const char* paths[] = {"d/f.xml", "d/g.xml", "e/deeper/h.xml", "bare.xml"};
+    ASSERT_TRUE(write_file("first", "d/f.xml", flush_soon));
+    ASSERT_EQ(remove("d/f.xml"), 0);
+    ASSERT_EQ(rmdir("d"), 0);
+    for (const char* path : paths) {
+        file_sync_now();
+        long before = file_sync_count();
+        ASSERT_TRUE(write_file(path, path, flush_soon)) << path;
+        EXPECT_EQ(slurp(path), path);
+        EXPECT_TRUE(flushed_after(before)) << path;
+    }
+    struct stat st;
+    ASSERT_EQ(stat("e/deeper", &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
 TEST_F(file_sync_test, flush_now_with_nothing_waiting_returns)
