@@ -117,7 +117,7 @@ socklen_t sockaddr_for_bind(int fd, const ip_adr& a, sockaddr_storage& out)
     return sockaddr_from_ip_adr(a, out);
 }
 
-UDP::UDP() : state(new udp_state{-1, ip_adr(), 1, 0, str()}) {}
+UDP::UDP() : state(new udp_state{-1, ip_adr(), 1, 0, str(), {}, 0}) {}
 
 UDP::UDP(const UDP& other) : state(other.state)
 {
@@ -216,7 +216,12 @@ bool UDP::set(const ip_adr& destination)
             log_message(0, 0, str("UDP::set destination: No socket"), str::null);
         return false;
     }
+    // The relays set the same destination before every batch: the address
+    // is converted only when it changes.
+    if (state->to_length != 0 && state->destination == destination)
+        return true;
     state->destination = destination;
+    state->to_length = destination.port == 0 ? 0 : sockaddr_from_ip_adr(destination, state->to);
     return true;
 }
 
@@ -227,12 +232,17 @@ bool UDP::send(const str& data)
 
 bool UDP::send_str(const str& data, int count)
 {
-    if (count <= 0 || data.empty() || state->destination.port == 0)
+    if (count <= 0 || data.empty())
         return false;
-    sockaddr_storage sa;
-    socklen_t length = sockaddr_from_ip_adr(state->destination, sa);
-    ssize_t n = sendto(state->fd, data.data(), (size_t)count, 0, (sockaddr*)&sa, length);
-    return n == count;
+    return send_bytes(data.data(), count);
+}
+
+bool UDP::send_bytes(const void* data, int length)
+{
+    if (length <= 0 || state->destination.port == 0 || state->to_length == 0)
+        return false;
+    ssize_t n = sendto(state->fd, data, (size_t)length, 0, (const sockaddr*)&state->to, state->to_length);
+    return n == length;
 }
 
 void UDP::receive(str& out_data, ip_adr& out_sender)
