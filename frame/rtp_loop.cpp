@@ -3,7 +3,8 @@
 // jobs of rtp_thread_queue. Each pass reads what waits on every socket found
 // ready (an RTP or pass-through socket up to rtp_batch datagrams in one call,
 // the others one datagram; level-triggered: what is left is found again on
-// the next pass, after any job that fell due meanwhile). After a pass that
+// the next pass, after any job that fell due meanwhile). After a pass's work
+// its queued sends leave together (net/udp_ring.h). After a pass that
 // found sockets ready the next wait starts rtp_gather_us after that wake-up
 // at the earliest, so that one wake-up serves the packets of many streams.
 #include <errno.h>
@@ -16,6 +17,7 @@
 #include "frame/rtp_watch.h"
 #include "frame/server_core.h"
 #include "net/udp_batch.h"
+#include "net/udp_ring.h"
 #include "runtime/log.h"
 #include "runtime/timeout.h"
 
@@ -31,6 +33,8 @@ static const int rtp_batch = 8;
 // and a 20-ms stream is held up by at most this much. The wait is cut short
 // for a media job that falls due earlier.
 static const int64_t rtp_gather_us = 2000;
+// Sends one pass may queue before the ring is flushed on its own.
+static const unsigned rtp_ring_entries = 512;
 // How often the loop walks over every media socket for one opened without
 // being announced (see frame/rtp_watch.h).
 static const int rtp_walk_interval_ms = 1000;
@@ -189,8 +193,32 @@ static bool open_watch_set(rtp_watch_set& set, bool& reported)
     return false;
 }
 
+// The sends of a pass leave together through io_uring when the kernel gives
+// one, else each at once with sendto; chosen once when the loop starts.
+static void open_send_ring(udp_send_ring& ring)
+{
+    bool ok = ring.open(rtp_ring_entries);
+    int error = errno;
+    if (log_enabled(0, 4))
+        log_message(0, 4,
+                    ok ? str("RTP loop: media sends batched through io_uring")
+                       : str::format("RTP loop: io_uring not available (errno %d), media sent with sendto", error),
+                    str::null);
+    udp_ring_attach(ok ? &ring : nullptr);
+}
+
+// Queued sends go out before the big lock is given up: a socket may be
+// closed by another thread once it is.
+static void unlock_after_sends()
+{
+    udp_ring_flush_attached();
+    srv_run_mutex.unlock();
+}
+
 void run_rtp_loop(const std::atomic<bool>* stop)
 {
+    udp_send_ring ring;
+    open_send_ring(ring);
     srv_run_mutex.lock();
     rtimestamp wait_start, wait_end, work_start;
     semaphore own;
@@ -226,7 +254,7 @@ void run_rtp_loop(const std::atomic<bool>* stop)
             if (us <= 0)
                 us = 100;
             if (empty_set) {
-                srv_run_mutex.unlock();
+                unlock_after_sends();
                 int result = own.wait((int)(us / 1000));
                 srv_run_mutex.lock();
                 rtp_thread_queue.clear_semaphore();
@@ -235,7 +263,7 @@ void run_rtp_loop(const std::atomic<bool>* stop)
                 work_start = rtimestamp();
             } else {
                 int64_t gather = gather_left_us(last_ready, us);
-                srv_run_mutex.unlock();
+                unlock_after_sends();
                 if (gather > 0)
                     sleep_us(gather);
                 count = watched.wait_us(us - gather);
@@ -268,8 +296,11 @@ void run_rtp_loop(const std::atomic<bool>* stop)
         last_ready = ready > 0 ? rtimestamp::now() : rtimestamp();
         if (ready > 0)
             read_ready_sockets(watched, ready, wait_end, buffers);
+        // What the job and the sockets of this pass sent leaves now.
+        udp_ring_flush_attached();
     }
-    srv_run_mutex.unlock();
+    unlock_after_sends();
+    udp_ring_attach(nullptr);
 }
 
 void run_anvil_rtp()

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "net/udp_ring.h"
 #include "runtime/log.h"
 
 namespace {
@@ -144,8 +145,10 @@ void UDP::release()
     if (!state)
         return;
     if (--state->refs == 0) {
-        if (is_valid_fd(state->fd))
+        if (is_valid_fd(state->fd)) {
+            udp_ring_flush_attached();
             ::close(state->fd);
+        }
         delete state;
     }
     state = nullptr;
@@ -188,8 +191,10 @@ bool UDP::open(int port, const str& bind_address, bool report)
 
 void UDP::close()
 {
-    if (is_valid_fd(state->fd))
+    if (is_valid_fd(state->fd)) {
+        udp_ring_flush_attached();
         ::close(state->fd);
+    }
     state->fd = -1;
     state->local_port = 0;
 }
@@ -241,6 +246,8 @@ bool UDP::send_bytes(const void* data, int length)
 {
     if (length <= 0 || state->destination.port == 0 || state->to_length == 0)
         return false;
+    if (udp_send_ring* ring = udp_ring_attached())
+        return ring->send(state->fd, state->to, state->to_length, data, length);
     ssize_t n = sendto(state->fd, data, (size_t)length, 0, (const sockaddr*)&state->to, state->to_length);
     return n == length;
 }

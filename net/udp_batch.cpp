@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "net/udp_ring.h"
 #include "runtime/log.h"
 
 namespace {
@@ -88,6 +89,11 @@ int udp_send_batch(UDP& socket, const str* data, int count)
     if (count <= 0 || state.destination.port == 0 || state.to_length == 0 || socket.fd() < 0)
         return 0;
     int taken = 0;
+    if (udp_send_ring* ring = udp_ring_attached()) {
+        for (int i = 0; i < count; i++)
+            taken += ring->send(socket.fd(), state.to, state.to_length, data[i].data(), data[i].length()) ? 1 : 0;
+        return taken;
+    }
     for (int done = 0; done < count;) {
         mmsghdr messages[udp_batch_max] = {};
         iovec vectors[udp_batch_max];
