@@ -1,9 +1,11 @@
 // frame/rtp_loop.cpp -- run_anvil_rtp: the RTP thread's loop over the media
 // sockets of the call ports, music on hold and paging, and the media clock
 // jobs of rtp_thread_queue. Each pass reads what waits on every socket found
-// ready (an RTP or pass-through socket up to rtp_batch datagrams in one call,
-// the others one datagram; level-triggered: what is left is found again on
-// the next pass, after any job that fell due meanwhile). After a pass that
+// ready: an RTP or pass-through socket (edge-triggered) is read up to
+// rtp_batch datagrams a call until it is empty, or carried into the next pass
+// after rtp_reads_per_pass full calls; the others (level-triggered) give one
+// datagram a pass and are found again on the next. After a pass's work its
+// queued sends leave together (net/udp_ring.h). After a pass that
 // found sockets ready the next wait starts rtp_gather_us after that wake-up
 // at the earliest, so that one wake-up serves the packets of many streams.
 #include <errno.h>
@@ -16,6 +18,7 @@
 #include "frame/rtp_watch.h"
 #include "frame/server_core.h"
 #include "net/udp_batch.h"
+#include "net/udp_ring.h"
 #include "runtime/log.h"
 #include "runtime/timeout.h"
 
@@ -26,11 +29,15 @@ static const int rtp_short_wait_ms = 200;
 static const int rtp_buffer_size = 65536;
 // Datagrams read from one RTP or pass-through socket in one call.
 static const int rtp_batch = 8;
+// Full reads of one socket in a pass before the others get their turn.
+static const int rtp_reads_per_pass = 8;
 // The least time from a wake-up that found sockets ready to the next wait:
 // 25 600 packets a second then come some 50 to a wake-up instead of a few,
 // and a 20-ms stream is held up by at most this much. The wait is cut short
 // for a media job that falls due earlier.
 static const int64_t rtp_gather_us = 2000;
+// Sends one pass may queue before the ring is flushed on its own.
+static const unsigned rtp_ring_entries = 512;
 // How often the loop walks over every media socket for one opened without
 // being announced (see frame/rtp_watch.h).
 static const int rtp_walk_interval_ms = 1000;
@@ -74,21 +81,37 @@ struct rtp_read_buffers {
     udp_datagram got[rtp_batch];
 };
 
-// The RTP datagrams waiting on a port's socket, in order, to its receive
-// path. A port that wants each packet's kernel receive time reads them one
-// at a time (the kernel keeps the time of the last one read only); a handler
-// that closes or reopens the socket ends the batch.
+// One read of the RTP datagrams waiting on a port's socket, in order, to its
+// receive path. A port that wants each packet's kernel receive time reads
+// them one at a time (the kernel keeps the time of the last one read only); a
+// handler that closes or reopens the socket ends the batch. True when the
+// read was full: more may wait.
+static bool serve_rtp_once(rtp_watch_set& set, int i, UDP* socket, call_port& port, const rtimestamp& now,
+                           rtp_read_buffers& buffers)
+{
+    bool timed = port.wants_receive_times();
+    int max = timed ? 1 : rtp_batch;
+    int count = udp_receive_batch(*socket, buffers.got, max, buffers.bytes.data(), rtp_buffer_size);
+    for (int k = 0; k < count; k++) {
+        if (k > 0 && set.ready_socket(i) != socket)
+            return false;
+        uint32_t kernel = timed ? get_socket_receive_time(*socket) : 0;
+        call_port::receive_rtp(port, buffers.got[k].data, buffers.got[k].sender, now, kernel);
+    }
+    return count == max;
+}
+
+// The socket is read until it is empty (it is edge-triggered), at most
+// rtp_reads_per_pass full reads; a socket left with more is carried.
 static void serve_rtp(rtp_watch_set& set, int i, UDP* socket, call_port& port, const rtimestamp& now,
                       rtp_read_buffers& buffers)
 {
-    bool timed = port.wants_receive_times();
-    int count = udp_receive_batch(*socket, buffers.got, timed ? 1 : rtp_batch, buffers.bytes.data(),
-                                  rtp_buffer_size);
-    for (int k = 0; k < count; k++) {
-        if (k > 0 && set.ready_socket(i) != socket)
-            break;
-        uint32_t kernel = timed ? get_socket_receive_time(*socket) : 0;
-        call_port::receive_rtp(port, buffers.got[k].data, buffers.got[k].sender, now, kernel);
+    for (int reads = 0; serve_rtp_once(set, i, socket, port, now, buffers);) {
+        if (++reads == rtp_reads_per_pass || set.ready_socket(i) != socket) {
+            if (set.ready_socket(i) == socket)
+                set.carry(i);
+            return;
+        }
     }
 }
 
@@ -107,11 +130,18 @@ static void serve_ready(rtp_watch_set& set, int i, const rtimestamp& now, rtp_re
     }
     if (owner.kind == rtp_watch_passthrough) {
         call_port& port = call_ports[owner.index];
-        int count = udp_receive_batch(*socket, buffers.got, rtp_batch, buffers.bytes.data(), rtp_buffer_size);
-        auto entry = port.passthrough.find(owner.key);
-        if (entry != port.passthrough.end() && count > 0)
-            relay_passthrough(port, owner.key, entry->second, buffers.got, count, now);
-        return;
+        for (int reads = 0;; reads++) {
+            if (reads == rtp_reads_per_pass) {
+                set.carry(i);
+                return;
+            }
+            int count = udp_receive_batch(*socket, buffers.got, rtp_batch, buffers.bytes.data(), rtp_buffer_size);
+            auto entry = port.passthrough.find(owner.key);
+            if (entry != port.passthrough.end() && count > 0)
+                relay_passthrough(port, owner.key, entry->second, buffers.got, count, now);
+            if (count < rtp_batch || set.ready_socket(i) != socket)
+                return;
+        }
     }
     str datagram;
     ip_adr sender;
@@ -189,8 +219,32 @@ static bool open_watch_set(rtp_watch_set& set, bool& reported)
     return false;
 }
 
+// The sends of a pass leave together through io_uring when the kernel gives
+// one, else each at once with sendto; chosen once when the loop starts.
+static void open_send_ring(udp_send_ring& ring)
+{
+    bool ok = ring.open(rtp_ring_entries);
+    int error = errno;
+    if (log_enabled(0, 4))
+        log_message(0, 4,
+                    ok ? str("RTP loop: media sends batched through io_uring")
+                       : str::format("RTP loop: io_uring not available (errno %d), media sent with sendto", error),
+                    str::null);
+    udp_ring_attach(ok ? &ring : nullptr);
+}
+
+// Queued sends go out before the big lock is given up: a socket may be
+// closed by another thread once it is.
+static void unlock_after_sends()
+{
+    udp_ring_flush_attached();
+    srv_run_mutex.unlock();
+}
+
 void run_rtp_loop(const std::atomic<bool>* stop)
 {
+    udp_send_ring ring;
+    open_send_ring(ring);
     srv_run_mutex.lock();
     rtimestamp wait_start, wait_end, work_start;
     semaphore own;
@@ -226,7 +280,7 @@ void run_rtp_loop(const std::atomic<bool>* stop)
             if (us <= 0)
                 us = 100;
             if (empty_set) {
-                srv_run_mutex.unlock();
+                unlock_after_sends();
                 int result = own.wait((int)(us / 1000));
                 srv_run_mutex.lock();
                 rtp_thread_queue.clear_semaphore();
@@ -235,7 +289,7 @@ void run_rtp_loop(const std::atomic<bool>* stop)
                 work_start = rtimestamp();
             } else {
                 int64_t gather = gather_left_us(last_ready, us);
-                srv_run_mutex.unlock();
+                unlock_after_sends();
                 if (gather > 0)
                     sleep_us(gather);
                 count = watched.wait_us(us - gather);
@@ -268,8 +322,11 @@ void run_rtp_loop(const std::atomic<bool>* stop)
         last_ready = ready > 0 ? rtimestamp::now() : rtimestamp();
         if (ready > 0)
             read_ready_sockets(watched, ready, wait_end, buffers);
+        // What the job and the sockets of this pass sent leaves now.
+        udp_ring_flush_attached();
     }
-    srv_run_mutex.unlock();
+    unlock_after_sends();
+    udp_ring_attach(nullptr);
 }
 
 void run_anvil_rtp()

@@ -148,7 +148,8 @@ bool rtp_watch_set::add(const UDP& socket, const rtp_watch_owner& owner)
         owners.resize((size_t)fd + 1);
     owners[(size_t)fd] = owner;
     epoll_event e = {};
-    e.events = EPOLLIN;
+    bool edge = owner.kind == rtp_watch_rtp4 || owner.kind == rtp_watch_rtp6 || owner.kind == rtp_watch_passthrough;
+    e.events = EPOLLIN | (edge ? (uint32_t)EPOLLET : 0u);
     e.data.fd = fd;
     // A descriptor already in the set is the same socket: closing it would
     // have taken it out.
@@ -238,13 +239,34 @@ int rtp_watch_set::wait_us(int64_t us)
         limit.tv_sec = (time_t)(us / 1000000);
         limit.tv_nsec = (long)(us % 1000000) * 1000;
     }
+    // Carried descriptors are ready now: the kernel is only asked what else is.
+    int held = (int)carried.size();
+    if (held > (int)events.size() / 2)
+        held = (int)events.size() / 2;
+    if (held > 0) {
+        limit = {};
+        us = 0;
+    }
+    int room = (int)events.size() - held;
     // epoll_pwait2: the wait keeps microseconds, as the media clock needs.
-    int count = epoll_pwait2(epoll_fd, events.data(), (int)events.size(), &limit, nullptr);
+    int count = epoll_pwait2(epoll_fd, events.data() + held, room, &limit, nullptr);
     if (count < 0 && errno == ENOSYS) {
         int ms = (int)((us + 999) / 1000);
-        count = epoll_wait(epoll_fd, events.data(), (int)events.size(), ms);
+        count = epoll_wait(epoll_fd, events.data() + held, room, ms);
     }
-    return count;
+    if (count < 0 && held == 0)
+        return count;
+    if (count < 0)
+        count = 0;
+    for (int i = 0; i < held; i++)
+        events[(size_t)i] = carried[(size_t)i];
+    carried.erase(carried.begin(), carried.begin() + held);
+    return held + count;
+}
+
+void rtp_watch_set::carry(int i)
+{
+    carried.push_back(events[(size_t)i]);
 }
 
 rtp_watch_owner rtp_watch_set::ready_owner(int i) const

@@ -6,6 +6,10 @@
 // it missing. It leaves by itself when it is closed (the kernel drops a
 // closed descriptor from the set), or when it turns up ready but no longer
 // belongs to the owner it joined for.
+// RTP and pass-through sockets are edge-triggered: the kernel reports them
+// once per arrival instead of polling them again after every wait, so the
+// loop reads each until it is empty; one it left with datagrams waiting is
+// carried into the next wait's results (carry).
 // Owns:    the epoll descriptor, the owner of each descriptor number in the
 //          set, the events of the last wait.
 // Lock:    srv_run_mutex for everything but wait_us, which runs without it.
@@ -59,9 +63,14 @@ public:
     // hold or paging socket open (the loop then sleeps on its semaphore).
     bool nothing_to_watch() const;
 
-    // Waits up to us microseconds: the number of ready descriptors, 0 when
-    // the time ran out, -1 on an error (errno kept).
+    // Waits up to us microseconds (not at all while descriptors are carried):
+    // the number of ready descriptors, carried ones included, 0 when the time
+    // ran out, -1 on an error (errno kept).
     int wait_us(int64_t us);
+    // The i-th ready descriptor of the last wait still has datagrams waiting:
+    // it is ready again on the next wait.
+    void carry(int i);
+    bool has_carried() const { return !carried.empty(); }
     // The i-th ready descriptor of the last wait and its owner.
     int ready_fd(int i) const { return events[(size_t)i].data.fd; }
     rtp_watch_owner ready_owner(int i) const;
@@ -75,6 +84,7 @@ private:
     std::vector<rtp_watch_owner> owners;    // by descriptor number
     std::vector<epoll_event> events;
     std::vector<int> marked;                // scratch for the announced slots
+    std::vector<epoll_event> carried;       // ready again on the next wait
     bool walked = false;                    // the first walk over all owners is done
     bool reporting = false;                 // a socket joining now was not announced
 

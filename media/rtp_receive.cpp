@@ -153,23 +153,27 @@ void call_port::receive_rtp(call_port& port, const str& datagram, const ip_adr& 
                         format_arg(port.call_id), format_arg(ip_port_to_string(sender))), str::null);
         return;
     }
-    str ssrc = datagram.substr(8, 4);
-    bool new_ssrc = !ssrc.equals(port.remote_ssrc);
+    // The bytes are compared in place: a slice of the datagram costs a lock.
+    const u8* head = (const u8*)datagram.block_bytes() + datagram.start;
+    bool new_ssrc = !port.remote_ssrc.equals(head + 8, 4);
     bool first_ssrc = port.remote_ssrc.empty();
     if (new_ssrc && !first_ssrc && now.ms_since(port.last_rx) < rtp_ssrc_settle_ms)
         return;
     int32_t before = port.rx_ext_seq;
-    str packet = datagram;
+    // Decrypted in place: only an SRTP packet needs a copy of its own.
+    str decrypted;
     if (!port.rx_key.empty()) {
-        if (!rtp_unprotect(port, packet, new_ssrc))
+        decrypted = datagram;
+        if (!rtp_unprotect(port, decrypted, new_ssrc))
             return;
     } else {
-        port.rx_ext_seq = rtp_extend_sequence(port.rx_ext_seq, datagram.at(2) << 8 | datagram.at(3));
+        port.rx_ext_seq = rtp_extend_sequence(port.rx_ext_seq, head[2] << 8 | head[3]);
     }
+    const str& packet = port.rx_key.empty() ? datagram : decrypted;
     if (new_ssrc) {
         if (!first_ssrc && log_enabled(2, 5))
             log_message(2, 5, "Tuning to new SSRC", str::null);
-        port.remote_ssrc = ssrc;
+        port.remote_ssrc = datagram.substr(8, 4);
     }
     if (sender != port.rtp_source) {
         port.rtp_source = sender;
@@ -180,10 +184,10 @@ void call_port::receive_rtp(call_port& port, const str& datagram, const ip_adr& 
         return;
 
     received_rtp received;
-    received.payload_type = datagram.at(1) & 0x7F;
-    received.marker = (datagram.at(1) & 0x80) != 0;
+    received.payload_type = head[1] & 0x7F;
+    received.marker = (head[1] & 0x80) != 0;
     received.codec = port.codec_map.payload_to_codec(received.payload_type);
-    received.timestamp = rtp_read_u32(datagram, 4);
+    received.timestamp = (uint32_t)head[4] << 24 | (uint32_t)head[5] << 16 | (uint32_t)head[6] << 8 | head[7];
     received.payload = packet.substr(header);
     rtp_learn_event_type(port, received);
     if (rtp_receive_needs_samples(port))

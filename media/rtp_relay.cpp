@@ -5,6 +5,7 @@
 #include "codecs/codec_table.h"
 #include "media/rtcp.h"
 #include "media/rtp_receive.h"
+#include "media/rtp_send.h"
 #include "runtime/log.h"
 #include "media/port_media.h"
 
@@ -19,20 +20,17 @@ void call_port_relay_rtp(call_port& dest, const str& payload, bool marker, int p
     if (payload.empty())
         return;
     uint32_t seq = dest.tx_seq;
-    uint32_t ts = dest.tx_ts;
-    str packet((u8)0x80, (u8)((marker ? 0x80 : 0) | (payload_type & 0x7F)), (u8)(seq >> 8), (u8)seq);
-    packet.append(str((u8)(ts >> 24), (u8)(ts >> 16), (u8)(ts >> 8), (u8)ts));
-    packet.append(dest.ssrc);
-    packet.append(payload);
-    if (!dest.tx_key.empty() && srtp_protect_rtp(dest.srtp[1], packet, seq) != srtp_ok)
-        return;
-    if (dest.media_ipv4 && dest.rtp4.is_open())
-        dest.rtp4.send(packet);
-    if (dest.media_ipv6 && dest.rtp6.is_open())
-        dest.rtp6.send(packet);
-    if (dest.multicast)
-        call_port::send_multicast(dest, packet);
-    int payload_bytes = packet.length() - rtp_relay_header;
+    int second_byte = (marker ? 0x80 : 0) | (payload_type & 0x7F);
+    int length = 0;
+    if (!rtp_send_plain(dest, second_byte, dest.tx_ts, payload, length)) {
+        str packet = rtp_send_header(dest, second_byte, dest.tx_ts);
+        packet.append(payload);
+        if (!dest.tx_key.empty() && srtp_protect_rtp(dest.srtp[1], packet, seq) != srtp_ok)
+            return;
+        rtp_send_datagram(dest, packet);
+        length = packet.length();
+    }
+    int payload_bytes = length - rtp_relay_header;
     dest.tx_packets++;
     dest.tx_octets += (uint32_t)payload_bytes;
     dest.relayed_packets++;

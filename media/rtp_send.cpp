@@ -4,6 +4,8 @@
 // the RTP packet around the encoded payload.
 #include "media/rtp_send.h"
 
+#include <cstring>
+
 #include "codecs/codec_table.h"
 #include "media/call_port_hooks.h"
 #include "media/pcm_ops.h"
@@ -28,6 +30,39 @@ str rtp_send_header(const call_port& port, int second_byte, uint32_t ts)
     header.append(str((u8)(ts >> 24), (u8)(ts >> 16), (u8)(ts >> 8), (u8)ts));
     header.append(port.ssrc);
     return header;
+}
+
+void rtp_write_header(u8* out, const call_port& port, int second_byte, uint32_t seq, uint32_t ts)
+{
+    out[0] = 0x80;
+    out[1] = (u8)second_byte;
+    out[2] = (u8)(seq >> 8);
+    out[3] = (u8)seq;
+    out[4] = (u8)(ts >> 24);
+    out[5] = (u8)(ts >> 16);
+    out[6] = (u8)(ts >> 8);
+    out[7] = (u8)ts;
+    if (port.ssrc.length() == 4)
+        memcpy(out + 8, port.ssrc.block_bytes() + port.ssrc.start, 4);
+    else
+        memset(out + 8, 0, 4);
+}
+
+bool rtp_send_plain(call_port& port, int second_byte, uint32_t ts, const str& payload, int& out_length)
+{
+    int length = rtp_fixed_header + payload.length();
+    if (!port.tx_key.empty() || length > rtp_send_stack_bytes || port.multicast || port.ssrc.length() != 4 ||
+        payload.empty())
+        return false;
+    u8 packet[rtp_send_stack_bytes];
+    rtp_write_header(packet, port, second_byte, port.tx_seq, ts);
+    memcpy(packet + rtp_fixed_header, payload.block_bytes() + payload.start, (size_t)payload.length());
+    if (port.media_ipv4 && port.rtp4.is_open())
+        port.rtp4.send_bytes(packet, length);
+    if (port.media_ipv6 && port.rtp6.is_open())
+        port.rtp6.send_bytes(packet, length);
+    out_length = length;
+    return true;
 }
 
 bool rtp_send_protect(call_port& port, str& packet)
@@ -92,13 +127,18 @@ void call_port::send_rtp(call_port& port, const str& payload, int payload_type)
     int marker = port.talkspurt ? 0 : 0x80;
     port.talkspurt = true;
     port.dtmf_marker_sent = false;
-    str packet = rtp_send_header(port, marker | (payload_type & 0x7F), port.tx_ts);
-    packet.append(payload);
-    if (!rtp_send_protect(port, packet))
-        return;
-    rtp_send_datagram(port, packet);
+    int second_byte = marker | (payload_type & 0x7F);
+    int length = 0;
+    if (!rtp_send_plain(port, second_byte, port.tx_ts, payload, length)) {
+        str packet = rtp_send_header(port, second_byte, port.tx_ts);
+        packet.append(payload);
+        if (!rtp_send_protect(port, packet))
+            return;
+        rtp_send_datagram(port, packet);
+        length = packet.length();
+    }
     port.tx_packets++;
-    port.tx_octets += (uint32_t)(packet.length() - rtp_fixed_header);
+    port.tx_octets += (uint32_t)(length - rtp_fixed_header);
     port.tx_seq++;
     port.tx_ts += rtp_send_packet_units(port);
 }

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "net/udp_ring.h"
 #include "runtime/log.h"
 
 namespace {
@@ -117,7 +118,7 @@ socklen_t sockaddr_for_bind(int fd, const ip_adr& a, sockaddr_storage& out)
     return sockaddr_from_ip_adr(a, out);
 }
 
-UDP::UDP() : state(new udp_state{-1, ip_adr(), 1, 0, str()}) {}
+UDP::UDP() : state(new udp_state{-1, ip_adr(), 1, 0, str(), {}, 0}) {}
 
 UDP::UDP(const UDP& other) : state(other.state)
 {
@@ -144,8 +145,10 @@ void UDP::release()
     if (!state)
         return;
     if (--state->refs == 0) {
-        if (is_valid_fd(state->fd))
+        if (is_valid_fd(state->fd)) {
+            udp_ring_flush_attached();
             ::close(state->fd);
+        }
         delete state;
     }
     state = nullptr;
@@ -188,8 +191,10 @@ bool UDP::open(int port, const str& bind_address, bool report)
 
 void UDP::close()
 {
-    if (is_valid_fd(state->fd))
+    if (is_valid_fd(state->fd)) {
+        udp_ring_flush_attached();
         ::close(state->fd);
+    }
     state->fd = -1;
     state->local_port = 0;
 }
@@ -216,7 +221,12 @@ bool UDP::set(const ip_adr& destination)
             log_message(0, 0, str("UDP::set destination: No socket"), str::null);
         return false;
     }
+    // The relays set the same destination before every batch: the address
+    // is converted only when it changes.
+    if (state->to_length != 0 && state->destination == destination)
+        return true;
     state->destination = destination;
+    state->to_length = destination.port == 0 ? 0 : sockaddr_from_ip_adr(destination, state->to);
     return true;
 }
 
@@ -227,12 +237,19 @@ bool UDP::send(const str& data)
 
 bool UDP::send_str(const str& data, int count)
 {
-    if (count <= 0 || data.empty() || state->destination.port == 0)
+    if (count <= 0 || data.empty())
         return false;
-    sockaddr_storage sa;
-    socklen_t length = sockaddr_from_ip_adr(state->destination, sa);
-    ssize_t n = sendto(state->fd, data.data(), (size_t)count, 0, (sockaddr*)&sa, length);
-    return n == count;
+    return send_bytes(data.data(), count);
+}
+
+bool UDP::send_bytes(const void* data, int length)
+{
+    if (length <= 0 || state->destination.port == 0 || state->to_length == 0)
+        return false;
+    if (udp_send_ring* ring = udp_ring_attached())
+        return ring->send(state->fd, state->to, state->to_length, data, length);
+    ssize_t n = sendto(state->fd, data, (size_t)length, 0, (const sockaddr*)&state->to, state->to_length);
+    return n == length;
 }
 
 void UDP::receive(str& out_data, ip_adr& out_sender)

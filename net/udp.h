@@ -7,6 +7,8 @@
 // Runs on: the owning thread. Nothing here waits: the poll loops do.
 #pragma once
 
+#include <sys/socket.h>
+
 #include <cstdint>
 
 #include "net/ip_adr.h"
@@ -18,6 +20,8 @@ struct udp_state {
     int refs;               // handles sharing this state
     int local_port;         // bound port; 0 until known
     str local_address;      // the bind address given to open; 16 bytes: IPv6
+    sockaddr_storage to;    // destination as the kernel takes it, made once by set
+    socklen_t to_length;    // 0 while no destination is set
 };
 
 class UDP {
@@ -40,6 +44,8 @@ public:
     // datagram the kernel did not take whole. Never logs.
     bool send(const str& data);
     bool send_str(const str& data, int count);
+    // The same for bytes that are no str (a packet built on the stack).
+    bool send_bytes(const void* data, int length);
     // One datagram with its sender; empty data when there is none (or on error).
     void receive(str& out_data, ip_adr& out_sender);
     void receive_from(str& out_data, ip_adr& out_sender, char* buffer, int size);

@@ -6,9 +6,25 @@
 
 #include <cerrno>
 
+#include "net/udp_ring.h"
 #include "runtime/log.h"
 
 namespace {
+
+// The sender into out, reusing the address bytes out already holds when they
+// are the same (a socket's datagrams mostly come from one peer): no new block.
+void sender_from_sockaddr(const sockaddr_storage& sa, socklen_t length, ip_adr& out)
+{
+    if (sa.ss_family == AF_INET && length >= (socklen_t)sizeof(sockaddr_in) && out.adr.length() == 4) {
+        const sockaddr_in& v4 = (const sockaddr_in&)sa;
+        if (out.adr.equals(&v4.sin_addr, 4)) {
+            out.port = ntohs(v4.sin_port);
+            return;
+        }
+    }
+    if (!ip_adr_from_sockaddr(sa, length, out))
+        out.clear();
+}
 
 int receive_once(int fd, udp_datagram* out, int max, char* buffer, int size)
 {
@@ -26,8 +42,7 @@ int receive_once(int fd, udp_datagram* out, int max, char* buffer, int size)
     int n = recvmmsg(fd, messages, (unsigned)max, MSG_DONTWAIT, nullptr);
     for (int i = 0; i < n; i++) {
         out[i].data = str((const char*)vectors[i].iov_base, (int)messages[i].msg_len);
-        if (!ip_adr_from_sockaddr(senders[i], messages[i].msg_hdr.msg_namelen, out[i].sender))
-            out[i].sender.clear();
+        sender_from_sockaddr(senders[i], messages[i].msg_hdr.msg_namelen, out[i].sender);
     }
     return n;
 }
@@ -70,12 +85,15 @@ int udp_receive_batch(UDP& socket, udp_datagram* out, int max, char* buffer, int
 
 int udp_send_batch(UDP& socket, const str* data, int count)
 {
-    const ip_adr& destination = socket.state->destination;
-    if (count <= 0 || destination.port == 0 || socket.fd() < 0)
+    const udp_state& state = *socket.state;
+    if (count <= 0 || state.destination.port == 0 || state.to_length == 0 || socket.fd() < 0)
         return 0;
-    sockaddr_storage to;
-    socklen_t to_length = sockaddr_from_ip_adr(destination, to);
     int taken = 0;
+    if (udp_send_ring* ring = udp_ring_attached()) {
+        for (int i = 0; i < count; i++)
+            taken += ring->send(socket.fd(), state.to, state.to_length, data[i].data(), data[i].length()) ? 1 : 0;
+        return taken;
+    }
     for (int done = 0; done < count;) {
         mmsghdr messages[udp_batch_max] = {};
         iovec vectors[udp_batch_max];
@@ -86,8 +104,8 @@ int udp_send_batch(UDP& socket, const str* data, int count)
             vectors[i].iov_len = (size_t)d.length();
             messages[i].msg_hdr.msg_iov = &vectors[i];
             messages[i].msg_hdr.msg_iovlen = 1;
-            messages[i].msg_hdr.msg_name = &to;
-            messages[i].msg_hdr.msg_namelen = to_length;
+            messages[i].msg_hdr.msg_name = (void*)&state.to;
+            messages[i].msg_hdr.msg_namelen = state.to_length;
         }
         int sent = sendmmsg(socket.fd(), messages, (unsigned)n, 0);
         if (sent <= 0) {

@@ -2,6 +2,8 @@
 // on one pass-through socket are all relayed, in their order, and a
 // datagram waiting for each of many relays goes out on every one of them.
 // RTP datagrams queued on a port's own socket all reach its receive path.
+// Each case runs with the sends batched through io_uring and with the
+// fallback the loop takes when io_uring_setup is refused, which it announces.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +14,7 @@
 #include "frame/process.h"
 #include "frame/server_core.h"
 #include "media/call_port.h"
+#include "net/udp_ring.h"
 #include "runtime/timeout.h"
 #include "tests/common/log_capture.h"
 #include "tests/common/ports.h"
@@ -56,7 +59,14 @@ std::string next_datagram(UDP& u)
 
 const int media_line = 3;
 
-class rtp_loop_batch_test : public ::testing::Test {
+struct send_path {
+    bool refuse_setup;
+    const char* name;
+};
+
+const send_path send_paths[] = {{false, "io_uring"}, {true, "sendto_fallback"}};
+
+class rtp_loop_batch_test : public ::testing::TestWithParam<send_path> {
 protected:
     std::atomic<bool> stop{false};
     std::thread loop;
@@ -67,10 +77,12 @@ protected:
     {
         mutexes_disabled = false;
         log_capture_start();
+        set_log_category(0, true);
     }
     void TearDown() override
     {
         stop_rtp_loop(loop, stop, waker);
+        udp_ring_refuse_setup = false;
         srv_run_mutex.lock();
         for (int slot : slots_used) {
             call_port& port = call_ports[slot];
@@ -84,7 +96,28 @@ protected:
         }
         srv_run_mutex.unlock();
     }
-    void start_loop() { loop = std::thread([this] { run_rtp_loop(&stop); }); }
+    void start_loop()
+    {
+        udp_ring_refuse_setup = GetParam().refuse_setup;
+        loop = std::thread([this] { run_rtp_loop(&stop); });
+    }
+    // The loop said which way its sends go; the fallback whenever the
+    // setup was refused.
+    void expect_send_path_announced()
+    {
+        std::string batched = "RTP loop: media sends batched through io_uring";
+        std::string fallback = "RTP loop: io_uring not available (errno 1), media sent with sendto";
+        if (GetParam().refuse_setup) {
+            EXPECT_TRUE(log_capture_has(fallback));
+            EXPECT_FALSE(log_capture_has(batched));
+        } else {
+            // A host that forbids io_uring falls back here too: one line either way.
+            EXPECT_NE(log_capture_has(batched), log_capture_has(fallback));
+        }
+    }
+    // Each send path has slots of its own: a port keeps its counters and
+    // latched source from the run before.
+    int slot_base() const { return GetParam().refuse_setup ? 200 : 0; }
     void take(int slot)
     {
         call_ports[slot].in_use = true;
@@ -103,15 +136,17 @@ protected:
     }
 };
 
-TEST_F(rtp_loop_batch_test, datagrams_waiting_on_one_socket_are_all_relayed_in_order)
+TEST_P(rtp_loop_batch_test, datagrams_waiting_on_one_socket_are_all_relayed_in_order)
 {
     UDP sender = loopback_socket(), receiver = loopback_socket();
     srv_run_mutex.lock();
-    link(60, 61, receiver);
-    UDP in = call_ports[60].passthrough[media_line].socket;
+    int from = 60 + slot_base(), to = 61 + slot_base();
+    link(from, to, receiver);
+    UDP in = call_ports[from].passthrough[media_line].socket;
     srv_run_mutex.unlock();
-    // Queued before the loop runs: more than one read takes at once.
-    const int count = 21;
+    // Queued before the loop runs: more than one read takes at once, and
+    // more than one pass reads (the rest is carried to the next pass).
+    const int count = 150;
     std::vector<std::string> sent;
     for (int i = 0; i < count; i++) {
         sent.push_back(rtp_numbered(100 + i, "payload " + std::to_string(i)));
@@ -119,20 +154,24 @@ TEST_F(rtp_loop_batch_test, datagrams_waiting_on_one_socket_are_all_relayed_in_o
     }
     start_loop();
     std::vector<std::string> relayed;
-    for (int i = 0; i < count; i++)
+    for (int i = 0; i < count; i++) {
         relayed.push_back(next_datagram(receiver));
+        if (relayed.back().empty())
+            break;
+    }
     EXPECT_EQ(relayed, sent);
+    expect_send_path_announced();
     srv_run_mutex.lock();
-    EXPECT_EQ(call_ports[60].passthrough_packets, (uint64_t)count);
-    EXPECT_EQ(call_ports[61].relayed_packets, (uint64_t)count);
+    EXPECT_EQ(call_ports[from].passthrough_packets, (uint64_t)count);
+    EXPECT_EQ(call_ports[to].relayed_packets, (uint64_t)count);
     uint64_t payload = 0;
     for (const std::string& d : sent)
         payload += d.size() - 12;
-    EXPECT_EQ(call_ports[61].relayed_bytes, payload);
+    EXPECT_EQ(call_ports[to].relayed_bytes, payload);
     srv_run_mutex.unlock();
 }
 
-TEST_F(rtp_loop_batch_test, a_datagram_waiting_for_each_of_many_relays_goes_out_on_every_one)
+TEST_P(rtp_loop_batch_test, a_datagram_waiting_for_each_of_many_relays_goes_out_on_every_one)
 {
     const int pairs = 48;
     UDP sender = loopback_socket();
@@ -141,8 +180,9 @@ TEST_F(rtp_loop_batch_test, a_datagram_waiting_for_each_of_many_relays_goes_out_
     srv_run_mutex.lock();
     for (int i = 0; i < pairs; i++) {
         receivers[(size_t)i] = loopback_socket();
-        link(100 + 2 * i, 101 + 2 * i, receivers[(size_t)i]);
-        inputs.push_back(call_ports[100 + 2 * i].passthrough[media_line].socket);
+        int from = 100 + slot_base() + 2 * i;
+        link(from, from + 1, receivers[(size_t)i]);
+        inputs.push_back(call_ports[from].passthrough[media_line].socket);
     }
     srv_run_mutex.unlock();
     for (int i = 0; i < pairs; i++)
@@ -154,27 +194,45 @@ TEST_F(rtp_loop_batch_test, a_datagram_waiting_for_each_of_many_relays_goes_out_
 }
 
 // A receiving port takes each queued packet in turn: the sequence numbers
-// reach it without a gap and the last one is its highest.
-TEST_F(rtp_loop_batch_test, rtp_datagrams_waiting_on_a_port_all_reach_its_receive_path)
+// reach it without a gap and the last one is its highest. The sockets are
+// edge-triggered: the port with more queued than one pass reads is carried
+// on to the next pass without a new datagram to wake it.
+TEST_P(rtp_loop_batch_test, rtp_datagrams_waiting_on_a_port_all_reach_its_receive_path)
 {
+    struct queued_case {
+        int slot;
+        int count;
+    };
+    const queued_case cases[] = {{70, 19}, {71, 150}};
     UDP peer = loopback_socket();
+    std::vector<uint32_t> before;
+    std::vector<UDP> inputs;
     srv_run_mutex.lock();
-    take(70);
-    call_port& port = call_ports[70];
-    port.ipv4 = true;
-    port.rtp4 = loopback_socket();
-    port.rtcp4 = loopback_socket();
-    uint32_t before = port.rx_packets;
-    UDP in = port.rtp4;
+    for (const queued_case& c : cases) {
+        take(c.slot + slot_base());
+        call_port& port = call_ports[c.slot + slot_base()];
+        port.ipv4 = true;
+        port.rtp4 = loopback_socket();
+        port.rtcp4 = loopback_socket();
+        before.push_back(port.rx_packets);
+        inputs.push_back(port.rtp4);
+    }
     srv_run_mutex.unlock();
-    const int count = 19;
-    for (int i = 0; i < count; i++)
-        send_to(peer, in, rtp_numbered(500 + i, "rtp " + std::to_string(i)));
+    for (size_t k = 0; k < std::size(cases); k++)
+        for (int i = 0; i < cases[k].count; i++)
+            send_to(peer, inputs[k], rtp_numbered(500 + i, "rtp " + std::to_string(i)));
     start_loop();
-    EXPECT_TRUE(wait_under_srv_lock([&] { return port.rx_packets == before + count; }));
-    srv_run_mutex.lock();
-    EXPECT_EQ(port.rx_ext_seq & 0xffff, 500 + count - 1);
-    srv_run_mutex.unlock();
+    for (size_t k = 0; k < std::size(cases); k++) {
+        call_port& port = call_ports[cases[k].slot + slot_base()];
+        uint32_t want = before[k] + (uint32_t)cases[k].count;
+        EXPECT_TRUE(wait_under_srv_lock([&] { return port.rx_packets == want; })) << cases[k].count << " queued";
+        srv_run_mutex.lock();
+        EXPECT_EQ(port.rx_ext_seq & 0xffff, 500 + cases[k].count - 1);
+        srv_run_mutex.unlock();
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(paths, rtp_loop_batch_test, ::testing::ValuesIn(send_paths),
+                         [](const ::testing::TestParamInfo<send_path>& info) { return info.param.name; });
 
 } // namespace rtp_loop_batch

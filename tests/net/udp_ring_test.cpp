@@ -1,0 +1,207 @@
+// Sends of many sockets queued on one ring and submitted together: every
+// datagram arrives, in its order per socket, through io_uring and through
+// the fallback that sends at once when io_uring_setup is refused; a send
+// that fails leaves the others alone; a UDP handle's sends queue only while
+// a ring is attached to the thread, and closing a socket first sends what is
+// queued for it.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "net/udp_ring.h"
+#include "tests/net/net_test_util.h"
+
+namespace udp_ring {
+
+enum ring_mode { through_io_uring, setup_refused };
+
+struct ring_case {
+    ring_mode mode;
+    const char* name;
+};
+
+const ring_case ring_cases[] = {
+    {through_io_uring, "io_uring"},
+    {setup_refused, "fallback"},
+};
+
+std::string text(const std::string& prefix, int i)
+{
+    return prefix + " " + std::to_string(i);
+}
+
+// Every datagram waiting on u, as text (none waits: empty).
+std::vector<std::string> drain(UDP& u)
+{
+    std::vector<std::string> out;
+    char buffer[2048];
+    for (;;) {
+        ssize_t n = recv(u.fd(), buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n < 0)
+            break;
+        out.push_back(std::string(buffer, (size_t)n));
+    }
+    return out;
+}
+
+// Waits until u has a datagram, then takes all that wait.
+std::vector<std::string> receive_all(UDP& u)
+{
+    if (!readable(u))
+        return {};
+    return drain(u);
+}
+
+class udp_ring_test : public ::testing::TestWithParam<ring_case> {
+protected:
+    udp_send_ring ring;
+
+    void SetUp() override
+    {
+        udp_ring_refuse_setup = GetParam().mode == setup_refused;
+        bool opened = ring.open(64);
+        udp_ring_refuse_setup = false;
+        // The fallback is chosen exactly when the setup is refused; a host
+        // without io_uring cannot test the ring itself.
+        if (GetParam().mode == setup_refused) {
+            ASSERT_FALSE(opened);
+        } else if (!opened) {
+            GTEST_SKIP() << "io_uring_setup refused here (errno " << errno << ")";
+        }
+    }
+    void TearDown() override { udp_ring_attach(nullptr); }
+};
+
+INSTANTIATE_TEST_SUITE_P(paths, udp_ring_test, ::testing::ValuesIn(ring_cases),
+                         [](const ::testing::TestParamInfo<ring_case>& info) { return info.param.name; });
+
+// Three senders, three receivers, sends interleaved across the sockets and
+// more than the ring holds (so it flushes on its own in between).
+TEST_P(udp_ring_test, every_datagram_arrives_in_order_per_socket)
+{
+    const int sockets = 3, rounds = 40;
+    std::vector<UDP> from(sockets), to(sockets);
+    for (int s = 0; s < sockets; s++) {
+        ASSERT_TRUE(from[(size_t)s].open(0, v4_loopback, false));
+        ASSERT_TRUE(to[(size_t)s].open(0, v4_loopback, false));
+        int size = 1 << 20;
+        setsockopt(to[(size_t)s].fd(), SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+        from[(size_t)s].set(ip_adr(v4_loopback, to[(size_t)s].get_port()));
+    }
+    std::vector<std::vector<std::string>> expected(sockets);
+    for (int r = 0; r < rounds; r++)
+        for (int s = 0; s < sockets; s++) {
+            std::string d = text("socket " + std::to_string(s), r);
+            udp_state& st = *from[(size_t)s].state;
+            EXPECT_TRUE(ring.send(st.fd, st.to, st.to_length, d.data(), (int)d.size()));
+            expected[(size_t)s].push_back(d);
+        }
+    int left = ring.pending();
+    EXPECT_EQ(ring.flush(), left);
+    EXPECT_EQ(ring.pending(), 0);
+    for (int s = 0; s < sockets; s++) {
+        std::vector<std::string> got;
+        while (got.size() < expected[(size_t)s].size()) {
+            std::vector<std::string> more = receive_all(to[(size_t)s]);
+            if (more.empty())
+                break;
+            got.insert(got.end(), more.begin(), more.end());
+        }
+        EXPECT_EQ(got, expected[(size_t)s]) << "socket " << s;
+    }
+    if (ring.is_open()) {
+        EXPECT_EQ(ring.sent, (uint64_t)(sockets * rounds));
+        EXPECT_EQ(ring.failed, 0u);
+        // 120 sends through a ring of 64: a few calls, not one a datagram.
+        EXPECT_LE(ring.enter_calls, 4u);
+    }
+}
+
+// The middle send of a batch goes to a descriptor that is no socket, another
+// to an address of the wrong family: both fail, the rest arrive in order.
+TEST_P(udp_ring_test, a_failed_send_does_not_drop_the_others)
+{
+    UDP a, b, v6;
+    ASSERT_TRUE(a.open(0, v4_loopback, false));
+    ASSERT_TRUE(b.open(0, v4_loopback, false));
+    a.set(ip_adr(v4_loopback, b.get_port()));
+    v6.set(ip_adr(v6_loopback, 9));
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    udp_state& st = *a.state;
+    struct step {
+        int fd;
+        const udp_state* to;
+        bool fails;
+    };
+    const step steps[] = {
+        {st.fd, &st, false},       {pipe_ends[0], &st, true}, {st.fd, &st, false},
+        {st.fd, v6.state, true},   {st.fd, &st, false},
+    };
+    std::vector<std::string> expected;
+    int i = 0;
+    for (const step& s : steps) {
+        std::string d = text("send", i++);
+        bool taken = ring.send(s.fd, s.to->to, s.to->to_length, d.data(), (int)d.size());
+        // At once (fallback) the failure shows here; queued it shows in the
+        // results of the flush.
+        if (!ring.is_open()) {
+            EXPECT_EQ(taken, !s.fails) << d;
+        }
+        if (!s.fails)
+            expected.push_back(d);
+    }
+    int whole = ring.flush();
+    if (ring.is_open()) {
+        EXPECT_EQ(whole, 3);
+        ASSERT_EQ(ring.last_results.size(), 5u);
+        for (size_t k = 0; k < 5; k++)
+            EXPECT_EQ(ring.last_results[k] < 0, steps[k].fails) << "send " << k;
+        EXPECT_EQ(ring.failed, 2u);
+    }
+    std::vector<std::string> got;
+    while (got.size() < expected.size()) {
+        std::vector<std::string> more = receive_all(b);
+        if (more.empty())
+            break;
+        got.insert(got.end(), more.begin(), more.end());
+    }
+    EXPECT_EQ(got, expected);
+    close(pipe_ends[0]);
+    close(pipe_ends[1]);
+}
+
+// Attached, UDP::send only queues; the flush sends. Closing a socket with
+// sends queued sends them first. Detached, sends go at once.
+TEST_P(udp_ring_test, attached_sends_wait_for_the_flush_and_a_close_sends_them_first)
+{
+    UDP a, b, c;
+    ASSERT_TRUE(a.open(0, v4_loopback, false));
+    ASSERT_TRUE(b.open(0, v4_loopback, false));
+    ASSERT_TRUE(c.open(0, v4_loopback, false));
+    a.set(ip_adr(v4_loopback, b.get_port()));
+    c.set(ip_adr(v4_loopback, b.get_port()));
+    udp_ring_attach(&ring);
+    EXPECT_TRUE(a.send(str("one")));
+    EXPECT_TRUE(a.send_bytes("two", 3));
+    if (ring.is_open()) {
+        EXPECT_EQ(ring.pending(), 2);
+        EXPECT_TRUE(drain(b).empty());
+        udp_ring_flush_attached();
+    }
+    EXPECT_EQ(receive_all(b), (std::vector<std::string>{"one", "two"}));
+    EXPECT_TRUE(c.send(str("three")));
+    c.close();
+    EXPECT_EQ(ring.pending(), 0);
+    EXPECT_EQ(receive_all(b), (std::vector<std::string>{"three"}));
+    udp_ring_attach(nullptr);
+    EXPECT_TRUE(a.send(str("four")));
+    EXPECT_EQ(ring.pending(), 0);
+    EXPECT_EQ(receive_all(b), (std::vector<std::string>{"four"}));
+}
+
+} // namespace udp_ring
