@@ -3,14 +3,17 @@
 // thread while the queue's worker goes to sleep (on an empty queue, or on a far
 // entry) always fires; and a worker that ends while a post to its semaphore is
 // still on its way does not leave that post touching a semaphore that is gone
-// (the sanitizer builds see it if it did).
+// (the sanitizer builds see it if it did). The allocator lock: a thread asleep
+// on it gets it when the holder lets go, and it excludes under contention.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
 
+#include "runtime/str_block.h"
 #include "runtime/timeout.h"
 #include "tests/runtime/queue_worker.h"
 
@@ -210,6 +213,59 @@ TEST(wakeup_race, a_worker_that_ends_is_not_posted_afterwards)
         for (timeout& j : jobs)
             j.cancel();
     }
+}
+
+// ------------------------------------------------ the allocator lock
+
+TEST(wakeup_race, a_thread_asleep_on_the_allocator_lock_gets_it_when_it_is_released)
+{
+    mutexes_disabled = false;
+    for (int round = 0; round < 20; round++) {
+        std::atomic<bool> got{false};
+        std::atomic<bool> go{false};
+        semaphore done;
+        // Made before the lock is taken: starting a thread allocates.
+        std::thread other([&] {
+            while (!go.load())
+                std::this_thread::yield();
+            str_lock();
+            got = true;
+            str_unlock();
+            done.post();
+        });
+        str_lock();
+        go = true;
+        // Long enough for the other thread to give up spinning and sleep
+        // in most rounds; the checks do not depend on it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(round % 2 ? 5 : 0));
+        EXPECT_FALSE(got.load());
+        str_unlock();
+        EXPECT_EQ(done.wait(lost_after_ms), 2);
+        other.join();
+        EXPECT_TRUE(got.load());
+    }
+}
+
+TEST(wakeup_race, the_allocator_lock_excludes_under_contention)
+{
+    mutexes_disabled = false;
+    const int threads = 4, per_thread = 200000;
+    long counter = 0;     // changed only under the lock
+    std::vector<std::thread> all;
+    for (int t = 0; t < threads; t++)
+        all.emplace_back([&] {
+            for (int i = 0; i < per_thread; i++) {
+                str_lock();
+                long seen = counter;
+                if (i % 1000 == 0)
+                    std::this_thread::yield();   // a holder that is switched out: the others sleep
+                counter = seen + 1;
+                str_unlock();
+            }
+        });
+    for (auto& t : all)
+        t.join();
+    EXPECT_EQ(counter, (long)threads * per_thread);
 }
 
 } // namespace wakeup_race_cases
