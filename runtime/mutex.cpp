@@ -80,44 +80,38 @@ void mutex::give_turn()
 // Timed waits count on the monotonic clock: a step of the wall clock (an
 // administrator, NTP, a host without a battery-backed clock) must not delay or
 // hurry any timer, the media loop or the log writer.
-semaphore::semaphore() : count(0)
+semaphore::semaphore()
 {
-    pthread_condattr_t attr;
-    pthread_condattr_init(&attr);
-    pthread_condattr_setclock(&attr, CLOCK_MONOTONIC);
-    pthread_cond_init(&cond, &attr);
-    pthread_condattr_destroy(&attr);
-    pthread_mutex_init(&lock, nullptr);
+    sem_init(&sem, 0, 0);
 }
 
 semaphore::~semaphore()
 {
-    pthread_cond_destroy(&cond);
-    pthread_mutex_destroy(&lock);
+    sem_destroy(&sem);
 }
 
 void semaphore::post()
 {
-    pthread_mutex_lock(&lock);
-    count++;
-    pthread_cond_signal(&cond);
-    pthread_mutex_unlock(&lock);
+    sem_post(&sem);
+}
+
+int semaphore::pending()
+{
+    int value = 0;
+    sem_getvalue(&sem, &value);
+    return value;
 }
 
 int semaphore::wait()
 {
-    int result = 2;
-    pthread_mutex_lock(&lock);
-    while (count == 0) {
-        if (pthread_cond_wait(&cond, &lock) != 0)
-            result = 0;
+    while (sem_wait(&sem) != 0) {
+        if (errno != EINTR)
+            return 0;
     }
-    count--;
-    pthread_mutex_unlock(&lock);
-    return result;
+    return 2;
 }
 
-// The deadline on the monotonic clock, the clock of the condition variable.
+// The deadline on the monotonic clock.
 static timespec semaphore_deadline(int ms)
 {
     unsigned period = (unsigned)ms;
@@ -132,24 +126,17 @@ static timespec semaphore_deadline(int ms)
     return ts;
 }
 
-// One deadline for the whole call: a spurious wake-up does not start the
+// One deadline for the whole call: an interrupted wait does not start the
 // period again.
 int semaphore::wait(int ms)
 {
     timespec deadline = semaphore_deadline(ms);
-    pthread_mutex_lock(&lock);
-    while (count == 0) {
-        int rc = pthread_cond_timedwait(&cond, &lock, &deadline);
-        if (rc == ETIMEDOUT && count == 0) {
-            pthread_mutex_unlock(&lock);
+    for (;;) {
+        if (sem_clockwait(&sem, CLOCK_MONOTONIC, &deadline) == 0)
+            return 2;
+        if (errno == ETIMEDOUT)
             return 1;
-        }
-        if (rc != 0 && rc != ETIMEDOUT) {
-            pthread_mutex_unlock(&lock);
+        if (errno != EINTR)
             return 0;
-        }
     }
-    count--;
-    pthread_mutex_unlock(&lock);
-    return 2;
 }

@@ -3,11 +3,14 @@
 //          threads start.
 // Lock:    each mutex is a recursive POSIX mutex with a hold count; a nested lock,
 //          an unlock that leaves it held, or destroying it held is an ALERT line.
-//          A semaphore has its own POSIX mutex, so it works while mutexes are off.
+//          A semaphore takes no lock at all (a POSIX semaphore: a post to a
+//          thread that is not asleep is one atomic add, no system call), so it
+//          works while mutexes are off and a woken waiter never blocks on it.
 // Runs on: any thread.
 #pragma once
 
 #include <pthread.h>
+#include <semaphore.h>
 
 #include <atomic>
 
@@ -37,14 +40,16 @@ public:
 
 class semaphore {
 public:
-    pthread_cond_t cond;
-    pthread_mutex_t lock;
-    int count;                  // posts not yet taken
+    sem_t sem;
 
     semaphore();
     ~semaphore();
+    // Safe to call while the waiter returns from its wait and ends: the post
+    // reads and writes the semaphore only before it can wake anybody.
     void post();
-    // 2: a post was taken; 0: a condition wait failed on the way (a post was still taken).
+    // Posts not yet taken.
+    int pending();
+    // 2: a post was taken; 0: the wait failed.
     int wait();
     // 2: a post was taken; 1: ms milliseconds passed first; 0: the wait failed.
     // ms is taken as unsigned, so -1 waits about 49.7 days.

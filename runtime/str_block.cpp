@@ -2,6 +2,8 @@
 #include "runtime/str_block.h"
 
 #include <fcntl.h>
+#include <linux/futex.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -33,30 +35,53 @@ uint64_t blocks_handed_out = 0;
 
 const uint32_t header_size = sizeof(str_block);
 
-// The allocator lock lives in static storage and is never destroyed: blocks are
-// freed by static destructors until the very end of the process. It is inert
-// (like every mutex) until the threads start, which is also before it is built.
-alignas(mutex) static unsigned char alloc_lock_storage[sizeof(mutex)];
-static mutex* alloc_lock = nullptr;
+// The allocator lock: every ring change and every block takes it, a few
+// hundred times a call set-up, nearly always free. A futex word (0 free, 1
+// held, 2 held with a sleeper) costs one atomic operation each way; the
+// recursive process mutex it replaces cost two calls into the thread library
+// with owner and count bookkeeping on the shared cache line. Nothing nests
+// it (the process mutex reported nesting as an ALERT). Constant-initialised,
+// so it works from the first static initialiser to the very end of the
+// process; inert, like every mutex, until the threads start.
+static std::atomic<int> alloc_word{0};
+
+// Spins before sleeping: a holder keeps the lock for a few dozen instructions.
+static const int alloc_spins = 64;
 
 void str_block_init_lock()
 {
-    if (!alloc_lock)
-        alloc_lock = new (alloc_lock_storage) mutex();
+}
+
+static void alloc_lock_slow()
+{
+    for (int i = 0; i < alloc_spins; i++) {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+        int expected = 0;
+        if (alloc_word.load(std::memory_order_relaxed) == 0 &&
+            alloc_word.compare_exchange_weak(expected, 1, std::memory_order_acquire))
+            return;
+    }
+    while (alloc_word.exchange(2, std::memory_order_acquire) != 0)
+        syscall(SYS_futex, &alloc_word, FUTEX_WAIT_PRIVATE, 2, nullptr, nullptr, 0);
 }
 
 void str_lock()
 {
     if (mutexes_disabled)
         return;
-    alloc_lock->lock();
+    int expected = 0;
+    if (!alloc_word.compare_exchange_strong(expected, 1, std::memory_order_acquire))
+        alloc_lock_slow();
 }
 
 void str_unlock()
 {
     if (mutexes_disabled)
         return;
-    alloc_lock->unlock();
+    if (alloc_word.exchange(0, std::memory_order_release) == 2)
+        syscall(SYS_futex, &alloc_word, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
 }
 
 // Class k holds 2^(k+7) - 96 bytes, so the class of a size is found from the

@@ -1,7 +1,8 @@
 // runtime/str_block.h -- the block allocator behind every str and every new.
 // Owns:    the 20 size classes (str::block_size: free lists, lists of
 //          all blocks, counts), the large-block count and the statistics.
-// Lock:    the allocator lock (str_lock/str_unlock), a mutex like any other; the
+// Lock:    the allocator lock (str_lock/str_unlock), a futex word of its own, not
+//          recursive, inert until the threads start like every mutex; the
 //          *_nolock functions and those marked "lock held" expect it held.
 // Runs on: any thread.
 //

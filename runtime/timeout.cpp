@@ -1,6 +1,8 @@
 // runtime/timeout.cpp -- timers, the three queues and their serving loop.
 #include "runtime/timeout.h"
 
+#include <sched.h>
+
 #include <climits>
 
 // Before ordinary static objects, so timers of other units' static
@@ -20,21 +22,42 @@ static uint32_t next_sequence = 1;   // under timeout_mutex; wraps after 2^32 in
 
 // ---------------------------------------------------------------- queue
 
-timeout_map::iterator timeout_queue::insert(const rtimestamp& due, const timeout_entry& entry)
+timeout_map::iterator timeout_queue::insert(const rtimestamp& due, const timeout_entry& entry, semaphore*& wake)
 {
     // A multimap inserts after the equal keys already present.
     timeout_map::iterator it = entries.insert(std::make_pair(due, entry));
     if (it == entries.begin())
-        trigger_wakeup_nolock();
+        wake = take_wakeup_nolock();
     return it;
 }
 
-void timeout_queue::trigger_wakeup_nolock()
+// The post itself waits until the lock is gone: the woken worker's first step
+// is to take timeout_mutex, and posting under it made the worker wake only to
+// block again until the poster let go (two more thread switches a wake-up).
+semaphore* timeout_queue::take_wakeup_nolock()
 {
-    if (waiter && !waiter_posted) {
-        waiter_posted = true;
-        waiter->post();
-    }
+    if (!waiter || waiter_posted)
+        return nullptr;
+    waiter_posted = true;
+    posts_in_flight.fetch_add(1);
+    return waiter;
+}
+
+void timeout_queue::post_wakeup(semaphore* wake)
+{
+    if (!wake)
+        return;
+    wake->post();
+    posts_in_flight.fetch_sub(1);
+}
+
+// Lock released. A semaphore that was just detached may still have a post on
+// its way (taken under the lock, made after it): its owner may end it only
+// once that post is done. The window is a few instructions long.
+static void wait_for_posts(timeout_queue& q)
+{
+    while (q.posts_in_flight.load() != 0)
+        sched_yield();
 }
 
 int timeout_queue::time_to_next_nolock(rtimestamp& now, uint32_t& sequence)
@@ -72,9 +95,12 @@ int timeout_queue::attach_unless_due(semaphore* s, rtimestamp& now, uint32_t& se
 void timeout_queue::set_semaphore(semaphore* s)
 {
     timeout_mutex.lock();
+    bool posts_ahead = waiter && waiter != s && posts_in_flight.load() != 0;
     waiter = s;
     waiter_posted = false;
     timeout_mutex.unlock();
+    if (posts_ahead)
+        wait_for_posts(*this);
 }
 
 void timeout_queue::clear_semaphore()
@@ -99,13 +125,16 @@ void timeout_queue::fire_next()
 void timeout_queue::fire_if_first(uint32_t sequence, bool detach)
 {
     timeout_mutex.lock();
+    // Read under the lock: once detached no new post can start.
+    bool posts_ahead = detach && waiter && posts_in_flight.load() != 0;
     if (detach)
         waiter = nullptr;
-    if (entries.empty() || entries.begin()->second.sequence != sequence) {
+    if (entries.empty() || entries.begin()->second.sequence != sequence)
         timeout_mutex.unlock();
-        return;
-    }
-    fire_first_and_unlock();
+    else
+        fire_first_and_unlock();
+    if (posts_ahead)
+        wait_for_posts(*this);
 }
 
 // timeout_mutex held on entry, released on return.
@@ -142,22 +171,30 @@ timeout::timeout() : queue(nullptr)
 
 timeout::timeout(const timeout& other) : queue(nullptr)
 {
+    semaphore* wake = nullptr;
     timeout_mutex.lock();
     timeout_objects++;
-    if (other.queue)
-        insert_nolock(other.queue, other.position->first, other.cb);
+    timeout_queue* q = other.queue;
+    if (q)
+        insert_nolock(q, other.position->first, other.cb, wake);
     timeout_mutex.unlock();
+    if (wake)
+        q->post_wakeup(wake);
 }
 
 timeout& timeout::operator=(const timeout& other)
 {
     if (this == &other)
         return *this;
+    semaphore* wake = nullptr;
     timeout_mutex.lock();
     clear_nolock();
-    if (other.queue)
-        insert_nolock(other.queue, other.position->first, other.cb);
+    timeout_queue* q = other.queue;
+    if (q)
+        insert_nolock(q, other.position->first, other.cb, wake);
     timeout_mutex.unlock();
+    if (wake)
+        q->post_wakeup(wake);
     return *this;
 }
 
@@ -171,21 +208,25 @@ timeout::~timeout()
 
 void timeout::set(timeout_queue* q, const rtimestamp& delay, const callback& callback_to_run)
 {
+    semaphore* wake = nullptr;
     timeout_mutex.lock();
     clear_nolock();
     rtimestamp due = rtimestamp::now();
     if (delay.ns > 0)
         due += delay;
-    insert_nolock(q, due, callback_to_run);
+    insert_nolock(q, due, callback_to_run, wake);
     timeout_mutex.unlock();
+    q->post_wakeup(wake);
 }
 
 void timeout::set_at(timeout_queue* q, const rtimestamp& due, const callback& callback_to_run)
 {
+    semaphore* wake = nullptr;
     timeout_mutex.lock();
     clear_nolock();
-    insert_nolock(q, due, callback_to_run);
+    insert_nolock(q, due, callback_to_run, wake);
     timeout_mutex.unlock();
+    q->post_wakeup(wake);
 }
 
 void timeout::cancel()
@@ -219,10 +260,10 @@ void timeout::clear_nolock()
     queue = nullptr;
 }
 
-void timeout::insert_nolock(timeout_queue* q, const rtimestamp& due, const callback& callback_to_run)
+void timeout::insert_nolock(timeout_queue* q, const rtimestamp& due, const callback& callback_to_run, semaphore*& wake)
 {
     timeout_entry entry = {this, next_sequence++};
-    position = q->insert(due, entry);
+    position = q->insert(due, entry, wake);
     queue = q;
     cb = callback_to_run;
 }

@@ -5,7 +5,8 @@
 //          the queues' workers hold (srv_run_mutex, ctrl_run_mutex).
 // Lock:    timeout_mutex guards every queue, every entry and every timer's queue
 //          and position; callbacks never run under it, so they may arm and cancel
-//          timers freely. The semaphore of a waiting worker nests inside it.
+//          timers freely. A waiting worker's semaphore is posted after the
+//          lock is released, so the woken worker does not block on it.
 // Runs on: any thread arms and cancels; each queue's callbacks run on its one
 //          serving thread (serve_timeout_queue) with that half's big lock held.
 #pragma once
@@ -33,15 +34,22 @@ public:
     timeout_map entries;
     semaphore* waiter;     // the semaphore of the thread sleeping on this queue, or null
     bool waiter_posted;    // waiter posted since it was attached: one post wakes it
+    // Posts taken under the lock and not yet made: a detaching waiter waits
+    // for them to end before its semaphore may go.
+    std::atomic<int> posts_in_flight;
 
-    timeout_queue() : waiter(nullptr), waiter_posted(false) {}
+    timeout_queue() : waiter(nullptr), waiter_posted(false), posts_in_flight(0) {}
 
-    // Lock held. Inserts after every entry with the same due time; posts the
-    // waiter when the entry is now the first.
-    timeout_map::iterator insert(const rtimestamp& due, const timeout_entry& entry);
-    // Lock held. Posts the waiter's semaphore when one is attached and was not
-    // posted since: a waiter already woken needs no second post.
-    void trigger_wakeup_nolock();
+    // Lock held. Inserts after every entry with the same due time. When the
+    // entry is now the first, wake is the waiter to post once the lock is
+    // released (see take_wakeup_nolock); else wake is left alone.
+    timeout_map::iterator insert(const rtimestamp& due, const timeout_entry& entry, semaphore*& wake);
+    // Lock held. The waiter's semaphore when one is attached and was not
+    // posted since (a waiter already woken needs no second post), else null;
+    // the caller hands it to post_wakeup after releasing the lock.
+    semaphore* take_wakeup_nolock();
+    // Lock released. Posts what take_wakeup_nolock gave (nothing for null).
+    void post_wakeup(semaphore* wake);
 
     // For the serving thread; each takes timeout_mutex.
     // -1 on an empty queue (out arguments untouched); else now, the first
@@ -91,9 +99,10 @@ public:
     int remaining_seconds();
     int remaining_seconds(const rtimestamp& now);
 
-    // Lock held.
+    // Lock held. insert_nolock's wake: as timeout_queue::insert, for the caller
+    // to post once it released the lock.
     void clear_nolock();
-    void insert_nolock(timeout_queue* q, const rtimestamp& due, const callback& callback_to_run);
+    void insert_nolock(timeout_queue* q, const rtimestamp& due, const callback& callback_to_run, semaphore*& wake);
 };
 
 extern mutex timeout_mutex;

@@ -11,30 +11,9 @@
 #include <vector>
 
 #include "runtime/timeout.h"
+#include "tests/runtime/queue_worker.h"
 
 namespace {
-
-// A thread running serve_timeout_queue on q until finish().
-struct worker {
-    timeout_queue& q;
-    mutex big_lock;
-    std::atomic<bool> stop{false};
-    timeout stopper;
-    std::thread thread;
-
-    explicit worker(timeout_queue& queue) : q(queue)
-    {
-        mutexes_disabled = false;
-        thread = std::thread([this] { serve_timeout_queue(q, big_lock, &stop); });
-    }
-    void finish()
-    {
-        stop = true;
-        stopper.set(&q, rtimestamp(), callback());   // ends a wait in progress
-        thread.join();
-        stopper.cancel();                            // the worker may stop before firing it
-    }
-};
 
 semaphore all_fired;
 std::vector<int64_t> due_of;           // due time (ns) of timer n, set before arming
@@ -56,7 +35,7 @@ TEST(timeout_concurrency, worker_fires_everything_in_due_order)
     due_of.assign(count, 0);
     fired_due.clear();
     expected_firings = count;
-    worker w(q);
+    queue_worker w(q);
     std::mt19937 rng(7);
     // Armed under the worker's big lock, so none fires before all are queued
     // however slowly this thread runs.
@@ -104,7 +83,7 @@ void run_window_case(bool with_far_timer)
     if (with_far_timer)
         far.set(&q, rtimestamp::from_seconds(3600), callback());
     timeout_wait_hook = &arm_from_another_thread;
-    worker w(q);
+    queue_worker w(q);
     // Without the wake-up the worker would sleep an hour (or until the next post).
     EXPECT_EQ(late_fired.wait(20000), 2);
     w.finish();
@@ -140,7 +119,7 @@ TEST(timeout_concurrency, arming_and_cancelling_from_many_threads)
     std::vector<timeout> timers((size_t)total);
     std::vector<char> cancelled((size_t)total, 0);
     std::vector<int> armings((size_t)total, 1);
-    worker w(q);
+    queue_worker w(q);
     std::vector<std::thread> armers;
     for (int t = 0; t < threads; t++) {
         armers.emplace_back([&, t] {

@@ -185,17 +185,17 @@ TEST(timeout_wakeup, only_a_new_first_entry_posts_the_waiter)
     first.set_at(&q, at_ms(1000), callback());
     q.set_semaphore(&waiter);
     later.set_at(&q, at_ms(2000), callback());
-    EXPECT_EQ(waiter.count, 0);
+    EXPECT_EQ(waiter.pending(), 0);
     later.cancel();
     first.cancel();                              // removals never post
-    EXPECT_EQ(waiter.count, 0);
+    EXPECT_EQ(waiter.pending(), 0);
     earlier.set_at(&q, at_ms(500), callback());
-    EXPECT_EQ(waiter.count, 1);
+    EXPECT_EQ(waiter.pending(), 1);
     also_first.set_at(&q, at_ms(500), callback()); // same due time: behind, not first
-    EXPECT_EQ(waiter.count, 1);
+    EXPECT_EQ(waiter.pending(), 1);
     q.clear_semaphore();
     also_first.set_at(&q, at_ms(100), callback());
-    EXPECT_EQ(waiter.count, 1);                  // no waiter attached
+    EXPECT_EQ(waiter.pending(), 1);                  // no waiter attached
 }
 
 // A waiter is woken once: every later new first entry before it ran again
@@ -209,10 +209,10 @@ TEST(timeout_wakeup, one_post_until_the_waiter_attaches_again)
     a.set_at(&q, at_ms(3000), callback());
     b.set_at(&q, at_ms(2000), callback());
     c.set_at(&q, at_ms(1000), callback());
-    EXPECT_EQ(waiter.count, 1);
+    EXPECT_EQ(waiter.pending(), 1);
     q.set_semaphore(&waiter);                    // the next wait
     b.set_at(&q, at_ms(500), callback());
-    EXPECT_EQ(waiter.count, 2);
+    EXPECT_EQ(waiter.pending(), 2);
     q.clear_semaphore();
 }
 
@@ -240,7 +240,7 @@ TEST(timeout_wakeup, a_worker_running_an_overdue_entry_is_not_posted)
     serve_timeout_queue_turn(q, big_lock, own);
     EXPECT_EQ(overdue.queue, nullptr);           // fired
     EXPECT_EQ(in_front.queue, &q);               // armed by it, in front of later
-    EXPECT_EQ(own.count, 0);
+    EXPECT_EQ(own.pending(), 0);
     EXPECT_EQ(q.waiter, nullptr);
 }
 
