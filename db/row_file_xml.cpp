@@ -11,26 +11,13 @@ namespace {
 
 const char row_declaration[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n";
 
-// The entity of a byte that XML text must not hold as it is, else null.
-const char* entity_of(u8 c)
-{
-    switch (c) {
-    case '\'': return "&apos;";
-    case '"': return "&quot;";
-    case '&': return "&amp;";
-    case '<': return "&lt;";
-    case '>': return "&gt;";
-    default: return nullptr;
-    }
-}
-
 int escaped_length(const str& cell)
 {
     const u8* p = cell.bytes();
     int n = cell.length();
     int size = n;
     for (int i = 0; i < n; i++)
-        if (const char* e = entity_of(p[i]))
+        if (const char* e = xml_entity_of((char)p[i]))
             size += (int)strlen(e) - 1;
     return size;
 }
@@ -79,7 +66,7 @@ str row_file_xml(const table& t, const table_row& row)
         const u8* p = cell.bytes();
         int n = cell.length();
         for (int i = 0; i < n; i++) {
-            const char* e = entity_of(p[i]);
+            const char* e = xml_entity_of((char)p[i]);
             if (e)
                 out = put(out, e, strlen(e));
             else

@@ -64,6 +64,8 @@ str xml_first_element(str& text);
 str xml_unescape(const str& text);
 // ' " & < > replaced by their entities.
 str xml_escape(const str& text);
+// The entity xml_escape writes for byte c (with the apostrophe), else null.
+const char* xml_entity_of(char c);
 // The text with every byte that cannot stand in an XML 1.0 document replaced
 // by '?': control characters other than tab, CR and LF, and bytes outside a
 // well-formed UTF-8 sequence of an XML character (overlong forms,

@@ -119,6 +119,11 @@ str xml_valid_chars(const str& text)
     return out;
 }
 
+const char* xml_entity_of(char c)
+{
+    return entity_text(c, true);
+}
+
 str xml_escape(const str& text)
 {
     return escape(text, true);
