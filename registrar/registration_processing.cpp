@@ -40,21 +40,21 @@ const str event_presence = "presence";
 const str event_winfo = "presence.winfo";
 const str feature_register = "REGISTER";
 // Column names, made once: the row of a binding is written at traffic rates.
-const str col_date = "date";
-const str col_ad = "ad";
-const str col_domain = "domain";
-const str col_from = "from";
-const str col_to = "to";
-const str col_fuser = "fuser";
-const str col_tuser = "tuser";
-const str col_event = "event";
-const str col_callid = "callid";
-const str col_instance = "instance";
-const str col_contact = "contact";
-const str col_www = "www";
-const str col_user_agent = "user_agent";
-const str col_adr = "adr";
-const str col_buttons = "buttons";
+const str binding_col_date = "date";
+const str binding_col_ad = "ad";
+const str binding_col_domain = "domain";
+const str binding_col_from = "from";
+const str binding_col_to = "to";
+const str binding_col_fuser = "fuser";
+const str binding_col_tuser = "tuser";
+const str binding_col_event = "event";
+const str binding_col_callid = "callid";
+const str binding_col_instance = "instance";
+const str binding_col_contact = "contact";
+const str binding_col_www = "www";
+const str binding_col_user_agent = "user_agent";
+const str binding_col_adr = "adr";
+const str binding_col_buttons = "buttons";
 // A trusted-network list no peer matches: the core answers 403 "Forbidden"
 // itself, before any password matters.
 const str trusted_nobody = "0.0.0.0/32";
@@ -164,12 +164,12 @@ int clamp_expires(int expires)
 void write_expiry(int row, int expires)
 {
     int ahead = expires > 0 ? expires + 15 : expires;
-    registrations.set(row, col_date, u64_to_hex((uint64_t)(rtimestamp::now().ns + rtimestamp::from_seconds(ahead).ns)),
+    registrations.set(row, binding_col_date, u64_to_hex((uint64_t)(rtimestamp::now().ns + rtimestamp::from_seconds(ahead).ns)),
                       false, false);
     if (get_setting(setting_save_registration) == "true") {
         walltime until = walltime_now();
         until.add_seconds(ahead);
-        registrations.set(row, col_ad, until.to_text(), true, false);
+        registrations.set(row, binding_col_ad, until.to_text(), true, false);
     }
 }
 
@@ -181,32 +181,32 @@ void write_row(int row, const register_request_event& e, const str& row_event, i
     str from = e.from, to = e.to, event = row_event, call_id = e.call_id, instance = e.instance,
         contact = e.contact, www = e.www, user_agent = e.user_agent, transport = e.transport;
     pack_texts({&from, &to, &event, &call_id, &instance, &contact, &www, &user_agent, &transport});
-    registrations.set(row, col_domain, str(domain, 0), false, false);
-    registrations.set(row, col_from, from, false, false);
-    registrations.set(row, col_to, to, false, false);
-    registrations.set(row, col_fuser, str(from_account, 0), false, false);
-    registrations.set(row, col_tuser, str(to_account, 0), false, false);
-    registrations.set(row, col_event, event, false, false);
-    registrations.set(row, col_callid, call_id, false, false);
-    registrations.set(row, col_instance, instance, false, false);
-    registrations.set(row, col_contact, contact, false, false);
-    registrations.set(row, col_www, www, false, false);
-    registrations.set(row, col_user_agent, user_agent, false, false);
-    registrations.set(row, col_adr, transport, false, false);
+    registrations.set(row, binding_col_domain, str(domain, 0), false, false);
+    registrations.set(row, binding_col_from, from, false, false);
+    registrations.set(row, binding_col_to, to, false, false);
+    registrations.set(row, binding_col_fuser, str(from_account, 0), false, false);
+    registrations.set(row, binding_col_tuser, str(to_account, 0), false, false);
+    registrations.set(row, binding_col_event, event, false, false);
+    registrations.set(row, binding_col_callid, call_id, false, false);
+    registrations.set(row, binding_col_instance, instance, false, false);
+    registrations.set(row, binding_col_contact, contact, false, false);
+    registrations.set(row, binding_col_www, www, false, false);
+    registrations.set(row, binding_col_user_agent, user_agent, false, false);
+    registrations.set(row, binding_col_adr, transport, false, false);
     write_expiry(row, expires);
 }
 
 int find_row(const register_request_event& e, const str& row_event, int to_account)
 {
     if (!e.instance.empty()) {
-        int row = registrations.find_row_2(col_instance, e.instance, col_event, row_event);
-        if (row != 0 && registrations.get(row, col_tuser).to_int() == to_account)
+        int row = registrations.find_row_2(binding_col_instance, e.instance, binding_col_event, row_event);
+        if (row != 0 && registrations.get(row, binding_col_tuser).to_int() == to_account)
             return row;
     }
-    int row = registrations.find_row_2(col_callid, e.call_id, col_event, row_event);
+    int row = registrations.find_row_2(binding_col_callid, e.call_id, binding_col_event, row_event);
     if (row != 0)
         return row;
-    return registrations.find_row_3(col_tuser, str(to_account, 0), col_contact, e.contact, col_event, row_event);
+    return registrations.find_row_3(binding_col_tuser, str(to_account, 0), binding_col_contact, e.contact, binding_col_event, row_event);
 }
 
 int new_row()
@@ -323,7 +323,7 @@ void send_first_notification(const register_request_event& e, const str& row_eve
             while (to < n && joined.at(to) != ',')
                 to++;
             if (joined.substr(from, to - from).trim(str(" \t")).equals_nocase("buttons")) {
-                registrations.set(row, col_buttons, "true", false, false);
+                registrations.set(row, binding_col_buttons, "true", false, false);
                 send_registration_buttons(row);
                 break;
             }
@@ -403,7 +403,7 @@ void process_register_request(const register_request_event& e)
         int row = find_row(e, row_event, p.to_account);
         if (expires != 0) {
             if (row == 0 && !subscription) {
-                int count = registrations.count_rows_2(col_tuser, str(p.to_account, 0), col_event, str());
+                int count = registrations.count_rows_2(binding_col_tuser, str(p.to_account, 0), binding_col_event, str());
                 if (count >= binding_limit(p.to_account)) {
                     answer(e, 403, "Too Many Registrations", 0);
                     return;
@@ -443,7 +443,7 @@ void process_register_request(const register_request_event& e)
         if (!subscription && registration_change_wanted(p.to_account))
             notify_registration_change(p.to_account, str("Account ") + account_name_addr(p.to_account) +
                                                          " requested clearing of registration database");
-        for (int row : registrations.select_rows_2(col_tuser, str(p.to_account, 0), col_event, row_event, all_rows, 0,
+        for (int row : registrations.select_rows_2(binding_col_tuser, str(p.to_account, 0), binding_col_event, row_event, all_rows, 0,
                                                    false))
             delete_registration_row(row);
     }
@@ -459,23 +459,23 @@ void process_register_request(const register_request_event& e)
 void set_min_expires(const str& call_id, unsigned, const str& expires, const str& body)
 {
     int granted = clamp_expires(expires.to_int());
-    int row = registrations.find_row(col_callid, call_id);
+    int row = registrations.find_row(binding_col_callid, call_id);
     if (row == 0)
         return;
     write_expiry(row, granted);
-    if (!body.empty() && registrations.get(row, col_event) == event_feature)
-        apply_feature_event_request(registrations.get(row, col_fuser).to_int(), body);
+    if (!body.empty() && registrations.get(row, binding_col_event) == event_feature)
+        apply_feature_event_request(registrations.get(row, binding_col_fuser).to_int(), body);
 }
 
 void on_registration_expired(const str& call_id)
 {
-    int row = registrations.find_row(col_callid, call_id);
+    int row = registrations.find_row(binding_col_callid, call_id);
     if (row == 0)
         return;
-    int account = registrations.get(row, col_tuser).to_int();
-    if (registrations.get(row, col_event).empty() && registration_change_wanted(account)) {
+    int account = registrations.get(row, binding_col_tuser).to_int();
+    if (registrations.get(row, binding_col_event).empty() && registration_change_wanted(account)) {
         notify_registration_change(account, str("Registration for account ") + account_name_addr(account) +
-                                                " expired, removing contact " + registrations.get(row, col_contact));
+                                                " expired, removing contact " + registrations.get(row, binding_col_contact));
     }
     delete_registration_row(row);
 }
