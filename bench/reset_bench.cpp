@@ -131,7 +131,7 @@ void reset_bench_registration(int n)
     record.from = request.from;
     record.to = request.to;
     record.to.set_tag(str("pbx"));
-    record.route = request.contacts;
+    record.route.assign(request.contacts);
     record.user_agent = str("Bench Phone 1.0");
     record.policy_known = record.policy_asked = record.found = record.answered = true;
     record.credentials.realm = str("pbx.example");

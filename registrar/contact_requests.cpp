@@ -49,7 +49,7 @@ bool route_request_to_registration(reg_in& record, sip_packet& request)
             log_message(1, 5, str("Empty Route set, not sending NOTIFY"), str::null);
         return false;
     }
-    request.routes = record.route;
+    request.routes = record.route.hops();
     apply_route_list(request);
     if (record.nat) {
         // The phone is reachable only through the flow it registered on.

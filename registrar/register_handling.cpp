@@ -263,12 +263,9 @@ void handle_contact(reg_in& record, sip_packet& request, const name_addr& contac
     } else {
         record.event = str::null;
     }
-    // Exactly as long as it needs: a record lives for the binding.
-    std::vector<name_addr> route;
-    route.reserve(hops.size() + 1);
-    route.insert(route.end(), hops.begin(), hops.end());
+    std::vector<name_addr> route(hops.begin(), hops.end());
     route.push_back(contact);
-    record.route.swap(route);
+    record.route.assign(route);
     record.socket = request.socket;
     bool fresh = false;
     if (!pass_gate(record, request, fresh))

@@ -141,49 +141,57 @@ reg_in& registration_find_or_create(const sip_packet& request)
     return record;
 }
 
-namespace {
-
-// The texts of one record and, for the name-addrs, where their text goes back.
-struct record_texts {
-    std::vector<str*> texts;
-    std::vector<name_addr*> addresses;
-    std::vector<str> address_texts;
-};
-
-void collect_texts(reg_in& record, record_texts& out)
+int kept_route::size() const
 {
-    for (name_addr& hop : record.route)
-        out.addresses.push_back(&hop);
-    out.address_texts.reserve(out.addresses.size());
-    for (name_addr* address : out.addresses)
-        out.address_texts.push_back(address->get_text());
-    for (str& text : out.address_texts)
-        out.texts.push_back(&text);
-    for (str* text : {&record.from.text, &record.to.text, &record.event, &record.event_params, &record.user_agent, &record.socket,
-                      &record.credentials.realm, &record.credentials.username, &record.credentials.password,
-                      &record.credentials.trusted})
-        out.texts.push_back(text);
-    out.texts.push_back(&record.reported.joined);
+    int n = 0;
+    for (str rest = text; !rest.empty(); n++) {
+        int end = rest.find(str("\n"));
+        rest = end >= 0 ? rest.substr(end + 1) : str::null;
+    }
+    return n;
 }
 
-} // namespace
+std::vector<name_addr> kept_route::hops() const
+{
+    std::vector<name_addr> out;
+    str rest = text;
+    while (!rest.empty()) {
+        int end = rest.find(str("\n"));
+        if (end < 0)
+            end = rest.length();
+        out.push_back(name_addr(rest.left(end)));
+        rest = end < rest.length() ? rest.substr(end + 1) : str::null;
+    }
+    return out;
+}
+
+void kept_route::assign(const std::vector<name_addr>& hops)
+{
+    str joined;
+    for (const name_addr& hop : hops) {
+        joined += hop.get_text();
+        joined.append('\n');
+    }
+    text = joined;
+}
+
+void kept_route::push_back(const name_addr& hop)
+{
+    str joined = text;
+    joined += hop.get_text();
+    joined.append('\n');
+    text = joined;
+}
 
 void registration_pack_texts(reg_in& record)
 {
-    record_texts parts;
-    collect_texts(record, parts);
-    // The name-addrs are set again only when their texts moved.
-    std::vector<str_block*> before;
-    for (const str& text : parts.address_texts)
-        before.push_back(text.block);
-    pack_texts(parts.texts);
-    // Parsed again at once: until then their parts (URI, tag, parameters)
-    // would keep slices of the old text, and with them its block.
-    for (size_t i = 0; i < parts.addresses.size(); i++)
-        if (parts.address_texts[i].block != before[i]) {
-            parts.addresses[i]->set(parts.address_texts[i]);
-            std::as_const(*parts.addresses[i]).uri().user();
-        }
+    std::vector<str*> texts;
+    for (str* text : {&record.route.text, &record.from.text, &record.to.text, &record.event, &record.event_params,
+                      &record.user_agent, &record.socket, &record.credentials.realm, &record.credentials.username,
+                      &record.credentials.password, &record.credentials.trusted})
+        texts.push_back(text);
+    texts.push_back(&record.reported.joined);
+    pack_texts(texts);
 }
 
 bool registration_bound_to(const reg_in& record, const sip_packet& request)
@@ -310,7 +318,7 @@ bool registration_route_of(const str& call_id, registration_route& out_route)
 
 void format_reg_in_status(str& out, const reg_in& record)
 {
-    out += str::format("\r\nr=%d/n=%d/sp=%d/rp=%d/nc=%d", (int)record.route.size(),
+    out += str::format("\r\nr=%d/n=%d/sp=%d/rp=%d/nc=%d", record.route.size(),
                        (int)record.credentials.nonces.size(), (int)record.security_pending.size(),
                        (int)record.register_pending.size(), (int)record.notify_callids.size());
 }

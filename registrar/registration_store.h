@@ -70,8 +70,21 @@ struct stored_name_addr {
     void set_tag(const str& tag);
 };
 
+// A binding's route kept as one text (its hops' texts, each ended by a line
+// feed, which no header value holds) and parsed where a request is routed: a
+// vector of parsed name-addrs took a block of its own for every binding.
+struct kept_route {
+    str text;
+    bool empty() const { return text.empty(); }
+    int size() const;
+    std::vector<name_addr> hops() const;
+    void assign(const std::vector<name_addr>& hops);
+    void push_back(const name_addr& hop);
+    void clear() { text = str::null; }
+};
+
 struct reg_in {
-    std::vector<name_addr> route;   // Path (or Record-Route) entries, then the Contact
+    kept_route route;               // Path (or Record-Route) entries, then the Contact
     ip_adr source;                  // where the last accepted request came from
     sip_transport transport;        // of that request
     str socket;                     // socket or connection name the last request came on

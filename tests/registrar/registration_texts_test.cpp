@@ -89,7 +89,7 @@ protected:
             {"username", record.credentials.username},
             {"password", record.credentials.password},
         };
-        for (const name_addr& hop : record.route)
+        for (const name_addr& hop : record.route.hops())
             out.push_back({"route", hop.get_text()});
         out.push_back({"reported", record.reported.joined});
         return out;
@@ -174,6 +174,43 @@ TEST_F(registration_texts, answered_record_holds_no_handle_on_its_messages)
     EXPECT_EQ(text_of(record.from.uri().user()), "alice");
     EXPECT_EQ(text_of(record.to.uri().host()), "pbx.test");
     EXPECT_FALSE(record.to.tag().empty());
+}
+
+// The route set is kept as one text and given back hop by hop, in order and
+// byte for byte: the Path entries, then the Contact (a display name holding
+// a comma included), each from the record's own block.
+TEST_F(registration_texts, route_set_comes_back_hop_by_hop)
+{
+    std::string text = "REGISTER sip:pbx.test SIP/2.0\r\nVia: SIP/2.0/UDP 192.0.2.5:5060;branch=z9hG4bK-r1\r\n"
+                       "From: <sip:alice@pbx.test>;tag=f\r\nTo: <sip:alice@pbx.test>\r\nCall-ID: texts-1\r\n"
+                       "CSeq: 1 REGISTER\r\nContact: \"Desk, left\" <sip:alice@192.0.2.5:5060>;expires=60\r\n"
+                       "Path: <sip:edge1.example;lr>\r\nPath: <sip:edge2.example:5070;lr;ob>\r\n"
+                       "Supported: path\r\nContent-Length: 0\r\n\r\n";
+    str message_text;
+    {
+        sip_packet r(str_of(text));
+        r.peer = ip_adr(string_to_ip(str("192.0.2.5")), 5060);
+        r.transport = sip_transport(sip_transport::udp);
+        r.socket = str("udp:1");
+        message_text = r.text;
+        registration_receive(r, true);
+    }
+    ASSERT_EQ(reg_ins.size(), 1u);
+    reg_in& record = reg_ins.begin()->second;
+    std::vector<name_addr> hops = record.route.hops();
+    ASSERT_EQ(hops.size(), 3u);
+    EXPECT_EQ(record.route.size(), 3);
+    EXPECT_EQ(text_of(hops[0].get_text()), "<sip:edge1.example;lr>");
+    EXPECT_EQ(text_of(hops[1].get_text()), "<sip:edge2.example:5070;lr;ob>");
+    EXPECT_EQ(text_of(hops[1].uri().host()), "edge2.example");
+    EXPECT_EQ(text_of(hops[2].uri().user()), "alice");
+    EXPECT_NE(text_of(hops[2].get_text()).find("\"Desk, left\""), std::string::npos) << text_of(hops[2].get_text());
+    expect_own_blocks(record, {&message_text});
+
+    kept_route none;
+    EXPECT_TRUE(none.empty());
+    EXPECT_EQ(none.size(), 0);
+    EXPECT_TRUE(none.hops().empty());
 }
 
 // The reported values come back as set, and only the very same eleven
