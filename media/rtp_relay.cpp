@@ -19,17 +19,10 @@ void call_port_relay_rtp(call_port& dest, const str& payload, bool marker, int p
 {
     if (payload.empty())
         return;
-    uint32_t seq = dest.tx_seq;
     int second_byte = (marker ? 0x80 : 0) | (payload_type & 0x7F);
-    int length = 0;
-    if (!rtp_send_plain(dest, second_byte, dest.tx_ts, payload, length)) {
-        str packet = rtp_send_header(dest, second_byte, dest.tx_ts);
-        packet.append(payload);
-        if (!dest.tx_key.empty() && srtp_protect_rtp(dest.srtp[1], packet, seq) != srtp_ok)
-            return;
-        rtp_send_datagram(dest, packet);
-        length = packet.length();
-    }
+    int length = rtp_send_packet(dest, second_byte, dest.tx_ts, payload);
+    if (length < 0)
+        return;
     int payload_bytes = length - rtp_relay_header;
     dest.tx_packets++;
     dest.tx_octets += (uint32_t)payload_bytes;

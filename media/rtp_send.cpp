@@ -32,7 +32,7 @@ str rtp_send_header(const call_port& port, int second_byte, uint32_t ts)
     return header;
 }
 
-void rtp_write_header(u8* out, const call_port& port, int second_byte, uint32_t seq, uint32_t ts)
+static void rtp_write_header(u8* out, const call_port& port, int second_byte, uint32_t seq, uint32_t ts)
 {
     out[0] = 0x80;
     out[1] = (u8)second_byte;
@@ -48,7 +48,9 @@ void rtp_write_header(u8* out, const call_port& port, int second_byte, uint32_t 
         memset(out + 8, 0, 4);
 }
 
-bool rtp_send_plain(call_port& port, int second_byte, uint32_t ts, const str& payload, int& out_length)
+// Plain RTP is built on the stack; SRTP, the paging group and odd sizes go
+// through a str. False when the port needs the str path.
+static bool rtp_send_plain(call_port& port, int second_byte, uint32_t ts, const str& payload, int& out_length)
 {
     int length = rtp_fixed_header + payload.length();
     if (!port.tx_key.empty() || length > rtp_send_stack_bytes || port.multicast || port.ssrc.length() != 4 ||
@@ -63,6 +65,19 @@ bool rtp_send_plain(call_port& port, int second_byte, uint32_t ts, const str& pa
         port.rtp6.send_bytes(packet, length);
     out_length = length;
     return true;
+}
+
+int rtp_send_packet(call_port& port, int second_byte, uint32_t ts, const str& payload)
+{
+    int length = 0;
+    if (rtp_send_plain(port, second_byte, ts, payload, length))
+        return length;
+    str packet = rtp_send_header(port, second_byte, ts);
+    packet.append(payload);
+    if (!rtp_send_protect(port, packet))
+        return -1;
+    rtp_send_datagram(port, packet);
+    return packet.length();
 }
 
 bool rtp_send_protect(call_port& port, str& packet)
@@ -127,16 +142,9 @@ void call_port::send_rtp(call_port& port, const str& payload, int payload_type)
     int marker = port.talkspurt ? 0 : 0x80;
     port.talkspurt = true;
     port.dtmf_marker_sent = false;
-    int second_byte = marker | (payload_type & 0x7F);
-    int length = 0;
-    if (!rtp_send_plain(port, second_byte, port.tx_ts, payload, length)) {
-        str packet = rtp_send_header(port, second_byte, port.tx_ts);
-        packet.append(payload);
-        if (!rtp_send_protect(port, packet))
-            return;
-        rtp_send_datagram(port, packet);
-        length = packet.length();
-    }
+    int length = rtp_send_packet(port, marker | (payload_type & 0x7F), port.tx_ts, payload);
+    if (length < 0)
+        return;
     port.tx_packets++;
     port.tx_octets += (uint32_t)(length - rtp_fixed_header);
     port.tx_seq++;

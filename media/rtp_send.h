@@ -19,13 +19,9 @@ bool rtp_send_protect(call_port& port, str& packet);
 void rtp_send_datagram(call_port& port, const str& packet);
 // Longest packet built on the stack; a longer one goes through a str.
 const int rtp_send_stack_bytes = 1500;
-// The 12-byte header written at out (rtp_fixed_header bytes): as
-// rtp_send_header, with the sequence number given.
-void rtp_write_header(u8* out, const call_port& port, int second_byte, uint32_t seq, uint32_t ts);
-// Header and payload built on the stack and sent as rtp_send_datagram does,
-// for a port that sends plain RTP; false when it needs SRTP or the packet is
-// longer than rtp_send_stack_bytes (the caller then builds a str). The length
-// sent is in out_length.
-bool rtp_send_plain(call_port& port, int second_byte, uint32_t ts, const str& payload, int& out_length);
+// The port's header (its sequence number, ts) and payload, protected when the
+// port is keyed, on every active socket kind; the bytes of the packet, or -1
+// when SRTP refused it (logged, nothing sent).
+int rtp_send_packet(call_port& port, int second_byte, uint32_t ts, const str& payload);
 // The 8 kHz units of one packet of the port.
 uint32_t rtp_send_packet_units(const call_port& port);
