@@ -66,13 +66,41 @@ void queue_srv_message(const str& text)
         arm_srv_drain(srv_pause_end_ns.load());
 }
 
-void queue_ctrl_message(const str& text)
+// Open holds of this thread, and whether one of its posts found the queue
+// empty and left the drain's arming to the last hold's end.
+static thread_local int ctrl_holds = 0;
+static thread_local bool ctrl_arming_owed = false;
+
+static void arm_ctrl_drain()
 {
-    bool was_empty = append_text(ctrl_queue, ctrl_queue_mutex, ctrl_queue_count, text);
     void (*job)() = event_drain_job.load();
     // Texts posted before the job is named are announced by corebus_start.
-    if (job && was_empty)
+    if (job)
         ctrl_queue_timer.set(&http_thread_queue, rtimestamp(), callback(job));
+}
+
+void queue_ctrl_message(const str& text)
+{
+    if (!append_text(ctrl_queue, ctrl_queue_mutex, ctrl_queue_count, text))
+        return;
+    if (ctrl_holds > 0) {
+        ctrl_arming_owed = true;
+        return;
+    }
+    arm_ctrl_drain();
+}
+
+void ctrl_posts_hold()
+{
+    ctrl_holds++;
+}
+
+void ctrl_posts_release()
+{
+    if (--ctrl_holds > 0 || !ctrl_arming_owed)
+        return;
+    ctrl_arming_owed = false;
+    arm_ctrl_drain();
 }
 
 // Takes the head of a queue under its mutex; false when the queue is empty.
