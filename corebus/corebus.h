@@ -41,7 +41,8 @@ void queue_srv_message(const str& text);
 // Posts an event text (a whole envelope) to the application: appended to
 // ctrl_queue, and the application's drain job made due now on http_thread_queue
 // when the queue was empty, as above (once corebus_start has named it; texts
-// posted before wait for it).
+// posted before wait for it), unless a drain is running: it takes the text
+// before it returns, so nothing is armed and the worker gets no extra turn.
 void queue_ctrl_message(const str& text);
 
 // Holds back the announcing of this thread's events while it finishes one
@@ -78,7 +79,8 @@ void srv_drain_pause_clear();
 
 // The application's drain, ctrl_run_mutex held: passes every text of
 // ctrl_queue to dispatch, texts posted meanwhile included, in posting order;
-// ctrl_queue_mutex is released while a text is handled.
+// ctrl_queue_mutex is released while a text is handled. One drain runs at a
+// time (the HTTP worker's, or a test's in its place).
 void ctrl_queue_drain(void (*dispatch)(const str& text));
 
 // Queue lengths for the status dump.

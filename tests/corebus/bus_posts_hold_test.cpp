@@ -1,7 +1,8 @@
 // Announcing events: posts made under a hold queue their texts at once and
-// arm the application's drain once, at the end of the outermost hold; nothing
-// is lost or reordered, with the HTTP worker running on its own thread while
-// several threads post, hold and release.
+// arm the application's drain once, at the end of the outermost hold; a post
+// while the drain runs arms nothing; nothing is lost or reordered, with the
+// HTTP worker running on its own thread while several threads post, hold and
+// release.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -131,6 +132,34 @@ TEST_F(bus_posts_hold, a_hold_is_the_posting_threads_own)
     ASSERT_EQ(http_entries(), 1u);
     run_http_queue_once();
     EXPECT_EQ(events, (std::vector<std::string>{"other", "held", "other after"}));
+}
+
+// A drain takes what is posted while it runs, without an arming; once it
+// found the queue empty, the next post arms again.
+void posting_drain()
+{
+    ctrl_queue_drain([](const str& t) {
+        got->push_back(text_of(t));
+        if (text_of(t) == "e1") {
+            queue_ctrl_message("e2");
+            std::thread([] { queue_ctrl_message("e3"); }).join();
+        }
+    });
+}
+
+TEST_F(bus_posts_hold, a_post_while_the_drain_runs_is_taken_by_it_without_an_arming)
+{
+    corebus_start(posting_drain);
+    queue_ctrl_message("e1");
+    ASSERT_EQ(http_entries(), 1u);
+    run_http_queue_once();
+    EXPECT_EQ(events, (std::vector<std::string>{"e1", "e2", "e3"}));
+    EXPECT_EQ(http_entries(), 0u);
+    queue_ctrl_message("e4");
+    EXPECT_EQ(http_entries(), 1u);
+    run_http_queue_once();
+    EXPECT_EQ(events.back(), "e4");
+    EXPECT_EQ(ctrl_queue_length(), 0);
 }
 
 // The HTTP worker on its own thread; four posters post in holds of 1 to 4
