@@ -66,13 +66,57 @@ void queue_srv_message(const str& text)
         arm_srv_drain(srv_pause_end_ns.load());
 }
 
-void queue_ctrl_message(const str& text)
+// Open holds of this thread, and whether one of its posts found the queue
+// empty and left the drain's arming to the last hold's end.
+static thread_local int ctrl_holds = 0;
+static thread_local bool ctrl_arming_owed = false;
+
+static void arm_ctrl_drain()
 {
-    bool was_empty = append_text(ctrl_queue, ctrl_queue_mutex, ctrl_queue_count, text);
     void (*job)() = event_drain_job.load();
     // Texts posted before the job is named are announced by corebus_start.
-    if (job && was_empty)
+    if (job)
         ctrl_queue_timer.set(&http_thread_queue, rtimestamp(), callback(job));
+}
+
+// True while ctrl_queue_drain runs and has not yet found the queue empty;
+// under ctrl_queue_mutex. A text posted then is taken by that run.
+static bool ctrl_draining = false;
+
+// Appends the event; true when nobody will take it without an arming: the
+// queue was empty and no drain is on its way to the end of it.
+static bool append_event(const str& text)
+{
+    ctrl_queue_mutex.lock();
+    bool unannounced = ctrl_queue.empty() && !ctrl_draining;
+    ctrl_queue.push_back(text);
+    ctrl_queue_count++;
+    ctrl_queue_mutex.unlock();
+    return unannounced;
+}
+
+void queue_ctrl_message(const str& text)
+{
+    if (!append_event(text))
+        return;
+    if (ctrl_holds > 0) {
+        ctrl_arming_owed = true;
+        return;
+    }
+    arm_ctrl_drain();
+}
+
+void ctrl_posts_hold()
+{
+    ctrl_holds++;
+}
+
+void ctrl_posts_release()
+{
+    if (--ctrl_holds > 0 || !ctrl_arming_owed)
+        return;
+    ctrl_arming_owed = false;
+    arm_ctrl_drain();
 }
 
 // Takes the head of a queue under its mutex; false when the queue is empty.
@@ -150,10 +194,26 @@ void srv_drain_pause_clear()
     srv_pause_end_ns.store(0);
 }
 
+// Takes the next event; finding none ends the run in the same hold of the
+// mutex, so a post from then on arms a run of its own.
+static bool take_event(str& out_text)
+{
+    ctrl_queue_mutex.lock();
+    bool any = !ctrl_queue.empty();
+    if (any) {
+        out_text = ctrl_queue.front();
+        ctrl_queue.pop_front();
+        ctrl_queue_count--;
+    }
+    ctrl_draining = any;
+    ctrl_queue_mutex.unlock();
+    return any;
+}
+
 void ctrl_queue_drain(void (*dispatch)(const str& text))
 {
     str text;
-    while (take_first(ctrl_queue, ctrl_queue_mutex, ctrl_queue_count, text)) {
+    while (take_event(text)) {
         void (*tap)(const str&) = ctrl_event_tap;
         (tap ? tap : dispatch)(text);
     }

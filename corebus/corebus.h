@@ -4,7 +4,8 @@
 // Owns:    srv_queue, srv_queue_mutex, srv_queue_timer (commands to the core);
 //          ctrl_queue, ctrl_queue_mutex, ctrl_queue_timer (events to the
 //          application); the length counters of both; the application's drain
-//          job and the two test seams below.
+//          job, each thread's hold on announcing its events, and the two test
+//          seams below.
 // Lock:    each queue under its own mutex, taken after the half's big lock
 //          (srv_run_mutex, ctrl_run_mutex) and never held while a text is
 //          handled; posting takes only the queue mutex, then the timer lock, so
@@ -40,8 +41,28 @@ void queue_srv_message(const str& text);
 // Posts an event text (a whole envelope) to the application: appended to
 // ctrl_queue, and the application's drain job made due now on http_thread_queue
 // when the queue was empty, as above (once corebus_start has named it; texts
-// posted before wait for it).
+// posted before wait for it), unless a drain is running: it takes the text
+// before it returns, so nothing is armed and the worker gets no extra turn.
 void queue_ctrl_message(const str& text);
+
+// Holds back the announcing of this thread's events while it finishes one
+// piece of work (the SIP thread a pass over its sockets, the SIP worker one
+// job): a post that finds ctrl_queue empty then leaves the drain's arming to
+// the end of the outermost hold, so the application's worker wakes once for
+// all events of that work, not once for each as it takes them one by one.
+// The texts are queued at once and keep their order; a post from another
+// thread meanwhile finds them waiting and is taken in the same run. Holds
+// nest; a thread that holds must not wait for the application.
+void ctrl_posts_hold();
+void ctrl_posts_release();
+
+// A hold for the life of a scope.
+struct ctrl_posts_held {
+    ctrl_posts_held() { ctrl_posts_hold(); }
+    ~ctrl_posts_held() { ctrl_posts_release(); }
+    ctrl_posts_held(const ctrl_posts_held&) = delete;
+    ctrl_posts_held& operator=(const ctrl_posts_held&) = delete;
+};
 
 // The job of srv_queue_timer, srv_run_mutex held once by the caller: takes the
 // texts one at a time, in posting order, until it finds the queue empty, and
@@ -58,7 +79,8 @@ void srv_drain_pause_clear();
 
 // The application's drain, ctrl_run_mutex held: passes every text of
 // ctrl_queue to dispatch, texts posted meanwhile included, in posting order;
-// ctrl_queue_mutex is released while a text is handled.
+// ctrl_queue_mutex is released while a text is handled. One drain runs at a
+// time (the HTTP worker's, or a test's in its place).
 void ctrl_queue_drain(void (*dispatch)(const str& text));
 
 // Queue lengths for the status dump.

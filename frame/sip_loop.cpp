@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "corebus/corebus.h"
 #include "frame/process.h"
 #include "frame/server_core.h"
 #include "settings/settings.h"
@@ -154,6 +155,8 @@ void run_sip_loop(const std::atomic<bool>* stop)
             continue;
         }
         idle_passes = 0;
+        // The events of one pass wake the application's worker once.
+        ctrl_posts_held held;
         read_udp_ports(ready);
         if (listening)
             accept_ready(ready, last_accept);

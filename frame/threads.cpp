@@ -48,9 +48,16 @@ void* sip_thread(void*)
     return nullptr;
 }
 
+// serve_timeout_queue's loop, with the events each job posts announced once
+// at the job's end (a drain of many commands: at the drain's end).
 void run_sip_thread_queue()
 {
-    serve_timeout_queue(sip_thread_queue, srv_run_mutex, &never_stop);
+    semaphore own;
+    srv_run_mutex.lock();
+    for (;;) {
+        ctrl_posts_held held;
+        serve_timeout_queue_turn(sip_thread_queue, srv_run_mutex, own);
+    }
 }
 
 void* sip_queue_thread(void*)

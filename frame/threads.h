@@ -34,7 +34,8 @@ void* housekeeping_thread(void*);
 void* log_thread(void*);
 void* audio_io_thread(void*);
 
-// The serving loop of sip_thread_queue under srv_run_mutex.
+// The serving loop of sip_thread_queue under srv_run_mutex; the events a job
+// posts are announced to the application once, when the job returns.
 void run_sip_thread_queue();
 
 // Timer callback on http_thread_queue (the job of ctrl_queue_timer): hands

@@ -48,15 +48,7 @@ TEST(bus_drain_stress, four_posters_lose_nothing_and_keep_their_order)
     srv_command_dispatcher = dispatch_sns_command;
     recorder_action() = nullptr;
 
-    std::vector<int> next(posters, 0);
-    for (const std::string& text : recorded_commands()) {
-        int p = std::stoi(text);
-        int i = std::stoi(text.substr(text.find(' ') + 1));
-        ASSERT_EQ(i, next[(size_t)p]) << "poster " << p;
-        next[(size_t)p]++;
-    }
-    for (int p = 0; p < posters; p++)
-        EXPECT_EQ(next[(size_t)p], per_poster);
+    expect_each_posters_order(recorded_commands(), posters, per_poster);
     EXPECT_EQ(srv_queue_length(), 0);
     bus_reset_queues();
 }

@@ -3,6 +3,9 @@
 // events posted so far.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -73,4 +76,22 @@ inline std::vector<std::string> take_event_elements(const std::string& name)
             out.push_back(e.substr(from, to + close.size() - from));
     }
     return out;
+}
+
+// Texts "<poster> <index>" from several posting threads (texts not starting
+// with a digit are skipped): each poster's indexes 0 .. per_poster - 1 all
+// there, once each, in the order posted.
+inline void expect_each_posters_order(const std::vector<std::string>& texts, int posters, int per_poster)
+{
+    std::vector<int> next((size_t)posters, 0);
+    for (const std::string& text : texts) {
+        if (text.empty() || !isdigit((unsigned char)text[0]))
+            continue;
+        int p = std::stoi(text);
+        int i = std::stoi(text.substr(text.find(' ') + 1));
+        ASSERT_EQ(i, next[(size_t)p]) << "poster " << p;
+        next[(size_t)p]++;
+    }
+    for (int p = 0; p < posters; p++)
+        EXPECT_EQ(next[(size_t)p], per_poster) << "poster " << p;
 }
