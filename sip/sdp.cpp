@@ -9,6 +9,7 @@
 #include "runtime/protocol_words.h"
 #include "runtime/random.h"
 #include "runtime/text_tools.h"
+#include "sip/sip_header_lines.h"
 
 #define SDP_CONSTANT __attribute__((init_priority(102)))
 
@@ -49,13 +50,19 @@ bool is_crypto_line(const str& line)
     return starts_with(line, "a=crypto") && (line.length() == a_crypto.length() || line.at(a_crypto.length()) == ':');
 }
 
-// Each line of the text without its line break (LF, or CR LF).
+// Each line of the text without its line break (LF, or CR LF), cut as
+// str::get_line cuts them.
 std::vector<str> lines_of(const str& text)
 {
     std::vector<str> lines;
-    str rest = text;
-    while (!rest.empty())
-        lines.push_back(rest.get_line());
+    lines.reserve(16);
+    const char* p = text.data();
+    int n = text.length();
+    for (int at = 0; at < n;) {
+        line_cut c = cut_line(p, n, at);
+        lines.push_back(text.substr(at, c.text_end - at));
+        at = c.next;
+    }
     return lines;
 }
 
