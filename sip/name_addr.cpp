@@ -398,6 +398,14 @@ str name_addr::get_param(const str& name) const
     return p ? p->value : str::null;
 }
 
+void name_addr::reset()
+{
+    clear();
+    uri_param_list().swap(params_);
+    uri_.reset();
+    angle = true;
+}
+
 void name_addr::clear_tag()
 {
     // Parsed first: a later parse would otherwise bring the tag back.
