@@ -1,7 +1,8 @@
 // Parse plus print of a typical INVITE (with a session description) and of a
 // REGISTER, one core; the counters give messages per second and the blocks
 // taken from the block allocator per message (texts and, through the global
-// operator new, the lists and name-addrs alike).
+// operator new, the lists and name-addrs alike). Also the copy of a parsed
+// INVITE, as the transaction layer copies each message it sends.
 #include <benchmark/benchmark.h>
 
 #include "settings/settings.h"
@@ -96,8 +97,20 @@ void BM_sip_parse_only_invite(benchmark::State& state)
     }
 }
 
+void BM_sip_copy_invite(benchmark::State& state)
+{
+    sip_packet parsed{str(invite_text)};
+    benchmark::DoNotOptimize(parsed.from.tag());
+    benchmark::DoNotOptimize(parsed.to.tag());
+    for (auto _ : state) {
+        sip_packet copy = parsed;
+        benchmark::DoNotOptimize(copy.vias.size());
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_sip_copy_invite);
 BENCHMARK(BM_sip_parse_print_invite);
 BENCHMARK(BM_sip_parse_print_register);
 BENCHMARK(BM_sip_parse_only_invite);

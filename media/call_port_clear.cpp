@@ -52,10 +52,10 @@ static void clear_dialog(call_port& cp)
     cp.route_sets.clear();
     cp.outbound_proxy.clear();
     cp.flow_socket.clear();
-    cp.last_invite = sip_packet();
-    cp.last_request = sip_packet();
-    cp.held_invite = sip_packet();
-    cp.held_request = sip_packet();
+    cp.last_invite.reset();
+    cp.last_request.reset();
+    cp.held_invite.reset();
+    cp.held_request.reset();
     cp.auth_realm.clear();
     cp.auth_user.clear();
     cp.auth_pass.clear();
@@ -125,7 +125,7 @@ static void clear_media(call_port& cp)
     cp.last_rx = rtimestamp();
     call_port::reset_conference_and_rtcp(cp);
     cp.local_address.clear();
-    cp.contact_uri = sip_uri();
+    cp.contact_uri.reset();
     cp.local_sdp = sdp();
     cp.remote_sdp = sdp();
     cp.available_codecs.clear();

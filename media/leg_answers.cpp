@@ -94,7 +94,7 @@ void call_port_answer_request(call_port& port, int code, const str& reason, uint
     response.port_index = port.index;
     send_packet(response);
     if (code > 199)
-        port.held_request = sip_packet();
+        port.held_request.reset();
 }
 
 void call_port_answer_ok(call_port& port, const sip_packet& request)

@@ -124,7 +124,7 @@ void answer_update(call_port& port, const sip_packet& request, bool with_answer)
     }
     ok.port_index = port.index;
     send_packet(ok);
-    port.held_request = sip_packet();
+    port.held_request.reset();
 }
 
 } // namespace

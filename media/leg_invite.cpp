@@ -160,7 +160,7 @@ void call_port_process_invite(call_port& port, sip_packet& request)
     if (request.method == m_ack) {
         if (port.held_invite.method.empty() || request.cseq != port.held_invite.cseq)
             return;
-        port.held_invite = sip_packet();
+        port.held_invite.reset();
         call_port_process_message_sdp(port, request);
         return;
     }

@@ -80,10 +80,10 @@ void close_open_request(call_port& port, const sip_packet& response)
 {
     if (!request_is_empty(port.last_request) && port.last_request.cseq_method == response.cseq_method) {
         log_call(1, 7, "Call %s: Clear last request", port);
-        port.last_request = sip_packet();
+        port.last_request.reset();
     } else if (!request_is_empty(port.last_invite) && port.last_invite.cseq_method == response.cseq_method) {
         log_call(1, 7, "Call %s: Clear last INVITE", port);
-        port.last_invite = sip_packet();
+        port.last_invite.reset();
     } else {
         log_call(1, 8, "Call %s: Response does not correspond to open request", port);
     }
@@ -225,5 +225,5 @@ void call_port_on_response(call_port& port, sip_packet& response)
     if (response.cseq_method == m_invite)
         process_invite_response(port, response);
     else
-        port.last_request = sip_packet();
+        port.last_request.reset();
 }

@@ -4,6 +4,8 @@
 // Runs on: any thread holding the big lock of the object's half.
 #include "sip/name_addr.h"
 
+#include <string>
+
 #include "runtime/quoting.h"
 
 namespace {
@@ -192,22 +194,31 @@ void read_params(const str& s, add_t add)
     }
 }
 
+// Appending to the str of a stored text or to the byte buffer print() fills.
+void add(str& out, const str& s) { out.append(s); }
+void add(str& out, const char* s) { out.append(s); }
+void add(str& out, char c) { out.append(c); }
+void add(std::string& out, const str& s) { out.append(s.data(), (size_t)s.length()); }
+void add(std::string& out, const char* s) { out.append(s); }
+void add(std::string& out, char c) { out.push_back(c); }
+
 // ";tag=" and the tag when there is one, then ";name=value" for each parameter;
 // with quote_when_needed a value holding a non-token byte is quoted.
-void append_tag_and_params(str& out, const str& tag, const uri_param_list& params, bool quote_when_needed)
+template <typename text_t>
+void append_tag_and_params(text_t& out, const str& tag, const uri_param_list& params, bool quote_when_needed)
 {
     if (!tag.empty()) {
-        out.append(";tag=");
-        out.append(tag);
+        add(out, ";tag=");
+        add(out, tag);
     }
     for (const uri_param& p : params) {
-        out.append(';');
-        out.append(p.name);
-        out.append('=');
+        add(out, ';');
+        add(out, p.name);
+        add(out, '=');
         if (quote_when_needed && !is_token(p.value))
-            out.append(p.value.quote());
+            add(out, p.value.quote());
         else
-            out.append(p.value);
+            add(out, p.value);
     }
 }
 
@@ -387,6 +398,14 @@ str name_addr::get_param(const str& name) const
     return p ? p->value : str::null;
 }
 
+void name_addr::reset()
+{
+    clear();
+    uri_param_list().swap(params_);
+    uri_.reset();
+    angle = true;
+}
+
 void name_addr::clear_tag()
 {
     // Parsed first: a later parse would otherwise bring the tag back.
@@ -411,16 +430,19 @@ str name_addr::params_text() const
 str name_addr::print() const
 {
     parse();
-    str out;
+    // Built in one byte buffer, made a str once: appends to a str move it to
+    // a larger block each time it outgrows one.
+    std::string out;
+    out.reserve(128);
     if (!display_name_.empty()) {
-        out.append(quote_display_name(display_name_, quoted));
-        out.append(' ');
+        add(out, quote_display_name(display_name_, quoted));
+        add(out, ' ');
     }
-    out.append('<');
-    out.append(uri_.get_text());
-    out.append('>');
+    add(out, '<');
+    add(out, uri_.get_text());
+    add(out, '>');
     append_tag_and_params(out, tag_, params_, true);
-    return out;
+    return str(out.data(), (int)out.size());
 }
 
 str name_addr::get_text() const

@@ -29,6 +29,8 @@ public:
     // Replaces the whole value; the old parts go at the next access.
     void set(const str& text);
     void clear();
+    // Back to the state of name_addr(), without assigning a new object.
+    void reset();
     void parse() const;
 
     str display_name() const;

@@ -5,10 +5,12 @@
 #include "sip/sdp.h"
 
 #include <cstring>
+#include <string>
 
 #include "runtime/protocol_words.h"
 #include "runtime/random.h"
 #include "runtime/text_tools.h"
+#include "sip/sip_header_lines.h"
 
 #define SDP_CONSTANT __attribute__((init_priority(102)))
 
@@ -49,13 +51,19 @@ bool is_crypto_line(const str& line)
     return starts_with(line, "a=crypto") && (line.length() == a_crypto.length() || line.at(a_crypto.length()) == ':');
 }
 
-// Each line of the text without its line break (LF, or CR LF).
+// Each line of the text without its line break (LF, or CR LF), cut as
+// str::get_line cuts them.
 std::vector<str> lines_of(const str& text)
 {
     std::vector<str> lines;
-    str rest = text;
-    while (!rest.empty())
-        lines.push_back(rest.get_line());
+    lines.reserve(16);
+    const char* p = text.data();
+    int n = text.length();
+    for (int at = 0; at < n;) {
+        line_cut c = cut_line(p, n, at);
+        lines.push_back(text.substr(at, c.text_end - at));
+        at = c.next;
+    }
     return lines;
 }
 
@@ -103,13 +111,18 @@ int rtpmap_index(const std::vector<str>& attributes, int payload)
     return -1;
 }
 
-void append_line(str& out, const str& line)
+void add(std::string& out, const str& text)
 {
-    out.append(line);
+    out.append(text.data(), (size_t)text.length());
+}
+
+void append_line(std::string& out, const str& line)
+{
+    add(out, line);
     out.append("\r\n");
 }
 
-void append_attributes(str& out, const std::vector<str>& lines, bool with_crypto)
+void append_attributes(std::string& out, const std::vector<str>& lines, bool with_crypto)
 {
     for (const str& line : lines)
         if (with_crypto || !is_crypto_line(line))
@@ -224,13 +237,16 @@ void sdp::parse(const str& text)
 
 str sdp::print(bool with_crypto) const
 {
-    str out("v=0\r\n");
+    // Built in one byte buffer, made a str once (see name_addr::print).
+    std::string out;
+    out.reserve(512);
+    out.append("v=0\r\n");
     out.append("o=");
-    out.append(user);
-    out.append(' ');
-    out.append(session_id);
-    out.append(' ');
-    out.append(session_version);
+    add(out, user);
+    out.push_back(' ');
+    add(out, session_id);
+    out.push_back(' ');
+    add(out, session_version);
     out.append(" IN {x-pre-ipv} ");
     append_line(out, origin_address);
     out.append("s=");
@@ -246,21 +262,21 @@ str sdp::print(bool with_crypto) const
     append_attributes(out, attributes, with_crypto);
     for (const m_line& m : media) {
         out.append("m=");
-        out.append(m.media);
-        out.append(' ');
-        out.append(m.port);
-        out.append(' ');
-        out.append(m.profile);
+        add(out, m.media);
+        out.push_back(' ');
+        add(out, m.port);
+        out.push_back(' ');
+        add(out, m.profile);
         if (m.formats.empty())
             out.append(" 0");
         for (const str& format : m.formats) {
-            out.append(' ');
-            out.append(format);
+            out.push_back(' ');
+            add(out, format);
         }
         out.append("\r\n");
         append_attributes(out, m.attributes, with_crypto);
     }
-    return out;
+    return str(out.data(), (int)out.size());
 }
 
 str sdp::direction() const

@@ -10,6 +10,17 @@
 
 #include "runtime/str.h"
 
+// One line of a text as str::get_line cuts it, by offsets into p[0, n): the
+// line's bytes are [from, text_end) and the next line starts at next. CR, LF,
+// CR LF and LF CR each end one line.
+struct line_cut {
+    int text_end;
+    int next;
+};
+line_cut cut_line(const char* p, int n, int from);
+
+// Reads by offsets into the text and makes a name and a value slice per line,
+// so a header costs two slices, not a copy of each step.
 class header_line_reader {
 public:
     // The text after the start line.
@@ -17,11 +28,15 @@ public:
     // The next header line, folded lines joined without separator; false at the
     // empty line or the end of the text (rest() is then the body).
     bool next(str& name, str& value);
-    const str& rest() const { return work; }
+    str rest() const { return work.substr(at); }
 
 private:
     str work;
-    str pending;
+    int at = 0;                 // offset in work of the next unread line
+    int pending_from = 0;       // the pending line, a slice of work ...
+    int pending_to = 0;
+    str folded;                 // ... or this text when continuations joined it
+    bool is_folded = false;
     bool has_pending = false;
     bool done = false;
 };

@@ -79,6 +79,52 @@ void sip_packet::clear()
     cseq = 0;
 }
 
+// Empty and without storage, as in a new message: a port keeps its last
+// requests emptied between calls, and kept capacity would stay with each
+// of its slots.
+template <typename item_t>
+static void release(std::vector<item_t>& list)
+{
+    std::vector<item_t>().swap(list);
+}
+
+void sip_packet::reset()
+{
+    clear();
+    release(vias);
+    release(routes);
+    release(record_routes);
+    release(paths);
+    release(contacts);
+    release(headers);
+    release(sdps);
+    release(bodies);
+    is_request = false;
+    peer.adr.clear();
+    peer.port = 0;
+    transport = sip_transport();
+    socket.clear();
+    received.clear();
+    trunk_name.clear();
+    branch.clear();
+    request_uri.reset();
+    from.reset();
+    to.reset();
+    max_forwards = 70;
+    generated_locally = false;
+    ack_of_invite = false;
+    auth_attempts = 0;
+    ignore_route = false;
+    next_hop.clear();
+    secure_only = false;
+    destinations.clear();
+    authenticated = false;
+    lifetime = 0;
+    auth_user.clear();
+    auth_pass.clear();
+    port_index = -1;
+}
+
 // An empty compact name stands for no compact name: the parser never stores a
 // header without a name, so it could only match by accident.
 static bool header_matches(const str& stored, const str& name, const str& compact)

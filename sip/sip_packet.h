@@ -94,6 +94,10 @@ public:
     // socket, received, trunk, branch, Max-Forwards, flags, routing hints,
     // credentials, lifetime, port index).
     void clear();
+    // Back to the state of sip_packet(), transport context included. The same
+    // as assigning sip_packet() but without its str assignments, each of which
+    // takes the allocator lock even for an empty text.
+    void reset();
 
     // Generic headers: names compared without ASCII case against the long or
     // the compact name (an empty compact name matches nothing stored).

@@ -264,6 +264,14 @@ void sip_uri::clear()
     clear_parts();
 }
 
+void sip_uri::reset()
+{
+    clear();
+    uri_param_list().swap(params_);
+    uri_param_list().swap(headers_);
+    modified = true;
+}
+
 void sip_uri::clear_parts() const
 {
     scheme_.clear();

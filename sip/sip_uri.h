@@ -60,6 +60,9 @@ public:
     void set(const str& text);
     // Every part and both lists emptied; the text is empty.
     void clear();
+    // Back to the state of sip_uri(), without assigning a new object (each
+    // str assignment takes the allocator lock, clearing an empty one does not).
+    void reset();
     void ensure_parsed() const;
 
     // The text as given while nothing was changed (untrimmed when never parsed),

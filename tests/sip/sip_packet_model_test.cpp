@@ -1,4 +1,4 @@
-// The message model: the three constructors, clear, the generic header
+// The message model: the three constructors, clear, reset, the generic header
 // operations, the lookups across typed and generic headers, the list
 // splitters and the comparison of messages.
 #include <gtest/gtest.h>
@@ -89,6 +89,86 @@ TEST(sip_packet_model, clear_keeps_the_transport_context)
     EXPECT_EQ(text_of(m.socket), "1.2.3.4:5070");
     EXPECT_EQ(m.port_index, 3);
     EXPECT_EQ(text_of(m.auth_user), "u");
+}
+
+// The text fields of a message by name.
+const std::pair<const char*, str sip_packet::*> texts[] = {
+    {"text", &sip_packet::text},           {"socket", &sip_packet::socket},
+    {"received", &sip_packet::received},   {"trunk_name", &sip_packet::trunk_name},
+    {"branch", &sip_packet::branch},       {"method", &sip_packet::method},
+    {"reason", &sip_packet::reason},       {"call_id", &sip_packet::call_id},
+    {"cseq_method", &sip_packet::cseq_method}, {"expires", &sip_packet::expires},
+    {"next_hop", &sip_packet::next_hop},   {"destinations", &sip_packet::destinations},
+    {"auth_user", &sip_packet::auth_user}, {"auth_pass", &sip_packet::auth_pass},
+    {"content_type", &sip_packet::content_type},
+};
+
+// Every field of a message as text, the parts of its URIs and name-addrs
+// included, so two messages compare field by field.
+std::string dump(const sip_packet& m)
+{
+    std::string out;
+    auto put = [&out](const char* name, const std::string& value) { out += std::string(name) + "=" + value + "\n"; };
+    auto uri = [](const sip_uri& u) {
+        return text_of(u.get_text()) + "|" + text_of(u.scheme()) + "|" + text_of(u.user()) + "|" + text_of(u.host()) +
+               "|" + text_of(u.port()) + "|" + std::to_string(u.params().size());
+    };
+    auto party = [&uri](const name_addr& n) {
+        return text_of(n.get_text()) + "|" + text_of(n.print()) + "|" + text_of(n.tag()) + "|" +
+               text_of(n.display_name()) + "|" + uri(n.uri()) + "|" + std::to_string(n.params().size()) +
+               (n.is_angle() ? "|angle" : "") + (n.is_quoted() ? "|quoted" : "");
+    };
+    for (const auto& t : texts)
+        put(t.first, text_of(m.*t.second));
+    const std::pair<const char*, long> numbers[] = {
+        {"is_request", m.is_request}, {"peer_port", m.peer.port}, {"transport", m.transport.value},
+        {"code", m.code}, {"cseq", m.cseq}, {"max_forwards", m.max_forwards},
+        {"generated_locally", m.generated_locally}, {"ack_of_invite", m.ack_of_invite},
+        {"ignore_route", m.ignore_route}, {"secure_only", m.secure_only}, {"authenticated", m.authenticated},
+        {"auth_attempts", m.auth_attempts}, {"lifetime", m.lifetime}, {"port_index", m.port_index},
+        {"lists", (long)(m.vias.size() + m.routes.size() + m.record_routes.size() + m.paths.size() +
+                         m.contacts.size() + m.headers.size() + m.sdps.size() + m.bodies.size())},
+    };
+    for (const auto& n : numbers)
+        put(n.first, std::to_string(n.second));
+    put("peer", text_of(m.peer.adr));
+    put("request_uri", uri(m.request_uri));
+    put("from", party(m.from));
+    put("to", party(m.to));
+    return out;
+}
+
+TEST(sip_packet_model, reset_gives_the_state_of_a_new_message)
+{
+    // reset() names every field; a field added to the message must be added
+    // to reset() and to dump() too.
+    EXPECT_EQ(sizeof(sip_packet), 1784u) << "sip_packet changed: check reset() and dump()";
+    sip_packet m{str(invite_text)};
+    m.sdps.push_back(sdp());
+    m.peer = ip_adr(str((u8)1, (u8)2, (u8)3, (u8)4), 5070);
+    m.transport = sip_transport(sip_transport::tls);
+    for (const auto& t : texts)
+        if (t.second != &sip_packet::text)
+            m.*t.second = t.first;
+    m.code = 1;
+    m.max_forwards = 3;
+    m.generated_locally = m.ack_of_invite = m.ignore_route = m.secure_only = m.authenticated = true;
+    m.auth_attempts = 2;
+    m.lifetime = 9;
+    m.port_index = 4;
+    m.from.set_display_name("A");
+    m.request_uri.set_user("x");
+    ASSERT_NE(dump(m), dump(sip_packet()));
+    m.reset();
+    EXPECT_EQ(dump(m), dump(sip_packet()));
+    // What is built on a reset message reads as on a new one.
+    sip_packet fresh;
+    for (sip_packet* p : {&m, &fresh}) {
+        p->from.set_uri(sip_uri(str("sip:a@h")));
+        p->to.set_tag("t1");
+        p->request_uri.set_host("h2");
+    }
+    EXPECT_EQ(dump(m), dump(fresh));
 }
 
 TEST(sip_packet_model, generic_lookups_by_long_and_compact_name)

@@ -112,6 +112,16 @@ TEST(sip_parser, header_lines)
         {"  X-Lone: 1\r\n\r\n", "", 0, 0, "X-Lone=1"},
         // The last Call-ID wins; LF-only line ends are lines too.
         {"Call-ID: one\nCall-ID: two\n\n", "two", 0, 0, ""},
+        // CR alone, LF CR and CR LF each end one line; CR CR are two ends.
+        {"X-A: 1\rX-B: 2\r\r", "", 0, 0, "X-A=1|X-B=2"},
+        {"X-A: 1\n\rX-B: 2\n\r\n\rX-C: 3\r\n", "", 0, 0, "X-A=1|X-B=2"},
+        {"X-A: 1\r\r\nX-B: 2\r\n\r\n", "", 0, 0, "X-A=1"},
+        // Several continuations, after LF-only ends too; blanks alone add nothing.
+        {"X-A: one\n two\n\tthree\r\nX-B:\r\n  \r\n\r\n", "", 0, 0, "X-A=onetwothree|X-B="},
+        // The head may end with the text, with or without a last line end.
+        {"X-A: 1\r\nX-B: 2", "", 0, 0, "X-A=1|X-B=2"},
+        {"X-A: 1\r\nX-B: 2\r\n", "", 0, 0, "X-A=1|X-B=2"},
+        {"X-A: 1\r\n X-B: 2\r", "", 0, 0, "X-A=1X-B: 2"},
     };
     for (const header_case& c : cases) {
         sip_packet m(str("OPTIONS sip:x SIP/2.0\r\n") + str(c.lines));
@@ -122,6 +132,17 @@ TEST(sip_parser, header_lines)
         for (const sip_header& h : m.headers)
             generic += (generic.empty() ? "" : "|") + text_of(h.name) + "=" + text_of(h.value);
         EXPECT_EQ(generic, c.generic) << c.lines;
+    }
+}
+
+TEST(sip_parser, the_body_starts_after_the_blank_line_whatever_ends_the_lines)
+{
+    for (const char* head_end : {"\r\n\r\n", "\n\n", "\r\r", "\n\r\n\r", "\r\n \r\n\r\n", "\r\r\n"}) {
+        sip_packet m(str("MESSAGE sip:x SIP/2.0\r\nContent-Type: text/plain\r\nContent-Length: 5") + str(head_end) +
+                     str("a\r\nbc"));
+        ASSERT_EQ(m.bodies.size(), 1u) << head_end;
+        EXPECT_EQ(text_of(m.bodies[0]), "a\r\nbc") << head_end;
+        EXPECT_EQ(text_of(m.content_type), "text/plain") << head_end;
     }
 }
 

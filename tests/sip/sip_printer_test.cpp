@@ -1,6 +1,7 @@
 // The printer: header order and compact names, Max-Forwards only in requests,
 // Content-Length and Content-Type, the body of descriptions and texts, SRTP
-// keys only over TLS, and the reprint of the fixture INVITE.
+// keys only over TLS, the reprint of the fixture INVITE, and the exact bytes
+// of a set of printed messages (fixtures/printed/).
 #include <gtest/gtest.h>
 
 #include "settings/settings.h"
@@ -140,6 +141,90 @@ TEST(sip_printer, fixture_reprint_has_the_length_of_its_body)
     EXPECT_EQ(head_value(compact, "l: "), std::to_string(body_of(compact).size()));
     EXPECT_EQ(compact.find("Content-Length"), std::string::npos);
     EXPECT_EQ(compact.find("\r\nVia:"), std::string::npos);
+}
+
+// Every byte of these transmissions is compared with the text kept in
+// fixtures/printed/<name>.sip: parsed and built messages, requests and
+// responses, long and compact names, UDP and TLS, IPv4 and IPv6 destinations,
+// placeholders in the start line, Via, Contact, other headers and the
+// description, fields holding line breaks, several bodies.
+sip_packet parsed_invite()
+{
+    return sip_packet(str_of(read_test_file(sip_test_path("fixtures/invite_folded_compact_multipart.sip"))));
+}
+
+sip_packet built_invite()
+{
+    sip_packet m(str("INVITE"), name_addr(str("\"Caller\" <sip:200@pbx.example.com>;tag=a1b2")),
+                 name_addr(str("<sip:201@192.0.2.9;user=phone>")), str("c-1@pbx"), str());
+    m.request_uri.set("sip:201@192.0.2.9:5062;transport={x-pre-trans}");
+    m.vias.push_back("SIP/2.0/{x-pre-trans} pbx.example.com:5060;branch=z9hG4bK-77;rport");
+    m.routes.push_back(name_addr(str("<sip:proxy.example.com;lr>")));
+    m.contacts.push_back(name_addr(str("<sip:200@pbx.example.com;transport={x-pre-trans}>")));
+    m.cseq = 4711;
+    m.max_forwards = 69;
+    m.add_header("Supported", "100rel, replaces");
+    m.add_header("X-Line", "line one\r\nInjected: two");
+    m.content_type = "application/sdp";
+    sdp d;
+    d.session_id = "123";
+    d.session_version = "124";
+    d.origin_address = "192.0.2.1";
+    d.connection_address = "192.0.2.1";
+    m_line audio;
+    audio.media = m_line::m_audio;
+    audio.port = "4000";
+    audio.profile = m_line::m_rtp_savp;
+    audio.formats = {"0", "8", "101"};
+    audio.attributes = {"a=rtpmap:0 PCMU/8000", "a=rtpmap:101 telephone-event/8000", "a=fmtp:101 0-15",
+                        "a=crypto:1 AES_CM_128_HMAC_SHA1_80 inline:c2VjcmV0c2VjcmV0c2VjcmV0c2VjcmV0c2VjcmV0",
+                        "a=sendrecv"};
+    d.media.push_back(audio);
+    m.sdps.push_back(d);
+    return m;
+}
+
+sip_packet response_with_texts()
+{
+    sip_packet request = built_invite();
+    request.record_routes.push_back(name_addr(str("<sip:rr1.example.com;lr>")));
+    request.record_routes.push_back(name_addr(str("<sip:rr2.example.com;lr;x={x-pre-ipv}>")));
+    request.paths.push_back(name_addr(str("<sip:edge.example.com;lr>")));
+    sip_packet m(486, "Busy\r\nHere", request);
+    m.to.set_tag("t9");
+    m.expires = "60";
+    m.content_type = "multipart/mixed;boundary=b";
+    m.bodies.push_back("--b\r\nContent-Type: text/plain\r\n\r\nfirst\r\n");
+    m.bodies.push_back("--b--\r\n");
+    return m;
+}
+
+TEST(sip_printer, transmissions_are_byte_for_byte_the_kept_texts)
+{
+    const ip_adr v6_peer(string_to_ip("2001:db8::9"), 5061);
+    struct row {
+        const char* name;
+        sip_packet (*message)();
+        const ip_adr& destination;
+        sip_transport transport;
+        const char* short_header;
+    } rows[] = {
+        {"parsed_invite_udp", parsed_invite, peer, udp, "false"},
+        {"parsed_invite_tls_compact", parsed_invite, peer, tls, "true"},
+        {"built_invite_udp", built_invite, peer, udp, "false"},
+        {"built_invite_tls_v6", built_invite, v6_peer, tls, "false"},
+        {"built_invite_tcp_compact", built_invite, peer, tcp, "true"},
+        {"response_udp", response_with_texts, peer, udp, "false"},
+        {"response_tls_v6_compact", response_with_texts, v6_peer, tls, "true"},
+    };
+    for (const row& r : rows) {
+        set_setting_raw(setting_short_header, r.short_header);
+        std::string printed = text_of(r.message().print(r.destination, r.transport));
+        std::string kept = read_test_file(sip_test_path(std::string("fixtures/printed/") + r.name + ".sip"));
+        EXPECT_FALSE(kept.empty()) << r.name;
+        EXPECT_EQ(printed, kept) << r.name;
+    }
+    set_setting_raw(setting_short_header, "false");
 }
 
 } // namespace
