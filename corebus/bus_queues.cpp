@@ -1,7 +1,4 @@
 // corebus/bus_queues.cpp -- the two queues, posting, and both drains.
-#include <errno.h>
-#include <time.h>
-
 #include "corebus/command_dispatch.h"
 #include "corebus/core_events.h"
 #include "corebus/dialog_events.h"
@@ -89,15 +86,6 @@ static bool take_first(std::list<str>& queue, mutex& queue_mutex, std::atomic<in
     return any;
 }
 
-static const int64_t one_ms_ns = 1000000;
-
-static void sleep_ns(int64_t ns)
-{
-    timespec t = {(time_t)(ns / 1000000000), (long)(ns % 1000000000)};
-    while (nanosleep(&t, &t) != 0 && errno == EINTR) {
-    }
-}
-
 static bool srv_queue_empty()
 {
     srv_queue_mutex.lock();
@@ -109,24 +97,16 @@ static bool srv_queue_empty()
 // The pause after a StartDialog text is a timer, not a sleep: the drain
 // returns and its timer brings it back when the pause ends, so the SIP worker
 // runs its other jobs and reads its sockets meanwhile instead of sleeping
-// 5 ms per origination. Posters arm the timer no earlier than the pause's end,
-// and a run that still comes early (a poster that read the end just before it
-// moved) puts the timer back and takes nothing.
+// 5 ms per origination. The timer runs no earlier than its due time. Posters
+// arm it no earlier than the pause's end, and a run that still comes early (a
+// poster that read the end just before it moved) puts the timer back and
+// takes nothing.
 void anvil_soap()
 {
     int64_t pause_end = srv_pause_end_ns.load();
-    int64_t early = pause_end - rtimestamp::now().ns;
-    if (pause_end != 0 && early > 0) {
-        // The timer queue waits in whole, rounded milliseconds, so its run may
-        // come up to half a millisecond before the end: that rest is slept
-        // without the lock, a longer one waits on the timer again.
-        if (early >= one_ms_ns) {
-            arm_srv_drain(pause_end);
-            return;
-        }
-        srv_run_mutex.unlock();
-        sleep_ns(early);
-        srv_run_mutex.lock();
+    if (pause_end != 0 && rtimestamp::now().ns < pause_end) {
+        arm_srv_drain(pause_end);
+        return;
     }
     str text;
     while (take_first(srv_queue, srv_queue_mutex, srv_queue_count, text)) {
