@@ -6,8 +6,9 @@
 // calls sipp saw fail, and the daemon's own CPU, thread wake-ups and page
 // faults per call (from /proc), and what the command dispatch cost in the
 // daemon: each StartDialog's, the other commands' (mean wall and thread CPU
-// time), all of it per StartDialog, and the mean interval between two
-// StartDialog dispatches.
+// time), all of it per StartDialog, the mean interval between two
+// StartDialog dispatches, and the drain's own gaps while texts wait (from the
+// pause's end to the next dispatch, and from one text to the next).
 //
 // Two ways of answering: through the bus, as the application does (every
 // command queued and drained, with the drain's 5 ms pause after each
@@ -91,12 +92,17 @@ struct dispatch_costs {
     std::atomic<int64_t> others{0}, other_wall_ns{0}, other_cpu_ns{0};
     // When the first and the last StartDialog dispatch of the run began.
     std::atomic<int64_t> first_start_dialog_ns{0}, last_start_dialog_ns{0};
+    // The drain's own gaps while texts wait: from the pause's end to the next
+    // dispatch (a text waiting when the StartDialog's dispatch ended), and
+    // from one other text's dispatch end to the next (a text waiting then).
+    std::atomic<int64_t> pause_gaps{0}, pause_gap_ns{0}, text_gaps{0}, text_gap_ns{0};
 
     void clear()
     {
         for (std::atomic<int64_t>* f : {&start_dialogs, &start_dialog_wall_ns, &start_dialog_cpu_ns, &others,
                                          &other_wall_ns, &other_cpu_ns, &first_start_dialog_ns,
-                                         &last_start_dialog_ns})
+                                         &last_start_dialog_ns, &pause_gaps, &pause_gap_ns, &text_gaps,
+                                         &text_gap_ns})
             f->store(0);
     }
 };
@@ -109,14 +115,31 @@ int64_t clock_ns(clockid_t clock)
     return (int64_t)t.tv_sec * 1000000000 + t.tv_nsec;
 }
 
+// The end of the last dispatch when a text was waiting then (0 when none
+// was), and whether it was a StartDialog's; only the SIP worker dispatches.
+int64_t previous_end_ns = 0;
+bool previous_started = false;
+
 // The daemon's own dispatcher, timed.
 bool timed_dispatch(const str& text)
 {
     int64_t wall = clock_ns(CLOCK_MONOTONIC);
     int64_t cpu = clock_ns(CLOCK_THREAD_CPUTIME_ID);
+    if (costs && previous_end_ns != 0) {
+        if (previous_started) {
+            costs->pause_gaps += 1;
+            costs->pause_gap_ns += wall - (previous_end_ns + 5000000);
+        } else {
+            costs->text_gaps += 1;
+            costs->text_gap_ns += wall - previous_end_ns;
+        }
+    }
     bool started = dispatch_sns_command(text);
-    wall = clock_ns(CLOCK_MONOTONIC) - wall;
+    int64_t end = clock_ns(CLOCK_MONOTONIC);
+    wall = end - wall;
     cpu = clock_ns(CLOCK_THREAD_CPUTIME_ID) - cpu;
+    previous_end_ns = srv_queue_length() > 0 ? end : 0;
+    previous_started = started;
     if (costs) {
         if (started) {
             int64_t began = clock_ns(CLOCK_MONOTONIC) - wall;
@@ -324,6 +347,10 @@ void call_setup_through_the_daemon(benchmark::State& state, void (*install)())
             mean_ms(costs->start_dialog_wall_ns + costs->other_wall_ns, costs->start_dialogs);
         state.counters["start_dialog_interval_ms"] =
             mean_ms(costs->last_start_dialog_ns - costs->first_start_dialog_ns, costs->start_dialogs - 1);
+        // While texts wait: the pause's end to the next dispatch, and one
+        // other text's end to the next one's start.
+        state.counters["pause_end_to_dispatch_ms"] = mean_ms(costs->pause_gap_ns, costs->pause_gaps);
+        state.counters["between_texts_ms"] = mean_ms(costs->text_gap_ns, costs->text_gaps);
     }
     bench_stop(callee);
     bench_daemon_stop(d);

@@ -106,7 +106,9 @@ void measure(int n)
 
 // A worker serves the queue with range(0) timers pending while two threads
 // re-arm those timers without pause; the measured timers are due 1 to 5 ms after
-// they are armed. Counters: median and 99th percentile of the lateness in us.
+// they are armed. Counters: median and 99th percentile of the lateness in us,
+// the earliest run (negative: before its due time) and the share of the timers
+// that ran before their due time.
 void BM_timeout_lateness(benchmark::State& state)
 {
     const int measured = 2000;
@@ -154,6 +156,9 @@ void BM_timeout_lateness(benchmark::State& state)
         if (!sorted.empty()) {
             state.counters["median_us"] = (double)sorted[sorted.size() / 2] / 1000.0;
             state.counters["p99_us"] = (double)sorted[sorted.size() * 99 / 100] / 1000.0;
+            state.counters["earliest_us"] = (double)sorted.front() / 1000.0;
+            size_t early = (size_t)(std::lower_bound(sorted.begin(), sorted.end(), (int64_t)0) - sorted.begin());
+            state.counters["early_share"] = (double)early / (double)sorted.size();
         }
     }
 }

@@ -1,7 +1,4 @@
 // corebus/bus_queues.cpp -- the two queues, posting, and both drains.
-#include <errno.h>
-#include <time.h>
-
 #include "corebus/command_dispatch.h"
 #include "corebus/core_events.h"
 #include "corebus/dialog_events.h"
@@ -10,6 +7,7 @@
 #include "codecs/audio_io_hooks.h"
 #include "media/call_port_hooks.h"
 #include "net/black_list_hooks.h"
+#include "net/udp_ring.h"
 
 // Built in this order before main runs; destroyed at exit with what they hold.
 std::list<str> srv_queue;
@@ -133,15 +131,6 @@ static bool take_first(std::list<str>& queue, mutex& queue_mutex, std::atomic<in
     return any;
 }
 
-static const int64_t one_ms_ns = 1000000;
-
-static void sleep_ns(int64_t ns)
-{
-    timespec t = {(time_t)(ns / 1000000000), (long)(ns % 1000000000)};
-    while (nanosleep(&t, &t) != 0 && errno == EINTR) {
-    }
-}
-
 static bool srv_queue_empty()
 {
     srv_queue_mutex.lock();
@@ -150,29 +139,75 @@ static bool srv_queue_empty()
     return empty;
 }
 
+// How long the drain keeps the core's lock across texts while another thread
+// waits for it; then that thread gets its turn before the next text.
+static const int64_t drain_hold_ns = 1000000;
+
+// The UDP datagrams the texts send (SIP requests and answers, RTCP) are
+// queued on this ring while the drain holds the lock and leave together, with
+// one system call, before it lets the lock go: after a StartDialog text that
+// is inside the pause, so the sends of the texts before it no longer lengthen
+// the drain's cycle. Opened on the first run; without io_uring every send
+// goes out at once as before.
+static udp_send_ring drain_ring;
+static bool drain_ring_tried = false;
+
+// Attaches the drain's ring to the calling thread unless that thread sends
+// through a ring of its own already; true when attached.
+static bool attach_drain_ring()
+{
+    if (udp_ring_attached())
+        return false;
+    if (!drain_ring_tried) {
+        drain_ring_tried = true;
+        drain_ring.open(32);
+    }
+    if (!drain_ring.is_open())
+        return false;
+    udp_ring_attach(&drain_ring);
+    return true;
+}
+
+// Sends what is queued and detaches the ring (nothing when not attached).
+static void detach_drain_ring(bool attached)
+{
+    if (attached)
+        udp_ring_attach(nullptr);
+}
+
+// Between two texts. A thread that waits for the lock gets it once the drain
+// has held it for drain_hold_ns (its queued datagrams sent first: a socket may
+// be closed once the lock is gone); before that, or with nobody waiting, the
+// drain goes on with the next text: a plain release would let nobody in (a
+// blocked thread wakes only to find the lock taken again). So the texts that
+// waited out a pause follow each other without a hand-over each, and a
+// waiting thread waits drain_hold_ns and one text at most.
+static void release_between_texts(int64_t& held_since)
+{
+    if (srv_run_mutex.waiting.load() == 0 || rtimestamp::now().ns - held_since < drain_hold_ns)
+        return;
+    udp_ring_flush_attached();
+    srv_run_mutex.give_turn();
+    held_since = rtimestamp::now().ns;
+}
+
 // The pause after a StartDialog text is a timer, not a sleep: the drain
 // returns and its timer brings it back when the pause ends, so the SIP worker
 // runs its other jobs and reads its sockets meanwhile instead of sleeping
-// 5 ms per origination. Posters arm the timer no earlier than the pause's end,
-// and a run that still comes early (a poster that read the end just before it
-// moved) puts the timer back and takes nothing.
+// 5 ms per origination. The timer runs no earlier than its due time. Posters
+// arm it no earlier than the pause's end, and a run that still comes early (a
+// poster that read the end just before it moved) puts the timer back and
+// takes nothing.
 void anvil_soap()
 {
     int64_t pause_end = srv_pause_end_ns.load();
-    int64_t early = pause_end - rtimestamp::now().ns;
-    if (pause_end != 0 && early > 0) {
-        // The timer queue waits in whole, rounded milliseconds, so its run may
-        // come up to half a millisecond before the end: that rest is slept
-        // without the lock, a longer one waits on the timer again.
-        if (early >= one_ms_ns) {
-            arm_srv_drain(pause_end);
-            return;
-        }
-        srv_run_mutex.unlock();
-        sleep_ns(early);
-        srv_run_mutex.lock();
+    if (pause_end != 0 && rtimestamp::now().ns < pause_end) {
+        arm_srv_drain(pause_end);
+        return;
     }
     str text;
+    int64_t held_since = rtimestamp::now().ns;
+    bool ring = attach_drain_ring();
     while (take_first(srv_queue, srv_queue_mutex, srv_queue_count, text)) {
         if (srv_command_dispatcher(text)) {
             int64_t end = rtimestamp::now().ns + rtimestamp::from_ms(start_dialog_pause_ms).ns;
@@ -182,11 +217,14 @@ void anvil_soap()
             // finds the queue empty.
             if (!srv_queue_empty())
                 arm_srv_drain(end);
-            srv_run_mutex.give_turn();
-            return;
+            break;
         }
-        srv_run_mutex.give_turn();
+        release_between_texts(held_since);
     }
+    // The worker lets the lock go for the pause's rest once it has run the
+    // jobs due (the leg's start among them) and waits.
+    detach_drain_ring(ring);
+    release_between_texts(held_since);
 }
 
 void srv_drain_pause_clear()

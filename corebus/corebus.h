@@ -67,11 +67,13 @@ struct ctrl_posts_held {
 // The job of srv_queue_timer, srv_run_mutex held once by the caller: takes the
 // texts one at a time, in posting order, until it finds the queue empty, and
 // runs srv_command_dispatcher on each. srv_run_mutex is handed to a waiting
-// thread after every text. After a text that held a StartDialog the next text
-// is dispatched no sooner than 5 ms later: the drain returns and its timer
-// brings it back then (a post meanwhile does not bring it earlier), so a burst
-// of originations leaves the SIP, RTP and connection threads their turns and
-// the SIP worker its other jobs. Returns with srv_run_mutex held.
+// thread between two texts once the drain has held it 1 ms, and the texts' UDP
+// sends leave before it is. After a text that held a StartDialog the next text
+// is dispatched no sooner than 5 ms after its dispatch ended: the drain
+// returns and its timer brings it back then (a post meanwhile does not bring
+// it earlier), so a burst of originations leaves the SIP, RTP and connection
+// threads their turns and the SIP worker its other jobs. Returns with
+// srv_run_mutex held.
 void anvil_soap();
 // Forgets the pause after the last StartDialog text, so the next run takes
 // the queue at once (tests that empty the queues).

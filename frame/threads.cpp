@@ -52,6 +52,7 @@ void* sip_thread(void*)
 // at the job's end (a drain of many commands: at the drain's end).
 void run_sip_thread_queue()
 {
+    timeout_worker_thread_setup();
     semaphore own;
     srv_run_mutex.lock();
     for (;;) {

@@ -111,14 +111,13 @@ int semaphore::wait()
     return 2;
 }
 
-// The deadline on the monotonic clock.
-static timespec semaphore_deadline(int ms)
+// The deadline on the monotonic clock, ns from now.
+static timespec semaphore_deadline(int64_t ns)
 {
-    unsigned period = (unsigned)ms;
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
-    ts.tv_sec += period / 1000;
-    ts.tv_nsec += (long)(period % 1000) * 1000000L;
+    ts.tv_sec += (time_t)(ns / 1000000000);
+    ts.tv_nsec += (long)(ns % 1000000000);
     if (ts.tv_nsec >= 1000000000L) {
         ts.tv_sec += 1;
         ts.tv_nsec -= 1000000000L;
@@ -126,11 +125,16 @@ static timespec semaphore_deadline(int ms)
     return ts;
 }
 
-// One deadline for the whole call: an interrupted wait does not start the
-// period again.
 int semaphore::wait(int ms)
 {
-    timespec deadline = semaphore_deadline(ms);
+    return wait_ns((int64_t)(unsigned)ms * 1000000);
+}
+
+// One deadline for the whole call: an interrupted wait does not start the
+// period again.
+int semaphore::wait_ns(int64_t ns)
+{
+    timespec deadline = semaphore_deadline(ns < 0 ? 0 : ns);
     for (;;) {
         if (sem_clockwait(&sem, CLOCK_MONOTONIC, &deadline) == 0)
             return 2;

@@ -13,6 +13,7 @@
 #include <semaphore.h>
 
 #include <atomic>
+#include <cstdint>
 
 // True until start_threads switches the mutexes on; written once, before any
 // other thread exists.
@@ -54,4 +55,6 @@ public:
     // 2: a post was taken; 1: ms milliseconds passed first; 0: the wait failed.
     // ms is taken as unsigned, so -1 waits about 49.7 days.
     int wait(int ms);
+    // As wait(ms), for ns nanoseconds (at least 0).
+    int wait_ns(int64_t ns);
 };

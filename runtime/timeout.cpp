@@ -2,6 +2,7 @@
 #include "runtime/timeout.h"
 
 #include <sched.h>
+#include <sys/prctl.h>
 
 #include <climits>
 
@@ -60,36 +61,39 @@ static void wait_for_posts(timeout_queue& q)
         sched_yield();
 }
 
-int timeout_queue::time_to_next_nolock(rtimestamp& now, uint32_t& sequence)
+// -1 on an empty queue, else the nanoseconds from now to the first entry's
+// due time, 0 when it is due.
+int64_t timeout_queue::ns_to_next_nolock(rtimestamp& now, uint32_t& sequence)
 {
     if (entries.empty())
         return -1;
     now = rtimestamp::now();
     sequence = entries.begin()->second.sequence;
-    int64_t ms = entries.begin()->first.ms_since(now);
-    if (ms < 0)
-        return 0;
-    return ms > INT_MAX ? INT_MAX : (int)ms;
+    int64_t ns = entries.begin()->first.ns - now.ns;
+    return ns < 0 ? 0 : ns;
 }
 
 int timeout_queue::time_to_next(rtimestamp& now, uint32_t& sequence)
 {
     timeout_mutex.lock();
-    int ms = time_to_next_nolock(now, sequence);
+    int64_t ns = ns_to_next_nolock(now, sequence);
     timeout_mutex.unlock();
-    return ms;
+    if (ns < 0)
+        return -1;
+    int64_t ms = rtimestamp(ns).to_ms();
+    return ms > INT_MAX ? INT_MAX : (int)ms;
 }
 
-int timeout_queue::attach_unless_due(semaphore* s, rtimestamp& now, uint32_t& sequence)
+int64_t timeout_queue::attach_unless_due(semaphore* s, rtimestamp& now, uint32_t& sequence)
 {
     timeout_mutex.lock();
-    int ms = time_to_next_nolock(now, sequence);
-    if (ms != 0) {
+    int64_t ns = ns_to_next_nolock(now, sequence);
+    if (ns != 0) {
         waiter = s;
         waiter_posted = false;
     }
     timeout_mutex.unlock();
-    return ms;
+    return ns;
 }
 
 void timeout_queue::set_semaphore(semaphore* s)
@@ -277,17 +281,19 @@ void serve_timeout_queue_turn(timeout_queue& q, mutex& big_lock, semaphore& own)
     // Attached in the same hold that reads the time: an entry inserted in front
     // from then on posts the semaphore, and a post made before the wait starts
     // is kept by it, so no wake-up is lost between reading the time and
-    // sleeping. An overdue entry fires without attaching: nobody wakes a
-    // worker that is not going to sleep.
-    int ms = q.attach_unless_due(&own, now, sequence);
-    if (ms == 0) {
+    // sleeping. A due entry fires without attaching: nobody wakes a worker
+    // that is not going to sleep. The wait ends at the due time itself, not
+    // at a whole millisecond near it: an entry never runs early, and runs late
+    // only by the wake-up and the big lock.
+    int64_t ns = q.attach_unless_due(&own, now, sequence);
+    if (ns == 0) {
         q.fire_if_first(sequence, false);
         return;
     }
     if (timeout_wait_hook)
         timeout_wait_hook(&q);
     big_lock.unlock();
-    int result = own.wait(ms);    // -1: until posted
+    int result = ns < 0 ? own.wait() : own.wait_ns(ns);
     big_lock.lock();
     // A post left over from a wait that timed out only costs one more turn.
     // Posted: the queue has a new first entry, read again next turn.
@@ -297,8 +303,16 @@ void serve_timeout_queue_turn(timeout_queue& q, mutex& big_lock, semaphore& own)
         q.clear_semaphore();
 }
 
+void timeout_worker_thread_setup()
+{
+    // The kernel may end a timed wait up to the thread's timer slack late (50 us
+    // by default) to group wake-ups; a worker's waits end at due times.
+    prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL);
+}
+
 void serve_timeout_queue(timeout_queue& q, mutex& big_lock, const std::atomic<bool>* stop)
 {
+    timeout_worker_thread_setup();
     semaphore own;
     big_lock.lock();
     while (!stop || !stop->load())

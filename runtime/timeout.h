@@ -64,16 +64,17 @@ public:
     void fire_next();
 
     // The serving thread's two steps of a turn, each one hold of timeout_mutex.
-    // time_to_next, and when the answer is not 0 (empty, or a wait ahead) s is
-    // attached before the lock goes, so an entry inserted in front from then on
-    // posts it; a worker with an overdue entry is awake and gets no posts.
-    int attach_unless_due(semaphore* s, rtimestamp& now, uint32_t& sequence);
+    // -1 on an empty queue, 0 when the first entry is due (its time reached),
+    // else the nanoseconds to its due time, unrounded; when the answer is not
+    // 0, s is attached before the lock goes, so an entry inserted in front from
+    // then on posts it; a worker with a due entry is awake and gets no posts.
+    int64_t attach_unless_due(semaphore* s, rtimestamp& now, uint32_t& sequence);
     // Detaches the semaphore when detach is set, then fires the first entry
     // when its sequence is still sequence (as fire_next).
     void fire_if_first(uint32_t sequence, bool detach);
 
 private:
-    int time_to_next_nolock(rtimestamp& now, uint32_t& sequence);
+    int64_t ns_to_next_nolock(rtimestamp& now, uint32_t& sequence);
     void fire_first_and_unlock();
 };
 
@@ -123,6 +124,9 @@ extern mutex ctrl_run_mutex;
 // true (never with a null stop) and returns with big_lock released; a stop takes
 // effect at the next turn, so whoever sets it also arms a timer to end a wait.
 void serve_timeout_queue(timeout_queue& q, mutex& big_lock, const std::atomic<bool>* stop);
+// Once on a thread that serves a queue with its own loop of turns: its timed
+// waits end at their due times (serve_timeout_queue does it itself).
+void timeout_worker_thread_setup();
 // One turn of that loop, big_lock held by the caller: at most one firing.
 void serve_timeout_queue_turn(timeout_queue& q, mutex& big_lock, semaphore& own);
 

@@ -188,6 +188,79 @@ TEST_F(bus_drain, a_post_during_the_pause_does_not_shorten_it)
     }
 }
 
+// When each text's dispatch began and ended, on the SIP worker; a StartDialog
+// text ("pause ...") takes 2 ms to dispatch, so a pause counted from the start
+// of its dispatch would show. dispatched is posted at the end of each.
+struct dispatch_span {
+    std::string text;
+    std::chrono::steady_clock::time_point began, ended;
+};
+std::vector<dispatch_span> spans;
+semaphore dispatched;
+
+void record_span(const std::string& text)
+{
+    dispatch_span span{text, std::chrono::steady_clock::now(), {}};
+    if (text.rfind("pause", 0) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    span.ended = std::chrono::steady_clock::now();
+    spans.push_back(span);
+    dispatched.post();
+}
+
+// Sequences of StartDialog texts and others, queued before the drain starts or
+// posted one at a time, each once the one before was dispatched (so a text
+// often comes during a pause, when the queue is empty): all are dispatched in
+// posting order, and a text after a StartDialog begins no sooner than 5 ms
+// after that StartDialog's dispatch ended.
+TEST_F(bus_drain, each_text_after_a_start_dialog_begins_5_ms_after_its_dispatch_ended)
+{
+    struct sequence_case {
+        std::vector<std::string> texts;
+        bool one_at_a_time;
+    } cases[] = {
+        {{"pause 1", "a", "b", "pause 2", "pause 3", "c", "d"}, false},
+        {{"pause 1", "pause 2", "pause 3"}, false},
+        {{"a", "pause 1", "b", "pause 2", "pause 3", "c"}, true},
+        {{"pause 1", "a", "pause 2", "b", "c"}, true},
+    };
+    for (const sequence_case& c : cases) {
+        std::string name = c.texts.front() + " .. " + c.texts.back() + (c.one_at_a_time ? " one at a time" : "");
+        spans.clear();
+        recorded_commands().clear();
+        srv_drain_pause_clear();
+        recorder_action() = record_span;
+        {
+            queue_worker worker(sip_thread_queue, srv_run_mutex);
+            if (c.one_at_a_time) {
+                for (const std::string& t : c.texts) {
+                    queue_srv_message(str(t.data(), (int)t.size()));
+                    ASSERT_EQ(dispatched.wait(30000), 2) << name << ": " << t;
+                }
+            } else {
+                srv_run_mutex.lock();
+                for (const std::string& t : c.texts)
+                    queue_srv_message(str(t.data(), (int)t.size()));
+                srv_run_mutex.unlock();
+                for (size_t i = 0; i < c.texts.size(); i++)
+                    ASSERT_EQ(dispatched.wait(30000), 2) << name << ": " << i;
+            }
+        }
+        EXPECT_EQ(recorded_commands(), c.texts) << name;
+        ASSERT_EQ(spans.size(), c.texts.size()) << name;
+        for (size_t i = 1; i < spans.size(); i++) {
+            if (spans[i - 1].text.rfind("pause", 0) != 0)
+                continue;
+            auto after_end = spans[i].began - spans[i - 1].ended;
+            EXPECT_GE(after_end, std::chrono::milliseconds(5))
+                << name << ": " << spans[i].text << " began "
+                << std::chrono::duration_cast<std::chrono::microseconds>(after_end).count() << " us after "
+                << spans[i - 1].text << " ended";
+        }
+        bus_reset_queues();
+    }
+}
+
 TEST_F(bus_drain, other_texts_follow_each_other_without_the_pause)
 {
     // 200 pauses would take a whole second; the run takes a fraction of it.
@@ -203,29 +276,50 @@ TEST_F(bus_drain, other_texts_follow_each_other_without_the_pause)
 // The thread that waits for srv_run_mutex and the dispatch count it saw.
 std::thread* waiter;
 std::atomic<int> seen_by_waiter{-1};
+int text_us;    // how long each text's dispatch takes
 
+// A thread that blocks on the core's lock during the first text gets it
+// between two texts before the drain's run ends: at once after a text that
+// held the lock long (the first case), or after a few short ones (the second:
+// the drain goes on while the lock was held briefly, then hands it over).
 TEST_F(bus_drain, a_thread_waiting_for_the_core_lock_gets_it_between_two_texts)
 {
-    seen_by_waiter = -1;
-    recorder_action() = [](const std::string& t) {
-        if (t != "first")
-            return;
-        waiter = new std::thread([] {
-            srv_run_mutex.lock();
-            seen_by_waiter = (int)recorded_commands().size();
-            srv_run_mutex.unlock();
-        });
-        // Returns only once the waiter is blocked on the lock this thread holds.
-        while (srv_run_mutex.waiting.load() == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    };
-    queue_srv_message("first");
-    queue_srv_message("second");
-    run_sip_queue_once();
-    waiter->join();
-    delete waiter;
-    EXPECT_EQ(recorded_commands().size(), 2u);
-    EXPECT_EQ(seen_by_waiter.load(), 1);
+    struct hand_over_case {
+        int texts;
+        int first_text_ms;      // the first text goes on this long once the waiter is blocked
+        int text_us;            // every text's own time
+        int seen_at_most;
+    } cases[] = {{2, 5, 0, 1}, {200, 0, 100, 199}};
+    for (const hand_over_case& c : cases) {
+        recorded_commands().clear();
+        seen_by_waiter = -1;
+        text_us = c.text_us;
+        static int first_text_ms;
+        first_text_ms = c.first_text_ms;
+        recorder_action() = [](const std::string&) {
+            if (text_us)
+                std::this_thread::sleep_for(std::chrono::microseconds(text_us));
+            if (recorded_commands().size() != 1)
+                return;
+            waiter = new std::thread([] {
+                srv_run_mutex.lock();
+                seen_by_waiter = (int)recorded_commands().size();
+                srv_run_mutex.unlock();
+            });
+            // Goes on only once the waiter is blocked on the lock this thread holds.
+            while (srv_run_mutex.waiting.load() == 0)
+                std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(first_text_ms));
+        };
+        for (int i = 0; i < c.texts; i++)
+            queue_srv_message("text");
+        run_sip_queue_once();
+        waiter->join();
+        delete waiter;
+        EXPECT_EQ((int)recorded_commands().size(), c.texts) << c.texts;
+        EXPECT_GE(seen_by_waiter.load(), 1) << c.texts;
+        EXPECT_LE(seen_by_waiter.load(), c.seen_at_most) << c.texts;
+    }
 }
 
 TEST_F(bus_drain, event_texts_wait_until_a_drain_job_is_named_and_then_arrive_in_order)

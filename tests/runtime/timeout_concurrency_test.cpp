@@ -1,9 +1,10 @@
 // A worker thread serving a queue with the serving loop, and other threads arming
-// and cancelling timers on it: firing in order, no lost wake-up when a timer is
-// armed from another thread just after the worker read its wait, and no double
-// or missing firing under contention.
+// and cancelling timers on it: firing in order and never before the due time,
+// no lost wake-up when a timer is armed from another thread just after the
+// worker read its wait, and no double or missing firing under contention.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <random>
@@ -54,6 +55,66 @@ TEST(timeout_concurrency, worker_fires_everything_in_due_order)
         EXPECT_LE(fired_due[i - 1], fired_due[i]) << i;
     for (auto& t : timers)
         EXPECT_EQ(t.queue, nullptr);
+}
+
+// ------------------------------------------------ due times between milliseconds
+
+struct firing {
+    int n;
+    int64_t ran_ns;
+};
+std::vector<firing> firings;    // worker thread only until all_fired is posted
+int firings_expected;
+
+void record_firing(int n)
+{
+    firings.push_back(firing{n, rtimestamp::now().ns});
+    if ((int)firings.size() == firings_expected)
+        all_fired.post();
+}
+
+// Due times that fall between whole milliseconds: every timer runs at or after
+// its due time, never before (a wait rounded to whole milliseconds ran some up
+// to half a millisecond early), and they run in due order, equal due times in
+// order of arming. Armed under the worker's big lock, so all are queued before
+// any runs; the worker meets them once by a wake-up (a later timer is its
+// first at the start of a round) and otherwise by its own waits.
+TEST(timeout_concurrency, timers_never_run_before_their_due_time_and_keep_their_order)
+{
+    const int64_t delays_us[] = {2300, 400, 1600, 100, 1600, 700, 3500, 2300, 0, 1100, 50, 2999};
+    const int count = (int)(sizeof delays_us / sizeof delays_us[0]);
+    timeout_queue q;
+    std::vector<timeout> timers((size_t)count);
+    timeout far;
+    queue_worker w(q);
+    for (int round = 0; round < 5; round++) {
+        firings.clear();
+        firings_expected = count;
+        far.set(&q, rtimestamp::from_seconds(3600), callback());
+        w.big_lock.lock();
+        rtimestamp base = rtimestamp::now();
+        std::vector<int64_t> due((size_t)count);
+        for (int i = 0; i < count; i++) {
+            due[(size_t)i] = base.ns + delays_us[i] * 1000;
+            timers[(size_t)i].set_at(&q, rtimestamp(due[(size_t)i]), callback(&record_firing, i));
+        }
+        w.big_lock.unlock();
+        ASSERT_EQ(all_fired.wait(30000), 2) << round;
+        std::vector<int> expected_order((size_t)count);
+        for (int i = 0; i < count; i++)
+            expected_order[(size_t)i] = i;
+        std::stable_sort(expected_order.begin(), expected_order.end(),
+                         [&](int a, int b) { return due[(size_t)a] < due[(size_t)b]; });
+        ASSERT_EQ((int)firings.size(), count) << round;
+        for (int k = 0; k < count; k++) {
+            const firing& f = firings[(size_t)k];
+            EXPECT_EQ(f.n, expected_order[(size_t)k]) << "round " << round << " place " << k;
+            EXPECT_GE(f.ran_ns, due[(size_t)f.n]) << "round " << round << ", " << delays_us[f.n] << " us ahead ran "
+                                                  << (due[(size_t)f.n] - f.ran_ns) << " ns early";
+        }
+    }
+    far.cancel();
+    w.finish();
 }
 
 // ------------------------------------------------ the wake-up window
