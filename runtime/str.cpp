@@ -153,11 +153,20 @@ str::~str()
     cleanup();
 }
 
-// The next pointers are stored atomically: writable() reads its own next without
-// the lock to see whether the handle is alone.
+// The next pointers are stored atomically: a handle reads its own next without
+// the lock to see whether it is alone (writing, giving its block back). The
+// release store pairs with that acquire load, so whatever the other handles of
+// the ring did with the block happens before the lone handle writes or frees it.
 static void set_next(str* handle, str* next)
 {
-    __atomic_store_n(&handle->next, next, __ATOMIC_RELAXED);
+    __atomic_store_n(&handle->next, next, __ATOMIC_RELEASE);
+}
+
+// True when the handle shares its block with nobody. Once true it stays true
+// until this handle's own user copies it, so it holds without the lock.
+static bool alone(const str* handle)
+{
+    return __atomic_load_n(&handle->next, __ATOMIC_ACQUIRE) == handle;
 }
 
 void str::link_after(str& other)
@@ -192,6 +201,11 @@ void str::attach_nolock(const str& source)
 
 void str::attach(const str& source)
 {
+    if (!source.block) {
+        start = source.start;
+        end = source.end;
+        return;
+    }
     str_lock();
     attach_nolock(source);
     str_unlock();
@@ -220,17 +234,27 @@ void str::cleanup()
     str_unlock();
 }
 
+// Only a change of block changes a ring: the same block (itself, a handle of
+// its own ring, or no block on both sides) takes just the slice, and an empty
+// source leaves an empty handle, both without the lock.
 str& str::operator=(const str& other)
 {
-    if (this == &other)
+    if (other.block == block) {
+        start = other.start;
+        end = other.end;
         return *this;
-    str_lock();
-    if (other.block != block) {
-        cleanup_nolock();
-        attach_nolock(other);
     }
-    start = other.start;
-    end = other.end;
+    if (!other.block) {
+        cleanup();
+        return *this;
+    }
+    if (!block) {
+        attach(other);
+        return *this;
+    }
+    str_lock();
+    cleanup_nolock();
+    attach_nolock(other);
     str_unlock();
     return *this;
 }
@@ -598,7 +622,7 @@ void str::writable(int n)
         n = 0;
     // A handle alone on its block shares it with nobody, so no other thread can
     // touch the block or this ring: growing in place needs no lock.
-    if (block && __atomic_load_n(&next, __ATOMIC_RELAXED) == this && (uint32_t)(end + n) <= block->capacity) {
+    if (block && alone(this) && (uint32_t)(end + n) <= block->capacity) {
         end += n;
         return;
     }
