@@ -46,9 +46,7 @@ void str::init_block(const void* data, int length)
 {
     if (length < 1)
         return;
-    str_lock();
-    block = get_cstring_static((uint32_t)length, this);
-    str_unlock();
+    block = str_block_take((uint32_t)length, this);
     if (data)
         memcpy(block->data(), data, (size_t)length);
     end = length;
@@ -226,6 +224,12 @@ void str::cleanup_nolock()
 void str::cleanup()
 {
     if (!block) {
+        start = end = 0;
+        return;
+    }
+    if (alone(this)) {
+        str_block_give(block);
+        block = nullptr;
         start = end = 0;
         return;
     }
@@ -621,34 +625,36 @@ void str::writable(int n)
     if (n < 0)
         n = 0;
     // A handle alone on its block shares it with nobody, so no other thread can
-    // touch the block or this ring: growing in place needs no lock.
-    if (block && alone(this) && (uint32_t)(end + n) <= block->capacity) {
+    // touch the block or this ring: growing in place, or into a new block that
+    // replaces the old one, needs no lock. Blocks come from this thread's cache
+    // when it has one; only leaving a ring takes the lock.
+    if (!block) {
+        if (n > 0) {
+            block = str_block_take((uint32_t)n, this);
+            start = 0;
+            end = n;
+        }
+        return;
+    }
+    bool was_alone = alone(this);
+    if (was_alone && (uint32_t)(end + n) <= block->capacity) {
         end += n;
         return;
     }
-    str_lock();
-    if (block && next == this && (uint32_t)(end + n) <= block->capacity) {
-        end += n;
-        str_unlock();
-        return;
-    }
+    // The bytes of a shared block never change, so they are copied unlocked.
     int len = length();
-    if (block) {
-        str_block* fresh = get_cstring_static((uint32_t)(len + n), this);
-        memcpy(fresh->data(), block->data() + start, (size_t)len);
-        if (next != this)
-            unlink();
-        else
-            release_cstring(block);
-        block = fresh;
-        start = 0;
-        end = len + n;
-    } else if (n > 0) {
-        block = get_cstring_static((uint32_t)n, this);
-        start = 0;
-        end = n;
+    str_block* fresh = str_block_take((uint32_t)(len + n), this);
+    memcpy(fresh->data(), block->data() + start, (size_t)len);
+    if (was_alone) {
+        str_block_give(block);
+    } else {
+        str_lock();
+        cleanup_nolock();
+        str_unlock();
     }
-    str_unlock();
+    block = fresh;
+    start = 0;
+    end = len + n;
 }
 
 str& str::append(const void* data, int len)

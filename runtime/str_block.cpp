@@ -31,7 +31,7 @@ unsigned str::allocated_size = 0;
 uint32_t allocated_memory = 0;
 uint32_t freed_memory = 0;
 uint32_t large_block_count = 0;
-uint64_t blocks_handed_out = 0;
+thread_local uint64_t blocks_handed_out = 0;
 
 const uint32_t header_size = sizeof(str_block);
 
@@ -326,8 +326,10 @@ void write_memory_dump()
 }
 
 // Each thread keeps a few freed blocks of the small classes for its own next
-// new, so that the common new/delete pair takes no lock; the blocks stay class
-// blocks on their all-blocks lists, and a thread that ends hands them back.
+// new or string, so that the common pair of taking and giving back a block
+// takes no lock; the blocks stay class blocks on their all-blocks lists, and a
+// thread that ends hands them back. A cached block has no owner, so the dump
+// passes it by as a free one.
 const int cached_classes = 6;
 const int cache_limit = 32;
 
@@ -411,6 +413,34 @@ static void* raw_new(size_t size)
     }
     b->flags.store(block_raw, std::memory_order_relaxed);
     return b->data();
+}
+
+str_block* str_block_take(uint32_t size, str* owner)
+{
+    int k = str_blocks_forwarded ? -1 : str_size_class_index(size);
+    str_block* b = k >= 0 && k < cached_classes ? cache_pop(k) : nullptr;
+    if (!b) {
+        str_lock();
+        b = get_cstring_static(size, owner);
+        str_unlock();
+        return b;
+    }
+    blocks_handed_out++;
+    block_init(b, str::block_size[k].size, owner);
+    return b;
+}
+
+void str_block_give(str_block* block)
+{
+    int k = cached_class(block);
+    if (k >= 0) {
+        block->owner = nullptr;
+        if (cache_push(block, k))
+            return;
+    }
+    str_lock();
+    release_cstring(block);
+    str_unlock();
 }
 
 str_block* str_block_of(void* data)

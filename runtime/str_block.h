@@ -64,7 +64,9 @@ const bool str_blocks_forwarded = false;
 extern uint32_t allocated_memory;      // bytes asked of the system, headers included
 extern uint32_t freed_memory;          // bytes of large blocks given back, headers included
 extern uint32_t large_block_count;     // large blocks currently allocated
-extern uint64_t blocks_handed_out;     // get_cstring_static calls: every allocation, for benchmarks
+// Blocks handed out to this thread for strings and by get_cstring_static (not the
+// global new's blocks from its thread cache), for benchmarks.
+extern thread_local uint64_t blocks_handed_out;
 
 int str_size_class_index(uint32_t size);    // 0..19, or 20 for a large block
 uint32_t str_size_class_size(int size_class);
@@ -76,6 +78,12 @@ void str_unlock();
 str_block* get_cstring_static(uint32_t size, str* owner);
 // Lock held. Class blocks back onto their free list, large blocks to the system.
 void release_cstring(str_block* block);
+// A block for a string's bytes, owned by owner: from this thread's cache of freed
+// small blocks without the lock, else from get_cstring_static under it.
+str_block* str_block_take(uint32_t size, str* owner);
+// Gives back the block of a handle that was alone on it: into this thread's
+// cache without the lock, else release_cstring under it.
+void str_block_give(str_block* block);
 // The block whose data area begins at data (a pointer of the global operator new).
 str_block* str_block_of(void* data);
 
