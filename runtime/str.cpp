@@ -67,6 +67,12 @@ str::str(const str& other)
     attach(other);
 }
 
+str::str(str&& other) noexcept
+{
+    reset();
+    take_place(other);
+}
+
 str::str(const void* data, int length)
 {
     reset();
@@ -144,11 +150,6 @@ str::str(unsigned value, int min_digits)
 {
     reset();
     init_decimal(value, false, min_digits);
-}
-
-str::~str()
-{
-    cleanup();
 }
 
 // The next pointers are stored atomically: a handle reads its own next without
@@ -259,6 +260,65 @@ str& str::operator=(const str& other)
     str_lock();
     cleanup_nolock();
     attach_nolock(other);
+    str_unlock();
+    return *this;
+}
+
+// This empty handle takes the other's block, slice and place in its ring; the
+// other becomes empty. Lock held, or the other alone on its block (then no
+// other handle can reach the block, and the owner is the other).
+void str::take_place_nolock(str& other)
+{
+    block = other.block;
+    start = other.start;
+    end = other.end;
+    if (!block)
+        return;
+    if (other.next == &other) {
+        next = prev = this;
+    } else {
+        set_next(this, other.next);
+        prev = other.prev;
+        next->prev = this;
+        set_next(prev, this);
+    }
+    if (next == this || block->owner == &other)
+        block->owner = this;
+    other.block = nullptr;
+    set_next(&other, &other);
+    other.prev = &other;
+    other.start = other.end = 0;
+}
+
+void str::take_place(str& other)
+{
+    if (!other.block || alone(&other)) {
+        take_place_nolock(other);
+        return;
+    }
+    str_lock();
+    take_place_nolock(other);
+    str_unlock();
+}
+
+// The other's block on both sides (or none): the slice alone, no ring change.
+// Otherwise this handle's own block goes first, then it takes the other's
+// place; the lock is taken once, and only when a ring changes.
+str& str::operator=(str&& other) noexcept
+{
+    if (other.block == block) {
+        start = other.start;
+        end = other.end;
+        return *this;
+    }
+    if (!block || alone(this)) {
+        cleanup();
+        take_place(other);
+        return *this;
+    }
+    str_lock();
+    cleanup_nolock();
+    take_place_nolock(other);
     str_unlock();
     return *this;
 }
