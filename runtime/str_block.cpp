@@ -153,6 +153,16 @@ static void class_take_batch(str_size_class& c)
     }
 }
 
+// Lock held: the first free block of the class, after a new batch when none is free.
+static str_block* class_pop(str_size_class& c)
+{
+    if (!c.free_list)
+        class_take_batch(c);
+    str_block* b = c.free_list;
+    c.free_list = b->free_next;
+    return b;
+}
+
 static str_block* large_block_get(uint32_t capacity, str* owner)
 {
     large_block_count++;
@@ -182,10 +192,7 @@ str_block* get_cstring_static(uint32_t size, str* owner)
         block_init(b, c.size, owner);
         return b;
     }
-    if (!c.free_list)
-        class_take_batch(c);
-    str_block* b = c.free_list;
-    c.free_list = b->free_next;
+    str_block* b = class_pop(c);
     block_init(b, c.size, owner);
     return b;
 }
@@ -372,6 +379,32 @@ static str_block* cache_pop(int k)
     return b;
 }
 
+// A block of cached class k for this thread: from its cache, else under one
+// lock from the class's free list, with up to a quarter of a batch more of the
+// class's free blocks moved into the cache, so that a thread that takes more
+// blocks than it gives back (the one that receives the packets) takes the lock
+// once for several blocks. No batch is taken only to fill the cache.
+static str_block* cache_take(int k)
+{
+    str_block* b = cache_pop(k);
+    if (b)
+        return b;
+    thread_block_cache& tc = block_cache;
+    str_size_class& c = str::block_size[k];
+    str_lock();
+    b = class_pop(c);
+    for (uint32_t n = c.batch / 4; n > 0 && c.free_list && !tc.dead; n--) {
+        str_block* f = c.free_list;
+        c.free_list = f->free_next;
+        f->free_next = tc.head[k];
+        tc.head[k] = f;
+        tc.size[k]++;
+    }
+    str_unlock();
+    b->free_next = nullptr;
+    return b;
+}
+
 static bool cache_push(str_block* b, int k)
 {
     thread_block_cache& c = block_cache;
@@ -405,8 +438,11 @@ static void* raw_new(size_t size)
     if (size > 0x7FFF0000u)
         out_of_memory(size);
     int k = str_blocks_forwarded ? -1 : str_size_class_index((uint32_t)size);
-    str_block* b = k >= 0 && k < cached_classes ? cache_pop(k) : nullptr;
-    if (!b) {
+    str_block* b;
+    if (k >= 0 && k < cached_classes) {
+        b = cache_take(k);
+        b->owner = nullptr;
+    } else {
         str_lock();
         b = get_cstring_static((uint32_t)size, nullptr);
         str_unlock();
@@ -418,13 +454,13 @@ static void* raw_new(size_t size)
 str_block* str_block_take(uint32_t size, str* owner)
 {
     int k = str_blocks_forwarded ? -1 : str_size_class_index(size);
-    str_block* b = k >= 0 && k < cached_classes ? cache_pop(k) : nullptr;
-    if (!b) {
+    if (k < 0 || k >= cached_classes) {
         str_lock();
-        b = get_cstring_static(size, owner);
+        str_block* b = get_cstring_static(size, owner);
         str_unlock();
         return b;
     }
+    str_block* b = cache_take(k);
     blocks_handed_out++;
     block_init(b, str::block_size[k].size, owner);
     return b;

@@ -64,8 +64,8 @@ const bool str_blocks_forwarded = false;
 extern uint32_t allocated_memory;      // bytes asked of the system, headers included
 extern uint32_t freed_memory;          // bytes of large blocks given back, headers included
 extern uint32_t large_block_count;     // large blocks currently allocated
-// Blocks handed out to this thread for strings and by get_cstring_static (not the
-// global new's blocks from its thread cache), for benchmarks.
+// Blocks handed out on this thread: every string's block, and the global new's
+// blocks above the classes that the thread cache keeps; for benchmarks.
 extern thread_local uint64_t blocks_handed_out;
 
 int str_size_class_index(uint32_t size);    // 0..19, or 20 for a large block
