@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <linux/futex.h>
+#include <sys/mman.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -127,6 +128,40 @@ static void* system_alloc(size_t bytes)
     return p;
 }
 
+// Class batches of up to 32 KB are cut one after the other from areas of 2 MB,
+// aligned to 2 MB and marked for huge pages: the first touch maps an area whole,
+// where batches from malloc cost a page fault for every 4 KB as the heap grew
+// (about 8 a call set-up). Each batch still counts its own bytes in the
+// statistics; the end of an area too small for the next batch stays unused.
+const size_t batch_area_size = 2u << 20;
+const size_t batch_area_limit = 32u << 10;
+static char* batch_area_next = nullptr;
+static char* batch_area_end = nullptr;
+
+// Lock held: bytes (a multiple of 64) of the current area, a new one when full.
+static char* batch_area_take(size_t bytes)
+{
+    if ((size_t)(batch_area_end - batch_area_next) < bytes) {
+        size_t span = 2 * batch_area_size;
+        char* p = (char*)mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            out_of_memory(batch_area_size);
+        char* area = (char*)(((uintptr_t)p + batch_area_size - 1) & ~(uintptr_t)(batch_area_size - 1));
+        char* area_end = area + batch_area_size;
+        if (area > p)
+            munmap(p, (size_t)(area - p));
+        if (p + span > area_end)
+            munmap(area_end, (size_t)(p + span - area_end));
+        madvise(area, batch_area_size, MADV_HUGEPAGE);
+        batch_area_next = area;
+        batch_area_end = area_end;
+    }
+    char* taken = batch_area_next;
+    batch_area_next += bytes;
+    allocated_memory += (uint32_t)bytes;
+    return taken;
+}
+
 static void block_init(str_block* b, uint32_t capacity, str* owner)
 {
     b->capacity = capacity;
@@ -140,7 +175,8 @@ static void class_take_batch(str_size_class& c)
 {
     c.count += c.batch;
     str::allocated_size += c.size * c.batch;
-    char* area = (char*)system_alloc((size_t)c.batch * (c.size + header_size));
+    size_t bytes = (size_t)c.batch * (c.size + header_size);
+    char* area = bytes <= batch_area_limit ? batch_area_take(bytes) : (char*)system_alloc(bytes);
     for (uint32_t i = 0; i < c.batch; i++) {
         str_block* b = new (area + (size_t)i * (c.size + header_size)) str_block;
         b->capacity = c.size;
