@@ -403,7 +403,7 @@ struct thread_block_cache {
 };
 static thread_local thread_block_cache block_cache;
 
-static str_block* cache_pop(int k)
+__attribute__((always_inline)) static inline str_block* cache_pop(int k)
 {
     thread_block_cache& c = block_cache;
     str_block* b = c.head[k];
@@ -415,20 +415,18 @@ static str_block* cache_pop(int k)
     return b;
 }
 
-// A block of cached class k for this thread: from its cache, else under one
-// lock from the class's free list, with up to a quarter of a batch more of the
+// A block of cached class k when this thread's cache has none: under one lock
+// from the class's free list, with up to a quarter of a batch more of the
 // class's free blocks moved into the cache, so that a thread that takes more
 // blocks than it gives back (the one that receives the packets) takes the lock
-// once for several blocks. No batch is taken only to fill the cache.
-static str_block* cache_take(int k)
+// once for several blocks. No batch is taken only to fill the cache. Like
+// every free block, the block has no owner.
+__attribute__((noinline)) static str_block* cache_refill(int k)
 {
-    str_block* b = cache_pop(k);
-    if (b)
-        return b;
     thread_block_cache& tc = block_cache;
     str_size_class& c = str::block_size[k];
     str_lock();
-    b = class_pop(c);
+    str_block* b = class_pop(c);
     for (uint32_t n = c.batch / 4; n > 0 && c.free_list && !tc.dead; n--) {
         str_block* f = c.free_list;
         c.free_list = f->free_next;
@@ -441,7 +439,13 @@ static str_block* cache_take(int k)
     return b;
 }
 
-static bool cache_push(str_block* b, int k)
+static str_block* cache_take(int k)
+{
+    str_block* b = cache_pop(k);
+    return b ? b : cache_refill(k);
+}
+
+__attribute__((always_inline)) static inline bool cache_push(str_block* b, int k)
 {
     thread_block_cache& c = block_cache;
     if (c.dead)
@@ -477,7 +481,6 @@ static void* raw_new(size_t size)
     str_block* b;
     if (k >= 0 && k < cached_classes) {
         b = cache_take(k);
-        b->owner = nullptr;
     } else {
         str_lock();
         b = get_cstring_static((uint32_t)size, nullptr);
