@@ -1,13 +1,16 @@
 // runtime/str_block.h -- the block allocator behind every str and every new.
 // Owns:    the 20 size classes (str::block_size: free lists, lists of
-//          all blocks, counts), the large-block count and the statistics.
+//          all blocks, counts), the large-block count and the statistics,
+//          each thread's cache of freed small blocks, and the 2 MB areas
+//          the small classes' batches are cut from.
 // Lock:    the allocator lock (str_lock/str_unlock), a futex word of its own, not
 //          recursive, inert until the threads start like every mutex; the
 //          *_nolock functions and those marked "lock held" expect it held.
 // Runs on: any thread.
 //
 // Class blocks are taken from the system in batches and never given back; a freed
-// class block goes onto its class's free list. Blocks above the largest class are
+// class block goes onto its class's free list, or first into the freeing
+// thread's cache when its class is small (taken and given back without the lock). Blocks above the largest class are
 // rounded up to 32768 bytes and returned to the system when freed.
 //
 // A block never moves while a handle points into it, and nothing compacts a
