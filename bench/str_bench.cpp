@@ -1,8 +1,11 @@
-// str against std::string and snprintf: copies, substrings, appends, formatting.
+// str against std::string and snprintf: copies, substrings, appends, formatting;
+// copies of empty strings, new short strings, and copies on three threads at
+// once (the allocator lock contended).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "runtime/mutex.h"
 #include "runtime/str.h"
@@ -48,6 +51,97 @@ void BM_str_substr_peer(benchmark::State& state)
     for (auto _ : state) {
         std::string part = source.substr(half / 2, half);
         benchmark::DoNotOptimize(part.data());
+    }
+}
+
+// Copies, assignments and destruction of empty strings: a fresh handle and a
+// copy of str::null.
+void BM_str_copy_empty(benchmark::State& state)
+{
+    str none;
+    for (auto _ : state) {
+        str copy(none);
+        str other = str::null;
+        copy = other;
+        benchmark::DoNotOptimize(copy.block);
+        benchmark::DoNotOptimize(other.block);
+    }
+}
+
+void BM_str_copy_empty_peer(benchmark::State& state)
+{
+    std::string none;
+    for (auto _ : state) {
+        std::string copy(none);
+        std::string other = std::string();
+        copy = other;
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::DoNotOptimize(other.data());
+    }
+}
+
+// A short string made from a text and dropped: a block taken and given back.
+void BM_str_new_short(benchmark::State& state)
+{
+    for (auto _ : state) {
+        str s("Content-Length");
+        benchmark::DoNotOptimize(s.block);
+    }
+}
+
+void BM_str_new_short_peer(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::string s("Content-Length: and more, past the short-string buffer");
+        benchmark::DoNotOptimize(s.data());
+    }
+}
+
+// A vector of slices of one text grown past its capacity, then rebuilt: each
+// element is carried over into the new storage.
+void BM_str_vector_growth(benchmark::State& state)
+{
+    str text('x', 4000);
+    for (auto _ : state) {
+        std::vector<str> parts;
+        for (int i = 0; i < 64; i++)
+            parts.push_back(text.substr(i * 50, 40));
+        benchmark::DoNotOptimize(parts.data());
+    }
+}
+
+void BM_str_vector_growth_peer(benchmark::State& state)
+{
+    std::string text(4000, 'x');
+    for (auto _ : state) {
+        std::vector<std::string> parts;
+        for (int i = 0; i < 64; i++)
+            parts.push_back(text.substr((size_t)i * 50, 40));
+        benchmark::DoNotOptimize(parts.data());
+    }
+}
+
+// Three threads copy and drop slices of their own texts at once: every ring
+// change of each takes the one allocator lock.
+void BM_str_copy_contended(benchmark::State& state)
+{
+    str source('x', 200);
+    str part = source.substr(10, 100);
+    for (auto _ : state) {
+        str copy(part);
+        str slice = copy.substr(5, 20);
+        benchmark::DoNotOptimize(slice.block);
+    }
+}
+
+void BM_str_copy_contended_peer(benchmark::State& state)
+{
+    std::string source(200, 'x');
+    std::string part = source.substr(10, 100);
+    for (auto _ : state) {
+        std::string copy(part);
+        std::string slice = copy.substr(5, 20);
+        benchmark::DoNotOptimize(slice.data());
     }
 }
 
@@ -105,6 +199,14 @@ BENCHMARK(BM_str_copy)->Arg(16)->Arg(64)->Arg(1024)->Arg(65536);
 BENCHMARK(BM_str_copy_peer)->Arg(16)->Arg(64)->Arg(1024)->Arg(65536);
 BENCHMARK(BM_str_substr)->Arg(64)->Arg(1024)->Arg(65536);
 BENCHMARK(BM_str_substr_peer)->Arg(64)->Arg(1024)->Arg(65536);
+BENCHMARK(BM_str_copy_empty);
+BENCHMARK(BM_str_copy_empty_peer);
+BENCHMARK(BM_str_new_short);
+BENCHMARK(BM_str_new_short_peer);
+BENCHMARK(BM_str_vector_growth);
+BENCHMARK(BM_str_vector_growth_peer);
+BENCHMARK(BM_str_copy_contended)->Threads(3)->UseRealTime();
+BENCHMARK(BM_str_copy_contended_peer)->Threads(3)->UseRealTime();
 BENCHMARK(BM_str_append);
 BENCHMARK(BM_str_append_peer);
 BENCHMARK(BM_str_format);

@@ -46,9 +46,7 @@ void str::init_block(const void* data, int length)
 {
     if (length < 1)
         return;
-    str_lock();
-    block = get_cstring_static((uint32_t)length, this);
-    str_unlock();
+    block = str_block_take((uint32_t)length, this);
     if (data)
         memcpy(block->data(), data, (size_t)length);
     end = length;
@@ -67,6 +65,12 @@ str::str(const str& other)
 {
     reset();
     attach(other);
+}
+
+str::str(str&& other) noexcept
+{
+    reset();
+    take_place(other);
 }
 
 str::str(const void* data, int length)
@@ -148,16 +152,20 @@ str::str(unsigned value, int min_digits)
     init_decimal(value, false, min_digits);
 }
 
-str::~str()
-{
-    cleanup();
-}
-
-// The next pointers are stored atomically: writable() reads its own next without
-// the lock to see whether the handle is alone.
+// The next pointers are stored atomically: a handle reads its own next without
+// the lock to see whether it is alone (writing, giving its block back). The
+// release store pairs with that acquire load, so whatever the other handles of
+// the ring did with the block happens before the lone handle writes or frees it.
 static void set_next(str* handle, str* next)
 {
-    __atomic_store_n(&handle->next, next, __ATOMIC_RELAXED);
+    __atomic_store_n(&handle->next, next, __ATOMIC_RELEASE);
+}
+
+// True when the handle shares its block with nobody. Once true it stays true
+// until this handle's own user copies it, so it holds without the lock.
+static bool alone(const str* handle)
+{
+    return __atomic_load_n(&handle->next, __ATOMIC_ACQUIRE) == handle;
 }
 
 void str::link_after(str& other)
@@ -192,6 +200,11 @@ void str::attach_nolock(const str& source)
 
 void str::attach(const str& source)
 {
+    if (!source.block) {
+        start = source.start;
+        end = source.end;
+        return;
+    }
     str_lock();
     attach_nolock(source);
     str_unlock();
@@ -215,22 +228,97 @@ void str::cleanup()
         start = end = 0;
         return;
     }
+    if (alone(this)) {
+        str_block_give(block);
+        block = nullptr;
+        start = end = 0;
+        return;
+    }
     str_lock();
     cleanup_nolock();
     str_unlock();
 }
 
+// Only a change of block changes a ring: the same block (itself, a handle of
+// its own ring, or no block on both sides) takes just the slice, and an empty
+// source leaves an empty handle, both without the lock.
 str& str::operator=(const str& other)
 {
-    if (this == &other)
+    if (other.block == block) {
+        start = other.start;
+        end = other.end;
         return *this;
-    str_lock();
-    if (other.block != block) {
-        cleanup_nolock();
-        attach_nolock(other);
     }
+    if (!other.block) {
+        cleanup();
+        return *this;
+    }
+    if (!block) {
+        attach(other);
+        return *this;
+    }
+    str_lock();
+    cleanup_nolock();
+    attach_nolock(other);
+    str_unlock();
+    return *this;
+}
+
+// This empty handle takes the other's block, slice and place in its ring; the
+// other becomes empty. Lock held, or the other alone on its block (then no
+// other handle can reach the block, and the owner is the other).
+void str::take_place_nolock(str& other)
+{
+    block = other.block;
     start = other.start;
     end = other.end;
+    if (!block)
+        return;
+    if (other.next == &other) {
+        next = prev = this;
+    } else {
+        set_next(this, other.next);
+        prev = other.prev;
+        next->prev = this;
+        set_next(prev, this);
+    }
+    if (next == this || block->owner == &other)
+        block->owner = this;
+    other.block = nullptr;
+    set_next(&other, &other);
+    other.prev = &other;
+    other.start = other.end = 0;
+}
+
+void str::take_place(str& other)
+{
+    if (!other.block || alone(&other)) {
+        take_place_nolock(other);
+        return;
+    }
+    str_lock();
+    take_place_nolock(other);
+    str_unlock();
+}
+
+// The other's block on both sides (or none): the slice alone, no ring change.
+// Otherwise this handle's own block goes first, then it takes the other's
+// place; the lock is taken once, and only when a ring changes.
+str& str::operator=(str&& other) noexcept
+{
+    if (other.block == block) {
+        start = other.start;
+        end = other.end;
+        return *this;
+    }
+    if (!block || alone(this)) {
+        cleanup();
+        take_place(other);
+        return *this;
+    }
+    str_lock();
+    cleanup_nolock();
+    take_place_nolock(other);
     str_unlock();
     return *this;
 }
@@ -597,34 +685,36 @@ void str::writable(int n)
     if (n < 0)
         n = 0;
     // A handle alone on its block shares it with nobody, so no other thread can
-    // touch the block or this ring: growing in place needs no lock.
-    if (block && __atomic_load_n(&next, __ATOMIC_RELAXED) == this && (uint32_t)(end + n) <= block->capacity) {
+    // touch the block or this ring: growing in place, or into a new block that
+    // replaces the old one, needs no lock. Blocks come from this thread's cache
+    // when it has one; only leaving a ring takes the lock.
+    if (!block) {
+        if (n > 0) {
+            block = str_block_take((uint32_t)n, this);
+            start = 0;
+            end = n;
+        }
+        return;
+    }
+    bool was_alone = alone(this);
+    if (was_alone && (uint32_t)(end + n) <= block->capacity) {
         end += n;
         return;
     }
-    str_lock();
-    if (block && next == this && (uint32_t)(end + n) <= block->capacity) {
-        end += n;
-        str_unlock();
-        return;
-    }
+    // The bytes of a shared block never change, so they are copied unlocked.
     int len = length();
-    if (block) {
-        str_block* fresh = get_cstring_static((uint32_t)(len + n), this);
-        memcpy(fresh->data(), block->data() + start, (size_t)len);
-        if (next != this)
-            unlink();
-        else
-            release_cstring(block);
-        block = fresh;
-        start = 0;
-        end = len + n;
-    } else if (n > 0) {
-        block = get_cstring_static((uint32_t)n, this);
-        start = 0;
-        end = n;
+    str_block* fresh = str_block_take((uint32_t)(len + n), this);
+    memcpy(fresh->data(), block->data() + start, (size_t)len);
+    if (was_alone) {
+        str_block_give(block);
+    } else {
+        str_lock();
+        cleanup_nolock();
+        str_unlock();
     }
-    str_unlock();
+    block = fresh;
+    start = 0;
+    end = len + n;
 }
 
 str& str::append(const void* data, int len)

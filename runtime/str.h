@@ -9,6 +9,10 @@
 // A str is a slice [start, end) of a block's data area. Copies, assignments and
 // substrings share the block (they join its ring); a handle that writes first
 // makes sure it is alone on its block (detaching), copying its slice when not.
+// A move hands the source's place in its ring to the new handle and leaves the
+// source empty. Only ring changes take the lock: copying, assigning, moving or
+// dropping an empty string, and moving or dropping a handle alone on its block,
+// take none.
 #pragma once
 
 #include <cstdint>
@@ -70,6 +74,7 @@ public:
     str();
     str(const char* text);
     str(const str& other);
+    str(str&& other) noexcept;
     str(const void* data, int length);      // null data: length bytes for the caller to fill
     str(char c, int count);
     str(unsigned char byte, int count);
@@ -78,8 +83,13 @@ public:
     str(u8 b0, u8 b1, u8 b2, u8 b3);
     str(int value, int min_digits);         // signed decimal, zero-padded to min_digits (sign counted)
     str(unsigned value, int min_digits);
-    ~str();
+    ~str()
+    {
+        if (block)
+            cleanup();
+    }
     str& operator=(const str& other);
+    str& operator=(str&& other) noexcept;
 
     void attach(const str& source);         // join source's ring; this handle must be empty
     void attach_nolock(const str& source);  // same, allocator lock held
@@ -205,6 +215,8 @@ public:
 
 private:
     void init_block(const void* data, int length);
+    void take_place_nolock(str& other);
+    void take_place(str& other);
     void init_decimal(unsigned magnitude, bool negative, int min_digits);
 };
 

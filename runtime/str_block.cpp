@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <linux/futex.h>
+#include <sys/mman.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -31,7 +32,7 @@ unsigned str::allocated_size = 0;
 uint32_t allocated_memory = 0;
 uint32_t freed_memory = 0;
 uint32_t large_block_count = 0;
-uint64_t blocks_handed_out = 0;
+thread_local uint64_t blocks_handed_out = 0;
 
 const uint32_t header_size = sizeof(str_block);
 
@@ -127,6 +128,40 @@ static void* system_alloc(size_t bytes)
     return p;
 }
 
+// Class batches of up to 32 KB are cut one after the other from areas of 2 MB,
+// aligned to 2 MB and marked for huge pages: the first touch maps an area whole,
+// where batches from malloc cost a page fault for every 4 KB as the heap grew
+// (about 8 a call set-up). Each batch still counts its own bytes in the
+// statistics; the end of an area too small for the next batch stays unused.
+const size_t batch_area_size = 2u << 20;
+const size_t batch_area_limit = 32u << 10;
+static char* batch_area_next = nullptr;
+static char* batch_area_end = nullptr;
+
+// Lock held: bytes (a multiple of 64) of the current area, a new one when full.
+static char* batch_area_take(size_t bytes)
+{
+    if ((size_t)(batch_area_end - batch_area_next) < bytes) {
+        size_t span = 2 * batch_area_size;
+        char* p = (char*)mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            out_of_memory(batch_area_size);
+        char* area = (char*)(((uintptr_t)p + batch_area_size - 1) & ~(uintptr_t)(batch_area_size - 1));
+        char* area_end = area + batch_area_size;
+        if (area > p)
+            munmap(p, (size_t)(area - p));
+        if (p + span > area_end)
+            munmap(area_end, (size_t)(p + span - area_end));
+        madvise(area, batch_area_size, MADV_HUGEPAGE);
+        batch_area_next = area;
+        batch_area_end = area_end;
+    }
+    char* taken = batch_area_next;
+    batch_area_next += bytes;
+    allocated_memory += (uint32_t)bytes;
+    return taken;
+}
+
 static void block_init(str_block* b, uint32_t capacity, str* owner)
 {
     b->capacity = capacity;
@@ -140,7 +175,8 @@ static void class_take_batch(str_size_class& c)
 {
     c.count += c.batch;
     str::allocated_size += c.size * c.batch;
-    char* area = (char*)system_alloc((size_t)c.batch * (c.size + header_size));
+    size_t bytes = (size_t)c.batch * (c.size + header_size);
+    char* area = bytes <= batch_area_limit ? batch_area_take(bytes) : (char*)system_alloc(bytes);
     for (uint32_t i = 0; i < c.batch; i++) {
         str_block* b = new (area + (size_t)i * (c.size + header_size)) str_block;
         b->capacity = c.size;
@@ -151,6 +187,16 @@ static void class_take_batch(str_size_class& c)
         b->free_next = c.free_list;
         c.free_list = b;
     }
+}
+
+// Lock held: the first free block of the class, after a new batch when none is free.
+static str_block* class_pop(str_size_class& c)
+{
+    if (!c.free_list)
+        class_take_batch(c);
+    str_block* b = c.free_list;
+    c.free_list = b->free_next;
+    return b;
 }
 
 static str_block* large_block_get(uint32_t capacity, str* owner)
@@ -182,10 +228,7 @@ str_block* get_cstring_static(uint32_t size, str* owner)
         block_init(b, c.size, owner);
         return b;
     }
-    if (!c.free_list)
-        class_take_batch(c);
-    str_block* b = c.free_list;
-    c.free_list = b->free_next;
+    str_block* b = class_pop(c);
     block_init(b, c.size, owner);
     return b;
 }
@@ -326,8 +369,10 @@ void write_memory_dump()
 }
 
 // Each thread keeps a few freed blocks of the small classes for its own next
-// new, so that the common new/delete pair takes no lock; the blocks stay class
-// blocks on their all-blocks lists, and a thread that ends hands them back.
+// new or string, so that the common pair of taking and giving back a block
+// takes no lock; the blocks stay class blocks on their all-blocks lists, and a
+// thread that ends hands them back. A cached block has no owner, so the dump
+// passes it by as a free one.
 const int cached_classes = 6;
 const int cache_limit = 32;
 
@@ -358,7 +403,7 @@ struct thread_block_cache {
 };
 static thread_local thread_block_cache block_cache;
 
-static str_block* cache_pop(int k)
+__attribute__((always_inline)) static inline str_block* cache_pop(int k)
 {
     thread_block_cache& c = block_cache;
     str_block* b = c.head[k];
@@ -370,7 +415,37 @@ static str_block* cache_pop(int k)
     return b;
 }
 
-static bool cache_push(str_block* b, int k)
+// A block of cached class k when this thread's cache has none: under one lock
+// from the class's free list, with up to a quarter of a batch more of the
+// class's free blocks moved into the cache, so that a thread that takes more
+// blocks than it gives back (the one that receives the packets) takes the lock
+// once for several blocks. No batch is taken only to fill the cache. Like
+// every free block, the block has no owner.
+__attribute__((noinline)) static str_block* cache_refill(int k)
+{
+    thread_block_cache& tc = block_cache;
+    str_size_class& c = str::block_size[k];
+    str_lock();
+    str_block* b = class_pop(c);
+    for (uint32_t n = c.batch / 4; n > 0 && c.free_list && !tc.dead; n--) {
+        str_block* f = c.free_list;
+        c.free_list = f->free_next;
+        f->free_next = tc.head[k];
+        tc.head[k] = f;
+        tc.size[k]++;
+    }
+    str_unlock();
+    b->free_next = nullptr;
+    return b;
+}
+
+static str_block* cache_take(int k)
+{
+    str_block* b = cache_pop(k);
+    return b ? b : cache_refill(k);
+}
+
+__attribute__((always_inline)) static inline bool cache_push(str_block* b, int k)
 {
     thread_block_cache& c = block_cache;
     if (c.dead)
@@ -403,14 +478,44 @@ static void* raw_new(size_t size)
     if (size > 0x7FFF0000u)
         out_of_memory(size);
     int k = str_blocks_forwarded ? -1 : str_size_class_index((uint32_t)size);
-    str_block* b = k >= 0 && k < cached_classes ? cache_pop(k) : nullptr;
-    if (!b) {
+    str_block* b;
+    if (k >= 0 && k < cached_classes) {
+        b = cache_take(k);
+    } else {
         str_lock();
         b = get_cstring_static((uint32_t)size, nullptr);
         str_unlock();
     }
     b->flags.store(block_raw, std::memory_order_relaxed);
     return b->data();
+}
+
+str_block* str_block_take(uint32_t size, str* owner)
+{
+    int k = str_blocks_forwarded ? -1 : str_size_class_index(size);
+    if (k < 0 || k >= cached_classes) {
+        str_lock();
+        str_block* b = get_cstring_static(size, owner);
+        str_unlock();
+        return b;
+    }
+    str_block* b = cache_take(k);
+    blocks_handed_out++;
+    block_init(b, str::block_size[k].size, owner);
+    return b;
+}
+
+void str_block_give(str_block* block)
+{
+    int k = cached_class(block);
+    if (k >= 0) {
+        block->owner = nullptr;
+        if (cache_push(block, k))
+            return;
+    }
+    str_lock();
+    release_cstring(block);
+    str_unlock();
 }
 
 str_block* str_block_of(void* data)

@@ -1,13 +1,16 @@
 // runtime/str_block.h -- the block allocator behind every str and every new.
 // Owns:    the 20 size classes (str::block_size: free lists, lists of
-//          all blocks, counts), the large-block count and the statistics.
+//          all blocks, counts), the large-block count and the statistics,
+//          each thread's cache of freed small blocks, and the 2 MB areas
+//          the small classes' batches are cut from.
 // Lock:    the allocator lock (str_lock/str_unlock), a futex word of its own, not
 //          recursive, inert until the threads start like every mutex; the
 //          *_nolock functions and those marked "lock held" expect it held.
 // Runs on: any thread.
 //
 // Class blocks are taken from the system in batches and never given back; a freed
-// class block goes onto its class's free list. Blocks above the largest class are
+// class block goes onto its class's free list, or first into the freeing
+// thread's cache when its class is small (taken and given back without the lock). Blocks above the largest class are
 // rounded up to 32768 bytes and returned to the system when freed.
 //
 // A block never moves while a handle points into it, and nothing compacts a
@@ -64,7 +67,9 @@ const bool str_blocks_forwarded = false;
 extern uint32_t allocated_memory;      // bytes asked of the system, headers included
 extern uint32_t freed_memory;          // bytes of large blocks given back, headers included
 extern uint32_t large_block_count;     // large blocks currently allocated
-extern uint64_t blocks_handed_out;     // get_cstring_static calls: every allocation, for benchmarks
+// Blocks handed out on this thread: every string's block, and the global new's
+// blocks above the classes that the thread cache keeps; for benchmarks.
+extern thread_local uint64_t blocks_handed_out;
 
 int str_size_class_index(uint32_t size);    // 0..19, or 20 for a large block
 uint32_t str_size_class_size(int size_class);
@@ -76,6 +81,12 @@ void str_unlock();
 str_block* get_cstring_static(uint32_t size, str* owner);
 // Lock held. Class blocks back onto their free list, large blocks to the system.
 void release_cstring(str_block* block);
+// A block for a string's bytes, owned by owner: from this thread's cache of freed
+// small blocks without the lock, else from get_cstring_static under it.
+str_block* str_block_take(uint32_t size, str* owner);
+// Gives back the block of a handle that was alone on it: into this thread's
+// cache without the lock, else release_cstring under it.
+void str_block_give(str_block* block);
 // The block whose data area begins at data (a pointer of the global operator new).
 str_block* str_block_of(void* data);
 

@@ -245,8 +245,7 @@ str str::get_line()
     int p = scan_line_ends(b, start, end, 1, false);
     if (p < end) {
         str first = slice_at(start, first_line_byte(b, start, end));
-        str rest = slice_at(p, end);
-        *this = rest;
+        start = p;   // the rest of the same block: no ring change
         return first;
     }
     str whole = slice_at(start, back_over_line_bytes(b, start, end));
