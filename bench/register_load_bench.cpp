@@ -18,9 +18,14 @@
 //
 // PBX_BENCH_USERS and PBX_BENCH_RATE set other numbers (20 000 at 3 000 per
 // second); PBX_BENCH_LOG keeps sipp's errors in /tmp/register_load_errors.txt.
+// PBX_BENCH_CALLGRIND, for a run under valgrind --tool=callgrind: the daemon
+// writes out the instructions it ran from sipp's start until it is done (a
+// count that the machine's load does not blur, for comparing two builds).
 #include <benchmark/benchmark.h>
+#include <valgrind/callgrind.h>
 
 #include <dirent.h>
+#include <signal.h>
 #include <sys/socket.h>
 
 #include <chrono>
@@ -121,14 +126,37 @@ void register_load_application(const str& event)
                           "</Expires></sns:RegisterResponse>");
 }
 
+const bool counting_instructions = getenv("PBX_BENCH_CALLGRIND") != nullptr;
+
+void start_counting(int)
+{
+    CALLGRIND_ZERO_STATS;
+}
+
+void stop_counting(int)
+{
+    CALLGRIND_DUMP_STATS;
+}
+
+// In the daemon: SIGUSR1 starts the count, SIGUSR2 writes it out.
+void prepare_counting()
+{
+    if (!counting_instructions)
+        return;
+    signal(SIGUSR1, start_counting);
+    signal(SIGUSR2, stop_counting);
+}
+
 void install_register_load_application()
 {
+    prepare_counting();
     ctrl_event_tap = register_load_application;
 }
 
 // The daemon's own application: nothing to install.
 void keep_own_application()
 {
+    prepare_counting();
 }
 
 // One user a line with its credentials, each registered once.
@@ -224,11 +252,17 @@ void register_through_the_daemon(benchmark::State& state, row_keeping how)
     for (auto _ : state) {
         long resident_before = bench_resident_kb(d.pid);
         double cpu_before = bench_cpu_seconds(d.pid);
+        if (counting_instructions)
+            kill(d.pid, SIGUSR1);
         auto start = std::chrono::steady_clock::now();
         int failed = register_users(d.sip, d.dir);
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         // The last answers may still be on their way to the application.
         std::this_thread::sleep_for(std::chrono::seconds(1));
+        if (counting_instructions) {
+            kill(d.pid, SIGUSR2);
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+        }
         report(state, seconds, failed, bench_cpu_seconds(d.pid) - cpu_before);
         state.counters["bytes_per_registration"] =
             (double)(bench_resident_kb(d.pid) - resident_before) * 1024.0 / users;
