@@ -15,6 +15,7 @@
 #include "sip/transactions.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -202,7 +203,7 @@ void send_refusal(const sip_packet& request, int code, const str& reason)
     sip_packet refusal(code, reason, request);
     if (code >= 400 && code <= 499)
         refusal.add_header(c_retry_after, str("3600"));
-    send_packet(refusal);
+    send_packet(std::move(refusal));
 }
 
 // The policy gate and the Digest check. True when the request goes on;
@@ -230,7 +231,7 @@ bool pass_gate(reg_in& record, sip_packet& request, bool& out_fresh)
         sip_packet refusal;
         if (check_credentials(request, record.credentials, refusal)) {
             if (refusal.code != 0)
-                send_packet(refusal);
+                send_packet(std::move(refusal));
             arm_expiry(record, pending_record_seconds);
             return false;
         }
@@ -444,7 +445,7 @@ void send_register_ok(reg_in& record, const sip_packet& request, const str& requ
     if (!required.empty())
         ok.add_header(c_require, required);
     ok.socket = record.socket;
-    send_packet(ok);
+    send_packet(std::move(ok));
 }
 
 void registration_set_policy(const str& call_id, bool found, const str& trusted, const str& realm,
