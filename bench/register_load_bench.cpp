@@ -60,15 +60,15 @@ const int register_load_noted = (benchmark::AddCustomContext(
     "after the run. persisted and in_memory run the daemon's own registration processing (save_registration "
     "true / false); core_only a client on the bus that grants without a row. Peer: kamailio with usrloc on "
     "sqlite (db_mode 1) or in memory (db_mode 0), one UDP worker; `rows`: its location rows after the run. "
-    "Profile of what remains (perf per thread, persisted, 6 000 registrations at 3 000/s offered): the application's "
-    "worker about 35% of the daemon's CPU, the SIP thread 33%, the SIP worker (bus commands) 26%. By kind: the kernel "
-    "about 39% (the VM's interrupt enabling inside the scheduler and futex calls, pvm_irq_enable, 14%; page-table "
-    "entries of heap growth 5%), lock hand-overs in user space (pthread mutex trylock, unlock, lock wait and wake) "
-    "about 16%, heap growth (sysmalloc) 10%, the str allocator 6%. By path: sending the 401 and the 200 through the "
-    "transactions 15%, the row file (temporary file made, written, renamed in a directory of thousands of files) "
-    "10%, the new row's index entries 4%, packet parsing 6%. The daemon is bound by one lock-holding thread at a "
-    "time: each registration crosses the bus four times (GetRegisterPolicy, SetRegisterPolicy, RegisterRequest, "
-    "RegisterResponse), each a queue, a timer and a wake-up."), 0);
+    "Profile of what remains (perf per thread, persisted, 6 s at 3 000/s offered): the SIP thread 40% of the "
+    "daemon's samples, the application's worker 35%, the SIP worker (bus commands) 22%. By kind: the kernel's "
+    "interrupt enabling inside the scheduler and futex calls 23%, the str allocator's one lock about 25% (its "
+    "cache line moving between the busy threads, about 4 700 lock and unlock pairs a registration), heap growth "
+    "about 8%. By path: the row file 8.5% and the new row 6%, sending the 401 and the 200 7%, packet parsing 7%, "
+    "the UDP framing's Content-Length search 2%. Each registration crosses the bus four times (GetRegisterPolicy, "
+    "SetRegisterPolicy, RegisterRequest, RegisterResponse), and a fifth (BlackListAdr) when its source address had "
+    "requests counted before the 200. PBX_BENCH_CALLGRIND counts the daemon's instructions per registration under "
+    "callgrind, apart from the machine's load."), 0);
 
 enum class row_keeping { core_only, in_memory, persisted };
 
