@@ -18,9 +18,14 @@
 //
 // PBX_BENCH_USERS and PBX_BENCH_RATE set other numbers (20 000 at 3 000 per
 // second); PBX_BENCH_LOG keeps sipp's errors in /tmp/register_load_errors.txt.
+// PBX_BENCH_CALLGRIND, for a run under valgrind --tool=callgrind: the daemon
+// writes out the instructions it ran from sipp's start until it is done (a
+// count that the machine's load does not blur, for comparing two builds).
 #include <benchmark/benchmark.h>
+#include <valgrind/callgrind.h>
 
 #include <dirent.h>
+#include <signal.h>
 #include <sys/socket.h>
 
 #include <chrono>
@@ -55,15 +60,15 @@ const int register_load_noted = (benchmark::AddCustomContext(
     "after the run. persisted and in_memory run the daemon's own registration processing (save_registration "
     "true / false); core_only a client on the bus that grants without a row. Peer: kamailio with usrloc on "
     "sqlite (db_mode 1) or in memory (db_mode 0), one UDP worker; `rows`: its location rows after the run. "
-    "Profile of what remains (perf per thread, persisted, 6 000 registrations at 3 000/s offered): the application's "
-    "worker about 35% of the daemon's CPU, the SIP thread 33%, the SIP worker (bus commands) 26%. By kind: the kernel "
-    "about 39% (the VM's interrupt enabling inside the scheduler and futex calls, pvm_irq_enable, 14%; page-table "
-    "entries of heap growth 5%), lock hand-overs in user space (pthread mutex trylock, unlock, lock wait and wake) "
-    "about 16%, heap growth (sysmalloc) 10%, the str allocator 6%. By path: sending the 401 and the 200 through the "
-    "transactions 15%, the row file (temporary file made, written, renamed in a directory of thousands of files) "
-    "10%, the new row's index entries 4%, packet parsing 6%. The daemon is bound by one lock-holding thread at a "
-    "time: each registration crosses the bus four times (GetRegisterPolicy, SetRegisterPolicy, RegisterRequest, "
-    "RegisterResponse), each a queue, a timer and a wake-up."), 0);
+    "Profile of what remains (perf per thread, persisted, 6 s at 3 000/s offered): the SIP thread 40% of the "
+    "daemon's samples, the application's worker 35%, the SIP worker (bus commands) 22%. By kind: the kernel's "
+    "interrupt enabling inside the scheduler and futex calls 23%, the str allocator's one lock about 25% (its "
+    "cache line moving between the busy threads, about 4 700 lock and unlock pairs a registration), heap growth "
+    "about 8%. By path: the row file 8.5% and the new row 6%, sending the 401 and the 200 7%, packet parsing 7%, "
+    "the UDP framing's Content-Length search 2%. Each registration crosses the bus four times (GetRegisterPolicy, "
+    "SetRegisterPolicy, RegisterRequest, RegisterResponse), and a fifth (BlackListAdr) when its source address had "
+    "requests counted before the 200. PBX_BENCH_CALLGRIND counts the daemon's instructions per registration under "
+    "callgrind, apart from the machine's load."), 0);
 
 enum class row_keeping { core_only, in_memory, persisted };
 
@@ -121,14 +126,37 @@ void register_load_application(const str& event)
                           "</Expires></sns:RegisterResponse>");
 }
 
+const bool counting_instructions = getenv("PBX_BENCH_CALLGRIND") != nullptr;
+
+void start_counting(int)
+{
+    CALLGRIND_ZERO_STATS;
+}
+
+void stop_counting(int)
+{
+    CALLGRIND_DUMP_STATS;
+}
+
+// In the daemon: SIGUSR1 starts the count, SIGUSR2 writes it out.
+void prepare_counting()
+{
+    if (!counting_instructions)
+        return;
+    signal(SIGUSR1, start_counting);
+    signal(SIGUSR2, stop_counting);
+}
+
 void install_register_load_application()
 {
+    prepare_counting();
     ctrl_event_tap = register_load_application;
 }
 
 // The daemon's own application: nothing to install.
 void keep_own_application()
 {
+    prepare_counting();
 }
 
 // One user a line with its credentials, each registered once.
@@ -224,11 +252,17 @@ void register_through_the_daemon(benchmark::State& state, row_keeping how)
     for (auto _ : state) {
         long resident_before = bench_resident_kb(d.pid);
         double cpu_before = bench_cpu_seconds(d.pid);
+        if (counting_instructions)
+            kill(d.pid, SIGUSR1);
         auto start = std::chrono::steady_clock::now();
         int failed = register_users(d.sip, d.dir);
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         // The last answers may still be on their way to the application.
         std::this_thread::sleep_for(std::chrono::seconds(1));
+        if (counting_instructions) {
+            kill(d.pid, SIGUSR2);
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+        }
         report(state, seconds, failed, bench_cpu_seconds(d.pid) - cpu_before);
         state.counters["bytes_per_registration"] =
             (double)(bench_resident_kb(d.pid) - resident_before) * 1024.0 / users;

@@ -15,8 +15,34 @@
 #include "sip/transactions.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
+
+// Texts of the REGISTER path, made once: a literal made into a str at each
+// use takes a block and the allocator's lock twice, at traffic rates.
+const str www_contact_header("WWW-Contact");
+const str scheme_sip("sip");
+const str scheme_sips("sips");
+const str scheme_http("http");
+const str scheme_https("https");
+const str left_angle("<");
+const str text_false("false");
+const str param_reg_id("reg-id");
+const str param_rport("rport");
+const str param_received("received");
+const str param_instance("+sip.instance");
+const str param_expires("expires");
+const str default_expires("3600");
+const str compact_event("o");
+const str compact_supported("k");
+const str blank_or_tab(" \t");
+const str semicolon_text(";");
+const str comma_text(",");
+const str space_text(" ");
+const str right_bracket("]");
+const str colon_text(":");
+const str date_header("Date");
 
 // Limits of the expiry a refresh gets, read from the settings whenever a
 // request is reported (the refresh path answers without asking anyone).
@@ -88,22 +114,22 @@ str scheme_of(const name_addr& contact)
 str web_contact(const sip_packet& request)
 {
     str www;
-    for (const str& value : request.get_header_values(str("WWW-Contact"), str::null, true, ',')) {
+    for (const str& value : request.get_header_values(www_contact_header, str::null, true, ',')) {
         str uri = name_addr(value.trim(str::lws)).uri().get_text();
-        if (www.empty() || uri.left(5) == str("https"))
+        if (www.empty() || uri.left(5) == scheme_https)
             www = uri;
     }
     if (!www.empty())
         return www;
     for (const name_addr& contact : request.contacts) {
         str scheme = scheme_of(contact);
-        if (scheme == str("sip") || scheme == str("sips"))
+        if (scheme == scheme_sip || scheme == scheme_sips)
             continue;
         str text = contact.get_text();
-        if (text.left(1) == str("<"))
+        if (text.left(1) == left_angle)
             text = text.substr(1, text.length() - 2);
         str word = text.field(0, ':');
-        if ((word == str("http") && www.empty()) || word == str("https"))
+        if ((word == scheme_http && www.empty()) || word == scheme_https)
             www = text;
     }
     return www;
@@ -113,12 +139,12 @@ str web_contact(const sip_packet& request)
 str sent_by_port(const str& via)
 {
     str sent_by = via.field(0, ';').trim(str::lws);
-    int blank = sent_by.find(str(" "));
+    int blank = sent_by.find(space_text);
     if (blank >= 0)
         sent_by = sent_by.substr(blank + 1).trim(str::lws);
-    int bracket = sent_by.find(str("]"));
+    int bracket = sent_by.find(right_bracket);
     str host_port = bracket >= 0 ? sent_by.substr(bracket + 1) : sent_by;
-    int colon = host_port.find(str(":"));
+    int colon = host_port.find(colon_text);
     return colon >= 0 ? host_port.substr(colon + 1).trim(str::lws) : str::null;
 }
 
@@ -157,18 +183,18 @@ void detect_flow(reg_in& record, const sip_packet& request, const name_addr& con
     }
     record.nat = false;
     bool examine = request.vias.size() == 1 ||
-                   (request.vias.size() > 1 && get_setting(setting_register_via_count) == str("false"));
+                   (request.vias.size() > 1 && get_setting(setting_register_via_count) == text_false);
     if (!examine)
         return;
     if (request.transport.is_stream()) {
-        record.nat = is_number(get_setting(setting_nat_tcp)) || !contact.get_param(str("reg-id")).empty();
+        record.nat = is_number(get_setting(setting_nat_tcp)) || !contact.get_param(param_reg_id).empty();
         if (record.nat)
             bind_to_connection(record, request, false);
         return;
     }
     const str& via = request.vias.front();
-    str rport = get_header_param(via, str("rport"));
-    record.nat = !get_header_param(via, str("received")).empty() || (!rport.empty() && rport != sent_by_port(via));
+    str rport = get_header_param(via, param_rport);
+    record.nat = !get_header_param(via, param_received).empty() || (!rport.empty() && rport != sent_by_port(via));
 }
 
 // Keeps a copy of the request; past the limit the oldest is dropped
@@ -201,8 +227,8 @@ void send_refusal(const sip_packet& request, int code, const str& reason)
 {
     sip_packet refusal(code, reason, request);
     if (code >= 400 && code <= 499)
-        refusal.add_header(c_retry_after, str("3600"));
-    send_packet(refusal);
+        refusal.add_header(c_retry_after, default_expires);
+    send_packet(std::move(refusal));
 }
 
 // The policy gate and the Digest check. True when the request goes on;
@@ -230,7 +256,7 @@ bool pass_gate(reg_in& record, sip_packet& request, bool& out_fresh)
         sip_packet refusal;
         if (check_credentials(request, record.credentials, refusal)) {
             if (refusal.code != 0)
-                send_packet(refusal);
+                send_packet(std::move(refusal));
             arm_expiry(record, pending_record_seconds);
             return false;
         }
@@ -256,9 +282,9 @@ void handle_contact(reg_in& record, sip_packet& request, const name_addr& contac
         record.call_id = request.call_id;
     const std::vector<name_addr>& hops = subscribe ? request.record_routes : request.paths;
     if (subscribe) {
-        str event = request.get_header(c_event, str("o"));
-        record.event = event.field(0, ';').trim(str(" \t")).to_lower();
-        int semicolon = event.find(str(";"));
+        str event = request.get_header(c_event, compact_event);
+        record.event = event.field(0, ';').trim(blank_or_tab).to_lower();
+        int semicolon = event.find(semicolon_text);
         record.event_params = semicolon >= 0 ? event.substr(semicolon + 1).trim(str::lws) : str::null;
     } else {
         record.event = str::null;
@@ -271,7 +297,7 @@ void handle_contact(reg_in& record, sip_packet& request, const name_addr& contac
     if (!pass_gate(record, request, fresh))
         return;
     registration_move_source(record, request);
-    str supported = joined_header_values(request, c_supported, str("k"));
+    str supported = joined_header_values(request, c_supported, compact_supported);
     str proxy_require = joined_header_values(request, c_proxy_require, str::null);
     str user_agent = request.get_header(c_user_agent, str::null);
     if (!user_agent.empty())
@@ -281,16 +307,16 @@ void handle_contact(reg_in& record, sip_packet& request, const name_addr& contac
 
     str contact_text;
     for (const name_addr& hop : hops)
-        contact_text += hop.get_text() + str(",");
+        contact_text += hop.get_text() + comma_text;
     contact_text += contact.get_text();
     str expires_text;
     if (!subscribe)
-        expires_text = contact.get_param(c_expires.to_lower());
+        expires_text = contact.get_param(param_expires);
     if (expires_text.empty())
         expires_text = request.expires;
     if (expires_text.empty())
-        expires_text = str("3600");
-    str instance = subscribe ? str::null : contact.get_param(str("+sip.instance"));
+        expires_text = default_expires;
+    str instance = subscribe ? str::null : contact.get_param(param_instance);
     if (record.nat && !record.outbound && expires_text.to_int() != 0) {
         str nat_expires = get_setting(request.transport.is_udp() ? setting_nat_udp : setting_nat_tcp);
         if (is_number(nat_expires))
@@ -337,7 +363,7 @@ str joined_header_values(const sip_packet& request, const str& name, const str& 
     str joined;
     for (const str& value : request.get_header_values(name, compact, true, ',')) {
         if (!joined.empty())
-            joined += str(",");
+            joined += comma_text;
         joined += value;
     }
     return joined;
@@ -345,10 +371,10 @@ str joined_header_values(const sip_packet& request, const str& name, const str& 
 
 str eventlist_require(const sip_packet& request)
 {
-    str event = request.get_header(c_event, str("o")).field(0, ';').trim(str::lws);
+    str event = request.get_header(c_event, compact_event).field(0, ';').trim(str::lws);
     if (!event.equals_nocase("dialog"))
         return str::null;
-    for (const str& option : request.get_header_values(c_supported, str("k"), true, ','))
+    for (const str& option : request.get_header_values(c_supported, compact_supported, true, ','))
         if (option.trim(str::lws).equals_nocase("eventlist"))
             return c_eventlist;
     return str::null;
@@ -375,7 +401,7 @@ void handle_register(reg_in& record, sip_packet& request)
     str www = web_contact(request);
     for (const name_addr& contact : request.contacts) {
         str scheme = scheme_of(contact);
-        if (scheme != str("sip") && scheme != str("sips"))
+        if (scheme != scheme_sip && scheme != scheme_sips)
             continue;
         // A copy: the request's lists may change under a tag given below.
         name_addr own = contact;
@@ -421,7 +447,7 @@ void send_register_ok(reg_in& record, const sip_packet& request, const str& requ
         if (record.expires > 0) {
             for (const name_addr& contact : request.contacts) {
                 name_addr bare(contact.uri());
-                bare.set_param(c_expires.to_lower(), str(contact_expires, 0));
+                bare.set_param(param_expires, str(contact_expires, 0));
                 ok.contacts.push_back(bare);
             }
             if (!request.transport.is_udp())
@@ -438,13 +464,13 @@ void send_register_ok(reg_in& record, const sip_packet& request, const str& requ
     if (record.send_date) {
         walltime now;
         now.set_now();
-        ok.add_header(str("Date"), format_rfc1123_date((uint32_t)(now.ms / 1000)));
+        ok.add_header(date_header, format_rfc1123_date((uint32_t)(now.ms / 1000)));
         record.send_date = false;
     }
     if (!required.empty())
         ok.add_header(c_require, required);
     ok.socket = record.socket;
-    send_packet(ok);
+    send_packet(std::move(ok));
 }
 
 void registration_set_policy(const str& call_id, bool found, const str& trusted, const str& realm,

@@ -55,6 +55,16 @@ const str binding_col_www = "www";
 const str binding_col_user_agent = "user_agent";
 const str binding_col_adr = "adr";
 const str binding_col_buttons = "buttons";
+// Account columns and texts the REGISTER path reads, made once: a literal
+// made into a str at each use takes a block and the allocator's lock.
+const str account_col_type = "type";
+const str account_col_admin = "admin";
+const str account_col_max_regs = "max_regs";
+const str account_col_log_register = "log_register";
+const str account_col_auth_adr = "auth_adr";
+const str account_col_password = "password";
+const str blank_or_tab = " \t";
+const str contact_star = "*";
 // A trusted-network list no peer matches: the core answers 403 "Forbidden"
 // itself, before any password matters.
 const str trusted_nobody = "0.0.0.0/32";
@@ -76,7 +86,7 @@ str event_package(const str& event)
 {
     int semicolon = event.find(";");
     str name = semicolon < 0 ? event : event.left(semicolon);
-    return name.trim(str(" \t")).to_lower();
+    return name.trim(blank_or_tab).to_lower();
 }
 
 bool package_accepted(const str& package, bool known_phone)
@@ -89,12 +99,12 @@ bool package_accepted(const str& package, bool known_phone)
 
 bool is_extension_type(int account_id)
 {
-    return users.get(account_id, "type") == "extensions";
+    return users.get(account_id, account_col_type) == "extensions";
 }
 
 bool is_admin_extension(int account_id)
 {
-    return is_extension_type(account_id) && get_extension_field(account_id, "admin") == "true";
+    return is_extension_type(account_id) && get_extension_field(account_id, account_col_admin) == "true";
 }
 
 // The To account as a phone names it, a park orbit behind the domain's park
@@ -219,10 +229,10 @@ int new_row()
 int binding_limit(int to_account)
 {
     int limit = get_setting(setting_max_regs).to_int();
-    str domain_limit = domains.get(get_account_domain(to_account), "max_regs");
+    str domain_limit = domains.get(get_account_domain(to_account), account_col_max_regs);
     if (domain_limit.is_number())
         limit = domain_limit.to_int();
-    str own_limit = get_extension_field(to_account, "max_regs");
+    str own_limit = get_extension_field(to_account, account_col_max_regs);
     if (own_limit.is_number())
         limit = own_limit.to_int();
     return limit;
@@ -357,7 +367,7 @@ bool header_list_contains(const str& text, const str& value)
 
 bool registration_change_wanted(int account_id)
 {
-    str how = get_extension_field(account_id, "log_register");
+    str how = get_extension_field(account_id, account_col_log_register);
     if (how.is_number())
         return log_enabled(6, how.to_int());
     return how == "email_both" || how == "email_admin" || how == "email_user";
@@ -365,7 +375,7 @@ bool registration_change_wanted(int account_id)
 
 void notify_registration_change(int account_id, const str& text)
 {
-    str how = get_extension_field(account_id, "log_register");
+    str how = get_extension_field(account_id, account_col_log_register);
     if (how.is_number()) {
         int level = how.to_int();
         if (log_enabled(6, level))
@@ -399,7 +409,7 @@ void process_register_request(const register_request_event& e)
     int granted = 0;
     int created = 0;
     bool console_register = false;
-    if (e.contact != str("*")) {
+    if (e.contact != contact_star) {
         int row = find_row(e, row_event, p.to_account);
         if (expires != 0) {
             if (row == 0 && !subscription) {
@@ -489,10 +499,10 @@ void answer_register_policy(const register_policy_event& e)
     bool found = to_found;
     if (to_found && from_found && from_domain == to_domain && is_extension_type(from_account)) {
         name_addr from(e.from);
-        trusted = get_extension_field(from_account, "auth_adr");
+        trusted = get_extension_field(from_account, account_col_auth_adr);
         realm = from.uri().host();
         username = from.uri().user();
-        password = get_extension_field(from_account, "password");
+        password = get_extension_field(from_account, account_col_password);
     } else if (to_found && from_found && from_domain != to_domain) {
         // The RegisterRequest would be refused with 403: the core answers it
         // now, whatever the empty password would have made of it.

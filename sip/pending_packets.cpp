@@ -143,13 +143,14 @@ finished_index::iterator pending_packet_compact(int number, const pending_packet
     f.kept = kept;
     transaction_key key{kept.left(f.call_id_length), m.cseq};
 
-    // The lifetime goes on where the whole record's timer stood.
-    int64_t due = rtimestamp::now().ns;
+    // The lifetime goes on where the whole record's timer stood; a record
+    // finished before its timer was armed has all of its lifetime from now.
+    int64_t lifetime = m.lifetime > 0 ? (int64_t)m.lifetime * 1000 : 32000;
+    int64_t due = rtimestamp::now().ns + rtimestamp::from_ms((int)lifetime).ns;
     timeout_mutex.lock();
     if (record.lifetime_timer.queue)
         due = record.lifetime_timer.position->first.ns;
     timeout_mutex.unlock();
-    int64_t lifetime = m.lifetime > 0 ? (int64_t)m.lifetime * 1000 : 32000;
 
     // Creation order under the key: before the first entry made after it.
     auto range = finished_packets.equal_range(key);

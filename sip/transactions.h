@@ -28,8 +28,10 @@
 const int transaction_lifetime_ms = 32000;
 const int transaction_t1_ms = 500;
 
-// Stamps, records, routes and sends a copy of message.
+// Stamps, records, routes and sends a copy of message; the second form
+// takes the message itself (an answer made only to be sent).
 void send_packet(const sip_packet& message);
+void send_packet(sip_packet&& message);
 // Puts the record's message on the wire toward its destination and
 // transport; label "Tx" for a first send, "Tr" for a repetition.
 void send_a_packet(pending_packet& record, const str& label);

@@ -142,8 +142,8 @@ void send_on_named_connection(sip_packet& p, sip_connection& c)
     arm_lifetime(number, record);
     sip_transport transport(c.tls_active ? sip_transport::tls : sip_transport::tcp);
     str text = p.print(peer, transport);
-    record.message = p;
-    trace_sip_packet(p, format_transport_address(transport.value, peer), str("Tx"), text);
+    record.message = std::move(p);
+    trace_sip_packet(record.message, format_transport_address(transport.value, peer), str("Tx"), text);
     c.write(text);
 }
 
@@ -164,11 +164,12 @@ void send_request(sip_packet& p)
     p.branch = branch_prefix + branch_hash(p);
     choose_request_destinations(p, record);
     add_our_via(p, via_unknown);
-    record.message = p;
+    bool ack = p.method == m_ack;
     record.socket = p.socket;
+    record.message = std::move(p);
     route_pending_packet(number);
     // An ACK sent over UDP has nothing left to do but be sent again.
-    if (p.method == m_ack)
+    if (ack)
         finish_record(number);
 }
 
@@ -191,17 +192,21 @@ void send_response(sip_packet& p)
     int number = pending_packet_make(p.call_id, p.cseq);
     pending_packet& record = *pending_packet_find(number);
     choose_response_destinations(p, record);
-    record.message = p;
     record.socket = p.socket;
-    arm_lifetime(number, record);
     record.interval = 1;
     // Final INVITE responses and reliable provisional ones (RFC 3262) are
     // retransmitted until the ACK or PRACK.
     record.retransmit = p.cseq_method == m_invite &&
                         (p.code >= 200 || (p.code >= 180 && !p.get_header(c_rseq, str::null).empty()));
+    record.message = std::move(p);
     route_pending_packet(number);
-    // Once on the wire, a non-INVITE response needs only its bytes kept.
-    finish_record(number);
+    // Once on the wire, a non-INVITE response needs only its bytes kept:
+    // its compact form ends a lifetime from now, so the whole record's
+    // timer is armed only when the record stays whole.
+    if (finish_record(number))
+        return;
+    if (pending_packet* kept = pending_packet_find(number))
+        arm_lifetime(number, *kept);
 }
 
 // A new response of a transaction replaces the one stored for it.
@@ -263,9 +268,14 @@ void send_next_line(int number, pending_packet& record)
 
 void send_packet(const sip_packet& message)
 {
+    send_packet(sip_packet(message));
+}
+
+void send_packet(sip_packet&& message)
+{
     if (!message.is_request)
         erase_older_response(message);
-    sip_packet p = message;
+    sip_packet& p = message;
     if (!p.socket.empty()) {
         auto c = sip_connections.find(p.socket);
         if (c != sip_connections.end()) {
