@@ -8,6 +8,10 @@
 // queued sends leave together (net/udp_ring.h). After a pass that
 // found sockets ready the next wait starts rtp_gather_us after that wake-up
 // at the earliest, so that one wake-up serves the packets of many streams.
+// When the kernel takes standing receives on the ring, the RTP and pass-
+// through sockets are not read here: the kernel reads them into the ring's
+// buffers while the loop waits on the ring, and a pass hands each datagram
+// taken, in the order they came, to the same handlers.
 #include <errno.h>
 #include <time.h>
 
@@ -38,6 +42,12 @@ static const int rtp_reads_per_pass = 8;
 static const int64_t rtp_gather_us = 2000;
 // Sends one pass may queue before the ring is flushed on its own.
 static const unsigned rtp_ring_entries = 512;
+// The ring's receive buffers: 1024 of 2 kB lend each of 512 ports two
+// datagrams between passes; a socket whose receive found none left is
+// armed again after the pass gave them back (its datagrams wait in the
+// socket meanwhile).
+static const unsigned rtp_receive_buffers = 1024;
+static const unsigned rtp_receive_buffer_size = 2048;
 // How often the loop walks over every media socket for one opened without
 // being announced (see frame/rtp_watch.h).
 static const int rtp_walk_interval_ms = 1000;
@@ -169,10 +179,41 @@ static void serve_ready(rtp_watch_set& set, int i, const rtimestamp& now, rtp_re
     }
 }
 
+// The datagrams the ring's standing receives took, in the order they came,
+// to the same handlers as those read here; one whose socket no longer
+// belongs to its owner is dropped (and its receive taken off).
+static void serve_ring_datagrams(rtp_watch_set& set, udp_ring& ring, const rtimestamp& now,
+                                 rtp_read_buffers& buffers)
+{
+    udp_datagram& got = buffers.got[0];
+    udp_ring_datagram d;
+    while (ring.next_datagram(d)) {
+        rtp_watch_owner owner;
+        UDP* socket = set.socket_of(d.fd, owner);
+        if (!socket || d.length == 0)
+            continue;
+        got.data = str(d.data, d.length);
+        udp_sender_from_sockaddr(*(const sockaddr_storage*)d.sender, d.sender_length, got.sender);
+        call_port& port = call_ports[owner.index];
+        if (owner.kind == rtp_watch_passthrough) {
+            auto entry = port.passthrough.find(owner.key);
+            if (entry != port.passthrough.end())
+                relay_passthrough(port, owner.key, entry->second, &got, 1, now);
+            continue;
+        }
+        // A port that began to want receive times after its receive was
+        // armed gets the time of the last datagram the kernel took.
+        uint32_t kernel = port.wants_receive_times() ? get_socket_receive_time(*socket) : 0;
+        call_port::receive_rtp(port, got.data, got.sender, now, kernel);
+    }
+}
+
 static void read_ready_sockets(rtp_watch_set& set, int count, const rtimestamp& wait_end,
                                rtp_read_buffers& buffers)
 {
     rtimestamp now = wait_end.ns != 0 ? wait_end : rtimestamp::now();
+    if (udp_ring* ring = set.receive_ring())
+        serve_ring_datagrams(set, *ring, now, buffers);
     for (int i = 0; i < count; i++)
         serve_ready(set, i, now, buffers);
 }
@@ -221,7 +262,7 @@ static bool open_watch_set(rtp_watch_set& set, bool& reported)
 
 // The sends of a pass leave together through io_uring when the kernel gives
 // one, else each at once with sendto; chosen once when the loop starts.
-static void open_send_ring(udp_send_ring& ring)
+static void open_send_ring(udp_ring& ring)
 {
     bool ok = ring.open(rtp_ring_entries);
     int error = errno;
@@ -231,6 +272,24 @@ static void open_send_ring(udp_send_ring& ring)
                        : str::format("RTP loop: io_uring not available (errno %d), media sent with sendto", error),
                     str::null);
     udp_ring_attach(ok ? &ring : nullptr);
+}
+
+// The RTP and pass-through sockets are read through the ring when the kernel
+// takes multishot receives on it, else with recvmmsg; chosen once, after
+// the send ring.
+static void open_receive_ring(udp_ring& ring, rtp_watch_set& set)
+{
+    if (!ring.is_open())
+        return;
+    bool ok = ring.open_receives(rtp_receive_buffers, rtp_receive_buffer_size);
+    int error = errno;
+    if (log_enabled(0, 4))
+        log_message(0, 4,
+                    ok ? str("RTP loop: media received through io_uring")
+                       : str::format("RTP loop: io_uring receives not available (errno %d), media read with recvmmsg",
+                                     error),
+                    str::null);
+    set.use_ring(ok ? &ring : nullptr);
 }
 
 // Queued sends go out before the big lock is given up: a socket may be
@@ -243,17 +302,25 @@ static void unlock_after_sends()
 
 void run_rtp_loop(const std::atomic<bool>* stop)
 {
-    udp_send_ring ring;
+    udp_ring ring;
+    rtp_watch_set watched;
     open_send_ring(ring);
+    open_receive_ring(ring, watched);
     srv_run_mutex.lock();
     rtimestamp wait_start, wait_end, work_start;
     semaphore own;
     rtp_read_buffers buffers;
-    rtp_watch_set watched;
     rtimestamp last_ready;
     bool open_failure_reported = false;
     rtimestamp next_walk;
     while (!stop->load()) {
+        // A ring the kernel gave up on took its standing receives along:
+        // the sockets are read here again, all of them found by a walk.
+        if (watched.receive_ring() && !watched.receive_ring()->receives_open()) {
+            watched.use_ring(nullptr);
+            watched.close();
+            next_walk = rtimestamp();
+        }
         bool empty_set = true;
         if (open_watch_set(watched, open_failure_reported)) {
             rtimestamp pass_start = rtimestamp::now();
@@ -290,9 +357,13 @@ void run_rtp_loop(const std::atomic<bool>* stop)
             } else {
                 int64_t gather = gather_left_us(last_ready, us);
                 unlock_after_sends();
-                if (gather > 0)
-                    sleep_us(gather);
-                count = watched.wait_us(us - gather);
+                if (watched.receive_ring()) {
+                    count = watched.wait_ring_us(us, gather);
+                } else {
+                    if (gather > 0)
+                        sleep_us(gather);
+                    count = watched.wait_us(us - gather);
+                }
                 int error = errno;
                 srv_run_mutex.lock();
                 wait_end = rtimestamp::now();
@@ -303,12 +374,14 @@ void run_rtp_loop(const std::atomic<bool>* stop)
                     continue;
                 }
                 ready = count;
+                if (udp_ring* receiving = watched.receive_ring())
+                    count += receiving->datagrams_waiting();
             }
         } else {
             if (empty_set)
                 rtp_thread_queue.clear_semaphore();
             else {
-                ready = watched.wait_us(0);
+                ready = watched.receive_ring() ? watched.wait_ring_us(0, 0) : watched.wait_us(0);
                 if (ready < 0) {
                     log_select_error(errno);
                     continue;
@@ -319,14 +392,16 @@ void run_rtp_loop(const std::atomic<bool>* stop)
         // A due job goes before the sockets found ready with it.
         if (count == 0 && rtp_thread_queue.first_id() == sequence)
             rtp_thread_queue.fire_next();
-        last_ready = ready > 0 ? rtimestamp::now() : rtimestamp();
-        if (ready > 0)
+        int taken = watched.receive_ring() ? watched.receive_ring()->datagrams_waiting() : 0;
+        last_ready = ready > 0 || taken > 0 ? rtimestamp::now() : rtimestamp();
+        if (ready > 0 || taken > 0)
             read_ready_sockets(watched, ready, wait_end, buffers);
         // What the job and the sockets of this pass sent leaves now.
         udp_ring_flush_attached();
     }
     unlock_after_sends();
     udp_ring_attach(nullptr);
+    watched.use_ring(nullptr);
 }
 
 void run_anvil_rtp()

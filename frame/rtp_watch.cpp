@@ -9,6 +9,7 @@
 #include "media/call_port.h"
 #include "media/multicast_ports.h"
 #include "media/rtp_socket_changes.h"
+#include "net/udp_ring.h"
 #include "runtime/log.h"
 
 namespace {
@@ -128,15 +129,45 @@ void log_unannounced(const rtp_watch_owner& owner, int fd)
 
 rtp_watch_set::~rtp_watch_set()
 {
+    close();
+}
+
+void rtp_watch_set::close()
+{
     if (epoll_fd >= 0)
         ::close(epoll_fd);
+    epoll_fd = -1;
+    owners.clear();
+    carried.clear();
+    walked = false;
 }
 
 bool rtp_watch_set::open()
 {
     epoll_fd = epoll_create1(EPOLL_CLOEXEC);
     events.resize(rtp_watch_batch);
+    if (epoll_fd >= 0 && ring)
+        ring->arm_poll(epoll_fd);
     return epoll_fd >= 0;
+}
+
+// A standing receive for the socket when the ring takes it: not for a port
+// that reads each packet's kernel receive time (the kernel keeps that of the
+// last datagram read only). True when armed now.
+static bool arm_on_ring(udp_ring* ring, int fd, const rtp_watch_owner& owner, bool& on_ring)
+{
+    on_ring = false;
+    if (!ring || (owner.kind != rtp_watch_rtp4 && owner.kind != rtp_watch_rtp6 &&
+                  owner.kind != rtp_watch_passthrough))
+        return false;
+    if (owner.kind != rtp_watch_passthrough && call_ports[owner.index].wants_receive_times())
+        return false;
+    if (ring->receive_armed(fd)) {
+        on_ring = true;
+        return false;
+    }
+    on_ring = ring->arm_receive(fd);
+    return on_ring;
 }
 
 bool rtp_watch_set::add(const UDP& socket, const rtp_watch_owner& owner)
@@ -147,6 +178,14 @@ bool rtp_watch_set::add(const UDP& socket, const rtp_watch_owner& owner)
     if ((size_t)fd >= owners.size())
         owners.resize((size_t)fd + 1);
     owners[(size_t)fd] = owner;
+    bool on_ring = false;
+    if (arm_on_ring(ring, fd, owner, on_ring)) {
+        if (reporting)
+            log_unannounced(owner, fd);
+        return true;
+    }
+    if (on_ring)
+        return false;
     epoll_event e = {};
     bool edge = owner.kind == rtp_watch_rtp4 || owner.kind == rtp_watch_rtp6 || owner.kind == rtp_watch_passthrough;
     e.events = EPOLLIN | (edge ? (uint32_t)EPOLLET : 0u);
@@ -264,6 +303,29 @@ int rtp_watch_set::wait_us(int64_t us)
     return held + count;
 }
 
+int rtp_watch_set::wait_ring_us(int64_t us, int64_t gather_us)
+{
+    // Past this many, the gathering wait ends early: more than the ring's
+    // buffers lend at once anyway.
+    static const unsigned gather_enough = 4096;
+    bool epoll_ready = !carried.empty() || ring->poll_fired();
+    if (!epoll_ready) {
+        // Datagrams the last flush took do not end the gathering.
+        if (gather_us > 0)
+            ring->wait(gather_us, gather_enough);
+        if (us > gather_us)
+            ring->wait(us - gather_us, 1);
+    } else {
+        ring->wait(0, 0);
+    }
+    epoll_ready = ring->poll_fired() || epoll_ready;
+    if (!epoll_ready)
+        return 0;
+    int count = wait_us(0);
+    ring->arm_poll(epoll_fd);
+    return count;
+}
+
 void rtp_watch_set::carry(int i)
 {
     carried.push_back(events[(size_t)i]);
@@ -277,8 +339,13 @@ rtp_watch_owner rtp_watch_set::ready_owner(int i) const
 
 UDP* rtp_watch_set::ready_socket(int i)
 {
-    int fd = ready_fd(i);
-    rtp_watch_owner owner = ready_owner(i);
+    rtp_watch_owner owner;
+    return socket_of(ready_fd(i), owner);
+}
+
+UDP* rtp_watch_set::socket_of(int fd, rtp_watch_owner& owner)
+{
+    owner = fd >= 0 && (size_t)fd < owners.size() ? owners[(size_t)fd] : rtp_watch_owner();
     UDP* socket = owner_socket(owner);
     if (socket && socket->fd() == fd && owner_reads_now(owner))
         return socket;
@@ -291,6 +358,8 @@ void rtp_watch_set::forget(int fd)
     // Fails harmlessly when the descriptor was closed (and perhaps reused by
     // a socket not yet announced).
     epoll_ctl(epoll_fd, EPOLL_CTL_DEL, fd, nullptr);
+    if (ring)
+        ring->cancel_receive(fd);
     if (fd >= 0 && (size_t)fd < owners.size())
         owners[(size_t)fd] = rtp_watch_owner();
 }

@@ -10,6 +10,11 @@
 // once per arrival instead of polling them again after every wait, so the
 // loop reads each until it is empty; one it left with datagrams waiting is
 // carried into the next wait's results (carry).
+// With a ring that takes receives (use_ring), RTP and pass-through sockets do
+// not join the epoll set: each gets a standing receive on the ring instead
+// (net/udp_ring.h), and the epoll set, left with the RTCP, T.38, music-on-
+// hold and paging sockets, wakes the ring's wait through a poll on it. A
+// port that wants each packet's kernel receive time stays in the epoll set.
 // Owns:    the epoll descriptor, the owner of each descriptor number in the
 //          set, the events of the last wait.
 // Lock:    srv_run_mutex for everything but wait_us, which runs without it.
@@ -22,6 +27,8 @@
 #include <vector>
 
 #include "net/udp.h"
+
+class udp_ring;
 
 enum rtp_watch_kind : uint8_t {
     rtp_watch_none,
@@ -53,7 +60,13 @@ public:
 
     // False (errno kept) when the kernel gives no epoll set.
     bool open();
+    // From now on RTP and pass-through sockets are armed on the ring (one
+    // whose receives are open), before open.
+    void use_ring(udp_ring* receive_ring) { ring = receive_ring; }
+    udp_ring* receive_ring() const { return ring; }
     bool is_open() const { return epoll_fd >= 0; }
+    // Leaves every socket; the next open and walk add them again.
+    void close();
     // Adds the sockets announced since the last call; with walk_all, also
     // every socket of the ports in call_port_map, music on hold and paging,
     // logging those that were open but not announced. Returns how many
@@ -67,6 +80,12 @@ public:
     // the number of ready descriptors, carried ones included, 0 when the time
     // ran out, -1 on an error (errno kept).
     int wait_us(int64_t us);
+    // With a ring: waits up to us microseconds for datagrams on the ring or
+    // a ready socket of the epoll set, after sleeping gather_us at least
+    // (datagrams then arriving do not wake the thread). Returns the ready
+    // descriptors of the epoll set (as wait_us); the datagrams wait on the
+    // ring.
+    int wait_ring_us(int64_t us, int64_t gather_us);
     // The i-th ready descriptor of the last wait still has datagrams waiting:
     // it is ready again on the next wait.
     void carry(int i);
@@ -78,6 +97,8 @@ public:
     // it and reads it now (an RTP pair only while its family flag is set);
     // otherwise null, and the descriptor leaves the set.
     UDP* ready_socket(int i);
+    // The same for a descriptor a ring datagram came on, with its owner.
+    UDP* socket_of(int fd, rtp_watch_owner& owner);
 
 private:
     int epoll_fd = -1;
@@ -87,6 +108,7 @@ private:
     std::vector<epoll_event> carried;       // ready again on the next wait
     bool walked = false;                    // the first walk over all owners is done
     bool reporting = false;                 // a socket joining now was not announced
+    udp_ring* ring = nullptr;               // takes the receives of RTP and pass-through sockets
 
     // True when the socket was not in the set before.
     bool add(const UDP& socket, const rtp_watch_owner& owner);

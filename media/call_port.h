@@ -82,6 +82,25 @@ struct quality_timing {
     int32_t trunk_failures = -1;
 };
 
+// Set when a port's clock_active turns on: the media clock finds its ports
+// again before its next step (media/media_clock.cpp).
+extern bool media_clock_ports_changed;
+
+// Whether a port's media has started, so that the media clock steps it (when
+// not in pass-through); reads and writes as a bool. Turning it on tells the
+// clock, which otherwise steps only the ports it found active before.
+struct media_clock_flag {
+    bool on = false;
+    media_clock_flag& operator=(bool value)
+    {
+        if (value && !on)
+            media_clock_ports_changed = true;
+        on = value;
+        return *this;
+    }
+    operator bool() const { return on; }
+};
+
 class call_port {
 public:
     // Sockets and identity of the slot.
@@ -245,7 +264,7 @@ public:
     bool xr_loss_rle = true, xr_dup_rle = true, xr_rcpt_times = true, xr_rcvr_rtt = true,
          xr_stat_summary = true, xr_voip_metrics = true;
     quality_timing quality_times;
-    bool clock_active = false;
+    media_clock_flag clock_active;
     int32_t clock_ms = 0;
     int32_t tx_event_ts = 0, tx_event = -1, tx_event_duration = 0;
     str tx_event_key;

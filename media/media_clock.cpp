@@ -1,30 +1,59 @@
 // media/media_clock.cpp -- the process-wide media clock (see media_clock.h).
 #include "media/media_clock.h"
 
+#include <vector>
+
 #include "media/call_port.h"
 
 rtimestamp media_clock_time;
 timeout media_clock_timer;
+bool media_clock_ports_changed = false;
 
 static const int media_clock_step_ms = 10;
 // Late by more than this, the clock gives up the missed steps.
 static const int media_clock_catch_up_ms = 40;
+// The ports are found again at least this often (in steps), for a port taken
+// out of call_port_map with its flag still on.
+static const int media_clock_find_steps = 100;
+
+// The slots whose clock_active was on when last found, in call_port_map's
+// order; one whose flag went off leaves at the next step.
+static std::vector<int> clock_ports;
+static int steps_since_found = 0;
+
+static void media_clock_find_ports()
+{
+    clock_ports.clear();
+    for (const auto& entry : call_port_map) {
+        int slot = entry.second;
+        if (slot >= 0 && slot < call_port_slots && call_ports[slot].clock_active)
+            clock_ports.push_back(slot);
+    }
+    media_clock_ports_changed = false;
+    steps_since_found = 0;
+}
 
 static void media_clock_arm(const rtimestamp& due)
 {
     media_clock_timer.set_at(&rtp_thread_queue, due, callback(call_port::next_rtp_batch));
 }
 
-// Steps every active port; false when none is active.
+// Steps every active port; false when none is active. The ports are those
+// found before (not a walk over call_port_map each step): found again when a
+// port's flag turned on, when the clock starts, and now and then.
 static bool media_clock_step_ports()
 {
+    if (media_clock_ports_changed || media_clock_time.is_zero() || ++steps_since_found >= media_clock_find_steps)
+        media_clock_find_ports();
     bool active = false;
-    for (const auto& entry : call_port_map) {
-        int slot = entry.second;
-        if (slot < 0 || slot >= call_port_slots)
-            continue;
+    size_t kept = 0;
+    for (size_t i = 0; i < clock_ports.size(); i++) {
+        int slot = clock_ports[i];
         call_port& cp = call_ports[slot];
-        if (!cp.clock_active || cp.passthrough_mode != 0)
+        if (!cp.clock_active || call_port::is_free(cp))
+            continue;
+        clock_ports[kept++] = slot;
+        if (cp.passthrough_mode != 0)
             continue;
         active = true;
         cp.clock_ms += media_clock_step_ms;
@@ -33,6 +62,7 @@ static bool media_clock_step_ports()
             call_port::send_step(cp);
         }
     }
+    clock_ports.resize(kept);
     return active;
 }
 
@@ -71,6 +101,8 @@ void call_port::next_rtp_batch()
 
 void call_port::start_media_clock()
 {
+    // A port may have turned active (leaving pass-through, say).
+    media_clock_ports_changed = true;
     if (media_clock_running())
         return;
     media_clock_time = rtimestamp(rtimestamp::now().ns + rtimestamp::from_ms(media_clock_step_ms).ns);

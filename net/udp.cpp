@@ -146,7 +146,7 @@ void UDP::release()
         return;
     if (--state->refs == 0) {
         if (is_valid_fd(state->fd)) {
-            udp_ring_flush_attached();
+            udp_ring_before_close(state->fd);
             ::close(state->fd);
         }
         delete state;
@@ -192,7 +192,7 @@ bool UDP::open(int port, const str& bind_address, bool report)
 void UDP::close()
 {
     if (is_valid_fd(state->fd)) {
-        udp_ring_flush_attached();
+        udp_ring_before_close(state->fd);
         ::close(state->fd);
     }
     state->fd = -1;
@@ -246,7 +246,7 @@ bool UDP::send_bytes(const void* data, int length)
 {
     if (length <= 0 || state->destination.port == 0 || state->to_length == 0)
         return false;
-    if (udp_send_ring* ring = udp_ring_attached())
+    if (udp_ring* ring = udp_ring_attached())
         return ring->send(state->fd, state->to, state->to_length, data, length);
     ssize_t n = sendto(state->fd, data, (size_t)length, 0, (const sockaddr*)&state->to, state->to_length);
     return n == length;

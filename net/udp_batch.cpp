@@ -9,11 +9,7 @@
 #include "net/udp_ring.h"
 #include "runtime/log.h"
 
-namespace {
-
-// The sender into out, reusing the address bytes out already holds when they
-// are the same (a socket's datagrams mostly come from one peer): no new block.
-void sender_from_sockaddr(const sockaddr_storage& sa, socklen_t length, ip_adr& out)
+void udp_sender_from_sockaddr(const sockaddr_storage& sa, socklen_t length, ip_adr& out)
 {
     if (sa.ss_family == AF_INET && length >= (socklen_t)sizeof(sockaddr_in) && out.adr.length() == 4) {
         const sockaddr_in& v4 = (const sockaddr_in&)sa;
@@ -25,6 +21,8 @@ void sender_from_sockaddr(const sockaddr_storage& sa, socklen_t length, ip_adr& 
     if (!ip_adr_from_sockaddr(sa, length, out))
         out.clear();
 }
+
+namespace {
 
 int receive_once(int fd, udp_datagram* out, int max, char* buffer, int size)
 {
@@ -42,7 +40,7 @@ int receive_once(int fd, udp_datagram* out, int max, char* buffer, int size)
     int n = recvmmsg(fd, messages, (unsigned)max, MSG_DONTWAIT, nullptr);
     for (int i = 0; i < n; i++) {
         out[i].data = str((const char*)vectors[i].iov_base, (int)messages[i].msg_len);
-        sender_from_sockaddr(senders[i], messages[i].msg_hdr.msg_namelen, out[i].sender);
+        udp_sender_from_sockaddr(senders[i], messages[i].msg_hdr.msg_namelen, out[i].sender);
     }
     return n;
 }
@@ -64,6 +62,12 @@ void log_batch_error(int fd, int e, char* buffer, int size)
 }
 
 } // namespace
+
+void udp_log_receive_error(int fd, int error)
+{
+    char buffer[2048];
+    log_batch_error(fd, error, buffer, (int)sizeof buffer);
+}
 
 int udp_receive_batch(UDP& socket, udp_datagram* out, int max, char* buffer, int size)
 {
@@ -89,7 +93,7 @@ int udp_send_batch(UDP& socket, const str* data, int count)
     if (count <= 0 || state.destination.port == 0 || state.to_length == 0 || socket.fd() < 0)
         return 0;
     int taken = 0;
-    if (udp_send_ring* ring = udp_ring_attached()) {
+    if (udp_ring* ring = udp_ring_attached()) {
         for (int i = 0; i < count; i++)
             taken += ring->send(socket.fd(), state.to, state.to_length, data[i].data(), data[i].length()) ? 1 : 0;
         return taken;

@@ -24,6 +24,14 @@ struct udp_datagram {
 // once more, so the datagrams queued behind it still come.
 int udp_receive_batch(UDP& socket, udp_datagram* out, int max, char* buffer, int size);
 
+// The sender of a datagram into out, reusing the address bytes out already
+// holds when they are the same (a socket's datagrams mostly come from one
+// peer): no new block.
+void udp_sender_from_sockaddr(const sockaddr_storage& sa, socklen_t length, ip_adr& out);
+// A read of fd failed with error: logged with the destination the socket's
+// error queue names (taken off the queue); nothing for EAGAIN.
+void udp_log_receive_error(int fd, int error);
+
 // Sends count datagrams to the socket's destination, in order, in as few
 // calls as the kernel allows; one it refuses (too big, say) is skipped and
 // the rest still go. Returns how many it took whole; 0 without a destination.

@@ -1,7 +1,10 @@
-// net/udp_ring.cpp -- batched UDP sends through io_uring (see the header).
+// net/udp_ring.cpp -- batched UDP sends and standing receives through
+// io_uring (see the header).
 #include "net/udp_ring.h"
 
 #include <linux/io_uring.h>
+#include <linux/time_types.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -10,11 +13,16 @@
 #include <cerrno>
 #include <cstring>
 
+#include "net/udp_ring_parts.h"
+
+using namespace udp_ring_parts;
+
 bool udp_ring_refuse_setup = false;
+std::atomic<udp_ring*> udp_receive_ring{nullptr};
 
 namespace {
 
-thread_local udp_send_ring* attached_ring = nullptr;
+thread_local udp_ring* attached_ring = nullptr;
 
 int ring_setup(unsigned entries, io_uring_params& params)
 {
@@ -50,29 +58,41 @@ bool send_now(int fd, const sockaddr_storage& to, socklen_t to_length, const voi
 
 } // namespace
 
-udp_send_ring::~udp_send_ring()
+udp_ring::~udp_ring()
 {
     close();
 }
 
-bool udp_send_ring::open(unsigned entries)
+bool udp_ring::open(unsigned entries)
 {
     close();
     if (udp_ring_refuse_setup) {
         errno = EPERM;
         return false;
     }
+    // Every entry is submitted even when one before it is malformed. The
+    // kernel's side of the standing receives runs only when this thread
+    // waits on the ring (DEFER_TASKRUN), so datagrams arriving while it
+    // sleeps do not wake it one by one. Older kernels get fewer flags.
+    static const unsigned flag_sets[] = {
+        IORING_SETUP_SUBMIT_ALL | IORING_SETUP_COOP_TASKRUN | IORING_SETUP_SINGLE_ISSUER |
+            IORING_SETUP_DEFER_TASKRUN | IORING_SETUP_CQSIZE,
+        IORING_SETUP_SUBMIT_ALL | IORING_SETUP_COOP_TASKRUN | IORING_SETUP_CQSIZE,
+        0,
+    };
     io_uring_params params;
-    memset(&params, 0, sizeof params);
-    // Every entry is submitted even when one before it is malformed.
-    params.flags = IORING_SETUP_SUBMIT_ALL | IORING_SETUP_COOP_TASKRUN;
-    int fd = ring_setup(entries, params);
-    if (fd < 0 && errno == EINVAL) {
+    int fd = -1;
+    for (unsigned flags : flag_sets) {
         memset(&params, 0, sizeof params);
+        params.flags = flags;
+        params.cq_entries = completion_entries;
         fd = ring_setup(entries, params);
+        if (fd >= 0 || errno != EINVAL)
+            break;
     }
     if (fd < 0)
         return false;
+    owner_thread = std::this_thread::get_id();
     ring_fd = fd;
     sq_map_size = params.sq_off.array + params.sq_entries * sizeof(unsigned);
     cq_map_size = params.cq_off.cqes + params.cq_entries * sizeof(io_uring_cqe);
@@ -107,10 +127,11 @@ bool udp_send_ring::open(unsigned entries)
     return true;
 }
 
-void udp_send_ring::close()
+void udp_ring::close()
 {
     if (ring_fd >= 0 && queued > 0)
         flush();
+    close_receives();
     if (sqe_map)
         munmap(sqe_map, sqe_map_size);
     if (cq_map && cq_map != sq_map && cq_map_size > 0)
@@ -122,11 +143,12 @@ void udp_send_ring::close()
     ring_fd = -1;
     sq_map = cq_map = sqe_map = nullptr;
     queued = 0;
+    unsubmitted = 0;
     capacity = 0;
     slots.clear();
 }
 
-bool udp_send_ring::send(int fd, const sockaddr_storage& to, socklen_t to_length, const void* data, int length)
+bool udp_ring::send(int fd, const sockaddr_storage& to, socklen_t to_length, const void* data, int length)
 {
     if (fd < 0 || length <= 0)
         return false;
@@ -134,8 +156,7 @@ bool udp_send_ring::send(int fd, const sockaddr_storage& to, socklen_t to_length
         return send_now(fd, to, to_length, data, length);
     if ((unsigned)queued >= capacity)
         flush();
-    unsigned tail = *sq_tail;
-    unsigned index = tail & *sq_mask;
+    io_uring_sqe* sqe = next_sqe();
     slot& s = slots[(size_t)queued];
     s.fd = fd;
     memcpy(s.data, data, (size_t)length);
@@ -147,8 +168,6 @@ bool udp_send_ring::send(int fd, const sockaddr_storage& to, socklen_t to_length
     s.message.msg_namelen = to_length;
     s.message.msg_iov = &s.vector;
     s.message.msg_iovlen = 1;
-    io_uring_sqe* sqe = (io_uring_sqe*)sqe_map + index;
-    memset(sqe, 0, sizeof *sqe);
     sqe->opcode = IORING_OP_SENDMSG;
     sqe->fd = fd;
     sqe->addr = (uint64_t)(uintptr_t)&s.message;
@@ -156,80 +175,150 @@ bool udp_send_ring::send(int fd, const sockaddr_storage& to, socklen_t to_length
     // Never parked waiting for room: a full socket buffer fails this send
     // alone, as sendto would, and keeps the others in their order.
     sqe->msg_flags = MSG_DONTWAIT;
-    sqe->user_data = (uint64_t)queued;
-    sq_array[index] = index;
-    store_release(sq_tail, tail + 1);
+    sqe->user_data = (kind_send << 56) | (uint64_t)queued;
     queued++;
     return true;
 }
 
-int udp_send_ring::flush()
+// The next free entry, cleared and counted as queued; a full queue is
+// submitted first.
+io_uring_sqe* udp_ring::next_sqe()
 {
-    last_results.assign((size_t)queued, 0);
-    if (queued == 0 || ring_fd < 0)
-        return 0;
-    unsigned want = (unsigned)queued;
-    unsigned done = 0;
-    int whole = 0;
-    unsigned submit = want;
-    while (done < want) {
-        int r = ring_enter(ring_fd, submit, want - done, IORING_ENTER_GETEVENTS);
-        enter_calls++;
-        if (r < 0 && errno != EINTR && errno != EAGAIN && errno != EBUSY) {
-            fail_unsubmitted(want - submit, want);
-            return whole;
-        }
-        if (r > 0)
-            submit -= (unsigned)r > submit ? submit : (unsigned)r;
-        unsigned head = *cq_head;
-        unsigned tail = load_acquire(cq_tail);
-        for (; head != tail; head++) {
-            const io_uring_cqe& c = ((const io_uring_cqe*)cqes)[head & *cq_mask];
-            size_t i = (size_t)c.user_data;
+    if (unsubmitted >= capacity)
+        flush();
+    unsigned tail = *sq_tail;
+    unsigned index = tail & *sq_mask;
+    io_uring_sqe* sqe = (io_uring_sqe*)sqe_map + index;
+    memset(sqe, 0, sizeof *sqe);
+    sq_array[index] = index;
+    store_release(sq_tail, tail + 1);
+    unsubmitted++;
+    return sqe;
+}
+
+int udp_ring::enter(unsigned submit, unsigned wait_for, unsigned flags, int64_t timeout_us)
+{
+    enter_calls++;
+    if (timeout_us < 0)
+        return ring_enter(ring_fd, submit, wait_for, flags);
+    __kernel_timespec limit = {timeout_us / 1000000, (timeout_us % 1000000) * 1000};
+    io_uring_getevents_arg arg;
+    memset(&arg, 0, sizeof arg);
+    arg.sigmask_sz = _NSIG / 8;
+    arg.ts = (uint64_t)(uintptr_t)&limit;
+    return (int)syscall(__NR_io_uring_enter, ring_fd, submit, wait_for, flags | IORING_ENTER_EXT_ARG, &arg,
+                        sizeof arg);
+}
+
+// Takes every completion the kernel posted: a send's result into
+// last_results, a receive's kept for next_datagram.
+void udp_ring::reap()
+{
+    unsigned head = *cq_head;
+    unsigned tail = load_acquire(cq_tail);
+    for (; head != tail; head++) {
+        const io_uring_cqe& c = ((const io_uring_cqe*)cqes)[head & *cq_mask];
+        switch (kind_of(c.user_data)) {
+        case kind_send: {
+            size_t i = (size_t)(c.user_data & 0xffffffff);
             if (i < last_results.size())
                 last_results[i] = c.res;
             if (i < slots.size() && c.res == (int)slots[i].vector.iov_len) {
-                whole++;
+                whole_sends++;
                 sent++;
             } else {
                 failed++;
             }
-            done++;
+            sends_done++;
+            break;
         }
-        store_release(cq_head, head);
+        case kind_cancel:
+            cancels_done++;
+            break;
+        case kind_poll:
+            poll_seen = true;
+            break;
+        default:
+            completions.push_back(completion{c.user_data, c.res, c.flags});
+            break;
+        }
     }
-    queued = 0;
-    return whole;
+    store_release(cq_head, head);
 }
 
-// The ring refused the sends from first on: they go out at once, and the
-// ring is given up (every later send goes out at once too).
-void udp_send_ring::fail_unsubmitted(unsigned first, unsigned count)
+int udp_ring::flush()
 {
-    for (unsigned i = first; i < count; i++) {
-        const slot& s = slots[i];
-        bool whole = send_now(s.fd, s.to, s.message.msg_namelen, s.data, (int)s.vector.iov_len);
-        last_results[i] = whole ? (int)s.vector.iov_len : -errno;
-        whole ? sent++ : failed++;
+    last_results.assign((size_t)queued, 0);
+    if (ring_fd < 0)
+        return 0;
+    take_foreign_cancels();
+    queue_rearms();
+    if (unsubmitted == 0)
+        return 0;
+    unsigned want = (unsigned)queued;
+    unsigned submit = unsubmitted;
+    sends_done = 0;
+    whole_sends = 0;
+    while (submit > 0 || sends_done < want) {
+        unsigned wait_for = sends_done < want ? want - sends_done : 0;
+        int r = enter(submit, wait_for, IORING_ENTER_GETEVENTS, -1);
+        if (r < 0 && errno != EINTR && errno != EAGAIN && errno != EBUSY) {
+            fail_unsubmitted();
+            return whole_sends;
+        }
+        if (r > 0)
+            submit -= (unsigned)r > submit ? submit : (unsigned)r;
+        reap();
     }
+    unsubmitted = 0;
     queued = 0;
-    close();
+    return whole_sends;
 }
 
-void udp_ring_attach(udp_send_ring* ring)
+// The ring refused what was queued: the sends without a result go out at
+// once, and the ring is given up (every later send goes out at once too; the
+// owner reads its sockets itself again).
+void udp_ring::fail_unsubmitted()
+{
+    for (int i = 0; i < queued; i++) {
+        if (last_results[(size_t)i] != 0)
+            continue;
+        const slot& s = slots[(size_t)i];
+        bool whole = send_now(s.fd, s.to, s.message.msg_namelen, s.data, (int)s.vector.iov_len);
+        last_results[(size_t)i] = whole ? (int)s.vector.iov_len : -errno;
+        whole ? sent++ : failed++;
+        whole_sends += whole ? 1 : 0;
+    }
+    queued = 0;
+    unsubmitted = 0;
+    // Closing the ring's descriptor ends its standing receives in the kernel.
+    failing = true;
+    close();
+    failing = false;
+}
+
+void udp_ring_attach(udp_ring* ring)
 {
     if (attached_ring && attached_ring != ring)
         attached_ring->flush();
     attached_ring = ring;
 }
 
-udp_send_ring* udp_ring_attached()
+udp_ring* udp_ring_attached()
 {
     return attached_ring;
 }
 
 void udp_ring_flush_attached()
 {
-    if (attached_ring && attached_ring->pending() > 0)
+    if (attached_ring && attached_ring->has_work())
         attached_ring->flush();
+}
+
+void udp_ring_before_close(int fd)
+{
+    udp_ring_flush_attached();
+    udp_ring* ring = udp_receive_ring.load(std::memory_order_acquire);
+    if (ring && ring->receive_armed(fd))
+        ring->cancel_receive(fd);
 }

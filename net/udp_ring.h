@@ -1,20 +1,34 @@
-// net/udp_ring.h -- the sends of many UDP sockets in one system call: a small
-// io_uring of our own over the raw system calls. The RTP thread sends one
-// datagram per socket per pass (each port from its own socket), which
-// sendmmsg cannot batch; queued here, the sends of a whole pass leave with one
-// io_uring_enter. Each queued send is a SENDMSG with MSG_DONTWAIT, so the
-// kernel runs them at once, in queue order, and one that fails (EAGAIN, an
-// unreachable destination) fails alone.
+// net/udp_ring.h -- the sends and receives of many UDP sockets in one system
+// call: a small io_uring of our own over the raw system calls.
+// Sends: the RTP thread sends one datagram per socket per pass (each port
+// from its own socket), which sendmmsg cannot batch; queued here, the sends
+// of a whole pass leave with one io_uring_enter. Each queued send is a
+// SENDMSG with MSG_DONTWAIT, so the kernel runs them at once, in queue order,
+// and one that fails (EAGAIN, an unreachable destination) fails alone.
+// Receives: a socket armed here has a multishot RECVMSG standing on the ring
+// that takes every datagram into a buffer of the ring's own buffer ring; the
+// kernel does the reads while the thread sleeps in its wait, and the pass
+// takes them (next_datagram) without a system call per socket. A multishot
+// that ends (buffers ran out, an ICMP error) is armed again at the next
+// flush. A standing receive holds the socket open in the kernel, so a socket
+// must lose its receive before it is closed (udp_ring_before_close): at once
+// on the ring's own thread, at that thread's next flush from any other.
 // When io_uring_setup is refused (containers often forbid it) the ring stays
-// closed and every send goes out at once with sendto, as before.
-// Owns:    the ring's descriptor and mappings, the copies of queued datagrams.
-// Lock:    none: a ring belongs to the thread that attached it.
+// closed and every send goes out at once with sendto, as before; when the
+// kernel refuses the receive features, the owner reads its sockets itself.
+// Owns:    the ring's descriptor and mappings, the copies of queued datagrams,
+//          the receive buffers and what each descriptor has armed.
+// Lock:    none of its own for a ring's thread; closes from other threads
+//          come under the owner's big lock and are queued under a mutex.
 // Runs on: the RTP thread (run_rtp_loop); tests on their own thread.
 #pragma once
 
 #include <sys/socket.h>
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 class UDP;
@@ -23,15 +37,29 @@ class UDP;
 // forbids it), so the fallback path runs.
 extern bool udp_ring_refuse_setup;
 
+// Test switch: the kernel is treated as refusing multishot receives, so the
+// owner reads its sockets itself.
+extern bool udp_ring_refuse_receives;
+
 // Longest datagram the ring copies; a longer one goes out at once.
 const int udp_ring_datagram_max = 1500;
 
-class udp_send_ring {
+// One datagram a standing receive took: its bytes and sender stay valid until
+// the next call of next_datagram.
+struct udp_ring_datagram {
+    int fd = -1;
+    const char* data = nullptr;
+    int length = 0;
+    const sockaddr* sender = nullptr;
+    socklen_t sender_length = 0;
+};
+
+class udp_ring {
 public:
-    udp_send_ring() = default;
-    udp_send_ring(const udp_send_ring&) = delete;
-    udp_send_ring& operator=(const udp_send_ring&) = delete;
-    ~udp_send_ring();
+    udp_ring() = default;
+    udp_ring(const udp_ring&) = delete;
+    udp_ring& operator=(const udp_ring&) = delete;
+    ~udp_ring();
 
     // Sets up a ring of entries sends; false (errno kept) when the kernel
     // refuses it or udp_ring_refuse_setup is set.
@@ -48,6 +76,41 @@ public:
     // Returns how many of them the kernel took whole.
     int flush();
     int pending() const { return queued; }
+    // Something waits for the next flush: sends, entries not yet submitted,
+    // receives to arm again or to take off.
+    bool has_work() const
+    {
+        return queued > 0 || unsubmitted > 0 || !ended_fds.empty() ||
+               foreign_waiting.load(std::memory_order_relaxed);
+    }
+
+    // Receives. Sets up count buffers (a power of two) of size bytes and
+    // checks that the kernel takes a multishot RECVMSG; false (errno kept)
+    // when it does not, or udp_ring_refuse_receives is set.
+    bool open_receives(unsigned count, unsigned size);
+    bool receives_open() const { return buffer_ring != nullptr; }
+    // Arms a standing receive on fd (queued: it stands from the next flush).
+    bool arm_receive(int fd);
+    bool receive_armed(int fd) const;
+    // Takes fd's receive off: on the ring's own thread before this returns,
+    // so the socket can be closed and its port bound again at once; from
+    // another thread at the ring's next flush.
+    void cancel_receive(int fd);
+    // Submits what is queued and waits up to us microseconds until at least
+    // want completions came, counting the datagrams taken already (want 0:
+    // takes what is there). Returns how many datagrams wait to be taken.
+    int wait(int64_t us, unsigned want);
+    // The next datagram taken by a standing receive, in the order they came
+    // (in order per socket); false when none is left. The buffer of the one
+    // before goes back to the kernel.
+    bool next_datagram(udp_ring_datagram& out);
+    int datagrams_waiting() const { return (int)(completions.size() - completion_next); }
+    // A one-shot wake-up when fd (an epoll set) turns readable, from the next
+    // flush; poll_fired says whether it came since the last call.
+    bool arm_poll(int fd);
+    bool poll_fired();
+    // Since open_receives: standing receives armed again after they ended.
+    uint64_t rearmed = 0;
 
     // Since open: io_uring_enter calls, datagrams sent whole, sends failed.
     uint64_t enter_calls = 0;
@@ -58,6 +121,18 @@ public:
     std::vector<int> last_results;
 
 private:
+    // A receive completion kept until the pass takes it.
+    struct completion {
+        uint64_t user_data;
+        int32_t res;
+        uint32_t flags;
+    };
+    // What a descriptor has on the ring.
+    enum arm_state : uint8_t { not_armed, armed, ended };
+    struct receive_slot {
+        arm_state state = not_armed;
+        uint32_t generation = 0;
+    };
     // One queued datagram: the copy and what the kernel reads to send it.
     struct slot {
         int fd;
@@ -66,8 +141,22 @@ private:
         sockaddr_storage to;
         char data[udp_ring_datagram_max];
     };
-    void fail_unsubmitted(unsigned first, unsigned count);
+    void fail_unsubmitted();
+    struct io_uring_sqe* next_sqe();
+    int enter(unsigned submit, unsigned wait_for, unsigned flags, int64_t timeout_us);
+    void reap();
+    void queue_receive(int fd, uint32_t generation);
+    void queue_cancel(uint64_t user_data);
+    void take_foreign_cancels();
+    void queue_rearms();
+    void return_buffer();
+    bool probe_receive();
+    void close_receives();
+    receive_slot* slot_of(int fd);
     int ring_fd = -1;
+    std::thread::id owner_thread;
+    unsigned sends_done = 0;
+    int whole_sends = 0;
     void* sq_map = nullptr;
     size_t sq_map_size = 0;
     void* cq_map = nullptr;
@@ -82,14 +171,40 @@ private:
     unsigned* cq_mask = nullptr;
     void* cqes = nullptr;
     unsigned capacity = 0;
-    int queued = 0;
+    int queued = 0;         // sends queued
+    unsigned unsubmitted = 0;  // entries of every kind not yet submitted
     std::vector<slot> slots;
+
+    // Receive side.
+    void* buffer_ring = nullptr;    // the kernel's view: io_uring_buf entries
+    size_t buffer_ring_size = 0;
+    char* buffers = nullptr;
+    size_t buffers_size = 0;
+    unsigned buffer_count = 0;
+    unsigned buffer_size = 0;
+    unsigned buffer_tail = 0;
+    int buffer_out = -1;            // lent by the datagram last taken
+    msghdr receive_header = {};     // the layout each buffer is filled with
+    std::vector<receive_slot> receive_slots;    // by descriptor number
+    std::vector<int> ended_fds;                 // to arm again
+    std::vector<completion> completions;
+    size_t completion_next = 0;
+    unsigned cancels_done = 0;
+    bool poll_seen = false;
+    bool failing = false;           // given up: no more entries are submitted
+    std::mutex foreign_lock;
+    std::vector<int> foreign_cancels;           // closed on other threads
+    std::atomic<bool> foreign_waiting{false};   // foreign_cancels is not empty
 };
 
 // The ring the calling thread's UDP sends go through (UDP::send_bytes,
 // UDP::send_str, udp_send_batch); null: they go out at once.
-void udp_ring_attach(udp_send_ring* ring);
-udp_send_ring* udp_ring_attached();
-// Sends queued on the calling thread's ring go out now: called before a
-// socket is closed, so no queued send outlives its descriptor.
+void udp_ring_attach(udp_ring* ring);
+udp_ring* udp_ring_attached();
+// What waits on the calling thread's ring goes in now: the queued sends go
+// out, and receives are armed again or taken off.
 void udp_ring_flush_attached();
+// Called just before a UDP socket is closed: the queued sends leave, and the
+// socket's standing receive (if any) is taken off, so no queued send outlives
+// its descriptor and the kernel lets the socket go.
+void udp_ring_before_close(int fd);

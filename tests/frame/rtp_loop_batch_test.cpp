@@ -2,8 +2,11 @@
 // on one pass-through socket are all relayed, in their order, and a
 // datagram waiting for each of many relays goes out on every one of them.
 // RTP datagrams queued on a port's own socket all reach its receive path.
-// Each case runs with the sends batched through io_uring and with the
-// fallback the loop takes when io_uring_setup is refused, which it announces.
+// Each case runs with the receives and sends through io_uring, with the
+// receives read by recvmmsg when the kernel refuses multishot receives, and
+// with the fallback the loop takes when io_uring_setup is refused; the loop
+// announces which. A port's socket closed while the loop has its receive
+// armed lets its port go and gives the port nothing more.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -61,10 +64,16 @@ const int media_line = 3;
 
 struct send_path {
     bool refuse_setup;
+    bool refuse_receives;
+    int slot_base;      // each path has slots of its own
     const char* name;
 };
 
-const send_path send_paths[] = {{false, "io_uring"}, {true, "sendto_fallback"}};
+const send_path send_paths[] = {
+    {false, false, 0, "io_uring"},
+    {false, true, 150, "recvmmsg_fallback"},
+    {true, false, 300, "sendto_fallback"},
+};
 
 class rtp_loop_batch_test : public ::testing::TestWithParam<send_path> {
 protected:
@@ -83,6 +92,7 @@ protected:
     {
         stop_rtp_loop(loop, stop, waker);
         udp_ring_refuse_setup = false;
+        udp_ring_refuse_receives = false;
         srv_run_mutex.lock();
         for (int slot : slots_used) {
             call_port& port = call_ports[slot];
@@ -99,6 +109,7 @@ protected:
     void start_loop()
     {
         udp_ring_refuse_setup = GetParam().refuse_setup;
+        udp_ring_refuse_receives = GetParam().refuse_receives;
         loop = std::thread([this] { run_rtp_loop(&stop); });
     }
     // The loop said which way its sends go; the fallback whenever the
@@ -114,10 +125,20 @@ protected:
             // A host that forbids io_uring falls back here too: one line either way.
             EXPECT_NE(log_capture_has(batched), log_capture_has(fallback));
         }
+        std::string received = "RTP loop: media received through io_uring";
+        std::string read = "RTP loop: io_uring receives not available (errno 1), media read with recvmmsg";
+        if (GetParam().refuse_setup) {
+            EXPECT_FALSE(log_capture_has(received));
+        } else if (GetParam().refuse_receives) {
+            EXPECT_TRUE(log_capture_has(read));
+            EXPECT_FALSE(log_capture_has(received));
+        } else if (log_capture_has(batched)) {
+            EXPECT_TRUE(log_capture_has(received) || log_capture_has("RTP loop: io_uring receives not available"));
+        }
     }
-    // Each send path has slots of its own: a port keeps its counters and
-    // latched source from the run before.
-    int slot_base() const { return GetParam().refuse_setup ? 200 : 0; }
+    // Each path has slots of its own: a port keeps its counters and latched
+    // source from the run before.
+    int slot_base() const { return GetParam().slot_base; }
     void take(int slot)
     {
         call_ports[slot].in_use = true;
@@ -173,14 +194,14 @@ TEST_P(rtp_loop_batch_test, datagrams_waiting_on_one_socket_are_all_relayed_in_o
 
 TEST_P(rtp_loop_batch_test, a_datagram_waiting_for_each_of_many_relays_goes_out_on_every_one)
 {
-    const int pairs = 48;
+    const int pairs = 24;
     UDP sender = loopback_socket();
     std::vector<UDP> receivers(pairs);
     std::vector<UDP> inputs;
     srv_run_mutex.lock();
     for (int i = 0; i < pairs; i++) {
         receivers[(size_t)i] = loopback_socket();
-        int from = 100 + slot_base() + 2 * i;
+        int from = 80 + slot_base() + 2 * i;
         link(from, from + 1, receivers[(size_t)i]);
         inputs.push_back(call_ports[from].passthrough[media_line].socket);
     }
@@ -230,6 +251,56 @@ TEST_P(rtp_loop_batch_test, rtp_datagrams_waiting_on_a_port_all_reach_its_receiv
         EXPECT_EQ(port.rx_ext_seq & 0xffff, 500 + cases[k].count - 1);
         srv_run_mutex.unlock();
     }
+}
+
+// A port's RTP socket closed by another thread while the loop waits with its
+// receive armed: its port can be bound again once the loop has been round
+// (at once for the reading paths), the new socket gets what is sent there,
+// and the port's counters stop; the loop serves the other port on.
+TEST_P(rtp_loop_batch_test, a_port_socket_closed_while_armed_lets_its_port_go)
+{
+    UDP peer = loopback_socket();
+    int closing = 130 + slot_base(), other = 131 + slot_base();
+    UDP closing_input, other_input;
+    srv_run_mutex.lock();
+    for (int slot : {closing, other}) {
+        take(slot);
+        call_port& port = call_ports[slot];
+        port.ipv4 = true;
+        port.rtp4 = loopback_socket();
+        port.rtcp4 = loopback_socket();
+    }
+    closing_input = call_ports[closing].rtp4;
+    other_input = call_ports[other].rtp4;
+    uint32_t other_before = call_ports[other].rx_packets;
+    uint32_t closing_before = call_ports[closing].rx_packets;
+    srv_run_mutex.unlock();
+    int port_number = closing_input.get_port();
+    start_loop();
+    send_to(peer, closing_input, rtp_numbered(1, "first"));
+    call_port& port = call_ports[closing];
+    ASSERT_TRUE(wait_under_srv_lock([&] { return port.rx_packets == closing_before + 1; }));
+    srv_run_mutex.lock();
+    port.rtp4.close();
+    srv_run_mutex.unlock();
+    // The loop goes round on the other port's datagrams; at its next pass
+    // the closed socket's receive is taken off and the port is free.
+    UDP again;
+    int sequence = 10;
+    bool bound = false;
+    for (int tries = 0; tries < 100 && !bound; tries++) {
+        send_to(peer, other_input, rtp_numbered(sequence++, "other"));
+        call_port& o = call_ports[other];
+        uint32_t want = other_before + (uint32_t)(sequence - 10);
+        ASSERT_TRUE(wait_under_srv_lock([&] { return o.rx_packets == want; }));
+        bound = again.open(port_number, loopback, false);
+    }
+    ASSERT_TRUE(bound) << "port " << port_number << " still held";
+    send_to(peer, again, rtp_numbered(2, "after the close"));
+    EXPECT_EQ(next_datagram(again), rtp_numbered(2, "after the close"));
+    srv_run_mutex.lock();
+    EXPECT_EQ(port.rx_packets, closing_before + 1);
+    srv_run_mutex.unlock();
 }
 
 INSTANTIATE_TEST_SUITE_P(paths, rtp_loop_batch_test, ::testing::ValuesIn(send_paths),

@@ -2,8 +2,11 @@
 // opens its sockets while the loop runs is served, its sockets leave the set
 // when it is released (a socket that takes their descriptor number is not
 // read), a socket opened without being announced is still found and logged,
-// and the loop leaves no descriptor behind when it ends.
+// and the loop leaves no descriptor behind when it ends. Each runs with the
+// RTP sockets read through the ring's standing receives (they are then not
+// in the epoll set) and with the ring's receives refused.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -18,6 +21,7 @@
 #include "frame/process.h"
 #include "frame/server_core.h"
 #include "media/call_port.h"
+#include "net/udp_ring.h"
 #include "net/ip_families.h"
 #include "runtime/timeout.h"
 #include "tests/common/log_capture.h"
@@ -82,9 +86,13 @@ void count_pass()
     passes_seen++;
 }
 
-std::string datagram_with(const std::string& payload)
+// An RTP packet with the payload; the sequence number differs per path, as
+// a port slot taken again keeps the sequence it saw last.
+std::string datagram_with(const std::string& payload, bool second_path)
 {
-    return std::string("\x80\x00\x00\x01\x00\x00\x00\xa0\x12\x34\x56\x78", 12) + payload;
+    std::string d = std::string("\x80\x00\x00\x01\x00\x00\x00\xa0\x12\x34\x56\x78", 12) + payload;
+    d[3] = second_path ? 101 : 1;
+    return d;
 }
 
 bool any_line_contains(const std::string& part)
@@ -95,7 +103,14 @@ bool any_line_contains(const std::string& part)
     return false;
 }
 
-class rtp_loop_socket_set_test : public ::testing::Test {
+struct receive_path {
+    bool refuse_receives;
+    const char* name;
+};
+
+const receive_path receive_paths[] = {{false, "ring"}, {true, "recvmmsg"}};
+
+class rtp_loop_socket_set_test : public ::testing::TestWithParam<receive_path> {
 protected:
     std::atomic<bool> stop{false};
     std::thread loop;
@@ -110,12 +125,14 @@ protected:
         set_log_category(2, true);
         // The IPv4 pair alone: loopback here may have no IPv6.
         system_ipv6 = false;
+        udp_ring_refuse_receives = GetParam().refuse_receives;
         int peer_port = 0;
         peer = loopback_udp_socket(peer_port);
     }
     void TearDown() override
     {
         stop_loop();
+        udp_ring_refuse_receives = false;
         system_ipv6 = saved_ipv6;
         close(peer);
     }
@@ -129,6 +146,8 @@ protected:
         pass_job.cancel();
         srv_run_mutex.unlock();
     }
+    // The loop said its RTP sockets stand on the ring (not in the epoll set).
+    static bool received_through_ring() { return any_line_contains("RTP loop: media received through io_uring"); }
     // Returns after the loop finished at least one whole pass begun after
     // this call: a job armed now fires in a pass that reads the sockets
     // ready with it, the second one in a later pass.
@@ -155,7 +174,7 @@ protected:
     }
 };
 
-TEST_F(rtp_loop_socket_set_test, port_opened_while_running_is_served_and_released_sockets_leave_the_set)
+TEST_P(rtp_loop_socket_set_test, port_opened_while_running_is_served_and_released_sockets_leave_the_set)
 {
     start_loop();
     ASSERT_TRUE(whole_pass_done());
@@ -169,9 +188,12 @@ TEST_F(rtp_loop_socket_set_test, port_opened_while_running_is_served_and_release
     uint32_t before = port.rx_packets;
     srv_run_mutex.unlock();
 
-    udp_send_to(peer, rtp_port, datagram_with("late"));
+    udp_send_to(peer, rtp_port, datagram_with("late", GetParam().refuse_receives));
     EXPECT_TRUE(wait_under_srv_lock([&] { return port.rx_packets == before + 1; }));
-    EXPECT_TRUE(is_watched(rtp_fd));
+    if (GetParam().refuse_receives) {
+        EXPECT_FALSE(received_through_ring());
+    }
+    EXPECT_EQ(is_watched(rtp_fd), !received_through_ring());
     EXPECT_TRUE(is_watched(rtcp_fd));
 
     srv_run_mutex.lock();
@@ -179,6 +201,16 @@ TEST_F(rtp_loop_socket_set_test, port_opened_while_running_is_served_and_release
     srv_run_mutex.unlock();
     EXPECT_FALSE(is_watched(rtp_fd));
     EXPECT_FALSE(is_watched(rtcp_fd));
+    // After a pass the released socket holds its port no longer (a standing
+    // receive would keep it open in the kernel).
+    ASSERT_TRUE(whole_pass_done());
+    int again = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a = {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons((uint16_t)rtp_port);
+    EXPECT_EQ(bind(again, (sockaddr*)&a, sizeof a), 0) << "port " << rtp_port << " still held";
+    close(again);
 
     // A plain socket most likely takes the descriptor number the port's RTP
     // socket had; nobody announced it, so the loop must leave its datagram alone.
@@ -194,7 +226,7 @@ TEST_F(rtp_loop_socket_set_test, port_opened_while_running_is_served_and_release
     EXPECT_FALSE(any_line_contains("opened unannounced"));
 }
 
-TEST_F(rtp_loop_socket_set_test, socket_opened_unannounced_is_found_by_the_walk_and_logged)
+TEST_P(rtp_loop_socket_set_test, socket_opened_unannounced_is_found_by_the_walk_and_logged)
 {
     start_loop();
     ASSERT_TRUE(whole_pass_done());
@@ -209,7 +241,7 @@ TEST_F(rtp_loop_socket_set_test, socket_opened_unannounced_is_found_by_the_walk_
     uint32_t before = port.rx_packets;
     srv_run_mutex.unlock();
 
-    udp_send_to(peer, rtp_port, datagram_with("quiet"));
+    udp_send_to(peer, rtp_port, datagram_with("quiet", GetParam().refuse_receives));
     EXPECT_TRUE(wait_under_srv_lock([&] { return port.rx_packets == before + 1; }));
     EXPECT_TRUE(any_line_contains("RTP socket"));
     EXPECT_TRUE(any_line_contains("opened unannounced"));
@@ -218,7 +250,7 @@ TEST_F(rtp_loop_socket_set_test, socket_opened_unannounced_is_found_by_the_walk_
     srv_run_mutex.unlock();
 }
 
-TEST_F(rtp_loop_socket_set_test, loop_leaves_no_descriptor_behind)
+TEST_P(rtp_loop_socket_set_test, loop_leaves_no_descriptor_behind)
 {
     int slot = open_late_port("leak-check-call");
     ASSERT_GE(slot, 0);
@@ -236,5 +268,8 @@ TEST_F(rtp_loop_socket_set_test, loop_leaves_no_descriptor_behind)
     call_port::release(slot);
     srv_run_mutex.unlock();
 }
+
+INSTANTIATE_TEST_SUITE_P(paths, rtp_loop_socket_set_test, ::testing::ValuesIn(receive_paths),
+                         [](const ::testing::TestParamInfo<receive_path>& info) { return info.param.name; });
 
 } // namespace rtp_loop_socket_set

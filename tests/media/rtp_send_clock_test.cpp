@@ -1,5 +1,7 @@
 // The media clock: a port sends once per packet size on the 10-ms ticks, a
-// port in pass-through is skipped, the clock stops without active ports, and
+// port in pass-through is skipped, the clock stops without active ports, a
+// port that turns active or leaves pass-through while the clock runs for
+// another is stepped from the next tick, one turned off or freed no more, and
 // a tick that comes late catches up a little but gives up a long stall
 // instead of sending the missed steps in a burst.
 #include "tests/media/rtp_send_fixture.h"
@@ -119,6 +121,53 @@ TEST_F(rtp_send_clock, starting_the_clock_arms_it_once)
     EXPECT_FALSE(first.is_zero());
     call_port::start_media_clock();
     EXPECT_EQ(media_clock_time.ns, first.ns);
+}
+
+// The clock runs for the port; the other port changes between two ticks and
+// is stepped (its clock_ms moves) exactly while it is active.
+TEST_F(rtp_send_clock, a_port_changed_while_the_clock_runs_is_stepped_from_the_next_tick)
+{
+    struct change_case {
+        const char* name;
+        bool active_before;
+        int passthrough_before;
+        void (*change)(call_port& other);
+        bool stepped;
+    };
+    const change_case cases[] = {
+        {"turned active", false, 0, [](call_port& o) { o.clock_active = true; }, true},
+        {"left pass-through", true, 1, [](call_port& o) { o.passthrough_mode = 0; }, true},
+        {"turned off", true, 0, [](call_port& o) { o.clock_active = false; }, false},
+        {"entered pass-through", true, 0, [](call_port& o) { o.passthrough_mode = 1; }, false},
+    };
+    call_port& cp = port();
+    cp.clock_active = true;
+    ticks(1);
+    ASSERT_TRUE(media_clock_running());
+    call_port& other = call_ports[source];
+    other.packet_ms = 40;
+    for (const change_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        other.clock_active = c.active_before;
+        other.passthrough_mode = c.passthrough_before;
+        ticks(1);
+        other.clock_ms = 0;
+        c.change(other);
+        ticks(1);
+        EXPECT_EQ(other.clock_ms, c.stepped ? 10 : 0);
+        EXPECT_TRUE(media_clock_running());
+    }
+    // Freed with its flag on, a port is stepped no more.
+    other.clock_active = true;
+    other.passthrough_mode = 0;
+    ticks(1);
+    other.clock_ms = 0;
+    call_port::release(source);
+    source = -1;
+    other.clock_active = true;
+    other.passthrough_mode = 0;
+    ticks(2);
+    EXPECT_EQ(other.clock_ms, 0);
 }
 
 }  // namespace rtp_send_clock_test

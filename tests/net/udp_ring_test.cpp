@@ -4,18 +4,25 @@
 // that fails leaves the others alone; a UDP handle's sends queue only while
 // a ring is attached to the thread, and closing a socket first sends what is
 // queued for it.
+// Standing receives: every datagram of several sockets comes out in its
+// order per socket with its own sender, also when there are more of them
+// than buffers (the receives that ran out are armed again); a socket closed
+// with its receive armed lets its port go (on the ring's thread and from
+// another) and gives no more datagrams; a refused setup is reported.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "net/udp_ring.h"
 #include "tests/net/net_test_util.h"
 
-namespace udp_ring {
+namespace udp_ring_tests {
 
 enum ring_mode { through_io_uring, setup_refused };
 
@@ -58,7 +65,7 @@ std::vector<std::string> receive_all(UDP& u)
 
 class udp_ring_test : public ::testing::TestWithParam<ring_case> {
 protected:
-    udp_send_ring ring;
+    udp_ring ring;
 
     void SetUp() override
     {
@@ -204,4 +211,167 @@ TEST_P(udp_ring_test, attached_sends_wait_for_the_flush_and_a_close_sends_them_f
     EXPECT_EQ(receive_all(b), (std::vector<std::string>{"four"}));
 }
 
-} // namespace udp_ring
+// Standing receives on a ring of its own with few buffers.
+class udp_ring_receive_test : public ::testing::Test {
+protected:
+    udp_ring ring;
+    static const unsigned buffers = 16;
+
+    void SetUp() override
+    {
+        if (!ring.open(64))
+            GTEST_SKIP() << "io_uring_setup refused here (errno " << errno << ")";
+        if (!ring.open_receives(buffers, 2048))
+            GTEST_SKIP() << "multishot receives refused here (errno " << errno << ")";
+    }
+
+    // Waits on the ring and takes what came (the buffers go back), until
+    // count datagrams came or the ring stays quiet for five seconds.
+    struct taken {
+        int fd;
+        std::string data;
+        int sender_port;
+    };
+    std::vector<taken> take(size_t count)
+    {
+        std::vector<taken> got;
+        for (int quiet = 0; got.size() < count && quiet < 50;) {
+            ring.flush();   // arms again what ran out of buffers
+            ring.wait(100000, 1);
+            udp_ring_datagram d;
+            bool any = false;
+            while (ring.next_datagram(d)) {
+                ip_adr sender;
+                ip_adr_from_sockaddr(*(const sockaddr_storage*)d.sender, d.sender_length, sender);
+                got.push_back({d.fd, std::string(d.data, (size_t)d.length), sender.port});
+                any = true;
+            }
+            quiet = any ? 0 : quiet + 1;
+        }
+        return got;
+    }
+};
+
+// Four sockets get 40 datagrams each, from two senders in turn, all queued
+// before the receives stand: 160 datagrams through 16 buffers. Each socket's
+// come out in order with the sender of each.
+TEST_F(udp_ring_receive_test, every_datagram_comes_in_order_per_socket_with_its_sender)
+{
+    const int sockets = 4, rounds = 40;
+    std::vector<UDP> to(sockets), from(2);
+    for (UDP& f : from)
+        ASSERT_TRUE(f.open(0, v4_loopback, false));
+    std::map<int, int> socket_of_fd;
+    for (int s = 0; s < sockets; s++) {
+        ASSERT_TRUE(to[(size_t)s].open(0, v4_loopback, false));
+        socket_of_fd[to[(size_t)s].fd()] = s;
+    }
+    std::vector<std::vector<std::pair<std::string, int>>> expected(sockets);
+    for (int r = 0; r < rounds; r++)
+        for (int s = 0; s < sockets; s++) {
+            UDP& f = from[(size_t)(r % 2)];
+            std::string d = text("to " + std::to_string(s), r);
+            f.set(ip_adr(v4_loopback, to[(size_t)s].get_port()));
+            ASSERT_TRUE(f.send(str(d.data(), (int)d.size())));
+            expected[(size_t)s].push_back({d, f.get_port()});
+        }
+    for (UDP& t : to)
+        ASSERT_TRUE(ring.arm_receive(t.fd()));
+    // Armed already: a second arm changes nothing.
+    EXPECT_FALSE(ring.arm_receive(to[0].fd()));
+    std::vector<taken> got = take((size_t)(sockets * rounds));
+    std::vector<std::vector<std::pair<std::string, int>>> per_socket(sockets);
+    for (const taken& t : got) {
+        ASSERT_TRUE(socket_of_fd.count(t.fd)) << "descriptor " << t.fd;
+        per_socket[(size_t)socket_of_fd[t.fd]].push_back({t.data, t.sender_port});
+    }
+    for (int s = 0; s < sockets; s++)
+        EXPECT_EQ(per_socket[(size_t)s], expected[(size_t)s]) << "socket " << s;
+    // The buffers ran out on the way, and the receives stood again.
+    EXPECT_GT(ring.rearmed, 0u);
+    for (UDP& t : to)
+        EXPECT_TRUE(ring.receive_armed(t.fd()));
+    // Later datagrams still come.
+    from[0].set(ip_adr(v4_loopback, to[2].get_port()));
+    ASSERT_TRUE(from[0].send(str("after")));
+    got = take(1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].fd, to[2].fd());
+    EXPECT_EQ(got[0].data, "after");
+}
+
+// A socket closed with its receive standing lets its port go, so a socket
+// can bind it again at once, and the ring gives nothing more for it: closed
+// on the ring's own thread, and closed on another thread (taken off at the
+// ring's next flush).
+TEST_F(udp_ring_receive_test, a_socket_closed_with_its_receive_armed_lets_its_port_go)
+{
+    struct close_case {
+        bool other_thread;
+        const char* name;
+    };
+    const close_case cases[] = {{false, "ring's thread"}, {true, "other thread"}};
+    for (const close_case& c : cases) {
+        UDP armed, sender, keep;
+        ASSERT_TRUE(armed.open(0, v4_loopback, false));
+        ASSERT_TRUE(sender.open(0, v4_loopback, false));
+        ASSERT_TRUE(keep.open(0, v4_loopback, false));
+        int port = armed.get_port();
+        int fd = armed.fd();
+        ASSERT_TRUE(ring.arm_receive(fd));
+        ASSERT_TRUE(ring.arm_receive(keep.fd()));
+        ring.flush();
+        sender.set(ip_adr(v4_loopback, port));
+        ASSERT_TRUE(sender.send(str("before")));
+        std::vector<taken> got = take(1);
+        ASSERT_EQ(got.size(), 1u) << c.name;
+        EXPECT_EQ(got[0].data, "before");
+        // Waiting in the ring, not yet taken, when the socket closes.
+        ASSERT_TRUE(sender.send(str("unread")));
+        if (c.other_thread) {
+            std::thread closer([&] { armed.close(); });
+            closer.join();
+            ring.flush();
+        } else {
+            armed.close();
+        }
+        EXPECT_FALSE(ring.receive_armed(fd)) << c.name;
+        UDP again;
+        EXPECT_TRUE(again.open(port, v4_loopback, false)) << c.name << ": port " << port << " still held";
+        ASSERT_TRUE(sender.send(str("to the new socket")));
+        EXPECT_TRUE(readable(again)) << c.name;
+        EXPECT_EQ(drain(again), (std::vector<std::string>{"to the new socket"})) << c.name;
+        // The other socket's receive stands on, and the closed one's unread
+        // datagram never comes out.
+        sender.set(ip_adr(v4_loopback, keep.get_port()));
+        ASSERT_TRUE(sender.send(str("kept")));
+        got = take(1);
+        ASSERT_EQ(got.size(), 1u) << c.name;
+        EXPECT_EQ(got[0].fd, keep.fd());
+        EXPECT_EQ(got[0].data, "kept");
+        keep.close();
+    }
+}
+
+// The receive setup is refused as on a kernel without multishot receives:
+// it says so and arms nothing; the sends go on through the ring.
+TEST(udp_ring_receive_refused, open_receives_fails_and_nothing_is_armed)
+{
+    udp_ring ring;
+    if (!ring.open(16))
+        GTEST_SKIP() << "io_uring_setup refused here";
+    udp_ring_refuse_receives = true;
+    errno = 0;
+    bool opened = ring.open_receives(16, 2048);
+    int error = errno;
+    udp_ring_refuse_receives = false;
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(error, EPERM);
+    EXPECT_FALSE(ring.receives_open());
+    UDP u;
+    ASSERT_TRUE(u.open(0, v4_loopback, false));
+    EXPECT_FALSE(ring.arm_receive(u.fd()));
+    EXPECT_FALSE(ring.receive_armed(u.fd()));
+}
+
+} // namespace udp_ring_tests

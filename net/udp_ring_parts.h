@@ -1,0 +1,44 @@
+// net/udp_ring_parts.h -- what the send and receive halves of udp_ring
+// share (net/udp_ring.cpp, net/udp_ring_receive.cpp): the tags of a
+// completion's user_data and the ring with standing receives.
+// Owns:    nothing.
+// Lock:    none.
+// Runs on: as udp_ring.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+class udp_ring;
+
+// The ring whose standing receives a closing socket may have (one a process).
+extern std::atomic<udp_ring*> udp_receive_ring;
+
+namespace udp_ring_parts {
+
+// What a completion is about: the top byte of its user_data. A send's
+// user_data is its slot; a receive's also carries the descriptor (low 32
+// bits) and the generation of its arming (24 bits), so the completions of an
+// earlier socket on the same descriptor number are told apart.
+inline const uint64_t kind_send = 0;
+inline const uint64_t kind_receive = 1;
+inline const uint64_t kind_cancel = 2;
+inline const uint64_t kind_poll = 3;
+inline const uint32_t generation_mask = 0xffffff;
+// Descriptors a ring can arm receives on (those above are read by the owner).
+inline const int receive_fd_limit = 65536;
+// Entries of the completion queue: every lent buffer and every send of a
+// pass fit with room to spare.
+inline const unsigned completion_entries = 8192;
+
+inline uint64_t kind_of(uint64_t user_data)
+{
+    return user_data >> 56;
+}
+
+inline uint64_t receive_user_data(int fd, uint32_t generation)
+{
+    return (kind_receive << 56) | ((uint64_t)(generation & generation_mask) << 32) | (uint32_t)fd;
+}
+
+} // namespace udp_ring_parts
