@@ -147,10 +147,12 @@ static const int64_t drain_hold_ns = 1000000;
 // queued on this ring while the drain holds the lock and leave together, with
 // one system call, before it lets the lock go: after a StartDialog text that
 // is inside the pause, so the sends of the texts before it no longer lengthen
-// the drain's cycle. Opened on the first run; without io_uring every send
-// goes out at once as before.
-static udp_send_ring drain_ring;
-static bool drain_ring_tried = false;
+// the drain's cycle. Opened on a thread's first run, one ring for each thread
+// that drains (the SIP worker; tests drain on threads of their own), since a
+// ring takes submissions from the thread that opened it only; without
+// io_uring every send goes out at once as before.
+static thread_local udp_ring drain_ring;
+static thread_local bool drain_ring_tried = false;
 
 // Attaches the drain's ring to the calling thread unless that thread sends
 // through a ring of its own already; true when attached.
