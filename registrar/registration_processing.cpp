@@ -63,7 +63,7 @@ const str account_col_max_regs = "max_regs";
 const str account_col_log_register = "log_register";
 const str account_col_auth_adr = "auth_adr";
 const str account_col_password = "password";
-const str blank_or_tab = " \t";
+const str event_blank_or_tab = " \t";
 const str contact_star = "*";
 // A trusted-network list no peer matches: the core answers 403 "Forbidden"
 // itself, before any password matters.
@@ -86,7 +86,7 @@ str event_package(const str& event)
 {
     int semicolon = event.find(";");
     str name = semicolon < 0 ? event : event.left(semicolon);
-    return name.trim(blank_or_tab).to_lower();
+    return name.trim(event_blank_or_tab).to_lower();
 }
 
 bool package_accepted(const str& package, bool known_phone)

@@ -21,7 +21,7 @@ const digest_field digest_fields[] = {
 };
 const int digest_field_count = (int)(sizeof digest_fields / sizeof digest_fields[0]);
 
-bool is_blank(char c)
+bool is_param_blank(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
@@ -72,9 +72,9 @@ bool parse_digest_params(const str& value, digest_params& out)
         if (c == '=') {
             key_from = param_start;
             key_to = at;
-            while (key_from < key_to && is_blank(p[key_from]))
+            while (key_from < key_to && is_param_blank(p[key_from]))
                 key_from++;
-            while (key_to > key_from && is_blank(p[key_to - 1]))
+            while (key_to > key_from && is_param_blank(p[key_to - 1]))
                 key_to--;
             value_start = at + 1;
             continue;
@@ -85,9 +85,9 @@ bool parse_digest_params(const str& value, digest_params& out)
             if (taken[k] || !same_name(digest_fields[k].name, digest_fields[k].length, p + key_from, key_to - key_from))
                 continue;
             int from = value_start, to = at;
-            while (from < to && is_blank(p[from]))
+            while (from < to && is_param_blank(p[from]))
                 from++;
-            while (to > from && is_blank(p[to - 1]))
+            while (to > from && is_param_blank(p[to - 1]))
                 to--;
             str found = text.substr(from, to - from);
             out.*digest_fields[k].member = found.at(0) == '"' ? found.unquote() : found;

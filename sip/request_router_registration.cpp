@@ -21,7 +21,7 @@ namespace {
 // request (each made at its use takes a block and the allocator's lock).
 const str compact_event("o");
 const str event_trim(" \t\r\n");
-const str event_ua_profile("ua-profile");
+const str ua_profile_event("ua-profile");
 
 // False (answered) unless the request carries exactly one sip or sips Contact.
 bool one_contact(const sip_packet& request)
@@ -58,7 +58,7 @@ void route_registration(sip_packet& request, bool untagged)
 {
     str event = request.get_header(c_event, compact_event);
     str event_word = event.field(0, ';').trim(event_trim).to_lower();
-    if (event_word == event_ua_profile && get_setting(setting_sip_mcast_net) != str::f) {
+    if (event_word == ua_profile_event && get_setting(setting_sip_mcast_net) != str::f) {
         handle_ua_profile_subscribe(request, event, request.peer);
         return;
     }

@@ -20,7 +20,7 @@ line_cut cut_line(const char* p, int n, int from)
 
 namespace {
 
-bool is_lws(char c)
+bool is_header_lws(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
@@ -44,13 +44,13 @@ header_cut cut_span(const char* p, int from, int to)
         i++;
     c.value_from = i;
     c.value_to = to;
-    while (c.name_from < c.name_to && is_lws(p[c.name_from]))
+    while (c.name_from < c.name_to && is_header_lws(p[c.name_from]))
         c.name_from++;
-    while (c.name_to > c.name_from && is_lws(p[c.name_to - 1]))
+    while (c.name_to > c.name_from && is_header_lws(p[c.name_to - 1]))
         c.name_to--;
-    while (c.value_from < c.value_to && is_lws(p[c.value_from]))
+    while (c.value_from < c.value_to && is_header_lws(p[c.value_from]))
         c.value_from++;
-    while (c.value_to > c.value_from && is_lws(p[c.value_to - 1]))
+    while (c.value_to > c.value_from && is_header_lws(p[c.value_to - 1]))
         c.value_to--;
     return c;
 }
