@@ -182,8 +182,11 @@ void str::link_after(str& other)
 void str::unlink()
 {
     block->owner = next;
-    set_next(prev, next);
+    // The release store that may leave the one other handle alone comes last:
+    // once its user sees it alone it may free or reuse that handle at once,
+    // so nothing of this unlink may write into it afterwards.
     next->prev = prev;
+    set_next(prev, next);
     set_next(this, this);
     prev = this;
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <thread>
 #include <vector>
@@ -63,11 +64,15 @@ struct firing {
     int n;
     int64_t ran_ns;
 };
-std::vector<firing> firings;    // worker thread only until all_fired is posted
+// Under firings_lock: the semaphore's timed wait is not one the thread
+// sanitizer sees as ordering the worker's writes before the test's reads.
+std::mutex firings_lock;
+std::vector<firing> firings;
 int firings_expected;
 
 void record_firing(int n)
 {
+    std::lock_guard<std::mutex> hold(firings_lock);
     firings.push_back(firing{n, rtimestamp::now().ns});
     if ((int)firings.size() == firings_expected)
         all_fired.post();
@@ -88,8 +93,11 @@ TEST(timeout_concurrency, timers_never_run_before_their_due_time_and_keep_their_
     timeout far;
     queue_worker w(q);
     for (int round = 0; round < 5; round++) {
-        firings.clear();
-        firings_expected = count;
+        {
+            std::lock_guard<std::mutex> hold(firings_lock);
+            firings.clear();
+            firings_expected = count;
+        }
         far.set(&q, rtimestamp::from_seconds(3600), callback());
         w.big_lock.lock();
         rtimestamp base = rtimestamp::now();
@@ -105,6 +113,7 @@ TEST(timeout_concurrency, timers_never_run_before_their_due_time_and_keep_their_
             expected_order[(size_t)i] = i;
         std::stable_sort(expected_order.begin(), expected_order.end(),
                          [&](int a, int b) { return due[(size_t)a] < due[(size_t)b]; });
+        std::lock_guard<std::mutex> hold(firings_lock);
         ASSERT_EQ((int)firings.size(), count) << round;
         for (int k = 0; k < count; k++) {
             const firing& f = firings[(size_t)k];
