@@ -31,14 +31,17 @@ static const int start_dialog_pause_ms = 5;
 // (pending, or running and not yet at the end of the queue, since a drain
 // stops only when it finds the queue empty) takes this one too. So a burst
 // costs one timer arming and one wake-up of the worker, not one per text.
-static bool append_text(std::list<str>& queue, mutex& queue_mutex, std::atomic<int>& count, const str& text)
+// draining (under queue_mutex, null when the queue keeps none): a run that
+// has not yet found the queue empty, which takes the text as well.
+static bool append_text(std::list<str>& queue, mutex& queue_mutex, std::atomic<int>& count, const str& text,
+                        const bool* draining = nullptr)
 {
     queue_mutex.lock();
-    bool was_empty = queue.empty();
+    bool unannounced = queue.empty() && !(draining && *draining);
     queue.push_back(text);
     count++;
     queue_mutex.unlock();
-    return was_empty;
+    return unannounced;
 }
 
 // When the pause after the last StartDialog text ends, in nanoseconds of
@@ -81,21 +84,9 @@ static void arm_ctrl_drain()
 // under ctrl_queue_mutex. A text posted then is taken by that run.
 static bool ctrl_draining = false;
 
-// Appends the event; true when nobody will take it without an arming: the
-// queue was empty and no drain is on its way to the end of it.
-static bool append_event(const str& text)
-{
-    ctrl_queue_mutex.lock();
-    bool unannounced = ctrl_queue.empty() && !ctrl_draining;
-    ctrl_queue.push_back(text);
-    ctrl_queue_count++;
-    ctrl_queue_mutex.unlock();
-    return unannounced;
-}
-
 void queue_ctrl_message(const str& text)
 {
-    if (!append_event(text))
+    if (!append_text(ctrl_queue, ctrl_queue_mutex, ctrl_queue_count, text, &ctrl_draining))
         return;
     if (ctrl_holds > 0) {
         ctrl_arming_owed = true;
@@ -118,7 +109,10 @@ void ctrl_posts_release()
 }
 
 // Takes the head of a queue under its mutex; false when the queue is empty.
-static bool take_first(std::list<str>& queue, mutex& queue_mutex, std::atomic<int>& count, str& out_text)
+// draining (null when the queue keeps none) is set in the same hold: finding
+// the queue empty ends the run, so a post from then on arms a run of its own.
+static bool take_first(std::list<str>& queue, mutex& queue_mutex, std::atomic<int>& count, str& out_text,
+                       bool* draining = nullptr)
 {
     queue_mutex.lock();
     bool any = !queue.empty();
@@ -127,6 +121,8 @@ static bool take_first(std::list<str>& queue, mutex& queue_mutex, std::atomic<in
         queue.pop_front();
         count--;
     }
+    if (draining)
+        *draining = any;
     queue_mutex.unlock();
     return any;
 }
@@ -234,26 +230,10 @@ void srv_drain_pause_clear()
     srv_pause_end_ns.store(0);
 }
 
-// Takes the next event; finding none ends the run in the same hold of the
-// mutex, so a post from then on arms a run of its own.
-static bool take_event(str& out_text)
-{
-    ctrl_queue_mutex.lock();
-    bool any = !ctrl_queue.empty();
-    if (any) {
-        out_text = ctrl_queue.front();
-        ctrl_queue.pop_front();
-        ctrl_queue_count--;
-    }
-    ctrl_draining = any;
-    ctrl_queue_mutex.unlock();
-    return any;
-}
-
 void ctrl_queue_drain(void (*dispatch)(const str& text))
 {
     str text;
-    while (take_event(text)) {
+    while (take_first(ctrl_queue, ctrl_queue_mutex, ctrl_queue_count, text, &ctrl_draining)) {
         void (*tap)(const str&) = ctrl_event_tap;
         (tap ? tap : dispatch)(text);
     }
