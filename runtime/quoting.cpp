@@ -75,16 +75,15 @@ str str::get_list_item(int index, char sep) const
     return str::null;
 }
 
-str str::get_param(const str& name, char sep) const
+void walk_params(const str& text, int from, char sep, bool (*visit)(void* context, const param_place& place),
+                 void* context)
 {
-    const str& text = *this;
     const char* p = text.data();
     int n = text.length();
     int state = quote_outside;
-    int param_start = 0;
-    int key_from = 0, key_to = 0;    // trimmed key of the last unquoted "="
-    int value_start = 0;
-    for (int i = 0; i <= n; i++) {
+    int param_start = from;
+    param_place place{p, 0, 0, 0, 0};
+    for (int i = from; i <= n; i++) {
         if (state == quote_outside) {
             i = skip_plain(p, i, n, sep, '=');
         } else if (state == quote_inside) {
@@ -95,25 +94,56 @@ str str::get_param(const str& name, char sep) const
         if (state != quote_outside)
             continue;
         if (c == '=') {
-            key_from = param_start;
-            key_to = i;
-            while (key_from < key_to && is_lws(p[key_from]))
-                key_from++;
-            while (key_to > key_from && is_lws(p[key_to - 1]))
-                key_to--;
-            value_start = i + 1;
+            place.name_from = param_start;
+            place.name_to = i;
+            while (place.name_from < place.name_to && is_lws(p[place.name_from]))
+                place.name_from++;
+            while (place.name_to > place.name_from && is_lws(p[place.name_to - 1]))
+                place.name_to--;
+            place.value_from = i + 1;
         } else if (c == sep) {
-            // The key is only set at an "=", so a parameter without one never matches.
-            if (key_to > key_from && name.equals_nocase(p + key_from, key_to - key_from)) {
-                str value = trimmed_slice(text, p, value_start, i);
-                if (value.at(0) == '"')
-                    return value.unquote();
-                return value;
+            // The name is only set at an "=", so a parameter without one is passed by.
+            if (place.name_to > place.name_from) {
+                place.value_to = i;
+                if (!visit(context, place))
+                    return;
             }
             param_start = i + 1;
+            place.name_from = place.name_to = 0;
         }
     }
-    return str::null;
+}
+
+str param_value(const str& text, const param_place& place)
+{
+    str value = trimmed_slice(text, text.data(), place.value_from, place.value_to);
+    return value.at(0) == '"' ? value.unquote() : value;
+}
+
+namespace {
+
+struct param_search {
+    const str& name;
+    const str& text;
+    str found;
+};
+
+bool take_named_param(void* context, const param_place& place)
+{
+    param_search& search = *(param_search*)context;
+    if (!search.name.equals_nocase(place.bytes + place.name_from, place.name_to - place.name_from))
+        return true;
+    search.found = param_value(search.text, place);
+    return false;
+}
+
+} // namespace
+
+str str::get_param(const str& name, char sep) const
+{
+    param_search search{name, *this, str::null};
+    walk_params(*this, 0, sep, take_named_param, &search);
+    return search.found;
 }
 
 static str quote_with(const str& text, bool all_controls)

@@ -42,6 +42,25 @@ inline void quote_state_step(int& state, char c)
 // The list, parameter and quoting operations are str methods (runtime/str.h):
 // get_list_item, get_param, quote, quote_simple, unquote.
 
+// Where walk_params found one parameter: byte offsets into the walked text of
+// its name (without surrounding str::lws bytes) and of its raw value.
+struct param_place {
+    const char* bytes;
+    int name_from, name_to;
+    int value_from, value_to;
+};
+
+// Walks the sep-separated name=value parameters of text from byte from, as
+// get_param reads them: quotes respected (a sep or "=" inside quotes does not
+// count), the name is what stands before a parameter's last unquoted "=", a
+// parameter without one is passed by. visit gets each in order and ends the
+// walk by returning false.
+void walk_params(const str& text, int from, char sep, bool (*visit)(void* context, const param_place& place),
+                 void* context);
+// The value at place, without surrounding str::lws bytes and unquoted when it
+// is quoted.
+str param_value(const str& text, const param_place& place);
+
 // A set of byte values: byte c is bit 31 - (c mod 32) of word c / 32.
 struct charset {
     uint32_t words[8];

@@ -21,11 +21,6 @@ const digest_field digest_fields[] = {
 };
 const int digest_field_count = (int)(sizeof digest_fields / sizeof digest_fields[0]);
 
-bool is_param_blank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
 bool same_name(const char* name, int length, const char* p, int n)
 {
     if (n != length)
@@ -36,6 +31,27 @@ bool same_name(const char* name, int length, const char* p, int n)
             c = (char)(c - 'A' + 'a');
         if (c != name[i])
             return false;
+    }
+    return true;
+}
+
+struct digest_walk {
+    const str& text;
+    digest_params& out;
+    bool taken[digest_field_count];
+};
+
+// The first parameter of each field's name counts.
+bool take_digest_field(void* context, const param_place& place)
+{
+    digest_walk& walk = *(digest_walk*)context;
+    for (int k = 0; k < digest_field_count; k++) {
+        if (walk.taken[k] || !same_name(digest_fields[k].name, digest_fields[k].length, place.bytes + place.name_from,
+                                        place.name_to - place.name_from))
+            continue;
+        walk.out.*digest_fields[k].member = param_value(walk.text, place);
+        walk.taken[k] = true;
+        break;
     }
     return true;
 }
@@ -58,45 +74,8 @@ bool parse_digest_params(const str& value, digest_params& out)
     if (i == 0)
         return false;
     out.scheme = text.left(i);
-    const char* p = text.data();
-    bool taken[digest_field_count] = {};
-    int state = quote_outside;
-    int param_start = i;
-    int key_from = 0, key_to = 0;
-    int value_start = 0;
-    for (int at = i; at <= n; at++) {
-        char c = at < n ? p[at] : ',';
-        quote_state_step(state, c);
-        if (state != quote_outside)
-            continue;
-        if (c == '=') {
-            key_from = param_start;
-            key_to = at;
-            while (key_from < key_to && is_param_blank(p[key_from]))
-                key_from++;
-            while (key_to > key_from && is_param_blank(p[key_to - 1]))
-                key_to--;
-            value_start = at + 1;
-            continue;
-        }
-        if (c != ',')
-            continue;
-        for (int k = 0; key_to > key_from && k < digest_field_count; k++) {
-            if (taken[k] || !same_name(digest_fields[k].name, digest_fields[k].length, p + key_from, key_to - key_from))
-                continue;
-            int from = value_start, to = at;
-            while (from < to && is_param_blank(p[from]))
-                from++;
-            while (to > from && is_param_blank(p[to - 1]))
-                to--;
-            str found = text.substr(from, to - from);
-            out.*digest_fields[k].member = found.at(0) == '"' ? found.unquote() : found;
-            taken[k] = true;
-            break;
-        }
-        param_start = at + 1;
-        key_from = key_to = 0;
-    }
+    digest_walk walk{text, out, {}};
+    walk_params(text, i, ',', take_digest_field, &walk);
     return true;
 }
 
