@@ -151,6 +151,15 @@ protected:
     }
     void TearDown() override
     {
+        // The resolver is one object of the process: the next test of this
+        // program starts with no query, cache entry or server chosen.
+        dns_mutex.lock();
+        dns_services.pending.clear();
+        dns_services.pending_keys.clear();
+        dns_services.cache.clear();
+        dns_services.servers.clear();
+        dns_services.current_server = str();
+        dns_mutex.unlock();
         dns_sockets_close();
         unsetenv("PBX_HOST_ROOT");
         std::string cmd = "rm -rf '" + root + "'";

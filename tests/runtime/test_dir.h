@@ -29,6 +29,16 @@ protected:
         log_up = true;
         set_log_level(9);
         set_log_file("");     // no log file unless a test asks for one
+        set_log_limit(100);
+        for (int c = 0; c < 64; c++)        // past the last category: ignored
+            set_log_category(c, c == 0);   // as at start-up
+        set_log_to_stderr(false);
+        set_log_remote_sender(nullptr);
+        // The log keeps the last message to count repeats: a line no test
+        // logs ends whatever an earlier test of this program left counting.
+        static int test_number = 0;
+        log_message(0, 0, str::format("test %d starts", ++test_number), str::null);
+        log_writer_drain();
         log_mutex.lock();
         log_entries.clear();
         log_mutex.unlock();
