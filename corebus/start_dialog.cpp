@@ -140,7 +140,9 @@ void soap_start_dialog(const str& content)
 {
     start_dialog_run_pending();
     bus_fields fields(content);
-    if (refuse_line_break("StartDialog", first_broken_field(fields), bus_text_for_log(content)))
+    // The masked copy of the text is made only for a refusal's log line.
+    const char* broken = first_broken_field(fields);
+    if (broken && refuse_line_break("StartDialog", broken, bus_text_for_log(content)))
         return;
     pending_start p;
     p.request = read_request(fields);
