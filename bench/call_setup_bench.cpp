@@ -96,17 +96,36 @@ struct dispatch_costs {
     // dispatch (a text waiting when the StartDialog's dispatch ended), and
     // from one other text's dispatch end to the next (a text waiting then).
     std::atomic<int64_t> pause_gaps{0}, pause_gap_ns{0}, text_gaps{0}, text_gap_ns{0};
+    // The other commands one by one (count, thread CPU): SetDialogPolicy,
+    // SetDialogState 200 (the first leg's answer), SetDialogState 486 (the
+    // second leg's end).
+    std::atomic<int64_t> policies{0}, policy_cpu_ns{0}, answers{0}, answer_cpu_ns{0}, ends{0}, end_cpu_ns{0};
 
     void clear()
     {
         for (std::atomic<int64_t>* f : {&start_dialogs, &start_dialog_wall_ns, &start_dialog_cpu_ns, &others,
                                          &other_wall_ns, &other_cpu_ns, &first_start_dialog_ns,
                                          &last_start_dialog_ns, &pause_gaps, &pause_gap_ns, &text_gaps,
-                                         &text_gap_ns})
+                                         &text_gap_ns, &policies, &policy_cpu_ns, &answers, &answer_cpu_ns, &ends,
+                                         &end_cpu_ns})
             f->store(0);
     }
 };
+
 dispatch_costs* costs = nullptr;
+
+// The one-by-one counters of an other command's text, null for none.
+std::pair<std::atomic<int64_t>*, std::atomic<int64_t>*> kind_of(const str& text)
+{
+    std::string t(text.data(), (size_t)text.length());
+    if (t.find("SetDialogPolicy") != std::string::npos)
+        return {&costs->policies, &costs->policy_cpu_ns};
+    if (t.find("<StateCode>200<") != std::string::npos)
+        return {&costs->answers, &costs->answer_cpu_ns};
+    if (t.find("<StateCode>486<") != std::string::npos)
+        return {&costs->ends, &costs->end_cpu_ns};
+    return {nullptr, nullptr};
+}
 
 int64_t clock_ns(clockid_t clock)
 {
@@ -150,6 +169,13 @@ bool timed_dispatch(const str& text)
         (started ? costs->start_dialogs : costs->others) += 1;
         (started ? costs->start_dialog_wall_ns : costs->other_wall_ns) += wall;
         (started ? costs->start_dialog_cpu_ns : costs->other_cpu_ns) += cpu;
+        if (!started) {
+            auto kind = kind_of(text);
+            if (kind.first) {
+                *kind.first += 1;
+                *kind.second += cpu;
+            }
+        }
     }
     return started;
 }
@@ -351,6 +377,10 @@ void call_setup_through_the_daemon(benchmark::State& state, void (*install)())
         // other text's end to the next one's start.
         state.counters["pause_end_to_dispatch_ms"] = mean_ms(costs->pause_gap_ns, costs->pause_gaps);
         state.counters["between_texts_ms"] = mean_ms(costs->text_gap_ns, costs->text_gaps);
+        // The other commands one by one (thread CPU).
+        state.counters["policy_dispatch_cpu_ms"] = mean_ms(costs->policy_cpu_ns, costs->policies);
+        state.counters["answer_dispatch_cpu_ms"] = mean_ms(costs->answer_cpu_ns, costs->answers);
+        state.counters["end_dispatch_cpu_ms"] = mean_ms(costs->end_cpu_ns, costs->ends);
     }
     bench_stop(callee);
     bench_daemon_stop(d);

@@ -17,16 +17,29 @@ static const str password_mask = "********";
 
 static str envelope(const str& body, bool short_empty)
 {
-    str out = envelope_open;
     if (body.empty() && short_empty) {
+        str out = envelope_open;
         out.append(body_empty);
-    } else {
-        out.append(body_open);
-        out.append(body);
-        out.append(body_close);
+        out.append(envelope_close);
+        return out;
     }
-    out.append(envelope_close);
+    str out = bus_envelope_start();
+    out.append(body);
+    bus_close_envelope(out);
     return out;
+}
+
+str bus_envelope_start()
+{
+    str out = envelope_open;
+    out.append(body_open);
+    return out;
+}
+
+void bus_close_envelope(str& text)
+{
+    text.append(body_close);
+    text.append(envelope_close);
 }
 
 str bus_event_envelope(const str& body)

@@ -22,6 +22,12 @@ str bus_event_envelope(const str& body);
 // the form the application writes for its commands.
 str bus_command_envelope(const str& body);
 
+// The envelope up to and with "<env:Body>", for a body written straight
+// after it; bus_close_envelope then adds "</env:Body>" and the end. The text
+// is built in one buffer, not as a body copied into an envelope.
+str bus_envelope_start();
+void bus_close_envelope(str& text);
+
 // Wraps the body element (bus_event_envelope) and posts it to the application.
 void send_sns_event(const str& body);
 

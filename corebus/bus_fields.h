@@ -1,6 +1,8 @@
 // corebus/bus_fields.h -- the fields of one command, read the one way every
 // command handler reads them.
-// Owns:    nothing global; a bus_fields value owns its copies of the fields.
+// Owns:    nothing global; a bus_fields value keeps the command's text and
+//          where each field lies in it (no copy of a field is made until
+//          it is asked for).
 // Lock:    none.
 // Runs on: the SIP worker, inside a command handler.
 //
@@ -12,16 +14,17 @@
 #include <initializer_list>
 #include <list>
 #include <utility>
+#include <vector>
 
 #include "runtime/str.h"
 
 class bus_fields {
 public:
-    // Local name and decoded value of each child element, in document order.
-    std::list<std::pair<str, str>> items;
-
     // Reads the raw inner text of a command element.
     explicit bus_fields(const str& content);
+
+    // Local name and decoded value of each child element, in document order.
+    std::vector<std::pair<str, str>> items() const;
 
     // The last value of the field; empty when it is missing.
     str get(const str& name) const;
@@ -38,6 +41,20 @@ public:
     // The first of the named fields whose value holds CR, LF or NUL, or null:
     // such a value bound for a SIP header or URI could add a header line.
     const char* first_line_break(std::initializer_list<const char*> names) const;
+
+private:
+    // A field's local name and raw value, in block offsets of text.
+    struct span {
+        int name_from, name_to, value_from, value_to;
+    };
+    str text;
+    std::vector<span> spans;
+
+    bool is(const span& s, const str& name) const;
+    // The last field of that name, null when there is none.
+    const span* last(const str& name) const;
+    const span* last(const char* name) const;
+    str value(const span& s) const;
 };
 
 // True when the text holds CR, LF or NUL.

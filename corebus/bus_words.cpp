@@ -2,6 +2,7 @@
 #include "corebus/bus_words.h"
 
 #include "corebus/bus_envelope.h"
+#include "corebus/corebus.h"
 #include "runtime/xml.h"
 
 bus_tag::bus_tag(const char* name)
@@ -36,11 +37,14 @@ static void put(str& out, const bus_value& v)
     out.append(v.tag->close);
 }
 
+// The event's body is written into its envelope's text directly.
 void bus_post_event(const bus_tag& event, std::initializer_list<bus_value> fields)
 {
-    str body = event.open;
+    str text = bus_envelope_start();
+    text.append(event.open);
     for (const bus_value& v : fields)
-        put(body, v);
-    body.append(event.close);
-    send_sns_event(body);
+        put(text, v);
+    text.append(event.close);
+    bus_close_envelope(text);
+    queue_ctrl_message(text);
 }

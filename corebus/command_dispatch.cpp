@@ -2,6 +2,7 @@
 #include "corebus/command_dispatch.h"
 
 #include "corebus/bus_envelope.h"
+#include "corebus/bus_reader.h"
 #include "corebus/dialog_commands.h"
 #include "corebus/dialog_state_commands.h"
 #include "corebus/dns_request_command.h"
@@ -14,7 +15,6 @@
 #include "corebus/start_t38.h"
 #include "corebus/trunk_commands.h"
 #include "runtime/log.h"
-#include "runtime/xml.h"
 
 struct bus_command {
     str name;
@@ -23,7 +23,6 @@ struct bus_command {
 
 static const str envelope_name = "Envelope";
 static const str body_name = "Body";
-static const str start_dialog_name = "StartDialog";
 
 // The order in which names are tried.
 static const bus_command commands[] = {
@@ -75,44 +74,58 @@ bus_command_handler bus_command_find(const str& local_name)
     return nullptr;
 }
 
-// Runs the commands of one Body's content; true when one was StartDialog.
-static bool run_body(const str& content)
+// The handler named by an element's local name, null for none.
+static bus_command_handler handler_of(const char* b, const bus_element& e)
 {
+    if (e.name_to == e.name_from)
+        return nullptr;
+    for (const bus_command& c : commands)
+        if (c.name.equals(b + e.name_from, e.name_to - e.name_from))
+            return c.handler;
+    return nullptr;
+}
+
+// Runs the commands of one Body's content, [from, to) of the text's block;
+// true when one was StartDialog.
+static bool run_body(const str& text, int from, int to)
+{
+    const char* b = text.block_bytes();
     bool started = false;
-    str rest = content;
-    while (!rest.empty()) {
-        xml_tag element(xml_next_element(rest), 0);
-        if (element.name().empty())
-            continue;
-        str name = xml_local_name(element.name());
-        bus_command_handler handler = bus_command_find(name);
+    bus_element element;
+    for (int at = from; bus_next_element(b, at, to, element); at = element.stop) {
+        bus_command_handler handler = handler_of(b, element);
         if (!handler)
             continue;
         // A leg a StartDialog announced starts before any later command.
         start_dialog_run_pending();
-        handler(element.content());
-        if (name == start_dialog_name)
+        handler(text.slice_at(element.content_from, element.content_to));
+        if (handler == soap_start_dialog)
             started = true;
     }
     return started;
 }
 
+// The envelope is read in place: the root is the first named element
+// (declarations and comments before it skipped), its Body elements are
+// walked in document order and their commands run.
 bool dispatch_sns_command(const str& text)
 {
     if (text.empty())
         return false;
-    xml_tag root(text, 1);
-    if (xml_local_name(root.name()) != envelope_name) {
+    const char* b = text.block_bytes();
+    bus_element root;
+    bool found = false;
+    for (int at = text.start; !found && bus_next_element(b, at, text.end, root); at = root.stop)
+        found = root.name_to > root.name_from;
+    if (!found || !bus_element_is(b, root, envelope_name)) {
         if (log_enabled(9, 5))
             log_message(9, 5, "SOAP: Unrecognized type, expect envelope", bus_text_for_log(text));
         return false;
     }
     bool started = false;
-    str rest = root.content();
-    while (!rest.empty()) {
-        xml_tag part(xml_next_element(rest), 0);
-        if (xml_local_name(part.name()) == body_name && run_body(part.content()))
+    bus_element part;
+    for (int at = root.content_from; bus_next_element(b, at, root.content_to, part); at = part.stop)
+        if (bus_element_is(b, part, body_name) && run_body(text, part.content_from, part.content_to))
             started = true;
-    }
     return started;
 }

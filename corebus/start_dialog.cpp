@@ -97,7 +97,9 @@ struct pending_start {
     int name = -1;
     int other_side_name = -1;
 };
+// Kept with its capacity: a leg is announced for every StartDialog.
 static std::vector<pending_start> pending_starts;
+static bool pending_starts_running = false;
 static timeout pending_starts_timer;
 
 static void start_pending(pending_start& p)
@@ -115,16 +117,21 @@ static void start_pending(pending_start& p)
 
 void start_dialog_run_pending()
 {
-    if (pending_starts.empty())
+    // A call from inside a start finds its turn taken: the running walk
+    // goes on to the legs announced meanwhile.
+    if (pending_starts_running || pending_starts.empty())
         return;
     // Run here, the legs need no job any more.
     pending_starts_timer.cancel();
-    while (!pending_starts.empty()) {
-        std::vector<pending_start> now;
-        now.swap(pending_starts);
-        for (pending_start& p : now)
-            start_pending(p);
+    pending_starts_running = true;
+    for (size_t i = 0; i < pending_starts.size(); i++) {
+        // A leg announced while one starts may move the vector: the leg is
+        // taken out of it first.
+        pending_start p = std::move(pending_starts[i]);
+        start_pending(p);
     }
+    pending_starts.clear();
+    pending_starts_running = false;
 }
 
 static void run_pending_job()
@@ -140,7 +147,9 @@ void soap_start_dialog(const str& content)
 {
     start_dialog_run_pending();
     bus_fields fields(content);
-    if (refuse_line_break("StartDialog", first_broken_field(fields), bus_text_for_log(content)))
+    // The masked copy of the text is made only for a refusal's log line.
+    const char* broken = first_broken_field(fields);
+    if (broken && refuse_line_break("StartDialog", broken, bus_text_for_log(content)))
         return;
     pending_start p;
     p.request = read_request(fields);
@@ -155,7 +164,7 @@ void soap_start_dialog(const str& content)
     p.name = call_port_name(slot);
     p.other_side_name = call_port_name(p.request.other_side);
     event_update_cid(p.request.call_id, slot);
-    pending_starts.push_back(p);
+    pending_starts.push_back(std::move(p));
     if (!timer_is_armed(pending_starts_timer))
         pending_starts_timer.set(&sip_thread_queue, rtimestamp(), callback(&run_pending_job));
 }

@@ -16,15 +16,11 @@ static bool is_name_char(char c)
            c == ':';
 }
 
-// Block offset one past the '>' that ends the first complete element, or -1.
-// The depth counts "<x", "<?" and "<!" up and "</" down; '>' after '/', '?' or
-// '-' closes a level itself.
-static int element_end(const str& text)
+int xml_element_end(const char* b, int from, int to)
 {
-    const char* b = text.block_bytes();
     int depth = 0;
     char prev = 0;
-    for (int i = text.start; i < text.end; i++) {
+    for (int i = from; i < to; i++) {
         char c = b[i];
         if (prev == '<')
             depth += c == '/' ? -1 : 1;
@@ -39,6 +35,11 @@ static int element_end(const str& text)
         prev = c;
     }
     return -1;
+}
+
+static int element_end(const str& text)
+{
+    return xml_element_end(text.block_bytes(), text.start, text.end);
 }
 
 str xml_next_element(str& text)
@@ -127,6 +128,51 @@ static int read_attributes(const str& text, const char* b, int n, int p, std::li
     }
 }
 
+void xml_read_piece(const char* b, int from, int to, xml_piece& out)
+{
+    out = xml_piece();
+    out.name_from = out.name_to = out.attributes_from = out.attributes_to = out.content_from = out.content_to = from;
+    int p = from;
+    while (p < to && is_space(b[p]))
+        p++;
+    if (p >= to || b[p] != '<')
+        return;
+    for (p++; p < to && is_space(b[p]); p++) {
+    }
+    if (p < to && (b[p] == '?' || b[p] == '!'))
+        return;
+    out.tag = true;
+    out.name_from = p;
+    while (p < to && is_name_char(b[p]))
+        p++;
+    out.name_to = p;
+    while (p < to && is_space(b[p]))
+        p++;
+    out.attributes_from = p;
+    bool quoted = false;
+    for (; p < to; p++) {
+        char c = b[p];
+        if (!quoted && (c == '/' || c == '>'))
+            break;
+        if (c == '"')
+            quoted = !quoted;
+    }
+    out.attributes_to = p;
+    if (p >= to)
+        return;
+    if (b[p] == '/')
+        p++;
+    if (p < to && b[p] == '>')
+        p++;
+    int last_open = to - 1;
+    while (last_open >= from && b[last_open] != '<')
+        last_open--;
+    if (last_open >= p) {
+        out.content_from = p;
+        out.content_to = last_open;
+    }
+}
+
 // A block never moves while a handle points into it (runtime/str_block.h), so
 // b stays valid while the slices made here come and go.
 void xml_tag::parse(const str& text)
@@ -134,34 +180,14 @@ void xml_tag::parse(const str& text)
     tag_name = str();
     attributes.clear();
     raw_content = str();
-    const char* b = text.data();
-    int n = text.length(), p = 0;
-    while (p < n && is_space(b[p]))
-        p++;
-    if (p >= n || b[p] != '<')
+    xml_piece piece;
+    xml_read_piece(text.block_bytes(), text.start, text.end, piece);
+    if (!piece.tag)
         return;
-    for (p++; p < n && is_space(b[p]); p++) {
-    }
-    if (p < n && (b[p] == '?' || b[p] == '!'))
-        return;
-    int name_from = p;
-    while (p < n && is_name_char(b[p]))
-        p++;
-    tag_name = text.substr(name_from, p - name_from);
-    while (p < n && is_space(b[p]))
-        p++;
-    p = read_attributes(text, b, n, p, attributes);
-    if (p >= n)
-        return;
-    if (b[p] == '/')
-        p++;
-    if (p < n && b[p] == '>')
-        p++;
-    int last_open = n - 1;
-    while (last_open >= 0 && b[last_open] != '<')
-        last_open--;
-    if (last_open >= p)
-        raw_content = text.substr(p, last_open - p);
+    tag_name = text.slice_at(piece.name_from, piece.name_to);
+    read_attributes(text, text.data(), text.length(), piece.attributes_from - text.start, attributes);
+    if (piece.content_to > piece.content_from)
+        raw_content = text.slice_at(piece.content_from, piece.content_to);
 }
 
 str xml_tag::text() const

@@ -53,6 +53,25 @@ public:
 // complete named element; out_root then holds nothing or a part.
 bool xml_document_root(const str& text, xml_tag& out_root);
 
+// One element piece read in place, in block offsets of its text: what
+// xml_tag::parse reads, for readers that make no handles. tag is false when
+// the piece holds no start tag ('<' after blanks, not "<?" or "<!"); the name
+// is as written (empty for "< >"); the attributes run from after the name's
+// blanks to where the start tag ends; the content from the end of the start
+// tag to the piece's last '<' (empty when there is none).
+struct xml_piece {
+    bool tag = false;
+    int name_from = 0, name_to = 0;
+    int attributes_from = 0, attributes_to = 0;
+    int content_from = 0, content_to = 0;
+};
+void xml_read_piece(const char* b, int from, int to, xml_piece& out);
+
+// Block offset one past the '>' that ends the first complete element in the
+// bytes b[from, to), or -1. The depth counts "<x", "<?" and "<!" up and "</"
+// down; '>' after '/', '?' or '-' closes a level itself.
+int xml_element_end(const char* b, int from, int to);
+
 // Cuts the first complete element (with any text before it) off the front of
 // text; when there is none, returns the whole text and empties it.
 str xml_next_element(str& text);

@@ -267,7 +267,7 @@ std::string read_back(const std::string& body)
     xml_tag command(str_of(body), 0);
     bus_fields fields(command.content());
     std::string out;
-    for (const auto& item : fields.items)
+    for (const auto& item : fields.items())
         out += (out.empty() ? "" : "|") + text_of(item.first) + "=" + text_of(item.second);
     return out;
 }
