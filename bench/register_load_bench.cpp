@@ -37,6 +37,7 @@
 #include "bench/bench_sipp.h"
 #include "corebus/bus_envelope.h"
 #include "corebus/corebus.h"
+#include "net/udp_ring.h"
 #include "tests/common/command_output.h"
 #include "tests/common/registration_row.h"
 #include "tests/common/row_files.h"
@@ -138,11 +139,14 @@ void stop_counting(int)
     CALLGRIND_DUMP_STATS;
 }
 
-// In the daemon: SIGUSR1 starts the count, SIGUSR2 writes it out.
+// In the daemon: SIGUSR1 starts the count, SIGUSR2 writes it out. valgrind
+// does not run io_uring's shared rings, so the daemon sends and receives
+// through plain socket calls while counted.
 void prepare_counting()
 {
     if (!counting_instructions)
         return;
+    udp_ring_refuse_setup = true;
     signal(SIGUSR1, start_counting);
     signal(SIGUSR2, stop_counting);
 }
