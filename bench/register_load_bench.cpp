@@ -37,6 +37,7 @@
 #include "bench/bench_sipp.h"
 #include "corebus/bus_envelope.h"
 #include "corebus/corebus.h"
+#include "net/udp_ring.h"
 #include "tests/common/command_output.h"
 #include "tests/common/registration_row.h"
 #include "tests/common/row_files.h"
@@ -60,13 +61,16 @@ const int register_load_noted = (benchmark::AddCustomContext(
     "after the run. persisted and in_memory run the daemon's own registration processing (save_registration "
     "true / false); core_only a client on the bus that grants without a row. Peer: kamailio with usrloc on "
     "sqlite (db_mode 1) or in memory (db_mode 0), one UDP worker; `rows`: its location rows after the run. "
-    "Profile of what remains (perf per thread, persisted, 6 s at 3 000/s offered): the SIP thread 40% of the "
-    "daemon's samples, the application's worker 35%, the SIP worker (bus commands) 22%. By kind: the kernel's "
-    "interrupt enabling inside the scheduler and futex calls 23%, the str allocator's one lock about 25% (its "
-    "cache line moving between the busy threads, about 4 700 lock and unlock pairs a registration), heap growth "
-    "about 8%. By path: the row file 8.5% and the new row 6%, sending the 401 and the 200 7%, packet parsing 7%, "
-    "the UDP framing's Content-Length search 2%. Each registration crosses the bus four times (GetRegisterPolicy, "
-    "SetRegisterPolicy, RegisterRequest, RegisterResponse), and a fifth (BlackListAdr) when its source address had "
+    "Profile of what remains (perf per thread, DWARF call graphs, persisted, 3 s at 3 000/s offered, 20 000 "
+    "rows): the application's worker 47% of the daemon's samples, the SIP thread 26%, the SIP worker (bus "
+    "commands) 24%; the kernel 37%. By kind: the kernel's interrupt enabling inside the scheduler and futex calls "
+    "13%, the str allocator's lock (str_lock, str_unlock, alloc_lock_slow) about 21%, clearing fresh huge pages of "
+    "heap growth 7%. By path: the row file 14% (its temporary file created 5.9%, renamed 4.1%, written 2.2%), the "
+    "new row 8.9% (its seven index entries 3.8%, its id's file check 2.9%, index.txt 1.1%), the account look-ups "
+    "of GetRegisterPolicy and RegisterRequest 6%, sending the 401 and the 200 6.7%, the bus texts' XML (built, "
+    "cut and read) about 10%, packet parsing 3.5%, the UDP framing 0.4%. Each registration crosses the bus four "
+    "times (GetRegisterPolicy, SetRegisterPolicy, RegisterRequest, RegisterResponse), and a fifth (BlackListAdr) "
+    "when its source address had "
     "requests counted before the 200. PBX_BENCH_CALLGRIND counts the daemon's instructions per registration under "
     "callgrind, apart from the machine's load."), 0);
 
@@ -138,11 +142,14 @@ void stop_counting(int)
     CALLGRIND_DUMP_STATS;
 }
 
-// In the daemon: SIGUSR1 starts the count, SIGUSR2 writes it out.
+// In the daemon: SIGUSR1 starts the count, SIGUSR2 writes it out. valgrind
+// does not run io_uring's shared rings, so the daemon sends and receives
+// through plain socket calls while counted.
 void prepare_counting()
 {
     if (!counting_instructions)
         return;
+    udp_ring_refuse_setup = true;
     signal(SIGUSR1, start_counting);
     signal(SIGUSR2, stop_counting);
 }

@@ -14,6 +14,12 @@
 namespace black_list_event {
 
 const str hex_digits_and_marks = "0123456789abcdefABCDEF:.";
+// The field names, made once: nearly every registration's 200 releases its
+// address, and each text made from a literal takes a block and the
+// allocator's lock.
+const str field_state = "State";
+const str field_adr = "Adr";
+const str field_reason = "Reason";
 
 // A dotted quad, or an IPv6 literal (with or without brackets) that reads as
 // 16 bytes. Anything else would make string_to_ip invent an address.
@@ -40,10 +46,10 @@ void soap_black_list_adr(const str& content)
 {
     bus_fields f(content);
     // The one boolean of the bus read without regard to case; missing means true.
-    if (f.has("State") && !f.get_bool("State"))
+    if (f.has(black_list_event::field_state) && !f.get_bool(black_list_event::field_state))
         return;
-    str adr = f.get("Adr");
-    str reason = f.get("Reason");
+    str adr = f.get(black_list_event::field_adr);
+    str reason = f.get(black_list_event::field_reason);
     if (!black_list_event::is_ip_address_text(adr)) {
         if (log_enabled(3, 4))
             log_message(3, 4, str::format("BlackListAdr: %s is no IP address, nothing recorded", adr), str::null);

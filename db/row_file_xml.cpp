@@ -11,14 +11,39 @@ namespace {
 
 const char row_declaration[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n";
 
-int escaped_length(const str& cell)
+// The entity of each byte value and its length (0: the byte stands as it
+// is), read from xml_entity_of once: a row is written at every change of a
+// binding, and asking for each byte's entity twice cost more than the rest
+// of the row's text.
+struct entity_table {
+    const char* text[256];
+    int length[256];
+};
+
+entity_table make_entity_table()
+{
+    entity_table t;
+    for (int c = 0; c < 256; c++) {
+        t.text[c] = xml_entity_of((char)c);
+        t.length[c] = t.text[c] ? (int)strlen(t.text[c]) : 0;
+    }
+    return t;
+}
+
+const entity_table& entities()
+{
+    static const entity_table table = make_entity_table();
+    return table;
+}
+
+int escaped_length(const entity_table& t, const str& cell)
 {
     const u8* p = cell.bytes();
     int n = cell.length();
     int size = n;
     for (int i = 0; i < n; i++)
-        if (const char* e = xml_entity_of((char)p[i]))
-            size += (int)strlen(e) - 1;
+        if (t.length[p[i]])
+            size += t.length[p[i]] - 1;
     return size;
 }
 
@@ -35,13 +60,14 @@ char* put(char* out, const void* data, size_t n)
 // per cell and a copy of the whole row per element.
 str row_file_xml(const table& t, const table_row& row)
 {
+    const entity_table& escapes = entities();
     const size_t head = sizeof row_declaration - 1;
     int size = (int)head + 6;   // "<row>" and "</row>", or "<row/>"
     bool any = false;
     for (auto& c : t.columns) {
         const str& cell = row.cells[(size_t)c.second];
         if (!cell.empty()) {
-            size += 2 * c.first.length() + 5 + escaped_length(cell);
+            size += 2 * c.first.length() + 5 + escaped_length(escapes, cell);
             any = true;
         }
     }
@@ -66,9 +92,8 @@ str row_file_xml(const table& t, const table_row& row)
         const u8* p = cell.bytes();
         int n = cell.length();
         for (int i = 0; i < n; i++) {
-            const char* e = xml_entity_of((char)p[i]);
-            if (e)
-                out = put(out, e, strlen(e));
+            if (int length = escapes.length[p[i]])
+                out = put(out, escapes.text[p[i]], (size_t)length);
             else
                 *out++ = (char)p[i];
         }

@@ -108,6 +108,89 @@ TEST(stream_framing, checked_cut_refuses_what_would_hang_or_misframe)
     }
 }
 
+// What the framing reads from a head as Content-Length, by the general
+// header search of the text type: -2 absent, -1 unusable, else the length.
+int length_by_header_search(const str& head)
+{
+    const str name("Content-Length"), short_name("l");
+    if (head.header_line(name, short_name, ':', str::lws).empty())
+        return -2;
+    str value = head.header_value(name, short_name, ':', str::lws);
+    if (value.empty())
+        return -1;
+    long long n = 0;
+    for (int i = 0; i < value.length(); i++) {
+        if (value.at(i) < '0' || value.at(i) > '9')
+            return -1;
+        n = n * 10 + (value.at(i) - '0');
+        if (n > 1000000)
+            return -1;
+    }
+    return (int)n;
+}
+
+struct length_case {
+    std::string head;   // header lines after the request line, without the blank line
+    int expected;       // -2 absent, -1 unusable, else the length
+};
+
+// The framing's own one-pass Content-Length reading against the table and
+// against the general header search it stands in for (lengths below the
+// 100 body bytes given): long and compact names
+// in any case, blanks and colons around the name, repeats (the first counts),
+// folded lines, bare CR or LF line ends, bad and missing values.
+TEST(stream_framing, content_length_heads_table)
+{
+    const length_case cases[] = {
+        {"Content-Length: 12\r\n", 12},
+        {"content-length:12\r\n", 12},
+        {"CONTENT-LENGTH   :  7 \t\r\n", 7},
+        {"l: 5\r\n", 5},
+        {"L:5\r\n", 5},
+        {"Via: x\r\nl: 3\r\nContent-Length: 9\r\n", 3},            // the first of two counts
+        {"Content-Length: 9\r\nl: 3\r\n", 9},
+        {"Content-Length: 4\r\nContent-Length: x\r\n", 4},
+        {"Content-Length:\r\n 6\r\n", 6},                           // folded value
+        {"Content-Length:\r\n\t6\r\n", 6},
+        {"Content-Length: 6\r\n 7\r\n", -1},                        // folded into two numbers
+        {"Content-Length\r\n : 6\r\n", -1},                         // name folded away from its colon
+        {"X: a\r\n Content-Length: 8\r\n", -2},                    // a folded part is no line of its own
+        {":Content-Length: 8\r\n", 8},                              // leading colons pass
+        {" Content-Length: 8\r\n", -2},                            // a leading blank folds it into the line before
+        {"Content-Length: 2\n\n", 2},                               // bare LF
+        {"Via: y\rContent-Length: 2\r", 2},                         // bare CR
+        {"Via: y\n\rContent-Length: 2\n\r", 2},                     // LF CR
+        {"Content-Lengths: 2\r\n", -2},
+        {"Content-Lengt: 2\r\n", -2},
+        {"lx: 2\r\n", -2},
+        {"X-Content-Length: 2\r\n", -2},
+        {"Content-Type: text/plain\r\n", -2},
+        {"", -2},
+        {"Content-Length:\r\n", -1},
+        {"Content-Length:  \r\n", -1},
+        {"Content-Length: -1\r\n", -1},
+        {"Content-Length: +1\r\n", -1},
+        {"Content-Length: 1 2\r\n", -1},
+        {"Content-Length: 0x10\r\n", -1},
+        {"Content-Length: 99999999999999999999\r\n", -1},
+        {"Content-Length: 0\r\n", 0},
+        {"Content-Length: 0004\r\n", 4},
+        {"Content-Length::4\r\n", -1},
+        {std::string("Content-Length: 4\0\r\n", 20), -1},
+    };
+    for (const length_case& c : cases) {
+        std::string text = "MESSAGE sip:a SIP/2.0\r\n" + c.head + "\r\n" + std::string(100, 'b');
+        str buffer(text.data(), (int)text.size());
+        int end = find_end_of_headers(buffer);
+        ASSERT_GT(end, 0) << c.head;
+        str message;
+        int r = cut_complete_message(buffer, false, 1000000, message);
+        int got = r == frame_bad ? -1 : message.length() == (int)text.size() ? -2 : message.length() - end;
+        EXPECT_EQ(got, c.expected) << c.head;
+        EXPECT_EQ(length_by_header_search(get_message_head(buffer)), c.expected) << c.head;
+    }
+}
+
 // Feeds a stream in the given chunks and collects what the framer hands out.
 std::vector<std::string> frame_stream(const std::vector<std::string>& chunks, int& out_last)
 {
