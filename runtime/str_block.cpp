@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <linux/futex.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <new>
 
 #include "runtime/files.h"
@@ -38,12 +40,16 @@ const uint32_t header_size = sizeof(str_block);
 
 // The allocator lock guards the classes, batches and statistics; each ring
 // of a shared block is guarded by one of the ring locks, chosen by the block's
-// address. All are futex words (0 free, 1 held, 2 held with a sleeper): one
-// atomic operation each way. Nothing nests two of them except the memory
-// dump, which takes a ring lock under the allocator lock; no ring lock holder
-// ever takes the allocator lock. Constant-initialised, so they work from the
-// first static initialiser to the very end of the process; inert, like every
-// mutex, until the threads start.
+// address. The allocator lock is a futex word (0 free, 1 held, 2 held with a
+// sleeper): one atomic operation each way. A ring lock is a spin word: one
+// atomic operation to take it and a plain store to release it, since it is
+// taken a few thousand times a call set-up, held for a dozen instructions and
+// nearly never contended, and the locked instruction of a futex release was
+// half of its cost; a waiter spins, then yields, then naps. Nothing nests two
+// locks except the memory dump, which takes a ring lock under the allocator
+// lock; no ring lock holder ever takes the allocator lock. Constant-
+// initialised, so they work from the first static initialiser to the very end
+// of the process; inert, like every mutex, until the threads start.
 static std::atomic<int> alloc_word{0};
 
 // A ring lock on a cache line of its own, so that threads working on the
@@ -111,14 +117,43 @@ int str_ring_lock_index(const str_block* block)
     return (int)((a * 0x9E3779B97F4A7C15ull) >> 56) & (ring_lock_count - 1);
 }
 
+// A ring lock's waiter: spins while the holder runs, yields when it may have
+// been switched out, and naps 50 us at a time when yielding does not help
+// (a holder switched out on a busy machine).
+__attribute__((noinline)) static void ring_lock_slow(std::atomic<int>& w)
+{
+    for (int tries = 0;; tries++) {
+        if (tries < lock_spins) {
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        } else if (tries < lock_spins + 32) {
+            sched_yield();
+        } else {
+            struct timespec nap = {0, 50000};
+            nanosleep(&nap, nullptr);
+        }
+        int expected = 0;
+        if (w.load(std::memory_order_relaxed) == 0 && w.compare_exchange_weak(expected, 1, std::memory_order_acquire))
+            return;
+    }
+}
+
 void str_ring_lock(const str_block* block)
 {
-    word_lock(ring_locks[str_ring_lock_index(block)].word);
+    if (mutexes_disabled)
+        return;
+    std::atomic<int>& w = ring_locks[str_ring_lock_index(block)].word;
+    int expected = 0;
+    if (!w.compare_exchange_strong(expected, 1, std::memory_order_acquire))
+        ring_lock_slow(w);
 }
 
 void str_ring_unlock(const str_block* block)
 {
-    word_unlock(ring_locks[str_ring_lock_index(block)].word);
+    if (mutexes_disabled)
+        return;
+    ring_locks[str_ring_lock_index(block)].word.store(0, std::memory_order_release);
 }
 
 // Class k holds 2^(k+7) - 96 bytes, so the class of a size is found from the

@@ -6,8 +6,9 @@
 // Lock:    the allocator lock (str_lock/str_unlock) guards the classes, batches
 //          and statistics; the ring of a shared block is guarded by the ring lock
 //          of that block (str_ring_lock), one of 256 chosen by its address. Each
-//          is a futex word of its own, not recursive, inert until the threads
-//          start like every mutex. A ring lock holder never takes the allocator
+//          has a word of its own (the allocator lock a futex, the ring locks
+//          spin words), not recursive, inert until the threads start like
+//          every mutex. A ring lock holder never takes the allocator
 //          lock, and no operation holds two ring locks. Functions marked "lock
 //          held" expect the allocator lock held; the *_nolock functions of a
 //          ring expect that ring's lock held.
