@@ -1,4 +1,4 @@
-// runtime/str_block.cpp -- size classes, batches, statistics and dumps.
+// runtime/str_block.cpp -- size classes, batches, statistics, dumps and the ring locks.
 #include "runtime/str_block.h"
 
 #include <fcntl.h>

@@ -1,8 +1,8 @@
 // runtime/str_block.h -- the block allocator behind every str and every new.
 // Owns:    the 20 size classes (str::block_size: free lists, lists of
 //          all blocks, counts), the large-block count and the statistics,
-//          each thread's cache of freed small blocks, and the 2 MB areas
-//          the small classes' batches are cut from.
+//          each thread's cache of freed small blocks, the 2 MB areas
+//          the small classes' batches are cut from, and the ring locks.
 // Lock:    the allocator lock (str_lock/str_unlock) guards the classes, batches
 //          and statistics; the ring of a shared block is guarded by the ring lock
 //          of that block (str_ring_lock), one of 256 chosen by its address. Each
