@@ -208,20 +208,26 @@ void str::attach(const str& source)
         end = source.end;
         return;
     }
-    str_lock();
+    str_ring_lock(source.block);
     attach_nolock(source);
-    str_unlock();
+    str_ring_unlock(source.block);
 }
 
-void str::cleanup_nolock()
+// Under the ring's lock this handle leaves the ring, or finds it was the last
+// one (the others left since it looked): then no other handle can reach the
+// block any more, and it goes back after the lock, since a ring lock holder
+// never takes the allocator lock.
+void str::leave_ring()
 {
-    if (block) {
-        if (next == this)
-            release_cstring(block);
-        else
-            unlink();
-        block = nullptr;
-    }
+    str_block* b = block;
+    str_ring_lock(b);
+    bool last = next == this;
+    if (!last)
+        unlink();
+    str_ring_unlock(b);
+    if (last)
+        str_block_give(b);
+    block = nullptr;
     start = end = 0;
 }
 
@@ -237,14 +243,14 @@ void str::cleanup()
         start = end = 0;
         return;
     }
-    str_lock();
-    cleanup_nolock();
-    str_unlock();
+    leave_ring();
 }
 
 // Only a change of block changes a ring: the same block (itself, a handle of
 // its own ring, or no block on both sides) takes just the slice, and an empty
-// source leaves an empty handle, both without the lock.
+// source leaves an empty handle, both without a lock. Otherwise this handle
+// leaves its ring under that ring's lock, then joins the other's under the
+// other's: one ring lock at a time.
 str& str::operator=(const str& other)
 {
     if (other.block == block) {
@@ -252,18 +258,8 @@ str& str::operator=(const str& other)
         end = other.end;
         return *this;
     }
-    if (!other.block) {
-        cleanup();
-        return *this;
-    }
-    if (!block) {
-        attach(other);
-        return *this;
-    }
-    str_lock();
-    cleanup_nolock();
-    attach_nolock(other);
-    str_unlock();
+    cleanup();
+    attach(other);
     return *this;
 }
 
@@ -295,18 +291,19 @@ void str::take_place_nolock(str& other)
 
 void str::take_place(str& other)
 {
-    if (!other.block || alone(&other)) {
+    str_block* b = other.block;
+    if (!b || alone(&other)) {
         take_place_nolock(other);
         return;
     }
-    str_lock();
+    str_ring_lock(b);
     take_place_nolock(other);
-    str_unlock();
+    str_ring_unlock(b);
 }
 
 // The other's block on both sides (or none): the slice alone, no ring change.
 // Otherwise this handle's own block goes first, then it takes the other's
-// place; the lock is taken once, and only when a ring changes.
+// place, each ring under its own lock and only when it is shared.
 str& str::operator=(str&& other) noexcept
 {
     if (other.block == block) {
@@ -314,15 +311,8 @@ str& str::operator=(str&& other) noexcept
         end = other.end;
         return *this;
     }
-    if (!block || alone(this)) {
-        cleanup();
-        take_place(other);
-        return *this;
-    }
-    str_lock();
-    cleanup_nolock();
-    take_place_nolock(other);
-    str_unlock();
+    cleanup();
+    take_place(other);
     return *this;
 }
 
@@ -368,12 +358,10 @@ const char* str::c_str()
     return block->data() + start;
 }
 
+// A block's capacity stays as it is while a handle holds the block.
 int str::capacity() const
 {
-    str_lock();
-    int c = block ? (int)block->capacity : 0;
-    str_unlock();
-    return c;
+    return block ? (int)block->capacity : 0;
 }
 
 // ---------------------------------------------------------------- comparison
@@ -690,7 +678,7 @@ void str::writable(int n)
     // A handle alone on its block shares it with nobody, so no other thread can
     // touch the block or this ring: growing in place, or into a new block that
     // replaces the old one, needs no lock. Blocks come from this thread's cache
-    // when it has one; only leaving a ring takes the lock.
+    // when it has one; only leaving a ring takes that ring's lock.
     if (!block) {
         if (n > 0) {
             block = str_block_take((uint32_t)n, this);
@@ -708,13 +696,10 @@ void str::writable(int n)
     int len = length();
     str_block* fresh = str_block_take((uint32_t)(len + n), this);
     memcpy(fresh->data(), block->data() + start, (size_t)len);
-    if (was_alone) {
+    if (was_alone)
         str_block_give(block);
-    } else {
-        str_lock();
-        cleanup_nolock();
-        str_unlock();
-    }
+    else
+        leave_ring();
     block = fresh;
     start = 0;
     end = len + n;

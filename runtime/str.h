@@ -1,7 +1,8 @@
 // runtime/str.h -- the string and byte-buffer type of the whole program.
 // Owns:    nothing global but the constants below; each handle owns its place in
 //          the ring of handles that share one block of the block allocator.
-// Lock:    the allocator lock (str_lock) guards rings, block headers and the
+// Lock:    each block's ring lock (str_ring_lock, chosen by the block's address)
+//          guards that block's ring and its owner; the allocator lock the
 //          allocator; reading, comparing and searching bytes take no lock.
 // Runs on: any thread. One handle must not be used by two threads at once;
 //          different handles of one block may be used by different threads.
@@ -10,9 +11,9 @@
 // substrings share the block (they join its ring); a handle that writes first
 // makes sure it is alone on its block (detaching), copying its slice when not.
 // A move hands the source's place in its ring to the new handle and leaves the
-// source empty. Only ring changes take the lock: copying, assigning, moving or
-// dropping an empty string, and moving or dropping a handle alone on its block,
-// take none.
+// source empty. Only changes of a shared block's ring take a lock, that ring's
+// own, one at a time: copying, assigning, moving or dropping an empty string,
+// and moving or dropping a handle alone on its block, take none.
 #pragma once
 
 #include <cstdint>
@@ -92,13 +93,13 @@ public:
     str& operator=(str&& other) noexcept;
 
     void attach(const str& source);         // join source's ring; this handle must be empty
-    void attach_nolock(const str& source);  // same, allocator lock held
+    void attach_nolock(const str& source);  // same, source's ring lock held
     void cleanup();                         // give back or leave the block; becomes empty
-    void cleanup_nolock();
+    void leave_ring();                      // cleanup of a handle that was not alone; takes the ring lock
     void clear() { cleanup(); }
     void reset();                           // raw init inside constructors: no block, own ring
-    void link_after(str& other);            // lock held: insert this handle after other
-    void unlink();                          // lock held: leave the ring (the rest stays as it is)
+    void link_after(str& other);            // ring lock held: insert this handle after other
+    void unlink();                          // ring lock held: leave the ring (the rest stays as it is)
 
     // Reading.
     int length() const { return end - start; }

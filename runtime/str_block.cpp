@@ -1,8 +1,9 @@
-// runtime/str_block.cpp -- size classes, batches, statistics and dumps.
+// runtime/str_block.cpp -- size classes, batches, statistics, dumps and the ring locks.
 #include "runtime/str_block.h"
 
 #include <fcntl.h>
 #include <linux/futex.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <new>
 
 #include "runtime/files.h"
@@ -36,53 +38,122 @@ thread_local uint64_t blocks_handed_out = 0;
 
 const uint32_t header_size = sizeof(str_block);
 
-// The allocator lock: every ring change and every block takes it, a few
-// hundred times a call set-up, nearly always free. A futex word (0 free, 1
-// held, 2 held with a sleeper) costs one atomic operation each way; the
-// recursive process mutex it replaces cost two calls into the thread library
-// with owner and count bookkeeping on the shared cache line. Nothing nests
-// it (the process mutex reported nesting as an ALERT). Constant-initialised,
-// so it works from the first static initialiser to the very end of the
-// process; inert, like every mutex, until the threads start.
+// The allocator lock guards the classes, batches and statistics; each ring
+// of a shared block is guarded by one of the ring locks, chosen by the block's
+// address. The allocator lock is a futex word (0 free, 1 held, 2 held with a
+// sleeper): one atomic operation each way. A ring lock is a spin word: one
+// atomic operation to take it and a plain store to release it, since it is
+// taken a few thousand times a call set-up, held for a dozen instructions and
+// nearly never contended, and the locked instruction of a futex release was
+// half of its cost; a waiter spins, then yields, then naps. Nothing nests two
+// locks except the memory dump, which takes a ring lock under the allocator
+// lock; no ring lock holder ever takes the allocator lock. Constant-
+// initialised, so they work from the first static initialiser to the very end
+// of the process; inert, like every mutex, until the threads start.
 static std::atomic<int> alloc_word{0};
 
-// Spins before sleeping: a holder keeps the lock for a few dozen instructions.
-static const int alloc_spins = 64;
+// A ring lock on a cache line of its own, so that threads working on the
+// texts of different packets touch different lines.
+struct alignas(64) ring_lock_word {
+    std::atomic<int> word{0};
+};
+const int ring_lock_count = 256;
+static ring_lock_word ring_locks[ring_lock_count];
+
+// Spins before sleeping: a holder keeps a lock for a few dozen instructions.
+static const int lock_spins = 64;
 
 void str_block_init_lock()
 {
 }
 
-static void alloc_lock_slow()
+static void word_lock_slow(std::atomic<int>& w)
 {
-    for (int i = 0; i < alloc_spins; i++) {
+    for (int i = 0; i < lock_spins; i++) {
 #if defined(__x86_64__) || defined(__i386__)
         __builtin_ia32_pause();
 #endif
         int expected = 0;
-        if (alloc_word.load(std::memory_order_relaxed) == 0 &&
-            alloc_word.compare_exchange_weak(expected, 1, std::memory_order_acquire))
+        if (w.load(std::memory_order_relaxed) == 0 && w.compare_exchange_weak(expected, 1, std::memory_order_acquire))
             return;
     }
-    while (alloc_word.exchange(2, std::memory_order_acquire) != 0)
-        syscall(SYS_futex, &alloc_word, FUTEX_WAIT_PRIVATE, 2, nullptr, nullptr, 0);
+    while (w.exchange(2, std::memory_order_acquire) != 0)
+        syscall(SYS_futex, &w, FUTEX_WAIT_PRIVATE, 2, nullptr, nullptr, 0);
 }
 
-void str_lock()
+static inline void word_lock(std::atomic<int>& w)
 {
     if (mutexes_disabled)
         return;
     int expected = 0;
-    if (!alloc_word.compare_exchange_strong(expected, 1, std::memory_order_acquire))
-        alloc_lock_slow();
+    if (!w.compare_exchange_strong(expected, 1, std::memory_order_acquire))
+        word_lock_slow(w);
+}
+
+static inline void word_unlock(std::atomic<int>& w)
+{
+    if (mutexes_disabled)
+        return;
+    if (w.exchange(0, std::memory_order_release) == 2)
+        syscall(SYS_futex, &w, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+}
+
+void str_lock()
+{
+    word_lock(alloc_word);
 }
 
 void str_unlock()
 {
+    word_unlock(alloc_word);
+}
+
+// Blocks of one batch lie next to each other and their sizes are powers of
+// two apart, so the address is mixed (Fibonacci hashing) before the lock is
+// chosen: neighbouring blocks of any class get unrelated locks.
+int str_ring_lock_index(const str_block* block)
+{
+    uint64_t a = (uint64_t)(uintptr_t)block >> 5;
+    return (int)((a * 0x9E3779B97F4A7C15ull) >> 56) & (ring_lock_count - 1);
+}
+
+// A ring lock's waiter: spins while the holder runs, yields when it may have
+// been switched out, and naps 50 us at a time when yielding does not help
+// (a holder switched out on a busy machine).
+__attribute__((noinline)) static void ring_lock_slow(std::atomic<int>& w)
+{
+    for (int tries = 0;; tries++) {
+        if (tries < lock_spins) {
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        } else if (tries < lock_spins + 32) {
+            sched_yield();
+        } else {
+            struct timespec nap = {0, 50000};
+            nanosleep(&nap, nullptr);
+        }
+        int expected = 0;
+        if (w.load(std::memory_order_relaxed) == 0 && w.compare_exchange_weak(expected, 1, std::memory_order_acquire))
+            return;
+    }
+}
+
+void str_ring_lock(const str_block* block)
+{
     if (mutexes_disabled)
         return;
-    if (alloc_word.exchange(0, std::memory_order_release) == 2)
-        syscall(SYS_futex, &alloc_word, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+    std::atomic<int>& w = ring_locks[str_ring_lock_index(block)].word;
+    int expected = 0;
+    if (!w.compare_exchange_strong(expected, 1, std::memory_order_acquire))
+        ring_lock_slow(w);
+}
+
+void str_ring_unlock(const str_block* block)
+{
+    if (mutexes_disabled)
+        return;
+    ring_locks[str_ring_lock_index(block)].word.store(0, std::memory_order_release);
 }
 
 // Class k holds 2^(k+7) - 96 bytes, so the class of a size is found from the
@@ -271,9 +342,12 @@ int count_references_nolock(const str& handle, int& out_low_start, int& out_high
 
 int count_references(const str& handle, int& out_low_start, int& out_high_end)
 {
-    str_lock();
+    str_block* b = handle.block;
+    if (b)
+        str_ring_lock(b);
     int n = count_references_nolock(handle, out_low_start, out_high_end);
-    str_unlock();
+    if (b)
+        str_ring_unlock(b);
     return n;
 }
 
@@ -285,10 +359,8 @@ int remove_from_list_nolock(const str& handle)
 
 int remove_from_list(const str& handle)
 {
-    str_lock();
-    int n = remove_from_list_nolock(handle);
-    str_unlock();
-    return n;
+    int low, high;
+    return count_references(handle, low, high);
 }
 
 // The statistics are copied under the lock, and the text built after it is
@@ -357,12 +429,15 @@ void write_memory_dump()
     str summary;
     dump_everything(summary);
     write_file(summary, "dump/info.txt");
-    // Nothing below may touch a str: the lock is held.
+    // Nothing below may touch a str: the allocator lock is held, and each
+    // block's ring lock while its ring is walked.
     str_lock();
     for (int k = 0; k < str_class_count; k++) {
         for (str_block* b = str::block_size[k].all_blocks; b; b = b->link) {
+            str_ring_lock(b);
             if (b->owner)
                 dump_block(b);
+            str_ring_unlock(b);
         }
     }
     str_unlock();

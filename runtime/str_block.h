@@ -1,11 +1,17 @@
 // runtime/str_block.h -- the block allocator behind every str and every new.
 // Owns:    the 20 size classes (str::block_size: free lists, lists of
 //          all blocks, counts), the large-block count and the statistics,
-//          each thread's cache of freed small blocks, and the 2 MB areas
-//          the small classes' batches are cut from.
-// Lock:    the allocator lock (str_lock/str_unlock), a futex word of its own, not
-//          recursive, inert until the threads start like every mutex; the
-//          *_nolock functions and those marked "lock held" expect it held.
+//          each thread's cache of freed small blocks, the 2 MB areas
+//          the small classes' batches are cut from, and the ring locks.
+// Lock:    the allocator lock (str_lock/str_unlock) guards the classes, batches
+//          and statistics; the ring of a shared block is guarded by the ring lock
+//          of that block (str_ring_lock), one of 256 chosen by its address. Each
+//          has a word of its own (the allocator lock a futex, the ring locks
+//          spin words), not recursive, inert until the threads start like
+//          every mutex. A ring lock holder never takes the allocator
+//          lock, and no operation holds two ring locks. Functions marked "lock
+//          held" expect the allocator lock held; the *_nolock functions of a
+//          ring expect that ring's lock held.
 // Runs on: any thread.
 //
 // Class blocks are taken from the system in batches and never given back; a freed
@@ -76,6 +82,10 @@ uint32_t str_size_class_size(int size_class);
 
 void str_lock();
 void str_unlock();
+// The ring lock of a block: every change of its ring of handles is made under it.
+void str_ring_lock(const str_block* block);
+void str_ring_unlock(const str_block* block);
+int str_ring_lock_index(const str_block* block);   // 0..255
 
 // Lock held. A block of at least size bytes owned by owner (flags: this thread's tag).
 str_block* get_cstring_static(uint32_t size, str* owner);
@@ -93,7 +103,8 @@ str_block* str_block_of(void* data);
 // Marks a block exposed (lock not needed).
 void str_block_expose(str_block* block);
 
-// Over the handle's whole ring: the number of handles, their lowest start and highest end.
+// Over the handle's whole ring: the number of handles, their lowest start and
+// highest end (the *_nolock forms with the ring's lock held).
 int count_references_nolock(const str& handle, int& out_low_start, int& out_high_end);
 int count_references(const str& handle, int& out_low_start, int& out_high_end);
 // The number of handles in the handle's ring.

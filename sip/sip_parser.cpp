@@ -3,6 +3,7 @@
 // and the receive filter and the router decide what to do with the result.
 // Works on slices of the text, so cutting lines and fields copies no bytes.
 #include <cstring>
+#include <utility>
 
 #include "runtime/multipart.h"
 #include "sip/sip_header_lines.h"
@@ -56,7 +57,11 @@ void sip_packet::store_header(const str& name, const str& value)
     } else if (name.equals_nocase(c_max_forwards)) {
         max_forwards = value.to_int();
     } else {
-        headers.push_back(sip_header{name, value});
+        // Each slice joins its packet's ring once, in place; a temporary
+        // sip_header would join it, then move over (a second ring change).
+        headers.emplace_back();
+        headers.back().name = name;
+        headers.back().value = value;
     }
 }
 
@@ -166,10 +171,10 @@ static void parse_start_line(sip_packet& m, const str& line)
     m.is_request = first != sip_version_text;
     if (m.is_request) {
         m.code = 0;
-        m.method = first;
+        m.method = std::move(first);
         m.request_uri.set(line.field(1, ' '));
     } else {
-        m.method = first;
+        m.method = std::move(first);
         uint32_t code = 0;
         m.code = read_sip_number(line.field(1, ' '), 999, code) ? (int)code : 0;
         m.reason = line.fields_from(2, str::lws).trim(str::lws);

@@ -2,10 +2,15 @@
 // their block and empty strings change hands without the allocator lock, and a
 // thread keeps the blocks of the strings it drops for its next ones. Checked:
 // the rings, owners and bytes after moves of every kind, the block a thread
-// gets back and where it goes when the thread ends, and rings shared by three
-// threads that copy, move, empty and detach their handles at once.
+// gets back and where it goes when the thread ends, rings shared by several
+// threads that copy, move, empty and detach their handles at once, and ring
+// changes that go on while the allocator lock or another block's ring lock is
+// held (each ring has a lock of its own, chosen by its block's address).
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <map>
 #include <memory>
 #include <thread>
 #include <utility>
@@ -155,15 +160,15 @@ TEST(str_thread_blocks, a_dropped_block_is_reused_by_its_thread_and_freed_when_i
     }
 }
 
-// Three threads hold handles on the same few blocks and at once copy, move,
-// empty, slice, detach and drop them, many rounds. Afterwards every ring holds
+// Threads hold handles on the same blocks and at once copy, move, empty,
+// slice, detach and drop them, many rounds. Afterwards every ring holds
 // exactly the handles on its block, every owner is one of them, and every
-// handle still sees bytes of the pattern it was cut from.
+// handle still sees bytes of the pattern it was cut from. With few blocks the
+// threads fight over the same rings; with many, over many ring locks, some of
+// them shared by several blocks.
 namespace ring_threads {
 
-const int thread_count = 3;
 const int rounds = 20000;
-const int bases = 4;
 
 // Byte i of base b; consecutive bytes always step by one letter.
 char pattern(int b, int i)
@@ -179,7 +184,7 @@ bool follows_pattern(const str& s)
     return true;
 }
 
-void work(int id, const std::vector<str>& shared, std::vector<str>& mine)
+void work(int id, int bases, const std::vector<str>& shared, std::vector<str>& mine)
 {
     unsigned seed = 2166136261u + (unsigned)id;
     auto next = [&seed](unsigned n) {
@@ -212,7 +217,7 @@ void work(int id, const std::vector<str>& shared, std::vector<str>& mine)
                 mine.erase(mine.begin() + (long)i);
             break;
         case 6:
-            mine.push_back(shared[next(bases)]);
+            mine.push_back(shared[next((unsigned)bases)]);
             break;
         default:
             mine[i] = mine[j];
@@ -223,46 +228,144 @@ void work(int id, const std::vector<str>& shared, std::vector<str>& mine)
     }
 }
 
-TEST(str_ring_threads, rings_stay_whole_under_copies_moves_and_drops_on_three_threads)
+TEST(str_ring_concurrency, rings_stay_whole_under_copies_moves_and_drops_on_many_threads)
 {
     mutexes_disabled = false;
-    std::vector<str> shared;
-    for (int b = 0; b < bases; b++) {
-        str s;
-        for (int i = 0; i < 300; i++)
-            s.append(pattern(b, i));
-        shared.push_back(s);
-    }
-    std::vector<str> held[thread_count];
-    std::vector<std::thread> threads;
-    for (int t = 0; t < thread_count; t++)
-        threads.emplace_back([&, t] { work(t, shared, held[t]); });
-    for (auto& th : threads)
-        th.join();
+    struct {
+        const char* why;
+        int threads, bases;
+    } cases[] = {
+        {"three threads on four blocks", 3, 4},
+        {"eight threads on one block", 8, 1},
+        {"six threads on 300 blocks, more than there are ring locks", 6, 300},
+    };
+    for (auto& c : cases) {
+        std::vector<str> shared;
+        for (int b = 0; b < c.bases; b++) {
+            str s;
+            for (int i = 0; i < 300; i++)
+                s.append(pattern(b, i));
+            shared.push_back(s);
+        }
+        std::vector<std::vector<str>> held((size_t)c.threads);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < c.threads; t++)
+            threads.emplace_back([&, t] { work(t, c.bases, shared, held[(size_t)t]); });
+        for (auto& th : threads)
+            th.join();
 
-    std::vector<const str*> all;
-    for (const str& s : shared)
-        all.push_back(&s);
-    for (auto& v : held)
-        for (const str& s : v)
+        std::vector<const str*> all;
+        for (const str& s : shared)
             all.push_back(&s);
-    int bad_bytes = 0, bad_rings = 0, bad_owners = 0;
-    for (const str* h : all) {
-        if (!follows_pattern(*h))
-            bad_bytes++;
-        if (!h->block)
-            continue;
-        int on_block = 0;
-        for (const str* o : all)
-            on_block += o->block == h->block;
-        if (remove_from_list(*h) != on_block)
-            bad_rings++;
-        if (!owner_in_ring(*h))
-            bad_owners++;
+        for (auto& v : held)
+            for (const str& s : v)
+                all.push_back(&s);
+        std::map<const str_block*, int> on_block;
+        for (const str* h : all)
+            if (h->block)
+                on_block[h->block]++;
+        int bad_bytes = 0, bad_rings = 0, bad_owners = 0;
+        for (const str* h : all) {
+            if (!follows_pattern(*h))
+                bad_bytes++;
+            if (!h->block)
+                continue;
+            if (remove_from_list(*h) != on_block[h->block])
+                bad_rings++;
+            if (!owner_in_ring(*h))
+                bad_owners++;
+        }
+        EXPECT_EQ(bad_bytes, 0) << c.why;
+        EXPECT_EQ(bad_rings, 0) << c.why;
+        EXPECT_EQ(bad_owners, 0) << c.why;
     }
-    EXPECT_EQ(bad_bytes, 0);
-    EXPECT_EQ(bad_rings, 0);
-    EXPECT_EQ(bad_owners, 0);
+}
+
+// A block of a text whose ring lock differs from the one given.
+str text_on_another_ring_lock(int lock_index, std::vector<str>& made)
+{
+    for (;;) {
+        made.emplace_back(str('x', 200));
+        if (str_ring_lock_index(made.back().block) != lock_index)
+            return made.back();
+    }
+}
+
+// Another thread copies, slices, moves and drops handles of a shared block
+// while this one holds a lock that the ring changes must not need: the
+// allocator lock, or the ring lock of another block. It finishes (a shared
+// lock would leave it waiting for good), and its ring is whole afterwards.
+TEST(str_ring_concurrency, a_ring_changes_while_the_allocator_lock_or_another_rings_lock_is_held)
+{
+    mutexes_disabled = false;
+    enum held_lock { allocator, other_ring, both };
+    struct {
+        const char* why;
+        held_lock held;
+    } cases[] = {
+        {"the allocator lock held", allocator},
+        {"another block's ring lock held", other_ring},
+        {"both held, the allocator's first", both},
+    };
+    for (auto& c : cases) {
+        str held_text('h', 200);
+        str held_copy(held_text);   // the held ring is a shared one
+        std::vector<str> made;
+        str base = text_on_another_ring_lock(str_ring_lock_index(held_text.block), made);
+        const int slots = 16;
+        str handles[slots];         // no allocation on the other thread while the locks are held
+        std::atomic<bool> go{false};
+        std::atomic<bool> done{false};
+        std::thread other([&] {
+            while (!go.load())
+                std::this_thread::yield();
+            for (int r = 0; r < 5000; r++) {
+                int i = r % slots;
+                switch (r % 4) {
+                case 0:
+                    handles[i] = base;
+                    break;
+                case 1:
+                    handles[i] = base.substr(r % 50, 20);
+                    break;
+                case 2:
+                    handles[i] = std::move(handles[(i + 1) % slots]);
+                    break;
+                default:
+                    handles[i].clear();
+                    break;
+                }
+            }
+            done = true;
+        });
+        if (c.held != other_ring)
+            str_lock();
+        if (c.held != allocator)
+            str_ring_lock(held_text.block);
+        go = true;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done.load() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        bool finished = done.load();
+        if (c.held != allocator)
+            str_ring_unlock(held_text.block);
+        if (c.held != other_ring)
+            str_unlock();
+        other.join();
+        EXPECT_TRUE(finished) << c.why;
+        int on_base = 1;   // base itself, and the text it was copied from
+        for (const str& m : made)
+            on_base += m.block == base.block;
+        for (const str& h : handles) {
+            if (h.block) {
+                EXPECT_EQ(h.block, base.block) << c.why;
+            }
+            on_base += h.block == base.block;
+        }
+        EXPECT_EQ(remove_from_list(base), on_base) << c.why;
+        EXPECT_TRUE(owner_in_ring(base)) << c.why;
+        EXPECT_EQ(remove_from_list(held_copy), 2) << c.why;
+    }
 }
 
 }  // namespace ring_threads
