@@ -164,7 +164,8 @@ bool UDP::open(int port, const str& bind_address, bool report)
     close();
     str address_text = bind_address.empty() ? str() : ip_to_string(bind_address, true);
     bool v6 = bind_address.length() == 16;
-    int fd = socket(v6 ? AF_INET6 : AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    // Non-blocking from the start: one system call less than FIONBIO after it.
+    int fd = socket(v6 ? AF_INET6 : AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return false;
     if (!bind_socket(fd, port, bind_address)) {
@@ -176,7 +177,6 @@ bool UDP::open(int port, const str& bind_address, bool report)
         state->local_port = 0;
         return false;
     }
-    set_non_blocking(fd);
     state->fd = fd;
     int level = report ? 7 : 9;
     if (log_enabled(0, level)) {
