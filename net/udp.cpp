@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "net/udp_ring.h"
+#include "net/udp_ring_parts.h"
 #include "runtime/log.h"
 
 namespace {
@@ -94,6 +95,12 @@ void read_error_queue(int fd, char* buffer, int size, ip_adr& out_sender)
 bool is_valid_fd(int fd)
 {
     return fd >= 0;
+}
+
+bool udp_receive_standing(const UDP& socket)
+{
+    udp_ring* ring = udp_receive_ring.load(std::memory_order_acquire);
+    return ring && socket.is_open() && ring->receive_armed(socket.fd());
 }
 
 bool set_non_blocking(int fd)
