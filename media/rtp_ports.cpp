@@ -93,7 +93,7 @@ void call_port::open_rtp_sockets(call_port& port)
     for (UDP* u : {&port.rtp4, &port.rtcp4, &port.rtp6, &port.rtcp6, &port.spare_rtp, &port.spare_rtcp})
         u->close();
     rtp_socket_set set;
-    if (!rtp_socket_pool_take(set) && !open_rtp_socket_set(set)) {
+    if (!rtp_socket_pool_take(set) && !open_rtp_socket_set(set) && !rtp_socket_pool_take_resting(set)) {
         if (log_enabled(2, 1))
             log_message(2, 1, "Could not allocate new ports!", str::null);
         return;

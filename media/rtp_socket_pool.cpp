@@ -183,6 +183,19 @@ bool rtp_socket_pool_take(rtp_socket_set& out)
     return true;
 }
 
+bool rtp_socket_pool_take_resting(rtp_socket_set& out)
+{
+    for (auto r = resting.begin(); r != resting.end(); ++r) {
+        if (!fits(r->set) || still_read(r->set))
+            continue;
+        out = r->set;
+        resting.erase(r);
+        drop_waiting_datagrams(out);
+        return true;
+    }
+    return false;
+}
+
 void rtp_socket_pool_fill()
 {
     for (rtp_socket_set& set : closing)

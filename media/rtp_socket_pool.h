@@ -9,7 +9,8 @@
 // for rtp_socket_rest_ms before it joins the pool again instead of being
 // closed: long enough that the old far end, which got or sent the BYE,
 // has stopped sending. A set still read by the RTP loop's ring (its receive
-// not yet taken off) rests on. Takes draw a pooled set at random, so the
+// not yet taken off) rests on. Only a range without a free pair hands out a
+// set before its rest is over. Takes draw a pooled set at random, so the
 // order of reuse tells nothing. Whatever reached a set before its take is
 // dropped at the take. Sets the pool has no room for are closed by the job.
 // Otherwise (tests driving ports alone) a released set is closed at once.
@@ -46,6 +47,10 @@ void close_rtp_socket_set(rtp_socket_set& set);
 // not the host's: such a set is closed). Datagrams that reached a pooled
 // socket before its port took it are dropped.
 bool rtp_socket_pool_take(rtp_socket_set& out);
+// When the range has no free pair left: the longest-resting set the RTP
+// loop let go of, its rest cut short (a port without media would be worse),
+// with what waited dropped; false when there is none.
+bool rtp_socket_pool_take_resting(rtp_socket_set& out);
 // The refill job: closes what waits to be closed, lets the rested sets join
 // and opens sets until the pool holds rtp_socket_pool_size.
 void rtp_socket_pool_fill();

@@ -277,10 +277,10 @@ INSTANTIATE_TEST_SUITE_P(paths, rtp_loop_socket_set_test, ::testing::ValuesIn(re
                          [](const ::testing::TestParamInfo<receive_path>& info) { return info.param.name; });
 
 
-// A released port's set reused by a later port: it rests first (no port gets
-// it meanwhile), and the port that takes it is handed nothing that was sent
-// to it before the take, whether the datagrams waited in the sockets or
-// reached the loop's standing receives; what comes after is the port's.
+// A released port's set reused by a later port: the port that takes it is
+// handed nothing that was sent to it before the take, whether the datagrams
+// waited in the sockets or reached the loop's standing receives; what comes
+// after is the port's.
 class rtp_socket_recycle_test : public rtp_loop_socket_set_test {
 protected:
     int saved_rest = rtp_socket_rest_ms;
@@ -380,16 +380,8 @@ TEST_P(rtp_socket_recycle_test, a_rested_set_never_delivers_what_was_sent_before
     release(first);
     EXPECT_EQ(under_lock([] { return rtp_socket_resting_count(); }), 1);
 
-    // The old far end goes on sending; a port starting now gets no sockets
-    // (the set rests, and the range has no other pair).
-    send_stale();
-    int early = open_late_port("recycle-early");
-    ASSERT_GE(early, 0);
-    EXPECT_FALSE(under_lock([&] { return call_ports[early].rtp4.is_open(); }));
-    release(early);
-
-    // Once the set rested, the next port gets it; the far end kept sending
-    // until just before.
+    // The old far end goes on sending until just before the next port gets
+    // the set (the range has no other pair: once the loop let go of it).
     int taker = -1;
     for (int tries = 0; tries < 500 && taker < 0; tries++) {
         ASSERT_TRUE(whole_pass_done());

@@ -69,55 +69,58 @@ TEST_F(rtp_socket_pool, ports_take_pooled_pairs_of_the_range_and_never_share_one
 }
 
 // Without reuse (ports driven alone) a released set closes at once; with
-// it, the set rests, is handed to no port while it rests (a
-// range of one pair leaves the next port without sockets), and afterwards
-// goes to the next port with nothing that reached it meanwhile.
-TEST_F(rtp_socket_pool, a_released_set_rests_before_its_reuse_or_closes_without_the_pool)
+// it, the set rests: held, and handed to no port while another pair is
+// free; after its rest, or when the range has no other pair left, it goes
+// to the next port with nothing that reached it meanwhile.
+TEST_F(rtp_socket_pool, a_released_set_rests_before_its_reuse_or_closes_without_reuse)
 {
     struct row {
         const char* why;
         bool reused;
         int rest_ms;
+        const char* range_end;          // from 41200: one pair or two
         bool held_after_release;
-        bool next_port_gets_it;
+        bool next_gets_it;              // else the range's other pair
+        int resting_after_next;
     } rows[] = {
-        {"sets not reused", false, 60000, false, true},
-        {"resting", true, 60000, true, false},
-        {"rest over", true, 0, true, true},
+        {"sets not reused", false, 60000, "41202", false, true, 0},
+        {"resting, another pair free", true, 60000, "41204", true, false, 1},
+        {"resting, no other pair", true, 60000, "41202", true, true, 0},
+        {"rest over", true, 0, "41202", true, true, 0},
     };
     for (const row& w : rows) {
         rtp_socket_pool_clear();
-        use_range("41200", "41202");
+        use_range("41200", w.range_end);
         rtp_socket_rest_ms = w.rest_ms;
         rtp_socket_pool_reuse_sets(w.reused);
-        if (w.reused) {
+        if (w.reused)
             rtp_socket_pool_fill();
-            ASSERT_EQ(rtp_socket_pool_count(), 1) << w.why;
-        }
         int slot = open_dialog(w.why, "t", "");
         ASSERT_GE(slot, 0) << w.why;
-        ASSERT_EQ(bound_port(call_ports[slot].rtp4), 41200) << w.why;
+        int p = bound_port(call_ports[slot].rtp4);
+        ASSERT_GT(p, 0) << w.why;
         call_port::release(slot);
-        EXPECT_EQ(udp_port_is_free(41200), !w.held_after_release) << w.why;
-        EXPECT_EQ(udp_port_is_free(41201), !w.held_after_release) << w.why;
+        EXPECT_EQ(udp_port_is_free(p), !w.held_after_release) << w.why;
+        EXPECT_EQ(udp_port_is_free(p + 1), !w.held_after_release) << w.why;
         EXPECT_EQ(rtp_socket_resting_count(), w.held_after_release ? 1 : 0) << w.why;
 
         int sender_port = 0;
         int sender = loopback_udp_socket(sender_port);
         ASSERT_GE(sender, 0);
-        udp_send_to(sender, 41200, "stale rtp");
-        udp_send_to(sender, 41201, "stale rtcp");
+        udp_send_to(sender, p, "stale rtp");
+        udp_send_to(sender, p + 1, "stale rtcp");
         int next = open_dialog((std::string(w.why) + " next").c_str(), "t", "");
         ASSERT_GE(next, 0) << w.why;
         const call_port& cp = call_ports[next];
-        EXPECT_EQ(cp.rtp4.is_open(), w.next_port_gets_it) << w.why;
-        if (cp.rtp4.is_open()) {
-            EXPECT_EQ(bound_port(cp.rtp4), 41200) << w.why;
-            EXPECT_EQ(bound_port(cp.rtcp4), 41201) << w.why;
+        ASSERT_TRUE(cp.rtp4.is_open()) << w.why;
+        EXPECT_EQ(bound_port(cp.rtp4) == p, w.next_gets_it) << w.why;
+        EXPECT_EQ(rtp_socket_resting_count(), w.resting_after_next) << w.why;
+        if (bound_port(cp.rtp4) == p) {
+            EXPECT_EQ(bound_port(cp.rtcp4), p + 1) << w.why;
             char buffer[64];
             EXPECT_LT(recv(cp.rtp4.fd(), buffer, sizeof buffer, MSG_DONTWAIT), 0) << w.why;
             EXPECT_LT(recv(cp.rtcp4.fd(), buffer, sizeof buffer, MSG_DONTWAIT), 0) << w.why;
-            udp_send_to(sender, 41200, "fresh");
+            udp_send_to(sender, p, "fresh");
             EXPECT_EQ(udp_receive(cp.rtp4.fd(), 2000), "fresh") << w.why;
         }
         close(sender);
