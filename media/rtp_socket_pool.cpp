@@ -95,6 +95,18 @@ void arm_refill()
         refill_timer.set(&sip_thread_queue, rtimestamp(), callback(&refill_job));
 }
 
+// A set the pool will not reuse: closed now, or by the job while sets are
+// reused (the closes then stay off the thread that released the port).
+void discard(rtp_socket_set& set)
+{
+    if (!reusing) {
+        close_rtp_socket_set(set);
+        return;
+    }
+    closing.push_back(set);
+    arm_refill();
+}
+
 // Rested sets join the pool, or are closed when it is full.
 void let_rested_join()
 {
@@ -104,9 +116,9 @@ void let_rested_join()
     int64_t rest_ns = rtimestamp::from_ms(rtp_socket_rest_ms).ns;
     while (!resting.empty() && now.ns - resting.front().since.ns >= rest_ns && !still_read(resting.front().set)) {
         if ((int)pool.size() < most_pooled)
-            pool.push_back(std::move(resting.front().set));
+            pool.push_back(resting.front().set);
         else
-            close_rtp_socket_set(resting.front().set);
+            discard(resting.front().set);
         resting.pop_front();
     }
 }
@@ -122,18 +134,6 @@ void forget_old_call(rtp_socket_set& set)
         udp_ring_before_close(u->fd());
         u->set(ip_adr());
     }
-}
-
-// A set the pool will not reuse: closed now, or by the job while sets are
-// reused (the closes then stay off the thread that released the port).
-void discard(rtp_socket_set& set)
-{
-    if (!reusing) {
-        close_rtp_socket_set(set);
-        return;
-    }
-    closing.push_back(set);
-    arm_refill();
 }
 
 // Moves a pair into the set's handles of its family (by its bind address).
