@@ -55,6 +55,7 @@
 #include "sip/digest_answer_hooks.h"
 #include "media/call_port_credentials.h"
 #include "media/multicast_ports.h"
+#include "media/rtp_socket_pool.h"
 #include "net/host_network.h"
 #include "net/syslog_client.h"
 #include "net/udp.h"
@@ -286,6 +287,9 @@ void pbx_main(int argc, char** argv)
     wire_configuration_archives();
     corebus_start(tiller_soap);
     start_process(cl);
+    // The daemon's SIP worker runs the socket pool's refill: released ports'
+    // sockets can rest and return instead of being closed and opened anew.
+    rtp_socket_pool_reuse_sets(true);
     aes_init_tables();
     load_certs_directory();
     syslog_client_register();

@@ -112,6 +112,10 @@ public:
     bool in_use = false;            // index >= 0, kept for the RTP loop
     UDP rtp4, rtcp4;                // ports p and p + 1
     UDP rtp6, rtcp6;
+    // The pair of the family the call does not use, set aside when the
+    // destination was chosen: not read, and given back with the others at
+    // release (media/rtp_socket_pool.h).
+    UDP spare_rtp, spare_rtcp;
     str call_id;
     int32_t index = -1;             // own slot while allocated; -1: free
 

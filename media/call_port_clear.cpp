@@ -5,6 +5,7 @@
 
 #include "media/call_port.h"
 #include "media/conference_mixer.h"
+#include "media/rtp_socket_pool.h"
 #include "sip/port_traces.h"
 
 static bool clear_slot_is_valid(int slot)
@@ -180,11 +181,8 @@ void call_port::clear(call_port& port)
     port.conference = 0;
     port.index = -1;
     port.in_use = false;
-    port.rtp4.close();
-    port.rtcp4.close();
-    port.rtp6.close();
-    port.rtcp6.close();
-    port.ipv4 = port.ipv6 = false;
+    // The media sockets rest before another port reuses them, or close.
+    rtp_socket_give_back(port);
     clear_dialog(port);
     if (clear_slot_is_valid(own))
         call_port_traces[own].clear();

@@ -4,26 +4,12 @@
 
 #include "codecs/codec_table.h"
 #include "media/port_media.h"
+#include "media/rtp_socket_pool.h"
 #include "runtime/log.h"
 
 namespace {
 
 const int ipv6_address_bytes = 16;
-
-// The RTP loop reads a pair only while its flag says it is open.
-void close_ipv4_pair(call_port& port)
-{
-    port.rtp4.close();
-    port.rtcp4.close();
-    port.ipv4 = false;
-}
-
-void close_ipv6_pair(call_port& port)
-{
-    port.rtp6.close();
-    port.rtcp6.close();
-    port.ipv6 = false;
-}
 
 void log_destination(const call_port& port, const ip_adr& destination)
 {
@@ -55,21 +41,23 @@ bool call_port_choose_rtp_destination(call_port& port)
         return false;
     if (candidate == port.rtp_destination)
         return true;
+    // The RTP loop reads a pair only while its flag says it is open; the pair
+    // of a family not used is kept aside for the set's reuse.
     if (port.multicast) {
         // A group sender speaks only through the shared multicast sockets.
         port.media_ipv4 = port.media_ipv6 = false;
-        close_ipv4_pair(port);
-        close_ipv6_pair(port);
+        rtp_socket_set_aside_pair(port, false);
+        rtp_socket_set_aside_pair(port, true);
     } else if (candidate.adr.length() == ipv6_address_bytes) {
         port.media_ipv6 = true;
         port.media_ipv4 = false;
         port.rtp6.set(candidate);
-        close_ipv4_pair(port);
+        rtp_socket_set_aside_pair(port, false);
     } else {
         port.media_ipv4 = true;
         port.media_ipv6 = false;
         port.rtp4.set(candidate);
-        close_ipv6_pair(port);
+        rtp_socket_set_aside_pair(port, true);
     }
     port.rtp_destination = candidate;
     log_destination(port, candidate);

@@ -1,6 +1,6 @@
 // media/rtp_ports.cpp -- the RTP port range, the bind addresses of media
 // sockets and the opening of a port's RTP and RTCP pairs (from the pool when
-// it has a set ready).
+// it has a set ready, a fresh or a rested one).
 #include "media/call_port.h"
 #include "media/rtp_socket_pool.h"
 #include "media/rtp_socket_changes.h"
@@ -90,12 +90,10 @@ bool open_rtp_socket_set(rtp_socket_set& set)
 void call_port::open_rtp_sockets(call_port& port)
 {
     port.ipv4 = port.ipv6 = false;
-    port.rtp4.close();
-    port.rtcp4.close();
-    port.rtp6.close();
-    port.rtcp6.close();
+    for (UDP* u : {&port.rtp4, &port.rtcp4, &port.rtp6, &port.rtcp6, &port.spare_rtp, &port.spare_rtcp})
+        u->close();
     rtp_socket_set set;
-    if (!rtp_socket_pool_take(set) && !open_rtp_socket_set(set)) {
+    if (!rtp_socket_pool_take(set) && !open_rtp_socket_set(set) && !rtp_socket_pool_take_resting(set)) {
         if (log_enabled(2, 1))
             log_message(2, 1, "Could not allocate new ports!", str::null);
         return;

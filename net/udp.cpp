@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "net/udp_ring.h"
+#include "net/udp_ring_parts.h"
 #include "runtime/log.h"
 
 namespace {
@@ -96,6 +97,12 @@ bool is_valid_fd(int fd)
     return fd >= 0;
 }
 
+bool udp_receive_standing(const UDP& socket)
+{
+    udp_ring* ring = udp_receive_ring.load(std::memory_order_acquire);
+    return ring && socket.is_open() && ring->receive_armed(socket.fd());
+}
+
 bool set_non_blocking(int fd)
 {
     int on = 1;
@@ -164,7 +171,8 @@ bool UDP::open(int port, const str& bind_address, bool report)
     close();
     str address_text = bind_address.empty() ? str() : ip_to_string(bind_address, true);
     bool v6 = bind_address.length() == 16;
-    int fd = socket(v6 ? AF_INET6 : AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    // Non-blocking from the start: one system call less than FIONBIO after it.
+    int fd = socket(v6 ? AF_INET6 : AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return false;
     if (!bind_socket(fd, port, bind_address)) {
@@ -176,7 +184,6 @@ bool UDP::open(int port, const str& bind_address, bool report)
         state->local_port = 0;
         return false;
     }
-    set_non_blocking(fd);
     state->fd = fd;
     int level = report ? 7 : 9;
     if (log_enabled(0, level)) {

@@ -59,6 +59,9 @@ private:
 };
 
 bool is_valid_fd(int fd);
+// The RTP loop's ring has a receive standing on the socket (armed, or taken
+// off by a close or a foreign cancel that its thread has not seen yet).
+bool udp_receive_standing(const UDP& socket);
 // FIONBIO on; false when the kernel refuses.
 bool set_non_blocking(int fd);
 // The socket address to bind a socket of a's family to: the IPv6 wildcard is

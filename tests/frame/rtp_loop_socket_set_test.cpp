@@ -2,9 +2,10 @@
 // opens its sockets while the loop runs is served, its sockets leave the set
 // when it is released (a socket that takes their descriptor number is not
 // read), a socket opened without being announced is still found and logged,
-// and the loop leaves no descriptor behind when it ends. Each runs with the
-// RTP sockets read through the ring's standing receives (they are then not
-// in the epoll set) and with the ring's receives refused.
+// and the loop leaves no descriptor behind when it ends; a released port's
+// set reused by a later port brings it nothing sent before the take. Each
+// runs with the RTP sockets read through the ring's standing receives (they
+// are then not in the epoll set) and with the ring's receives refused.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -21,6 +22,9 @@
 #include "frame/process.h"
 #include "frame/server_core.h"
 #include "media/call_port.h"
+#include "media/rtp_socket_pool.h"
+#include "settings/settings.h"
+#include "tests/common/daemon_runner.h"
 #include "net/udp_ring.h"
 #include "net/ip_families.h"
 #include "runtime/timeout.h"
@@ -270,6 +274,144 @@ TEST_P(rtp_loop_socket_set_test, loop_leaves_no_descriptor_behind)
 }
 
 INSTANTIATE_TEST_SUITE_P(paths, rtp_loop_socket_set_test, ::testing::ValuesIn(receive_paths),
+                         [](const ::testing::TestParamInfo<receive_path>& info) { return info.param.name; });
+
+
+// A released port's set reused by a later port: the port that takes it is
+// handed nothing that was sent to it before the take, whether the datagrams
+// waited in the sockets or reached the loop's standing receives; what comes
+// after is the port's.
+class rtp_socket_recycle_test : public rtp_loop_socket_set_test {
+protected:
+    int saved_rest = rtp_socket_rest_ms;
+    int pair = -1;      // the range's only pair
+    int sequence = 1000;
+
+    void SetUp() override
+    {
+        rtp_loop_socket_set_test::SetUp();
+        // free_port claims the one it gives; the other of its pair is claimed here.
+        for (int tries = 0; tries < 200 && pair < 0; tries++) {
+            int drawn = free_port(SOCK_DGRAM);
+            int other = drawn ^ 1;
+            if (drawn > 0 && claim_test_port(other) && udp_port_is_free(other))
+                pair = drawn & ~1;
+            else if (drawn > 0)
+                release_test_port(drawn);
+        }
+        ASSERT_GE(pair, 0) << "no free pair of UDP ports";
+        rtp_port_begin = rtp_port_end = 0;
+        set_setting_raw(setting_port_begin, str(std::to_string(pair).c_str()));
+        set_setting_raw(setting_port_end, str(std::to_string(pair + 2).c_str()));
+        // Short, so the test does not wait long; the loop must still have
+        // let go of the sockets.
+        rtp_socket_rest_ms = 200;
+        srv_run_mutex.lock();
+        rtp_socket_pool_clear();
+        rtp_socket_pool_reuse_sets(true);
+        srv_run_mutex.unlock();
+    }
+    void TearDown() override
+    {
+        stop_loop();
+        srv_run_mutex.lock();
+        rtp_socket_pool_clear();
+        rtp_socket_pool_reuse_sets(false);
+        srv_run_mutex.unlock();
+        rtp_socket_rest_ms = saved_rest;
+        rtp_port_begin = rtp_port_end = 0;
+        if (pair >= 0) {
+            release_test_port(pair);
+            release_test_port(pair + 1);
+        }
+        rtp_loop_socket_set_test::TearDown();
+    }
+    static void release(int slot)
+    {
+        srv_run_mutex.lock();
+        call_port::release(slot);
+        srv_run_mutex.unlock();
+    }
+    template <typename F>
+    static auto under_lock(F f)
+    {
+        srv_run_mutex.lock();
+        auto r = f();
+        srv_run_mutex.unlock();
+        return r;
+    }
+    // An RTP packet with its own sequence number.
+    std::string rtp_packet(const std::string& payload)
+    {
+        std::string d = datagram_with(payload, false);
+        d[2] = (char)(sequence >> 8);
+        d[3] = (char)sequence;
+        sequence++;
+        return d;
+    }
+    void send_stale()
+    {
+        udp_send_to(peer, pair, rtp_packet("stale"));
+        udp_send_to(peer, pair + 1, rtcp_report);
+    }
+    // An RTCP receiver report without blocks.
+    const std::string rtcp_report = std::string("\x80\xc9\x00\x01\x12\x34\x56\x78", 8);
+};
+
+TEST_P(rtp_socket_recycle_test, a_rested_set_never_delivers_what_was_sent_before_its_take)
+{
+    start_loop();
+    ASSERT_TRUE(whole_pass_done());
+    // The pool holds the range's only pair.
+    under_lock([] {
+        rtp_socket_pool_fill();
+        return 0;
+    });
+    ASSERT_EQ(under_lock([] { return rtp_socket_pool_count(); }), 1);
+
+    // The first call uses the pair, its media reaches it through the loop.
+    int first = open_late_port("recycle-first");
+    ASSERT_GE(first, 0);
+    call_port& a = call_ports[first];
+    ASSERT_EQ(under_lock([&] { return a.rtp4.get_port(); }), pair);
+    uint32_t before = under_lock([&] { return a.rx_packets; });
+    udp_send_to(peer, pair, rtp_packet("first call"));
+    ASSERT_TRUE(wait_under_srv_lock([&] { return a.rx_packets == before + 1; }));
+    release(first);
+    EXPECT_EQ(under_lock([] { return rtp_socket_resting_count(); }), 1);
+
+    // The old far end goes on sending until just before the next port gets
+    // the set (the range has no other pair: once the loop let go of it).
+    int taker = -1;
+    for (int tries = 0; tries < 500 && taker < 0; tries++) {
+        ASSERT_TRUE(whole_pass_done());
+        send_stale();
+        std::string id = "recycle-next-" + std::to_string(tries);
+        int slot = open_late_port(id.c_str());
+        ASSERT_GE(slot, 0);
+        if (under_lock([&] { return call_ports[slot].rtp4.is_open(); }))
+            taker = slot;
+        else
+            release(slot);
+    }
+    ASSERT_GE(taker, 0) << "the rested set never came back";
+    call_port& c = call_ports[taker];
+    EXPECT_EQ(under_lock([&] { return c.rtp4.get_port(); }), pair);
+    EXPECT_EQ(under_lock([&] { return c.rtcp4.get_port(); }), pair + 1);
+    uint32_t at_take = under_lock([&] { return c.rx_packets; });
+    ASSERT_TRUE(whole_pass_done());
+    ASSERT_TRUE(whole_pass_done());
+    EXPECT_EQ(under_lock([&] { return c.rx_packets; }), at_take) << "a datagram of the old call was delivered";
+    EXPECT_TRUE(under_lock([&] { return c.rtcp_source.adr.empty(); })) << "an old RTCP report was delivered";
+
+    // What is sent after the take is the new port's.
+    udp_send_to(peer, pair, rtp_packet("new call"));
+    udp_send_to(peer, pair + 1, rtcp_report);
+    EXPECT_TRUE(wait_under_srv_lock([&] { return c.rx_packets == at_take + 1 && !c.rtcp_source.adr.empty(); }));
+    release(taker);
+}
+
+INSTANTIATE_TEST_SUITE_P(paths, rtp_socket_recycle_test, ::testing::ValuesIn(receive_paths),
                          [](const ::testing::TestParamInfo<receive_path>& info) { return info.param.name; });
 
 } // namespace rtp_loop_socket_set

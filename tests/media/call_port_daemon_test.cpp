@@ -1,8 +1,9 @@
 // The media sockets of call ports seen from outside: a daemon with a hook that
 // allocates and releases ports (media_port_daemon) is asked for ports, and ss
 // shows which UDP sockets it holds: even RTP ports with RTCP one above, inside
-// the configured range (or the built-in one when the range is empty), gone
-// after release; a range without a free pair gives a port without sockets.
+// the configured range (or the built-in one when the range is empty), not
+// handed out again right after release (they rest first); a range without a
+// free pair gives a port without sockets.
 // The codec preference a port copies is the configured one.
 #include <gtest/gtest.h>
 
@@ -87,7 +88,7 @@ struct range_case {
     bool built_in;                  // the ports lie in 49152..57344, else in the setting
 };
 
-TEST_F(call_port_daemon, media_sockets_are_even_pairs_inside_the_range_and_go_with_release)
+TEST_F(call_port_daemon, media_sockets_are_even_pairs_inside_the_range_and_rest_after_release)
 {
     const int block = 40;
     const range_case cases[] = {
@@ -132,11 +133,19 @@ TEST_F(call_port_daemon, media_sockets_are_even_pairs_inside_the_range_and_go_wi
         }
         for (int slot : slots)
             EXPECT_EQ(ask("release " + std::to_string(slot)), "released " + std::to_string(slot));
-        held = ports_in(low, high);
-        for (int rtp : rtp_ports) {
-            EXPECT_EQ(held.count(rtp), 0u) << c.label << ": " << rtp << " after release";
-            EXPECT_EQ(held.count(rtp + 1), 0u) << c.label << ": " << rtp + 1 << " after release";
+        // The released pairs rest before their reuse: the next ports get others.
+        std::vector<int> next_slots;
+        for (int i = 0; i < 4; i++) {
+            int slot, rtp;
+            alloc("range-next-" + std::to_string(i), slot, rtp);
+            ASSERT_FALSE(HasFatalFailure()) << c.label;
+            EXPECT_GE(rtp, low) << c.label;
+            EXPECT_LT(rtp, high) << c.label;
+            EXPECT_EQ(std::count(rtp_ports.begin(), rtp_ports.end(), rtp), 0) << c.label << ": " << rtp << " again";
+            next_slots.push_back(slot);
         }
+        for (int slot : next_slots)
+            EXPECT_EQ(ask("release " + std::to_string(slot)), "released " + std::to_string(slot));
     }
 }
 
