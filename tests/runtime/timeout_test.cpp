@@ -216,6 +216,41 @@ TEST(timeout_wakeup, one_post_until_the_waiter_attaches_again)
     q.clear_semaphore();
 }
 
+// A sleeping worker reads its queue again by itself at the latest
+// timeout_look_again_ns after it attached: a new first entry due by then
+// posts it, one due then or later (a retransmission, a record's lifetime)
+// does not, since the worker meets it in time anyway.
+TEST(timeout_wakeup, an_entry_due_after_the_waiters_own_look_posts_nobody)
+{
+    const int64_t base = 1000000000000;        // the pinned clock, 1000 s
+    const int64_t look_ms = timeout_look_again_ns / 1000000;
+    struct row {
+        int64_t first_ms;     // the queue's first entry, ms ahead; -1: empty
+        int64_t armed_ms;     // the new entry, ms ahead
+        int posts;
+    };
+    const row rows[] = {
+        {-1, 100, 1},          {-1, look_ms - 1, 1},   {-1, look_ms, 0},          {-1, 5000, 0},
+        {200, 100, 1},         {200, 300, 0},          {2000, look_ms - 100, 1},  {2000, look_ms, 0},
+        {2000, 1000, 0},       {look_ms, look_ms, 0},  {look_ms + 50, look_ms, 0}, {look_ms + 50, 10, 1},
+    };
+    rtimestamp_pin(base);
+    for (const row& r : rows) {
+        timeout_queue q;
+        semaphore waiter;
+        timeout first, armed;
+        if (r.first_ms >= 0)
+            first.set_at(&q, rtimestamp(base + r.first_ms * 1000000), callback());
+        rtimestamp now;
+        uint32_t sequence = 0;
+        EXPECT_NE(q.attach_unless_due(&waiter, now, sequence), 0);
+        armed.set(&q, rtimestamp::from_ms(r.armed_ms), callback());
+        EXPECT_EQ(waiter.pending(), r.posts) << "first " << r.first_ms << " ms, armed " << r.armed_ms << " ms";
+        q.clear_semaphore();
+    }
+    rtimestamp_pin(0);
+}
+
 timeout* armed_by_callback;
 timeout_queue* armed_by_callback_queue;
 
