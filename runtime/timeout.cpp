@@ -44,12 +44,34 @@ semaphore* timeout_queue::take_wakeup_nolock()
     return waiter;
 }
 
+static void post_now(timeout_queue* q, semaphore* wake)
+{
+    wake->post();
+    q->posts_in_flight.fetch_sub(1);
+}
+
+static void post_after_release(void* queue)
+{
+    timeout_queue* q = (timeout_queue*)queue;
+    semaphore* wake = q->post_at_release;
+    q->post_at_release = nullptr;
+    post_now(q, wake);
+}
+
+// The post stays counted in posts_in_flight until it is made, so a waiter
+// whose wait ended meanwhile keeps its semaphore until then.
 void timeout_queue::post_wakeup(semaphore* wake)
 {
     if (!wake)
         return;
-    wake->post();
-    posts_in_flight.fetch_sub(1);
+    mutex* lock = big_lock.load(std::memory_order_relaxed);
+    if (lock && lock->held_by_caller() && !post_at_release) {
+        post_at_release = wake;
+        if (lock->run_after_release(&post_after_release, this))
+            return;
+        post_at_release = nullptr;
+    }
+    post_now(this, wake);
 }
 
 // Lock released. A semaphore that was just detached may still have a post on
@@ -280,6 +302,7 @@ void timeout::insert_nolock(timeout_queue* q, const rtimestamp& due, const callb
 
 void serve_timeout_queue_turn(timeout_queue& q, mutex& big_lock, semaphore& own)
 {
+    q.big_lock.store(&big_lock, std::memory_order_relaxed);
     rtimestamp now;
     uint32_t sequence = 0;
     // Attached in the same hold that reads the time: an entry inserted in front

@@ -48,8 +48,18 @@ public:
     // Posts taken under the lock and not yet made: a detaching waiter waits
     // for them to end before its semaphore may go.
     std::atomic<int> posts_in_flight;
+    // The big lock the serving worker takes after each wait (null until it
+    // served a turn). A post taken by a thread that holds it is made when
+    // that thread lets it go: woken earlier, the worker would only block on
+    // it, one more sleep and wake-up.
+    std::atomic<mutex*> big_lock;
+    semaphore* post_at_release;   // that post, read and written by the holder only
 
-    timeout_queue() : waiter(nullptr), waiter_posted(false), waiter_looks_ns(INT64_MAX), posts_in_flight(0) {}
+    timeout_queue()
+        : waiter(nullptr), waiter_posted(false), waiter_looks_ns(INT64_MAX), posts_in_flight(0), big_lock(nullptr),
+          post_at_release(nullptr)
+    {
+    }
 
     // Lock held. Inserts after every entry with the same due time. When the
     // entry is now the first and due before the waiter looks again on its
@@ -60,7 +70,8 @@ public:
     // posted since (a waiter already woken needs no second post), else null;
     // the caller hands it to post_wakeup after releasing the lock.
     semaphore* take_wakeup_nolock();
-    // Lock released. Posts what take_wakeup_nolock gave (nothing for null).
+    // Lock released. Posts what take_wakeup_nolock gave (nothing for null),
+    // when the caller holds big_lock once it has let it go.
     void post_wakeup(semaphore* wake);
 
     // For the serving thread; each takes timeout_mutex.
