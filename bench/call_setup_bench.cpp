@@ -276,9 +276,11 @@ int call(int target_port, const std::string& dir)
 // The daemon's thread wake-ups so far: the voluntary context switches of all
 // its threads (each is a sleep that ended in a wake-up), and its minor page
 // faults (field 10 of /proc/<pid>/stat: the heap growing into new pages).
+// The wake-ups also by thread name (the daemon names its long-lived threads).
 struct daemon_counts {
     double wakeups = 0;
     double page_faults = 0;
+    std::map<std::string, double> wakeups_of;
 };
 
 daemon_counts counts_of(pid_t pid)
@@ -291,10 +293,16 @@ daemon_counts counts_of(pid_t pid)
             if (e->d_name[0] == '.')
                 continue;
             std::ifstream status(dir + "/" + e->d_name + "/status");
-            std::string line;
-            while (std::getline(status, line))
-                if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
-                    c.wakeups += std::stod(line.substr(line.find(':') + 1));
+            std::string line, name;
+            while (std::getline(status, line)) {
+                if (line.rfind("Name:", 0) == 0)
+                    name = line.substr(line.find_first_not_of(" \t", 5));
+                if (line.rfind("voluntary_ctxt_switches:", 0) == 0) {
+                    double n = std::stod(line.substr(line.find(':') + 1));
+                    c.wakeups += n;
+                    c.wakeups_of[name] += n;
+                }
+            }
         }
         closedir(tasks);
     }
@@ -360,6 +368,12 @@ void call_setup_through_the_daemon(benchmark::State& state, void (*install)())
         daemon_counts after = counts_of(d.pid);
         state.counters["wakeups_per_setup"] = (after.wakeups - before.wakeups) / calls;
         state.counters["page_faults_per_setup"] = (after.page_faults - before.page_faults) / calls;
+        // By thread: those that sleep at least once in ten calls.
+        for (const auto& [name, n] : after.wakeups_of) {
+            double per_setup = (n - before.wakeups_of[name]) / calls;
+            if (per_setup >= 0.1)
+                state.counters["wakeups_" + name] = per_setup;
+        }
         // StartDialog's dispatch: its own time in the drain (the 5 ms pause
         // follows it), the mean of the other commands beside it.
         state.counters["start_dialog_dispatch_ms"] = mean_ms(costs->start_dialog_wall_ns, costs->start_dialogs);

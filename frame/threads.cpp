@@ -105,21 +105,22 @@ void* audio_io_thread(void*)
 
 struct thread_entry {
     const char* name;
+    const char* short_name;     // the thread's name in /proc and perf (15 characters at most)
     void* (*run)(void*);
 };
 
 // The order is fixed: the log shows it, and later threads may rely on the
 // server-core threads having been created first.
 static const thread_entry service_threads[] = {
-    {"rtp_thread", rtp_thread},
-    {"sip_thread", sip_thread},
-    {"sip_queue_thread", sip_queue_thread},
-    {"run_http_thread_queue", run_http_thread_queue},
-    {"email_client_thread", email_client_thread},
-    {"web_client_thread", web_client_thread},
-    {"housekeeping_thread", housekeeping_thread},
-    {"log_thread", log_thread},
-    {"run_audio_io", audio_io_thread},
+    {"rtp_thread", "rtp", rtp_thread},
+    {"sip_thread", "sip", sip_thread},
+    {"sip_queue_thread", "sip_queue", sip_queue_thread},
+    {"run_http_thread_queue", "http_queue", run_http_thread_queue},
+    {"email_client_thread", "email", email_client_thread},
+    {"web_client_thread", "web_client", web_client_thread},
+    {"housekeeping_thread", "housekeeping", housekeeping_thread},
+    {"log_thread", "log", log_thread},
+    {"run_audio_io", "audio_io", audio_io_thread},
 };
 
 void start_threads()
@@ -131,7 +132,8 @@ void start_threads()
         if (log_enabled(0, 5))
             log_message(0, 5, str::format("Starting thread %s", t.name), str::null);
         pthread_t id;
-        pthread_create(&id, nullptr, t.run, nullptr);
+        if (pthread_create(&id, nullptr, t.run, nullptr) == 0)
+            pthread_setname_np(id, t.short_name);
     }
 }
 

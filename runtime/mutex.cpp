@@ -10,7 +10,7 @@
 
 bool mutexes_disabled = true;
 
-mutex::mutex() : count(0), waiting(0), waits_ended(0)
+mutex::mutex() : count(0), waiting(0), waits_ended(0), holder(0), on_release(nullptr), on_release_arg(nullptr)
 {
     pthread_mutexattr_t attr;
     pthread_mutexattr_init(&attr);
@@ -46,6 +46,7 @@ void mutex::lock()
     if (count != 0)
         log_alert("Allocate Mutex");
     count++;
+    holder.store(pthread_self(), std::memory_order_relaxed);
 }
 
 void mutex::unlock()
@@ -53,9 +54,32 @@ void mutex::unlock()
     if (mutexes_disabled)
         return;
     count--;
-    if (count != 0)
+    if (count != 0) {
         log_alert("Release Mutex");
+        pthread_mutex_unlock(&lock_);
+        return;
+    }
+    void (*fn)(void*) = on_release;
+    void* arg = on_release_arg;
+    on_release = nullptr;
+    holder.store(0, std::memory_order_relaxed);
     pthread_mutex_unlock(&lock_);
+    if (fn)
+        fn(arg);
+}
+
+bool mutex::held_by_caller() const
+{
+    return !mutexes_disabled && pthread_equal(holder.load(std::memory_order_relaxed), pthread_self());
+}
+
+bool mutex::run_after_release(void (*fn)(void*), void* arg)
+{
+    if (on_release)
+        return false;
+    on_release = fn;
+    on_release_arg = arg;
+    return true;
 }
 
 void mutex::give_turn()

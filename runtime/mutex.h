@@ -26,10 +26,21 @@ public:
     std::atomic<int> waiting;           // threads blocked in lock() right now
     std::atomic<unsigned> waits_ended;  // times a blocked lock() got the mutex
 
+    std::atomic<pthread_t> holder;      // the holding thread while count > 0
+    // Set by the holder: runs once the holder's last unlock let the mutex go.
+    void (*on_release)(void*);
+    void* on_release_arg;
+
     mutex();
     ~mutex();
     void lock();
     void unlock();
+    // True when the calling thread holds the mutex (never while mutexes are off).
+    bool held_by_caller() const;
+    // Holder only: fn(arg) runs right after the mutex is released (by unlock
+    // or give_turn), on this thread, without the mutex; false when another
+    // call waits there already (the caller then acts at once).
+    bool run_after_release(void (*fn)(void*), void* arg);
     // Held once by the caller: releases the mutex and, when another thread is
     // blocked on it, lets that thread have it before taking it back (a plain
     // unlock and lock would win again before the woken thread runs). Waits at

@@ -27,7 +27,7 @@ timeout_map::iterator timeout_queue::insert(const rtimestamp& due, const timeout
 {
     // A multimap inserts after the equal keys already present.
     timeout_map::iterator it = entries.insert(std::make_pair(due, entry));
-    if (it == entries.begin())
+    if (it == entries.begin() && due.ns < waiter_looks_ns)
         wake = take_wakeup_nolock();
     return it;
 }
@@ -44,12 +44,34 @@ semaphore* timeout_queue::take_wakeup_nolock()
     return waiter;
 }
 
+static void post_now(timeout_queue* q, semaphore* wake)
+{
+    wake->post();
+    q->posts_in_flight.fetch_sub(1);
+}
+
+static void post_after_release(void* queue)
+{
+    timeout_queue* q = (timeout_queue*)queue;
+    semaphore* wake = q->post_at_release;
+    q->post_at_release = nullptr;
+    post_now(q, wake);
+}
+
+// The post stays counted in posts_in_flight until it is made, so a waiter
+// whose wait ended meanwhile keeps its semaphore until then.
 void timeout_queue::post_wakeup(semaphore* wake)
 {
     if (!wake)
         return;
-    wake->post();
-    posts_in_flight.fetch_sub(1);
+    mutex* lock = big_lock.load(std::memory_order_relaxed);
+    if (lock && lock->held_by_caller() && !post_at_release) {
+        post_at_release = wake;
+        if (lock->run_after_release(&post_after_release, this))
+            return;
+        post_at_release = nullptr;
+    }
+    post_now(this, wake);
 }
 
 // Lock released. A semaphore that was just detached may still have a post on
@@ -89,8 +111,11 @@ int64_t timeout_queue::attach_unless_due(semaphore* s, rtimestamp& now, uint32_t
     timeout_mutex.lock();
     int64_t ns = ns_to_next_nolock(now, sequence);
     if (ns != 0) {
+        if (ns < 0)
+            now = rtimestamp::now();
         waiter = s;
         waiter_posted = false;
+        waiter_looks_ns = now.ns + (ns < 0 || ns > timeout_look_again_ns ? timeout_look_again_ns : ns);
     }
     timeout_mutex.unlock();
     return ns;
@@ -102,6 +127,7 @@ void timeout_queue::set_semaphore(semaphore* s)
     bool posts_ahead = waiter && waiter != s && posts_in_flight.load() != 0;
     waiter = s;
     waiter_posted = false;
+    waiter_looks_ns = INT64_MAX;
     timeout_mutex.unlock();
     if (posts_ahead)
         wait_for_posts(*this);
@@ -276,6 +302,7 @@ void timeout::insert_nolock(timeout_queue* q, const rtimestamp& due, const callb
 
 void serve_timeout_queue_turn(timeout_queue& q, mutex& big_lock, semaphore& own)
 {
+    q.big_lock.store(&big_lock, std::memory_order_relaxed);
     rtimestamp now;
     uint32_t sequence = 0;
     // Attached in the same hold that reads the time: an entry inserted in front
@@ -290,14 +317,18 @@ void serve_timeout_queue_turn(timeout_queue& q, mutex& big_lock, semaphore& own)
         q.fire_if_first(sequence, false);
         return;
     }
+    // No wait is longer than timeout_look_again_ns: entries armed that far
+    // ahead post nobody, so the worker reads the queue again by then itself.
+    bool to_due = ns > 0 && ns <= timeout_look_again_ns;
     if (timeout_wait_hook)
         timeout_wait_hook(&q);
     big_lock.unlock();
-    int result = ns < 0 ? own.wait() : own.wait_ns(ns);
+    int result = own.wait_ns(to_due ? ns : timeout_look_again_ns);
     big_lock.lock();
     // A post left over from a wait that timed out only costs one more turn.
-    // Posted: the queue has a new first entry, read again next turn.
-    if (result == 1)
+    // Posted, or a wait that ended before the first entry's due time: the
+    // queue is read again next turn.
+    if (result == 1 && to_due)
         q.fire_if_first(sequence, true);
     else
         q.clear_semaphore();

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <atomic>
+#include <climits>
 #include <cstdint>
 #include <map>
 
@@ -29,26 +30,48 @@ struct timeout_entry {
 // Ordered by due time; equal due times keep their order of insertion.
 typedef std::multimap<rtimestamp, timeout_entry> timeout_map;
 
+// A serving worker looks at its queue again on its own at least this often
+// (the transactions' first retransmission interval): an entry armed this far
+// ahead or more never needs to wake it, so arming a retransmission or a
+// record's lifetime costs no wake-up of a sleeping worker.
+const int64_t timeout_look_again_ns = 500000000;
+
 class timeout_queue {
 public:
     timeout_map entries;
     semaphore* waiter;     // the semaphore of the thread sleeping on this queue, or null
     bool waiter_posted;    // waiter posted since it was attached: one post wakes it
+    // When the attached waiter's wait ends on its own (rtimestamp ns;
+    // INT64_MAX for a wait without an end): a new first entry due then or
+    // later is seen in time without a post.
+    int64_t waiter_looks_ns;
     // Posts taken under the lock and not yet made: a detaching waiter waits
     // for them to end before its semaphore may go.
     std::atomic<int> posts_in_flight;
+    // The big lock the serving worker takes after each wait (null until it
+    // served a turn). A post taken by a thread that holds it is made when
+    // that thread lets it go: woken earlier, the worker would only block on
+    // it, one more sleep and wake-up.
+    std::atomic<mutex*> big_lock;
+    semaphore* post_at_release;   // that post, read and written by the holder only
 
-    timeout_queue() : waiter(nullptr), waiter_posted(false), posts_in_flight(0) {}
+    timeout_queue()
+        : waiter(nullptr), waiter_posted(false), waiter_looks_ns(INT64_MAX), posts_in_flight(0), big_lock(nullptr),
+          post_at_release(nullptr)
+    {
+    }
 
     // Lock held. Inserts after every entry with the same due time. When the
-    // entry is now the first, wake is the waiter to post once the lock is
-    // released (see take_wakeup_nolock); else wake is left alone.
+    // entry is now the first and due before the waiter looks again on its
+    // own, wake is the waiter to post once the lock is released (see
+    // take_wakeup_nolock); else wake is left alone.
     timeout_map::iterator insert(const rtimestamp& due, const timeout_entry& entry, semaphore*& wake);
     // Lock held. The waiter's semaphore when one is attached and was not
     // posted since (a waiter already woken needs no second post), else null;
     // the caller hands it to post_wakeup after releasing the lock.
     semaphore* take_wakeup_nolock();
-    // Lock released. Posts what take_wakeup_nolock gave (nothing for null).
+    // Lock released. Posts what take_wakeup_nolock gave (nothing for null),
+    // when the caller holds big_lock once it has let it go.
     void post_wakeup(semaphore* wake);
 
     // For the serving thread; each takes timeout_mutex.
@@ -66,8 +89,10 @@ public:
     // The serving thread's two steps of a turn, each one hold of timeout_mutex.
     // -1 on an empty queue, 0 when the first entry is due (its time reached),
     // else the nanoseconds to its due time, unrounded; when the answer is not
-    // 0, s is attached before the lock goes, so an entry inserted in front from
-    // then on posts it; a worker with a due entry is awake and gets no posts.
+    // 0, s is attached before the lock goes, to wait at most
+    // timeout_look_again_ns, so an entry inserted in front from then on and
+    // due before that wait ends posts it; a worker with a due entry is awake
+    // and gets no posts.
     int64_t attach_unless_due(semaphore* s, rtimestamp& now, uint32_t& sequence);
     // Detaches the semaphore when detach is set, then fires the first entry
     // when its sequence is still sequence (as fire_next).

@@ -172,6 +172,42 @@ TEST(timeout_concurrency, timer_armed_in_the_wait_window_of_an_empty_queue_fires
     run_window_case(false);
 }
 
+// ------------------------------------------------ the worker's own look
+
+// A timer armed past the time the sleeping worker looks again by itself wakes
+// nobody: the worker's wait ends by then, it reads the queue, and the timer
+// runs at its due time, not before; behind a first entry an hour away too.
+TEST(timeout_concurrency, timer_armed_past_the_workers_own_look_fires_at_its_due_time)
+{
+    const int64_t beyond_ms[] = {0, 150};
+    for (bool with_far_timer : {false, true}) {
+        for (int64_t beyond : beyond_ms) {
+            timeout_queue q;
+            timeout far, armed;
+            if (with_far_timer)
+                far.set(&q, rtimestamp::from_seconds(3600), callback());
+            {
+                std::lock_guard<std::mutex> hold(firings_lock);
+                firings.clear();
+                firings_expected = 1;
+            }
+            queue_worker w(q);
+            w.big_lock.lock();          // the worker is waiting or about to
+            int64_t due = rtimestamp::now().ns + timeout_look_again_ns + beyond * 1000000;
+            armed.set_at(&q, rtimestamp(due), callback(&record_firing, 0));
+            w.big_lock.unlock();
+            EXPECT_EQ(all_fired.wait(20000), 2) << beyond << " ms beyond, far timer " << with_far_timer;
+            {
+                std::lock_guard<std::mutex> hold(firings_lock);
+                ASSERT_EQ(firings.size(), 1u);
+                EXPECT_GE(firings[0].ran_ns, due) << (due - firings[0].ran_ns) << " ns early";
+            }
+            far.cancel();
+            w.finish();
+        }
+    }
+}
+
 // ------------------------------------------------ contention
 
 std::unique_ptr<std::atomic<int>[]> fire_counts;

@@ -216,6 +216,92 @@ TEST(timeout_wakeup, one_post_until_the_waiter_attaches_again)
     q.clear_semaphore();
 }
 
+// A sleeping worker reads its queue again by itself at the latest
+// timeout_look_again_ns after it attached: a new first entry due by then
+// posts it, one due then or later (a retransmission, a record's lifetime)
+// does not, since the worker meets it in time anyway.
+TEST(timeout_wakeup, an_entry_due_after_the_waiters_own_look_posts_nobody)
+{
+    const int64_t base = 1000000000000;        // the pinned clock, 1000 s
+    const int64_t look_ms = timeout_look_again_ns / 1000000;
+    struct row {
+        int64_t first_ms;     // the queue's first entry, ms ahead; -1: empty
+        int64_t armed_ms;     // the new entry, ms ahead
+        int posts;
+    };
+    const row rows[] = {
+        {-1, 100, 1},          {-1, look_ms - 1, 1},   {-1, look_ms, 0},          {-1, 5000, 0},
+        {200, 100, 1},         {200, 300, 0},          {2000, look_ms - 100, 1},  {2000, look_ms, 0},
+        {2000, 1000, 0},       {look_ms, look_ms, 0},  {look_ms + 50, look_ms, 0}, {look_ms + 50, 10, 1},
+    };
+    rtimestamp_pin(base);
+    for (const row& r : rows) {
+        timeout_queue q;
+        semaphore waiter;
+        timeout first, armed;
+        if (r.first_ms >= 0)
+            first.set_at(&q, rtimestamp(base + r.first_ms * 1000000), callback());
+        rtimestamp now;
+        uint32_t sequence = 0;
+        EXPECT_NE(q.attach_unless_due(&waiter, now, sequence), 0);
+        armed.set(&q, rtimestamp::from_ms(r.armed_ms), callback());
+        EXPECT_EQ(waiter.pending(), r.posts) << "first " << r.first_ms << " ms, armed " << r.armed_ms << " ms";
+        q.clear_semaphore();
+    }
+    rtimestamp_pin(0);
+}
+
+// A post taken by a thread that holds the queue's big lock is made when that
+// thread lets the lock go (the woken worker takes that lock first); any other
+// poster posts at once. Two queues behind one lock: the lock keeps one post
+// for its release, the second goes at once.
+TEST(timeout_wakeup, a_post_under_the_workers_big_lock_is_made_at_its_release)
+{
+    struct row {
+        const char* name;
+        bool locks_on;        // mutexes switched on
+        bool holds;           // the arming thread holds the big lock
+        bool second_queue;    // a second queue behind the same lock posts too
+        int posts_while_held; // of the first queue's waiter
+        int posts_after;
+    };
+    const row rows[] = {
+        {"holder", true, true, false, 0, 1},
+        {"holder of two queues", true, true, true, 0, 1},
+        {"not the holder", true, false, false, 1, 1},
+        {"locks off", false, true, false, 1, 1},
+    };
+    bool saved = mutexes_disabled;
+    for (const row& r : rows) {
+        mutexes_disabled = !r.locks_on;
+        mutex big_lock;
+        timeout_queue q, other;
+        q.big_lock = &big_lock;
+        other.big_lock = &big_lock;
+        semaphore waiter, other_waiter;
+        q.set_semaphore(&waiter);
+        other.set_semaphore(&other_waiter);
+        timeout a, b;
+        if (r.holds)
+            big_lock.lock();
+        a.set(&q, rtimestamp::from_ms(10), callback());
+        if (r.second_queue)
+            b.set(&other, rtimestamp::from_ms(10), callback());
+        EXPECT_EQ(waiter.pending(), r.posts_while_held) << r.name;
+        EXPECT_EQ(q.posts_in_flight.load(), 1 - r.posts_while_held) << r.name;
+        if (r.second_queue) {
+            EXPECT_EQ(other_waiter.pending(), 1) << r.name;
+        }
+        if (r.holds)
+            big_lock.unlock();
+        EXPECT_EQ(waiter.pending(), r.posts_after) << r.name;
+        EXPECT_EQ(q.posts_in_flight.load(), 0) << r.name;
+        q.clear_semaphore();
+        other.clear_semaphore();
+    }
+    mutexes_disabled = saved;
+}
+
 timeout* armed_by_callback;
 timeout_queue* armed_by_callback_queue;
 
