@@ -293,10 +293,20 @@ static void open_receive_ring(udp_ring& ring, rtp_watch_set& set)
 }
 
 // Queued sends go out before the big lock is given up: a socket may be
-// closed by another thread once it is.
-static void unlock_after_sends()
+// closed by another thread once it is. Sends on registered sockets may wait
+// for the ring's wait, when the loop waits on the ring next: such a socket
+// stays open until the loop takes it out of the ring.
+static void flush_sends(bool ring_wait_next)
 {
+    udp_ring* ring = udp_ring_attached();
+    if (ring && ring_wait_next && ring->sends_may_wait())
+        return;
     udp_ring_flush_attached();
+}
+
+static void unlock_after_sends(bool ring_wait_next)
+{
+    flush_sends(ring_wait_next);
     srv_run_mutex.unlock();
 }
 
@@ -347,7 +357,7 @@ void run_rtp_loop(const std::atomic<bool>* stop)
             if (us <= 0)
                 us = 100;
             if (empty_set) {
-                unlock_after_sends();
+                unlock_after_sends(false);
                 int result = own.wait((int)(us / 1000));
                 srv_run_mutex.lock();
                 rtp_thread_queue.clear_semaphore();
@@ -356,7 +366,7 @@ void run_rtp_loop(const std::atomic<bool>* stop)
                 work_start = rtimestamp();
             } else {
                 int64_t gather = gather_left_us(last_ready, us);
-                unlock_after_sends();
+                unlock_after_sends(watched.receive_ring() != nullptr);
                 if (watched.receive_ring()) {
                     count = watched.wait_ring_us(us, gather);
                 } else {
@@ -396,10 +406,11 @@ void run_rtp_loop(const std::atomic<bool>* stop)
         last_ready = ready > 0 || taken > 0 ? rtimestamp::now() : rtimestamp();
         if (ready > 0 || taken > 0)
             read_ready_sockets(watched, ready, wait_end, buffers);
-        // What the job and the sockets of this pass sent leaves now.
-        udp_ring_flush_attached();
+        // What the job and the sockets of this pass sent leaves now, or with
+        // the next wait.
+        flush_sends(watched.receive_ring() != nullptr);
     }
-    unlock_after_sends();
+    unlock_after_sends(false);
     udp_ring_attach(nullptr);
     watched.use_ring(nullptr);
 }

@@ -310,11 +310,14 @@ int rtp_watch_set::wait_ring_us(int64_t us, int64_t gather_us)
     static const unsigned gather_enough = 4096;
     bool epoll_ready = !carried.empty() || ring->poll_fired();
     if (!epoll_ready) {
-        // Datagrams the last flush took do not end the gathering.
+        // Datagrams the last flush took do not end the gathering. The
+        // queued sends go in with the first wait.
         if (gather_us > 0)
             ring->wait(gather_us, gather_enough);
         if (us > gather_us)
             ring->wait(us - gather_us, 1);
+        else if (gather_us <= 0)
+            ring->wait(0, 0);
     } else {
         ring->wait(0, 0);
     }

@@ -119,6 +119,38 @@ public:
     str call_id;
     int32_t index = -1;             // own slot while allocated; -1: free
 
+    // What every received RTP packet reads and its relay writes, together,
+    // so that a packet touches few cache lines of the port.
+    uint32_t rx_packets = 0, tx_packets = 0, rx_octets = 0, tx_octets = 0;
+    int32_t rx_ext_seq = 32768;
+    bool rtp_received = false, talkspurt = false, dtmf_marker_sent = false;
+    int32_t passthrough_mode = 0;   // 1: plain RTP pass-through; 0: media-aware
+    bool codec_lock = false;
+    int32_t rx_event_pt = -1;
+    int32_t last_event_ts = 0;
+    std::set<int> rtp_destinations;     // slots this port sends its media to
+    str remote_ssrc;
+    // Source latching (media/rtp_receive.h): the first packet of the window
+    // (0: the next one opens it) and the packets taken in it.
+    rtimestamp latch_start;
+    int32_t latch_packets = 0;
+    rtimestamp last_rx;
+    int32_t conference = 0;
+    std::set<int> listeners;            // slots listening to this port's media
+    bool report_dtmf_no_te = false;
+    bool detect_fax = false;
+    int32_t chosen_codec = -1;
+    int32_t packet_ms = 0;
+    uint32_t tx_seq = 0, srtcp_index = 0, tx_ts = 0;
+    bool relaying = false;
+    rtimestamp last_relayed;
+    int32_t seq_offset = 0, ts_offset = 0;
+    bool tone_detect = false;
+    bool muted = false;
+    ip_adr rtp_source;
+    str rx_key;                         // SRTP master key and salt: never logged
+    std::map<str, port_recording> recordings;
+
     // Dialog parties, identity and capabilities.
     name_addr local_party;          // its tag is the local tag
     name_addr remote_party;         // its tag is the remote tag
@@ -172,7 +204,6 @@ public:
     audio_source moh;
     int32_t moh_volume = 0, moh_delta = 0, moh_target = 0;
     str moh_file;
-    std::map<str, port_recording> recordings;
     int32_t listen_read = 0, listen_write = 0;
     str listen_ring[media_ring_places];
 
@@ -193,40 +224,24 @@ public:
 
     // Media receive and send state.
     media_channel channels[2];
-    bool tone_detect = false;
-    uint32_t rx_packets = 0, tx_packets = 0, rx_octets = 0, tx_octets = 0;
-    int32_t rx_ext_seq = 32768;
     int32_t mix_seq = 0, mix_repeat = 0;
     rtp_statistics stats;
-    bool rtp_received = false, talkspurt = false, dtmf_marker_sent = false;
     int32_t srtp_drops = 0;
     dtmf_generator dtmf_tx_gen, dtmf_rx_gen;
     int32_t synth_samples = 0;
-    int32_t passthrough_mode = 0;   // 1: plain RTP pass-through; 0: media-aware
     std::list<int> codec_preference;
-    bool codec_lock = false;
     bool inband_to_rfc4733 = false;
     int32_t inband_duration = 0, inband_event = -1, inband_ts = 0;
     bool on_hold = false;
     int32_t hold_count = 0;
     bool report_dtmf = false;
-    int32_t rx_event_pt = -1;
     dtmf_detector dtmf_in;
     transcoder rx_transcoder;
-    int32_t last_event_ts = 0;
     tone_detector tones;
-    std::set<int> rtp_destinations;     // slots this port sends its media to
     int32_t peer = -1;                  // the only destination, else -1
-    str remote_ssrc;
-    // Source latching (media/rtp_receive.h): the first packet of the window
-    // (0: the next one opens it) and the packets taken in it.
-    rtimestamp latch_start;
-    int32_t latch_packets = 0;
     bool symmetric_rtp = true;
-    ip_adr rtp_source, rtp_destination, rtcp_source, rtcp_destination;
-    rtimestamp last_rx;
-    int32_t conference = 0;
-    bool moderator = false, muted = false;
+    ip_adr rtp_destination, rtcp_source, rtcp_destination;
+    bool moderator = false;
     ip_adr local_address;
     sip_uri contact_uri;
     bool rtcp_bye_pending = false;
@@ -235,15 +250,11 @@ public:
     walltime sr_received_at;
     str remote_metrics, local_metrics;
     int32_t remote_jitter = 0;
-    std::set<int> listeners;            // slots listening to this port's media
     sdp local_sdp, remote_sdp;
     std::list<int> available_codecs;
     int32_t oa_state = 0;
     codec_mapping codec_map;
-    bool report_dtmf_no_te = false;
-    bool detect_fax = false;
     ip_adr media_address;
-    int32_t chosen_codec = -1;
     int32_t tx_payload_bytes = 0;
     sdp passthrough_sdp;
     // The relay sockets of pass-through media, read by the RTP loop.
@@ -253,17 +264,12 @@ public:
     UDP t38_4, t38_6;
     ip_adr t38_peer;
     str crypto_suite;
-    str rx_key, tx_key;                 // SRTP master keys and salts: never logged
+    str tx_key;                         // SRTP master key and salt: never logged
     int32_t crypto_tag = 1;
     str profile;
     srtp_context srtp[2];               // 0: receive, 1: send
-    int32_t packet_ms = 0;
     str ptime_text;
     str tos;
-    uint32_t tx_seq = 0, srtcp_index = 0, tx_ts = 0;
-    bool relaying = false;
-    rtimestamp last_relayed;
-    int32_t seq_offset = 0, ts_offset = 0;
     str ssrc;
     bool xr_loss_rle = true, xr_dup_rle = true, xr_rcpt_times = true, xr_rcvr_rtt = true,
          xr_stat_summary = true, xr_voip_metrics = true;

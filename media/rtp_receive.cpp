@@ -14,24 +14,22 @@ static const int srtp_master_salt_bytes = 14;
 // A new SSRC this soon after the last packet is taken for a stray packet.
 static const int rtp_ssrc_settle_ms = 100;
 
-static uint32_t rtp_read_u32(const str& p, int at)
+static uint32_t rtp_read_u32(const u8* p)
 {
-    return (uint32_t)p.at(at) << 24 | (uint32_t)p.at(at + 1) << 16 | (uint32_t)p.at(at + 2) << 8 |
-           (uint32_t)p.at(at + 3);
+    return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | (uint32_t)p[3];
 }
 
-// The header with its CSRC list and extension; -1 when they pass the end of
-// the datagram (such a packet is no RTP we can read).
-static int rtp_header_bytes(const str& packet)
+// The header (count bytes at head) with its CSRC list and extension; -1 when
+// they pass the end of the datagram (such a packet is no RTP we can read).
+static int rtp_header_bytes(const u8* head, int count)
 {
-    int first = packet.at(0);
-    int length = rtp_fixed_header + 4 * (first & 0x0F);
-    if (first & 0x10) {
-        if (length + 4 > packet.length())
+    int length = rtp_fixed_header + 4 * (head[0] & 0x0F);
+    if (head[0] & 0x10) {
+        if (length + 4 > count)
             return -1;
-        length += 4 + 4 * (packet.at(length + 2) << 8 | packet.at(length + 3));
+        length += 4 + 4 * (head[length + 2] << 8 | head[length + 3]);
     }
-    return length <= packet.length() ? length : -1;
+    return length <= count ? length : -1;
 }
 
 // RFC 3550 A.1: the sequence number is put into the cycle nearest the last
@@ -63,14 +61,14 @@ static bool rtp_latch_window_open(const call_port& port, const rtimestamp& now)
 
 // A packet from the latched source is always welcome; one from elsewhere only
 // inside the window, or when it carries on the stream being received.
-static bool rtp_source_acceptable(const call_port& port, const str& packet, const ip_adr& sender,
+static bool rtp_source_acceptable(const call_port& port, const u8* head, const ip_adr& sender,
                                   const rtimestamp& now)
 {
     if (sender == port.rtp_source || rtp_latch_window_open(port, now))
         return true;
-    if (port.remote_ssrc.empty() || !packet.substr(8, 4).equals(port.remote_ssrc))
+    if (port.remote_ssrc.empty() || !port.remote_ssrc.equals(head + 8, 4))
         return false;
-    int seq = packet.at(2) << 8 | packet.at(3);
+    int seq = head[2] << 8 | head[3];
     int ahead = (seq - (port.rx_ext_seq & 0xFFFF)) & 0xFFFF;
     return ahead >= 1 && ahead <= rtp_latch_seq_ahead;
 }
@@ -101,12 +99,13 @@ static bool rtp_unprotect(call_port& port, str& packet, bool new_ssrc)
     return true;
 }
 
-static void rtp_note_accepted(call_port& port, const str& datagram, const rtimestamp& now, uint32_t kernel_time)
+static void rtp_note_accepted(call_port& port, const u8* head, int count, const rtimestamp& now,
+                              uint32_t kernel_time)
 {
     port.rx_packets++;
-    port.rx_octets += (uint32_t)datagram.length();
+    port.rx_octets += (uint32_t)count;
     port.rtp_received = true;
-    uint32_t timestamp = rtp_read_u32(datagram, 4);
+    uint32_t timestamp = rtp_read_u32(head + 4);
     port.stats.add_transit(timestamp, now.to_8khz_units());
     port.last_rx = now;
     if (port.stats.xr_active)
@@ -133,28 +132,29 @@ static void rtp_learn_event_type(call_port& port, const received_rtp& packet)
 void call_port::receive_rtp(call_port& port, const str& datagram, const ip_adr& sender, const rtimestamp& now,
                             uint32_t kernel_time)
 {
-    if (datagram.length() < rtp_fixed_header)
+    int count = datagram.length();
+    if (count < rtp_fixed_header)
         return;
-    int first = datagram.at(0);
+    // The bytes are read in place: a slice of the datagram costs a lock.
+    const u8* head = (const u8*)datagram.block_bytes() + datagram.start;
+    int first = head[0];
     if (first == 0 || first == 1 || (first >> 6) != 2) {
         port.last_rx = now;
         return;
     }
-    int header = rtp_header_bytes(datagram);
+    int header = rtp_header_bytes(head, count);
     if (header < 0) {
         if (log_enabled(2, 8))
             log_message(2, 8, str::format("%s: RTP header from %s passes the packet, dropped",
                         format_arg(port.call_id), format_arg(ip_port_to_string(sender))), str::null);
         return;
     }
-    if (!rtp_source_acceptable(port, datagram, sender, now)) {
+    if (!rtp_source_acceptable(port, head, sender, now)) {
         if (log_enabled(2, 8))
             log_message(2, 8, str::format("%s: RTP from %s is not the stream received, dropped",
                         format_arg(port.call_id), format_arg(ip_port_to_string(sender))), str::null);
         return;
     }
-    // The bytes are compared in place: a slice of the datagram costs a lock.
-    const u8* head = (const u8*)datagram.block_bytes() + datagram.start;
     bool new_ssrc = !port.remote_ssrc.equals(head + 8, 4);
     bool first_ssrc = port.remote_ssrc.empty();
     if (new_ssrc && !first_ssrc && now.ms_since(port.last_rx) < rtp_ssrc_settle_ms)
@@ -179,7 +179,7 @@ void call_port::receive_rtp(call_port& port, const str& datagram, const ip_adr& 
         port.rtp_source = sender;
         call_port_choose_rtp_destination(port);
     }
-    rtp_note_accepted(port, datagram, now, kernel_time);
+    rtp_note_accepted(port, head, count, now, kernel_time);
     if (port.rx_ext_seq == before)
         return;
 
@@ -187,7 +187,7 @@ void call_port::receive_rtp(call_port& port, const str& datagram, const ip_adr& 
     received.payload_type = head[1] & 0x7F;
     received.marker = (head[1] & 0x80) != 0;
     received.codec = port.codec_map.payload_to_codec(received.payload_type);
-    received.timestamp = (uint32_t)head[4] << 24 | (uint32_t)head[5] << 16 | (uint32_t)head[6] << 8 | head[7];
+    received.timestamp = rtp_read_u32(head + 4);
     received.payload = packet.substr(header);
     rtp_learn_event_type(port, received);
     if (rtp_receive_needs_samples(port))

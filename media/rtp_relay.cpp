@@ -177,10 +177,14 @@ static void relay_note_taken(passthrough_entry& entry, const ip_adr& sender, con
         entry.latch_start = now;
     if (entry.latch_packets < rtp_latch_packets)
         entry.latch_packets++;
-    // Only the stream of the source followed is the one to continue.
+    // Only the stream of the source followed is the one to continue. The
+    // bytes are read in place; the SSRC is kept only when it changes (a
+    // slice would also hold the datagram's whole block).
     if (sender == entry.remote && datagram.length() >= rtp_relay_header) {
-        entry.ssrc = datagram.substr(8, 4);
-        entry.last_seq = datagram.at(2) << 8 | datagram.at(3);
+        const u8* head = (const u8*)datagram.block_bytes() + datagram.start;
+        if (!entry.ssrc.equals(head + 8, 4))
+            entry.ssrc = str(head + 8, 4);
+        entry.last_seq = head[2] << 8 | head[3];
     }
 }
 

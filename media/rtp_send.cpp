@@ -5,6 +5,7 @@
 #include "media/rtp_send.h"
 
 #include <cstring>
+#include <utility>
 
 #include "codecs/codec_table.h"
 #include "media/call_port_hooks.h"
@@ -267,9 +268,9 @@ static media_channel* rtp_send_direct_channel(call_port& port)
 // The frame at the channel's head, taken out of the ring.
 static str rtp_send_take_frame(media_channel& c, uint32_t& out_codec)
 {
-    str frame = c.payload[c.head];
+    // Moved out: the place is left empty without a second handle on the block.
+    str frame = std::move(c.payload[c.head]);
     out_codec = c.codec[c.head];
-    c.payload[c.head].clear();
     c.head = media_channel::ring_next(c.head);
     return frame;
 }

@@ -124,6 +124,8 @@ bool udp_ring::open(unsigned entries)
     slots.resize(capacity);
     last_results.reserve(capacity);
     queued = 0;
+    plain_queued = 0;
+    open_fixed_files();
     return true;
 }
 
@@ -138,11 +140,17 @@ void udp_ring::close()
         munmap(cq_map, cq_map_size);
     if (sq_map)
         munmap(sq_map, sq_map_size);
+    // Closing the ring's descriptor empties its table of registered files.
+    udp_ring* self = this;
+    udp_files_ring.compare_exchange_strong(self, nullptr);
+    fixed.clear();
+    fixed_count = 0;
     if (ring_fd >= 0)
         ::close(ring_fd);
     ring_fd = -1;
     sq_map = cq_map = sqe_map = nullptr;
     queued = 0;
+    plain_queued = 0;
     unsubmitted = 0;
     capacity = 0;
     slots.clear();
@@ -156,6 +164,10 @@ bool udp_ring::send(int fd, const sockaddr_storage& to, socklen_t to_length, con
         return send_now(fd, to, to_length, data, length);
     if ((unsigned)queued >= capacity)
         flush();
+    // A descriptor closed on another thread leaves the table before its
+    // number is looked up.
+    if (foreign_waiting.load(std::memory_order_relaxed))
+        take_foreign_cancels();
     io_uring_sqe* sqe = next_sqe();
     slot& s = slots[(size_t)queued];
     s.fd = fd;
@@ -169,7 +181,9 @@ bool udp_ring::send(int fd, const sockaddr_storage& to, socklen_t to_length, con
     s.message.msg_iov = &s.vector;
     s.message.msg_iovlen = 1;
     sqe->opcode = IORING_OP_SENDMSG;
-    sqe->fd = fd;
+    set_file(sqe, fd);
+    if (!(sqe->flags & IOSQE_FIXED_FILE))
+        plain_queued++;
     sqe->addr = (uint64_t)(uintptr_t)&s.message;
     sqe->len = 1;
     // Never parked waiting for room: a full socket buffer fails this send
@@ -255,16 +269,24 @@ int udp_ring::flush()
     queue_rearms();
     if (unsubmitted == 0)
         return 0;
-    unsigned want = (unsigned)queued;
-    unsigned submit = unsubmitted;
     sends_done = 0;
     whole_sends = 0;
+    wait_for_sends();
+    return whole_sends;
+}
+
+// Submits what is not yet and waits until every queued send has its result:
+// a send's copy is reused only once the kernel is done with it.
+void udp_ring::wait_for_sends()
+{
+    unsigned want = (unsigned)queued;
+    unsigned submit = unsubmitted;
     while (submit > 0 || sends_done < want) {
         unsigned wait_for = sends_done < want ? want - sends_done : 0;
         int r = enter(submit, wait_for, IORING_ENTER_GETEVENTS, -1);
         if (r < 0 && errno != EINTR && errno != EAGAIN && errno != EBUSY) {
             fail_unsubmitted();
-            return whole_sends;
+            return;
         }
         if (r > 0)
             submit -= (unsigned)r > submit ? submit : (unsigned)r;
@@ -272,7 +294,7 @@ int udp_ring::flush()
     }
     unsubmitted = 0;
     queued = 0;
-    return whole_sends;
+    plain_queued = 0;
 }
 
 // The ring refused what was queued: the sends without a result go out at
@@ -290,6 +312,7 @@ void udp_ring::fail_unsubmitted()
         whole_sends += whole ? 1 : 0;
     }
     queued = 0;
+    plain_queued = 0;
     unsubmitted = 0;
     // Closing the ring's descriptor ends its standing receives in the kernel.
     failing = true;
@@ -318,7 +341,10 @@ void udp_ring_flush_attached()
 void udp_ring_before_close(int fd)
 {
     udp_ring_flush_attached();
-    udp_ring* ring = udp_receive_ring.load(std::memory_order_acquire);
-    if (ring && ring->receive_armed(fd))
-        ring->cancel_receive(fd);
+    udp_ring* receiving = udp_receive_ring.load(std::memory_order_acquire);
+    if (receiving)
+        receiving->before_close(fd);
+    udp_ring* files = udp_files_ring.load(std::memory_order_acquire);
+    if (files && files != receiving)
+        files->before_close(fd);
 }

@@ -13,6 +13,14 @@
 // flush. A standing receive holds the socket open in the kernel, so a socket
 // must lose its receive before it is closed (udp_ring_before_close): at once
 // on the ring's own thread, at that thread's next flush from any other.
+// The descriptors the ring sends from and receives on are registered with it
+// (a table of fixed files indexed by descriptor number), so the kernel looks
+// up no file for each datagram; a registered socket must therefore be closed
+// through udp_ring_before_close, which takes it out of the table (until then
+// the ring holds the socket open). With every queued send on a registered
+// socket, the sends of a pass may wait for the ring's next wait and go in
+// with it (sends_may_wait): a socket another thread closes meanwhile stays
+// open until the ring's thread takes it out.
 // When io_uring_setup is refused (containers often forbid it) the ring stays
 // closed and every send goes out at once with sendto, as before; when the
 // kernel refuses the receive features, the owner reads its sockets itself.
@@ -40,6 +48,10 @@ extern bool udp_ring_refuse_setup;
 // Test switch: the kernel is treated as refusing multishot receives, so the
 // owner reads its sockets itself.
 extern bool udp_ring_refuse_receives;
+
+// Test switch: the kernel is treated as refusing a table of registered
+// files, so every send and receive names its descriptor.
+extern bool udp_ring_refuse_fixed_files;
 
 // Longest datagram the ring copies; a longer one goes out at once.
 const int udp_ring_datagram_max = 1500;
@@ -84,6 +96,18 @@ public:
                foreign_waiting.load(std::memory_order_relaxed);
     }
 
+    // The queued sends may go in with the next wait instead of a flush of
+    // their own: each is on a registered socket, which another thread's close
+    // cannot swap for a new socket of the same descriptor number.
+    bool sends_may_wait() const { return fixed_count > 0 && plain_queued == 0; }
+    bool uses_fixed_files() const { return fixed_count > 0; }
+    // Called before fd is closed: its standing receive is taken off and it
+    // leaves the table of registered files (on another thread: at the ring's
+    // next flush or wait).
+    void before_close(int fd);
+    // Since open: descriptors registered with the ring.
+    uint64_t files_registered = 0;
+
     // Receives. Sets up count buffers (a power of two) of size bytes and
     // checks that the kernel takes a multishot RECVMSG; false (errno kept)
     // when it does not, or udp_ring_refuse_receives is set.
@@ -96,9 +120,10 @@ public:
     // so the socket can be closed and its port bound again at once; from
     // another thread at the ring's next flush.
     void cancel_receive(int fd);
-    // Submits what is queued and waits up to us microseconds until at least
-    // want completions came, counting the datagrams taken already (want 0:
-    // takes what is there). Returns how many datagrams wait to be taken.
+    // Submits what is queued (the sends included) and waits up to us
+    // microseconds until at least want completions came, counting the
+    // datagrams taken already (want 0: takes what is there). Returns how many
+    // datagrams wait to be taken.
     int wait(int64_t us, unsigned want);
     // The next datagram taken by a standing receive, in the order they came
     // (in order per socket); false when none is left. The buffer of the one
@@ -142,6 +167,13 @@ private:
         char data[udp_ring_datagram_max];
     };
     void fail_unsubmitted();
+    void open_fixed_files();
+    int fixed_index(int fd);
+    void drop_fixed(int fd);
+    void set_file(struct io_uring_sqe* sqe, int fd);
+    void wait_for_sends();
+    // fd was closed on another thread: taken off at the ring's next flush.
+    void queue_foreign(int fd);
     struct io_uring_sqe* next_sqe();
     int enter(unsigned submit, unsigned wait_for, unsigned flags, int64_t timeout_us);
     void reap();
@@ -172,8 +204,13 @@ private:
     void* cqes = nullptr;
     unsigned capacity = 0;
     int queued = 0;         // sends queued
+    int plain_queued = 0;   // of them, sends on a descriptor not registered
     unsigned unsubmitted = 0;  // entries of every kind not yet submitted
     std::vector<slot> slots;
+    // Registered files: entry fd of the kernel's table holds descriptor fd's
+    // file while fixed[fd] is set; fixed_count entries (0: no table).
+    std::vector<uint8_t> fixed;
+    unsigned fixed_count = 0;
 
     // Receive side.
     void* buffer_ring = nullptr;    // the kernel's view: io_uring_buf entries

@@ -13,6 +13,9 @@ class udp_ring;
 
 // The ring whose standing receives a closing socket may have (one a process).
 extern std::atomic<udp_ring*> udp_receive_ring;
+// The ring whose table of registered files a closing socket may be in (one
+// a process: the first ring opened that got a table).
+extern std::atomic<udp_ring*> udp_files_ring;
 
 namespace udp_ring_parts {
 

@@ -132,7 +132,7 @@ bool udp_ring::probe_receive()
         if (!got && !receive_armed(fd))
             break;
     }
-    cancel_receive(fd);
+    before_close(fd);
     ::close(fd);
     errno = error;
     return got;
@@ -193,7 +193,7 @@ void udp_ring::queue_receive(int fd, uint32_t generation)
 {
     io_uring_sqe* sqe = next_sqe();
     sqe->opcode = IORING_OP_RECVMSG;
-    sqe->fd = fd;
+    set_file(sqe, fd);
     sqe->addr = (uint64_t)(uintptr_t)&receive_header;
     sqe->len = 1;
     sqe->ioprio = IORING_RECV_MULTISHOT;
@@ -217,9 +217,7 @@ void udp_ring::cancel_receive(int fd)
     if (!slot || slot->state == not_armed)
         return;
     if (std::this_thread::get_id() != owner_thread) {
-        std::lock_guard<std::mutex> guard(foreign_lock);
-        foreign_cancels.push_back(fd);
-        foreign_waiting.store(true, std::memory_order_relaxed);
+        queue_foreign(fd);
         return;
     }
     bool standing = slot->state == armed;
@@ -249,7 +247,8 @@ void udp_ring::cancel_receive(int fd)
 }
 
 // Receives of sockets closed on other threads are cancelled by their
-// user_data: the descriptor number may belong to a new socket already.
+// user_data: the descriptor number may belong to a new socket already. The
+// sockets leave the table of registered files.
 void udp_ring::take_foreign_cancels()
 {
     std::vector<int> taken;
@@ -261,6 +260,7 @@ void udp_ring::take_foreign_cancels()
         foreign_waiting.store(false, std::memory_order_relaxed);
     }
     for (int fd : taken) {
+        drop_fixed(fd);
         receive_slot* slot = slot_of(fd);
         if (!slot || slot->state == not_armed)
             continue;
@@ -288,22 +288,38 @@ int udp_ring::wait(int64_t us, unsigned want)
 {
     if (ring_fd < 0)
         return 0;
-    if (queued > 0)
+    if (queued > 0 && !sends_may_wait())
         flush();
     if (ring_fd < 0)
         return 0;
+    take_foreign_cancels();
+    queue_rearms();
     // Datagrams (and a poll) taken already by a flush count towards want.
     if (want > 0 && (unsigned)datagrams_waiting() + (poll_seen ? 1u : 0u) >= want) {
         want = 0;
         us = 0;
     }
+    // The sends go in with the wait; their completions do not end it.
+    unsigned sends = (unsigned)queued;
+    if (sends > 0) {
+        last_results.assign(sends, 0);
+        sends_done = 0;
+        whole_sends = 0;
+    }
     unsigned submit = unsubmitted;
-    int r = enter(submit, want, IORING_ENTER_GETEVENTS, us > 0 ? us : 0);
+    int r = enter(submit, want > 0 ? want + sends : 0, IORING_ENTER_GETEVENTS, us > 0 ? us : 0);
+    if (r < 0 && sends > 0 && errno != EINTR && errno != EAGAIN && errno != EBUSY && errno != ETIME) {
+        fail_unsubmitted();
+        return 0;
+    }
     if (r > 0)
         unsubmitted -= (unsigned)r > unsubmitted ? unsubmitted : (unsigned)r;
     reap();
+    if (sends > 0)
+        wait_for_sends();
     return datagrams_waiting();
 }
+
 
 void udp_ring::return_buffer()
 {

@@ -6,8 +6,13 @@
 // receives read by recvmmsg when the kernel refuses multishot receives, and
 // with the fallback the loop takes when io_uring_setup is refused; the loop
 // announces which. A port's socket closed while the loop has its receive
-// armed lets its port go and gives the port nothing more.
+// armed lets its port go and gives the port nothing more. Relays whose
+// sockets are closed and opened again (on the same descriptor numbers) while
+// the loop runs get every datagram whole, from and to their own sockets,
+// also with the sockets named instead of registered with the ring.
 #include <gtest/gtest.h>
+
+#include <poll.h>
 
 #include <string>
 #include <thread>
@@ -17,6 +22,7 @@
 #include "frame/process.h"
 #include "frame/server_core.h"
 #include "media/call_port.h"
+#include "media/rtp_socket_changes.h"
 #include "net/udp_ring.h"
 #include "runtime/timeout.h"
 #include "tests/common/log_capture.h"
@@ -67,6 +73,7 @@ struct send_path {
     bool refuse_receives;
     int slot_base;      // each path has slots of its own
     const char* name;
+    bool refuse_fixed_files = false;
 };
 
 const send_path send_paths[] = {
@@ -93,6 +100,7 @@ protected:
         stop_rtp_loop(loop, stop, waker);
         udp_ring_refuse_setup = false;
         udp_ring_refuse_receives = false;
+        udp_ring_refuse_fixed_files = false;
         srv_run_mutex.lock();
         for (int slot : slots_used) {
             call_port& port = call_ports[slot];
@@ -110,6 +118,7 @@ protected:
     {
         udp_ring_refuse_setup = GetParam().refuse_setup;
         udp_ring_refuse_receives = GetParam().refuse_receives;
+        udp_ring_refuse_fixed_files = GetParam().refuse_fixed_files;
         loop = std::thread([this] { run_rtp_loop(&stop); });
     }
     // The loop said which way its sends go; the fallback whenever the
@@ -304,6 +313,111 @@ TEST_P(rtp_loop_batch_test, a_port_socket_closed_while_armed_lets_its_port_go)
 }
 
 INSTANTIATE_TEST_SUITE_P(paths, rtp_loop_batch_test, ::testing::ValuesIn(send_paths),
+                         [](const ::testing::TestParamInfo<send_path>& info) { return info.param.name; });
+
+// The same paths and one whose sockets are named on the ring, not
+// registered. The relays of this case take slots of their own, the same on
+// every path (TearDown clears their relays).
+const send_path churn_paths[] = {
+    {false, false, 0, "io_uring"},
+    {false, true, 0, "recvmmsg_fallback"},
+    {true, false, 0, "sendto_fallback"},
+    {false, false, 0, "io_uring_named_files", true},
+};
+
+class rtp_loop_churn_test : public rtp_loop_batch_test {};
+
+// A datagram taken on u within ten seconds: its bytes and sender port; ""
+// when none came.
+std::string receive_with_sender(UDP& u, int& sender_port)
+{
+    pollfd p = {u.fd(), POLLIN, 0};
+    if (poll(&p, 1, 10000) != 1)
+        return "";
+    char buffer[2048];
+    sockaddr_storage from;
+    socklen_t length = sizeof from;
+    ssize_t n = recvfrom(u.fd(), buffer, sizeof buffer, 0, (sockaddr*)&from, &length);
+    if (n < 0)
+        return "";
+    ip_adr sender;
+    ip_adr_from_sockaddr(from, length, sender);
+    sender_port = sender.port;
+    return std::string(buffer, (size_t)n);
+}
+
+// A payload whose every byte depends on the relay, round and place, so a
+// datagram read from a buffer reused meanwhile, or cut, shows.
+std::string churn_payload(int pair, int round, int k)
+{
+    std::string out = "pair " + std::to_string(pair) + " round " + std::to_string(round) + " #" + std::to_string(k) + " ";
+    for (int i = 0; i < 120; i++)
+        out.push_back((char)(pair * 31 + round * 7 + k * 3 + i));
+    return out;
+}
+
+// Twelve relays; before each round one of them has both its sockets closed
+// and opened again on another thread while the loop runs (the new sockets
+// take the numbers the old ones had), then three datagrams go to every
+// relay. Each receiver gets exactly its own datagrams, byte for byte, in
+// order, from its relay's socket of that round.
+TEST_P(rtp_loop_churn_test, relays_reopened_while_running_get_every_datagram_whole_and_their_own)
+{
+    const int pairs = 12, rounds = 36, per_round = 3, first_slot = 470;
+    UDP sender = loopback_socket();
+    std::vector<UDP> receivers(pairs);
+    srv_run_mutex.lock();
+    for (int i = 0; i < pairs; i++) {
+        receivers[(size_t)i] = loopback_socket();
+        int size = 1 << 20;
+        setsockopt(receivers[(size_t)i].fd(), SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+        link(first_slot + 2 * i, first_slot + 2 * i + 1, receivers[(size_t)i]);
+    }
+    srv_run_mutex.unlock();
+    start_loop();
+    int reopened_same_number = 0;
+    for (int round = 0; round < rounds; round++) {
+        std::vector<UDP> inputs, outputs;
+        srv_run_mutex.lock();
+        int pair = round % pairs;
+        call_port& from = call_ports[first_slot + 2 * pair];
+        call_port& to = call_ports[first_slot + 2 * pair + 1];
+        int in_fd = from.passthrough[media_line].socket.fd();
+        int out_fd = to.passthrough[media_line].socket.fd();
+        from.passthrough[media_line].socket.close();
+        to.passthrough[media_line].socket.close();
+        from.passthrough[media_line].socket = loopback_socket();
+        to.passthrough[media_line].socket = loopback_socket();
+        reopened_same_number += from.passthrough[media_line].socket.fd() == in_fd &&
+                                to.passthrough[media_line].socket.fd() == out_fd;
+        rtp_sockets_opened(from);
+        rtp_sockets_opened(to);
+        for (int i = 0; i < pairs; i++) {
+            inputs.push_back(call_ports[first_slot + 2 * i].passthrough[media_line].socket);
+            outputs.push_back(call_ports[first_slot + 2 * i + 1].passthrough[media_line].socket);
+        }
+        srv_run_mutex.unlock();
+        for (int k = 0; k < per_round; k++)
+            for (int i = 0; i < pairs; i++)
+                send_to(sender, inputs[(size_t)i], rtp_numbered(round * per_round + k, churn_payload(i, round, k)));
+        for (int i = 0; i < pairs; i++)
+            for (int k = 0; k < per_round; k++) {
+                int port = 0;
+                std::string got = receive_with_sender(receivers[(size_t)i], port);
+                ASSERT_EQ(got, rtp_numbered(round * per_round + k, churn_payload(i, round, k)))
+                    << "relay " << i << " round " << round;
+                EXPECT_EQ(port, outputs[(size_t)i].get_port()) << "relay " << i << " round " << round;
+            }
+    }
+    // The case is about reused descriptor numbers: most reopenings got them.
+    EXPECT_GT(reopened_same_number, rounds / 2);
+    for (UDP& r : receivers) {
+        pollfd p = {r.fd(), POLLIN, 0};
+        EXPECT_EQ(poll(&p, 1, 0), 0) << "a datagram more than was sent";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(paths, rtp_loop_churn_test, ::testing::ValuesIn(churn_paths),
                          [](const ::testing::TestParamInfo<send_path>& info) { return info.param.name; });
 
 } // namespace rtp_loop_batch

@@ -3,7 +3,10 @@
 // the fallback that sends at once when io_uring_setup is refused; a send
 // that fails leaves the others alone; a UDP handle's sends queue only while
 // a ring is attached to the thread, and closing a socket first sends what is
-// queued for it.
+// queued for it. The sockets are registered with the ring once each (or
+// named, when the kernel refuses the table); a registered socket closed, on
+// the ring's thread or another, lets its port go, and a new socket on the
+// same descriptor number sends from its own port.
 // Standing receives: every datagram of several sockets comes out in its
 // order per socket with its own sender, also when there are more of them
 // than buffers (the receives that ran out are armed again); a socket closed
@@ -24,7 +27,7 @@
 
 namespace udp_ring_tests {
 
-enum ring_mode { through_io_uring, setup_refused };
+enum ring_mode { through_io_uring, files_named, setup_refused };
 
 struct ring_case {
     ring_mode mode;
@@ -33,6 +36,7 @@ struct ring_case {
 
 const ring_case ring_cases[] = {
     {through_io_uring, "io_uring"},
+    {files_named, "io_uring_named_files"},
     {setup_refused, "fallback"},
 };
 
@@ -70,8 +74,10 @@ protected:
     void SetUp() override
     {
         udp_ring_refuse_setup = GetParam().mode == setup_refused;
+        udp_ring_refuse_fixed_files = GetParam().mode == files_named;
         bool opened = ring.open(64);
         udp_ring_refuse_setup = false;
+        udp_ring_refuse_fixed_files = false;
         // The fallback is chosen exactly when the setup is refused; a host
         // without io_uring cannot test the ring itself.
         if (GetParam().mode == setup_refused) {
@@ -125,6 +131,11 @@ TEST_P(udp_ring_test, every_datagram_arrives_in_order_per_socket)
         EXPECT_EQ(ring.failed, 0u);
         // 120 sends through a ring of 64: a few calls, not one a datagram.
         EXPECT_LE(ring.enter_calls, 4u);
+        // Each socket registered once, not once a send.
+        EXPECT_EQ(ring.files_registered, ring.uses_fixed_files() ? (uint64_t)sockets : 0u);
+        if (GetParam().mode == files_named) {
+            EXPECT_FALSE(ring.uses_fixed_files());
+        }
     }
 }
 
@@ -139,6 +150,7 @@ TEST_P(udp_ring_test, a_failed_send_does_not_drop_the_others)
     v6.set(ip_adr(v6_loopback, 9));
     int pipe_ends[2];
     ASSERT_EQ(pipe(pipe_ends), 0);
+    // Sent on through the ring, the pipe is closed as a socket would be.
     udp_state& st = *a.state;
     struct step {
         int fd;
@@ -178,6 +190,7 @@ TEST_P(udp_ring_test, a_failed_send_does_not_drop_the_others)
         got.insert(got.end(), more.begin(), more.end());
     }
     EXPECT_EQ(got, expected);
+    udp_ring_before_close(pipe_ends[0]);
     close(pipe_ends[0]);
     close(pipe_ends[1]);
 }
@@ -209,6 +222,63 @@ TEST_P(udp_ring_test, attached_sends_wait_for_the_flush_and_a_close_sends_them_f
     EXPECT_TRUE(a.send(str("four")));
     EXPECT_EQ(ring.pending(), 0);
     EXPECT_EQ(receive_all(b), (std::vector<std::string>{"four"}));
+}
+
+// A socket sent from through the ring is closed (on the ring's thread, or on
+// another and taken out at the ring's next flush): its port can be bound
+// again, and a new socket that got the same descriptor number sends from its
+// own port, not the closed one's.
+struct close_case {
+    bool other_thread;
+    const char* name;
+};
+const close_case close_cases[] = {{false, "ring's thread"}, {true, "other thread"}};
+
+// Closes u as the case says; from another thread, the ring takes it out at
+// its next flush.
+void close_as(const close_case& c, UDP& u, udp_ring& ring)
+{
+    if (!c.other_thread) {
+        u.close();
+        return;
+    }
+    std::thread closer([&] { u.close(); });
+    closer.join();
+    ring.flush();
+}
+
+TEST_P(udp_ring_test, a_closed_socket_lets_its_port_go_and_its_number_sends_from_the_new_socket)
+{
+    for (const close_case& c : close_cases) {
+        UDP receiver, sending;
+        ASSERT_TRUE(receiver.open(0, v4_loopback, false));
+        ASSERT_TRUE(sending.open(0, v4_loopback, false));
+        sending.set(ip_adr(v4_loopback, receiver.get_port()));
+        udp_state& st = *sending.state;
+        ASSERT_TRUE(ring.send(st.fd, st.to, st.to_length, "first", 5));
+        ring.flush();
+        EXPECT_EQ(receive_all(receiver), (std::vector<std::string>{"first"})) << c.name;
+        int port = sending.get_port();
+        int fd = sending.fd();
+        close_as(c, sending, ring);
+        UDP again;
+        EXPECT_TRUE(again.open(port, v4_loopback, false)) << c.name << ": port " << port << " still held";
+        again.close();
+        UDP next;
+        ASSERT_TRUE(next.open(0, v4_loopback, false));
+        EXPECT_EQ(next.fd(), fd) << c.name << ": the descriptor number was not reused";
+        next.set(ip_adr(v4_loopback, receiver.get_port()));
+        udp_state& nt = *next.state;
+        ASSERT_TRUE(ring.send(nt.fd, nt.to, nt.to_length, "second", 6));
+        ring.flush();
+        char buffer[64];
+        sockaddr_in from = {};
+        socklen_t length = sizeof from;
+        ASSERT_TRUE(readable(receiver)) << c.name;
+        ssize_t n = recvfrom(receiver.fd(), buffer, sizeof buffer, 0, (sockaddr*)&from, &length);
+        EXPECT_EQ(std::string(buffer, n > 0 ? (size_t)n : 0), "second") << c.name;
+        EXPECT_EQ(ntohs(from.sin_port), next.get_port()) << c.name;
+    }
 }
 
 // Standing receives on a ring of its own with few buffers.
@@ -306,12 +376,7 @@ TEST_F(udp_ring_receive_test, every_datagram_comes_in_order_per_socket_with_its_
 // ring's next flush).
 TEST_F(udp_ring_receive_test, a_socket_closed_with_its_receive_armed_lets_its_port_go)
 {
-    struct close_case {
-        bool other_thread;
-        const char* name;
-    };
-    const close_case cases[] = {{false, "ring's thread"}, {true, "other thread"}};
-    for (const close_case& c : cases) {
+    for (const close_case& c : close_cases) {
         UDP armed, sender, keep;
         ASSERT_TRUE(armed.open(0, v4_loopback, false));
         ASSERT_TRUE(sender.open(0, v4_loopback, false));
@@ -328,13 +393,7 @@ TEST_F(udp_ring_receive_test, a_socket_closed_with_its_receive_armed_lets_its_po
         EXPECT_EQ(got[0].data, "before");
         // Waiting in the ring, not yet taken, when the socket closes.
         ASSERT_TRUE(sender.send(str("unread")));
-        if (c.other_thread) {
-            std::thread closer([&] { armed.close(); });
-            closer.join();
-            ring.flush();
-        } else {
-            armed.close();
-        }
+        close_as(c, armed, ring);
         EXPECT_FALSE(ring.receive_armed(fd)) << c.name;
         UDP again;
         EXPECT_TRUE(again.open(port, v4_loopback, false)) << c.name << ": port " << port << " still held";
