@@ -20,11 +20,6 @@ std::atomic<udp_ring*> udp_files_ring{nullptr};
 
 namespace {
 
-int ring_register(int fd, unsigned opcode, void* arg, unsigned count)
-{
-    return (int)syscall(__NR_io_uring_register, fd, opcode, arg, count);
-}
-
 // Entries of the table: one a descriptor the process may open, at most as
 // many as the receive table covers (the kernel refuses more than the limit).
 unsigned table_entries()

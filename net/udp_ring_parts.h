@@ -1,10 +1,14 @@
 // net/udp_ring_parts.h -- what the send and receive halves of udp_ring
-// share (net/udp_ring.cpp, net/udp_ring_receive.cpp): the tags of a
-// completion's user_data and the ring with standing receives.
+// share (net/udp_ring.cpp, net/udp_ring_receive.cpp, net/udp_ring_files.cpp):
+// the tags of a completion's user_data, the rings with standing receives and
+// with the file table, and the register call.
 // Owns:    nothing.
 // Lock:    none.
 // Runs on: as udp_ring.
 #pragma once
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
@@ -42,6 +46,12 @@ inline uint64_t kind_of(uint64_t user_data)
 inline uint64_t receive_user_data(int fd, uint32_t generation)
 {
     return (kind_receive << 56) | ((uint64_t)(generation & generation_mask) << 32) | (uint32_t)fd;
+}
+
+// io_uring_register on the ring's descriptor (buffer rings, the file table).
+inline int ring_register(int fd, unsigned opcode, void* arg, unsigned count)
+{
+    return (int)syscall(__NR_io_uring_register, fd, opcode, arg, count);
 }
 
 } // namespace udp_ring_parts

@@ -20,15 +20,6 @@ using namespace udp_ring_parts;
 
 bool udp_ring_refuse_receives = false;
 
-namespace {
-
-int ring_register(int fd, unsigned opcode, void* arg, unsigned count)
-{
-    return (int)syscall(__NR_io_uring_register, fd, opcode, arg, count);
-}
-
-} // namespace
-
 udp_ring::receive_slot* udp_ring::slot_of(int fd)
 {
     return fd >= 0 && (size_t)fd < receive_slots.size() ? &receive_slots[(size_t)fd] : nullptr;
