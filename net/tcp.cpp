@@ -310,8 +310,7 @@ void TCP::set_tos(const str& dscp)
 {
     if (!conn || !is_valid_fd(conn->fd))
         return;
-    int tos = dscp_to_tos(dscp);
-    if (setsockopt(conn->fd, IPPROTO_IP, IP_TOS, &tos, sizeof(tos)) != 0)
+    if (!set_socket_tos(conn->fd, dscp_to_tos(dscp)))
         if (log_enabled(0, 1))
             log_text(1, str("TCP: TOS could not be set"));
 }

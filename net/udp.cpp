@@ -307,9 +307,18 @@ void UDP::join_multicast(const str& group)
 
 void UDP::set_tos(const str& dscp)
 {
-    int tos = dscp_to_tos(dscp);
-    if (setsockopt(state->fd, IPPROTO_IP, IP_TOS, &tos, sizeof(tos)) != 0 && log_enabled(0, 1))
+    if (!set_socket_tos(state->fd, dscp_to_tos(dscp)) && log_enabled(0, 1))
         log_message(0, 1, str("UDP: TOS could not be set"), str::null);
+}
+
+bool set_socket_tos(int fd, int tos)
+{
+    bool ok = setsockopt(fd, IPPROTO_IP, IP_TOS, &tos, sizeof(tos)) == 0;
+    int domain = 0;
+    socklen_t length = sizeof(domain);
+    if (getsockopt(fd, SOL_SOCKET, SO_DOMAIN, &domain, &length) == 0 && domain == AF_INET6)
+        ok = setsockopt(fd, IPPROTO_IPV6, IPV6_TCLASS, &tos, sizeof(tos)) == 0 && ok;
+    return ok;
 }
 
 bool UDP::is_open() const

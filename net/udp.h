@@ -71,6 +71,10 @@ socklen_t sockaddr_for_bind(int fd, const ip_adr& a, sockaddr_storage& out);
 // TOS byte of a DSCP class name (cs0..cs7, af11..af43, ef) or of a plain number
 // (taken as the TOS byte itself), clamped to 0..224; 0 for anything else.
 int dscp_to_tos(const str& dscp);
+// Marks a socket's packets with the TOS byte: IP_TOS, and on an IPv6 socket
+// also its traffic class (IP_TOS alone marks only IPv4-mapped traffic there).
+// False when a setsockopt failed.
+bool set_socket_tos(int fd, int tos);
 
 // Kernel receive time of the last datagram read from the socket, in 8 kHz units
 // of the wall clock (seconds * 8000 + microseconds / 125, low 32 bits); 0 when

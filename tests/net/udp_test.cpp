@@ -146,15 +146,27 @@ TEST(udp, join_multicast_reports_a_refused_group)
     EXPECT_TRUE(u.is_open());
 }
 
-TEST(udp, set_tos_marks_the_socket)
+// On an IPv6 socket the traffic class carries the mark of its own packets.
+TEST(udp, set_tos_marks_the_socket_of_either_family)
 {
-    UDP u;
-    ASSERT_TRUE(u.open(0, v4_loopback, false));
-    u.set_tos(str("af41"));
-    int tos = 0;
-    socklen_t length = sizeof(tos);
-    ASSERT_EQ(getsockopt(u.fd(), IPPROTO_IP, IP_TOS, &tos, &length), 0);
-    EXPECT_EQ(tos, 136);
+    struct case_t {
+        str address;
+        int level, option;
+    };
+    const case_t cases[] = {
+        {v4_loopback, IPPROTO_IP, IP_TOS},
+        {v6_loopback, IPPROTO_IPV6, IPV6_TCLASS},
+        {v6_loopback, IPPROTO_IP, IP_TOS},
+    };
+    for (const case_t& c : cases) {
+        UDP u;
+        ASSERT_TRUE(u.open(0, c.address, false));
+        u.set_tos(str("af41"));
+        int tos = 0;
+        socklen_t length = sizeof(tos);
+        ASSERT_EQ(getsockopt(u.fd(), c.level, c.option, &tos, &length), 0);
+        EXPECT_EQ(tos, 136) << "level " << c.level << " option " << c.option;
+    }
 }
 
 TEST(udp, illegal_port_leaves_the_open_socket_open)
