@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (text.find("Password") < 0)
         fuzz_check(masked == text);
     bus_fields fields(text);
-    for (const auto& item : fields.items)
+    for (const auto& item : fields.items())
         fuzz_check(item.first.length() <= text.length() && item.second.length() <= text.length());
     return 0;
 }
