@@ -79,6 +79,11 @@ void port_on_response(int slot, const sip_packet& response)
     call_port_on_response(call_ports[slot], own);
 }
 
+void port_on_provisional(int slot)
+{
+    call_port_note_provisional(call_ports[slot]);
+}
+
 void port_process_request(int slot, sip_packet& request)
 {
     call_port_process_invite(call_ports[slot], request);
@@ -145,6 +150,7 @@ void wire_request_router()
     fill(ports.quality_report, port_quality_report);
     fill(ports.process_request, port_process_request);
     fill(ports.on_response, port_on_response);
+    fill(ports.on_provisional, port_on_provisional);
     fill(ports.note_bye_response_time, port_note_bye_response_time);
     fill(ports.transaction_timeout, call_port_on_transaction_timeout);
     fill(ports.hangup, call_port::hangup);

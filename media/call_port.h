@@ -217,6 +217,9 @@ public:
     str state_reason;
     bool invite_done = false, completed_elsewhere = false, ring_without_sdp = false,
          invite_outstanding = false;
+    // The outstanding INVITE had a provisional answer; a CANCEL asked for
+    // before one came waits for it (a peer may not know the INVITE yet).
+    bool provisional_seen = false, cancel_waits = false;
     str bye_reason;
     str hangup_reason;
     bool hung_up = false;

@@ -50,6 +50,7 @@ static void apply_dialog_flags(call_port& cp)
     cp.listen_read = cp.listen_write = 0;
     cp.state_code = 0;
     cp.invite_done = cp.completed_elsewhere = cp.ring_without_sdp = cp.invite_outstanding = false;
+    cp.provisional_seen = cp.cancel_waits = false;
     cp.hung_up = false;
     cp.hangup_reported = false;
 }

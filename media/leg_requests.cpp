@@ -34,6 +34,7 @@ void call_port_send_invite(call_port& port)
     if (!port.picture.empty())
         invite.add_header(c_call_info, str::format("<%s>;purpose=icon", port.picture));
     port.invite_outstanding = true;
+    port.provisional_seen = port.cancel_waits = false;
     // Only the first INVITE rings; a re-INVITE leaves the timer alone.
     int ring_seconds = get_setting(setting_max_ring_duration).to_int();
     if (!port.invite_done && ring_seconds >= 1)
@@ -77,6 +78,20 @@ void call_port_send_cancel(call_port& port)
 {
     if (!port.trunk_name.empty() && port.quality_times.answer_ms < 0)
         increase_service_access_fail_count(port.trunk_name);
+    if (!port.invite_outstanding)
+        return;
+    // A CANCEL must not go before the INVITE's first provisional answer: the
+    // peer may not have the INVITE yet and would refuse it, then ring on.
+    if (!port.provisional_seen) {
+        port.cancel_waits = true;
+        return;
+    }
+    call_port_send_waiting_cancel(port);
+}
+
+void call_port_send_waiting_cancel(call_port& port)
+{
+    port.cancel_waits = false;
     if (!port.invite_outstanding)
         return;
     static const str cancel_reason("SIP;cause=200;text=\"Call completed elsewhere\"");

@@ -26,8 +26,11 @@ void call_port_send_ack(call_port& port, const sip_packet& response, const str& 
 void call_port_send_ack_2xx(call_port& port, const sip_packet& response, const str& tag);
 // PRACK of a reliable provisional response with the RAck value.
 void call_port_send_prack(call_port& port, const str& tag, const str& rack);
-// CANCEL of the outstanding INVITE; nothing is sent while none is.
+// CANCEL of the outstanding INVITE; nothing is sent while none is. Before the
+// INVITE's first provisional answer the CANCEL waits for it (cancel_waits).
 void call_port_send_cancel(call_port& port);
+// The CANCEL that waited, once a provisional answer came.
+void call_port_send_waiting_cancel(call_port& port);
 void call_port_send_bye(call_port& port);
 // SetDialogCID: the new From and To texts as the peer's capabilities allow.
 void call_port_send_cid_update(call_port& port, const str& from_text, const str& to_text, int no_request);

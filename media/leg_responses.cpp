@@ -162,6 +162,16 @@ bool follow_redirect(call_port& port, sip_packet& response)
     return true;
 }
 
+// The peer's first provisional answer lets a waiting CANCEL go; a final
+// answer ends the wait (a 2xx to a hung-up leg is acknowledged and ended).
+void note_provisional(call_port& port, const sip_packet& response)
+{
+    if (response.code >= 200)
+        port.cancel_waits = false;
+    else if (!response.generated_locally && response.code >= 100)
+        call_port_note_provisional(port);
+}
+
 void process_invite_response(call_port& port, sip_packet& response)
 {
     call_port_store_route_set(port, response);
@@ -188,6 +198,13 @@ void process_invite_response(call_port& port, sip_packet& response)
 }
 
 } // namespace
+
+void call_port_note_provisional(call_port& port)
+{
+    port.provisional_seen = true;
+    if (port.cancel_waits)
+        call_port_send_waiting_cancel(port);
+}
 
 void call_port_read_peer_capabilities(call_port& port, const sip_packet& message)
 {
@@ -222,8 +239,10 @@ void call_port_on_response(call_port& port, sip_packet& response)
     call_port_process_message_sdp(port, response);
     call_port_read_peer_capabilities(port, response);
     take_next_nonce(port, response);
-    if (response.cseq_method == m_invite)
+    if (response.cseq_method == m_invite) {
         process_invite_response(port, response);
-    else
+        note_provisional(port, response);
+    } else {
         port.last_request.reset();
+    }
 }

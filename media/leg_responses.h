@@ -13,6 +13,9 @@
 // Every response to a request of the port. A redirect followed lowers the
 // response's code to 299, so that the router does not end the leg.
 void call_port_on_response(call_port& port, sip_packet& response);
+// A provisional answer to the port's INVITE came (also a 100 Trying, which
+// the router keeps for itself): a CANCEL that waited for it goes now.
+void call_port_note_provisional(call_port& port);
 
 // peer_caps and user_agent from the message's Supported, Allow-Events, Allow
 // and User-Agent; capabilities are only ever set, never cleared.

@@ -183,6 +183,10 @@ void receive_sip_packet(const str& socket, const str& message, const ip_adr& sen
     p.port_index = call_port_of(p);
     trace_sip_packet(p, format_transport_address(p.transport.value, sender), str("Rx"), message);
     if (message_repetition(p)) {
+        // A provisional answer the transaction keeps for itself still tells
+        // the port that the peer has its INVITE.
+        if (!p.is_request)
+            note_invite_provisional(p);
         if (log_enabled(1, 9))
             log_message(1, 9, str("Message repetition, packet dropped"), str::null);
         return;

@@ -284,14 +284,25 @@ void travel_forward(sip_packet& request, const str& message)
         request_without_port(request);
 }
 
+void note_invite_provisional(const sip_packet& response)
+{
+    if (response.code >= 100 && response.code < 200 && response.cseq_method == m_invite &&
+        valid_slot(response.port_index) && router_port_calls.on_provisional)
+        router_port_calls.on_provisional(response.port_index);
+}
+
 void travel_backward(const sip_packet& response)
 {
     if (sip_stack_calls.travel_backward) {
         sip_stack_calls.travel_backward(response);
         return;
     }
-    if (response.vias.empty() || response.code == 100)
+    if (response.vias.empty())
         return;
+    if (response.code == 100) {
+        note_invite_provisional(response);
+        return;
+    }
     if (response.cseq_method == m_register && router_trunk_calls.register_response &&
         router_trunk_calls.register_response(response))
         return;

@@ -19,6 +19,9 @@ void travel_forward(sip_packet& request, const str& message);
 // A response for the call, registration or trunk it belongs to (received, or
 // made here, like the 408 of a request that timed out).
 void travel_backward(const sip_packet& response);
+// A provisional answer to a port's INVITE that travels no further: the port
+// learns that its peer has the INVITE.
+void note_invite_provisional(const sip_packet& response);
 
 // Tags the To of a request that opens something new: the first 10 hex digits
 // of md5("<Request-URI> <Call-ID>"), so an unfiltered copy gets the same tag.

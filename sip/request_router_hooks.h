@@ -42,6 +42,10 @@ struct router_port_hooks {
     void (*process_request)(int slot, sip_packet& request);
     // A response of the port's dialog.
     void (*on_response)(int slot, const sip_packet& response);
+    // A provisional answer to the port's INVITE that goes no further (a 100
+    // Trying, or one the transaction keeps): the peer has the INVITE, so a
+    // CANCEL may follow it.
+    void (*on_provisional)(int slot);
     int (*state_code)(int slot);
     // True once the dialog was answered.
     bool (*answered)(int slot);

@@ -132,6 +132,7 @@ TEST_F(leg_answers, a_hangup_ends_the_leg_as_its_state_asks_and_only_once)
         SCOPED_TRACE("outbound leg ringing, its ring timer runs out");
         int slot = call_port_start_outbound_leg(leg_to(callee, "h-out"));
         ASSERT_FALSE(callee.receive_method("INVITE").empty());
+        call_ports[slot].provisional_seen = true;   // the callee rings
         call_port_cancel_timeout_proc(-1);
         call_port_cancel_timeout_proc(call_port_slots);
         EXPECT_FALSE(call_ports[slot].hung_up);

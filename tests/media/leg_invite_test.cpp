@@ -352,6 +352,7 @@ TEST_F(leg_state_codes, an_outbound_leg_sends_its_invite_on_100_and_is_cancelled
     EXPECT_NE(invite.find("m=audio "), std::string::npos);
     EXPECT_EQ(text_of(cp.quality_times.service_result), "NR");
     EXPECT_FALSE(cp.quality_times.invite_sent.is_zero());
+    cp.provisional_seen = true;     // the callee rings
 
     call_port_set_state_code(cp, 1487, str("Request Terminated"));
     std::string cancel = callee.receive_method("CANCEL");

@@ -167,6 +167,7 @@ TEST_F(leg_requests, cancel_of_the_outstanding_invite_only)
         std::string invite = callee->receive_method("INVITE");
         call_port& cp = call_ports[slot];
         cp.remote_party.set_tag(str("rt"));     // a provisional response gave the tag
+        cp.provisional_seen = true;
         cp.invite_outstanding = w.outstanding;
         cp.completed_elsewhere = w.completed_elsewhere;
         leg_fixture_state::trunk_failures.clear();
@@ -249,6 +250,7 @@ TEST_F(leg_requests, the_ring_timer_cancels_the_first_invite_only)
         ASSERT_EQ(timer_is_armed(cp.ring_timer), seconds > 0) << setting;
         if (seconds < 0)
             continue;
+        cp.provisional_seen = true;     // the peer rings
         int64_t due = cp.ring_timer.position->first.ns;
         EXPECT_GE(due, before.ns + (int64_t)seconds * 1000000000) << setting;
         EXPECT_LE(due, after.ns + (int64_t)seconds * 1000000000) << setting;

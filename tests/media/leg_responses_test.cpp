@@ -261,17 +261,60 @@ TEST_F(leg_responses, peer_capabilities_and_next_nonce_come_from_any_response)
     EXPECT_EQ(cp.digest_answer.nonce_count, 0);
 }
 
+// A peer that rang is cancelled; one that never answered at all gets no
+// CANCEL (it may not have the INVITE), and neither an ACK.
 TEST_F(leg_responses, the_transactions_own_timeout_cancels_the_invite_without_ack)
 {
-    int slot = ringing_leg("resp-408");
-    sip_packet timeout_response = callee_response(408, "Request Timeout", {});
-    timeout_response.generated_locally = true;
-    call_port_on_response(call_ports[slot], timeout_response);
-    std::vector<std::string> sent = callee->drain();
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(start_line(sent[0]).substr(0, 7), "CANCEL ");
-    ASSERT_EQ(reported.size(), 1u);
-    EXPECT_EQ(reported[0].code, 408);
+    for (bool rang : {true, false}) {
+        reported.clear();
+        int slot = ringing_leg(rang ? "resp-408-rang" : "resp-408-silent");
+        if (rang) {
+            sip_packet ringing = callee_response(180, "Ringing", {});
+            call_port_on_response(call_ports[slot], ringing);
+        }
+        sip_packet timeout_response = callee_response(408, "Request Timeout", {});
+        timeout_response.generated_locally = true;
+        call_port_on_response(call_ports[slot], timeout_response);
+        std::vector<std::string> sent = callee->drain();
+        ASSERT_EQ(sent.size(), rang ? 1u : 0u);
+        if (rang) {
+            EXPECT_EQ(start_line(sent[0]).substr(0, 7), "CANCEL ");
+        }
+        ASSERT_FALSE(reported.empty());
+        EXPECT_EQ(reported.back().code, 408);
+    }
+}
+
+// A CANCEL asked for before the INVITE's first provisional answer waits for
+// that answer and then goes once; a final answer first ends the wait.
+TEST_F(leg_responses, a_cancel_before_the_first_provisional_answer_waits_for_it)
+{
+    struct case_t {
+        const char* name;
+        std::vector<int> codes;     // the callee's answers after the CANCEL was asked for
+        int cancels;
+    };
+    const case_t cases[] = {
+        {"trying", {100, 180}, 1},
+        {"ringing", {180, 183}, 1},
+        {"busy first", {486, 180}, 0},
+        {"no answer", {}, 0},
+    };
+    int n = 0;
+    for (const case_t& c : cases) {
+        int slot = ringing_leg(("resp-wait-" + std::to_string(n++)).c_str());
+        call_port& cp = call_ports[slot];
+        call_port_send_cancel(cp);
+        EXPECT_TRUE(callee->drain().empty()) << c.name;
+        int cancels = 0;
+        for (int code : c.codes) {
+            sip_packet answer = callee_response(code, code < 200 ? "Progress" : "Busy Here", {});
+            call_port_on_response(cp, answer);
+            for (const std::string& m : callee->drain())
+                cancels += start_line(m).substr(0, 7) == "CANCEL ";
+        }
+        EXPECT_EQ(cancels, c.cancels) << c.name;
+    }
 }
 
 std::vector<std::string> counters_reset;

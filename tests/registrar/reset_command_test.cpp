@@ -69,6 +69,7 @@ TEST_F(reset_command, every_leg_ends_and_the_core_is_left_empty)
     int ringing_slot = call_port_start_outbound_leg(leg_to(*ringing, "ringing@pbx"));
     ASSERT_GE(ringing_slot, 0);
     ASSERT_FALSE(ringing->receive_method("INVITE").empty());
+    call_ports[ringing_slot].provisional_seen = true;   // it rings
     // The fixture's answered legs skip the 200's processing, which would
     // have stamped the answer.
     call_ports[answered1].connect_time = rtimestamp::now();
