@@ -5,19 +5,12 @@
 
 #include "runtime/str_block.h"
 
-void str_block_init_lock();
-
 // Handles without a block point here: zero bytes that nothing may write.
 alignas(16) static const char empty_area[16] = {0};
 
 // The constants are built before every other static object of the process
 // (they are used by other units' static initialisers) and destroyed last.
 #define STR_CONSTANT __attribute__((init_priority(101)))
-
-struct allocator_lock_builder {
-    allocator_lock_builder() { str_block_init_lock(); }
-};
-STR_CONSTANT static allocator_lock_builder allocator_lock_built;
 
 STR_CONSTANT const str str::null;
 STR_CONSTANT const str str::lws(" \t\r\n");

@@ -63,10 +63,6 @@ static ring_lock_word ring_locks[ring_lock_count];
 // Spins before sleeping: a holder keeps a lock for a few dozen instructions.
 static const int lock_spins = 64;
 
-void str_block_init_lock()
-{
-}
-
 static void word_lock_slow(std::atomic<int>& w)
 {
     for (int i = 0; i < lock_spins; i++) {
