@@ -235,7 +235,8 @@ private:
 };
 
 // The ring the calling thread's UDP sends go through (UDP::send_bytes,
-// UDP::send_str, udp_send_batch); null: they go out at once.
+// UDP::send_str, udp_send_batch); null: they go out at once. One too long
+// for the ring goes out at once after what was queued before it.
 void udp_ring_attach(udp_ring* ring);
 udp_ring* udp_ring_attached();
 // What waits on the calling thread's ring goes in now: the queued sends go

@@ -6,7 +6,8 @@
 // queued for it. The sockets are registered with the ring once each (or
 // named, when the kernel refuses the table); a registered socket closed, on
 // the ring's thread or another, lets its port go, and a new socket on the
-// same descriptor number sends from its own port.
+// same descriptor number sends from its own port. A datagram too long for
+// the ring leaves after the ones queued before it.
 // Standing receives: every datagram of several sockets comes out in its
 // order per socket with its own sender, also when there are more of them
 // than buffers (the receives that ran out are armed again); a socket closed
@@ -22,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "net/udp_batch.h"
 #include "net/udp_ring.h"
 #include "tests/net/net_test_util.h"
 
@@ -65,6 +67,19 @@ std::vector<std::string> receive_all(UDP& u)
     if (!readable(u))
         return {};
     return drain(u);
+}
+
+// The datagrams reaching u until count came (fewer when they stop coming).
+std::vector<std::string> receive_count(UDP& u, size_t count)
+{
+    std::vector<std::string> got;
+    while (got.size() < count) {
+        std::vector<std::string> more = receive_all(u);
+        if (more.empty())
+            break;
+        got.insert(got.end(), more.begin(), more.end());
+    }
+    return got;
 }
 
 class udp_ring_test : public ::testing::TestWithParam<ring_case> {
@@ -116,16 +131,8 @@ TEST_P(udp_ring_test, every_datagram_arrives_in_order_per_socket)
     int left = ring.pending();
     EXPECT_EQ(ring.flush(), left);
     EXPECT_EQ(ring.pending(), 0);
-    for (int s = 0; s < sockets; s++) {
-        std::vector<std::string> got;
-        while (got.size() < expected[(size_t)s].size()) {
-            std::vector<std::string> more = receive_all(to[(size_t)s]);
-            if (more.empty())
-                break;
-            got.insert(got.end(), more.begin(), more.end());
-        }
-        EXPECT_EQ(got, expected[(size_t)s]) << "socket " << s;
-    }
+    for (int s = 0; s < sockets; s++)
+        EXPECT_EQ(receive_count(to[(size_t)s], expected[(size_t)s].size()), expected[(size_t)s]) << "socket " << s;
     if (ring.is_open()) {
         EXPECT_EQ(ring.sent, (uint64_t)(sockets * rounds));
         EXPECT_EQ(ring.failed, 0u);
@@ -182,14 +189,7 @@ TEST_P(udp_ring_test, a_failed_send_does_not_drop_the_others)
             EXPECT_EQ(ring.last_results[k] < 0, steps[k].fails) << "send " << k;
         EXPECT_EQ(ring.failed, 2u);
     }
-    std::vector<std::string> got;
-    while (got.size() < expected.size()) {
-        std::vector<std::string> more = receive_all(b);
-        if (more.empty())
-            break;
-        got.insert(got.end(), more.begin(), more.end());
-    }
-    EXPECT_EQ(got, expected);
+    EXPECT_EQ(receive_count(b, expected.size()), expected);
     udp_ring_before_close(pipe_ends[0]);
     close(pipe_ends[0]);
     close(pipe_ends[1]);
@@ -222,6 +222,26 @@ TEST_P(udp_ring_test, attached_sends_wait_for_the_flush_and_a_close_sends_them_f
     EXPECT_TRUE(a.send(str("four")));
     EXPECT_EQ(ring.pending(), 0);
     EXPECT_EQ(receive_all(b), (std::vector<std::string>{"four"}));
+}
+
+// A datagram too long for the ring goes out at once, after what was queued
+// before it, through UDP::send and udp_send_batch alike.
+TEST_P(udp_ring_test, a_datagram_too_long_for_the_ring_leaves_after_those_queued_before_it)
+{
+    UDP a, b;
+    ASSERT_TRUE(a.open(0, v4_loopback, false));
+    ASSERT_TRUE(b.open(0, v4_loopback, false));
+    a.set(ip_adr(v4_loopback, b.get_port()));
+    std::string long_one(udp_ring_datagram_max + 500, 'L');
+    udp_ring_attach(&ring);
+    EXPECT_TRUE(a.send(str("first")));
+    EXPECT_TRUE(a.send(str(long_one.c_str())));
+    EXPECT_TRUE(a.send(str("third")));
+    const str batch[] = {str("fourth"), str(long_one.c_str()), str("sixth")};
+    EXPECT_EQ(udp_send_batch(a, batch, 3), 3);
+    udp_ring_flush_attached();
+    std::vector<std::string> expected = {"first", long_one, "third", "fourth", long_one, "sixth"};
+    EXPECT_EQ(receive_count(b, expected.size()), expected);
 }
 
 // A socket sent from through the ring is closed (on the ring's thread, or on
