@@ -338,10 +338,22 @@ void udp_ring_flush_attached()
         attached_ring->flush();
 }
 
+bool udp_ring::queues_send_on(int fd) const
+{
+    for (int i = 0; i < queued; i++)
+        if (slots[(size_t)i].fd == fd)
+            return true;
+    return false;
+}
+
 void udp_ring_before_close(int fd)
 {
-    udp_ring_flush_attached();
     udp_ring* receiving = udp_receive_ring.load(std::memory_order_acquire);
+    // A ring that only sends (the command drain's) goes on queuing: none of
+    // its sends outlives the descriptor when none is on it.
+    if (attached_ring == receiving || attached_ring == udp_files_ring.load(std::memory_order_acquire) ||
+        (attached_ring && attached_ring->queues_send_on(fd)))
+        udp_ring_flush_attached();
     if (receiving)
         receiving->before_close(fd);
     udp_ring* files = udp_files_ring.load(std::memory_order_acquire);

@@ -88,6 +88,8 @@ public:
     // Returns how many of them the kernel took whole.
     int flush();
     int pending() const { return queued; }
+    // One of the queued sends is from fd.
+    bool queues_send_on(int fd) const;
     // Something waits for the next flush: sends, entries not yet submitted,
     // receives to arm again or to take off.
     bool has_work() const
@@ -241,7 +243,8 @@ udp_ring* udp_ring_attached();
 // What waits on the calling thread's ring goes in now: the queued sends go
 // out, and receives are armed again or taken off.
 void udp_ring_flush_attached();
-// Called just before a UDP socket is closed: the queued sends leave, and the
+// Called just before a UDP socket is closed: the queued sends leave (on a
+// ring that only sends, when one of them is from that socket), and the
 // socket's standing receive (if any) is taken off, so no queued send outlives
 // its descriptor and the kernel lets the socket go.
 void udp_ring_before_close(int fd);

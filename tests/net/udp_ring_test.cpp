@@ -3,7 +3,8 @@
 // the fallback that sends at once when io_uring_setup is refused; a send
 // that fails leaves the others alone; a UDP handle's sends queue only while
 // a ring is attached to the thread, and closing a socket first sends what is
-// queued for it. The sockets are registered with the ring once each (or
+// queued for it (a ring that only sends keeps its queue when another socket
+// closes). The sockets are registered with the ring once each (or
 // named, when the kernel refuses the table); a registered socket closed, on
 // the ring's thread or another, lets its port go, and a new socket on the
 // same descriptor number sends from its own port.
@@ -222,6 +223,36 @@ TEST_P(udp_ring_test, attached_sends_wait_for_the_flush_and_a_close_sends_them_f
     EXPECT_TRUE(a.send(str("four")));
     EXPECT_EQ(ring.pending(), 0);
     EXPECT_EQ(receive_all(b), (std::vector<std::string>{"four"}));
+}
+
+// A ring that only sends (no receives, no table of files: the command
+// drain's) keeps its queue when a socket none of its sends is from closes,
+// and sends it all when one is; the ring that holds the files sends first
+// whatever closes.
+TEST_P(udp_ring_test, a_close_flushes_a_sending_ring_only_for_its_own_socket)
+{
+    UDP a, b, idle;
+    ASSERT_TRUE(a.open(0, v4_loopback, false));
+    ASSERT_TRUE(b.open(0, v4_loopback, false));
+    ASSERT_TRUE(idle.open(0, v4_loopback, false));
+    a.set(ip_adr(v4_loopback, b.get_port()));
+    udp_ring_attach(&ring);
+    EXPECT_TRUE(a.send(str("one")));
+    EXPECT_TRUE(a.send(str("two")));
+    idle.close();
+    if (!ring.is_open()) {
+        EXPECT_EQ(receive_all(b), (std::vector<std::string>{"one", "two"}));
+        return;
+    }
+    if (ring.uses_fixed_files()) {
+        EXPECT_EQ(ring.pending(), 0);
+    } else {
+        EXPECT_EQ(ring.pending(), 2);
+        EXPECT_TRUE(drain(b).empty());
+        a.close();
+        EXPECT_EQ(ring.pending(), 0);
+    }
+    EXPECT_EQ(receive_all(b), (std::vector<std::string>{"one", "two"}));
 }
 
 // A socket sent from through the ring is closed (on the ring's thread, or on
