@@ -63,7 +63,7 @@ udp_ring::~udp_ring()
     close();
 }
 
-bool udp_ring::open(unsigned entries)
+bool udp_ring::open(unsigned entries, bool files)
 {
     close();
     if (udp_ring_refuse_setup) {
@@ -125,7 +125,8 @@ bool udp_ring::open(unsigned entries)
     last_results.reserve(capacity);
     queued = 0;
     plain_queued = 0;
-    open_fixed_files();
+    if (files)
+        open_fixed_files();
     return true;
 }
 

@@ -74,8 +74,11 @@ public:
     ~udp_ring();
 
     // Sets up a ring of entries sends; false (errno kept) when the kernel
-    // refuses it or udp_ring_refuse_setup is set.
-    bool open(unsigned entries);
+    // refuses it or udp_ring_refuse_setup is set. files: the ring may take
+    // the process's one table of registered files (the first ring that asks
+    // gets it); a ring that only sends now and then leaves it to the RTP
+    // loop's.
+    bool open(unsigned entries, bool files = true);
     bool is_open() const { return ring_fd >= 0; }
     void close();
 

@@ -464,4 +464,32 @@ TEST(udp_ring_receive_refused, open_receives_fails_and_nothing_is_armed)
     EXPECT_FALSE(ring.receive_armed(u.fd()));
 }
 
+// A ring opened without the table of registered files (one that only sends
+// now and then) leaves the table to the next ring that asks, whichever opened
+// first; its sends still arrive.
+TEST(udp_ring_files, a_ring_opened_without_files_leaves_the_table_to_the_next)
+{
+    udp_ring sender;
+    if (!sender.open(16, false))
+        GTEST_SKIP() << "io_uring_setup refused here";
+    EXPECT_FALSE(sender.uses_fixed_files());
+    udp_ring owner;
+    ASSERT_TRUE(owner.open(16));
+    udp_ring later;
+    ASSERT_TRUE(later.open(16));
+    // The kernel may refuse a table; then neither gets one.
+    EXPECT_FALSE(later.uses_fixed_files());
+    if (!owner.uses_fixed_files())
+        GTEST_SKIP() << "the kernel refused a table of registered files";
+    UDP a, b;
+    ASSERT_TRUE(a.open(0, v4_loopback, false));
+    ASSERT_TRUE(b.open(0, v4_loopback, false));
+    sockaddr_storage to;
+    socklen_t to_length = sockaddr_from_ip_adr(ip_adr(v4_loopback, b.get_port()), to);
+    EXPECT_TRUE(sender.send(a.fd(), to, to_length, "one", 3));
+    EXPECT_EQ(sender.flush(), 1);
+    EXPECT_EQ(sender.files_registered, 0u);
+    EXPECT_EQ(receive_all(b), (std::vector<std::string>{"one"}));
+}
+
 } // namespace udp_ring_tests
