@@ -146,7 +146,9 @@ static const int64_t drain_hold_ns = 1000000;
 // the drain's cycle. Opened on a thread's first run, one ring for each thread
 // that drains (the SIP worker; tests drain on threads of their own), since a
 // ring takes submissions from the thread that opened it only; without
-// io_uring every send goes out at once as before.
+// io_uring every send goes out at once as before. It never takes the table
+// of registered files, which is the RTP loop's: a socket closing then
+// flushes it only when one of its queued sends is from that socket.
 static thread_local udp_ring drain_ring;
 static thread_local bool drain_ring_tried = false;
 
@@ -158,7 +160,7 @@ static bool attach_drain_ring()
         return false;
     if (!drain_ring_tried) {
         drain_ring_tried = true;
-        drain_ring.open(32);
+        drain_ring.open(32, false);
     }
     if (!drain_ring.is_open())
         return false;

@@ -129,13 +129,16 @@ void answer_update(call_port& port, const sip_packet& request, bool with_answer)
 
 } // namespace
 
-void call_port_handle_in_dialog(call_port& port, sip_packet& request)
+void call_port_handle_in_dialog(call_port& port, sip_packet& request, bool take)
 {
     if (request.method == m_invite) {
         if (!port.held_invite.method.empty() && request.cseq <= port.held_invite.cseq)
             return;
-        port.held_invite = request;
-        call_port_process_reinvite(port, request);
+        if (take)
+            port.held_invite = std::move(request);
+        else
+            port.held_invite = request;
+        call_port_process_reinvite(port, port.held_invite);
         return;
     }
     if (!hold_request(port, request))

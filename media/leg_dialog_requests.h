@@ -11,8 +11,10 @@
 #include "media/call_port.h"
 
 // A request of an established (state known) dialog: repetitions of the held
-// request or INVITE are ignored, the rest is handled by its method.
-void call_port_handle_in_dialog(call_port& port, sip_packet& request);
+// request or INVITE are ignored, the rest is handled by its method. take: the
+// request is the caller's to give up, and an INVITE is moved into
+// held_invite, leaving request empty.
+void call_port_handle_in_dialog(call_port& port, sip_packet& request, bool take = false);
 
 // The handlers, each for the request just made held_request or held_invite.
 void call_port_process_cancel(call_port& port, const sip_packet& request);

@@ -115,14 +115,17 @@ void ask_state(call_port& port, const sip_packet& request)
     port.state_asked = true;
 }
 
+void process_invite(call_port& port, sip_packet& request, bool take);
+
 // Each queued request in arrival order; the queue is taken first, so that
-// a replay that queues again starts a fresh list.
+// a replay that queues again starts a fresh list. The list is dropped after,
+// so a request that is kept is moved, not copied.
 void replay(call_port& port, std::list<sip_packet>& queue)
 {
     std::list<sip_packet> waiting;
     waiting.swap(queue);
     for (sip_packet& request : waiting)
-        call_port_process_invite(port, request);
+        process_invite(port, request, true);
 }
 
 void log_empty_codecs(const call_port& port)
@@ -150,9 +153,9 @@ void ring_or_invite(call_port& port)
     call_port_send_invite(port);
 }
 
-} // namespace
-
-void call_port_process_invite(call_port& port, sip_packet& request)
+// take: the request is the caller's to give up, and one that is kept (for
+// the state, or as the held INVITE) is moved, leaving request empty.
+void process_invite(call_port& port, sip_packet& request, bool take)
 {
     call_port_read_peer_capabilities(port, request);
     port.peer_address = request.peer;
@@ -177,13 +180,23 @@ void call_port_process_invite(call_port& port, sip_packet& request)
     request.authenticated = true;
     call_port_process_message_sdp(port, request);
     if (port.state_known) {
-        call_port_handle_in_dialog(port, request);
+        call_port_handle_in_dialog(port, request, take);
         return;
     }
     if (!port.state_asked)
         ask_state(port, request);
-    port.state_queue.push_back(request);
     send_trying_once(port, request);
+    if (take)
+        port.state_queue.push_back(std::move(request));
+    else
+        port.state_queue.push_back(request);
+}
+
+} // namespace
+
+void call_port_process_invite(call_port& port, sip_packet& request)
+{
+    process_invite(port, request, false);
 }
 
 void call_port_replay_policy_queue(call_port& port)

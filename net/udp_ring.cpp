@@ -63,7 +63,7 @@ udp_ring::~udp_ring()
     close();
 }
 
-bool udp_ring::open(unsigned entries)
+bool udp_ring::open(unsigned entries, bool files)
 {
     close();
     if (udp_ring_refuse_setup) {
@@ -125,7 +125,8 @@ bool udp_ring::open(unsigned entries)
     last_results.reserve(capacity);
     queued = 0;
     plain_queued = 0;
-    open_fixed_files();
+    if (files)
+        open_fixed_files();
     return true;
 }
 
@@ -338,10 +339,22 @@ void udp_ring_flush_attached()
         attached_ring->flush();
 }
 
+bool udp_ring::queues_send_on(int fd) const
+{
+    for (int i = 0; i < queued; i++)
+        if (slots[(size_t)i].fd == fd)
+            return true;
+    return false;
+}
+
 void udp_ring_before_close(int fd)
 {
-    udp_ring_flush_attached();
     udp_ring* receiving = udp_receive_ring.load(std::memory_order_acquire);
+    // A ring that only sends (the command drain's) goes on queuing: none of
+    // its sends outlives the descriptor when none is on it.
+    if (attached_ring == receiving || attached_ring == udp_files_ring.load(std::memory_order_acquire) ||
+        (attached_ring && attached_ring->queues_send_on(fd)))
+        udp_ring_flush_attached();
     if (receiving)
         receiving->before_close(fd);
     udp_ring* files = udp_files_ring.load(std::memory_order_acquire);

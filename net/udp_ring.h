@@ -74,8 +74,11 @@ public:
     ~udp_ring();
 
     // Sets up a ring of entries sends; false (errno kept) when the kernel
-    // refuses it or udp_ring_refuse_setup is set.
-    bool open(unsigned entries);
+    // refuses it or udp_ring_refuse_setup is set. files: the ring may take
+    // the process's one table of registered files (the first ring that asks
+    // gets it); a ring that only sends now and then leaves it to the RTP
+    // loop's.
+    bool open(unsigned entries, bool files = true);
     bool is_open() const { return ring_fd >= 0; }
     void close();
 
@@ -88,6 +91,8 @@ public:
     // Returns how many of them the kernel took whole.
     int flush();
     int pending() const { return queued; }
+    // One of the queued sends is from fd.
+    bool queues_send_on(int fd) const;
     // Something waits for the next flush: sends, entries not yet submitted,
     // receives to arm again or to take off.
     bool has_work() const
@@ -242,7 +247,8 @@ udp_ring* udp_ring_attached();
 // What waits on the calling thread's ring goes in now: the queued sends go
 // out, and receives are armed again or taken off.
 void udp_ring_flush_attached();
-// Called just before a UDP socket is closed: the queued sends leave, and the
+// Called just before a UDP socket is closed: the queued sends leave (on a
+// ring that only sends, when one of them is from that socket), and the
 // socket's standing receive (if any) is taken off, so no queued send outlives
 // its descriptor and the kernel lets the socket go.
 void udp_ring_before_close(int fd);

@@ -3,7 +3,8 @@
 // the fallback that sends at once when io_uring_setup is refused; a send
 // that fails leaves the others alone; a UDP handle's sends queue only while
 // a ring is attached to the thread, and closing a socket first sends what is
-// queued for it. The sockets are registered with the ring once each (or
+// queued for it (a ring that only sends keeps its queue when another socket
+// closes). The sockets are registered with the ring once each (or
 // named, when the kernel refuses the table); a registered socket closed, on
 // the ring's thread or another, lets its port go, and a new socket on the
 // same descriptor number sends from its own port. A datagram too long for
@@ -244,6 +245,36 @@ TEST_P(udp_ring_test, a_datagram_too_long_for_the_ring_leaves_after_those_queued
     EXPECT_EQ(receive_count(b, expected.size()), expected);
 }
 
+// A ring that only sends (no receives, no table of files: the command
+// drain's) keeps its queue when a socket none of its sends is from closes,
+// and sends it all when one is; the ring that holds the files sends first
+// whatever closes.
+TEST_P(udp_ring_test, a_close_flushes_a_sending_ring_only_for_its_own_socket)
+{
+    UDP a, b, idle;
+    ASSERT_TRUE(a.open(0, v4_loopback, false));
+    ASSERT_TRUE(b.open(0, v4_loopback, false));
+    ASSERT_TRUE(idle.open(0, v4_loopback, false));
+    a.set(ip_adr(v4_loopback, b.get_port()));
+    udp_ring_attach(&ring);
+    EXPECT_TRUE(a.send(str("one")));
+    EXPECT_TRUE(a.send(str("two")));
+    idle.close();
+    if (!ring.is_open()) {
+        EXPECT_EQ(receive_all(b), (std::vector<std::string>{"one", "two"}));
+        return;
+    }
+    if (ring.uses_fixed_files()) {
+        EXPECT_EQ(ring.pending(), 0);
+    } else {
+        EXPECT_EQ(ring.pending(), 2);
+        EXPECT_TRUE(drain(b).empty());
+        a.close();
+        EXPECT_EQ(ring.pending(), 0);
+    }
+    EXPECT_EQ(receive_all(b), (std::vector<std::string>{"one", "two"}));
+}
+
 // A socket sent from through the ring is closed (on the ring's thread, or on
 // another and taken out at the ring's next flush): its port can be bound
 // again, and a new socket that got the same descriptor number sends from its
@@ -451,6 +482,34 @@ TEST(udp_ring_receive_refused, open_receives_fails_and_nothing_is_armed)
     ASSERT_TRUE(u.open(0, v4_loopback, false));
     EXPECT_FALSE(ring.arm_receive(u.fd()));
     EXPECT_FALSE(ring.receive_armed(u.fd()));
+}
+
+// A ring opened without the table of registered files (one that only sends
+// now and then) leaves the table to the next ring that asks, whichever opened
+// first; its sends still arrive.
+TEST(udp_ring_files, a_ring_opened_without_files_leaves_the_table_to_the_next)
+{
+    udp_ring sender;
+    if (!sender.open(16, false))
+        GTEST_SKIP() << "io_uring_setup refused here";
+    EXPECT_FALSE(sender.uses_fixed_files());
+    udp_ring owner;
+    ASSERT_TRUE(owner.open(16));
+    udp_ring later;
+    ASSERT_TRUE(later.open(16));
+    // The kernel may refuse a table; then neither gets one.
+    EXPECT_FALSE(later.uses_fixed_files());
+    if (!owner.uses_fixed_files())
+        GTEST_SKIP() << "the kernel refused a table of registered files";
+    UDP a, b;
+    ASSERT_TRUE(a.open(0, v4_loopback, false));
+    ASSERT_TRUE(b.open(0, v4_loopback, false));
+    sockaddr_storage to;
+    socklen_t to_length = sockaddr_from_ip_adr(ip_adr(v4_loopback, b.get_port()), to);
+    EXPECT_TRUE(sender.send(a.fd(), to, to_length, "one", 3));
+    EXPECT_EQ(sender.flush(), 1);
+    EXPECT_EQ(sender.files_registered, 0u);
+    EXPECT_EQ(receive_all(b), (std::vector<std::string>{"one"}));
 }
 
 } // namespace udp_ring_tests
