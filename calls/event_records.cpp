@@ -191,7 +191,10 @@ struct field_reader {
     const bus_element* child;
     const str* content;
 
-    bool is(const str& element) const { return element.equals(b + child->name_from, child->name_to - child->name_from); }
+    bool is(const str& element) const
+    {
+        return element.equals(b + child->name_from, child->name_to - child->name_from);
+    }
     str text() const
     {
         if (child->content_to <= child->content_from)
