@@ -62,17 +62,16 @@ const int register_load_noted = (benchmark::AddCustomContext(
     "true / false); core_only a client on the bus that grants without a row. Peer: kamailio with usrloc on "
     "sqlite (db_mode 1) or in memory (db_mode 0), one UDP worker; `rows`: its location rows after the run. "
     "Profile of what remains (perf per thread, DWARF call graphs, persisted, 3 s at 3 000/s offered, 20 000 "
-    "rows): the application's worker 47% of the daemon's samples, the SIP thread 26%, the SIP worker (bus "
-    "commands) 24%; the kernel 37%. By kind: the kernel's interrupt enabling inside the scheduler and futex calls "
-    "13%, the str allocator's lock (str_lock, str_unlock, alloc_lock_slow) about 21%, clearing fresh huge pages of "
-    "heap growth 7%. By path: the row file 14% (its temporary file created 5.9%, renamed 4.1%, written 2.2%), the "
-    "new row 8.9% (its seven index entries 3.8%, its id's file check 2.9%, index.txt 1.1%), the account look-ups "
-    "of GetRegisterPolicy and RegisterRequest 6%, sending the 401 and the 200 6.7%, the bus texts' XML (built, "
-    "cut and read) about 10%, packet parsing 3.5%, the UDP framing 0.4%. Each registration crosses the bus four "
-    "times (GetRegisterPolicy, SetRegisterPolicy, RegisterRequest, RegisterResponse), and a fifth (BlackListAdr) "
-    "when its source address had "
-    "requests counted before the 200. PBX_BENCH_CALLGRIND counts the daemon's instructions per registration under "
-    "callgrind, apart from the machine's load."), 0);
+    "rows): the application's worker 45% of the daemon's samples, the SIP thread 28%, the SIP worker (bus "
+    "commands) 27%. By kind: the kernel's interrupt enabling inside the scheduler and futex calls 21%, the str "
+    "allocator's lock about 9%, the tables' ordered maps (str::operator<) 10%, clearing fresh pages 3%. By path: "
+    "the row file 15% (its temporary file created 6.6%, renamed 3.9%), the new row 8.3% (its seven index entries "
+    "3.5%), the account look-ups of GetRegisterPolicy and RegisterRequest 5.8%, sending the 401 and the 200 6%, "
+    "the commands sent back by the application 4%, the bus texts' XML cut and read 1.6% (about 10% before "
+    "they were read in place), packet parsing 1.6%. Each registration crosses the bus four times "
+    "(GetRegisterPolicy, SetRegisterPolicy, RegisterRequest, RegisterResponse), and a fifth (BlackListAdr) when "
+    "its source address had requests counted before the 200. PBX_BENCH_CALLGRIND counts the daemon's "
+    "instructions per registration under callgrind, apart from the machine's load."), 0);
 
 enum class row_keeping { core_only, in_memory, persisted };
 

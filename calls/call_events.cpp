@@ -10,10 +10,8 @@
 #include "calls/incoming_calls.h"
 #include "calls/leg_event_dispatch.h"
 #include "calls/transfers.h"
-#include "corebus/bus_envelope.h"
 #include "db/schema.h"
 #include "runtime/log.h"
-#include "runtime/xml.h"
 
 namespace {
 
@@ -31,15 +29,7 @@ const str reason_busy_here = "Busy Here";
 // winning, as the records are read.
 void read_two_texts(const str& content, const str& name1, str& out1, const str& name2, str& out2)
 {
-    str rest = content;
-    while (!rest.empty()) {
-        xml_tag child(xml_next_element(rest), 0);
-        str name = xml_local_name(child.name());
-        if (name == name1)
-            out1 = child.text();
-        else if (name == name2)
-            out2 = child.text();
-    }
+    read_event_texts(content, {{name1, out1}, {name2, out2}});
 }
 
 template <class record_t>

@@ -3,6 +3,7 @@
 #include "calls/event_records.h"
 
 #include "corebus/bus_envelope.h"
+#include "corebus/bus_reader.h"
 #include "runtime/xml.h"
 
 namespace {
@@ -183,30 +184,42 @@ struct field_writer {
     void operator()(const str& element, bool field) { add(element, field ? word_true : word_false); }
 };
 
-// Assigns one child element to the field of its name.
+// Assigns one child element to the field of its name. The child is offsets
+// into content's block; its value is made only for the field it names.
 struct field_reader {
-    str name;            // the child's local name
-    const xml_tag* child;
+    const char* b;       // content's block
+    const bus_element* child;
+    const str* content;
 
+    bool is(const str& element) const
+    {
+        return element.equals(b + child->name_from, child->name_to - child->name_from);
+    }
+    str text() const
+    {
+        if (child->content_to <= child->content_from)
+            return str();
+        return xml_unescape(content->slice_at(child->content_from, child->content_to));
+    }
     void operator()(const str& element, str& field, bool = false) const
     {
-        if (name == element)
-            field = child->text();
+        if (is(element))
+            field = text();
     }
     void operator()(const str& element, int32_t& field) const
     {
-        if (name == element)
-            field = child->text().to_int();
+        if (is(element))
+            field = text().to_int();
     }
     void operator()(const str& element, uint32_t& field) const
     {
-        if (name == element)
-            field = child->text().to_uint();
+        if (is(element))
+            field = text().to_uint();
     }
     void operator()(const str& element, bool& field) const
     {
-        if (name == element)
-            field = child->text() == word_true;
+        if (is(element))
+            field = text() == word_true;
     }
 };
 
@@ -229,15 +242,26 @@ struct field_printer {
     void operator()(const str& element, bool field) { add(element, field ? word_true : word_false); }
 };
 
+// Calls f(b, child) for each named child of content, cut in place (as
+// xml_next_element cuts them, names as xml_local_name gives them); unnamed
+// pieces such as text between elements name no field.
+template <class f_t>
+void for_each_child(const str& content, f_t f)
+{
+    const char* b = content.block_bytes();
+    bus_element child;
+    for (int at = content.start; bus_next_element(b, at, content.end, child); at = child.stop)
+        if (child.name_to > child.name_from)
+            f(b, child);
+}
+
 template <class record_t>
 void read_record(const str& content, record_t& out)
 {
-    str rest = content;
-    while (!rest.empty()) {
-        xml_tag child(xml_next_element(rest), 0);
-        field_reader reader{xml_local_name(child.name()), &child};
+    for_each_child(content, [&](const char* b, const bus_element& child) {
+        field_reader reader{b, &child, &content};
         visit(out, reader);
-    }
+    });
 }
 
 // The lists take a writable record; the copy shares every text's block.
@@ -294,3 +318,12 @@ str event_record_content(const dialog_dtmf_event& r) { return record_content(r);
 str event_record_content(const dialog_timeout_event& r) { return record_content(r); }
 str event_record_content(const dialog_hold_event& r) { return record_content(r); }
 str event_record_content(const dialog_refer_event& r) { return record_content(r); }
+
+void read_event_texts(const str& content, std::initializer_list<event_text> fields)
+{
+    for_each_child(content, [&](const char* b, const bus_element& child) {
+        field_reader reader{b, &child, &content};
+        for (const event_text& f : fields)
+            reader(f.name, f.value);
+    });
+}

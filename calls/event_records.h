@@ -7,14 +7,16 @@
 //
 // A record starts with every text empty, every number 0 and every boolean
 // false. read_event_record fills it by element name from the event's children
-// (namespace prefixes ignored, names compared case-sensitively): texts through
-// xml_tag::text, so the core's escaping arrives decoded; numbers by
+// (cut as xml_next_element cuts them, namespace prefixes ignored, names
+// compared case-sensitively): texts decoded as xml_tag::text decodes them, so
+// the core's escaping arrives decoded; numbers by
 // str::to_int and str::to_uint; a boolean is true only for the exact text
 // "true". A later child of the same name overwrites an earlier one, and
 // children of other names are skipped.
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "registrar/registration_event_types.h"
 #include "runtime/str.h"
@@ -110,6 +112,16 @@ void read_event_record(const str& content, dialog_hold_event& out);
 void read_event_record(const str& content, dialog_refer_event& out);
 void read_event_record(const str& content, register_request_event& out);
 void read_event_record(const str& content, register_policy_event& out);
+
+// One text field of an event read without a record: its element name and
+// where its decoded text goes.
+struct event_text {
+    const str& name;
+    str& value;
+};
+// Reads the named texts from the raw content by the rules above (the last
+// child of a name winning); texts the content does not name keep their values.
+void read_event_texts(const str& content, std::initializer_list<event_text> fields);
 
 // The record for a log line: the event name, then "|element=value" for each
 // field in declared order, values as they stand (numbers in decimal, booleans

@@ -5,7 +5,6 @@
 #include "accounts/registration_rows.h"
 #include "calls/command_builders.h"
 #include "calls/event_records.h"
-#include "corebus/bus_envelope.h"
 #include "registrar/button_lists.h"
 #include "registrar/feature_events.h"
 #include "registrar/message_waiting.h"
@@ -14,7 +13,6 @@
 #include "registrar/registration_lookups.h"
 #include "registrar/registration_processing.h"
 #include "registrar/subscriber_notification.h"
-#include "runtime/xml.h"
 
 namespace {
 
@@ -35,19 +33,9 @@ struct refresh_fields {
 refresh_fields read_refresh(const str& content)
 {
     refresh_fields out;
-    str rest = content;
-    while (!rest.empty()) {
-        xml_tag child(xml_next_element(rest), 0);
-        str name = xml_local_name(child.name());
-        if (name == e_call_id)
-            out.call_id = child.text();
-        else if (name == e_expires)
-            out.expires = child.text();
-        else if (name == e_cseq)
-            out.cseq = child.text().to_uint();
-        else if (name == e_body)
-            out.body = child.text();
-    }
+    str cseq;
+    read_event_texts(content, {{e_call_id, out.call_id}, {e_expires, out.expires}, {e_cseq, cseq}, {e_body, out.body}});
+    out.cseq = cseq.to_uint();
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include "calls/registration_events.h"
 #include "calls/system_events.h"
 #include "corebus/bus_envelope.h"
+#include "corebus/bus_reader.h"
 #include "runtime/log.h"
 #include "runtime/xml.h"
 
@@ -49,41 +50,49 @@ const sns_event_entry sns_events[] = {
     {"ReportRejectedCertificate", soap_report_rejected_certificate},
 };
 
-void run_event(const xml_tag& event)
+// Runs the events of one Body's content, [from, to) of the text's block.
+void run_body(const str& text, int from, int to)
 {
-    str name = xml_local_name(event.name());
-    for (const sns_event_entry& e : sns_events) {
-        if (e.name == name) {
-            e.handler(event.content());
-            return;
+    const char* b = text.block_bytes();
+    bus_element event;
+    for (int at = from; bus_next_element(b, at, to, event); at = event.stop) {
+        int length = event.name_to - event.name_from;
+        if (length == 0)
+            continue;
+        for (const sns_event_entry& e : sns_events) {
+            if (e.name.equals(b + event.name_from, length)) {
+                e.handler(event.content_to > event.content_from
+                              ? text.slice_at(event.content_from, event.content_to)
+                              : str());
+                break;
+            }
         }
-    }
-}
-
-void run_body(const xml_tag& body)
-{
-    str rest = body.content();
-    while (!rest.empty()) {
-        xml_tag event(xml_next_element(rest), 0);
-        run_event(event);
     }
 }
 
 }  // namespace
 
+// The envelope is read in place, each level's elements found as offsets into
+// the text's block: no element is copied and no handle is made until an
+// event's content is handed on. The root is the first named element
+// (declarations and comments before it skipped).
 void dispatch_sns_event(const str& text)
 {
-    xml_tag root(text, 1);
-    if (xml_local_name(root.name()) != word_envelope) {
+    const char* b = text.block_bytes();
+    bus_element root;
+    bool found = false;
+    for (int at = text.start; !found && bus_next_element(b, at, text.end, root); at = root.stop)
+        found = root.name_to > root.name_from;
+    if (!found || !bus_element_is(b, root, word_envelope)) {
+        // The line shows the root's name as written, prefix included.
         if (log_enabled(9, 5))
-            log_message(9, 5, str::format("SOAP: Unrecognized type %s, expect envelope", root.name()), str::null);
+            log_message(9, 5, str::format("SOAP: Unrecognized type %s, expect envelope", xml_tag(text, 1).name()),
+                        str::null);
         return;
     }
     // Every other child of the envelope (a Header above all) is skipped.
-    str rest = root.content();
-    while (!rest.empty()) {
-        xml_tag child(xml_next_element(rest), 0);
-        if (xml_local_name(child.name()) == word_body)
-            run_body(child);
-    }
+    bus_element part;
+    for (int at = root.content_from; bus_next_element(b, at, root.content_to, part); at = part.stop)
+        if (bus_element_is(b, part, word_body))
+            run_body(text, part.content_from, part.content_to);
 }

@@ -135,6 +135,8 @@ struct request_accounts {
     bool to_found = false;
     int to_account = 0;
     int to_domain = 0;
+    str from_user;   // the From URI's user and host (lower case), read once for the
+    str from_host;   // look-up and for the policy's realm and user name
 };
 
 request_accounts find_request_accounts(const str& from_text, const str& to_text)
@@ -142,8 +144,11 @@ request_accounts find_request_accounts(const str& from_text, const str& to_text)
     request_accounts a;
     name_addr from(from_text);
     name_addr to(to_text);
-    a.from_found = find_account_by_uri(from.uri(), a.from_account, a.from_domain);
-    if (a.from_found && to.uri().user() == from.uri().user() && to.uri().host() == from.uri().host()) {
+    const sip_uri& from_uri = from.uri();
+    a.from_user = from_uri.user();
+    a.from_host = from_uri.host();
+    a.from_found = find_account_by_uri(from_uri, a.from_account, a.from_domain);
+    if (a.from_found && to.uri().user() == a.from_user && to.uri().host() == a.from_host) {
         a.to_found = true;
         a.to_account = a.from_account;
         a.to_domain = a.from_domain;
@@ -498,10 +503,9 @@ void answer_register_policy(const register_policy_event& e)
     str trusted, realm, username, password;
     bool found = to_found;
     if (to_found && from_found && from_domain == to_domain && is_extension_type(from_account)) {
-        name_addr from(e.from);
         trusted = get_extension_field(from_account, account_col_auth_adr);
-        realm = from.uri().host();
-        username = from.uri().user();
+        realm = parties.from_host;
+        username = parties.from_user;
         password = get_extension_field(from_account, account_col_password);
     } else if (to_found && from_found && from_domain != to_domain) {
         // The RegisterRequest would be refused with 403: the core answers it

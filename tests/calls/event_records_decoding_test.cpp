@@ -5,6 +5,8 @@
 #include <string>
 
 #include "calls/event_records.h"
+#include "corebus/bus_envelope.h"
+#include "runtime/xml.h"
 
 namespace event_records_decoding_test {
 
@@ -118,3 +120,80 @@ TEST(event_records, register_credentials_are_masked_in_the_log_form)
 }
 
 }  // namespace event_records_decoding_test
+
+namespace event_records_reader_test {
+
+// The reader the records had before they were read in place: each child cut
+// by xml_next_element, parsed into an xml_tag, its local name and decoded
+// text taken. Its children are written back in their plain form, which any
+// reader reads alike, so the record of the plain form is the old result.
+std::string plain_children(const std::string& content)
+{
+    str rest(content.data(), (int)content.size());
+    std::string out;
+    while (!rest.empty()) {
+        xml_tag child(xml_next_element(rest), 0);
+        str name = xml_local_name(child.name());
+        if (name.empty())
+            continue;
+        std::string n = event_records_decoding_test::text(name);
+        out += "<" + n + ">" + event_records_decoding_test::text(xml_escape(child.text())) + "</" + n + ">";
+    }
+    return out;
+}
+
+// Content whose children are nested, empty, self-closing, escaped, prefixed,
+// broken or mixed with text: the record read in place equals the old
+// reader's, for the two registration records the REGISTER path reads.
+TEST(event_records, reading_in_place_gives_the_old_readers_records)
+{
+    const char* cases[] = {
+        "<Call-ID>a</Call-ID><From>&lt;sip:41@d&gt;</From><To>sip:41@d</To><Transport>udp:1.2.3.4:5</Transport>",
+        "<Call-ID><x>nested</x></Call-ID><From><a><b>deep</b></a> tail</From>",
+        "<Call-ID/><From></From><To />",
+        "<Call-ID>1</Call-ID><Call-ID/>",
+        "<sns:Call-ID>p</sns:Call-ID><a:b:From>q</a:b:From><:To>r</:To><Transport:>s</Transport:>",
+        "text before<Call-ID>t</Call-ID> between <To>u</To> after",
+        "  \r\n <Call-ID>  spaced  </Call-ID>\r\n",
+        "<Call-ID>&amp;lt; &#65; &apos;&quot;&gt;&aquot;</Call-ID><From>&amp</From>",
+        "<Call-ID a=\"1\" b='2'>attrs</Call-ID><From x=\"a>b\">quoted bracket</From>",
+        "<Call-ID>unclosed<From>f</From>",
+        "<Call-ID>x</Call-ID><From>no end",
+        "</Call-ID><Call-ID>after a stray close</Call-ID>",
+        "<?pi x?><!-- c --><Call-ID>after pi and comment</Call-ID><!-- <From>in comment</From> -->",
+        "<Call-ID>a<!-- - -->b</Call-ID><To>c<?x?>d</To>",
+        "<CSeq> 7x</CSeq><Expires>60</Expires><WWW>Digest a=\"&lt;\"</WWW><Body>&lt;x/&gt;</Body>",
+        "<CSeq>4294967296</CSeq><CSeq/><Contact>&lt;sip:a@b;transport=tcp&gt;;expires=3</Contact>",
+        "< Call-ID>sp</ Call-ID><Call-ID >sp2</Call-ID >",
+        "<>empty name</><Event>e</Event>",
+        "<Instance>&lt;urn:uuid:1&gt;</Instance><UserAgent>ua/1 (x)</UserAgent>"
+        "<Supported>path, outbound</Supported><ProxyRequire>x</ProxyRequire>",
+        "<",
+        ">",
+        "",
+    };
+    for (const char* c : cases) {
+        std::string content = c;
+        std::string plain = plain_children(content);
+        EXPECT_EQ(event_records_decoding_test::decoded<register_request_event>(content),
+                  event_records_decoding_test::decoded<register_request_event>(plain))
+            << content;
+        EXPECT_EQ(event_records_decoding_test::decoded<register_policy_event>(content),
+                  event_records_decoding_test::decoded<register_policy_event>(plain))
+            << content;
+        // The texts read without a record (the refresh events and the call
+        // events' pairs), from the untouched defaults.
+        const str call_id_name = "Call-ID", to_name = "To";
+        str call_id = "unset", to = "unset";
+        read_event_texts(str(content.data(), (int)content.size()), {{call_id_name, call_id}, {to_name, to}});
+        register_policy_event old;
+        old.call_id = "unset";
+        old.to = "unset";
+        read_event_record(str(plain.data(), (int)plain.size()), old);
+        EXPECT_EQ(event_records_decoding_test::text(call_id), event_records_decoding_test::text(old.call_id))
+            << content;
+        EXPECT_EQ(event_records_decoding_test::text(to), event_records_decoding_test::text(old.to)) << content;
+    }
+}
+
+}  // namespace event_records_reader_test
