@@ -135,8 +135,8 @@ struct request_accounts {
     bool to_found = false;
     int to_account = 0;
     int to_domain = 0;
-    str from_user;   // the From URI's user and host (lower case), read once for the
-    str from_host;   // look-up and for the policy's realm and user name
+    str from_user;   // the From URI's user and host (the host lower case), read once
+    str from_host;   // for the look-up and for the policy's realm and user name
 };
 
 request_accounts find_request_accounts(const str& from_text, const str& to_text)
