@@ -15,8 +15,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <thread>
@@ -27,7 +30,7 @@
 
 namespace udp_ring_tests {
 
-enum ring_mode { through_io_uring, files_named, setup_refused };
+enum ring_mode { through_io_uring, files_named, sendmsg_only, setup_refused };
 
 struct ring_case {
     ring_mode mode;
@@ -37,6 +40,7 @@ struct ring_case {
 const ring_case ring_cases[] = {
     {through_io_uring, "io_uring"},
     {files_named, "io_uring_named_files"},
+    {sendmsg_only, "io_uring_sendmsg"},
     {setup_refused, "fallback"},
 };
 
@@ -45,26 +49,39 @@ std::string text(const std::string& prefix, int i)
     return prefix + " " + std::to_string(i);
 }
 
-// Every datagram waiting on u, as text (none waits: empty).
-std::vector<std::string> drain(UDP& u)
+// The running kernel is 6.0 or later (it takes a SEND with a destination).
+bool kernel_takes_send_address()
+{
+    utsname u;
+    int major = 0;
+    return uname(&u) == 0 && sscanf(u.release, "%d", &major) == 1 && major >= 6;
+}
+
+// Every datagram waiting on u, as text (none waits: empty), with the port
+// each came from when senders is given.
+std::vector<std::string> drain(UDP& u, std::vector<int>* senders = nullptr)
 {
     std::vector<std::string> out;
     char buffer[2048];
     for (;;) {
-        ssize_t n = recv(u.fd(), buffer, sizeof buffer, MSG_DONTWAIT);
+        sockaddr_storage from = {};
+        socklen_t from_length = sizeof from;
+        ssize_t n = recvfrom(u.fd(), buffer, sizeof buffer, MSG_DONTWAIT, (sockaddr*)&from, &from_length);
         if (n < 0)
             break;
         out.push_back(std::string(buffer, (size_t)n));
+        if (senders)
+            senders->push_back(ntohs(((const sockaddr_in*)&from)->sin_port));
     }
     return out;
 }
 
 // Waits until u has a datagram, then takes all that wait.
-std::vector<std::string> receive_all(UDP& u)
+std::vector<std::string> receive_all(UDP& u, std::vector<int>* senders = nullptr)
 {
     if (!readable(u))
         return {};
-    return drain(u);
+    return drain(u, senders);
 }
 
 class udp_ring_test : public ::testing::TestWithParam<ring_case> {
@@ -75,9 +92,11 @@ protected:
     {
         udp_ring_refuse_setup = GetParam().mode == setup_refused;
         udp_ring_refuse_fixed_files = GetParam().mode == files_named;
+        udp_ring_refuse_send_address = GetParam().mode == sendmsg_only;
         bool opened = ring.open(64);
         udp_ring_refuse_setup = false;
         udp_ring_refuse_fixed_files = false;
+        udp_ring_refuse_send_address = false;
         // The fallback is chosen exactly when the setup is refused; a host
         // without io_uring cannot test the ring itself.
         if (GetParam().mode == setup_refused) {
@@ -93,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(paths, udp_ring_test, ::testing::ValuesIn(ring_cases),
                          [](const ::testing::TestParamInfo<ring_case>& info) { return info.param.name; });
 
 // Three senders, three receivers, sends interleaved across the sockets and
-// more than the ring holds (so it flushes on its own in between).
+// more than the ring holds (so it flushes on its own in between): each
+// datagram arrives whole, in order, from its own sender's port.
 TEST_P(udp_ring_test, every_datagram_arrives_in_order_per_socket)
 {
     const int sockets = 3, rounds = 40;
@@ -118,15 +138,24 @@ TEST_P(udp_ring_test, every_datagram_arrives_in_order_per_socket)
     EXPECT_EQ(ring.pending(), 0);
     for (int s = 0; s < sockets; s++) {
         std::vector<std::string> got;
+        std::vector<int> senders;
         while (got.size() < expected[(size_t)s].size()) {
-            std::vector<std::string> more = receive_all(to[(size_t)s]);
+            std::vector<std::string> more = receive_all(to[(size_t)s], &senders);
             if (more.empty())
                 break;
             got.insert(got.end(), more.begin(), more.end());
         }
         EXPECT_EQ(got, expected[(size_t)s]) << "socket " << s;
+        EXPECT_EQ(senders, std::vector<int>(got.size(), from[(size_t)s].get_port())) << "socket " << s;
     }
     if (ring.is_open()) {
+        // A SEND with the destination on a kernel that takes it, a SENDMSG
+        // when that is refused.
+        if (GetParam().mode == sendmsg_only || !kernel_takes_send_address()) {
+            EXPECT_FALSE(ring.sends_with_address());
+        } else {
+            EXPECT_TRUE(ring.sends_with_address());
+        }
         EXPECT_EQ(ring.sent, (uint64_t)(sockets * rounds));
         EXPECT_EQ(ring.failed, 0u);
         // 120 sends through a ring of 64: a few calls, not one a datagram.
