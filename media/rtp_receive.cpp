@@ -197,3 +197,41 @@ void call_port::receive_rtp(call_port& port, const str& datagram, const ip_adr& 
     rtp_receive_feed(port, received);
     rtp_receive_relay(port, received, port.rx_ext_seq, now);
 }
+
+static void rtp_prefetch_span(const void* from, const void* to)
+{
+    for (const char* p = (const char*)from; p < (const char*)to; p += 64)
+        __builtin_prefetch(p);
+}
+
+static void rtp_prefetch_str(const str& s)
+{
+    if (!s.empty())
+        __builtin_prefetch(s.block_bytes() + s.start);
+}
+
+void call_port_prefetch_receive(const call_port& port)
+{
+    // From the slot's flags and sockets to the end of the receive block.
+    rtp_prefetch_span(&port, &port.recordings + 1);
+    __builtin_prefetch(&port.stats);
+    __builtin_prefetch(&port.codec_map.payload_codec_fast[0]);
+}
+
+// Reads only fields the call before asked for; the destination's lines are
+// asked for, not read.
+void call_port_prefetch_relay(const call_port& port)
+{
+    __builtin_prefetch(port.rtp4.state);
+    rtp_prefetch_str(port.remote_ssrc);
+    int codec = port.chosen_codec;
+    for (int slot : port.rtp_destinations) {
+        if (slot < 0 || slot >= call_port_slots)
+            continue;
+        const call_port& dest = call_ports[slot];
+        rtp_prefetch_span(&dest, &dest.recordings + 1);
+        __builtin_prefetch(&dest.ssrc);
+        if (codec >= 0 && codec < codec_fast_codecs)
+            __builtin_prefetch(&dest.codec_map.codec_payload_fast[codec]);
+    }
+}
