@@ -192,14 +192,17 @@ static const call_port* upcoming_rtp_port(const rtp_watch_set& set, const udp_ri
     return &call_ports[owner.index];
 }
 
-// While one datagram is handled, the ports of the next two come into the
-// cache: the one after next its own fields, the next what those point to.
+// While one datagram is handled, the ports of the next three come into the
+// cache a step at a time: the third its own fields, the second what those
+// point to, the next what its destinations' fields point to.
 static void prefetch_upcoming(const rtp_watch_set& set, const udp_ring& ring)
 {
-    if (const call_port* port = upcoming_rtp_port(set, ring, 1))
+    if (const call_port* port = upcoming_rtp_port(set, ring, 2))
         call_port_prefetch_receive(*port);
-    if (const call_port* port = upcoming_rtp_port(set, ring, 0))
+    if (const call_port* port = upcoming_rtp_port(set, ring, 1))
         call_port_prefetch_relay(*port);
+    if (const call_port* port = upcoming_rtp_port(set, ring, 0))
+        call_port_prefetch_send(*port);
 }
 
 // The datagrams the ring's standing receives took, in the order they came,
@@ -210,9 +213,11 @@ static void serve_ring_datagrams(rtp_watch_set& set, udp_ring& ring, const rtime
 {
     udp_datagram& got = buffers.got[0];
     udp_ring_datagram d;
-    for (size_t ahead = 0; ahead < 2; ahead++)
+    for (size_t ahead = 0; ahead < 3; ahead++)
         if (const call_port* port = upcoming_rtp_port(set, ring, ahead))
             call_port_prefetch_receive(*port);
+    if (const call_port* port = upcoming_rtp_port(set, ring, 0))
+        call_port_prefetch_relay(*port);
     while (ring.next_datagram(d)) {
         prefetch_upcoming(set, ring);
         rtp_watch_owner owner;

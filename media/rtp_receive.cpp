@@ -268,3 +268,14 @@ void call_port_prefetch_relay(const call_port& port)
             __builtin_prefetch(&dest.codec_map.codec_payload_fast[codec]);
     }
 }
+
+void call_port_prefetch_send(const call_port& port)
+{
+    for (int slot : port.rtp_destinations) {
+        if (slot < 0 || slot >= call_port_slots)
+            continue;
+        const call_port& dest = call_ports[slot];
+        __builtin_prefetch(dest.rtp4.state);
+        rtp_prefetch_str(dest.ssrc);
+    }
+}
