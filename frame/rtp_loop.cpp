@@ -11,7 +11,9 @@
 // When the kernel takes standing receives on the ring, the RTP and pass-
 // through sockets are not read here: the kernel reads them into the ring's
 // buffers while the loop waits on the ring, and a pass hands each datagram
-// taken, in the order they came, to the same handlers.
+// taken, in the order they came, to the same handlers, asking for the cache
+// lines of the next datagrams' ports meanwhile (512 ports' fields do not stay
+// in the cache between two packets of one port).
 #include <errno.h>
 #include <time.h>
 
@@ -21,6 +23,7 @@
 #include "frame/process.h"
 #include "frame/rtp_watch.h"
 #include "frame/server_core.h"
+#include "media/rtp_receive.h"
 #include "net/udp_batch.h"
 #include "net/udp_ring.h"
 #include "runtime/log.h"
@@ -179,6 +182,29 @@ static void serve_ready(rtp_watch_set& set, int i, const rtimestamp& now, rtp_re
     }
 }
 
+// The call port an upcoming ring datagram goes to, null for another owner.
+static const call_port* upcoming_rtp_port(const rtp_watch_set& set, const udp_ring& ring, size_t ahead)
+{
+    rtp_watch_owner owner = set.owner_at(ring.upcoming_fd(ahead));
+    if ((owner.kind != rtp_watch_rtp4 && owner.kind != rtp_watch_rtp6) || owner.index < 0 ||
+        owner.index >= call_port_slots)
+        return nullptr;
+    return &call_ports[owner.index];
+}
+
+// While one datagram is handled, the ports of the next three come into the
+// cache a step at a time: the third its own fields, the second what those
+// point to, the next what its destinations' fields point to.
+static void prefetch_upcoming(const rtp_watch_set& set, const udp_ring& ring)
+{
+    if (const call_port* port = upcoming_rtp_port(set, ring, 2))
+        call_port_prefetch_receive(*port);
+    if (const call_port* port = upcoming_rtp_port(set, ring, 1))
+        call_port_prefetch_relay(*port);
+    if (const call_port* port = upcoming_rtp_port(set, ring, 0))
+        call_port_prefetch_send(*port);
+}
+
 // The datagrams the ring's standing receives took, in the order they came,
 // to the same handlers as those read here; one whose socket no longer
 // belongs to its owner is dropped (and its receive taken off).
@@ -187,7 +213,13 @@ static void serve_ring_datagrams(rtp_watch_set& set, udp_ring& ring, const rtime
 {
     udp_datagram& got = buffers.got[0];
     udp_ring_datagram d;
+    for (size_t ahead = 0; ahead < 3; ahead++)
+        if (const call_port* port = upcoming_rtp_port(set, ring, ahead))
+            call_port_prefetch_receive(*port);
+    if (const call_port* port = upcoming_rtp_port(set, ring, 0))
+        call_port_prefetch_relay(*port);
     while (ring.next_datagram(d)) {
+        prefetch_upcoming(set, ring);
         rtp_watch_owner owner;
         UDP* socket = set.socket_of(d.fd, owner);
         if (!socket || d.length == 0)

@@ -99,6 +99,11 @@ public:
     UDP* ready_socket(int i);
     // The same for a descriptor a ring datagram came on, with its owner.
     UDP* socket_of(int fd, rtp_watch_owner& owner);
+    // The owner recorded for a descriptor, unchecked (for prefetching).
+    rtp_watch_owner owner_at(int fd) const
+    {
+        return fd >= 0 && (size_t)fd < owners.size() ? owners[(size_t)fd] : rtp_watch_owner();
+    }
 
 private:
     int epoll_fd = -1;

@@ -3,6 +3,8 @@
 // the stages of rtp_receive_samples.cpp and rtp_relay.cpp.
 #include "media/rtp_receive.h"
 
+#include <cstring>
+
 #include "codecs/codec_table.h"
 #include "media/rtp_destination.h"
 #include "media/srtp.h"
@@ -46,6 +48,36 @@ static int32_t rtp_extend_sequence(int32_t last, int seq)
     return (int32_t)candidate;
 }
 
+// The SSRC and the sender compared in place, inline: through str they are a
+// memcmp call each, for 4 or 16 bytes.
+static bool rtp_same_ssrc(const str& ssrc, const u8* bytes)
+{
+    if (ssrc.length() != 4)
+        return false;
+    uint32_t a, b;
+    memcpy(&a, ssrc.block_bytes() + ssrc.start, 4);
+    memcpy(&b, bytes, 4);
+    return a == b;
+}
+
+static bool rtp_same_source(const ip_adr& a, const ip_adr& b)
+{
+    int n = a.adr.length();
+    if (a.port != b.port || n != b.adr.length())
+        return false;
+    if (n == 0)
+        return true;
+    const char* x = a.adr.block_bytes() + a.adr.start;
+    const char* y = b.adr.block_bytes() + b.adr.start;
+    uint32_t u, v;
+    if (n == 4) {
+        memcpy(&u, x, 4);
+        memcpy(&v, y, 4);
+        return u == v;
+    }
+    return memcmp(x, y, (size_t)n) == 0;
+}
+
 void rtp_receive_open_latch(call_port& port)
 {
     port.latch_start = rtimestamp();
@@ -64,9 +96,9 @@ static bool rtp_latch_window_open(const call_port& port, const rtimestamp& now)
 static bool rtp_source_acceptable(const call_port& port, const u8* head, const ip_adr& sender,
                                   const rtimestamp& now)
 {
-    if (sender == port.rtp_source || rtp_latch_window_open(port, now))
+    if (rtp_same_source(sender, port.rtp_source) || rtp_latch_window_open(port, now))
         return true;
-    if (port.remote_ssrc.empty() || !port.remote_ssrc.equals(head + 8, 4))
+    if (!rtp_same_ssrc(port.remote_ssrc, head + 8))
         return false;
     int seq = head[2] << 8 | head[3];
     int ahead = (seq - (port.rx_ext_seq & 0xFFFF)) & 0xFFFF;
@@ -155,7 +187,7 @@ void call_port::receive_rtp(call_port& port, const str& datagram, const ip_adr& 
                         format_arg(port.call_id), format_arg(ip_port_to_string(sender))), str::null);
         return;
     }
-    bool new_ssrc = !port.remote_ssrc.equals(head + 8, 4);
+    bool new_ssrc = !rtp_same_ssrc(port.remote_ssrc, head + 8);
     bool first_ssrc = port.remote_ssrc.empty();
     if (new_ssrc && !first_ssrc && now.ms_since(port.last_rx) < rtp_ssrc_settle_ms)
         return;
@@ -175,7 +207,7 @@ void call_port::receive_rtp(call_port& port, const str& datagram, const ip_adr& 
             log_message(2, 5, "Tuning to new SSRC", str::null);
         port.remote_ssrc = datagram.substr(8, 4);
     }
-    if (sender != port.rtp_source) {
+    if (!rtp_same_source(sender, port.rtp_source)) {
         port.rtp_source = sender;
         call_port_choose_rtp_destination(port);
     }
@@ -196,4 +228,54 @@ void call_port::receive_rtp(call_port& port, const str& datagram, const ip_adr& 
     rtp_receive_inband(port, received);
     rtp_receive_feed(port, received);
     rtp_receive_relay(port, received, port.rx_ext_seq, now);
+}
+
+static void rtp_prefetch_span(const void* from, const void* to)
+{
+    for (const char* p = (const char*)from; p < (const char*)to; p += 64)
+        __builtin_prefetch(p);
+}
+
+static void rtp_prefetch_str(const str& s)
+{
+    if (!s.empty())
+        __builtin_prefetch(s.block_bytes() + s.start);
+}
+
+void call_port_prefetch_receive(const call_port& port)
+{
+    // From the slot's flags and sockets to the end of the receive block.
+    rtp_prefetch_span(&port, &port.recordings + 1);
+    __builtin_prefetch(&port.stats);
+    __builtin_prefetch(&port.codec_map.payload_codec_fast[0]);
+}
+
+// Reads only fields the call before asked for; the destination's lines are
+// asked for, not read.
+void call_port_prefetch_relay(const call_port& port)
+{
+    __builtin_prefetch(port.rtp4.state);
+    rtp_prefetch_str(port.remote_ssrc);
+    rtp_prefetch_str(port.rtp_source.adr);
+    int codec = port.chosen_codec;
+    for (int slot : port.rtp_destinations) {
+        if (slot < 0 || slot >= call_port_slots)
+            continue;
+        const call_port& dest = call_ports[slot];
+        rtp_prefetch_span(&dest, &dest.recordings + 1);
+        __builtin_prefetch(&dest.ssrc);
+        if (codec >= 0 && codec < codec_fast_codecs)
+            __builtin_prefetch(&dest.codec_map.codec_payload_fast[codec]);
+    }
+}
+
+void call_port_prefetch_send(const call_port& port)
+{
+    for (int slot : port.rtp_destinations) {
+        if (slot < 0 || slot >= call_port_slots)
+            continue;
+        const call_port& dest = call_ports[slot];
+        __builtin_prefetch(dest.rtp4.state);
+        rtp_prefetch_str(dest.ssrc);
+    }
 }

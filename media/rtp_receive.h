@@ -67,3 +67,13 @@ void rtp_receive_relay(call_port& port, const received_rtp& packet, int32_t ext_
 // Sends one packet on the destination port with its own SSRC, sequence number
 // and timestamp (SRTP-protected when it sends SRTP) and moves its counters.
 void call_port_relay_rtp(call_port& dest, const str& payload, bool marker, int payload_type, const rtimestamp& now);
+
+// The cache lines a received packet of the port reads, asked for ahead of
+// its turn (the RTP loop does it while the packet before is handled): the
+// port's own fields first; on a later call, once those are in, what they
+// point to (its sockets' state, its SSRC, its destinations' send fields),
+// and last what the destinations' fields point to (the socket state and
+// SSRC a relayed packet is sent with).
+void call_port_prefetch_receive(const call_port& port);
+void call_port_prefetch_relay(const call_port& port);
+void call_port_prefetch_send(const call_port& port);

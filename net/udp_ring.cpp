@@ -4,6 +4,7 @@
 
 #include <linux/io_uring.h>
 #include <linux/time_types.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
@@ -18,6 +19,7 @@
 using namespace udp_ring_parts;
 
 bool udp_ring_refuse_setup = false;
+bool udp_ring_refuse_send_address = false;
 std::atomic<udp_ring*> udp_receive_ring{nullptr};
 
 namespace {
@@ -127,7 +129,53 @@ bool udp_ring::open(unsigned entries, bool files)
     plain_queued = 0;
     if (files)
         open_fixed_files();
+    send_address = probe_send_address();
     return true;
+}
+
+// One datagram to a loopback socket of its own as a SEND with the
+// destination: a kernel that does not take the address answers EINVAL.
+bool udp_ring::probe_send_address()
+{
+    if (udp_ring_refuse_send_address)
+        return false;
+    sockaddr_in a;
+    int fd = loopback_probe_socket(a);
+    if (fd < 0)
+        return false;
+    static const char probe[] = "probe";
+    int result = -EINVAL;
+    bool done = false;
+    io_uring_sqe* sqe = next_sqe();
+    sqe->opcode = IORING_OP_SEND;
+    sqe->fd = fd;
+    sqe->addr = (uint64_t)(uintptr_t)probe;
+    sqe->len = sizeof probe;
+    sqe->addr2 = (uint64_t)(uintptr_t)&a;
+    sqe->addr_len = (uint16_t)sizeof a;
+    sqe->msg_flags = MSG_DONTWAIT;
+    sqe->user_data = kind_probe << 56;
+    unsigned submit = unsubmitted;
+    while (submit > 0 || !done) {
+        int r = enter(submit, 1, IORING_ENTER_GETEVENTS, -1);
+        if (r < 0 && errno != EINTR && errno != EAGAIN && errno != EBUSY)
+            break;
+        if (r > 0)
+            submit -= (unsigned)r > submit ? submit : (unsigned)r;
+        unsigned head = *cq_head;
+        unsigned tail = load_acquire(cq_tail);
+        for (; head != tail; head++) {
+            const io_uring_cqe& c = ((const io_uring_cqe*)cqes)[head & *cq_mask];
+            if (kind_of(c.user_data) == kind_probe) {
+                result = c.res;
+                done = true;
+            }
+        }
+        store_release(cq_head, head);
+    }
+    unsubmitted = 0;
+    ::close(fd);
+    return result == (int)sizeof probe;
 }
 
 void udp_ring::close()
@@ -172,21 +220,31 @@ bool udp_ring::send(int fd, const sockaddr_storage& to, socklen_t to_length, con
     io_uring_sqe* sqe = next_sqe();
     slot& s = slots[(size_t)queued];
     s.fd = fd;
+    s.length = length;
+    s.to_length = to_length;
     memcpy(s.data, data, (size_t)length);
     memcpy(&s.to, &to, (size_t)to_length);
-    s.vector.iov_base = s.data;
-    s.vector.iov_len = (size_t)length;
-    memset(&s.message, 0, sizeof s.message);
-    s.message.msg_name = &s.to;
-    s.message.msg_namelen = to_length;
-    s.message.msg_iov = &s.vector;
-    s.message.msg_iovlen = 1;
-    sqe->opcode = IORING_OP_SENDMSG;
+    if (send_address) {
+        sqe->opcode = IORING_OP_SEND;
+        sqe->addr = (uint64_t)(uintptr_t)s.data;
+        sqe->len = (unsigned)length;
+        sqe->addr2 = (uint64_t)(uintptr_t)&s.to;
+        sqe->addr_len = (uint16_t)to_length;
+    } else {
+        s.vector.iov_base = s.data;
+        s.vector.iov_len = (size_t)length;
+        memset(&s.message, 0, sizeof s.message);
+        s.message.msg_name = &s.to;
+        s.message.msg_namelen = to_length;
+        s.message.msg_iov = &s.vector;
+        s.message.msg_iovlen = 1;
+        sqe->opcode = IORING_OP_SENDMSG;
+        sqe->addr = (uint64_t)(uintptr_t)&s.message;
+        sqe->len = 1;
+    }
     set_file(sqe, fd);
     if (!(sqe->flags & IOSQE_FIXED_FILE))
         plain_queued++;
-    sqe->addr = (uint64_t)(uintptr_t)&s.message;
-    sqe->len = 1;
     // Never parked waiting for room: a full socket buffer fails this send
     // alone, as sendto would, and keeps the others in their order.
     sqe->msg_flags = MSG_DONTWAIT;
@@ -238,7 +296,7 @@ void udp_ring::reap()
             size_t i = (size_t)(c.user_data & 0xffffffff);
             if (i < last_results.size())
                 last_results[i] = c.res;
-            if (i < slots.size() && c.res == (int)slots[i].vector.iov_len) {
+            if (i < slots.size() && c.res == slots[i].length) {
                 whole_sends++;
                 sent++;
             } else {
@@ -307,8 +365,8 @@ void udp_ring::fail_unsubmitted()
         if (last_results[(size_t)i] != 0)
             continue;
         const slot& s = slots[(size_t)i];
-        bool whole = send_now(s.fd, s.to, s.message.msg_namelen, s.data, (int)s.vector.iov_len);
-        last_results[(size_t)i] = whole ? (int)s.vector.iov_len : -errno;
+        bool whole = send_now(s.fd, s.to, s.to_length, s.data, s.length);
+        last_results[(size_t)i] = whole ? s.length : -errno;
         whole ? sent++ : failed++;
         whole_sends += whole ? 1 : 0;
     }

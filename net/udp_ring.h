@@ -2,9 +2,11 @@
 // call: a small io_uring of our own over the raw system calls.
 // Sends: the RTP thread sends one datagram per socket per pass (each port
 // from its own socket), which sendmmsg cannot batch; queued here, the sends
-// of a whole pass leave with one io_uring_enter. Each queued send is a
-// SENDMSG with MSG_DONTWAIT, so the kernel runs them at once, in queue order,
-// and one that fails (EAGAIN, an unreachable destination) fails alone.
+// of a whole pass leave with one io_uring_enter. Each queued send is a SEND
+// carrying its destination (a SENDMSG on kernels that refuse that: the
+// kernel then copies and imports a message header for each) with
+// MSG_DONTWAIT, so the kernel runs them at once, in queue order, and one
+// that fails (EAGAIN, an unreachable destination) fails alone.
 // Receives: a socket armed here has a multishot RECVMSG standing on the ring
 // that takes every datagram into a buffer of the ring's own buffer ring; the
 // kernel does the reads while the thread sleeps in its wait, and the pass
@@ -52,6 +54,10 @@ extern bool udp_ring_refuse_receives;
 // Test switch: the kernel is treated as refusing a table of registered
 // files, so every send and receive names its descriptor.
 extern bool udp_ring_refuse_fixed_files;
+
+// Test switch: the kernel is treated as refusing a plain SEND with a
+// destination address, so each send goes in as a SENDMSG.
+extern bool udp_ring_refuse_send_address;
 
 // Longest datagram the ring copies; a longer one goes out at once.
 const int udp_ring_datagram_max = 1500;
@@ -106,6 +112,8 @@ public:
     // cannot swap for a new socket of the same descriptor number.
     bool sends_may_wait() const { return fixed_count > 0 && plain_queued == 0; }
     bool uses_fixed_files() const { return fixed_count > 0; }
+    // Sends go in as SEND with the destination, not as SENDMSG.
+    bool sends_with_address() const { return send_address; }
     // Called before fd is closed: its standing receive is taken off and it
     // leaves the table of registered files (on another thread: at the ring's
     // next flush or wait).
@@ -135,6 +143,14 @@ public:
     // before goes back to the kernel.
     bool next_datagram(udp_ring_datagram& out);
     int datagrams_waiting() const { return (int)(completions.size() - completion_next); }
+    // The descriptor of the completion ahead places after the next one
+    // next_datagram looks at (-1: none), for the owner to prefetch what that
+    // datagram will read; it may turn out to carry no datagram.
+    int upcoming_fd(size_t ahead) const
+    {
+        size_t at = completion_next + ahead;
+        return at < completions.size() ? (int)(uint32_t)completions[at].user_data : -1;
+    }
     // A one-shot wake-up when fd (an epoll set) turns readable, from the next
     // flush; poll_fired says whether it came since the last call.
     bool arm_poll(int fd);
@@ -163,14 +179,18 @@ private:
         arm_state state = not_armed;
         uint32_t generation = 0;
     };
-    // One queued datagram: the copy and what the kernel reads to send it.
+    // One queued datagram: the copy and what the kernel reads to send it
+    // (the message header only for a SENDMSG).
     struct slot {
         int fd;
+        int length;
+        socklen_t to_length;
         msghdr message;
         iovec vector;
         sockaddr_storage to;
         char data[udp_ring_datagram_max];
     };
+    bool probe_send_address();
     void fail_unsubmitted();
     void open_fixed_files();
     int fixed_index(int fd);
@@ -212,6 +232,7 @@ private:
     int plain_queued = 0;   // of them, sends on a descriptor not registered
     unsigned unsubmitted = 0;  // entries of every kind not yet submitted
     std::vector<slot> slots;
+    bool send_address = false;  // the kernel takes SEND with a destination
     // Registered files: entry fd of the kernel's table holds descriptor fd's
     // file while fixed[fd] is set; fixed_count entries (0: no table).
     std::vector<uint8_t> fixed;

@@ -96,15 +96,11 @@ bool udp_ring::open_receives(unsigned count, unsigned size)
 // without multishot RECVMSG (or provided buffer rings) answers EINVAL.
 bool udp_ring::probe_receive()
 {
-    int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    sockaddr_in a;
+    int fd = loopback_probe_socket(a);
     if (fd < 0)
         return false;
-    sockaddr_in a = {};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof a;
-    bool ok = bind(fd, (sockaddr*)&a, sizeof a) == 0 && getsockname(fd, (sockaddr*)&a, &length) == 0 &&
-              arm_receive(fd);
+    bool ok = arm_receive(fd);
     static const char probe[] = "probe";
     if (ok) {
         flush();

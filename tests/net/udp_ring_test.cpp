@@ -17,8 +17,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <thread>
@@ -30,7 +33,7 @@
 
 namespace udp_ring_tests {
 
-enum ring_mode { through_io_uring, files_named, setup_refused };
+enum ring_mode { through_io_uring, files_named, sendmsg_only, setup_refused };
 
 struct ring_case {
     ring_mode mode;
@@ -40,6 +43,7 @@ struct ring_case {
 const ring_case ring_cases[] = {
     {through_io_uring, "io_uring"},
     {files_named, "io_uring_named_files"},
+    {sendmsg_only, "io_uring_sendmsg"},
     {setup_refused, "fallback"},
 };
 
@@ -48,34 +52,48 @@ std::string text(const std::string& prefix, int i)
     return prefix + " " + std::to_string(i);
 }
 
-// Every datagram waiting on u, as text (none waits: empty).
-std::vector<std::string> drain(UDP& u)
+// The running kernel is 6.0 or later (it takes a SEND with a destination).
+bool kernel_takes_send_address()
+{
+    utsname u;
+    int major = 0;
+    return uname(&u) == 0 && sscanf(u.release, "%d", &major) == 1 && major >= 6;
+}
+
+// Every datagram waiting on u, as text (none waits: empty), with the port
+// each came from when senders is given.
+std::vector<std::string> drain(UDP& u, std::vector<int>* senders = nullptr)
 {
     std::vector<std::string> out;
     char buffer[2048];
     for (;;) {
-        ssize_t n = recv(u.fd(), buffer, sizeof buffer, MSG_DONTWAIT);
+        sockaddr_storage from = {};
+        socklen_t from_length = sizeof from;
+        ssize_t n = recvfrom(u.fd(), buffer, sizeof buffer, MSG_DONTWAIT, (sockaddr*)&from, &from_length);
         if (n < 0)
             break;
         out.push_back(std::string(buffer, (size_t)n));
+        if (senders)
+            senders->push_back(ntohs(((const sockaddr_in*)&from)->sin_port));
     }
     return out;
 }
 
 // Waits until u has a datagram, then takes all that wait.
-std::vector<std::string> receive_all(UDP& u)
+std::vector<std::string> receive_all(UDP& u, std::vector<int>* senders = nullptr)
 {
     if (!readable(u))
         return {};
-    return drain(u);
+    return drain(u, senders);
 }
 
-// The datagrams reaching u until count came (fewer when they stop coming).
-std::vector<std::string> receive_count(UDP& u, size_t count)
+// The datagrams reaching u until count came (fewer when they stop coming),
+// with their senders' ports when senders is given.
+std::vector<std::string> receive_count(UDP& u, size_t count, std::vector<int>* senders = nullptr)
 {
     std::vector<std::string> got;
     while (got.size() < count) {
-        std::vector<std::string> more = receive_all(u);
+        std::vector<std::string> more = receive_all(u, senders);
         if (more.empty())
             break;
         got.insert(got.end(), more.begin(), more.end());
@@ -91,9 +109,11 @@ protected:
     {
         udp_ring_refuse_setup = GetParam().mode == setup_refused;
         udp_ring_refuse_fixed_files = GetParam().mode == files_named;
+        udp_ring_refuse_send_address = GetParam().mode == sendmsg_only;
         bool opened = ring.open(64);
         udp_ring_refuse_setup = false;
         udp_ring_refuse_fixed_files = false;
+        udp_ring_refuse_send_address = false;
         // The fallback is chosen exactly when the setup is refused; a host
         // without io_uring cannot test the ring itself.
         if (GetParam().mode == setup_refused) {
@@ -109,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(paths, udp_ring_test, ::testing::ValuesIn(ring_cases),
                          [](const ::testing::TestParamInfo<ring_case>& info) { return info.param.name; });
 
 // Three senders, three receivers, sends interleaved across the sockets and
-// more than the ring holds (so it flushes on its own in between).
+// more than the ring holds (so it flushes on its own in between): each
+// datagram arrives whole, in order, from its own sender's port.
 TEST_P(udp_ring_test, every_datagram_arrives_in_order_per_socket)
 {
     const int sockets = 3, rounds = 40;
@@ -132,9 +153,20 @@ TEST_P(udp_ring_test, every_datagram_arrives_in_order_per_socket)
     int left = ring.pending();
     EXPECT_EQ(ring.flush(), left);
     EXPECT_EQ(ring.pending(), 0);
-    for (int s = 0; s < sockets; s++)
-        EXPECT_EQ(receive_count(to[(size_t)s], expected[(size_t)s].size()), expected[(size_t)s]) << "socket " << s;
+    for (int s = 0; s < sockets; s++) {
+        std::vector<int> senders;
+        std::vector<std::string> got = receive_count(to[(size_t)s], expected[(size_t)s].size(), &senders);
+        EXPECT_EQ(got, expected[(size_t)s]) << "socket " << s;
+        EXPECT_EQ(senders, std::vector<int>(got.size(), from[(size_t)s].get_port())) << "socket " << s;
+    }
     if (ring.is_open()) {
+        // A SEND with the destination on a kernel that takes it, a SENDMSG
+        // when that is refused.
+        if (GetParam().mode == sendmsg_only || !kernel_takes_send_address()) {
+            EXPECT_FALSE(ring.sends_with_address());
+        } else {
+            EXPECT_TRUE(ring.sends_with_address());
+        }
         EXPECT_EQ(ring.sent, (uint64_t)(sockets * rounds));
         EXPECT_EQ(ring.failed, 0u);
         // 120 sends through a ring of 64: a few calls, not one a datagram.
