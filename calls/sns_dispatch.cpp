@@ -80,10 +80,7 @@ void dispatch_sns_event(const str& text)
 {
     const char* b = text.block_bytes();
     bus_element root;
-    bool found = false;
-    for (int at = text.start; !found && bus_next_element(b, at, text.end, root); at = root.stop)
-        found = root.name_to > root.name_from;
-    if (!found || !bus_element_is(b, root, word_envelope)) {
+    if (!bus_root_element(text, root) || !bus_element_is(b, root, word_envelope)) {
         // The line shows the root's name as written, prefix included.
         if (log_enabled(9, 5))
             log_message(9, 5, str::format("SOAP: Unrecognized type %s, expect envelope", xml_tag(text, 1).name()),

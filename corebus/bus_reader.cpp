@@ -51,3 +51,14 @@ bool bus_element_is(const char* b, const bus_element& e, const str& name)
 {
     return e.name_to > e.name_from && name.equals(b + e.name_from, e.name_to - e.name_from);
 }
+
+bool bus_root_element(const str& text, bus_element& root)
+{
+    if (text.empty())
+        return false;
+    const char* b = text.block_bytes();
+    for (int at = text.start; bus_next_element(b, at, text.end, root); at = root.stop)
+        if (root.name_to > root.name_from)
+            return true;
+    return false;
+}

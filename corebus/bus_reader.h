@@ -25,5 +25,9 @@ struct bus_element {
 // end already.
 bool bus_next_element(const char* b, int at, int end, bus_element& out);
 
+// The text's root: its first named element (declarations and comments
+// before it skipped). False when it has none.
+bool bus_root_element(const str& text, bus_element& root);
+
 // True when the element's local name is the given name (case-sensitive).
 bool bus_element_is(const char* b, const bus_element& e, const str& name);

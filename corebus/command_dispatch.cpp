@@ -114,10 +114,7 @@ bool dispatch_sns_command(const str& text)
         return false;
     const char* b = text.block_bytes();
     bus_element root;
-    bool found = false;
-    for (int at = text.start; !found && bus_next_element(b, at, text.end, root); at = root.stop)
-        found = root.name_to > root.name_from;
-    if (!found || !bus_element_is(b, root, envelope_name)) {
+    if (!bus_root_element(text, root) || !bus_element_is(b, root, envelope_name)) {
         if (log_enabled(9, 5))
             log_message(9, 5, "SOAP: Unrecognized type, expect envelope", bus_text_for_log(text));
         return false;
