@@ -68,6 +68,9 @@ typedef std::vector<str, pool_allocator<str>> table_cells;
 
 struct table_row {
     bool changed = false;        // a cell changed since the row's file was written
+    // No file of the row was on disk when its id was handed out, and none has
+    // been written since: its first file is linked in whole, not renamed over.
+    bool file_absent = false;
     table_cells cells;
 
     table_row() : cells(table_cells::allocator_type(nullptr)) {}

@@ -48,6 +48,8 @@ int table::new_row(bool write)
     next_id = id + 1;
     table_row& row = insert_empty_row(id);
     row.changed = write;
+    // row_id_taken has just looked for its file.
+    row.file_absent = persistent && !dir.empty();
     write_index();
     for (auto& i : indexes)
         i.second.add(id, str());
