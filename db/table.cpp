@@ -6,10 +6,24 @@
 
 // ---------------------------------------------------------------- value_index
 
+// A new row enters every index with an empty value, which sorts first: it
+// goes behind the last entry when all are empty, in front of the first when
+// none is. A hint at the end where the value belongs spares the walk down the
+// tree; the multimap ignores a hint that does not fit (and still inserts
+// behind the equal keys).
+value_index::entry_map::iterator value_index::hint(const str& value)
+{
+    return !entries.empty() && value < entries.begin()->first ? entries.begin() : entries.end();
+}
+
 void value_index::add(int row_id, const str& value)
 {
-    // A multimap inserts behind the entries with an equal key.
-    positions[row_id] = entries.insert(entry_map::value_type(value, row_id));
+    auto entry = entries.emplace_hint(hint(value), value, row_id);
+    // Row ids only grow: a new row's position goes last.
+    if (positions.empty() || std::prev(positions.end())->first < row_id)
+        positions.emplace_hint(positions.end(), row_id, entry);
+    else
+        positions[row_id] = entry;
 }
 
 void value_index::remove(int row_id)

@@ -56,6 +56,9 @@ struct value_index {
     value_index& operator=(const value_index&) = delete;
 
     void add(int row_id, const str& value);          // behind equal values
+    // A hint for inserting the value: the end of the entries where it goes
+    // when that is one, else end().
+    entry_map::iterator hint(const str& value);
     void remove(int row_id);
     void clear();
     // Bytes of the allocator's blocks its nodes take.
