@@ -98,6 +98,11 @@ public:
     // The ids reserved and not used are skipped after a restart.
     int index_headroom = 0;
     std::map<str, int> columns;               // name -> column number (bytewise name order)
+    // column_index's hash table of the names: slot -> column number, -1 for
+    // a free slot; and each column's name (its key in columns). add_column
+    // keeps both; while their sizes differ from columns', the map is used.
+    std::vector<int> column_slots;
+    std::vector<const str*> column_names;
     row_map rows;                             // by ascending row id
     bool persistent;                          // rows have files and index.txt
     bool create_on_write = true;              // set() on a missing id creates the row
