@@ -6,10 +6,24 @@
 
 // ---------------------------------------------------------------- value_index
 
+// A new row enters every index with an empty value, which sorts first: it
+// goes behind the last entry when all are empty, in front of the first when
+// none is. A hint at the end where the value belongs spares the walk down the
+// tree; the multimap ignores a hint that does not fit (and still inserts
+// behind the equal keys).
+value_index::entry_map::iterator value_index::hint(const str& value)
+{
+    return !entries.empty() && value < entries.begin()->first ? entries.begin() : entries.end();
+}
+
 void value_index::add(int row_id, const str& value)
 {
-    // A multimap inserts behind the entries with an equal key.
-    positions[row_id] = entries.insert(entry_map::value_type(value, row_id));
+    auto entry = entries.emplace_hint(hint(value), value, row_id);
+    // Row ids only grow: a new row's position goes last.
+    if (positions.empty() || std::prev(positions.end())->first < row_id)
+        positions.emplace_hint(positions.end(), row_id, entry);
+    else
+        positions[row_id] = entry;
 }
 
 void value_index::remove(int row_id)
@@ -31,10 +45,53 @@ void value_index::clear()
 
 // ---------------------------------------------------------------- columns
 
+// Every get and set names its column: a hash and, mostly, one comparison
+// instead of a walk down the names' map comparing at each level.
+static size_t column_name_hash(const str& name)
+{
+    const u8* p = name.bytes();
+    uint32_t h = 2166136261u;
+    for (int i = 0; i < name.length(); i++)
+        h = (h ^ p[i]) * 16777619u;
+    return h;
+}
+
 int table::column_index(const str& name) const
 {
-    auto it = columns.find(name);
-    return it == columns.end() ? -1 : it->second;
+    // Columns changed other than by add_column (a reset that cleared them):
+    // the map alone is right.
+    if (column_names.size() != columns.size()) {
+        auto it = columns.find(name);
+        return it == columns.end() ? -1 : it->second;
+    }
+    if (column_slots.empty())
+        return -1;
+    size_t mask = column_slots.size() - 1;
+    for (size_t slot = column_name_hash(name) & mask;; slot = (slot + 1) & mask) {
+        int column = column_slots[slot];
+        if (column < 0)
+            return -1;
+        if (*column_names[(size_t)column] == name)
+            return column;
+    }
+}
+
+// At least twice as many slots as columns, a power of two: a probe always
+// ends at a free slot.
+static void place_column_names(table& t)
+{
+    size_t size = 8;
+    while (size < 2 * t.columns.size())
+        size *= 2;
+    t.column_slots.assign(size, -1);
+    t.column_names.assign(t.columns.size(), nullptr);
+    for (auto& c : t.columns) {
+        t.column_names[(size_t)c.second] = &c.first;
+        size_t slot = column_name_hash(c.first) & (size - 1);
+        while (t.column_slots[slot] >= 0)
+            slot = (slot + 1) & (size - 1);
+        t.column_slots[slot] = c.second;
+    }
 }
 
 void table::add_column(const str& name, bool indexed)
@@ -52,6 +109,7 @@ void table::add_column(const str& name, bool indexed)
     }
     column = (int)columns.size();
     columns[name] = column;
+    place_column_names(*this);
     for (auto& r : rows)
         r.second.cells.resize((size_t)column + 1);
     if (indexed)

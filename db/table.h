@@ -56,6 +56,9 @@ struct value_index {
     value_index& operator=(const value_index&) = delete;
 
     void add(int row_id, const str& value);          // behind equal values
+    // A hint for inserting the value: the end of the entries where it goes
+    // when that is one, else end().
+    entry_map::iterator hint(const str& value);
     void remove(int row_id);
     void clear();
     // Bytes of the allocator's blocks its nodes take.
@@ -68,6 +71,9 @@ typedef std::vector<str, pool_allocator<str>> table_cells;
 
 struct table_row {
     bool changed = false;        // a cell changed since the row's file was written
+    // No file of the row was on disk when its id was handed out, and none has
+    // been written since: its first file is linked in whole, not renamed over.
+    bool file_absent = false;
     table_cells cells;
 
     table_row() : cells(table_cells::allocator_type(nullptr)) {}
@@ -92,6 +98,11 @@ public:
     // The ids reserved and not used are skipped after a restart.
     int index_headroom = 0;
     std::map<str, int> columns;               // name -> column number (bytewise name order)
+    // column_index's hash table of the names: slot -> column number, -1 for
+    // a free slot; and each column's name (its key in columns). add_column
+    // keeps both; while their sizes differ from columns', the map is used.
+    std::vector<int> column_slots;
+    std::vector<const str*> column_names;
     row_map rows;                             // by ascending row id
     bool persistent;                          // rows have files and index.txt
     bool create_on_write = true;              // set() on a missing id creates the row

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "db/new_row_file.h"
 #include "db/row_file.h"
 #include "db/table.h"
 #include "runtime/file_sync.h"
@@ -42,8 +43,21 @@ static bool row_waits_for_load(const table& t, int row_id)
     return t.dir.empty() || row_id < t.unread_below;
 }
 
-// Row files and index.txt are renamed into place at once and reach the disk
-// with the shared flush: a crash of the process keeps the old or the new file.
+// The row's file written whole: a first file known to be absent is linked in,
+// any other renamed over the old one.
+static bool write_row_text(const str& text, const str& path, bool file_absent)
+{
+    if (file_absent) {
+        new_row_file_result made = write_new_row_file(text, path);
+        if (made != new_row_file_not_made)
+            return made == new_row_file_written;
+    }
+    return write_file(text, path, flush_soon);
+}
+
+// Row files and index.txt are renamed (a first row file linked) into place at
+// once and reach the disk with the shared flush: a crash of the process keeps
+// the old or the new file.
 void table::write_row(int row_id, bool notify)
 {
     if (row_id == 0 || !persistent)
@@ -55,8 +69,10 @@ void table::write_row(int row_id, bool notify)
             str text = binary_rows ? row_file_binary(*this, r->second)
                                    : row_file_xml(*this, r->second);
             // A failed write stays marked, so the next write of the row retries it.
-            if (write_file(text, row_path(row_id), flush_soon))
+            if (write_row_text(text, row_path(row_id), r->second.file_absent)) {
                 r->second.changed = false;
+                r->second.file_absent = false;
+            }
         } else if (r == rows.end() && !unreadable_rows.count(row_id)) {
             str path = row_path(row_id);
             if (remove_file(path, true))
@@ -113,6 +129,7 @@ void table::read_row(int row_id)
     } else {
         notify_watch(row_id);
         remove_from_indexes(row_id);
+        r->second.file_absent = false;
     }
     unreadable_rows.erase(row_id);
     for (size_t i = 0; i < parsed.cells.size(); i++)

@@ -3,6 +3,7 @@
 // called with it held and may use the table again.
 #include "db/table.h"
 
+#include <iterator>
 #include <utility>
 
 #include "runtime/files.h"
@@ -23,14 +24,17 @@ static bool row_id_taken(const table& t, int id)
 // row at traffic rates. A row not in the index yet is added.
 static void move_in_index(value_index& index, int row_id, const str& value)
 {
-    auto position = index.positions.find(row_id);
+    // The newest row, the one a registration fills, is the last position.
+    auto position = index.positions.empty() ? index.positions.end() : std::prev(index.positions.end());
+    if (position == index.positions.end() || position->first != row_id)
+        position = index.positions.find(row_id);
     if (position == index.positions.end()) {
         index.add(row_id, value);
         return;
     }
     auto node = index.entries.extract(position->second);
     node.key() = value;
-    position->second = index.entries.insert(std::move(node));
+    position->second = index.entries.insert(index.hint(value), std::move(node));
 }
 
 int table::new_row(bool write)
@@ -48,6 +52,8 @@ int table::new_row(bool write)
     next_id = id + 1;
     table_row& row = insert_empty_row(id);
     row.changed = write;
+    // row_id_taken has just looked for its file.
+    row.file_absent = persistent && !dir.empty();
     write_index();
     for (auto& i : indexes)
         i.second.add(id, str());

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "db/table.h"
 
@@ -204,6 +207,40 @@ TEST(table_index_invariant, random_changes)
         std::sort(a.begin(), a.end());
         EXPECT_EQ(a, plain.select_rows("j", v, all, 0, false)) << v;
     }
+}
+
+// An index keeps equal values in the order their rows were last written,
+// whichever end of the index a write lands at (new rows enter empty, at the
+// front or the back) and whatever ids they have.
+TEST(table_index_order, equal_values_in_the_order_last_written)
+{
+    std::mt19937 random(11);
+    table t(false);
+    t.add_column("k", true);
+    std::map<std::string, std::vector<int>> model;   // value -> ids, oldest write first
+    auto forget = [&](int id) {
+        for (auto& m : model)
+            m.second.erase(std::remove(m.second.begin(), m.second.end(), id), m.second.end());
+    };
+    const char* values[] = {"", "0", "a", "m", "z"};
+    for (int step = 0; step < 3000; step++) {
+        int action = (int)(random() % 8);
+        int id = (int)(random() % 80) + 1;
+        std::string value = values[random() % 5];
+        if (action == 0) {
+            if (t.has_row(id))
+                forget(id);
+            t.delete_row(id);
+        } else if (action == 1) {
+            model[""].push_back(t.new_row(false));
+        } else {
+            forget(id);
+            t.set(id, "k", str(value.data(), (int)value.size()), false, false);
+            model[value].push_back(id);
+        }
+    }
+    for (const char* v : values)
+        EXPECT_EQ(t.select_rows("k", v, all, 0, false), model[v]) << "value \"" << v << "\"";
 }
 
 }  // namespace

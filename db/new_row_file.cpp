@@ -1,0 +1,105 @@
+// db/new_row_file.cpp -- an unnamed file (O_TMPFILE) written whole, then
+// linked under the row file's name. Against a temporary name and a rename this
+// leaves out two searches of a directory that holds a file per row, and the
+// entry that the rename deletes again.
+#include "db/new_row_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+
+#include "runtime/file_sync.h"
+#include "runtime/log.h"
+
+namespace {
+
+// The directory part of a row file's path.
+str directory_of(const str& path)
+{
+    for (int i = path.length() - 1; i >= 0; i--)
+        if (path.at(i) == '/')
+            return i == 0 ? str("/") : path.left(i);
+    return ".";
+}
+
+// Linking an open unnamed file by its descriptor needs a capability on older
+// systems; its /proc name works everywhere /proc is mounted. Set once a
+// link by the descriptor was refused and one by the /proc name worked.
+std::atomic<bool> link_by_proc_name{false};
+
+bool link_by_proc(int fd, str& path)
+{
+    char name[40];
+    snprintf(name, sizeof name, "/proc/self/fd/%d", fd);
+    return linkat(AT_FDCWD, name, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// Links fd under path; errno tells why not.
+bool link_file(int fd, str& path)
+{
+    if (!link_by_proc_name.load(std::memory_order_relaxed)) {
+        if (linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0)
+            return true;
+        // A refusal of the form gives ENOENT (or EPERM); anything else is the path's.
+        if (errno != ENOENT && errno != EPERM)
+            return false;
+        if (!link_by_proc(fd, path))
+            return false;
+        link_by_proc_name.store(true, std::memory_order_relaxed);
+        return true;
+    }
+    return link_by_proc(fd, path);
+}
+
+void log_failure(const char* pattern, const str& path)
+{
+    if (log_enabled(0, 0))
+        log_message(0, 0, str::format(pattern, path), str::null);
+}
+
+bool write_whole(int fd, const str& text)
+{
+    const char* data = text.data();
+    int left = text.length();
+    while (left > 0) {
+        ssize_t n = write(fd, data, (size_t)left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        left -= (int)n;
+    }
+    return true;
+}
+
+}  // namespace
+
+new_row_file_result write_new_row_file(const str& text, const str& path)
+{
+    str target = path.to_unix_path();
+    str directory = directory_of(target);
+    int fd = open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return new_row_file_not_made;
+    // The umask may have narrowed the mode; the fstat also names the file
+    // system for the shared flush.
+    struct stat st;
+    bool ok = write_whole(fd, text) && fstat(fd, &st) == 0 &&
+              ((st.st_mode & 07777) == 0600 || fchmod(fd, 0600) == 0);
+    if (!ok) {
+        close(fd);
+        log_failure("Could not write %s", path);
+        return new_row_file_failed;
+    }
+    bool linked = link_file(fd, target);
+    close(fd);   // an unnamed file not linked goes with its descriptor
+    if (!linked)
+        return new_row_file_not_made;
+    file_sync_later_on(st.st_dev, target);
+    return new_row_file_written;
+}
