@@ -15,6 +15,8 @@
 #include "runtime/file_sync.h"
 #include "runtime/log.h"
 
+std::atomic<bool> new_row_file_links_by_proc_name{false};
+
 namespace {
 
 // The directory part of a row file's path.
@@ -26,11 +28,6 @@ str directory_of(const str& path)
     return ".";
 }
 
-// Linking an open unnamed file by its descriptor needs a capability on older
-// systems; its /proc name works everywhere /proc is mounted. Set once a
-// link by the descriptor was refused and one by the /proc name worked.
-std::atomic<bool> link_by_proc_name{false};
-
 bool link_by_proc(int fd, str& path)
 {
     char name[40];
@@ -41,7 +38,7 @@ bool link_by_proc(int fd, str& path)
 // Links fd under path; errno tells why not.
 bool link_file(int fd, str& path)
 {
-    if (!link_by_proc_name.load(std::memory_order_relaxed)) {
+    if (!new_row_file_links_by_proc_name.load(std::memory_order_relaxed)) {
         if (linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0)
             return true;
         // A refusal of the form gives ENOENT (or EPERM); anything else is the path's.
@@ -49,7 +46,7 @@ bool link_file(int fd, str& path)
             return false;
         if (!link_by_proc(fd, path))
             return false;
-        link_by_proc_name.store(true, std::memory_order_relaxed);
+        new_row_file_links_by_proc_name.store(true, std::memory_order_relaxed);
         return true;
     }
     return link_by_proc(fd, path);

@@ -6,6 +6,8 @@
 // Runs on: the application threads.
 #pragma once
 
+#include <atomic>
+
 #include "runtime/str.h"
 
 enum new_row_file_result {
@@ -20,3 +22,8 @@ enum new_row_file_result {
 // process before the link leaves nothing at path; the file and its name reach
 // the disk with the shared flush (runtime/file_sync.h).
 new_row_file_result write_new_row_file(const str& text, const str& path);
+
+// Set once a link by the unnamed file's descriptor was refused (it needs a
+// capability on older systems) and one by its /proc name worked; from then on
+// every link takes the /proc name. Tests set it to take that form at once.
+extern std::atomic<bool> new_row_file_links_by_proc_name;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "db/new_row_file.h"
 #include "db/table.h"
 #include "db_test_dir.h"
 #include "runtime/log.h"
@@ -70,6 +71,26 @@ TEST_F(new_row_file, first_file_is_whole_0600_and_alone_whatever_the_umask)
     }
     // No temporary or unnamed file left a name behind.
     EXPECT_EQ(entries_of(t_dir), expected);
+}
+
+// Linked by the file's descriptor, then by its /proc name (the form a system
+// that refuses the first takes): each lands whole, 0600, and neither replaces
+// a file already at the name.
+TEST_F(new_row_file, both_link_forms_land_whole_and_never_over_a_file)
+{
+    for (bool by_proc_name : {false, true}) {
+        new_row_file_links_by_proc_name = by_proc_name;
+        std::string path = t_dir + (by_proc_name ? "/by-proc.xml" : "/by-descriptor.xml");
+        EXPECT_EQ(write_new_row_file(str(row_text("linked").c_str()), str(path.c_str())), new_row_file_written)
+            << by_proc_name;
+        EXPECT_EQ(slurp(path), row_text("linked")) << by_proc_name;
+        struct stat st;
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u) << by_proc_name;
+        EXPECT_EQ(write_new_row_file(str("other"), str(path.c_str())), new_row_file_not_made) << by_proc_name;
+        EXPECT_EQ(slurp(path), row_text("linked")) << by_proc_name;
+    }
+    new_row_file_links_by_proc_name = false;
 }
 
 // The table's directory changes under it after the load: the row lands in

@@ -28,6 +28,8 @@ protected:
             t.rows.clear();
             t.indexes.clear();
             t.columns.clear();
+            t.column_slots.clear();
+            t.column_names.clear();
             t.unreadable_rows.clear();
             t.dir = str();
             t.next_id = 1;
