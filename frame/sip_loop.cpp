@@ -3,6 +3,7 @@
 // setting sip_rate and held back at setting sip_threads connections) and the
 // two DNS client sockets.
 #include <errno.h>
+#include <limits.h>
 
 #include <vector>
 
@@ -103,12 +104,17 @@ static void read_dns_sockets(const int (&fds)[dns_socket_count], const poll_set&
 }
 
 // Runs the jobs of sip_thread_queue that are due now, as its worker would.
-static void run_due_sip_jobs()
+// At the end of a pass too: the worker, woken for a job's due time, still has
+// to be scheduled and to take srv_run_mutex (some tenths of a millisecond
+// under load), while this thread holds the lock already; the command drain's
+// run at the end of a StartDialog's pause is the one that counts.
+// At most so many at a pass's end: the sockets are not held up behind jobs.
+static const int due_jobs_a_pass = 32;
+
+static void run_due_sip_jobs(int most)
 {
-    rtimestamp now;
-    uint32_t sequence = 0;
-    while (sip_thread_queue.time_to_next(now, sequence) == 0)
-        sip_thread_queue.fire_if_first(sequence, false);
+    for (int i = 0; i < most && sip_thread_queue.fire_first_if_due(); i++) {
+    }
 }
 
 void run_sip_loop(const std::atomic<bool>* stop)
@@ -117,7 +123,7 @@ void run_sip_loop(const std::atomic<bool>* stop)
     // Commands queued before the threads ran (the Reset of a first start's
     // restore among them) take effect before the first request is read: a
     // Reset that ran later dropped a REGISTER waiting for its policy.
-    run_due_sip_jobs();
+    run_due_sip_jobs(INT_MAX);
     open_sip_udp_ports();
     rtimestamp last_accept;
     int rate = get_setting(setting_sip_rate).to_int();
@@ -161,6 +167,7 @@ void run_sip_loop(const std::atomic<bool>* stop)
         if (listening)
             accept_ready(ready, last_accept);
         read_dns_sockets(dns_fds, ready);
+        run_due_sip_jobs(due_jobs_a_pass);
     }
     srv_run_mutex.unlock();
 }

@@ -167,6 +167,17 @@ void timeout_queue::fire_if_first(uint32_t sequence, bool detach)
         wait_for_posts(*this);
 }
 
+bool timeout_queue::fire_first_if_due()
+{
+    timeout_mutex.lock();
+    if (entries.empty() || entries.begin()->first.ns > rtimestamp::now().ns) {
+        timeout_mutex.unlock();
+        return false;
+    }
+    fire_first_and_unlock();
+    return true;
+}
+
 // timeout_mutex held on entry, released on return.
 void timeout_queue::fire_first_and_unlock()
 {

@@ -85,6 +85,10 @@ public:
     // Fires the first entry whether due or not: the timer becomes idle, the entry
     // goes, and a copy of the callback runs with timeout_mutex released.
     void fire_next();
+    // Fires the first entry when its due time has come (as fire_next); false
+    // when none is due. For a thread that holds the serving thread's big lock
+    // and may run what is due before that thread wakes for it.
+    bool fire_first_if_due();
 
     // The serving thread's two steps of a turn, each one hold of timeout_mutex.
     // -1 on an empty queue, 0 when the first entry is due (its time reached),

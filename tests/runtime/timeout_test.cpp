@@ -1,4 +1,5 @@
-// Timers on a queue driven by hand (time_to_next, first_id, fire_next): order of
+// Timers on a queue driven by hand (time_to_next, first_id, fire_next,
+// fire_first_if_due): order of
 // firing, re-arming, cancelling, copies, the wake-up rule and remaining_seconds.
 #include <gtest/gtest.h>
 
@@ -351,6 +352,29 @@ TEST(timeout_queue_reads, time_to_next_and_first_id)
     EXPECT_EQ(q.time_to_next(now, sequence), 0);
     EXPECT_EQ(sequence, q.first_id());
     EXPECT_FALSE(now.is_zero());
+}
+
+// Only entries whose due time has come run, in order; one due a fraction of a
+// millisecond ahead waits (a count in whole milliseconds would call it due).
+TEST(timeout_queue_reads, fire_first_if_due_runs_only_what_is_due)
+{
+    timeout_queue q;
+    timeout overdue[2], soon, later;
+    fired.clear();
+    EXPECT_FALSE(q.fire_first_if_due());
+    later.set(&q, rtimestamp::from_seconds(10), callback(&record, 3));
+    soon.set(&q, rtimestamp::from_ms(300), callback(&record, 2));
+    overdue[1].set_at(&q, rtimestamp(2), callback(&record, 1));
+    overdue[0].set_at(&q, rtimestamp(1), callback(&record, 0));
+    EXPECT_TRUE(q.fire_first_if_due());
+    EXPECT_TRUE(q.fire_first_if_due());
+    EXPECT_FALSE(q.fire_first_if_due());
+    EXPECT_EQ(fired, (std::vector<int>{0, 1}));
+    EXPECT_EQ(soon.queue, &q);
+    EXPECT_EQ(later.queue, &q);
+    soon.set_at(&q, rtimestamp(rtimestamp::now().ns + 300000), callback(&record, 2));
+    EXPECT_FALSE(q.fire_first_if_due());
+    EXPECT_EQ(fired.size(), 2u);
 }
 
 TEST(timeout_remaining, seconds_table)
