@@ -166,7 +166,7 @@ TEST(event_records, reading_in_place_gives_the_old_readers_records)
         "<CSeq>4294967296</CSeq><CSeq/><Contact>&lt;sip:a@b;transport=tcp&gt;;expires=3</Contact>",
         "< Call-ID>sp</ Call-ID><Call-ID >sp2</Call-ID >",
         "<>empty name</><Event>e</Event>",
-        "<Instance>&lt;urn:uuid:1&gt;</Instance><UserAgent>ua/1 (x)</UserAgent>"
+        "<Instance>&lt;urn:uuid:1&gt;</Instance><UserAgent>ua/1 (x)</UserAgent><Supported>path</Supported>",
         "<Supported>path, outbound</Supported><ProxyRequire>x</ProxyRequire>",
         "<",
         ">",
