@@ -226,8 +226,7 @@ TEST_P(call_hold_daemon, the_held_party_hears_music_the_holder_comfort_noise_and
     EXPECT_GT(phone_voice, 25) << "packets of 42's voice after the take-back\n" << log_text();
 
     // The BYE ended both legs.
-    send_all(bus.fd, "!Rows\ttable=legs\n");
-    EXPECT_NE(bus.wait_for("rows legs 0", 10), "") << log_text();
+    EXPECT_TRUE(bus.wait_rows("legs", 0, 10)) << log_text();
 }
 
 INSTANTIATE_TEST_SUITE_P(music_sources, call_hold_daemon, ::testing::ValuesIn(music_cases),

@@ -80,8 +80,7 @@ TEST_F(call_recording_daemon, an_internal_call_of_a_recording_extension_leaves_a
     EXPECT_EQ(sipp_result(), 0) << "41 talks for four seconds and hangs up\n" << failure_text();
     EXPECT_EQ(sipp_exit_code(phone, 40), 0) << slurp_file(phone_folder + "/sipp.txt") << log_text();
     // The file is finished once the leg is gone.
-    send_all(bus.fd, "!Rows\ttable=legs\n");
-    ASSERT_NE(bus.wait_for("rows legs 0", 10), "") << log_text();
+    ASSERT_TRUE(bus.wait_rows("legs", 0, 10)) << log_text();
 
     std::string folder_of_41 = dir + "/recordings/localhost/41";
     std::vector<std::string> files;

@@ -74,9 +74,8 @@ TEST_F(incoming_calls_daemon, an_answered_call_connects_both_phones_and_ends_wit
     }
     EXPECT_FALSE(segments.empty()) << log_text();
     // No leg and no call object is left.
-    send_all(bus.fd, "!Rows\ttable=legs\n!Rows\ttable=cobjs\n");
-    EXPECT_NE(bus.wait_for("rows legs 0", 10), "") << log_text();
-    EXPECT_NE(bus.wait_for("rows cobjs 0", 10), "") << log_text();
+    EXPECT_TRUE(bus.wait_rows("legs", 0, 10)) << log_text();
+    EXPECT_TRUE(bus.wait_rows("cobjs", 0, 10)) << log_text();
     ASSERT_EQ(records.size(), 2u) << log_text();
     std::string both = records[0] + records[1];
     EXPECT_NE(both.find(" ct=d "), std::string::npos) << both;

@@ -122,16 +122,5 @@ protected:
     }
 
     // Whether the table comes to hold that many rows within seconds.
-    bool wait_rows(const std::string& table, int rows, int seconds)
-    {
-        std::string want = "rows " + table + " " + std::to_string(rows);
-        for (int i = 0; i < seconds * 4; i++) {
-            bus.seen.clear();
-            send_all(bus.fd, "!Rows\ttable=" + table + "\n");
-            if (bus.wait_for("rows " + table + " ", 2) == want)
-                return true;
-            usleep(250000);
-        }
-        return false;
-    }
+    bool wait_rows(const std::string& table, int rows, int seconds) { return bus.wait_rows(table, rows, seconds); }
 };

@@ -85,6 +85,39 @@ struct bus_event_reader {
         }
     }
 
+    // Whether the application's table comes to hold that many rows within
+    // seconds, asking the bus again until it does: the application drops a
+    // call's rows when it handles the core's events about it, which may come
+    // after a peer has seen the call end. Only answers to its own requests
+    // count.
+    bool wait_rows(const std::string& table, int rows, int seconds)
+    {
+        const std::string prefix = "rows " + table + " ";
+        const std::string want = prefix + std::to_string(rows);
+        for (int i = 0; i < seconds * 4; i++) {
+            size_t from = seen.size();
+            send_all(fd, "!Rows\ttable=" + table + "\n");
+            std::string answer = line_from(from, prefix, 20);
+            if (answer == want)
+                return true;
+            usleep(250000);
+        }
+        return false;
+    }
+
+    // The first line from seen[from] on that starts with prefix, reading for
+    // up to tenths tenths of a second; "".
+    std::string line_from(size_t from, const std::string& prefix, int tenths)
+    {
+        for (int i = 0;; i++) {
+            for (size_t k = from; k < seen.size(); k++)
+                if (seen[k].compare(0, prefix.size(), prefix) == 0)
+                    return seen[k];
+            if (i >= tenths || !read_for(100))
+                return "";
+        }
+    }
+
     // The lines seen so far that hold text.
     std::vector<std::string> lines_with(const std::string& text) const
     {

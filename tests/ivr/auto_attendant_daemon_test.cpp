@@ -78,9 +78,8 @@ TEST_F(auto_attendant, welcome_and_question_play_twice_then_the_call_ends)
     const std::string question = "audio_en/aa_enter_extension_number.wav space20";
     EXPECT_EQ(played(), (std::vector<std::string>{welcome, question, welcome, question})) << log_text();
     EXPECT_TRUE(wait_log("Attendant: Timeout (loopout)", 10)) << log_text();
-    send_all(bus.fd, "!Rows\ttable=legs\n!Rows\ttable=cobjs\n");
-    EXPECT_NE(bus.wait_for("rows legs 0", 10), "") << log_text();
-    EXPECT_NE(bus.wait_for("rows cobjs 0", 10), "") << log_text();
+    EXPECT_TRUE(bus.wait_rows("legs", 0, 10)) << log_text();
+    EXPECT_TRUE(bus.wait_rows("cobjs", 0, 10)) << log_text();
 }
 
 // The seconds of the day at which sipp traced the first message whose
@@ -203,8 +202,7 @@ TEST_P(auto_attendant_fax_detection, a_fax_calling_tone_is_heard_only_with_a_fax
                       {"-key", "to", "50", "-key", "pcap", tone, "-mi", "127.0.0.1", "-mp",
                        std::to_string(free_media_port())});
     EXPECT_EQ(sipp_result(), 0) << "the attendant answers, 41 plays the tone and hangs up\n" << failure_text();
-    send_all(bus.fd, "!Rows\ttable=legs\n");
-    EXPECT_NE(bus.wait_for("rows legs 0", 10), "") << log_text();
+    EXPECT_TRUE(bus.wait_rows("legs", 0, 10)) << log_text();
     EXPECT_EQ(!bus.lines_with("<DTMF>F</DTMF>").empty(), GetParam().detected) << log_text();
 }
 

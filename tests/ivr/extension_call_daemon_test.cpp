@@ -122,9 +122,8 @@ protected:
         size_t dt = segments[0].find(" dt=");
         ASSERT_NE(dt, std::string::npos) << segments[0];
         EXPECT_GT(std::atoi(segments[0].c_str() + dt + 4), 0) << segments[0];
-        send_all(bus.fd, "!Rows\ttable=legs\n!Rows\ttable=cobjs\n");
-        EXPECT_NE(bus.wait_for("rows legs 0", 10), "") << log_text();
-        EXPECT_NE(bus.wait_for("rows cobjs 0", 10), "") << log_text();
+        EXPECT_TRUE(bus.wait_rows("legs", 0, 10)) << log_text();
+        EXPECT_TRUE(bus.wait_rows("cobjs", 0, 10)) << log_text();
     }
 };
 
@@ -234,8 +233,7 @@ TEST_F(extension_call_with_digest, a_wrong_password_is_refused_and_42_never_ring
     std::vector<std::string> answers = received();
     ASSERT_FALSE(answers.empty()) << failure_text();
     EXPECT_EQ(sip_header_of(answers.back(), "Warning"), "399 localhost Password does not match") << answers.back();
-    send_all(bus.fd, "!Rows\ttable=legs\n");
-    EXPECT_NE(bus.wait_for("rows legs 0", 10), "") << log_text();
+    EXPECT_TRUE(bus.wait_rows("legs", 0, 10)) << log_text();
     EXPECT_EQ(sipp_messages(phone_folder).find("INVITE sip:42@"), std::string::npos) << "42 never rings";
     stop(phone);
 }
@@ -256,8 +254,7 @@ TEST_F(extension_call_with_digest, an_extension_without_a_password_cannot_call)
     for (std::string answer = udp_receive(fd, 1000); !answer.empty(); answer = udp_receive(fd, 1000))
         EXPECT_EQ(answer.rfind("SIP/2.0 1", 0), 0u) << answer;
     close(fd);
-    send_all(bus.fd, "!Rows\ttable=legs\n");
-    EXPECT_NE(bus.wait_for("rows legs 0", 10), "") << log_text();
+    EXPECT_TRUE(bus.wait_rows("legs", 0, 10)) << log_text();
 }
 
 }  // namespace extension_call_daemon_test_file

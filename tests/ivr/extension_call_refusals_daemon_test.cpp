@@ -109,9 +109,8 @@ TEST_P(extension_call_refusals, the_caller_gets_the_refusal)
         EXPECT_NEAR(refusal - invite, 3.0, 0.5) << trace << log_text();
     }
     // Nothing of the call is left.
-    send_all(bus.fd, "!Rows\ttable=legs\n!Rows\ttable=cobjs\n");
-    EXPECT_NE(bus.wait_for("rows legs 0", 10), "") << log_text();
-    EXPECT_NE(bus.wait_for("rows cobjs 0", 10), "") << log_text();
+    EXPECT_TRUE(bus.wait_rows("legs", 0, 10)) << log_text();
+    EXPECT_TRUE(bus.wait_rows("cobjs", 0, 10)) << log_text();
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, extension_call_refusals, ::testing::ValuesIn(refusal_cases),

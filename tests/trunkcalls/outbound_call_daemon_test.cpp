@@ -79,9 +79,8 @@ TEST_F(outbound_call_daemon, the_providers_bye_ends_the_callers_leg)
         << "201 gets the answer, then the BYE\n" << failure_text();
     EXPECT_EQ(sipp_exit_code(provider, 30), 0) << slurp_file(provider_folder("prov") + "/sipp.txt") << log_text();
     // No leg and no call object is left.
-    send_all(bus.fd, "!Rows\ttable=legs\n!Rows\ttable=cobjs\n");
-    EXPECT_NE(bus.wait_for("rows legs 0", 10), "") << log_text();
-    EXPECT_NE(bus.wait_for("rows cobjs 0", 10), "") << log_text();
+    EXPECT_TRUE(bus.wait_rows("legs", 0, 10)) << log_text();
+    EXPECT_TRUE(bus.wait_rows("cobjs", 0, 10)) << log_text();
 }
 
 TEST_F(outbound_call_daemon, the_providers_early_media_reaches_the_caller)
