@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "runtime/file_sync.h"
+#include "runtime/files_io.h"
 #include "runtime/log.h"
 
 std::atomic<bool> new_row_file_links_by_proc_name{false};
@@ -58,22 +59,6 @@ void log_failure(const char* pattern, const str& path)
         log_message(0, 0, str::format(pattern, path), str::null);
 }
 
-bool write_whole(int fd, const str& text)
-{
-    const char* data = text.data();
-    int left = text.length();
-    while (left > 0) {
-        ssize_t n = write(fd, data, (size_t)left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        left -= (int)n;
-    }
-    return true;
-}
-
 }  // namespace
 
 new_row_file_result write_new_row_file(const str& text, const str& path)
@@ -86,7 +71,7 @@ new_row_file_result write_new_row_file(const str& text, const str& path)
     // The umask may have narrowed the mode; the fstat also names the file
     // system for the shared flush.
     struct stat st;
-    bool ok = write_whole(fd, text) && fstat(fd, &st) == 0 &&
+    bool ok = file_io_all(fd, (char*)text.data(), text.length(), true) && fstat(fd, &st) == 0 &&
               ((st.st_mode & 07777) == 0600 || fchmod(fd, 0600) == 0);
     if (!ok) {
         close(fd);

@@ -1,5 +1,6 @@
-// runtime/files_io.h -- the byte loop shared by the file helpers (private to
-// runtime/files*.cpp).
+// runtime/files_io.h -- the byte loop shared by the file helpers
+// (runtime/files*.cpp) and the writers of whole files elsewhere (a new row's
+// first file).
 #pragma once
 
 // Reads or writes exactly length bytes, going on after EINTR; false on an
