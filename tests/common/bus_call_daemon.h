@@ -31,6 +31,10 @@ protected:
         prepare_directory();
         start(foreground_args());
         ASSERT_TRUE(wait_connect("127.0.0.1", bus_port, 20));
+        // Commands queued at start-up run before the SIP ports open: a test
+        // that sends its own datagram once a command's line shows (no
+        // retransmission, as a phone would make) waits for the port first.
+        ASSERT_TRUE(wait_log("UDP: Opening socket on 0.0.0.0:" + std::to_string(sip_port), 20)) << log_text();
     }
     void TearDown() override
     {
