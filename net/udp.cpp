@@ -253,13 +253,8 @@ bool UDP::send_bytes(const void* data, int length)
 {
     if (length <= 0 || state->destination.port == 0 || state->to_length == 0)
         return false;
-    if (udp_ring* ring = udp_ring_attached()) {
-        // One too long for the ring goes out at once: what was queued
-        // before it leaves first, so the datagrams keep their order.
-        if (length > udp_ring_datagram_max && ring->pending() > 0)
-            ring->flush();
+    if (udp_ring* ring = udp_ring_attached())
         return ring->send(state->fd, state->to, state->to_length, data, length);
-    }
     ssize_t n = sendto(state->fd, data, (size_t)length, 0, (const sockaddr*)&state->to, state->to_length);
     return n == length;
 }

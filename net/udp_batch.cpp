@@ -94,12 +94,8 @@ int udp_send_batch(UDP& socket, const str* data, int count)
         return 0;
     int taken = 0;
     if (udp_ring* ring = udp_ring_attached()) {
-        for (int i = 0; i < count; i++) {
-            // As UDP::send_bytes: the queued ones before one sent at once.
-            if (data[i].length() > udp_ring_datagram_max && ring->pending() > 0)
-                ring->flush();
+        for (int i = 0; i < count; i++)
             taken += ring->send(socket.fd(), state.to, state.to_length, data[i].data(), data[i].length()) ? 1 : 0;
-        }
         return taken;
     }
     for (int done = 0; done < count;) {

@@ -135,10 +135,16 @@ bool udp_ring::open(unsigned entries, bool files)
 
 // One datagram to a loopback socket of its own as a SEND with the
 // destination: a kernel that does not take the address answers EINVAL.
+// What the first probe found: the kernel's answer holds for every ring.
+static std::atomic<int> send_address_probed{-1};
+
 bool udp_ring::probe_send_address()
 {
     if (udp_ring_refuse_send_address)
         return false;
+    int known = send_address_probed.load(std::memory_order_relaxed);
+    if (known >= 0)
+        return known == 1;
     sockaddr_in a;
     int fd = loopback_probe_socket(a);
     if (fd < 0)
@@ -175,7 +181,9 @@ bool udp_ring::probe_send_address()
     }
     unsubmitted = 0;
     ::close(fd);
-    return result == (int)sizeof probe;
+    bool taken = result == (int)sizeof probe;
+    send_address_probed.store(taken ? 1 : 0, std::memory_order_relaxed);
+    return taken;
 }
 
 void udp_ring::close()
@@ -209,8 +217,15 @@ bool udp_ring::send(int fd, const sockaddr_storage& to, socklen_t to_length, con
 {
     if (fd < 0 || length <= 0)
         return false;
-    if (ring_fd < 0 || length > udp_ring_datagram_max)
+    if (ring_fd < 0)
         return send_now(fd, to, to_length, data, length);
+    // One too long for a slot goes out at once: what was queued before it
+    // leaves first, so the datagrams keep their order.
+    if (length > udp_ring_datagram_max) {
+        if (queued > 0)
+            flush();
+        return send_now(fd, to, to_length, data, length);
+    }
     if ((unsigned)queued >= capacity)
         flush();
     // A descriptor closed on another thread leaves the table before its

@@ -89,9 +89,9 @@ public:
     void close();
 
     // Queues one datagram from fd to the address (copied); a full ring is
-    // flushed first. Without an open ring, or for a datagram longer than
-    // udp_ring_datagram_max, it is sent at once. True when queued or sent
-    // whole.
+    // flushed first. Without an open ring it is sent at once; a datagram
+    // longer than udp_ring_datagram_max too, after what was queued before it.
+    // True when queued or sent whole.
     bool send(int fd, const sockaddr_storage& to, socklen_t to_length, const void* data, int length);
     // Submits everything queued with one system call and takes the results.
     // Returns how many of them the kernel took whole.
@@ -190,6 +190,7 @@ private:
         sockaddr_storage to;
         char data[udp_ring_datagram_max];
     };
+    // Whether the kernel takes SEND with a destination; probed once a process.
     bool probe_send_address();
     void fail_unsubmitted();
     void open_fixed_files();
