@@ -16,6 +16,12 @@ namespace trunk_setup_registrar_daemon_test {
 
 class trunk_setup_registrar_daemon : public bus_call_daemon_test {
 protected:
+    // REGISTERs sent and received are logged: a failure shows whether one left.
+    std::string extra_settings() const override
+    {
+        return "<log_sip_register>true</log_sip_register><log_sip_level>5</log_sip_level>";
+    }
+
     // The registrar runs before the daemon starts: the row registers at once.
     void prepare_directory() override
     {
@@ -52,7 +58,7 @@ protected:
 TEST_F(trunk_setup_registrar_daemon, rows_register_follow_their_user_and_stop_when_the_name_goes)
 {
     ASSERT_GT(sipp, 0);
-    ASSERT_TRUE(wait_register_of("u1", 20)) << callee_messages() << log_text();
+    ASSERT_TRUE(wait_register_of("u1", 20)) << callee_messages() << callee_output() << log_text();
 
     int s = loopback_tcp_connect(bus_port);
     ASSERT_GE(s, 0);

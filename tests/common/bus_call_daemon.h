@@ -48,4 +48,6 @@ protected:
     // sipp on 127.0.0.1:callee_port for one call of the scenario.
     void start_callee(const std::string& scenario) { sipp = sipp_start(scenario, callee_port, folder()); }
     std::string callee_messages() const { return sipp_messages(folder()); }
+    // sipp's own output, for a failure's message: why it stopped, if it did.
+    std::string callee_output() const { return slurp_file(folder() + "/sipp.txt"); }
 };
