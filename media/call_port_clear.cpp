@@ -127,12 +127,12 @@ static void clear_media(call_port& cp)
     call_port::reset_conference_and_rtcp(cp);
     cp.local_address.clear();
     cp.contact_uri.reset();
-    cp.local_sdp = sdp();
-    cp.remote_sdp = sdp();
+    cp.local_sdp.reset();
+    cp.remote_sdp.reset();
     cp.available_codecs.clear();
     cp.codec_map.clear();
     cp.media_address.clear();
-    cp.passthrough_sdp = sdp();
+    cp.passthrough_sdp.reset();
     cp.passthrough.clear();
     cp.t38.reset();
     cp.t38_4.close();

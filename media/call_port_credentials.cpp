@@ -41,7 +41,7 @@ bool check_request_credentials(call_port& port, const sip_packet& request)
     std::swap(c.nonces, port.issued_nonces);
     if (answered && response.code != 0) {
         response.socket = request.socket;
-        send_packet(response);
+        send_packet(std::move(response));
     }
     return answered;
 }

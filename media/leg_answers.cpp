@@ -2,6 +2,8 @@
 // (see the header).
 #include "media/leg_answers.h"
 
+#include <utility>
+
 #include "media/leg_requests.h"
 #include "media/leg_routing.h"
 #include "media/leg_sdp.h"
@@ -67,7 +69,7 @@ void call_port_send_response(call_port& port, int code, const str& reason)
         return;
     sip_packet response = invite_response(port, code, reason);
     register_access_attempt(rtimestamp::now(), port.held_invite.peer.adr, true, str("sip"));
-    send_packet(response);
+    send_packet(std::move(response));
 }
 
 void call_port_send_response_with_sdp(call_port& port, int code, const str& reason, const sdp& description)
@@ -78,7 +80,7 @@ void call_port_send_response_with_sdp(call_port& port, int code, const str& reas
     // The printer leaves the SDES keys out unless the response goes over TLS.
     response.sdps.push_back(description);
     response.content_type = c_application_sdp;
-    send_packet(response);
+    send_packet(std::move(response));
 }
 
 void call_port_answer_request(call_port& port, int code, const str& reason, uint32_t cseq, const str& method,
@@ -92,7 +94,7 @@ void call_port_answer_request(call_port& port, int code, const str& reason, uint
     if (!extra_name.empty())
         response.add_header(extra_name, extra_value);
     response.port_index = port.index;
-    send_packet(response);
+    send_packet(std::move(response));
     if (code > 199)
         port.held_request.reset();
 }

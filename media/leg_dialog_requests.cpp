@@ -4,6 +4,8 @@
 // in leg_dialog_reinvite.cpp.
 #include "media/leg_dialog_requests.h"
 
+#include <utility>
+
 #include "media/call_port_hooks.h"
 #include "media/codec_negotiation.h"
 #include "media/leg_answers.h"
@@ -123,7 +125,7 @@ void answer_update(call_port& port, const sip_packet& request, bool with_answer)
         add_capability_headers(ok);
     }
     ok.port_index = port.index;
-    send_packet(ok);
+    send_packet(std::move(ok));
     port.held_request.reset();
 }
 
@@ -183,7 +185,7 @@ void call_port_process_bye(call_port& port, const sip_packet& request)
     if (!agent.empty())
         ok.add_header(c_user_agent, agent);
     ok.port_index = port.index;
-    send_packet(ok);
+    send_packet(std::move(ok));
     warn_no_media(port);
     call_port_send_rtcp_bye(port, str("Call Disconnected"));
     port.quality_times.hangup_side = str("AN");

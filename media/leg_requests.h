@@ -15,7 +15,8 @@
 
 #include "media/call_port.h"
 
-// Finishes and sends a request built for the port; request is changed.
+// Finishes and sends a request built for the port; request is taken (moved
+// into its transaction record), so the caller must not read it afterwards.
 void call_port_send_request(call_port& port, sip_packet& request);
 
 // The INVITE with local_sdp as offer; arms the ring timer for the first one.

@@ -1,6 +1,7 @@
 // media/leg_send_request.cpp -- what every request of a call leg shares, in
 // the order it is applied, and the headers the builders share.
 #include <map>
+#include <utility>
 
 #include "media/leg_requests.h"
 #include "media/leg_routing.h"
@@ -100,7 +101,7 @@ void call_port_send_request(call_port& port, sip_packet& request)
         remember_request(port, port.last_invite, request, "Call %s: Last INVITE request not finished");
     else if (request.method != m_ack)
         remember_request(port, port.last_request, request, "Call %s: Last request not finished");
-    send_packet(request);
+    send_packet(std::move(request));
 }
 
 void add_capability_headers(sip_packet& message)

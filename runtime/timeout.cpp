@@ -5,6 +5,8 @@
 #include <sys/prctl.h>
 
 #include <climits>
+#include <iterator>
+#include <utility>
 
 // Before ordinary static objects, so timers of other units' static
 // initialisers and destructors find the queues alive.
@@ -23,10 +25,29 @@ static uint32_t next_sequence = 1;   // under timeout_mutex; wraps after 2^32 in
 
 // ---------------------------------------------------------------- queue
 
+// A multimap inserts after the equal keys already present. An entry due at
+// or after the last one (a transaction record's lifetime, armed further ahead
+// than anything before it) goes to the end without a walk down the tree.
+template <class item_t>
+static timeout_map::iterator insert_in_order(timeout_map& entries, const rtimestamp& due, item_t&& item)
+{
+    if (!entries.empty() && !(due < std::prev(entries.end())->first))
+        return entries.insert(entries.end(), std::forward<item_t>(item));
+    return entries.insert(std::forward<item_t>(item));
+}
+
 timeout_map::iterator timeout_queue::insert(const rtimestamp& due, const timeout_entry& entry, semaphore*& wake)
 {
-    // A multimap inserts after the equal keys already present.
-    timeout_map::iterator it = entries.insert(std::make_pair(due, entry));
+    timeout_map::iterator it = insert_in_order(entries, due, std::make_pair(due, entry));
+    if (it == entries.begin() && due.ns < waiter_looks_ns)
+        wake = take_wakeup_nolock();
+    return it;
+}
+
+timeout_map::iterator timeout_queue::insert(timeout_map::node_type&& node, semaphore*& wake)
+{
+    rtimestamp due = node.key();
+    timeout_map::iterator it = insert_in_order(entries, due, std::move(node));
     if (it == entries.begin() && due.ns < waiter_looks_ns)
         wake = take_wakeup_nolock();
     return it;
@@ -251,11 +272,10 @@ void timeout::set(timeout_queue* q, const rtimestamp& delay, const callback& cal
 {
     semaphore* wake = nullptr;
     timeout_mutex.lock();
-    clear_nolock();
     rtimestamp due = rtimestamp::now();
     if (delay.ns > 0)
         due += delay;
-    insert_nolock(q, due, callback_to_run, wake);
+    rearm_nolock(q, due, callback_to_run, wake);
     timeout_mutex.unlock();
     q->post_wakeup(wake);
 }
@@ -264,8 +284,7 @@ void timeout::set_at(timeout_queue* q, const rtimestamp& due, const callback& ca
 {
     semaphore* wake = nullptr;
     timeout_mutex.lock();
-    clear_nolock();
-    insert_nolock(q, due, callback_to_run, wake);
+    rearm_nolock(q, due, callback_to_run, wake);
     timeout_mutex.unlock();
     q->post_wakeup(wake);
 }
@@ -299,6 +318,24 @@ void timeout::clear_nolock()
         return;
     queue->entries.erase(position);
     queue = nullptr;
+}
+
+// An armed timer keeps its map node: taken out, given the new due time and a
+// new sequence number (it goes behind entries of the same due time, as a
+// fresh one would) and put back, on this queue or another; no node is freed
+// and allocated again.
+void timeout::rearm_nolock(timeout_queue* q, const rtimestamp& due, const callback& callback_to_run, semaphore*& wake)
+{
+    if (!queue) {
+        insert_nolock(q, due, callback_to_run, wake);
+        return;
+    }
+    timeout_map::node_type node = queue->entries.extract(position);
+    node.key() = due;
+    node.mapped().sequence = next_sequence++;
+    position = q->insert(std::move(node), wake);
+    queue = q;
+    cb = callback_to_run;
 }
 
 void timeout::insert_nolock(timeout_queue* q, const rtimestamp& due, const callback& callback_to_run, semaphore*& wake)

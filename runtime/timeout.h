@@ -66,6 +66,9 @@ public:
     // own, wake is the waiter to post once the lock is released (see
     // take_wakeup_nolock); else wake is left alone.
     timeout_map::iterator insert(const rtimestamp& due, const timeout_entry& entry, semaphore*& wake);
+    // The same for a node taken out of a queue's map (a re-armed timer's),
+    // its key and sequence already set.
+    timeout_map::iterator insert(timeout_map::node_type&& node, semaphore*& wake);
     // Lock held. The waiter's semaphore when one is attached and was not
     // posted since (a waiter already woken needs no second post), else null;
     // the caller hands it to post_wakeup after releasing the lock.
@@ -129,10 +132,12 @@ public:
     int remaining_seconds();
     int remaining_seconds(const rtimestamp& now);
 
-    // Lock held. insert_nolock's wake: as timeout_queue::insert, for the caller
-    // to post once it released the lock.
+    // Lock held. insert_nolock's and rearm_nolock's wake: as
+    // timeout_queue::insert, for the caller to post once it released the lock.
     void clear_nolock();
     void insert_nolock(timeout_queue* q, const rtimestamp& due, const callback& callback_to_run, semaphore*& wake);
+    // Arms at due, armed or idle; an armed timer's entry moves in place.
+    void rearm_nolock(timeout_queue* q, const rtimestamp& due, const callback& callback_to_run, semaphore*& wake);
 };
 
 extern mutex timeout_mutex;

@@ -94,7 +94,7 @@ bool check_trusted_address(const sip_packet& request, const str& trusted, sip_pa
 // No password to check against: the setting decides, and nothing is answered.
 static bool empty_password_verdict(const sip_packet& request, sip_packet& out_response)
 {
-    out_response = sip_packet();
+    out_response.reset();
     bool pass = get_setting(setting_allow_empty_passwords) == str::t;
     if (log_enabled(1, 5))
         log_message(1, 5, str::format("Digest: empty password for %s request from %s, %s",

@@ -178,14 +178,21 @@ sdp::sdp(const str& text)
     parse(text);
 }
 
+// Field by field: a new description is made for every call leg and every
+// cleared one, and going through parse of an empty text cost a whole parse.
 void sdp::reset()
 {
-    *this = sdp(str());
+    role.clear();
     user = "-";
-    session_name = "-";
-    timing = "0 0";
     session_id = str(random_int(), 1);
     session_version = session_id;
+    origin_address.clear();
+    timing = "0 0";
+    session_name = "-";
+    bandwidth.clear();
+    connection_address.clear();
+    attributes.clear();
+    media.clear();
 }
 
 void sdp::parse(const str& text)

@@ -16,12 +16,7 @@ protected:
     // A request of the caller, its Via naming the caller's socket.
     sip_packet caller_request(const char* method, const char* call_id, uint32_t cseq)
     {
-        sip_packet r = peer_request(method, call_id, {}, caller->uri("3001"));
-        r.cseq = cseq;
-        r.cseq_method = str(method);
-        r.vias.push_back(str_of("SIP/2.0/UDP 127.0.0.1:" + std::to_string(caller->port) + ";branch=z9hG4bK-" +
-                                std::to_string(cseq) + method));
-        return r;
+        return request_from(*caller, method, call_id, cseq);
     }
     // An inbound leg holding the caller's INVITE.
     int ringing_inbound(const char* call_id)

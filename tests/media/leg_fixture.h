@@ -211,6 +211,17 @@ protected:
         return p;
     }
 
+    // A request of the peer to an inbound leg, its Via naming the peer's socket.
+    static sip_packet request_from(const leg_peer& peer, const char* method, const char* call_id, uint32_t cseq)
+    {
+        sip_packet r = peer_request(method, call_id, {}, peer.uri("3001"));
+        r.cseq = cseq;
+        r.cseq_method = str(method);
+        r.vias.push_back(str_of("SIP/2.0/UDP 127.0.0.1:" + std::to_string(peer.port) + ";branch=z9hG4bK-" +
+                                std::to_string(cseq) + method));
+        return r;
+    }
+
     // A response of the callee's side with its tag, Record-Route and Contact.
     static sip_packet peer_response(int code, const char* call_id, const char* tag,
                                      const std::vector<std::string>& rr, const std::string& contact)

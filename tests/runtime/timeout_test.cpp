@@ -70,6 +70,62 @@ TEST(timeout_order, rearming_to_the_same_due_time_goes_behind)
     EXPECT_EQ(fired, (std::vector<int>{2, 1}));
 }
 
+// An armed timer armed again: its one entry moves, with the new callback, to
+// its new place among the others (behind those of the same due time), on its
+// queue or another; it fires once, there, and nothing of it stays behind.
+struct rearm_row {
+    const char* name;
+    int due_ms;          // the new due time of timer 9 (armed at 2000 first)
+    bool other_queue;    // armed again on the second queue
+    std::vector<int> first_queue_order;
+    std::vector<int> second_queue_order;
+};
+
+TEST(timeout_order, rearming_an_armed_timer_moves_its_one_entry)
+{
+    const rearm_row rows[] = {
+        {"earlier than all", 500, false, {9, 1, 2, 3}, {5}},
+        {"between", 2500, false, {1, 2, 9, 3}, {5}},
+        {"later than all", 9000, false, {1, 2, 3, 9}, {5}},
+        {"same as the last", 3000, false, {1, 2, 3, 9}, {5}},
+        {"same as a middle one", 2000, false, {1, 2, 9, 3}, {5}},
+        {"to the other queue", 2000, true, {1, 2, 3}, {5, 9}},
+        {"to the other queue, first", 100, true, {1, 2, 3}, {9, 5}},
+    };
+    for (const rearm_row& w : rows) {
+        timeout_queue q, other;
+        timeout t1, t2, t3, t5, moved;
+        fired.clear();
+        t1.set_at(&q, at_ms(1000), callback(&record, 1));
+        moved.set_at(&q, at_ms(2000), callback(&record, 8));
+        t2.set_at(&q, at_ms(2000), callback(&record, 2));
+        t3.set_at(&q, at_ms(3000), callback(&record, 3));
+        t5.set_at(&other, at_ms(2000), callback(&record, 5));
+        moved.set_at(w.other_queue ? &other : &q, at_ms(w.due_ms), callback(&record, 9));
+        EXPECT_EQ(moved.queue, w.other_queue ? &other : &q) << w.name;
+        EXPECT_EQ(q.entries.size(), w.first_queue_order.size()) << w.name;
+        EXPECT_EQ(other.entries.size(), w.second_queue_order.size()) << w.name;
+        EXPECT_EQ(moved.remaining_seconds(rtimestamp()), (w.due_ms + 500) / 1000) << w.name;
+        drain(q);
+        EXPECT_EQ(fired, w.first_queue_order) << w.name;
+        fired.clear();
+        drain(other);
+        EXPECT_EQ(fired, w.second_queue_order) << w.name;
+        EXPECT_EQ(moved.queue, nullptr) << w.name;
+    }
+    // Armed again with a delay from now: behind what is due sooner, and the
+    // entry fires once.
+    timeout_queue q;
+    timeout soon, t;
+    fired.clear();
+    t.set(&q, rtimestamp::from_seconds(60), callback(&record, 1));
+    soon.set(&q, rtimestamp::from_seconds(30), callback(&record, 2));
+    t.set(&q, rtimestamp::from_seconds(40), callback(&record, 3));
+    EXPECT_EQ(q.entries.size(), 2u);
+    drain(q);
+    EXPECT_EQ(fired, (std::vector<int>{2, 3}));
+}
+
 TEST(timeout_order, zero_and_negative_delays_fire_at_the_next_turn_after_due_entries)
 {
     timeout_queue q;

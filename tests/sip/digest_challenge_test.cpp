@@ -194,11 +194,15 @@ TEST_F(digest_challenge, empty_password_follows_the_setting_without_a_response)
     creds.password = "";
     for (const row& r : rows) {
         set_setting_raw(setting_allow_empty_passwords, r.setting);
-        sip_packet out;
-        out.code = 999;
+        // A response left from before is emptied whole.
+        sip_packet out(401, str("Unauthorized"), digest_request("REGISTER", "sip:example.com"));
+        out.add_header(str("Warning"), str("399 x"));
         EXPECT_EQ(challenge_request(digest_request("REGISTER", "sip:example.com"), creds, out), r.stopped)
             << r.setting;
         EXPECT_EQ(out.code, 0) << r.setting << ": nothing is sent";
+        EXPECT_TRUE(out.vias.empty()) << r.setting;
+        EXPECT_TRUE(out.get_header(str("Warning"), str::null).empty()) << r.setting;
+        EXPECT_TRUE(out.call_id.empty()) << r.setting;
         EXPECT_TRUE(creds.nonces.empty());
     }
 }

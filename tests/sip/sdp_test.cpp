@@ -28,6 +28,34 @@ TEST(sdp_new, prints_the_default_lines)
     EXPECT_EQ(text_of(d.user), "-");
 }
 
+// A description cleared from any state is a new one: every field, printed
+// the same but for its own session id.
+TEST(sdp_new, reset_from_a_parsed_description_equals_a_new_one)
+{
+    const char* texts[] = {
+        "v=0\r\no=bob 1 2 IN IP4 192.0.2.10\r\ns=Talk\r\nc=IN IP4 192.0.2.10\r\nb=CT:128\r\nt=5 6\r\n"
+        "a=group:BUNDLE 1\r\na=sendonly\r\nm=audio 49170 RTP/AVP 0 8\r\na=rtpmap:0 PCMU/8000\r\n"
+        "m=video 0 RTP/AVP 31\r\n",
+        "",
+    };
+    for (const char* text : texts) {
+        sdp d{str(text)};
+        d.role = sdp::a_answer;
+        d.reset();
+        sdp fresh;
+        EXPECT_TRUE(d.session_id.is_number()) << text;
+        EXPECT_EQ(d.session_version, d.session_id) << text;
+        fresh.session_id = d.session_id;
+        fresh.session_version = d.session_version;
+        for (str sdp::*field : {&sdp::role, &sdp::user, &sdp::origin_address, &sdp::timing, &sdp::session_name,
+                                &sdp::bandwidth, &sdp::connection_address})
+            EXPECT_EQ(text_of(d.*field), text_of(fresh.*field)) << text;
+        EXPECT_TRUE(d.attributes.empty()) << text;
+        EXPECT_TRUE(d.media.empty()) << text;
+        EXPECT_EQ(text_of(d.print(true)), text_of(fresh.print(true))) << text;
+    }
+}
+
 TEST(sdp_print, own_description_with_placeholders)
 {
     sdp d;
