@@ -1,13 +1,16 @@
 // The SIP thread's loop in this process, on loopback sockets: SIP messages
 // over UDP and TCP reach the SIP stack's entry, a DNS answer on the DNS client
 // socket reaches the resolver, a connection's registrations go when its peer
-// closes, and a second connection under a live key is closed at once.
+// closes, and a second connection under a live key is closed at once; the
+// events a pass posts reach the application, in order, while the loop waits.
 #include <poll.h>
 
 #include "sip_loop_fixture.h"
+#include "corebus/corebus.h"
 #include "sip/sip_connection.h"
 #include "sip/receive_filter.h"
 #include "tests/common/descriptors.h"
+#include "tests/common/queue_worker.h"
 
 namespace {
 
@@ -241,6 +244,67 @@ TEST_F(sip_loop_test, keep_alives_keep_a_connection_once_it_carried_a_message)
     close(s);
     EXPECT_TRUE(wait_for([] { return sip_threads.empty(); }));
     sip_first_message_time_limit_ms = saved;
+}
+
+
+// The events a pass posts: two for each datagram the SIP stack gets, taken by
+// the application's drain on an HTTP worker that, as the in-process
+// application does, takes the core's lock for each.
+std::atomic<int> datagrams_seen{0};
+std::vector<std::string> app_events;   // the HTTP worker's, read after it stopped
+std::atomic<int> app_event_count{0};
+
+void post_two_events(const str&, const str&, const ip_adr&, const str&)
+{
+    int n = ++datagrams_seen;
+    queue_ctrl_message(str::format("m%d a", n));
+    queue_ctrl_message(str::format("m%d b", n));
+}
+
+void app_drain()
+{
+    ctrl_queue_drain([](const str& text) {
+        srv_run_mutex.lock();
+        app_events.push_back(text_of(text));
+        srv_run_mutex.unlock();
+        app_event_count++;
+    });
+}
+
+// One datagram and then a burst: each datagram's events arrive while the loop
+// sleeps in its wait (none is held back until a later datagram ends the wait),
+// and all in posting order.
+TEST_F(sip_loop_test, the_events_of_a_pass_reach_the_application_in_order_while_the_loop_waits)
+{
+    sip_receive_calls.receive = post_two_events;
+    datagrams_seen = 0;
+    app_event_count = 0;
+    app_events.clear();
+    corebus_start(app_drain);
+    {
+        queue_worker http_worker(http_thread_queue, ctrl_run_mutex);
+        start_loop();
+        int s = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in a = loopback_address(port);
+        struct burst {
+            int datagrams;
+            int events_after;
+        } bursts[] = {{1, 2}, {1, 4}, {20, 44}};
+        for (const burst& b : bursts) {
+            for (int i = 0; i < b.datagrams; i++)
+                sendto(s, options_message, strlen(options_message), 0, (sockaddr*)&a, sizeof a);
+            EXPECT_TRUE(wait_for([&] { return app_event_count.load() == b.events_after; }))
+                << app_event_count.load() << " of " << b.events_after;
+        }
+        close(s);
+    }
+    corebus_start(nullptr);
+    std::vector<std::string> expected;
+    for (int n = 1; n <= 22; n++) {
+        expected.push_back("m" + std::to_string(n) + " a");
+        expected.push_back("m" + std::to_string(n) + " b");
+    }
+    EXPECT_EQ(app_events, expected);
 }
 
 }
