@@ -1,8 +1,7 @@
 // frame/sip_loop.cpp -- run_anvil_sip: the SIP thread's loop over the SIP UDP
 // sockets (SIP and STUN), the SIP TCP and TLS listeners (accepts paced by
 // setting sip_rate and held back at setting sip_threads connections) and the
-// two DNS client sockets; as the deputy of sip_thread_queue's worker it also
-// runs that queue's due jobs, its wait ending at the first one's due time.
+// two DNS client sockets.
 #include <errno.h>
 #include <limits.h>
 
@@ -105,13 +104,11 @@ static void read_dns_sockets(const int (&fds)[dns_socket_count], const poll_set&
 }
 
 // Runs the jobs of sip_thread_queue that are due now, as its worker would.
-// This thread is the queue's deputy: its wait ends at the first job's due
-// time, and each pass ends with the jobs due, so the worker is not woken for
-// them; a woken worker still had to be scheduled and to take srv_run_mutex,
-// often from this very thread (some tenths of a millisecond under load). The
-// command drain's run at the end of a StartDialog's pause is the one that
-// counts. At most so many at a pass's end: the sockets are not held up
-// behind jobs (the next wait then does not sleep).
+// At the end of a pass too: the worker, woken for a job's due time, still has
+// to be scheduled and to take srv_run_mutex (some tenths of a millisecond
+// under load), while this thread holds the lock already; the command drain's
+// run at the end of a StartDialog's pause is the one that counts.
+// At most so many at a pass's end: the sockets are not held up behind jobs.
 static const int due_jobs_a_pass = 32;
 
 static void run_due_sip_jobs(int most)
@@ -120,24 +117,9 @@ static void run_due_sip_jobs(int most)
     }
 }
 
-// The poll's wait in microseconds (negative: none): the listeners' pacing
-// (ms, negative for none) and the first job's due time (ns, negative for none).
-static int64_t pass_wait_us(int accept_ms, int64_t job_ns)
-{
-    int64_t us = accept_ms < 0 ? -1 : (int64_t)accept_ms * 1000;
-    if (job_ns < 0)
-        return us;
-    // Rounded up: a job never runs before its due time.
-    int64_t job_us = (job_ns + 999) / 1000;
-    return us < 0 || job_us < us ? job_us : us;
-}
-
 void run_sip_loop(const std::atomic<bool>* stop)
 {
-    // The waits end at job due times, not up to 50 us later.
-    timeout_worker_thread_setup();
     srv_run_mutex.lock();
-    sip_thread_queue.deputy_hold();
     // Commands queued before the threads ran (the Reset of a first start's
     // restore among them) take effect before the first request is read: a
     // Reset that ran later dropped a REGISTER waiting for its policy.
@@ -167,29 +149,21 @@ void run_sip_loop(const std::atomic<bool>* stop)
         dns_sockets_refresh(dns_fds);
         for (int fd : dns_fds)
             ready.add(fd);
-        int64_t job_ns = sip_thread_queue.deputy_wait(timeout_look_again_ns);
         srv_run_mutex.unlock();
         if (posts_held) {
             posts_held = false;
             ctrl_posts_release();
         }
         // Without the listeners the wait ends in time to add them again.
-        int count = ready.wait_us(pass_wait_us(listening ? -1 : wait, job_ns));
+        int count = ready.wait_ms(listening ? -1 : wait);
         int error = errno;
         srv_run_mutex.lock();
-        sip_thread_queue.deputy_hold();
         if (count < 0) {
             if (error != EINTR && error != EBADF && log_enabled(0, 4))
                 log_message(0, 4, str::format("select returns error %d (sip)", error), str::null);
             continue;
         }
         if (count == 0) {
-            if (job_ns >= 0) {
-                ctrl_posts_hold();
-                posts_held = true;
-                run_due_sip_jobs(due_jobs_a_pass);
-                continue;
-            }
             uint64_t c = idle_passes++;
             if (c != 0 && c % idle_log_passes == 0 && log_enabled(0, 4))
                 log_message(0, 4, str::format("SIP client waited for %d sec!", (int)((c + 1) / 2)), str::null);
@@ -204,7 +178,6 @@ void run_sip_loop(const std::atomic<bool>* stop)
         read_dns_sockets(dns_fds, ready);
         run_due_sip_jobs(due_jobs_a_pass);
     }
-    sip_thread_queue.deputy_leave();
     srv_run_mutex.unlock();
     if (posts_held)
         ctrl_posts_release();

@@ -27,7 +27,7 @@ timeout_map::iterator timeout_queue::insert(const rtimestamp& due, const timeout
 {
     // A multimap inserts after the equal keys already present.
     timeout_map::iterator it = entries.insert(std::make_pair(due, entry));
-    if (it == entries.begin() && due.ns < waiter_looks_ns && due.ns < deputy_looks_ns)
+    if (it == entries.begin() && due.ns < waiter_looks_ns)
         wake = take_wakeup_nolock();
     return it;
 }
@@ -110,9 +110,6 @@ int64_t timeout_queue::attach_unless_due(semaphore* s, rtimestamp& now, uint32_t
 {
     timeout_mutex.lock();
     int64_t ns = ns_to_next_nolock(now, sequence);
-    // The deputy's first entry: as far as the worker is concerned, none.
-    if (ns >= 0 && entries.begin()->first.ns >= deputy_looks_ns)
-        ns = -1;
     if (ns != 0) {
         if (ns < 0)
             now = rtimestamp::now();
@@ -122,41 +119,6 @@ int64_t timeout_queue::attach_unless_due(semaphore* s, rtimestamp& now, uint32_t
     }
     timeout_mutex.unlock();
     return ns;
-}
-
-void timeout_queue::deputy_hold()
-{
-    timeout_mutex.lock();
-    deputy_looks_ns = 0;
-    timeout_mutex.unlock();
-}
-
-int64_t timeout_queue::deputy_wait(int64_t most_ns)
-{
-    timeout_mutex.lock();
-    rtimestamp now;
-    uint32_t sequence = 0;
-    int64_t ns = ns_to_next_nolock(now, sequence);
-    if (ns > most_ns)
-        ns = -1;
-    deputy_looks_ns = ns >= 0 ? entries.begin()->first.ns : INT64_MAX;
-    // A first entry the deputy no longer waits for is the worker's: a worker
-    // that left it to the deputy is told, as an insertion in front would.
-    semaphore* wake = nullptr;
-    if (ns < 0 && !entries.empty() && entries.begin()->first.ns < waiter_looks_ns)
-        wake = take_wakeup_nolock();
-    timeout_mutex.unlock();
-    post_wakeup(wake);
-    return ns;
-}
-
-void timeout_queue::deputy_leave()
-{
-    timeout_mutex.lock();
-    deputy_looks_ns = INT64_MAX;
-    semaphore* wake = entries.empty() ? nullptr : take_wakeup_nolock();
-    timeout_mutex.unlock();
-    post_wakeup(wake);
 }
 
 void timeout_queue::set_semaphore(semaphore* s)

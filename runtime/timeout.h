@@ -54,20 +54,10 @@ public:
     // it, one more sleep and wake-up.
     std::atomic<mutex*> big_lock;
     semaphore* post_at_release;   // that post, read and written by the holder only
-    // A deputy: a thread other than the worker that takes big_lock by itself
-    // and runs the entries due (run_due_as_deputy) at the end of each of its
-    // holds, and otherwise waits on something of its own with a deadline (the
-    // SIP thread for sip_thread_queue). deputy_looks_ns: while it holds
-    // big_lock 0, while it waits the deadline it waits to (INT64_MAX for none),
-    // INT64_MAX with no deputy; under the lock. An entry due at or after it is
-    // the deputy's: the worker neither waits for it nor gets a post for it, so
-    // the job runs on a thread that wakes anyway, and the hand-over of
-    // big_lock from that thread to a woken worker goes.
-    int64_t deputy_looks_ns;
 
     timeout_queue()
         : waiter(nullptr), waiter_posted(false), waiter_looks_ns(INT64_MAX), posts_in_flight(0), big_lock(nullptr),
-          post_at_release(nullptr), deputy_looks_ns(INT64_MAX)
+          post_at_release(nullptr)
     {
     }
 
@@ -99,16 +89,6 @@ public:
     // when none is due. For a thread that holds the serving thread's big lock
     // and may run what is due before that thread wakes for it.
     bool fire_first_if_due();
-
-    // For the deputy, with big_lock held. deputy_hold: it holds big_lock
-    // from now on. deputy_wait: it is about to let big_lock go and wait; the
-    // nanoseconds to the first entry's due time when that is at most most_ns
-    // ahead (0: one is due, the deputy runs it before waiting), -1 for none,
-    // and the deputy's wait must end by then; entries due from then on are
-    // its. deputy_leave: it serves no more; the worker takes over what it had.
-    void deputy_hold();
-    int64_t deputy_wait(int64_t most_ns);
-    void deputy_leave();
 
     // The serving thread's two steps of a turn, each one hold of timeout_mutex.
     // -1 on an empty queue, 0 when the first entry is due (its time reached),

@@ -1,7 +1,6 @@
 // Timers on a queue driven by hand (time_to_next, first_id, fire_next,
 // fire_first_if_due): order of
-// firing, re-arming, cancelling, copies, the wake-up rule, the deputy's share
-// of a queue and remaining_seconds.
+// firing, re-arming, cancelling, copies, the wake-up rule and remaining_seconds.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -330,88 +329,6 @@ TEST(timeout_wakeup, a_worker_running_an_overdue_entry_is_not_posted)
     EXPECT_EQ(in_front.queue, &q);               // armed by it, in front of later
     EXPECT_EQ(own.pending(), 0);
     EXPECT_EQ(q.waiter, nullptr);
-}
-
-// A deputy (a thread that runs the queue's due entries at the end of its
-// holds and waits to the first one's due time) takes entries off the
-// worker: while it holds the big lock, every entry is its own; while it
-// waits, those due at or after its deadline. The worker does not wait for
-// them and is not posted for them; an entry due before the deputy's deadline
-// still posts it. Deputy states: 'n' none, 'h' holding, 'w' waiting (its
-// deadline the first entry's due time, when within the worker's own look).
-TEST(timeout_deputy, entries_the_deputy_meets_in_time_leave_the_worker_asleep)
-{
-    const int64_t base = 1000000000000;        // the pinned clock, 1000 s
-    const int64_t look_ms = timeout_look_again_ns / 1000000;
-    struct row {
-        char deputy;
-        int64_t first_ms;       // the queue's first entry, ms ahead; -1: empty
-        int64_t armed_ms;       // the new entry, ms ahead
-        bool worker_waits;      // the worker's wait is for the first entry
-        int posts;
-    };
-    const row rows[] = {
-        {'n', -1, 100, false, 1},      {'n', 200, 100, true, 1},       {'n', 200, 300, true, 0},
-        {'h', -1, 100, false, 0},      {'h', 200, 100, false, 0},      {'h', -1, 0, false, 0},
-        {'w', 200, 100, false, 1},     {'w', 200, 300, false, 0},      {'w', 200, 200, false, 0},
-        {'w', -1, 100, false, 1},      {'w', look_ms + 100, 100, true, 1},
-    };
-    rtimestamp_pin(base);
-    for (const row& r : rows) {
-        SCOPED_TRACE(std::string(1, r.deputy) + " first " + std::to_string(r.first_ms) + " ms, armed " +
-                     std::to_string(r.armed_ms) + " ms");
-        timeout_queue q;
-        semaphore waiter;
-        timeout first, armed;
-        if (r.first_ms >= 0)
-            first.set_at(&q, rtimestamp(base + r.first_ms * 1000000), callback());
-        if (r.deputy == 'h')
-            q.deputy_hold();
-        if (r.deputy == 'w') {
-            int64_t deadline = q.deputy_wait(timeout_look_again_ns);
-            EXPECT_EQ(deadline, r.first_ms >= 0 && r.first_ms <= look_ms ? r.first_ms * 1000000 : -1);
-        }
-        rtimestamp now;
-        uint32_t sequence = 0;
-        int64_t ns = q.attach_unless_due(&waiter, now, sequence);
-        EXPECT_EQ(ns > 0, r.worker_waits) << ns;
-        armed.set(&q, rtimestamp::from_ms(r.armed_ms), callback());
-        EXPECT_EQ(waiter.pending(), r.posts);
-        q.clear_semaphore();
-    }
-    rtimestamp_pin(0);
-}
-
-// A worker that left its first entry to the deputy is posted when the deputy
-// stops meeting it: the deputy leaves, or its next wait no longer reaches
-// that far.
-TEST(timeout_deputy, the_worker_is_posted_when_the_deputy_gives_up_an_entry)
-{
-    const int64_t base = 1000000000000;
-    rtimestamp_pin(base);
-    for (bool leaves : {true, false}) {
-        SCOPED_TRACE(leaves ? "leaves" : "shorter wait");
-        timeout_queue q;
-        semaphore waiter;
-        timeout first;
-        first.set_at(&q, rtimestamp(base + 200 * 1000000LL), callback());
-        ASSERT_EQ(q.deputy_wait(timeout_look_again_ns), 200 * 1000000LL);
-        rtimestamp now;
-        uint32_t sequence = 0;
-        ASSERT_LT(q.attach_unless_due(&waiter, now, sequence), 0);
-        q.deputy_hold();
-        EXPECT_EQ(waiter.pending(), 0);
-        if (leaves)
-            q.deputy_leave();
-        else
-            EXPECT_EQ(q.deputy_wait(100 * 1000000LL), -1);
-        EXPECT_EQ(waiter.pending(), 1);
-        // Now the worker's again.
-        q.clear_semaphore();
-        EXPECT_GT(q.attach_unless_due(&waiter, now, sequence), 0);
-        q.clear_semaphore();
-    }
-    rtimestamp_pin(0);
 }
 
 TEST(timeout_queue_reads, time_to_next_and_first_id)
