@@ -20,6 +20,7 @@
 #include <dirent.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <time.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -100,6 +101,10 @@ struct dispatch_costs {
     // SetDialogState 200 (the first leg's answer), SetDialogState 486 (the
     // second leg's end).
     std::atomic<int64_t> policies{0}, policy_cpu_ns{0}, answers{0}, answer_cpu_ns{0}, ends{0}, end_cpu_ns{0};
+    // Events the application got, and the runs of its drain that brought
+    // them (a run: events taken one after another without the HTTP worker
+    // waiting in between, told apart by the worker's voluntary switches).
+    std::atomic<int64_t> events{0}, event_runs{0};
 
     void clear()
     {
@@ -107,7 +112,7 @@ struct dispatch_costs {
                                          &other_wall_ns, &other_cpu_ns, &first_start_dialog_ns,
                                          &last_start_dialog_ns, &pause_gaps, &pause_gap_ns, &text_gaps,
                                          &text_gap_ns, &policies, &policy_cpu_ns, &answers, &answer_cpu_ns, &ends,
-                                         &end_cpu_ns})
+                                         &end_cpu_ns, &events, &event_runs})
             f->store(0);
     }
 };
@@ -200,8 +205,29 @@ void set_state(const std::string& leg, int code)
             "</StateCode></sns:SetDialogState>");
 }
 
+// The calling thread's voluntary context switches so far.
+long own_voluntary_switches()
+{
+    rusage u;
+    getrusage(RUSAGE_THREAD, &u);
+    return u.ru_nvcsw;
+}
+
+void count_event()
+{
+    static thread_local long switches_seen = -1;
+    if (!costs)
+        return;
+    long now = own_voluntary_switches();
+    if (now != switches_seen)
+        costs->event_runs += 1;
+    switches_seen = now;
+    costs->events += 1;
+}
+
 void application(const str& event)
 {
+    count_event();
     std::string text(event.data(), (size_t)event.length());
     std::string leg = field(text, "Call-ID");
     if (is_event(text, "GetDialogPolicy")) {
@@ -395,6 +421,9 @@ void call_setup_through_the_daemon(benchmark::State& state, void (*install)())
         state.counters["policy_dispatch_cpu_ms"] = mean_ms(costs->policy_cpu_ns, costs->policies);
         state.counters["answer_dispatch_cpu_ms"] = mean_ms(costs->answer_cpu_ns, costs->answers);
         state.counters["end_dispatch_cpu_ms"] = mean_ms(costs->end_cpu_ns, costs->ends);
+        // The application's events and the runs that took them, a set-up.
+        state.counters["events_per_setup"] = (double)costs->events.load() / calls;
+        state.counters["event_runs_per_setup"] = (double)costs->event_runs.load() / calls;
     }
     bench_stop(callee);
     bench_daemon_stop(d);

@@ -131,6 +131,11 @@ void run_sip_loop(const std::atomic<bool>* stop)
     max_sip_threads = get_setting(setting_sip_threads).to_int();
     uint64_t idle_passes = 0;
     poll_set ready;
+    // The events of one pass wake the application's worker once, and only
+    // after the pass let srv_run_mutex go: woken under it, a worker whose
+    // handling takes the core's lock (commands run in process) found it
+    // still held and slept a second time.
+    bool posts_held = false;
     while (!stop->load()) {
         ready.clear();
         for (const auto& [name, socket] : sip_udp_ports)
@@ -145,6 +150,10 @@ void run_sip_loop(const std::atomic<bool>* stop)
         for (int fd : dns_fds)
             ready.add(fd);
         srv_run_mutex.unlock();
+        if (posts_held) {
+            posts_held = false;
+            ctrl_posts_release();
+        }
         // Without the listeners the wait ends in time to add them again.
         int count = ready.wait_ms(listening ? -1 : wait);
         int error = errno;
@@ -161,8 +170,8 @@ void run_sip_loop(const std::atomic<bool>* stop)
             continue;
         }
         idle_passes = 0;
-        // The events of one pass wake the application's worker once.
-        ctrl_posts_held held;
+        ctrl_posts_hold();
+        posts_held = true;
         read_udp_ports(ready);
         if (listening)
             accept_ready(ready, last_accept);
@@ -170,6 +179,8 @@ void run_sip_loop(const std::atomic<bool>* stop)
         run_due_sip_jobs(due_jobs_a_pass);
     }
     srv_run_mutex.unlock();
+    if (posts_held)
+        ctrl_posts_release();
 }
 
 void run_anvil_sip()

@@ -51,17 +51,23 @@ protected:
         set_setting_raw(setting_ip_sip_tls_port, str(std::to_string(free_tcp_udp_port()).c_str()));
     }
 
+    // Ends the loop (a test may end it before its own checks).
+    void stop_loop()
+    {
+        if (!loop.joinable())
+            return;
+        stop = true;
+        // Any datagram ends the loop's wait.
+        int s = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in a = loopback_address(port);
+        sendto(s, "wake", 4, 0, (sockaddr*)&a, sizeof a);
+        close(s);
+        loop.join();
+    }
+
     void TearDown() override
     {
-        if (loop.joinable()) {
-            stop = true;
-            // Any datagram ends the loop's wait.
-            int s = socket(AF_INET, SOCK_DGRAM, 0);
-            sockaddr_in a = loopback_address(port);
-            sendto(s, "wake", 4, 0, (sockaddr*)&a, sizeof a);
-            close(s);
-            loop.join();
-        }
+        stop_loop();
         // Connection threads outlive the loop: one that sees its peer close
         // removes the connection's registrations under the lock.
         wait_for([] { return sip_threads.empty(); });

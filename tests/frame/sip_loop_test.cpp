@@ -1,13 +1,22 @@
 // The SIP thread's loop in this process, on loopback sockets: SIP messages
 // over UDP and TCP reach the SIP stack's entry, a DNS answer on the DNS client
 // socket reaches the resolver, a connection's registrations go when its peer
-// closes, and a second connection under a live key is closed at once.
+// closes, and a second connection under a live key is closed at once; the
+// events a pass posts reach the application, in order, while the loop waits;
+// the worker's jobs beside the loop run at their due times, in order (jobs
+// armed in a pass and from elsewhere, a command queued during the drain's
+// pause).
 #include <poll.h>
 
+#include <algorithm>
+
 #include "sip_loop_fixture.h"
+#include "corebus/command_dispatch.h"
+#include "corebus/corebus.h"
 #include "sip/sip_connection.h"
 #include "sip/receive_filter.h"
 #include "tests/common/descriptors.h"
+#include "tests/common/queue_worker.h"
 
 namespace {
 
@@ -241,6 +250,181 @@ TEST_F(sip_loop_test, keep_alives_keep_a_connection_once_it_carried_a_message)
     close(s);
     EXPECT_TRUE(wait_for([] { return sip_threads.empty(); }));
     sip_first_message_time_limit_ms = saved;
+}
+
+
+// The events a pass posts: two for each datagram the SIP stack gets, taken by
+// the application's drain on an HTTP worker that, as the in-process
+// application does, takes the core's lock for each.
+std::atomic<int> datagrams_seen{0};
+std::vector<std::string> app_events;   // the HTTP worker's, read after it stopped
+std::atomic<int> app_event_count{0};
+
+void post_two_events(const str&, const str&, const ip_adr&, const str&)
+{
+    int n = ++datagrams_seen;
+    queue_ctrl_message(str::format("m%d a", n));
+    queue_ctrl_message(str::format("m%d b", n));
+}
+
+void app_drain()
+{
+    ctrl_queue_drain([](const str& text) {
+        srv_run_mutex.lock();
+        app_events.push_back(text_of(text));
+        srv_run_mutex.unlock();
+        app_event_count++;
+    });
+}
+
+// One datagram and then a burst: each datagram's events arrive while the loop
+// sleeps in its wait (none is held back until a later datagram ends the wait),
+// and all in posting order.
+TEST_F(sip_loop_test, the_events_of_a_pass_reach_the_application_in_order_while_the_loop_waits)
+{
+    sip_receive_calls.receive = post_two_events;
+    datagrams_seen = 0;
+    app_event_count = 0;
+    app_events.clear();
+    corebus_start(app_drain);
+    {
+        queue_worker http_worker(http_thread_queue, ctrl_run_mutex);
+        start_loop();
+        int s = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in a = loopback_address(port);
+        struct burst {
+            int datagrams;
+            int events_after;
+        } bursts[] = {{1, 2}, {1, 4}, {20, 44}};
+        for (const burst& b : bursts) {
+            for (int i = 0; i < b.datagrams; i++)
+                sendto(s, options_message, strlen(options_message), 0, (sockaddr*)&a, sizeof a);
+            EXPECT_TRUE(wait_for([&] { return app_event_count.load() == b.events_after; }))
+                << app_event_count.load() << " of " << b.events_after;
+        }
+        close(s);
+    }
+    corebus_start(nullptr);
+    std::vector<std::string> expected;
+    for (int n = 1; n <= 22; n++) {
+        expected.push_back("m" + std::to_string(n) + " a");
+        expected.push_back("m" + std::to_string(n) + " b");
+    }
+    EXPECT_EQ(app_events, expected);
+}
+
+// Jobs of the SIP worker's queue run, in due order and never early, with the
+// loop running beside the worker: armed in a pass (the loop runs those due at
+// a pass's end, the worker the others) and from another thread while the
+// loop waits.
+struct job_run {
+    int n;
+    int64_t due_ns, ran_ns;
+};
+std::vector<job_run> job_runs;          // under srv_run_mutex
+std::vector<int64_t> job_due(8);
+timeout jobs[8];
+void record_job(int n)
+{
+    job_runs.push_back({n, job_due[(size_t)n], rtimestamp::now().ns});
+}
+
+void arm_job(int n, int ms)
+{
+    job_due[(size_t)n] = rtimestamp::now().ns + rtimestamp::from_ms(ms).ns;
+    jobs[n].set_at(&sip_thread_queue, rtimestamp(job_due[(size_t)n]), callback(&record_job, n));
+}
+
+void arm_jobs_in_the_pass(const str&, const str&, const ip_adr&, const str&)
+{
+    if (datagrams_seen++ != 0)
+        return;
+    arm_job(0, 40);
+    arm_job(1, 5);
+    arm_job(2, 20);
+}
+
+TEST_F(sip_loop_test, jobs_armed_in_a_pass_and_elsewhere_run_in_due_order_and_never_early)
+{
+    sip_receive_calls.receive = arm_jobs_in_the_pass;
+    datagrams_seen = 0;
+    srv_run_mutex.lock();
+    job_runs.clear();
+    srv_run_mutex.unlock();
+    {
+        queue_worker worker(sip_thread_queue, srv_run_mutex);
+        start_loop();
+        int s = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in a = loopback_address(port);
+        sendto(s, options_message, strlen(options_message), 0, (sockaddr*)&a, sizeof a);
+        close(s);
+        // Armed from here while the loop waits, under the core's lock and not.
+        ASSERT_TRUE(wait_for([] { return datagrams_seen.load() == 1; }));
+        srv_run_mutex.lock();
+        arm_job(3, 10);
+        srv_run_mutex.unlock();
+        arm_job(4, 30);
+        EXPECT_TRUE(wait_for([] { return job_runs.size() == 5; })) << job_runs.size();
+    }
+    stop_loop();
+    std::vector<int> order;
+    for (size_t i = 0; i < job_runs.size(); i++) {
+        const job_run& r = job_runs[i];
+        order.push_back(r.n);
+        EXPECT_GE(r.ran_ns, r.due_ns) << "job " << r.n << " ran " << (r.due_ns - r.ran_ns) << " ns early";
+        if (i > 0) {
+            EXPECT_GE(r.due_ns, job_runs[i - 1].due_ns) << "job " << r.n << " ran before an earlier one";
+        }
+    }
+    std::sort(order.begin(), order.end());
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
+    for (timeout& j : jobs)
+        j.cancel();
+}
+
+// The command drain with the worker and the loop (which runs the jobs due at
+// a pass's end) both running: a
+// text queued during the pause after a StartDialog is dispatched once the
+// pause is over, after the texts queued before it.
+std::vector<std::string> dispatched;     // under srv_run_mutex
+std::vector<int64_t> dispatched_at;
+
+bool record_command(const str& text)
+{
+    std::string t = text_of(text);
+    dispatched.push_back(t);
+    dispatched_at.push_back(rtimestamp::now().ns);
+    return t.rfind("pause", 0) == 0;
+}
+
+TEST_F(sip_loop_test, a_command_queued_during_the_pause_is_dispatched_when_it_ends)
+{
+    srv_drain_pause_clear();
+    bool (*saved)(const str&) = srv_command_dispatcher;
+    srv_command_dispatcher = record_command;
+    dispatched.clear();
+    dispatched_at.clear();
+    {
+        queue_worker worker(sip_thread_queue, srv_run_mutex);
+        start_loop();
+        srv_run_mutex.lock();
+        queue_srv_message("pause: a StartDialog");
+        queue_srv_message("behind it");
+        srv_run_mutex.unlock();
+        ASSERT_TRUE(wait_for([] { return !dispatched.empty(); }));
+        queue_srv_message("queued during the pause");
+        queue_srv_message("pause: the next StartDialog");
+        queue_srv_message("last");
+        EXPECT_TRUE(wait_for([] { return dispatched.size() == 5; })) << dispatched.size();
+    }
+    stop_loop();
+    srv_command_dispatcher = saved;
+    srv_drain_pause_clear();
+    EXPECT_EQ(dispatched, (std::vector<std::string>{"pause: a StartDialog", "behind it", "queued during the pause",
+                                                   "pause: the next StartDialog", "last"}));
+    ASSERT_EQ(dispatched_at.size(), 5u);
+    EXPECT_GE(dispatched_at[1] - dispatched_at[0], rtimestamp::from_ms(5).ns);
+    EXPECT_GE(dispatched_at[4] - dispatched_at[3], rtimestamp::from_ms(5).ns);
 }
 
 }
