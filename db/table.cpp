@@ -98,6 +98,7 @@ void table::add_column(const str& name, bool indexed)
 {
     if (name.empty())
         return;
+    change_count++;
     int column = column_index(name);
     if (column >= 0) {
         bool has_index = indexes.count(column) != 0;
@@ -129,6 +130,7 @@ void table::watch_columns(const std::vector<str>& names, table_row_watch f)
 
 void table::build_index(int column)
 {
+    change_count++;
     value_index& index = indexes[column];
     index.clear();
     for (auto& r : rows)

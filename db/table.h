@@ -119,6 +119,12 @@ public:
     // cells on disk not read yet, so they stay in memory until the load; rows
     // from it on are new and are written at once.
     int unread_below = 0;
+    // Counts the changes of what the table answers: every row made, loaded,
+    // changed (even to the same cell: an index then lists it behind its
+    // equals), deleted or emptied, every column or index added. It never goes
+    // down, so a cache of answers read from some tables can stamp them with
+    // these counts and trust them while the counts stand.
+    uint64_t change_count = 0;
 
     explicit table(bool is_persistent)
         : rows(std::less<int>(), row_map::allocator_type(&row_nodes)), persistent(is_persistent)
@@ -202,8 +208,14 @@ public:
     // row is returned as it is).
     table_row& insert_empty_row(int row_id);
     void remove_from_indexes(int row_id);
-    // Internal: runs row_watch, when set, for the row (0: all rows).
-    void notify_watch(int row_id) { if (row_watch) row_watch(*this, row_id); }
+    // Internal: runs row_watch, when set, for the row (0: all rows), and
+    // counts a change: every change of rows is announced this way.
+    void notify_watch(int row_id)
+    {
+        change_count++;
+        if (row_watch)
+            row_watch(*this, row_id);
+    }
 };
 
 // Loads a table from its directory (see db/table_files.cpp). With pause above 0

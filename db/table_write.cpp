@@ -95,6 +95,8 @@ void table::set(int row_id, const str& column, const str& value, bool write, boo
             i.second.add(row_id, i.first == c ? value : str());
         notify_watch(row_id);
     } else {
+        // Counted even when the cell stays: its index entry moves.
+        change_count++;
         str& cell = r->second.cells[(size_t)c];
         bool watched = row_watch && cell != value && watched_columns.count(c) != 0;
         if (watched)
@@ -178,6 +180,7 @@ void table::clear()
         i.second.clear();
     row_nodes.release();
     cell_arrays.release();
+    change_count++;
     next_id = 1;
     write_index();
 }

@@ -15,6 +15,7 @@
 #include "registrar/presence_publishing.h"
 #include "registrar/registration_answer_hooks.h"
 #include "registrar/registration_lookups.h"
+#include "registrar/request_accounts.h"
 #include "registrar/resource_lists.h"
 #include "registrar/text_pack.h"
 #include "runtime/log.h"
@@ -105,57 +106,6 @@ bool is_extension_type(int account_id)
 bool is_admin_extension(int account_id)
 {
     return is_extension_type(account_id) && get_extension_field(account_id, account_col_admin) == "true";
-}
-
-// The To account as a phone names it, a park orbit behind the domain's park
-// code included: false when no account or no domain is found.
-bool find_to_account(const str& to, int& out_account, int& out_domain)
-{
-    out_account = 0;
-    out_domain = 0;
-    if (find_account_by_uri_text(to, out_account, out_domain))
-        return true;
-    if (out_domain == 0)
-        return false;
-    str code = domains.get(out_domain, "code_park");
-    str user = name_addr(to).uri().user();
-    if (code.empty() || user.length() <= code.length() || user.left(code.length()) != code)
-        return false;
-    out_account = find_account(out_domain, user.substr(code.length()), false);
-    return out_account != 0;
-}
-
-// The From and To accounts of a request: the To as find_to_account finds it.
-// A To with the From's user and host is the From's account without a second
-// look-up (a phone binding or watching itself, most requests).
-struct request_accounts {
-    bool from_found = false;
-    int from_account = 0;
-    int from_domain = 0;
-    bool to_found = false;
-    int to_account = 0;
-    int to_domain = 0;
-    str from_user;   // the From URI's user and host (the host lower case), read once
-    str from_host;   // for the look-up and for the policy's realm and user name
-};
-
-request_accounts find_request_accounts(const str& from_text, const str& to_text)
-{
-    request_accounts a;
-    name_addr from(from_text);
-    name_addr to(to_text);
-    const sip_uri& from_uri = from.uri();
-    a.from_user = from_uri.user();
-    a.from_host = from_uri.host();
-    a.from_found = find_account_by_uri(from_uri, a.from_account, a.from_domain);
-    if (a.from_found && to.uri().user() == a.from_user && to.uri().host() == a.from_host) {
-        a.to_found = true;
-        a.to_account = a.from_account;
-        a.to_domain = a.from_domain;
-    } else {
-        a.to_found = find_to_account(to_text, a.to_account, a.to_domain);
-    }
-    return a;
 }
 
 void reload_limits()

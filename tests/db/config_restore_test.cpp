@@ -231,3 +231,26 @@ TEST_F(config_restore, backup_fails_whole)
 }
 
 }  // namespace config_restore_test
+
+namespace config_restore_test {
+
+// Before the restart reads them, the restored row files keep their ids: a
+// row made meanwhile goes above them, even with the archive's index.txt
+// below them.
+TEST_F(config_restore, a_row_made_before_the_restart_keeps_off_the_restored_files)
+{
+    tar_writer w;
+    w.add_file("domains/index.txt", "1");
+    for (const char* id : {"1", "2"})
+        w.add_file(str_of(std::string("domains/") + id + ".xml"),
+                   str_of("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<row><name>restored" + std::string(id) +
+                          ".org</name></row>"));
+    ASSERT_TRUE(load_config_tar(w.finish()));
+    int id = domains.new_row(false);
+    EXPECT_EQ(id, 3);
+    domains.set(id, "name", "made.org", true, false);
+    EXPECT_NE(slurp("domains/1.xml").find("restored1.org"), std::string::npos);
+    EXPECT_NE(slurp("domains/2.xml").find("restored2.org"), std::string::npos);
+}
+
+}  // namespace config_restore_test

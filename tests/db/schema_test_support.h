@@ -39,6 +39,7 @@ protected:
             t.change_callback = nullptr;
             t.row_watch = nullptr;
             t.watched_columns.clear();
+            t.change_count++;   // what it answers has changed
         }
     }
 

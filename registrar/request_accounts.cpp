@@ -1,0 +1,124 @@
+// registrar/request_accounts.cpp -- the From and To accounts of a
+// registration request, with the kept answers (see the header).
+#include "registrar/request_accounts.h"
+
+#include <cstring>
+
+#include "accounts/account_lookup.h"
+#include "db/schema.h"
+#include "registrar/text_pack.h"
+#include "sip/name_addr.h"
+#include "sip/sip_uri.h"
+
+uint64_t request_accounts_reused = 0;
+
+namespace {
+
+const str column_code_park = "code_park";
+
+// The To account as a phone names it, a park orbit behind the domain's park
+// code included: false when no account or no domain is found.
+bool find_to_account(const str& to, int& out_account, int& out_domain)
+{
+    out_account = 0;
+    out_domain = 0;
+    if (find_account_by_uri_text(to, out_account, out_domain))
+        return true;
+    if (out_domain == 0)
+        return false;
+    str code = domains.get(out_domain, column_code_park);
+    str user = name_addr(to).uri().user();
+    if (code.empty() || user.length() <= code.length() || user.left(code.length()) != code)
+        return false;
+    out_account = find_account(out_domain, user.substr(code.length()), false);
+    return out_account != 0;
+}
+
+// The sum of the change counts of the tables a look-up reads: each count
+// only grows, so an equal sum means none of them changed.
+uint64_t tables_stamp()
+{
+    return users.change_count + user_alias.change_count + domain_alias.change_count + domains.change_count;
+}
+
+// Direct-mapped by the texts' hash: a request's policy and its RegisterRequest
+// are a round trip to the phone apart, with other phones' requests between.
+const unsigned kept_slots = 64;
+
+struct kept_answer {
+    bool used = false;
+    uint64_t stamp = 0;
+    str from_text;   // the texts' address parts
+    str to_text;
+    request_accounts answer;
+};
+
+kept_answer kept[kept_slots];
+
+// The part of a name-addr that names its URI: up to the closing ">" when
+// there is one after a "<", so that the header's parameters (the tag the
+// core gives the To of each answer) do not count; else the whole text.
+str address_part(const str& text)
+{
+    const char* p = text.data();
+    int close = text.length() - 1;
+    while (close >= 0 && p[close] != '>')
+        close--;
+    if (close <= 0 || memchr(p, '<', (size_t)close) == nullptr)
+        return text;
+    return text.left(close + 1);
+}
+
+unsigned slot_of(const str& from_text, const str& to_text)
+{
+    uint32_t h = 2166136261u;
+    for (const str* text : {&from_text, &to_text}) {
+        const char* p = text->data();
+        for (int i = 0; i < text->length(); i++)
+            h = (h ^ (unsigned char)p[i]) * 16777619u;
+        h = (h ^ 0xff) * 16777619u;
+    }
+    return h % kept_slots;
+}
+
+}  // namespace
+
+request_accounts look_up_request_accounts(const str& from_text, const str& to_text)
+{
+    request_accounts a;
+    name_addr from(from_text);
+    name_addr to(to_text);
+    const sip_uri& from_uri = from.uri();
+    a.from_user = from_uri.user();
+    a.from_host = from_uri.host();
+    a.from_found = find_account_by_uri(from_uri, a.from_account, a.from_domain);
+    if (a.from_found && to.uri().user() == a.from_user && to.uri().host() == a.from_host) {
+        a.to_found = true;
+        a.to_account = a.from_account;
+        a.to_domain = a.from_domain;
+    } else {
+        a.to_found = find_to_account(to_text, a.to_account, a.to_domain);
+    }
+    return a;
+}
+
+request_accounts find_request_accounts(const str& from_text, const str& to_text)
+{
+    str from_key = address_part(from_text), to_key = address_part(to_text);
+    kept_answer& k = kept[slot_of(from_key, to_key)];
+    uint64_t stamp = tables_stamp();
+    if (k.used && k.stamp == stamp && k.from_text == from_key && k.to_text == to_key) {
+        request_accounts_reused++;
+        return k.answer;
+    }
+    request_accounts a = look_up_request_accounts(from_text, to_text);
+    // The texts are slices of a bus text: the kept copies take one small
+    // block instead of holding the whole text.
+    k.used = true;
+    k.stamp = stamp;
+    k.from_text = from_key;
+    k.to_text = to_key;
+    k.answer = a;
+    pack_texts({&k.from_text, &k.to_text, &k.answer.from_user, &k.answer.from_host});
+    return a;
+}
