@@ -20,11 +20,19 @@
 //
 // Rows: plain pass-through (the built-in) and media-aware (allow_pass_through
 // "false": frames queued and sent by the media clock, one codec, no
-// transcoding). PBX_BENCH_PERF=<file> records a perf profile of the daemon
-// (call graphs) over 10 s of the window.
+// transcoding), and the floor of this traffic on this machine: the same
+// sipp peers through a process that relays each datagram to its pair's peer
+// with the least work (bench/udp_relay_floor.h), with the ring the daemon
+// uses and with recvmmsg/sendmmsg over epoll; its CPU is what the kernel
+// alone costs for the traffic. PBX_BENCH_PERF=<file> records a perf profile
+// of the relaying process (call graphs) over 10 s of the window;
+// PBX_BENCH_SYSCALLS=1 counts the daemon's system calls with perf stat over
+// 10 s of it (the floor counts its own).
 #include <benchmark/benchmark.h>
 
 #include <dirent.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -39,6 +47,7 @@
 #include <vector>
 
 #include "bench/bench_extension_calls.h"
+#include "bench/udp_relay_floor.h"
 #include "codecs/g711.h"
 #include "media/call_port.h"
 #include "runtime/timeout.h"
@@ -63,7 +72,10 @@ const int relay_calls_noted = (benchmark::AddCustomContext(
     "starts with a soft limit of 1 024), `idle_rss_kb` (512 ports, no call), `rss_in_calls_kb`, `failed` (calls "
     "sipp saw fail), `host_raw_udp_sockets` (raw UDP sockets on the host at the window's end, such as those of "
     "sipp's pcap player: each takes a copy of every loopback datagram, paid for by the sender, so they inflate "
-    "the daemon's CPU)."), 0);
+    "the daemon's CPU), `cpu_us_per_packet` (CPU per packet taken in), `context_switches_per_s`, "
+    "`system_calls_per_s` (perf stat over 10 s for the daemon with PBX_BENCH_SYSCALLS=1; the floor counts its "
+    "own). The floor rows relay the same sipp traffic with the least work a relay can do (no RTP read, SDP "
+    "addresses, no latching): ring as the daemon's RTP loop, mmsg with recvmmsg/sendmmsg over epoll."), 0);
 
 // Set in the parent before the fork; the forked daemon writes its ports'
 // counters there twice a second.
@@ -188,6 +200,132 @@ int host_raw_udp_sockets()
     return n;
 }
 
+// Context switches of a process so far (every thread's).
+double context_switches(pid_t pid)
+{
+    double n = 0;
+    std::string dir = "/proc/" + std::to_string(pid) + "/task";
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            if (e->d_name[0] == '.')
+                continue;
+            std::ifstream in(dir + "/" + e->d_name + "/status");
+            for (std::string line; std::getline(in, line);)
+                if (line.compare(0, 23, "voluntary_ctxt_switches") == 0 ||
+                    line.compare(0, 26, "nonvoluntary_ctxt_switches") == 0)
+                    n += atof(line.substr(line.find(':') + 1).c_str());
+        }
+        closedir(d);
+    }
+    return n;
+}
+
+// What the window's figures are taken from: the relaying process, its
+// counters, and its own count of system calls (-1: counted by perf stat
+// when PBX_BENCH_SYSCALLS is set).
+struct relay_source {
+    pid_t pid = -1;
+    relay_counters (*read)() = nullptr;
+    double (*system_calls)() = nullptr;
+};
+
+// perf stat's count of the process's system calls over its run, -1 when
+// perf gave none.
+double perf_stat_system_calls(const std::string& file)
+{
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);)
+        if (line.find("raw_syscalls:sys_enter") != std::string::npos && isdigit((unsigned char)line[0]))
+            return atof(line.c_str());
+    return -1;
+}
+
+// The 30-s window with every call up, its figures into the state; the
+// caller sipp is waited for (or killed) after it.
+void measure_window(benchmark::State& state, const relay_source& source, pid_t caller, const std::string& stats,
+                    std::chrono::steady_clock::time_point calls_started, const std::string& dir)
+{
+    // Every port receiving, or the set-up time with a margin.
+    auto ramp_deadline = calls_started + std::chrono::seconds(relay_call_count / relay_rate + 8);
+    while (source.read().receiving < 2 * relay_call_count && std::chrono::steady_clock::now() < ramp_deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+
+    int descriptors = 0;
+    relay_counters before = source.read();
+    long drops_before = socket_drops(source.pid, descriptors);
+    double cpu_before = bench_cpu_seconds(source.pid);
+    double switches_before = context_switches(source.pid);
+    double calls_before = source.system_calls ? source.system_calls() : 0;
+    auto start = std::chrono::steady_clock::now();
+    pid_t perf = -1, perf_stat = -1;
+    if (const char* perf_file = getenv("PBX_BENCH_PERF"))
+        perf = bench_spawn({"perf", "record", "--call-graph", "dwarf", "-F", "499", "-o", perf_file, "-p",
+                            std::to_string(source.pid), "--", "sleep", "10"});
+    std::string stat_file = dir + "/perf-stat.txt";
+    if (!source.system_calls && getenv("PBX_BENCH_SYSCALLS"))
+        perf_stat = bench_spawn({"perf", "stat", "-x,", "-e", "raw_syscalls:sys_enter", "-o", stat_file, "-p",
+                                 std::to_string(source.pid), "--", "sleep", "10"});
+    std::this_thread::sleep_for(std::chrono::seconds(relay_window_seconds));
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double cpu = bench_cpu_seconds(source.pid) - cpu_before;
+    double switches = context_switches(source.pid) - switches_before;
+    double calls = source.system_calls ? (source.system_calls() - calls_before) / seconds : -1;
+    relay_counters after = source.read();
+    long drops = socket_drops(source.pid, descriptors) - drops_before;
+    long rss = bench_resident_kb(source.pid);
+    int raw_sockets = host_raw_udp_sockets();
+    if (perf > 0)
+        bench_wait_or_kill(perf, 30);
+    if (perf_stat > 0) {
+        bench_wait_or_kill(perf_stat, 30);
+        double counted = perf_stat_system_calls(stat_file);
+        calls = counted >= 0 ? counted / 10 : -1;
+    }
+
+    auto held = std::chrono::steady_clock::now() - calls_started;
+    int remaining = relay_hold_seconds + relay_call_count / relay_rate + 20 -
+                    (int)std::chrono::duration_cast<std::chrono::seconds>(held).count();
+    bench_wait_or_kill(caller, remaining > 5 ? remaining : 5);
+    int failed = bench_sipp_failed(stats, relay_call_count);
+
+    double rx = (double)(after.rx - before.rx), tx = (double)(after.tx - before.tx);
+    state.SetIterationTime(seconds);
+    state.counters["cpu_pct_of_core"] = cpu / seconds * 100;
+    state.counters["cpu_pct_per_call"] = cpu / seconds * 100 / relay_call_count;
+    state.counters["cpu_us_per_packet"] = rx > 0 ? cpu / rx * 1e6 : 0;
+    state.counters["rx_per_port_per_s"] = rx / seconds / (2 * relay_call_count);
+    state.counters["relay_loss_pct"] = rx > 0 && rx > tx ? (rx - tx) / rx * 100 : 0;
+    state.counters["socket_drops"] = (double)drops;
+    state.counters["ports_receiving"] = after.receiving;
+    state.counters["passthrough_ports"] = after.passthrough;
+    state.counters["descriptors"] = descriptors;
+    state.counters["rss_in_calls_kb"] = (double)rss;
+    state.counters["failed"] = failed;
+    state.counters["host_raw_udp_sockets"] = raw_sockets;
+    state.counters["context_switches_per_s"] = switches / seconds;
+    if (calls >= 0)
+        state.counters["system_calls_per_s"] = calls;
+}
+
+// The sipp answering as 202 on callee_port, streaming back once answered.
+pid_t spawn_callee(const bench_daemon& d, int callee_port)
+{
+    return bench_spawn_in(d.dir, {"sipp", "-sf", bench_scenario("relay_call_uas.xml"), "-i", "127.0.0.1", "-p",
+                                  std::to_string(callee_port), "-mp", std::to_string(free_port(SOCK_DGRAM)),
+                                  "-nostdin"});
+}
+
+// The sipp placing the 256 calls to d.sip, streaming once answered.
+pid_t spawn_caller(const bench_daemon& d, const std::string& stats)
+{
+    std::vector<std::string> args = bench_extension_caller_args(d, bench_scenario("relay_call_uac.xml"), relay_rate,
+                                                                relay_call_count, relay_call_count, stats);
+    args.insert(args.end(),
+                {"-d", std::to_string(relay_hold_seconds * 1000), "-mp", std::to_string(free_port(SOCK_DGRAM))});
+    return bench_spawn_in(d.dir, args);
+}
+
 void relay_calls(benchmark::State& state, bool passthrough)
 {
     bench_daemon d = bench_daemon_dir();
@@ -212,69 +350,85 @@ void relay_calls(benchmark::State& state, bool passthrough)
         bench_daemon_stop(d);
         return;
     }
-    pid_t callee = bench_spawn_in(d.dir, {"sipp", "-sf", bench_scenario("relay_call_uas.xml"), "-i", "127.0.0.1",
-                                          "-p", std::to_string(callee_port), "-mp",
-                                          std::to_string(free_port(SOCK_DGRAM)), "-nostdin"});
+    pid_t callee = spawn_callee(d, callee_port);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     long idle_rss = bench_resident_kb(d.pid);
     for (auto _ : state) {
         std::string stats = d.dir + "/caller_stats.csv";
-        std::vector<std::string> args =
-            bench_extension_caller_args(d, bench_scenario("relay_call_uac.xml"), relay_rate, relay_call_count,
-                                        relay_call_count, stats);
-        args.insert(args.end(), {"-d", std::to_string(relay_hold_seconds * 1000), "-mp",
-                                 std::to_string(free_port(SOCK_DGRAM))});
         auto calls_started = std::chrono::steady_clock::now();
-        pid_t caller = bench_spawn_in(d.dir, args);
-        // Every port receiving, or the set-up time with a margin.
-        auto ramp_deadline = calls_started + std::chrono::seconds(relay_call_count / relay_rate + 8);
-        while (read_relay_counters().receiving < 2 * relay_call_count &&
-               std::chrono::steady_clock::now() < ramp_deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-
-        int descriptors = 0;
-        relay_counters before = read_relay_counters();
-        long drops_before = socket_drops(d.pid, descriptors);
-        double cpu_before = bench_cpu_seconds(d.pid);
-        auto start = std::chrono::steady_clock::now();
-        pid_t perf = -1;
-        if (const char* perf_file = getenv("PBX_BENCH_PERF"))
-            perf = bench_spawn({"perf", "record", "--call-graph", "dwarf", "-F", "499", "-o", perf_file, "-p",
-                                std::to_string(d.pid), "--", "sleep", "10"});
-        std::this_thread::sleep_for(std::chrono::seconds(relay_window_seconds));
-        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        double cpu = bench_cpu_seconds(d.pid) - cpu_before;
-        relay_counters after = read_relay_counters();
-        long drops = socket_drops(d.pid, descriptors) - drops_before;
-        long rss = bench_resident_kb(d.pid);
-        int raw_sockets = host_raw_udp_sockets();
-        if (perf > 0)
-            bench_wait_or_kill(perf, 30);
-
-        auto held = std::chrono::steady_clock::now() - calls_started;
-        int remaining = relay_hold_seconds + relay_call_count / relay_rate + 20 -
-                        (int)std::chrono::duration_cast<std::chrono::seconds>(held).count();
-        bench_wait_or_kill(caller, remaining > 5 ? remaining : 5);
-        int failed = bench_sipp_failed(stats, relay_call_count);
-
-        double rx = (double)(after.rx - before.rx), tx = (double)(after.tx - before.tx);
-        state.SetIterationTime(seconds);
-        state.counters["cpu_pct_of_core"] = cpu / seconds * 100;
-        state.counters["cpu_pct_per_call"] = cpu / seconds * 100 / relay_call_count;
-        state.counters["rx_per_port_per_s"] = rx / seconds / (2 * relay_call_count);
-        state.counters["relay_loss_pct"] = rx > 0 && rx > tx ? (rx - tx) / rx * 100 : 0;
-        state.counters["socket_drops"] = (double)drops;
-        state.counters["ports_receiving"] = after.receiving;
-        state.counters["passthrough_ports"] = after.passthrough;
-        state.counters["descriptors"] = descriptors;
+        pid_t caller = spawn_caller(d, stats);
+        relay_source source;
+        source.pid = d.pid;
+        source.read = read_relay_counters;
+        measure_window(state, source, caller, stats, calls_started, d.dir);
         state.counters["idle_rss_kb"] = (double)idle_rss;
-        state.counters["rss_in_calls_kb"] = (double)rss;
-        state.counters["failed"] = failed;
-        state.counters["host_raw_udp_sockets"] = raw_sockets;
     }
     bench_stop(callee);
     bench_daemon_stop(d);
+}
+
+// The floor: the same sipp peers and traffic through bench/udp_relay_floor.h
+// instead of the daemon.
+udp_floor_counters* floor_counters = nullptr;
+
+relay_counters read_floor_counters()
+{
+    relay_counters c;
+    c.rx = floor_counters->rx.load();
+    c.tx = floor_counters->tx.load();
+    c.receiving = floor_counters->ports_receiving.load();
+    return c;
+}
+
+double floor_system_calls()
+{
+    return (double)floor_counters->system_calls.load();
+}
+
+void relay_floor(benchmark::State& state, udp_floor_mode mode)
+{
+    if (!floor_counters)
+        floor_counters = udp_floor_shared_counters();
+    if (!floor_counters) {
+        state.SkipWithError("no shared memory for the floor's counters");
+        return;
+    }
+    floor_counters->~udp_floor_counters();
+    new (floor_counters) udp_floor_counters();
+    bench_daemon d;
+    d.dir = bench_temp_dir();
+    d.sip = free_port(SOCK_DGRAM);
+    write_pcmu_loop(d.dir + "/relay.pcmu");
+    int callee_port = free_port(SOCK_DGRAM);
+    pid_t floor = fork();
+    if (floor == 0) {
+        udp_floor_main(mode, state.range(0), d.sip, callee_port, floor_counters);
+        _exit(1);
+    }
+    for (int i = 0; i < 250 && floor_counters->ready == 0 && floor_counters->failed == 0; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (floor_counters->ready == 0) {
+        state.SkipWithError(("the floor did not start, errno " + std::to_string(floor_counters->failed)).c_str());
+        bench_stop(floor);
+        bench_remove_dir(d.dir);
+        return;
+    }
+    pid_t callee = spawn_callee(d, callee_port);
+    bench_wait_udp_bound(callee_port);
+    for (auto _ : state) {
+        std::string stats = d.dir + "/caller_stats.csv";
+        auto calls_started = std::chrono::steady_clock::now();
+        pid_t caller = spawn_caller(d, stats);
+        relay_source source;
+        source.pid = floor;
+        source.read = read_floor_counters;
+        source.system_calls = floor_system_calls;
+        measure_window(state, source, caller, stats, calls_started, d.dir);
+    }
+    bench_stop(callee);
+    kill(floor, SIGKILL);
+    waitpid(floor, nullptr, 0);
+    bench_remove_dir(d.dir);
 }
 
 void BM_rtp_relay_calls_passthrough(benchmark::State& state)
@@ -288,5 +442,21 @@ void BM_rtp_relay_calls_media_aware(benchmark::State& state)
     relay_calls(state, false);
 }
 BENCHMARK(BM_rtp_relay_calls_media_aware)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// The floor of this traffic on this machine (bench/udp_relay_floor.h): the
+// ring as the daemon's RTP loop uses it, and recvmmsg/sendmmsg over epoll;
+// the argument is the gathering time after a wake-up in microseconds (the
+// daemon's is 2 000).
+void BM_rtp_relay_calls_floor_ring(benchmark::State& state)
+{
+    relay_floor(state, udp_floor_ring);
+}
+BENCHMARK(BM_rtp_relay_calls_floor_ring)->Arg(2000)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+void BM_rtp_relay_calls_floor_mmsg(benchmark::State& state)
+{
+    relay_floor(state, udp_floor_mmsg);
+}
+BENCHMARK(BM_rtp_relay_calls_floor_mmsg)->Arg(2000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace

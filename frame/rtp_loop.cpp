@@ -192,13 +192,16 @@ static const call_port* upcoming_rtp_port(const rtp_watch_set& set, const udp_ri
     return &call_ports[owner.index];
 }
 
-// While one datagram is handled, the ports of the next three come into the
-// cache a step at a time: the third its own fields, the second what those
-// point to, the next what its destinations' fields point to.
+// While one datagram is handled, the ports of the next four come into the
+// cache a step at a time: the fourth its own fields, the third what those
+// point to, the second its destinations' fields, the next what those point
+// to.
 static void prefetch_upcoming(const rtp_watch_set& set, const udp_ring& ring)
 {
-    if (const call_port* port = upcoming_rtp_port(set, ring, 2))
+    if (const call_port* port = upcoming_rtp_port(set, ring, 3))
         call_port_prefetch_receive(*port);
+    if (const call_port* port = upcoming_rtp_port(set, ring, 2))
+        call_port_prefetch_links(*port);
     if (const call_port* port = upcoming_rtp_port(set, ring, 1))
         call_port_prefetch_relay(*port);
     if (const call_port* port = upcoming_rtp_port(set, ring, 0))
@@ -213,9 +216,12 @@ static void serve_ring_datagrams(rtp_watch_set& set, udp_ring& ring, const rtime
 {
     udp_datagram& got = buffers.got[0];
     udp_ring_datagram d;
-    for (size_t ahead = 0; ahead < 3; ahead++)
+    for (size_t ahead = 0; ahead < 4; ahead++)
         if (const call_port* port = upcoming_rtp_port(set, ring, ahead))
             call_port_prefetch_receive(*port);
+    for (size_t ahead = 0; ahead < 2; ahead++)
+        if (const call_port* port = upcoming_rtp_port(set, ring, ahead))
+            call_port_prefetch_links(*port);
     if (const call_port* port = upcoming_rtp_port(set, ring, 0))
         call_port_prefetch_relay(*port);
     while (ring.next_datagram(d)) {

@@ -138,6 +138,7 @@ void rtp_watch_set::close()
         ::close(epoll_fd);
     epoll_fd = -1;
     owners.clear();
+    joined.clear();
     carried.clear();
     walked = false;
 }
@@ -175,8 +176,13 @@ bool rtp_watch_set::add(const UDP& socket, const rtp_watch_owner& owner)
     int fd = socket.fd();
     if (fd < 0)
         return false;
-    if ((size_t)fd >= owners.size())
+    if ((size_t)fd >= owners.size()) {
         owners.resize((size_t)fd + 1);
+        joined.resize((size_t)fd + 1, 0);
+    }
+    uint32_t closes = udp_close_count(fd);
+    const rtp_watch_owner& was = owners[(size_t)fd];
+    bool same_owner = was.kind == owner.kind && was.index == owner.index && was.key == owner.key;
     owners[(size_t)fd] = owner;
     bool on_ring = false;
     if (arm_on_ring(ring, fd, owner, on_ring)) {
@@ -186,14 +192,25 @@ bool rtp_watch_set::add(const UDP& socket, const rtp_watch_owner& owner)
     }
     if (on_ring)
         return false;
+    // The same owner's socket, in the set and not closed since: the walk
+    // asks the kernel nothing (it would only answer that it is there).
+    if (same_owner && closes != udp_close_count_unknown && joined[(size_t)fd] == closes + 1)
+        return false;
+    joined[(size_t)fd] = 0;
     epoll_event e = {};
     bool edge = owner.kind == rtp_watch_rtp4 || owner.kind == rtp_watch_rtp6 || owner.kind == rtp_watch_passthrough;
     e.events = EPOLLIN | (edge ? (uint32_t)EPOLLET : 0u);
     e.data.fd = fd;
     // A descriptor already in the set is the same socket: closing it would
     // have taken it out.
-    if (epoll_ctl(epoll_fd, EPOLL_CTL_ADD, fd, &e) != 0)
+    epoll_adds++;
+    if (epoll_ctl(epoll_fd, EPOLL_CTL_ADD, fd, &e) != 0) {
+        if (errno == EEXIST && closes != udp_close_count_unknown)
+            joined[(size_t)fd] = closes + 1;
         return false;
+    }
+    if (closes != udp_close_count_unknown)
+        joined[(size_t)fd] = closes + 1;
     if (reporting)
         log_unannounced(owner, fd);
     return true;
@@ -363,6 +380,8 @@ void rtp_watch_set::forget(int fd)
     epoll_ctl(epoll_fd, EPOLL_CTL_DEL, fd, nullptr);
     if (ring)
         ring->cancel_receive(fd);
-    if (fd >= 0 && (size_t)fd < owners.size())
+    if (fd >= 0 && (size_t)fd < owners.size()) {
         owners[(size_t)fd] = rtp_watch_owner();
+        joined[(size_t)fd] = 0;
+    }
 }

@@ -99,6 +99,9 @@ public:
     UDP* ready_socket(int i);
     // The same for a descriptor a ring datagram came on, with its owner.
     UDP* socket_of(int fd, rtp_watch_owner& owner);
+    // Since the set was made: sockets it asked the kernel to add to the epoll
+    // set (a walk asks again only for a socket closed since it joined).
+    uint64_t epoll_adds = 0;
     // The owner recorded for a descriptor, unchecked (for prefetching).
     rtp_watch_owner owner_at(int fd) const
     {
@@ -108,6 +111,9 @@ public:
 private:
     int epoll_fd = -1;
     std::vector<rtp_watch_owner> owners;    // by descriptor number
+    // By descriptor number: 1 + the descriptor's close count (udp_close_count)
+    // when its owner's socket joined the epoll set; 0 when not known there.
+    std::vector<uint32_t> joined;
     std::vector<epoll_event> events;
     std::vector<int> marked;                // scratch for the announced slots
     std::vector<epoll_event> carried;       // ready again on the next wait

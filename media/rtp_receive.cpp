@@ -250,13 +250,22 @@ void call_port_prefetch_receive(const call_port& port)
     __builtin_prefetch(&port.codec_map.payload_codec_fast[0]);
 }
 
-// Reads only fields the call before asked for; the destination's lines are
-// asked for, not read.
-void call_port_prefetch_relay(const call_port& port)
+// Reads only fields the call before asked for: the port's.
+void call_port_prefetch_links(const call_port& port)
 {
     __builtin_prefetch(port.rtp4.state);
     rtp_prefetch_str(port.remote_ssrc);
     rtp_prefetch_str(port.rtp_source.adr);
+    // The destination set's first node (a heap node of its own): a call
+    // port relays to one port.
+    if (!port.rtp_destinations.empty())
+        __builtin_prefetch(&*port.rtp_destinations.begin());
+}
+
+// Reads only lines the calls before asked for; the destination's lines are
+// asked for, not read.
+void call_port_prefetch_relay(const call_port& port)
+{
     int codec = port.chosen_codec;
     for (int slot : port.rtp_destinations) {
         if (slot < 0 || slot >= call_port_slots)

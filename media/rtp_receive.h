@@ -71,9 +71,10 @@ void call_port_relay_rtp(call_port& dest, const str& payload, bool marker, int p
 // The cache lines a received packet of the port reads, asked for ahead of
 // its turn (the RTP loop does it while the packet before is handled): the
 // port's own fields first; on a later call, once those are in, what they
-// point to (its sockets' state, its SSRC, its destinations' send fields),
-// and last what the destinations' fields point to (the socket state and
-// SSRC a relayed packet is sent with).
+// point to (its sockets' state, its SSRC and source, the node of its
+// destination set); then its destinations' send fields, and last what
+// those point to (the socket state and SSRC a relayed packet is sent with).
 void call_port_prefetch_receive(const call_port& port);
+void call_port_prefetch_links(const call_port& port);
 void call_port_prefetch_relay(const call_port& port);
 void call_port_prefetch_send(const call_port& port);

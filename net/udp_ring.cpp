@@ -420,8 +420,21 @@ bool udp_ring::queues_send_on(int fd) const
     return false;
 }
 
+// Closes by descriptor number; only the pages of the numbers in use are
+// ever touched.
+static std::atomic<uint32_t> udp_close_counts[udp_ring_parts::receive_fd_limit];
+
+uint32_t udp_close_count(int fd)
+{
+    if (fd < 0 || fd >= udp_ring_parts::receive_fd_limit)
+        return udp_close_count_unknown;
+    return udp_close_counts[fd].load(std::memory_order_acquire) & 0x7fffffffu;
+}
+
 void udp_ring_before_close(int fd)
 {
+    if (fd >= 0 && fd < udp_ring_parts::receive_fd_limit)
+        udp_close_counts[fd].fetch_add(1, std::memory_order_acq_rel);
     udp_ring* receiving = udp_receive_ring.load(std::memory_order_acquire);
     // A ring that only sends (the command drain's) goes on queuing: none of
     // its sends outlives the descriptor when none is on it.

@@ -272,5 +272,11 @@ void udp_ring_flush_attached();
 // Called just before a UDP socket is closed: the queued sends leave (on a
 // ring that only sends, when one of them is from that socket), and the
 // socket's standing receive (if any) is taken off, so no queued send outlives
-// its descriptor and the kernel lets the socket go.
+// its descriptor and the kernel lets the socket go. The close is counted.
 void udp_ring_before_close(int fd);
+// How many UDP sockets of descriptor number fd were closed so far: while the
+// count stays, the number still names the same socket (one opened since took
+// a number closed since). udp_close_count_unknown for a number past the
+// counts kept.
+const uint32_t udp_close_count_unknown = 0xffffffffu;
+uint32_t udp_close_count(int fd);

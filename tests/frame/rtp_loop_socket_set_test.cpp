@@ -20,6 +20,7 @@
 
 #include "core_loop_wait.h"
 #include "frame/process.h"
+#include "frame/rtp_watch.h"
 #include "frame/server_core.h"
 #include "media/call_port.h"
 #include "media/rtp_socket_pool.h"
@@ -269,6 +270,75 @@ TEST_P(rtp_loop_socket_set_test, loop_leaves_no_descriptor_behind)
     EXPECT_EQ(open_descriptors(false), before);
     EXPECT_TRUE(open_descriptors(true).empty());
     srv_run_mutex.lock();
+    call_port::release(slot);
+    srv_run_mutex.unlock();
+}
+
+// A socket closed and opened again behind the announcing code's back most
+// likely takes the same descriptor number; the kernel took the old one out
+// of the epoll set, so the walk must add the new one although the number and
+// its owner did not change.
+TEST_P(rtp_loop_socket_set_test, socket_reopened_unannounced_on_its_number_is_served_after_the_walk)
+{
+    start_loop();
+    int slot = open_late_port("reopened-call");
+    ASSERT_GE(slot, 0);
+    call_port& port = call_ports[slot];
+    srv_run_mutex.lock();
+    uint32_t before = port.rx_packets;
+    int rtp_port = port.rtp4.get_port();
+    srv_run_mutex.unlock();
+    udp_send_to(peer, rtp_port, datagram_with("first", GetParam().refuse_receives));
+    ASSERT_TRUE(wait_under_srv_lock([&] { return port.rx_packets == before + 1; }));
+
+    srv_run_mutex.lock();
+    int fd = port.rtp4.fd();
+    port.rtp4.open(0, str((u8)127, (u8)0, (u8)0, (u8)1), true);
+    int reopened_fd = port.rtp4.fd();
+    rtp_port = port.rtp4.get_port();
+    before = port.rx_packets;
+    srv_run_mutex.unlock();
+    ASSERT_EQ(reopened_fd, fd) << "the new socket took another number; nothing tested";
+
+    std::string next = datagram_with("second", GetParam().refuse_receives);
+    next[3] = (char)(next[3] + 1);
+    udp_send_to(peer, rtp_port, next);
+    EXPECT_TRUE(wait_under_srv_lock([&] { return port.rx_packets == before + 1; }));
+    EXPECT_TRUE(any_line_contains("opened unannounced"));
+    srv_run_mutex.lock();
+    call_port::release(slot);
+    srv_run_mutex.unlock();
+}
+
+// The walk over every port's sockets asks the kernel to add only a socket
+// that is not known to be in the set: with nothing closed nothing, after one
+// socket was closed and opened again (on its number) that one.
+TEST_P(rtp_loop_socket_set_test, walk_asks_the_kernel_only_for_a_socket_closed_since_it_joined)
+{
+    int slot = open_late_port("walked-call");
+    ASSERT_GE(slot, 0);
+    call_port& port = call_ports[slot];
+    rtp_watch_set set;
+    ASSERT_TRUE(set.open());
+    srv_run_mutex.lock();
+    set.update(true);
+    uint64_t asked = set.epoll_adds;
+    int rtcp_fd = port.rtcp4.fd();
+    EXPECT_GE(asked, 2u);
+    EXPECT_TRUE(is_watched(port.rtp4.fd()));
+    EXPECT_TRUE(is_watched(rtcp_fd));
+
+    set.update(true);
+    EXPECT_EQ(set.epoll_adds, asked);
+
+    port.rtcp4.open(0, str((u8)127, (u8)0, (u8)0, (u8)1), true);
+    ASSERT_EQ(port.rtcp4.fd(), rtcp_fd) << "the new socket took another number; nothing tested";
+    EXPECT_FALSE(is_watched(rtcp_fd));
+    set.update(true);
+    EXPECT_EQ(set.epoll_adds, asked + 1);
+    EXPECT_TRUE(is_watched(rtcp_fd));
+    set.update(true);
+    EXPECT_EQ(set.epoll_adds, asked + 1);
     call_port::release(slot);
     srv_run_mutex.unlock();
 }
