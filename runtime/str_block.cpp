@@ -254,7 +254,17 @@ static void block_init(str_block* b, uint32_t capacity, str* owner)
     b->owner = owner;
     b->free_next = nullptr;
     b->flags.store(owner ? 0 : block_raw, std::memory_order_relaxed);
+}
+
+// A header made in fresh memory; a reused block's ring word is already free
+// (blocks go back only then), and is left alone, since the memory dump may
+// hold it while it looks at the block.
+static str_block* block_make(void* memory)
+{
+    str_block* b = new (memory) str_block;
+    b->link = nullptr;
     b->ring_word.store(0, std::memory_order_relaxed);
+    return b;
 }
 
 // One system allocation of a whole batch, cut in address order onto both lists.
@@ -265,10 +275,9 @@ static void class_take_batch(str_size_class& c)
     size_t bytes = (size_t)c.batch * (c.size + header_size);
     char* area = bytes <= batch_area_limit ? batch_area_take(bytes) : (char*)system_alloc(bytes);
     for (uint32_t i = 0; i < c.batch; i++) {
-        str_block* b = new (area + (size_t)i * (c.size + header_size)) str_block;
+        str_block* b = block_make(area + (size_t)i * (c.size + header_size));
         b->capacity = c.size;
         b->flags.store(0, std::memory_order_relaxed);
-        b->ring_word.store(0, std::memory_order_relaxed);
         b->owner = nullptr;
         b->link = c.all_blocks;
         c.all_blocks = b;
@@ -291,8 +300,7 @@ static str_block* large_block_get(uint32_t capacity, str* owner)
 {
     large_block_count++;
     str::allocated_size += capacity;
-    str_block* b = new (system_alloc((size_t)capacity + header_size)) str_block;
-    b->link = nullptr;
+    str_block* b = block_make(system_alloc((size_t)capacity + header_size));
     block_init(b, capacity, owner);
     return b;
 }
@@ -311,8 +319,7 @@ str_block* get_cstring_static(uint32_t size, str* owner)
     if (str_blocks_forwarded) {
         c.count++;
         str::allocated_size += c.size;
-        str_block* b = new (system_alloc(c.size + header_size)) str_block;
-        b->link = nullptr;
+        str_block* b = block_make(system_alloc(c.size + header_size));
         block_init(b, c.size, owner);
         return b;
     }
