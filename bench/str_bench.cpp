@@ -145,6 +145,40 @@ void BM_str_copy_contended_peer(benchmark::State& state)
     }
 }
 
+// Three threads at once, each copying and slicing its own 512 texts in turn,
+// as the daemon's threads each work on the texts of their own packets: a
+// ring change of one thread must not take a line that the others' ring
+// changes of unrelated blocks use.
+void BM_str_copy_many_blocks_contended(benchmark::State& state)
+{
+    const int count = 512;
+    std::vector<str> texts;
+    for (int i = 0; i < count; i++)
+        texts.emplace_back(str('x', 200).substr(10, 100));
+    int i = 0;
+    for (auto _ : state) {
+        str copy(texts[i]);
+        str slice = copy.substr(5, 20);
+        benchmark::DoNotOptimize(slice.block);
+        i = (i + 1) & (count - 1);
+    }
+}
+
+void BM_str_copy_many_blocks_contended_peer(benchmark::State& state)
+{
+    const int count = 512;
+    std::vector<std::string> texts;
+    for (int i = 0; i < count; i++)
+        texts.emplace_back(std::string(200, 'x').substr(10, 100));
+    int i = 0;
+    for (auto _ : state) {
+        std::string copy(texts[i]);
+        std::string slice = copy.substr(5, 20);
+        benchmark::DoNotOptimize(slice.data());
+        i = (i + 1) & (count - 1);
+    }
+}
+
 // A 1000-byte text built from 10-byte pieces.
 void BM_str_append(benchmark::State& state)
 {
@@ -207,6 +241,8 @@ BENCHMARK(BM_str_vector_growth);
 BENCHMARK(BM_str_vector_growth_peer);
 BENCHMARK(BM_str_copy_contended)->Threads(3)->UseRealTime();
 BENCHMARK(BM_str_copy_contended_peer)->Threads(3)->UseRealTime();
+BENCHMARK(BM_str_copy_many_blocks_contended)->Threads(3)->UseRealTime();
+BENCHMARK(BM_str_copy_many_blocks_contended_peer)->Threads(3)->UseRealTime();
 BENCHMARK(BM_str_append);
 BENCHMARK(BM_str_append_peer);
 BENCHMARK(BM_str_format);

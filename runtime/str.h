@@ -1,7 +1,7 @@
 // runtime/str.h -- the string and byte-buffer type of the whole program.
 // Owns:    nothing global but the constants below; each handle owns its place in
 //          the ring of handles that share one block of the block allocator.
-// Lock:    each block's ring lock (str_ring_lock, chosen by the block's address)
+// Lock:    each block's ring lock (str_ring_lock, a word in the block's header)
 //          guards that block's ring and its owner; the allocator lock the
 //          allocator; reading, comparing and searching bytes take no lock.
 // Runs on: any thread. One handle must not be used by two threads at once;

@@ -39,26 +39,22 @@ thread_local uint64_t blocks_handed_out = 0;
 const uint32_t header_size = sizeof(str_block);
 
 // The allocator lock guards the classes, batches and statistics; each ring
-// of a shared block is guarded by one of the ring locks, chosen by the block's
-// address. The allocator lock is a futex word (0 free, 1 held, 2 held with a
-// sleeper): one atomic operation each way. A ring lock is a spin word: one
-// atomic operation to take it and a plain store to release it, since it is
-// taken a few thousand times a call set-up, held for a dozen instructions and
-// nearly never contended, and the locked instruction of a futex release was
-// half of its cost; a waiter spins, then yields, then naps. Nothing nests two
+// of a shared block is guarded by the ring lock in the block's header. The
+// allocator lock is a futex word (0 free, 1 held, 2 held with a sleeper): one
+// atomic operation each way. A ring lock is a spin word: one atomic operation
+// to take it and a plain store to release it, since it is taken a few
+// thousand times a call set-up, held for a dozen instructions and nearly never
+// contended, and the locked instruction of a futex release was half of its
+// cost; a waiter spins, then yields, then naps. It sits in the block's header
+// because a table of locks shared by all blocks put every ring change on a
+// line that the other threads' ring changes had just taken away; the header's
+// line mostly stays with the thread that uses the block. Nothing nests two
 // locks except the memory dump, which takes a ring lock under the allocator
-// lock; no ring lock holder ever takes the allocator lock. Constant-
-// initialised, so they work from the first static initialiser to the very end
-// of the process; inert, like every mutex, until the threads start.
+// lock; no ring lock holder ever takes the allocator lock. The allocator lock
+// is constant-initialised, so it works from the first static initialiser to
+// the very end of the process; both are inert, like every mutex, until the
+// threads start.
 static std::atomic<int> alloc_word{0};
-
-// A ring lock on a cache line of its own, so that threads working on the
-// texts of different packets touch different lines.
-struct alignas(64) ring_lock_word {
-    std::atomic<int> word{0};
-};
-const int ring_lock_count = 256;
-static ring_lock_word ring_locks[ring_lock_count];
 
 // Spins before sleeping: a holder keeps a lock for a few dozen instructions.
 static const int lock_spins = 64;
@@ -105,18 +101,22 @@ void str_unlock()
 }
 
 // Blocks of one batch lie next to each other and their sizes are powers of
-// two apart, so the address is mixed (Fibonacci hashing) before the lock is
-// chosen: neighbouring blocks of any class get unrelated locks.
+// two apart, so the address is mixed (Fibonacci hashing) into the number.
 int str_ring_lock_index(const str_block* block)
 {
     uint64_t a = (uint64_t)(uintptr_t)block >> 5;
-    return (int)((a * 0x9E3779B97F4A7C15ull) >> 56) & (ring_lock_count - 1);
+    return (int)((a * 0x9E3779B97F4A7C15ull) >> 56) & 255;
+}
+
+static std::atomic<uint16_t>& ring_word_of(const str_block* block)
+{
+    return const_cast<str_block*>(block)->ring_word;
 }
 
 // A ring lock's waiter: spins while the holder runs, yields when it may have
 // been switched out, and naps 50 us at a time when yielding does not help
 // (a holder switched out on a busy machine).
-__attribute__((noinline)) static void ring_lock_slow(std::atomic<int>& w)
+__attribute__((noinline)) static void ring_lock_slow(std::atomic<uint16_t>& w)
 {
     for (int tries = 0;; tries++) {
         if (tries < lock_spins) {
@@ -129,7 +129,7 @@ __attribute__((noinline)) static void ring_lock_slow(std::atomic<int>& w)
             struct timespec nap = {0, 50000};
             nanosleep(&nap, nullptr);
         }
-        int expected = 0;
+        uint16_t expected = 0;
         if (w.load(std::memory_order_relaxed) == 0 && w.compare_exchange_weak(expected, 1, std::memory_order_acquire))
             return;
     }
@@ -139,8 +139,8 @@ void str_ring_lock(const str_block* block)
 {
     if (mutexes_disabled)
         return;
-    std::atomic<int>& w = ring_locks[str_ring_lock_index(block)].word;
-    int expected = 0;
+    std::atomic<uint16_t>& w = ring_word_of(block);
+    uint16_t expected = 0;
     if (!w.compare_exchange_strong(expected, 1, std::memory_order_acquire))
         ring_lock_slow(w);
 }
@@ -149,7 +149,26 @@ void str_ring_unlock(const str_block* block)
 {
     if (mutexes_disabled)
         return;
-    ring_locks[str_ring_lock_index(block)].word.store(0, std::memory_order_release);
+    ring_word_of(block).store(0, std::memory_order_release);
+}
+
+// A handle that finds itself alone may see the unlink that left it so before
+// the leaver's release of the ring lock, which writes into this block's
+// header: the block goes back only after that release.
+static void ring_wait_released(const str_block* block)
+{
+    std::atomic<uint16_t>& w = ring_word_of(block);
+    if (w.load(std::memory_order_acquire) == 0)
+        return;
+    for (int tries = 0; w.load(std::memory_order_acquire) != 0; tries++) {
+        if (tries < lock_spins) {
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        } else {
+            sched_yield();
+        }
+    }
 }
 
 // Class k holds 2^(k+7) - 96 bytes, so the class of a size is found from the
@@ -237,6 +256,17 @@ static void block_init(str_block* b, uint32_t capacity, str* owner)
     b->flags.store(owner ? 0 : block_raw, std::memory_order_relaxed);
 }
 
+// A header made in fresh memory; a reused block's ring word is already free
+// (blocks go back only then), and is left alone, since the memory dump may
+// hold it while it looks at the block.
+static str_block* block_make(void* memory)
+{
+    str_block* b = new (memory) str_block;
+    b->link = nullptr;
+    b->ring_word.store(0, std::memory_order_relaxed);
+    return b;
+}
+
 // One system allocation of a whole batch, cut in address order onto both lists.
 static void class_take_batch(str_size_class& c)
 {
@@ -245,7 +275,7 @@ static void class_take_batch(str_size_class& c)
     size_t bytes = (size_t)c.batch * (c.size + header_size);
     char* area = bytes <= batch_area_limit ? batch_area_take(bytes) : (char*)system_alloc(bytes);
     for (uint32_t i = 0; i < c.batch; i++) {
-        str_block* b = new (area + (size_t)i * (c.size + header_size)) str_block;
+        str_block* b = block_make(area + (size_t)i * (c.size + header_size));
         b->capacity = c.size;
         b->flags.store(0, std::memory_order_relaxed);
         b->owner = nullptr;
@@ -270,8 +300,7 @@ static str_block* large_block_get(uint32_t capacity, str* owner)
 {
     large_block_count++;
     str::allocated_size += capacity;
-    str_block* b = new (system_alloc((size_t)capacity + header_size)) str_block;
-    b->link = nullptr;
+    str_block* b = block_make(system_alloc((size_t)capacity + header_size));
     block_init(b, capacity, owner);
     return b;
 }
@@ -290,8 +319,7 @@ str_block* get_cstring_static(uint32_t size, str* owner)
     if (str_blocks_forwarded) {
         c.count++;
         str::allocated_size += c.size;
-        str_block* b = new (system_alloc(c.size + header_size)) str_block;
-        b->link = nullptr;
+        str_block* b = block_make(system_alloc(c.size + header_size));
         block_init(b, c.size, owner);
         return b;
     }
@@ -578,6 +606,7 @@ str_block* str_block_take(uint32_t size, str* owner)
 
 void str_block_give(str_block* block)
 {
+    ring_wait_released(block);
     int k = cached_class(block);
     if (k >= 0) {
         block->owner = nullptr;

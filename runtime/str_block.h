@@ -5,7 +5,7 @@
 //          the small classes' batches are cut from, and the ring locks.
 // Lock:    the allocator lock (str_lock/str_unlock) guards the classes, batches
 //          and statistics; the ring of a shared block is guarded by the ring lock
-//          of that block (str_ring_lock), one of 256 chosen by its address. Each
+//          of that block (str_ring_lock), a word in the block's own header. Each
 //          has a word of its own (the allocator lock a futex, the ring locks
 //          spin words), not recursive, inert until the threads start like
 //          every mutex. A ring lock holder never takes the allocator
@@ -37,19 +37,24 @@
 class str;
 
 // Block flags.
-const uint32_t block_exposed = 1;      // a raw pointer into the data area was handed out
-const uint32_t block_raw = 5;          // blocks of the global operator new
+const uint16_t block_exposed = 1;      // a raw pointer into the data area was handed out
+const uint16_t block_raw = 5;          // blocks of the global operator new
 
 struct str_block {
     str_block* link;                   // next block in its class's list of all blocks
     str_block* free_next;              // next block on the free list while free
     str* owner;                        // one handle of the ring; null when free or raw
     uint32_t capacity;                 // data area size: class size or rounded large size
-    std::atomic<uint32_t> flags;       // block_exposed or block_raw
+    std::atomic<uint16_t> flags;       // block_exposed or block_raw
+    // The ring lock: 0 free, 1 held. In the header, so that the lock's line is
+    // the one the block's users touch anyway, not a line that every thread's
+    // blocks share; a block goes back only once its word is free (the last
+    // leaver's release may still be on its way).
+    std::atomic<uint16_t> ring_word;
 
     char* data() { return (char*)this + sizeof(str_block); }
 };
-static_assert(sizeof(str_block) == 32, "the header is five fields, 32 bytes");
+static_assert(sizeof(str_block) == 32, "the header is six fields, 32 bytes");
 
 struct str_size_class {
     uint32_t size;                     // data size of the class's blocks
@@ -85,7 +90,9 @@ void str_unlock();
 // The ring lock of a block: every change of its ring of handles is made under it.
 void str_ring_lock(const str_block* block);
 void str_ring_unlock(const str_block* block);
-int str_ring_lock_index(const str_block* block);   // 0..255
+// A number of the block's ring lock, 0..255 (a hash of its address): blocks
+// with different numbers have different locks, as every two blocks do.
+int str_ring_lock_index(const str_block* block);
 
 // Lock held. A block of at least size bytes owned by owner (flags: this thread's tag).
 str_block* get_cstring_static(uint32_t size, str* owner);
@@ -94,8 +101,8 @@ void release_cstring(str_block* block);
 // A block for a string's bytes, owned by owner: from this thread's cache of freed
 // small blocks without the lock, else from get_cstring_static under it.
 str_block* str_block_take(uint32_t size, str* owner);
-// Gives back the block of a handle that was alone on it: into this thread's
-// cache without the lock, else release_cstring under it.
+// Gives back the block of a handle that was alone on it, once its ring lock is
+// free: into this thread's cache without the lock, else release_cstring under it.
 void str_block_give(str_block* block);
 // The block whose data area begins at data (a pointer of the global operator new).
 str_block* str_block_of(void* data);
