@@ -312,7 +312,7 @@ void measure_window(benchmark::State& state, const relay_source& source, pid_t c
 pid_t spawn_callee(const bench_daemon& d, int callee_port)
 {
     return bench_spawn_in(d.dir, {"sipp", "-sf", bench_scenario("relay_call_uas.xml"), "-i", "127.0.0.1", "-p",
-                                  std::to_string(callee_port), "-mp", std::to_string(free_port(SOCK_DGRAM)),
+                                  std::to_string(callee_port), "-mp", std::to_string(free_media_port()),
                                   "-nostdin"});
 }
 
@@ -322,7 +322,7 @@ pid_t spawn_caller(const bench_daemon& d, const std::string& stats)
     std::vector<std::string> args = bench_extension_caller_args(d, bench_scenario("relay_call_uac.xml"), relay_rate,
                                                                 relay_call_count, relay_call_count, stats);
     args.insert(args.end(),
-                {"-d", std::to_string(relay_hold_seconds * 1000), "-mp", std::to_string(free_port(SOCK_DGRAM))});
+                {"-d", std::to_string(relay_hold_seconds * 1000), "-mp", std::to_string(free_media_port())});
     return bench_spawn_in(d.dir, args);
 }
 

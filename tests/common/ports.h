@@ -6,6 +6,7 @@
 #include <mutex>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <poll.h>
@@ -152,4 +153,52 @@ inline bool wait_tcp_listening(int port, int ms)
         return false;
     close(s);
     return true;
+}
+
+// Whether a UDP socket could bind port on every IPv4 address a moment ago.
+inline bool udp_port_is_free(int port)
+{
+    int s = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a = {};
+    a.sin_family = AF_INET;
+    a.sin_port = htons((uint16_t)port);
+    bool ok = bind(s, (sockaddr*)&a, sizeof a) == 0;
+    close(s);
+    return ok;
+}
+
+// A port free for TCP and UDP alike.
+inline int free_tcp_udp_port()
+{
+    for (;;) {
+        int port = free_port(SOCK_STREAM);
+        if (port <= 0 || udp_port_is_free(port))
+            return port;
+        release_test_port(port);
+    }
+}
+
+// An even port whose next three are free for UDP too, all four claimed: a
+// media peer (sipp -mp) binds RTP there, RTCP above it, and video after.
+// 0 when none is found; the claims of a draw that fails are given back, so a
+// long search does not hold other tests' ports.
+inline int free_media_port()
+{
+    for (int attempt = 0; attempt < 1000; attempt++) {
+        int port = free_tcp_udp_port();
+        if (port <= 0)
+            return 0;
+        std::vector<int> claimed = {port};
+        bool all_free = port % 2 == 0 && port <= 65531;
+        for (int next = port + 1; next < port + 4 && all_free; next++) {
+            all_free = udp_port_is_free(next) && claim_test_port(next);
+            if (all_free)
+                claimed.push_back(next);
+        }
+        if (all_free)
+            return port;
+        for (int p : claimed)
+            release_test_port(p);
+    }
+    return 0;
 }
