@@ -113,22 +113,27 @@ static std::atomic<uint16_t>& ring_word_of(const str_block* block)
     return const_cast<str_block*>(block)->ring_word;
 }
 
-// A ring lock's waiter: spins while the holder runs, yields when it may have
-// been switched out, and naps 50 us at a time when yielding does not help
-// (a holder switched out on a busy machine).
+// One wait of a ring lock's waiter: spins while the holder runs, yields when
+// it may have been switched out, and naps 50 us at a time when yielding does
+// not help (a holder switched out on a busy machine).
+static void ring_backoff(int tries)
+{
+    if (tries < lock_spins) {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    } else if (tries < lock_spins + 32) {
+        sched_yield();
+    } else {
+        struct timespec nap = {0, 50000};
+        nanosleep(&nap, nullptr);
+    }
+}
+
 __attribute__((noinline)) static void ring_lock_slow(std::atomic<uint16_t>& w)
 {
     for (int tries = 0;; tries++) {
-        if (tries < lock_spins) {
-#if defined(__x86_64__) || defined(__i386__)
-            __builtin_ia32_pause();
-#endif
-        } else if (tries < lock_spins + 32) {
-            sched_yield();
-        } else {
-            struct timespec nap = {0, 50000};
-            nanosleep(&nap, nullptr);
-        }
+        ring_backoff(tries);
         uint16_t expected = 0;
         if (w.load(std::memory_order_relaxed) == 0 && w.compare_exchange_weak(expected, 1, std::memory_order_acquire))
             return;
@@ -158,17 +163,8 @@ void str_ring_unlock(const str_block* block)
 static void ring_wait_released(const str_block* block)
 {
     std::atomic<uint16_t>& w = ring_word_of(block);
-    if (w.load(std::memory_order_acquire) == 0)
-        return;
-    for (int tries = 0; w.load(std::memory_order_acquire) != 0; tries++) {
-        if (tries < lock_spins) {
-#if defined(__x86_64__) || defined(__i386__)
-            __builtin_ia32_pause();
-#endif
-        } else {
-            sched_yield();
-        }
-    }
+    for (int tries = 0; w.load(std::memory_order_acquire) != 0; tries++)
+        ring_backoff(tries);
 }
 
 // Class k holds 2^(k+7) - 96 bytes, so the class of a size is found from the
