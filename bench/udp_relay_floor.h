@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "net/udp_ring.h"
+#include "tests/common/sipp_trace.h"
 
 enum udp_floor_mode { udp_floor_ring, udp_floor_mmsg };
 
@@ -68,20 +69,6 @@ struct udp_floor {
     std::vector<int> index_of;         // by descriptor
     std::map<std::string, int> call_of;  // Call-ID -> call (ports 2i, 2i+1)
 };
-
-// The value of a header line ("Call-ID"), empty when absent.
-inline std::string udp_floor_header(const std::string& head, const char* name)
-{
-    std::string key = std::string("\r\n") + name + ":";
-    size_t at = head.find(key);
-    if (at == std::string::npos)
-        return "";
-    size_t start = at + key.size();
-    while (start < head.size() && head[start] == ' ')
-        start++;
-    size_t end = head.find("\r\n", start);
-    return head.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
 
 // Every line of the head that starts with name (the Via lines), with CRLF.
 inline std::string udp_floor_lines(const std::string& head, const char* name)
@@ -133,7 +120,7 @@ inline void udp_floor_sip(udp_floor& f, const char* data, int length, const sock
     if (split == std::string::npos)
         return;
     std::string head = message.substr(0, split), body = message.substr(split + 4);
-    std::string call_id = udp_floor_header(head, "Call-ID");
+    std::string call_id = sip_header_of(head, "Call-ID");
     bool from_callee = from.sin_port == f.callee.sin_port && from.sin_addr.s_addr == f.callee.sin_addr.s_addr;
     if (from_callee) {
         auto call = f.call_of.find(call_id);
@@ -145,11 +132,11 @@ inline void udp_floor_sip(udp_floor& f, const char* data, int length, const sock
     }
     f.caller = from;
     if (head.compare(0, 7, "INVITE ") == 0) {
-        if (udp_floor_header(head, "Authorization").empty() && udp_floor_header(head, "Proxy-Authorization").empty()) {
+        if (sip_header_of(head, "Authorization").empty() && sip_header_of(head, "Proxy-Authorization").empty()) {
             std::string challenge = "SIP/2.0 401 Unauthorized\r\n" + udp_floor_lines(head, "Via") +
-                                    "From: " + udp_floor_header(head, "From") + "\r\n" +
-                                    "To: " + udp_floor_header(head, "To") + ";tag=floor\r\n" +
-                                    "Call-ID: " + call_id + "\r\n" + "CSeq: " + udp_floor_header(head, "CSeq") +
+                                    "From: " + sip_header_of(head, "From") + "\r\n" +
+                                    "To: " + sip_header_of(head, "To") + ";tag=floor\r\n" +
+                                    "Call-ID: " + call_id + "\r\n" + "CSeq: " + sip_header_of(head, "CSeq") +
                                     "\r\n" + "WWW-Authenticate: Digest realm=\"floor\", nonce=\"4f6c6f6f72\", "
                                              "algorithm=MD5\r\nContent-Length: 0\r\n\r\n";
             udp_floor_send_to(f, challenge, from);
@@ -163,7 +150,7 @@ inline void udp_floor_sip(udp_floor& f, const char* data, int length, const sock
         }
         if (!udp_floor_rewrite_sdp(head, body, f.port_of[2 * call->second + 1], f.dest[2 * call->second]))
             return;
-    } else if (head.compare(0, 4, "ACK ") == 0 && udp_floor_header(head, "CSeq") == "1 ACK") {
+    } else if (head.compare(0, 4, "ACK ") == 0 && sip_header_of(head, "CSeq") == "1 ACK") {
         return;  // the challenge's ACK ends here
     }
     udp_floor_send_to(f, head + "\r\n\r\n" + body, f.callee);
