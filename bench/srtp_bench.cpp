@@ -7,6 +7,8 @@
 // core_percent counter is the share of one core that 25 600 protected and
 // 25 600 unprotected packets a second (512 ports at 50 packets/s each way)
 // take, in percent (Google Benchmark prints it with an "s": an inverted rate).
+// BM_srtp_keying is a port keying its send direction at a leg's start, with
+// the session keys derived at once or left to the first packet.
 #include <benchmark/benchmark.h>
 #include <srtp2/srtp.h>
 
@@ -215,9 +217,29 @@ void BM_srtp_full_house_peer(benchmark::State& state)
 
 } // namespace
 
+// A call port keying its send direction at a leg's start: init derives the
+// SRTP and SRTCP session keys and the HMAC pads at once (deferred 0);
+// init_deferred keeps the master key and leaves them to the first packet
+// (deferred 1), which a peer without SDES never sends through the context.
+void BM_srtp_keying(benchmark::State& state)
+{
+    str key = random_bytes(30);
+    str ssrc = random_bytes(4);
+    bool deferred = state.range(0) != 0;
+    srtp_context ctx;
+    for (auto _ : state) {
+        if (deferred)
+            ctx.init_deferred(key.left(16), key.substr(16, 14), ssrc);
+        else
+            ctx.init(key.left(16), key.substr(16, 14), ssrc);
+        benchmark::DoNotOptimize(ctx.keyed);
+    }
+}
+
 BENCHMARK(BM_srtp_protect)->Arg(4)->Arg(10);
 BENCHMARK(BM_srtp_protect_peer)->Arg(4)->Arg(10);
 BENCHMARK(BM_srtp_unprotect)->Arg(4)->Arg(10);
 BENCHMARK(BM_srtp_unprotect_peer)->Arg(4)->Arg(10);
 BENCHMARK(BM_srtp_full_house);
 BENCHMARK(BM_srtp_full_house_peer);
+BENCHMARK(BM_srtp_keying)->ArgName("deferred")->Arg(0)->Arg(1);

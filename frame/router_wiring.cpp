@@ -73,10 +73,9 @@ bool port_answered(int slot)
     return !call_ports[slot].connect_time.is_zero();
 }
 
-void port_on_response(int slot, const sip_packet& response)
+void port_on_response(int slot, sip_packet& response)
 {
-    sip_packet own = response;
-    call_port_on_response(call_ports[slot], own);
+    call_port_on_response(call_ports[slot], response);
 }
 
 void port_on_provisional(int slot)

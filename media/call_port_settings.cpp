@@ -115,7 +115,8 @@ static void apply_send_state(call_port& cp)
 }
 
 // The port's own description: one audio line on its RTP port, addresses left
-// as placeholders for the printer, and fresh SDES keys for sending.
+// as placeholders for the printer, and fresh SDES keys for sending (their
+// session keys are derived when the first packet goes out).
 static void apply_local_sdp(call_port& cp)
 {
     cp.profile = m_line::m_rtp_avp;
@@ -131,7 +132,8 @@ static void apply_local_sdp(call_port& cp)
     cp.tx_key = random_bytes(srtp_key_bytes + srtp_salt_bytes);
     cp.crypto_suite = srtp_suite_32;
     cp.ssrc = random_bytes(4);
-    cp.srtp[1].init(cp.tx_key.left(srtp_key_bytes), cp.tx_key.substr(srtp_key_bytes, srtp_salt_bytes), cp.ssrc);
+    cp.srtp[1].init_deferred(cp.tx_key.left(srtp_key_bytes), cp.tx_key.substr(srtp_key_bytes, srtp_salt_bytes),
+                             cp.ssrc);
     audio.attributes.push_back(a_sendrecv);
     cp.local_sdp.media.push_back(audio);
 }

@@ -69,9 +69,11 @@ static void rtcp_start_media(call_port& port)
     if (port.cname.empty())
         port.cname = rtcp_cname_of(port);
     port.clock_ms = 0;
+    // Keyed afresh; the session keys wait for the first packet sent, which a
+    // peer that takes no SDES key never gets.
     if (port.tx_key.length() >= rtcp_key_bytes + rtcp_salt_bytes)
-        port.srtp[1].init(port.tx_key.left(rtcp_key_bytes), port.tx_key.substr(rtcp_key_bytes, rtcp_salt_bytes),
-                          port.ssrc);
+        port.srtp[1].init_deferred(port.tx_key.left(rtcp_key_bytes),
+                                   port.tx_key.substr(rtcp_key_bytes, rtcp_salt_bytes), port.ssrc);
     port.rtcp_timer.set(&rtp_thread_queue, rtimestamp::from_ms(rtcp_first_report_ms),
                         callback(call_port_send_rtcp_update, port.index));
     rtcp_trim_channels(port);

@@ -118,7 +118,7 @@ static const u8* ssrc_bytes(const str& ssrc)
     return ssrc.length() >= 4 ? ssrc.bytes() : zero;
 }
 
-void srtp_context::init(const str& key, const str& salt, const str& context_ssrc)
+void srtp_context::init_deferred(const str& key, const str& salt, const str& context_ssrc)
 {
     master_key = key;
     master_salt = salt;
@@ -126,13 +126,32 @@ void srtp_context::init(const str& key, const str& salt, const str& context_ssrc
     roll_over = 0;
     highest_seq = 0;
     seq_seen = false;
-    aes_cm_init(rtp, key, salt);
-    srtp_derive_keys(rtp, salt);
-    hmac_prepare(rtp_auth, rtp.derived_auth_key);
-    aes_cm_init(rtcp, key, salt);
-    srtcp_derive_keys(rtcp, salt);
-    hmac_prepare(rtcp_auth, rtcp.derived_auth_key);
     keyed = true;
+    derive_pending = true;
+}
+
+// The session keys of the stored master key and salt.
+static void derive_session_keys(srtp_context& ctx)
+{
+    aes_cm_init(ctx.rtp, ctx.master_key, ctx.master_salt);
+    srtp_derive_keys(ctx.rtp, ctx.master_salt);
+    hmac_prepare(ctx.rtp_auth, ctx.rtp.derived_auth_key);
+    aes_cm_init(ctx.rtcp, ctx.master_key, ctx.master_salt);
+    srtcp_derive_keys(ctx.rtcp, ctx.master_salt);
+    hmac_prepare(ctx.rtcp_auth, ctx.rtcp.derived_auth_key);
+    ctx.derive_pending = false;
+}
+
+static void derive_if_pending(srtp_context& ctx)
+{
+    if (ctx.derive_pending)
+        derive_session_keys(ctx);
+}
+
+void srtp_context::init(const str& key, const str& salt, const str& context_ssrc)
+{
+    init_deferred(key, salt, context_ssrc);
+    derive_session_keys(*this);
 }
 
 void srtp_context::set_key(const str& key, const str& salt)
@@ -236,6 +255,7 @@ bool srtp_context::encrypt_rtcp(str& data, uint32_t index)
 
 srtp_result srtp_protect_rtp(srtp_context& tx, str& packet, uint32_t index)
 {
+    derive_if_pending(tx);
     int header = rtp_header_length(packet.bytes(), packet.length());
     if (header < 0)
         return srtp_short;
@@ -294,6 +314,7 @@ static bool find_roll_over(const srtp_context& rx, const u8* p, int end, uint32_
 
 srtp_result srtp_unprotect_rtp(srtp_context& rx, str& packet, uint32_t& out_ext_seq)
 {
+    derive_if_pending(rx);
     int tag = rx.tag_bytes;
     int end = packet.length() - tag;
     int header = rtp_header_length(packet.bytes(), end);
@@ -328,6 +349,7 @@ void srtp_count_drop(int32_t& drops)
 
 srtp_result srtcp_protect(srtp_context& tx, str& packet, uint32_t& index)
 {
+    derive_if_pending(tx);
     if (packet.length() < rtcp_plain_head)
         return srtp_short;
     u8* p = (u8*)packet.buffer();
@@ -345,6 +367,7 @@ srtp_result srtcp_protect(srtp_context& tx, str& packet, uint32_t& index)
 
 srtp_result srtcp_unprotect(srtp_context& rx, str& packet, const str& from)
 {
+    derive_if_pending(rx);
     int n = packet.length() - rx.rtcp_tag_bytes() - rtcp_plain_head - srtcp_index_bytes;
     if (n < 0)
         return srtp_short;

@@ -51,6 +51,8 @@ struct srtp_context {
     uint16_t highest_seq = 0;
     bool seq_seen = false;
     bool keyed = false;
+    // Keyed by init_deferred: the session keys below are not derived yet.
+    bool derive_pending = false;
     aes_cm_context rtp;         // SRTP session keys (labels 0, 1, 2)
     aes_cm_context rtcp;        // SRTCP session keys (labels 3, 4, 5)
     srtp_hmac_pads rtp_auth;
@@ -59,6 +61,12 @@ struct srtp_context {
     // Stores the SSRC, sets the rollover counter to 0 and derives the SRTP and
     // SRTCP session keys. tag_bytes is left as it is.
     void init(const str& key, const str& salt, const str& context_ssrc);
+    // As init, but the session keys are derived by the first packet operation
+    // below (srtp_protect_rtp ... srtcp_unprotect) that uses the context: a
+    // call port keys its send direction for every leg, and a peer that takes
+    // no SDES key never has a packet protected with it. The members that
+    // work on session keys directly want init.
+    void init_deferred(const str& key, const str& salt, const str& context_ssrc);
     // init with an SSRC of four zero bytes: right for a receive context, and
     // for a send context used only through srtp_protect_rtp and
     // srtcp_protect, which take the SSRC from the packet. encrypt_rtp and

@@ -291,7 +291,7 @@ void note_invite_provisional(const sip_packet& response)
         router_port_calls.on_provisional(response.port_index);
 }
 
-void travel_backward(const sip_packet& response)
+void travel_backward(sip_packet& response)
 {
     if (sip_stack_calls.travel_backward) {
         sip_stack_calls.travel_backward(response);
@@ -309,16 +309,18 @@ void travel_backward(const sip_packet& response)
     int slot = response.port_index;
     if (!valid_slot(slot))
         return;
+    // The port may change the code (a redirect it follows); the release
+    // below goes by the code as received.
+    int code = response.code;
     if (router_port_calls.on_response)
         router_port_calls.on_response(slot, response);
     bool answered = router_port_calls.answered && router_port_calls.answered(slot);
-    if (response.cseq_method == m_invite && response.code > 299 && !answered) {
+    if (response.cseq_method == m_invite && code > 299 && !answered) {
         if (log_enabled(1, 5))
             log_message(1, 5,
-                        str::format("INVITE Response %d %s: Terminate %s", response.code, response.reason,
-                                    response.call_id),
+                        str::format("INVITE Response %d %s: Terminate %s", code, response.reason, response.call_id),
                         str::null);
-    } else if (response.cseq_method == m_bye && response.code > 199) {
+    } else if (response.cseq_method == m_bye && code > 199) {
         if (log_enabled(1, 5))
             log_message(1, 5, str::format("BYE Response: Terminate %s", response.call_id), str::null);
         if (router_port_calls.note_bye_response_time)

@@ -17,8 +17,9 @@
 // A request that passed the receive filter, with the bytes as received.
 void travel_forward(sip_packet& request, const str& message);
 // A response for the call, registration or trunk it belongs to (received, or
-// made here, like the 408 of a request that timed out).
-void travel_backward(const sip_packet& response);
+// made here, like the 408 of a request that timed out). The call port it
+// reaches takes it as it is and may change it.
+void travel_backward(sip_packet& response);
 // A provisional answer to a port's INVITE that travels no further: the port
 // learns that its peer has the INVITE.
 void note_invite_provisional(const sip_packet& response);

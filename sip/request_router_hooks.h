@@ -40,8 +40,8 @@ struct router_port_hooks {
     // The port's handling of every request of its dialog. Null until the
     // INVITE processing exists: the router then refuses and frees the port.
     void (*process_request)(int slot, sip_packet& request);
-    // A response of the port's dialog.
-    void (*on_response)(int slot, const sip_packet& response);
+    // A response of the port's dialog, the port's to take and change.
+    void (*on_response)(int slot, sip_packet& response);
     // A provisional answer to the port's INVITE that goes no further (a 100
     // Trying, or one the transaction keeps): the peer has the INVITE, so a
     // CANCEL may follow it.

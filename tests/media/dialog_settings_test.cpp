@@ -134,6 +134,9 @@ TEST_F(dialog_settings, counters_keys_codecs_and_the_local_description)
     EXPECT_EQ(text(cp.crypto_suite), "AES_CM_128_HMAC_SHA1_32");
     EXPECT_TRUE(cp.srtp[1].master_key == cp.tx_key.left(16));
     EXPECT_TRUE(cp.srtp[1].master_salt == cp.tx_key.substr(16, 14));
+    // The session keys wait for a first packet: most peers take no SDES key.
+    EXPECT_TRUE(cp.srtp[1].derive_pending);
+    EXPECT_TRUE(cp.srtp[1].rtp.derived_key.empty());
     EXPECT_EQ(text(cp.profile), "RTP/AVP");
     const sdp& local = cp.local_sdp;
     std::string id = text(local.session_id);

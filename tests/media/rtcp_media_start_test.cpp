@@ -47,6 +47,23 @@ TEST_F(rtcp_media_start, a_stopped_clock_runs_its_first_round_at_once)
     EXPECT_EQ(cp.clock_ms, 10);
 }
 
+// A port that offers SDES keys its send direction afresh at the start; the
+// session keys wait for its first packet (none, if the peer takes no key).
+TEST_F(rtcp_media_start, the_start_keys_the_send_direction_for_a_later_derivation)
+{
+    call_port& cp = port();
+    cp.tx_key = str("0123456789abcdef0123456789abcd");
+    cp.srtp[1].reset();
+    call_port_schedule_rtcp_update(cp);
+    EXPECT_TRUE(cp.srtp[1].keyed);
+    EXPECT_TRUE(cp.srtp[1].derive_pending);
+    EXPECT_TRUE(cp.srtp[1].master_key == cp.tx_key.left(16));
+    EXPECT_TRUE(cp.srtp[1].master_salt == cp.tx_key.substr(16, 14));
+    EXPECT_TRUE(cp.srtp[1].ssrc == cp.ssrc);
+    EXPECT_TRUE(cp.srtp[1].rtcp.derived_key.empty());
+    cp.tx_key.clear();
+}
+
 TEST_F(rtcp_media_start, a_started_port_restarts_a_stopped_clock)
 {
     stop_media_clock();

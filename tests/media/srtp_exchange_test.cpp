@@ -29,10 +29,8 @@ const rtp_shape shapes[] = {
 
 class srtp_exchange : public testing::TestWithParam<suite_case> {};
 
-TEST_P(srtp_exchange, rtp_equals_libsrtp_and_opens_both_ways)
+void rtp_both_ways(const suite_case& s, key_pair& k)
 {
-    const suite_case& s = GetParam();
-    key_pair k(s, port_ssrc);
     uint16_t seq = 30000;
     for (const rtp_shape& shape : shapes) {
         seq++;
@@ -55,11 +53,15 @@ TEST_P(srtp_exchange, rtp_equals_libsrtp_and_opens_both_ways)
     }
 }
 
-TEST_P(srtp_exchange, srtcp_equals_libsrtp_and_opens_both_ways)
+TEST_P(srtp_exchange, rtp_equals_libsrtp_and_opens_both_ways)
 {
-    const suite_case& s = GetParam();
+    key_pair k(GetParam(), port_ssrc);
+    rtp_both_ways(GetParam(), k);
+}
+
+void srtcp_both_ways(const suite_case& s, key_pair& k)
+{
     int rtcp_tag = s.tag_bytes > 0 ? 10 : 0;
-    key_pair k(s, port_ssrc);
 
     // The first packet a port sends carries index 0 with the E bit.
     uint32_t index = 0;
@@ -87,6 +89,33 @@ TEST_P(srtp_exchange, srtcp_equals_libsrtp_and_opens_both_ways)
         ASSERT_EQ(srtcp_unprotect(k.rx, theirs, str("127.0.0.1:5001")), srtp_ok);
         EXPECT_EQ(hex_of(theirs), hex_of(plain));
     }
+}
+
+TEST_P(srtp_exchange, srtcp_equals_libsrtp_and_opens_both_ways)
+{
+    key_pair k(GetParam(), port_ssrc);
+    srtcp_both_ways(GetParam(), k);
+}
+
+// A port's send keys are kept without their session keys until a packet goes
+// out; the first packet each way derives them and the bytes are the same.
+TEST_P(srtp_exchange, deferred_keys_derive_at_the_first_packet)
+{
+    key_pair rtp(GetParam(), port_ssrc, true);
+    for (const srtp_context* c : {&rtp.tx, &rtp.rx}) {
+        EXPECT_TRUE(c->keyed);
+        EXPECT_TRUE(c->derive_pending);
+        EXPECT_TRUE(c->rtp.derived_key.empty());
+        EXPECT_TRUE(c->rtcp.derived_auth_key.empty());
+    }
+    rtp_both_ways(GetParam(), rtp);
+    EXPECT_FALSE(rtp.tx.derive_pending);
+    EXPECT_FALSE(rtp.rx.derive_pending);
+
+    key_pair rtcp(GetParam(), port_ssrc, true);
+    srtcp_both_ways(GetParam(), rtcp);
+    EXPECT_FALSE(rtcp.tx.derive_pending);
+    EXPECT_FALSE(rtcp.rx.derive_pending);
 }
 
 INSTANTIATE_TEST_SUITE_P(suites, srtp_exchange, testing::ValuesIn(all_suites), suite_label);

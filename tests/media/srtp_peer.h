@@ -53,9 +53,14 @@ inline str key_of(const char* hex)
 
 // The port's view: master key and salt from a 30-byte key, as the SDP code
 // splits it.
-inline void key_context(srtp_context& ctx, const str& key30, int tag_bytes, const str& ssrc)
+// deferred: keyed as a port keys its send direction, the session keys left
+// to the first packet.
+inline void key_context(srtp_context& ctx, const str& key30, int tag_bytes, const str& ssrc, bool deferred = false)
 {
-    ctx.init(key30.left(16), key30.substr(16, 14), ssrc);
+    if (deferred)
+        ctx.init_deferred(key30.left(16), key30.substr(16, 14), ssrc);
+    else
+        ctx.init(key30.left(16), key30.substr(16, 14), ssrc);
     ctx.tag_bytes = tag_bytes;
 }
 
@@ -189,11 +194,11 @@ struct key_pair {
     str key = random_bytes(30);
     srtp_context tx, rx;
     lib_session their_tx, their_rx;
-    key_pair(const suite_case& s, uint32_t port_ssrc)
+    key_pair(const suite_case& s, uint32_t port_ssrc, bool deferred = false)
         : their_tx(s.kind, key, true), their_rx(s.kind, key, false)
     {
-        key_context(tx, key, s.tag_bytes, ssrc_text(port_ssrc));
-        key_context(rx, key, s.tag_bytes, str((u8)0, 4));
+        key_context(tx, key, s.tag_bytes, ssrc_text(port_ssrc), deferred);
+        key_context(rx, key, s.tag_bytes, str((u8)0, 4), deferred);
     }
 };
 
