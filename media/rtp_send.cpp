@@ -466,3 +466,61 @@ void call_port::next_frame(str& out, call_port& port, int codec)
     }
     port.tx_transcoder.encode(out, codec, mix);
 }
+
+static void rtp_send_prefetch_span(const void* from, const void* to)
+{
+    for (const char* p = (const char*)from; p < (const char*)to; p += 64)
+        __builtin_prefetch(p);
+}
+
+void call_port_prefetch_clock(const call_port& port)
+{
+    __builtin_prefetch(&port.index);
+    __builtin_prefetch(&port.packet_ms);
+    __builtin_prefetch(&port.clock_active);
+}
+
+void call_port_prefetch_step(const call_port& port)
+{
+    // The sockets, counters, codec and send state, then what send_step and
+    // rtp_send_direct_channel look at on the way.
+    rtp_send_prefetch_span(&port, &port.recordings + 1);
+    __builtin_prefetch(&port.t38.active);
+    __builtin_prefetch(&port.rtp_destination);
+    __builtin_prefetch(&port.on_hold);
+    __builtin_prefetch(&port.mix_repeat);
+    __builtin_prefetch(&port.player);
+    __builtin_prefetch(&port.moh.name);
+    __builtin_prefetch(&port.codec_map.codec_payload_fast[0]);
+    __builtin_prefetch(&port.tx_payload_bytes);
+    __builtin_prefetch(&port.tx_key);
+    __builtin_prefetch(&port.ssrc);
+    for (const media_channel& c : port.channels)
+        __builtin_prefetch(&c.head);
+}
+
+// Reads only lines call_port_prefetch_step asked for.
+void call_port_prefetch_step_links(const call_port& port)
+{
+    __builtin_prefetch(port.rtp4.state);
+    if (!port.ssrc.empty())
+        __builtin_prefetch(port.ssrc.block_bytes() + port.ssrc.start);
+    for (const media_channel& c : port.channels) {
+        if (c.count() == 0)
+            continue;
+        __builtin_prefetch(&c.payload[c.head]);
+        __builtin_prefetch(&c.codec[c.head]);
+    }
+}
+
+// Reads only lines call_port_prefetch_step_links asked for.
+void call_port_prefetch_step_frames(const call_port& port)
+{
+    for (const media_channel& c : port.channels) {
+        if (c.count() == 0)
+            continue;
+        const str& frame = c.payload[c.head];
+        if (!frame.empty())
+            __builtin_prefetch(frame.block_bytes() + frame.start);
+    }
+}
