@@ -339,7 +339,7 @@ public:
     static void clear_channel(call_port& port, int source, int kind);
     // In timestamp order; a frame equal to a queued one goes before it.
     static void queue_frame(call_port& port, int source, int kind, uint32_t codec, uint32_t timestamp,
-                            const str& payload);
+                            str payload);
     // Timestamp: the previous place's + 80, even when the ring is empty.
     static void append_frame(call_port& port, int source, int kind, uint32_t codec, const str& payload);
     // Replaces the ring's content by one telephone-event frame.

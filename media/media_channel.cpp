@@ -2,6 +2,8 @@
 // ports, and its listen ring of decoded blocks.
 #include "media/call_port.h"
 
+#include <utility>
+
 void media_channel::reset()
 {
     event_done = true;
@@ -60,7 +62,7 @@ static media_channel* channel_with_room(call_port& port, int source, int kind)
 }
 
 void call_port::queue_frame(call_port& port, int source, int kind, uint32_t codec, uint32_t timestamp,
-                            const str& payload)
+                            str payload)
 {
     media_channel* ch = channel_with_room(port, source, kind);
     if (!ch)
@@ -77,7 +79,8 @@ void call_port::queue_frame(call_port& port, int source, int kind, uint32_t code
         ch->ts[at] = ch->ts[before];
         at = before;
     }
-    ch->payload[at] = payload;
+    // Moved in: the slice does not join its block's ring a second time.
+    ch->payload[at] = std::move(payload);
     ch->codec[at] = codec;
     ch->ts[at] = timestamp;
     ch->tail = media_channel::ring_next(ch->tail);

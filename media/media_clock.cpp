@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "media/call_port.h"
+#include "media/rtp_send.h"
 
 rtimestamp media_clock_time;
 timeout media_clock_timer;
@@ -38,6 +39,30 @@ static void media_clock_arm(const rtimestamp& due)
     media_clock_timer.set_at(&rtp_thread_queue, due, callback(call_port::next_rtp_batch));
 }
 
+// Whether the step of now sends a packet of the port: read ahead, so the
+// port's send fields can be asked for before its turn.
+static bool media_clock_sends_now(const call_port& cp)
+{
+    return cp.passthrough_mode == 0 && cp.clock_ms + media_clock_step_ms >= cp.packet_ms;
+}
+
+// The lines of the ports further down the list, a stage per distance: the
+// walk's fields eight ports ahead, a sending port's fields six ahead, what
+// those point to four ahead, its frames' bytes two ahead (512 ports' fields
+// do not stay in the cache from one step to the next).
+static void media_clock_prefetch(size_t i)
+{
+    size_t n = clock_ports.size();
+    if (i + 8 < n)
+        call_port_prefetch_clock(call_ports[clock_ports[i + 8]]);
+    if (i + 6 < n && media_clock_sends_now(call_ports[clock_ports[i + 6]]))
+        call_port_prefetch_step(call_ports[clock_ports[i + 6]]);
+    if (i + 4 < n && media_clock_sends_now(call_ports[clock_ports[i + 4]]))
+        call_port_prefetch_step_links(call_ports[clock_ports[i + 4]]);
+    if (i + 2 < n && media_clock_sends_now(call_ports[clock_ports[i + 2]]))
+        call_port_prefetch_step_frames(call_ports[clock_ports[i + 2]]);
+}
+
 // Steps every active port; false when none is active. The ports are those
 // found before (not a walk over call_port_map each step): found again when a
 // port's flag turned on, when the clock starts, and now and then.
@@ -48,6 +73,7 @@ static bool media_clock_step_ports()
     bool active = false;
     size_t kept = 0;
     for (size_t i = 0; i < clock_ports.size(); i++) {
+        media_clock_prefetch(i);
         int slot = clock_ports[i];
         call_port& cp = call_ports[slot];
         if (!cp.clock_active || call_port::is_free(cp))

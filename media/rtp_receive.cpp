@@ -273,9 +273,26 @@ void call_port_prefetch_relay(const call_port& port)
         const call_port& dest = call_ports[slot];
         rtp_prefetch_span(&dest, &dest.recordings + 1);
         __builtin_prefetch(&dest.ssrc);
+        for (const media_channel& c : dest.channels)
+            __builtin_prefetch(&c.tail);
         if (codec >= 0 && codec < codec_fast_codecs)
             __builtin_prefetch(&dest.codec_map.codec_payload_fast[codec]);
     }
+}
+
+// The places of a media-aware destination's channel that the packet's
+// frames go to (queue_frame reads the newest timestamp before them).
+static void rtp_prefetch_queue_places(const call_port& port, const call_port& dest)
+{
+    int i = call_port::find_channel(dest, port.index, channel_destination);
+    if (i < 0)
+        return;
+    const media_channel& c = dest.channels[i];
+    int tail = c.tail;
+    __builtin_prefetch(&c.ts[media_channel::ring_previous(tail)]);
+    __builtin_prefetch(&c.codec[tail]);
+    __builtin_prefetch(&c.payload[tail]);
+    __builtin_prefetch(&c.payload[media_channel::ring_next(tail)]);
 }
 
 void call_port_prefetch_send(const call_port& port)
@@ -284,6 +301,10 @@ void call_port_prefetch_send(const call_port& port)
         if (slot < 0 || slot >= call_port_slots)
             continue;
         const call_port& dest = call_ports[slot];
+        if (dest.passthrough_mode == 0) {
+            rtp_prefetch_queue_places(port, dest);
+            continue;
+        }
         __builtin_prefetch(dest.rtp4.state);
         rtp_prefetch_str(dest.ssrc);
     }

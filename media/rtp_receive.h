@@ -73,7 +73,8 @@ void call_port_relay_rtp(call_port& dest, const str& payload, bool marker, int p
 // port's own fields first; on a later call, once those are in, what they
 // point to (its sockets' state, its SSRC and source, the node of its
 // destination set); then its destinations' send fields, and last what
-// those point to (the socket state and SSRC a relayed packet is sent with).
+// those point to (the socket state and SSRC a relayed packet is sent with,
+// or the places of a media-aware destination's channel its frames go to).
 void call_port_prefetch_receive(const call_port& port);
 void call_port_prefetch_links(const call_port& port);
 void call_port_prefetch_relay(const call_port& port);

@@ -49,17 +49,32 @@ static void rtp_write_header(u8* out, const call_port& port, int second_byte, ui
         memset(out + 8, 0, 4);
 }
 
+// The bytes of a payload given in parts (the frames of one packet).
+static int rtp_send_parts_length(const str* const* parts, int count)
+{
+    int length = 0;
+    for (int i = 0; i < count; i++)
+        length += parts[i]->length();
+    return length;
+}
+
 // Plain RTP is built on the stack; SRTP, the paging group and odd sizes go
 // through a str. False when the port needs the str path.
-static bool rtp_send_plain(call_port& port, int second_byte, uint32_t ts, const str& payload, int& out_length)
+static bool rtp_send_plain(call_port& port, int second_byte, uint32_t ts, const str* const* parts, int count,
+                           int& out_length)
 {
-    int length = rtp_fixed_header + payload.length();
+    int payload_length = rtp_send_parts_length(parts, count);
+    int length = rtp_fixed_header + payload_length;
     if (!port.tx_key.empty() || length > rtp_send_stack_bytes || port.multicast || port.ssrc.length() != 4 ||
-        payload.empty())
+        payload_length == 0)
         return false;
     u8 packet[rtp_send_stack_bytes];
     rtp_write_header(packet, port, second_byte, port.tx_seq, ts);
-    memcpy(packet + rtp_fixed_header, payload.block_bytes() + payload.start, (size_t)payload.length());
+    u8* at = packet + rtp_fixed_header;
+    for (int i = 0; i < count; i++) {
+        memcpy(at, parts[i]->block_bytes() + parts[i]->start, (size_t)parts[i]->length());
+        at += parts[i]->length();
+    }
     if (port.media_ipv4 && port.rtp4.is_open())
         port.rtp4.send_bytes(packet, length);
     if (port.media_ipv6 && port.rtp6.is_open())
@@ -68,17 +83,26 @@ static bool rtp_send_plain(call_port& port, int second_byte, uint32_t ts, const 
     return true;
 }
 
-int rtp_send_packet(call_port& port, int second_byte, uint32_t ts, const str& payload)
+// rtp_send_packet with the payload in parts.
+static int rtp_send_packet_parts(call_port& port, int second_byte, uint32_t ts, const str* const* parts,
+                                 int count)
 {
     int length = 0;
-    if (rtp_send_plain(port, second_byte, ts, payload, length))
+    if (rtp_send_plain(port, second_byte, ts, parts, count, length))
         return length;
     str packet = rtp_send_header(port, second_byte, ts);
-    packet.append(payload);
+    for (int i = 0; i < count; i++)
+        packet.append(*parts[i]);
     if (!rtp_send_protect(port, packet))
         return -1;
     rtp_send_datagram(port, packet);
     return packet.length();
+}
+
+int rtp_send_packet(call_port& port, int second_byte, uint32_t ts, const str& payload)
+{
+    const str* parts[] = {&payload};
+    return rtp_send_packet_parts(port, second_byte, ts, parts, 1);
 }
 
 bool rtp_send_protect(call_port& port, str& packet)
@@ -135,21 +159,28 @@ static void rtp_send_share_block(call_port& port, const str& block)
             call_port::append_frame(call_ports[slot], port.index, channel_listener, (uint32_t)codec_linear, block);
 }
 
-void call_port::send_rtp(call_port& port, const str& payload, int payload_type)
+// send_rtp with the payload in parts.
+static void rtp_send_rtp_parts(call_port& port, const str* const* parts, int count, int payload_type)
 {
-    if (payload.empty())
+    if (rtp_send_parts_length(parts, count) == 0)
         return;
     port.relaying = false;
     int marker = port.talkspurt ? 0 : 0x80;
     port.talkspurt = true;
     port.dtmf_marker_sent = false;
-    int length = rtp_send_packet(port, marker | (payload_type & 0x7F), port.tx_ts, payload);
+    int length = rtp_send_packet_parts(port, marker | (payload_type & 0x7F), port.tx_ts, parts, count);
     if (length < 0)
         return;
     port.tx_packets++;
     port.tx_octets += (uint32_t)(length - rtp_fixed_header);
     port.tx_seq++;
     port.tx_ts += rtp_send_packet_units(port);
+}
+
+void call_port::send_rtp(call_port& port, const str& payload, int payload_type)
+{
+    const str* parts[] = {&payload};
+    rtp_send_rtp_parts(port, parts, 1, payload_type);
 }
 
 void call_port::send_comfort_noise(call_port& port)
@@ -214,6 +245,8 @@ static media_channel* rtp_send_event_channel(call_port& port)
     return nullptr;
 }
 
+static bool rtp_send_direct_packet(call_port& port, int blocks);
+
 void call_port::send_voice(call_port& port)
 {
     if (port.chosen_codec == -1)
@@ -221,6 +254,8 @@ void call_port::send_voice(call_port& port)
     if (!port.talkspurt)
         port.tx_transcoder.reset_encoder(port.chosen_codec);
     int blocks = rtp_send_blocks(port);
+    if (rtp_send_direct_packet(port, blocks))
+        return;
     int underruns_before = port.mix_seq;
     str payload;
     for (int i = 0; i < blocks; i++) {
@@ -263,6 +298,41 @@ static media_channel* rtp_send_direct_channel(call_port& port)
         only = &c;
     }
     return only;
+}
+
+// Most frames a packet takes straight from its channel.
+static const int rtp_send_direct_most = 8;
+
+// The packet of the direct channel's next frames as they came, when the
+// channel holds one for each block, all in the codec sent and no event
+// waits: the packet next_frame's blocks would make, sent from the frames in
+// place instead of a payload put together first. False, nothing taken,
+// otherwise.
+static bool rtp_send_direct_packet(call_port& port, int blocks)
+{
+    media_channel* c = rtp_send_direct_channel(port);
+    if (!c || blocks > rtp_send_direct_most || c->count() < blocks || port.chosen_codec == codec_dtmf)
+        return false;
+    for (const media_channel& other : port.channels)
+        if (&other != c && other.count() > 0 && other.codec[other.head] == (uint32_t)codec_dtmf)
+            return false;
+    const str* frames[rtp_send_direct_most];
+    for (int i = 0, at = c->head; i < blocks; i++, at = media_channel::ring_next(at)) {
+        if (c->codec[at] != (uint32_t)port.chosen_codec)
+            return false;
+        frames[i] = &c->payload[at];
+    }
+    int payload_type = port.codec_map.codec_to_payload(port.chosen_codec);
+    if (payload_type >= 0) {
+        port.tx_payload_bytes = rtp_send_parts_length(frames, blocks);
+        rtp_send_rtp_parts(port, frames, blocks, payload_type);
+        port.mix_repeat = 0;
+    }
+    for (int i = 0; i < blocks; i++) {
+        c->payload[c->head].clear();
+        c->head = media_channel::ring_next(c->head);
+    }
+    return true;
 }
 
 // The frame at the channel's head, taken out of the ring.
@@ -395,4 +465,62 @@ void call_port::next_frame(str& out, call_port& port, int codec)
         rtp_send_share_block(port, both);
     }
     port.tx_transcoder.encode(out, codec, mix);
+}
+
+static void rtp_send_prefetch_span(const void* from, const void* to)
+{
+    for (const char* p = (const char*)from; p < (const char*)to; p += 64)
+        __builtin_prefetch(p);
+}
+
+void call_port_prefetch_clock(const call_port& port)
+{
+    __builtin_prefetch(&port.index);
+    __builtin_prefetch(&port.packet_ms);
+    __builtin_prefetch(&port.clock_active);
+}
+
+void call_port_prefetch_step(const call_port& port)
+{
+    // The sockets, counters, codec and send state, then what send_step and
+    // rtp_send_direct_channel look at on the way.
+    rtp_send_prefetch_span(&port, &port.recordings + 1);
+    __builtin_prefetch(&port.t38.active);
+    __builtin_prefetch(&port.rtp_destination);
+    __builtin_prefetch(&port.on_hold);
+    __builtin_prefetch(&port.mix_repeat);
+    __builtin_prefetch(&port.player);
+    __builtin_prefetch(&port.moh.name);
+    __builtin_prefetch(&port.codec_map.codec_payload_fast[0]);
+    __builtin_prefetch(&port.tx_payload_bytes);
+    __builtin_prefetch(&port.tx_key);
+    __builtin_prefetch(&port.ssrc);
+    for (const media_channel& c : port.channels)
+        __builtin_prefetch(&c.head);
+}
+
+// Reads only lines call_port_prefetch_step asked for.
+void call_port_prefetch_step_links(const call_port& port)
+{
+    __builtin_prefetch(port.rtp4.state);
+    if (!port.ssrc.empty())
+        __builtin_prefetch(port.ssrc.block_bytes() + port.ssrc.start);
+    for (const media_channel& c : port.channels) {
+        if (c.count() == 0)
+            continue;
+        __builtin_prefetch(&c.payload[c.head]);
+        __builtin_prefetch(&c.codec[c.head]);
+    }
+}
+
+// Reads only lines call_port_prefetch_step_links asked for.
+void call_port_prefetch_step_frames(const call_port& port)
+{
+    for (const media_channel& c : port.channels) {
+        if (c.count() == 0)
+            continue;
+        const str& frame = c.payload[c.head];
+        if (!frame.empty())
+            __builtin_prefetch(frame.block_bytes() + frame.start);
+    }
 }

@@ -25,3 +25,14 @@ const int rtp_send_stack_bytes = 1500;
 int rtp_send_packet(call_port& port, int second_byte, uint32_t ts, const str& payload);
 // The 8 kHz units of one packet of the port.
 uint32_t rtp_send_packet_units(const call_port& port);
+
+// The cache lines a step of the media clock reads of a port, asked for
+// ahead of its turn (the clock does it while it steps the ports before):
+// the fields every step reads; of a port that sends on this step, its send
+// fields; on a later call, once those are in, what they point to (its
+// socket state, its SSRC, its channels' next frames); last the frames'
+// bytes.
+void call_port_prefetch_clock(const call_port& port);
+void call_port_prefetch_step(const call_port& port);
+void call_port_prefetch_step_links(const call_port& port);
+void call_port_prefetch_step_frames(const call_port& port);

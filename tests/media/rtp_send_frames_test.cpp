@@ -49,6 +49,83 @@ TEST_F(rtp_send_frames, a_frame_in_the_send_codec_leaves_byte_identical)
     EXPECT_EQ(port().tx_payload_bytes, 160);
 }
 
+// What one packet takes of the one channel's frames: a packet's worth in
+// the send codec leaves as it came and only those; a short channel or a
+// frame of another codec leaves the rest to the mix (silence, or the frame
+// coded again), and an event queued behind a voice frame is sent at once.
+struct direct_frame {
+    int codec;
+    str bytes;
+};
+
+struct direct_case {
+    const char* why;
+    int packet_ms;
+    std::vector<direct_frame> frames;
+    int payload_type;
+    str payload;            // expected; empty: only its length is checked
+    int payload_length;
+    int frames_left;
+    int underruns;
+};
+
+TEST_F(rtp_send_frames, a_packet_takes_its_frames_as_they_came_only_when_all_are_there)
+{
+    str a = rtp_send_frames_bytes(0x40, 80);
+    str b = rtp_send_frames_bytes(0x90, 80);
+    str c = rtp_send_frames_bytes(0x10, 80);
+    str silence((u8)0xFF, 80);  // a 10-ms block of zero samples in PCMU
+    str event = str((u8)0, (u8)0, (u8)0, (u8)80) + str((u8)5, 1);   // timestamp key, event 5
+    const direct_case cases[] = {
+        {"two frames, one packet", 20, {{codec_ulaw, a}, {codec_ulaw, b}}, 0, a + b, 160, 0, 0},
+        {"a third frame waits", 20, {{codec_ulaw, a}, {codec_ulaw, b}, {codec_ulaw, c}}, 0, a + b, 160, 1, 0},
+        {"30-ms packets take three", 30, {{codec_ulaw, a}, {codec_ulaw, b}, {codec_ulaw, c}}, 0, a + b + c, 240, 0,
+         0},
+        {"one frame short: silence after it", 20, {{codec_ulaw, a}}, 0, a + silence, 160, 0, 1},
+        {"a frame of another codec is coded again", 20, {{codec_ulaw, a}, {codec_alaw, b}}, 0, str(), 160, 0, 0},
+        {"an event behind a voice frame is sent at once", 20, {{codec_ulaw, a}, {codec_dtmf, event}}, 101, str(), 4,
+         -1, 0},
+    };
+    for (const direct_case& dc : cases) {
+        SCOPED_TRACE(dc.why);
+        call_port& cp = port();
+        cp.packet_ms = dc.packet_ms;
+        call_port::close_channel(cp, source, channel_destination);
+        connect_source();
+        for (const direct_frame& f : dc.frames)
+            queue(f.codec, f.bytes);
+        uint32_t seq = cp.tx_seq, ts = cp.tx_ts, packets = cp.tx_packets;
+        int underruns = cp.mix_seq;
+        steps(1);
+        std::vector<sent_packet> got = take(1);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].payload_type, dc.payload_type);
+        EXPECT_EQ(got[0].payload.length(), dc.payload_length);
+        if (!dc.payload.empty()) {
+            EXPECT_EQ(got[0].payload, dc.payload);
+            EXPECT_EQ(got[0].payload.left(80), a);
+        }
+        EXPECT_EQ(got[0].seq, (int)(seq & 0xFFFF));
+        EXPECT_EQ(cp.tx_seq, seq + 1);
+        EXPECT_EQ(cp.tx_packets, packets + 1);
+        if (dc.payload_type == 0) {
+            EXPECT_EQ(got[0].ts, ts);
+            EXPECT_EQ(cp.tx_ts, ts + (uint32_t)(8 * dc.packet_ms));
+            EXPECT_EQ(cp.tx_payload_bytes, dc.payload_length);
+            EXPECT_EQ(cp.mix_repeat, 0);
+        }
+        EXPECT_EQ(cp.mix_seq - underruns, dc.underruns);
+        if (dc.frames_left >= 0) {
+            EXPECT_EQ(cp.channels[call_port::find_channel(cp, source, channel_destination)].count(), dc.frames_left);
+        }
+        EXPECT_FALSE(more_waiting());
+        // The event's end packets, if any, leave with the next steps.
+        call_port::close_channel(cp, source, channel_destination);
+        while (more_waiting())
+            take(1);
+    }
+}
+
 TEST_F(rtp_send_frames, a_frame_in_another_codec_is_decoded_and_coded_again)
 {
     connect_source();
