@@ -460,5 +460,6 @@ void run_rtp_loop(const std::atomic<bool>* stop)
 void run_anvil_rtp()
 {
     static const std::atomic<bool> never{false};
+    call_ports_on_huge_pages();
     run_rtp_loop(&never);
 }
