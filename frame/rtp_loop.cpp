@@ -437,9 +437,13 @@ void run_rtp_loop(const std::atomic<bool>* stop)
             }
             wait_start = wait_end = work_start = rtimestamp();
         }
-        // A due job goes before the sockets found ready with it.
+        // A due job goes before the sockets found ready with it: the one the
+        // wait ended for, or one that fell due while the wait gathered (run
+        // now, not in a pass of its own right after).
         if (count == 0 && rtp_thread_queue.first_id() == sequence)
             rtp_thread_queue.fire_next();
+        else if (count > 0)
+            rtp_thread_queue.fire_first_if_due();
         int taken = watched.receive_ring() ? watched.receive_ring()->datagrams_waiting() : 0;
         last_ready = ready > 0 || taken > 0 ? rtimestamp::now() : rtimestamp();
         if (ready > 0 || taken > 0)
@@ -456,5 +460,6 @@ void run_rtp_loop(const std::atomic<bool>* stop)
 void run_anvil_rtp()
 {
     static const std::atomic<bool> never{false};
+    call_ports_on_huge_pages();
     run_rtp_loop(&never);
 }

@@ -328,10 +328,15 @@ int rtp_watch_set::wait_ring_us(int64_t us, int64_t gather_us)
     bool epoll_ready = !carried.empty() || ring->poll_fired();
     if (!epoll_ready) {
         // Datagrams the last flush took do not end the gathering. The
-        // queued sends go in with the first wait.
-        if (gather_us > 0)
+        // queued sends go in with the first wait. A gathering that took
+        // datagrams ends the wait: those of the last microseconds come with
+        // the next pass, and a pass costs one system call.
+        bool gathered = false;
+        if (gather_us > 0) {
             ring->wait(gather_us, gather_enough);
-        if (us > gather_us)
+            gathered = ring->datagrams_waiting() > 0;
+        }
+        if (us > gather_us && !gathered)
             ring->wait(us - gather_us, 1);
         else if (gather_us <= 0)
             ring->wait(0, 0);

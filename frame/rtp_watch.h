@@ -82,7 +82,8 @@ public:
     int wait_us(int64_t us);
     // With a ring: waits up to us microseconds for datagrams on the ring or
     // a ready socket of the epoll set, after sleeping gather_us at least
-    // (datagrams then arriving do not wake the thread). Returns the ready
+    // (datagrams then arriving do not wake the thread; when that sleep took
+    // datagrams, the wait ends with it). Returns the ready
     // descriptors of the epoll set (as wait_us); the datagrams wait on the
     // ring.
     int wait_ring_us(int64_t us, int64_t gather_us);

@@ -403,6 +403,11 @@ extern call_port call_ports[call_port_slots];
 extern std::multimap<str, int> call_port_map;
 // Where the next allocation starts looking, 0..511.
 extern int call_port_cursor;
+// Backs the table of call ports (some 12 MB) with 2 MB pages where the kernel
+// gives them: the RTP loop touches a few lines of hundreds of ports a pass,
+// and on 4 kB pages nearly every port it turns to misses the TLB. True when
+// the kernel moved the table's pages onto huge ones.
+bool call_ports_on_huge_pages();
 
 // Takes a free slot for the dialog, gives it the Call-ID and local tag and
 // starts its CSeq counter; -1 when all 512 are taken. The caller runs

@@ -343,6 +343,55 @@ TEST_P(rtp_loop_socket_set_test, walk_asks_the_kernel_only_for_a_socket_closed_s
     srv_run_mutex.unlock();
 }
 
+// A ring wait whose gathering took datagrams ends with it: one system call
+// for the pass, not a second one for the rest of the long wait.
+TEST_P(rtp_loop_socket_set_test, gathering_that_took_datagrams_ends_the_ring_wait_in_one_system_call)
+{
+    udp_ring ring;
+    ASSERT_TRUE(ring.open(64));
+    if (!ring.open_receives(64, 2048))
+        GTEST_SKIP() << "the ring takes no standing receives here";
+    int slot = open_late_port("gathered-call");
+    ASSERT_GE(slot, 0);
+    call_port& port = call_ports[slot];
+    rtp_watch_set set;
+    set.use_ring(&ring);
+    ASSERT_TRUE(set.open());
+    srv_run_mutex.lock();
+    set.update(true);
+    int rtp_fd = port.rtp4.fd(), rtp_port = port.rtp4.get_port();
+    srv_run_mutex.unlock();
+    set.wait_ring_us(0, 0);
+    ASSERT_TRUE(ring.receive_armed(rtp_fd));
+
+    for (int i = 0; i < 3; i++)
+        udp_send_to(peer, rtp_port, datagram_with("gathered", false));
+    // The datagrams the ring took for the port's socket.
+    auto taken = [&] {
+        int count = 0;
+        udp_ring_datagram d;
+        while (ring.next_datagram(d))
+            count += d.fd == rtp_fd ? 1 : 0;
+        return count;
+    };
+    uint64_t before = ring.enter_calls;
+    set.wait_ring_us(10000000, 20000);
+    EXPECT_EQ(ring.enter_calls - before, 1u);
+    EXPECT_EQ(taken(), 3);
+    // Nothing gathered: the long wait follows and ends with a datagram.
+    std::thread late([&] {
+        usleep(30000);
+        udp_send_to(peer, rtp_port, datagram_with("late", false));
+    });
+    set.wait_ring_us(10000000, 1000);
+    late.join();
+    EXPECT_EQ(taken(), 1);
+
+    srv_run_mutex.lock();
+    call_port::release(slot);
+    srv_run_mutex.unlock();
+}
+
 INSTANTIATE_TEST_SUITE_P(paths, rtp_loop_socket_set_test, ::testing::ValuesIn(receive_paths),
                          [](const ::testing::TestParamInfo<receive_path>& info) { return info.param.name; });
 

@@ -3,6 +3,11 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
 #include "tests/media/call_port_fixture.h"
 
 namespace call_port_slots_test {
@@ -156,6 +161,44 @@ TEST_F(port_slots, release_closes_the_sockets_and_undoes_every_link)
     call_port::release(listener);
     call_port::release(bridged);
     EXPECT_EQ(call_port_map_size(), 0);
+}
+
+// The AnonHugePages of the mapping that holds address, in kB; -1 when
+// /proc/self/smaps does not list it.
+long huge_kb_of_mapping(const void* address)
+{
+    std::ifstream smaps("/proc/self/smaps");
+    bool inside = false;
+    for (std::string line; std::getline(smaps, line);) {
+        unsigned long from = 0, to = 0;
+        if (sscanf(line.c_str(), "%lx-%lx ", &from, &to) == 2 && line.find(':') > line.find(' ')) {
+            inside = (uintptr_t)address >= from && (uintptr_t)address < to;
+            continue;
+        }
+        long kb = 0;
+        if (inside && sscanf(line.c_str(), "AnonHugePages: %ld kB", &kb) == 1)
+            return kb;
+    }
+    return -1;
+}
+
+// The table moved onto huge pages keeps every port as it was; when the
+// kernel says it moved them, the table's mapping holds huge pages.
+TEST_F(port_slots, the_table_moved_onto_huge_pages_keeps_its_ports)
+{
+    int a = allocate_call_port(str("huge-call"), str("1"));
+    ASSERT_GE(a, 0);
+    call_ports[a].rx_packets = 77;
+    call_ports[call_port_slots - 1].tx_seq = 4242;
+    bool moved = call_ports_on_huge_pages();
+    EXPECT_EQ(call_ports[a].index, a);
+    EXPECT_EQ(call_ports[a].rx_packets, 77u);
+    EXPECT_EQ(call_ports[call_port_slots - 1].tx_seq, 4242u);
+    EXPECT_EQ(find_call_port(str("huge-call"), str("1"), str()), a);
+    call_ports[call_port_slots - 1].tx_seq = 0;
+    if (!moved)
+        GTEST_SKIP() << "the kernel keeps the table on small pages here";
+    EXPECT_GE(huge_kb_of_mapping(&call_ports[call_port_slots / 2]), 2048);
 }
 
 TEST_F(port_slots, release_outside_the_table_does_nothing)
