@@ -309,11 +309,11 @@ void travel_backward(sip_packet& response)
     int slot = response.port_index;
     if (!valid_slot(slot))
         return;
-    // The port may change the code (a redirect it follows); the release
-    // below goes by the code as received.
-    int code = response.code;
+    // The port may change the code: a redirect it follows comes back as 299,
+    // so the leg that sent the new INVITE is not ended here.
     if (router_port_calls.on_response)
         router_port_calls.on_response(slot, response);
+    int code = response.code;
     bool answered = router_port_calls.answered && router_port_calls.answered(slot);
     if (response.cseq_method == m_invite && code > 299 && !answered) {
         if (log_enabled(1, 5))

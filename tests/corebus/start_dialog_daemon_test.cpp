@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -94,6 +95,37 @@ TEST_F(start_dialog_daemon, the_callee_rings_answers_and_gets_its_ack)
     // sipp ends its one call successfully only when the ACK arrived.
     EXPECT_EQ(wait_exit(sipp, 20), 0) << callee_messages();
     sipp = -1;
+    close(bus.fd);
+}
+
+// A leg that accepts redirects follows a 302 with one Contact: the ACK goes
+// to the redirecting callee, the INVITE again to the Contact, and that call
+// is answered on the same slot instead of ended by the 302.
+TEST_F(start_dialog_daemon, a_followed_redirect_reaches_the_new_target)
+{
+    std::string target_folder = folder() + "/target";
+    ASSERT_EQ(mkdir(target_folder.c_str(), 0700), 0);
+    int target_port = free_tcp_udp_port();
+    pid_t target = sipp_start("tests/corebus/scenarios/start_dialog_uas.xml", target_port, target_folder);
+    ASSERT_GT(target, 0);
+    std::string moved_to = "sip:3001@127.0.0.1:" + std::to_string(target_port);
+    sipp = sipp_start_with("tests/corebus/scenarios/redirect_uas.xml", callee_port, folder(), 0,
+                           {"-key", "target", moved_to});
+    ASSERT_FALSE(udp_port_is_free(callee_port)) << "sipp did not start";
+    bus_reader bus;
+    bus.fd = loopback_tcp_connect(bus_port);
+    ASSERT_GE(bus.fd, 0);
+    std::string first = "sip:3002@127.0.0.1:" + std::to_string(callee_port);
+    send_all(bus.fd, "<env:Envelope xmlns:env=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+                     "xmlns:sns=\"http://bus.pbx.invalid/pbx\"><env:Body><sns:StartDialog>"
+                     "<CallID>daemon-call-2</CallID><URI>&lt;" + first + "&gt;</URI>"
+                     "<From>\"Alice\" &lt;sip:2001@pbx.example&gt;</From><To>&lt;" + first + "&gt;</To>"
+                     "<AcceptRedirect>true</AcceptRedirect></sns:StartDialog></env:Body></env:Envelope>\n");
+    EXPECT_TRUE(bus.wait_for("<Code>200</Code>", 20)) << log_text() << sipp_messages(target_folder);
+    EXPECT_EQ(bus.index_of("DialogHangup"), -1) << "the 302 ended the leg";
+    EXPECT_EQ(wait_exit(sipp, 20), 0) << "the 302 is acknowledged\n" << callee_messages();
+    sipp = -1;
+    EXPECT_EQ(wait_exit(target, 20), 0) << "the new target's 200 is acknowledged\n" << sipp_messages(target_folder);
     close(bus.fd);
 }
 

@@ -1,7 +1,8 @@
 // The router hands a response of a port's dialog to the port in place (the
 // port may change it, as it does the code of a redirect it follows) and ends
-// the port by the code as received: a failed INVITE or a final answer to BYE
-// releases it, anything else leaves it.
+// the port by the code the port left: a failed INVITE or a final answer to
+// BYE releases it, a redirect the port followed (299) or anything else
+// leaves it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -44,7 +45,7 @@ sip_packet response_of(const char* method, int code, const char* reason)
     return response;
 }
 
-TEST(request_router_responses, the_port_takes_the_response_in_place_and_the_release_goes_by_the_received_code)
+TEST(request_router_responses, the_port_takes_the_response_in_place_and_the_release_goes_by_the_code_it_left)
 {
     struct row {
         const char* method;
@@ -54,7 +55,7 @@ TEST(request_router_responses, the_port_takes_the_response_in_place_and_the_rele
         bool released;
     };
     const row rows[] = {
-        {"INVITE", 302, "Moved Temporarily", 299, true},
+        {"INVITE", 302, "Moved Temporarily", 299, false},
         {"INVITE", 486, "Busy Here", 486, true},
         {"INVITE", 180, "Ringing", 180, false},
         {"INVITE", 200, "OK", 200, false},
