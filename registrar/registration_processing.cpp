@@ -100,7 +100,7 @@ bool package_accepted(const str& package, bool known_phone)
 
 bool is_extension_type(int account_id)
 {
-    return users.get(account_id, account_col_type) == "extensions";
+    return users.cell(account_id, account_col_type) == "extensions";
 }
 
 bool is_admin_extension(int account_id)
@@ -165,7 +165,7 @@ int find_row(const register_request_event& e, const str& row_event, int to_accou
 {
     if (!e.instance.empty()) {
         int row = registrations.find_row_2(binding_col_instance, e.instance, binding_col_event, row_event);
-        if (row != 0 && registrations.get(row, binding_col_tuser).to_int() == to_account)
+        if (row != 0 && registrations.cell(row, binding_col_tuser).to_int() == to_account)
             return row;
     }
     int row = registrations.find_row_2(binding_col_callid, e.call_id, binding_col_event, row_event);
