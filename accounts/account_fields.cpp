@@ -17,14 +17,21 @@ bool is_account_type_name(const str& name)
     return false;
 }
 
+// Column names, made once: the cells are read in place on the REGISTER and
+// call paths, where a literal made into a str at each use takes a block.
+static const str column_disabled = "disabled";
+static const str column_type = "type";
+static const str column_domain = "domain";
+static const str column_id = "id";
+
 bool is_account_disabled(int account_id)
 {
-    return users.get(account_id, "disabled") == "true";
+    return users.cell(account_id, column_disabled) == "true";
 }
 
 static bool account_has_type(int account_id, const char* type)
 {
-    return account_id != 0 && users.get(account_id, "type") == type;
+    return account_id != 0 && users.cell(account_id, column_type) == type;
 }
 
 bool is_extension_account(int account_id) { return account_has_type(account_id, "extensions"); }
@@ -44,7 +51,7 @@ int get_account_domain(int account_id)
 {
     if (account_id == 0)
         return 0;
-    int domain_id = users.get(account_id, "domain").to_int();
+    int domain_id = users.cell(account_id, column_domain).to_int();
     if (domain_id != 0)
         return domain_id;
     str alias_domain = user_alias.get(users.get(account_id, "alias").to_int(), "domain");
@@ -56,7 +63,7 @@ int get_account_domain(int account_id)
 
 str get_extension_field(int account_id, const str& column)
 {
-    return extensions.get(users.get(account_id, "id").to_int(), column);
+    return extensions.get(users.cell(account_id, column_id).to_int(), column);
 }
 
 str get_account_alias_list(int account_id)

@@ -10,12 +10,14 @@
 #include "sip/name_addr.h"
 #include "sip/sip_uri.h"
 
+static const str column_user = "user";
+
 // The account of an alias row, 0 when there is none or it is disabled.
 static int enabled_alias_account(int alias_row)
 {
     if (alias_row == 0)
         return 0;
-    int account_id = user_alias.get(alias_row, "user").to_int();
+    int account_id = user_alias.cell(alias_row, column_user).to_int();
     return is_account_disabled(account_id) ? 0 : account_id;
 }
 

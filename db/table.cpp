@@ -163,6 +163,15 @@ str table::get(int row_id, const str& column) const
     return c < 0 ? str() : r->second.cells[(size_t)c];
 }
 
+const str& table::cell(int row_id, const str& column) const
+{
+    auto r = rows.find(row_id);
+    if (r == rows.end())
+        return str::null;
+    int c = column_index(column);
+    return c < 0 ? str::null : r->second.cells[(size_t)c];
+}
+
 bool table::has_row(int row_id) const
 {
     return row_id != 0 && rows.count(row_id) != 0;

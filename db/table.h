@@ -147,6 +147,10 @@ public:
 
     // Reading.
     str get(int row_id, const str& column) const;
+    // The cell in place, str::null when the row or the column is missing: for
+    // a value only read or compared at once (a copy joins the ring of the
+    // row's block); it changes with the table.
+    const str& cell(int row_id, const str& column) const;
     bool has_row(int row_id) const;
     int row_count() const { return (int)rows.size(); }
     int first_row_id() const;

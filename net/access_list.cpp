@@ -205,8 +205,8 @@ bool access_list_white_covers(const str& adr)
 
 void register_access_attempt(const rtimestamp& now, const str& adr, bool success, const str& reason)
 {
-    int attempts = get_setting(blacklist_attempts_id).to_int();
-    int period_ms = get_setting(blacklist_period_id).to_int();
+    int attempts = get_setting_int(blacklist_attempts_id);
+    int period_ms = get_setting_int(blacklist_period_id);
     report_kind report = report_none;
     bw_mutex.lock();
     if (lookup_locked(adr, true) == 1) {

@@ -89,8 +89,8 @@ void arm_unanswered(reg_in& record)
 
 void reload_expiry_limits()
 {
-    refresh_min_expires = std::max(1, get_setting(setting_min_expires).to_int());
-    refresh_max_expires = std::max(refresh_min_expires, get_setting(setting_max_expires).to_int());
+    refresh_min_expires = std::max(1, get_setting_int(setting_min_expires));
+    refresh_max_expires = std::max(refresh_min_expires, get_setting_int(setting_max_expires));
 }
 
 bool is_number(const str& text)
@@ -183,7 +183,7 @@ void detect_flow(reg_in& record, const sip_packet& request, const name_addr& con
     }
     record.nat = false;
     bool examine = request.vias.size() == 1 ||
-                   (request.vias.size() > 1 && get_setting(setting_register_via_count) == text_false);
+                   (request.vias.size() > 1 && setting_equals(setting_register_via_count, text_false));
     if (!examine)
         return;
     if (request.transport.is_stream()) {

@@ -100,7 +100,7 @@ bool package_accepted(const str& package, bool known_phone)
 
 bool is_extension_type(int account_id)
 {
-    return users.get(account_id, account_col_type) == "extensions";
+    return users.cell(account_id, account_col_type) == "extensions";
 }
 
 bool is_admin_extension(int account_id)
@@ -110,8 +110,8 @@ bool is_admin_extension(int account_id)
 
 void reload_limits()
 {
-    int lower = get_setting(setting_min_expires).to_int();
-    int upper = get_setting(setting_max_expires).to_int();
+    int lower = get_setting_int(setting_min_expires);
+    int upper = get_setting_int(setting_max_expires);
     registration_limits.lower = lower < 1 ? 1 : lower;
     registration_limits.upper = upper < registration_limits.lower ? registration_limits.lower : upper;
 }
@@ -131,7 +131,7 @@ void write_expiry(int row, int expires)
     int ahead = expires > 0 ? expires + 15 : expires;
     registrations.set(row, binding_col_date, u64_to_hex((uint64_t)(rtimestamp::now().ns + rtimestamp::from_seconds(ahead).ns)),
                       false, false);
-    if (get_setting(setting_save_registration) == "true") {
+    if (setting_equals(setting_save_registration, str::t)) {
         walltime until = walltime_now();
         until.add_seconds(ahead);
         registrations.set(row, binding_col_ad, until.to_text(), true, false);
@@ -165,7 +165,7 @@ int find_row(const register_request_event& e, const str& row_event, int to_accou
 {
     if (!e.instance.empty()) {
         int row = registrations.find_row_2(binding_col_instance, e.instance, binding_col_event, row_event);
-        if (row != 0 && registrations.get(row, binding_col_tuser).to_int() == to_account)
+        if (row != 0 && registrations.cell(row, binding_col_tuser).to_int() == to_account)
             return row;
     }
     int row = registrations.find_row_2(binding_col_callid, e.call_id, binding_col_event, row_event);
@@ -183,7 +183,7 @@ int new_row()
 
 int binding_limit(int to_account)
 {
-    int limit = get_setting(setting_max_regs).to_int();
+    int limit = get_setting_int(setting_max_regs);
     str domain_limit = domains.get(get_account_domain(to_account), account_col_max_regs);
     if (domain_limit.is_number())
         limit = domain_limit.to_int();
@@ -195,7 +195,7 @@ int binding_limit(int to_account)
 
 void post_console_register(int account_id, const char* value)
 {
-    if (get_setting(setting_web_console_disabled) == "true")
+    if (setting_equals(setting_web_console_disabled, str::t))
         return;
     post_state_change(account_id, get_account_domain(account_id),
                       build_console_extension_update(account_id, feature_register, str(value)), "extensions");

@@ -39,6 +39,36 @@ str get_setting(int id)
     return value;
 }
 
+bool setting_equals(int id, const str& value)
+{
+    if (id == codec_preference_id || !valid_id(id))
+        return get_setting(id) == value;
+    settings_mutex.lock();
+    bool equal = setting_values[id] == value;
+    settings_mutex.unlock();
+    return equal;
+}
+
+bool setting_equals_nocase(int id, const str& value)
+{
+    if (id == codec_preference_id || !valid_id(id))
+        return get_setting(id).equals_nocase(value);
+    settings_mutex.lock();
+    bool equal = setting_values[id].equals_nocase(value);
+    settings_mutex.unlock();
+    return equal;
+}
+
+int get_setting_int(int id)
+{
+    if (id == codec_preference_id || !valid_id(id))
+        return get_setting(id).to_int();
+    settings_mutex.lock();
+    int value = setting_values[id].to_int();
+    settings_mutex.unlock();
+    return value;
+}
+
 void set_setting_raw(int id, const str& value)
 {
     if (!valid_id(id))

@@ -33,6 +33,12 @@ extern str legacy_mailbox_call;
 
 // A copy of the value; empty for ids outside 0..260. Id 141 is computed.
 str get_setting(int id);
+// The value read in place, without a copy (each copy joins the ring of a
+// block that every thread's reads share): compared bytewise, compared without
+// ASCII case, or as a number (str::to_int), as get_setting(id) would give.
+bool setting_equals(int id, const str& value);
+bool setting_equals_nocase(int id, const str& value);
+int get_setting_int(int id);
 // Stores the value and applies its side effect when it differs from the stored
 // one; then saves pbx.xml when save is set. False when the save failed or was
 // refused (the value stays stored in memory).

@@ -95,7 +95,7 @@ bool check_trusted_address(const sip_packet& request, const str& trusted, sip_pa
 static bool empty_password_verdict(const sip_packet& request, sip_packet& out_response)
 {
     out_response.reset();
-    bool pass = get_setting(setting_allow_empty_passwords) == str::t;
+    bool pass = setting_equals(setting_allow_empty_passwords, str::t);
     if (log_enabled(1, 5))
         log_message(1, 5, str::format("Digest: empty password for %s request from %s, %s",
                                       request.method, ip_port_to_string(request.peer),

@@ -58,7 +58,7 @@ void route_registration(sip_packet& request, bool untagged)
 {
     str event = request.get_header(c_event, compact_event);
     str event_word = event.field(0, ';').trim(event_trim).to_lower();
-    if (event_word == ua_profile_event && get_setting(setting_sip_mcast_net) != str::f) {
+    if (event_word == ua_profile_event && !setting_equals(setting_sip_mcast_net, str::f)) {
         handle_ua_profile_subscribe(request, event, request.peer);
         return;
     }

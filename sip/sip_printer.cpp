@@ -90,7 +90,7 @@ struct printer {
 
 str sip_packet::print(const ip_adr& destination, sip_transport via) const
 {
-    bool compact = get_setting(setting_short_header).equals_nocase(str::t);
+    bool compact = setting_equals_nocase(setting_short_header, str::t);
     std::string out;
     out.reserve(1024);
     printer pr{out, destination.adr, via, socket};

@@ -228,10 +228,12 @@ str mask_sip_secrets(const str& text)
 
 void trace_sip_packet(const sip_packet& message, const str& address, const str& direction, const str& message_text)
 {
-    if (get_setting(switch_setting_of(message.cseq_method)) == "false" &&
-        !watched(address, get_setting(setting_log_sip_watchlist)))
+    // An empty watch list watches nobody: no copy of it is needed then.
+    if (setting_equals(switch_setting_of(message.cseq_method), str::f) &&
+        (setting_equals(setting_log_sip_watchlist, str::null) ||
+         !watched(address, get_setting(setting_log_sip_watchlist))))
         return;
-    int level = get_setting(setting_log_sip_level).to_int();
+    int level = get_setting_int(setting_log_sip_level);
     bool to_log = log_enabled(1, level);
     bool to_port = message.port_index >= 0 && message.port_index <= 511;
     if (!to_log && !to_port)

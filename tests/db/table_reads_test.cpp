@@ -25,6 +25,26 @@ TEST(table_get, absent_row_column_or_zero_id_give_empty)
     EXPECT_FALSE(t.has_column("nothing"));
 }
 
+TEST(table_cell, reads_the_stored_cell_in_place_and_empty_where_get_is)
+{
+    table t(false);
+    t.add_column("name", false);
+    t.set(4, "name", "alice", false, false);
+    const str& cell = t.cell(4, "name");
+    EXPECT_EQ(cell, "alice");
+    EXPECT_EQ(&cell, &t.rows.find(4)->second.cells[(size_t)t.column_index("name")]) << "no copy made";
+    t.set(4, "name", "bob", false, false);
+    EXPECT_EQ(t.cell(4, "name"), "bob") << "the cell as it stands now";
+    struct {
+        int id;
+        const char* column;
+    } cases[] = {{0, "name"}, {5, "name"}, {4, "nothing"}, {-1, "name"}, {4, ""}};
+    for (auto& c : cases) {
+        EXPECT_TRUE(t.cell(c.id, c.column).empty()) << c.id << " " << c.column;
+        EXPECT_EQ(t.cell(c.id, c.column), t.get(c.id, c.column)) << c.id << " " << c.column;
+    }
+}
+
 TEST(table_columns, numbered_in_order_added_and_visited_in_name_order)
 {
     table t(false);

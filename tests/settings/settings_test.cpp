@@ -32,6 +32,35 @@ TEST_F(settings_store, ids_outside_the_range_read_empty_and_are_ignored)
     EXPECT_TRUE(get_setting_name(300).empty());
 }
 
+TEST_F(settings_store, reads_in_place_answer_as_the_copy_would)
+{
+    ASSERT_TRUE(load_settings());
+    set_setting_raw(0, "7");
+    set_setting_raw(1, "True");
+    set_setting_raw(2, "");
+    set_setting_raw(3, "12abc");
+    struct case_t {
+        int id;
+        const char* compared;
+    };
+    // Ids outside the range and the computed codec list (141) included.
+    const case_t cases[] = {{0, "7"},  {0, "8"},    {1, "true"}, {1, "True"}, {2, ""},     {2, "x"},
+                            {3, "12"}, {-1, ""},    {-1, "x"},   {261, ""},   {141, "x"},  {141, ""}};
+    for (const case_t& c : cases) {
+        str value = get_setting(c.id);
+        EXPECT_EQ(setting_equals(c.id, c.compared), value == c.compared) << c.id << " " << c.compared;
+        EXPECT_EQ(setting_equals_nocase(c.id, c.compared), value.equals_nocase(c.compared))
+            << c.id << " " << c.compared;
+        EXPECT_EQ(get_setting_int(c.id), value.to_int()) << c.id;
+    }
+    EXPECT_TRUE(setting_equals(0, "7"));
+    EXPECT_TRUE(setting_equals_nocase(1, "TRUE"));
+    EXPECT_FALSE(setting_equals(1, "true"));
+    EXPECT_EQ(get_setting_int(3), 12);
+    EXPECT_FALSE(get_setting(141).empty()) << "the computed codec list is not the stored value";
+    EXPECT_TRUE(setting_equals(141, get_setting(141)));
+}
+
 TEST_F(settings_store, find_setting_id_cases)
 {
     ASSERT_TRUE(load_settings());
