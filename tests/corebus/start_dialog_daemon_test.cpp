@@ -62,6 +62,19 @@ struct bus_reader {
 class start_dialog_daemon : public bus_call_daemon_test {
 protected:
     void start_callee() { bus_call_daemon_test::start_callee("tests/corebus/scenarios/start_dialog_uas.xml"); }
+    // Connects a bus peer and sends a StartDialog from Alice to the target,
+    // the extra fields after To.
+    void connect_and_start(bus_reader& bus, const std::string& call_id, const std::string& target,
+                           const std::string& extra = "")
+    {
+        bus.fd = loopback_tcp_connect(bus_port);
+        ASSERT_GE(bus.fd, 0);
+        send_all(bus.fd, "<env:Envelope xmlns:env=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+                         "xmlns:sns=\"http://bus.pbx.invalid/pbx\"><env:Body><sns:StartDialog>"
+                         "<CallID>" + call_id + "</CallID><URI>&lt;" + target + "&gt;</URI>"
+                         "<From>\"Alice\" &lt;sip:2001@pbx.example&gt;</From><To>&lt;" + target + "&gt;</To>" +
+                         extra + "</sns:StartDialog></env:Body></env:Envelope>\n");
+    }
 };
 
 TEST_F(start_dialog_daemon, the_callee_rings_answers_and_gets_its_ack)
@@ -69,14 +82,8 @@ TEST_F(start_dialog_daemon, the_callee_rings_answers_and_gets_its_ack)
     start_callee();
     ASSERT_FALSE(udp_port_is_free(callee_port)) << "sipp did not start";
     bus_reader bus;
-    bus.fd = loopback_tcp_connect(bus_port);
-    ASSERT_GE(bus.fd, 0);
     std::string target = "sip:3001@127.0.0.1:" + std::to_string(callee_port);
-    send_all(bus.fd, "<env:Envelope xmlns:env=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-                     "xmlns:sns=\"http://bus.pbx.invalid/pbx\"><env:Body><sns:StartDialog>"
-                     "<CallID>daemon-call-1</CallID><URI>&lt;" + target + "&gt;</URI>"
-                     "<From>\"Alice\" &lt;sip:2001@pbx.example&gt;</From><To>&lt;" + target + "&gt;</To>"
-                     "</sns:StartDialog></env:Body></env:Envelope>\n");
+    ASSERT_NO_FATAL_FAILURE(connect_and_start(bus, "daemon-call-1", target));
     ASSERT_TRUE(bus.wait_for("<Code>200</Code>", 20)) << log_text() << callee_messages();
     int update = bus.index_of("<sns:UpdateCID><Old>daemon-call-1</Old><New>");
     int ringing = bus.index_of("<Code>180</Code>");
@@ -113,14 +120,8 @@ TEST_F(start_dialog_daemon, a_followed_redirect_reaches_the_new_target)
                            {"-key", "target", moved_to});
     ASSERT_FALSE(udp_port_is_free(callee_port)) << "sipp did not start";
     bus_reader bus;
-    bus.fd = loopback_tcp_connect(bus_port);
-    ASSERT_GE(bus.fd, 0);
     std::string first = "sip:3002@127.0.0.1:" + std::to_string(callee_port);
-    send_all(bus.fd, "<env:Envelope xmlns:env=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-                     "xmlns:sns=\"http://bus.pbx.invalid/pbx\"><env:Body><sns:StartDialog>"
-                     "<CallID>daemon-call-2</CallID><URI>&lt;" + first + "&gt;</URI>"
-                     "<From>\"Alice\" &lt;sip:2001@pbx.example&gt;</From><To>&lt;" + first + "&gt;</To>"
-                     "<AcceptRedirect>true</AcceptRedirect></sns:StartDialog></env:Body></env:Envelope>\n");
+    ASSERT_NO_FATAL_FAILURE(connect_and_start(bus, "daemon-call-2", first, "<AcceptRedirect>true</AcceptRedirect>"));
     EXPECT_TRUE(bus.wait_for("<Code>200</Code>", 20)) << log_text() << sipp_messages(target_folder);
     EXPECT_EQ(bus.index_of("DialogHangup"), -1) << "the 302 ended the leg";
     EXPECT_EQ(wait_exit(sipp, 20), 0) << "the 302 is acknowledged\n" << callee_messages();
