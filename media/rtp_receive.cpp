@@ -3,10 +3,10 @@
 // the stages of rtp_receive_samples.cpp and rtp_relay.cpp.
 #include "media/rtp_receive.h"
 
-#include <cstdint>
 #include <cstring>
 
 #include "codecs/codec_table.h"
+#include "media/prefetch.h"
 #include "media/rtp_destination.h"
 #include "media/srtp.h"
 #include "runtime/log.h"
@@ -231,29 +231,15 @@ void call_port::receive_rtp(call_port& port, const str& datagram, const ip_adr& 
     rtp_receive_relay(port, received, port.rx_ext_seq, now);
 }
 
-// Every cache line the bytes [from, to) lie on, the last one too when the
-// span starts inside a line.
-static void rtp_prefetch_span(const void* from, const void* to)
-{
-    for (uintptr_t p = (uintptr_t)from & ~(uintptr_t)63; p < (uintptr_t)to; p += 64)
-        __builtin_prefetch((const void*)p);
-}
-
-static void rtp_prefetch_str(const str& s)
-{
-    if (!s.empty())
-        __builtin_prefetch(s.block_bytes() + s.start);
-}
-
 void call_port_prefetch_receive(const call_port& port)
 {
     // From the slot's flags and sockets to the end of the receive block;
     // the quality record the loop reads first, the statistics' XR flag and
     // transit fields (at the record's two ends).
-    rtp_prefetch_span(&port, &port.recordings + 1);
+    prefetch_span(&port, &port.recordings + 1);
     __builtin_prefetch(&port.quality);
     __builtin_prefetch(&port.stats);
-    rtp_prefetch_span(&port.stats.has_previous, &port.stats.sum_d_squared + 1);
+    prefetch_span(&port.stats.has_previous, &port.stats.sum_d_squared + 1);
     __builtin_prefetch(&port.codec_map.payload_codec_fast[0]);
 }
 
@@ -261,8 +247,8 @@ void call_port_prefetch_receive(const call_port& port)
 void call_port_prefetch_links(const call_port& port)
 {
     __builtin_prefetch(port.rtp4.state);
-    rtp_prefetch_str(port.remote_ssrc);
-    rtp_prefetch_str(port.rtp_source.adr);
+    prefetch_str_bytes(port.remote_ssrc);
+    prefetch_str_bytes(port.rtp_source.adr);
     // The destination set's first node (a heap node of its own): a call
     // port relays to one port.
     if (!port.rtp_destinations.empty())
@@ -278,12 +264,12 @@ void call_port_prefetch_relay(const call_port& port)
         if (slot < 0 || slot >= call_port_slots)
             continue;
         const call_port& dest = call_ports[slot];
-        rtp_prefetch_span(&dest, &dest.recordings + 1);
+        prefetch_span(&dest, &dest.recordings + 1);
         __builtin_prefetch(&dest.ssrc);
         for (const media_channel& c : dest.channels)
             __builtin_prefetch(&c.tail);
         __builtin_prefetch(&dest.tx_key);
-        rtp_prefetch_span(&dest.relayed_packets, &dest.relayed_bytes + 1);
+        prefetch_span(&dest.relayed_packets, &dest.relayed_bytes + 1);
         if (codec >= 0 && codec < codec_fast_codecs)
             __builtin_prefetch(&dest.codec_map.codec_payload_fast[codec]);
     }
@@ -315,6 +301,6 @@ void call_port_prefetch_send(const call_port& port)
             continue;
         }
         __builtin_prefetch(dest.rtp4.state);
-        rtp_prefetch_str(dest.ssrc);
+        prefetch_str_bytes(dest.ssrc);
     }
 }

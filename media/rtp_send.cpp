@@ -10,6 +10,7 @@
 #include "codecs/codec_table.h"
 #include "media/call_port_hooks.h"
 #include "media/pcm_ops.h"
+#include "media/prefetch.h"
 #include "media/rtp_header.h"
 #include "runtime/log.h"
 
@@ -467,12 +468,6 @@ void call_port::next_frame(str& out, call_port& port, int codec)
     port.tx_transcoder.encode(out, codec, mix);
 }
 
-static void rtp_send_prefetch_span(const void* from, const void* to)
-{
-    for (const char* p = (const char*)from; p < (const char*)to; p += 64)
-        __builtin_prefetch(p);
-}
-
 void call_port_prefetch_clock(const call_port& port)
 {
     __builtin_prefetch(&port.index);
@@ -484,7 +479,7 @@ void call_port_prefetch_step(const call_port& port)
 {
     // The sockets, counters, codec and send state, then what send_step and
     // rtp_send_direct_channel look at on the way.
-    rtp_send_prefetch_span(&port, &port.recordings + 1);
+    prefetch_span(&port, &port.recordings + 1);
     __builtin_prefetch(&port.t38.active);
     __builtin_prefetch(&port.rtp_destination);
     __builtin_prefetch(&port.on_hold);
@@ -503,8 +498,7 @@ void call_port_prefetch_step(const call_port& port)
 void call_port_prefetch_step_links(const call_port& port)
 {
     __builtin_prefetch(port.rtp4.state);
-    if (!port.ssrc.empty())
-        __builtin_prefetch(port.ssrc.block_bytes() + port.ssrc.start);
+    prefetch_str_bytes(port.ssrc);
     for (const media_channel& c : port.channels) {
         if (c.count() == 0)
             continue;
@@ -519,8 +513,6 @@ void call_port_prefetch_step_frames(const call_port& port)
     for (const media_channel& c : port.channels) {
         if (c.count() == 0)
             continue;
-        const str& frame = c.payload[c.head];
-        if (!frame.empty())
-            __builtin_prefetch(frame.block_bytes() + frame.start);
+        prefetch_str_bytes(c.payload[c.head]);
     }
 }
