@@ -39,34 +39,32 @@ str get_setting(int id)
     return value;
 }
 
-bool setting_equals(int id, const str& value)
+// f of the value: the stored one read under the lock, or get_setting's
+// copy for an id it computes or refuses.
+template <class F>
+static auto read_setting_in_place(int id, F f)
 {
     if (id == codec_preference_id || !valid_id(id))
-        return get_setting(id) == value;
+        return f(get_setting(id));
     settings_mutex.lock();
-    bool equal = setting_values[id] == value;
+    auto result = f(setting_values[id]);
     settings_mutex.unlock();
-    return equal;
+    return result;
+}
+
+bool setting_equals(int id, const str& value)
+{
+    return read_setting_in_place(id, [&](const str& v) { return v == value; });
 }
 
 bool setting_equals_nocase(int id, const str& value)
 {
-    if (id == codec_preference_id || !valid_id(id))
-        return get_setting(id).equals_nocase(value);
-    settings_mutex.lock();
-    bool equal = setting_values[id].equals_nocase(value);
-    settings_mutex.unlock();
-    return equal;
+    return read_setting_in_place(id, [&](const str& v) { return v.equals_nocase(value); });
 }
 
 int get_setting_int(int id)
 {
-    if (id == codec_preference_id || !valid_id(id))
-        return get_setting(id).to_int();
-    settings_mutex.lock();
-    int value = setting_values[id].to_int();
-    settings_mutex.unlock();
-    return value;
+    return read_setting_in_place(id, [](const str& v) { return v.to_int(); });
 }
 
 void set_setting_raw(int id, const str& value)
