@@ -3,6 +3,7 @@
 #include "media/call_port.h"
 #include "media/leg_invite.h"
 #include "media/rtp_receive.h"
+#include "media/srtp.h"
 #include "runtime/random.h"
 #include "settings/settings.h"
 #include "sip/port_traces.h"
@@ -10,8 +11,6 @@
 static const str srtp_suite_32 = "AES_CM_128_HMAC_SHA1_32";
 static const str placeholder_address = "{x-pre-adrs}";
 static const str a_sendrecv = "a=sendrecv";
-static const int srtp_key_bytes = 16;
-static const int srtp_salt_bytes = 14;
 // Media supervision never watches a connected call for less than this.
 static const int least_media_timeout = 10;
 
@@ -129,11 +128,10 @@ static void apply_local_sdp(call_port& cp)
     audio.profile = cp.profile;
     UDP& rtp = cp.rtp4.is_open() ? cp.rtp4 : cp.rtp6;
     audio.port = str(rtp.is_open() ? rtp.get_port() : 0, 1);
-    cp.tx_key = random_bytes(srtp_key_bytes + srtp_salt_bytes);
+    cp.tx_key = random_bytes(srtp_master_key_bytes + srtp_master_salt_bytes);
     cp.crypto_suite = srtp_suite_32;
     cp.ssrc = random_bytes(4);
-    cp.srtp[1].init_deferred(cp.tx_key.left(srtp_key_bytes), cp.tx_key.substr(srtp_key_bytes, srtp_salt_bytes),
-                             cp.ssrc);
+    srtp_key_send(cp.srtp[1], cp.tx_key, cp.ssrc);
     audio.attributes.push_back(a_sendrecv);
     cp.local_sdp.media.push_back(audio);
 }

@@ -7,14 +7,13 @@
 #include "media/leg_answers.h"
 #include "media/leg_dialog_requests.h"
 #include "media/leg_sdp.h"
+#include "media/srtp.h"
 #include "runtime/random.h"
 #include "runtime/text_tools.h"
 #include "settings/settings.h"
 
 namespace {
 
-const int key_bytes = 16;
-const int salt_bytes = 14;
 // Media supervision never runs shorter than this, whatever the settings say.
 const int least_supervision_seconds = 10;
 // A resumed stream's sequence numbers start in the upper half of the first
@@ -27,21 +26,16 @@ void supervise_media(call_port& port, int setting)
     call_port::set_rtp_timeout(port, seconds < least_supervision_seconds ? least_supervision_seconds : seconds);
 }
 
-void key_send_context(call_port& port)
-{
-    port.srtp[1].init(port.tx_key.left(key_bytes), port.tx_key.substr(key_bytes, salt_bytes), port.ssrc);
-}
-
 // A peer that put us on hold may have recorded what we sent; what follows
 // goes under a key it has not seen.
 void renew_send_key(call_port& port)
 {
     if (!port.on_hold || port.tx_key.empty())
         return;
-    port.tx_key = random_bytes(key_bytes + salt_bytes);
+    port.tx_key = random_bytes(srtp_master_key_bytes + srtp_master_salt_bytes);
     call_port_update_crypto_line(port);
     port.local_sdp.session_version = increment_number_text(port.local_sdp.session_version);
-    key_send_context(port);
+    srtp_key_send(port.srtp[1], port.tx_key, port.ssrc);
 }
 
 bool is_hold_direction(const str& direction)
@@ -54,7 +48,7 @@ void resume(call_port& port)
     if (port.on_hold && !port.tx_key.empty()) {
         port.ssrc = random_bytes(4);
         port.tx_seq = resume_seq_base + (uint32_t)(random_int() & 0x7fff);
-        key_send_context(port);
+        srtp_key_send(port.srtp[1], port.tx_key, port.ssrc);
     }
     port.on_hold = false;
     // The next packet carries the marker bit: a new talkspurt.

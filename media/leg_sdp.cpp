@@ -7,6 +7,7 @@
 #include "media/rtcp.h"
 #include "media/rtp_destination.h"
 #include "media/rtp_receive.h"
+#include "media/srtp.h"
 #include "media/t38.h"
 #include "runtime/encoding.h"
 #include "runtime/log.h"
@@ -28,8 +29,6 @@ const str w_ip6 = "IP6";
 const str srtp_suite_32 = "AES_CM_128_HMAC_SHA1_32";
 const str srtp_suite_80 = "AES_CM_128_HMAC_SHA1_80";
 const str srtp_suite_0 = "AES_CM_128_HMAC_SHA1_0";
-const int srtp_key_bytes = 16;
-const int srtp_salt_bytes = 14;
 // Static payload types; above them a number means nothing without an rtpmap.
 const int last_static_payload = 95;
 
@@ -83,14 +82,14 @@ void take_crypto(call_port& cp, const m_line& line)
         str key = base64_decode(encoded);
         // A short key would leave the cipher reading past it; a peer that
         // sends one gets no SRTP from us rather than a weak one.
-        if (key.length() != srtp_key_bytes + srtp_salt_bytes)
+        if (key.length() != srtp_master_key_bytes + srtp_master_salt_bytes)
             continue;
         cp.crypto_suite = suite;
         cp.profile = line.profile;
         cp.crypto_tag = value.field(0, ' ').to_int();
         if (key != cp.rx_key) {
             cp.rx_key = key;
-            cp.srtp[0].set_key(key.left(srtp_key_bytes), key.substr(srtp_key_bytes, srtp_salt_bytes));
+            cp.srtp[0].set_key(key.left(srtp_master_key_bytes), key.substr(srtp_master_key_bytes, srtp_master_salt_bytes));
         }
         cp.srtp[0].tag_bytes = cp.srtp[1].tag_bytes = tag_bytes;
         return;

@@ -13,7 +13,6 @@ static const int rtcp_interval_seconds = 5;
 // A relayed stream silent for more whole seconds than this gets comfort noise.
 static const int relay_keepalive_seconds = 5;
 static const uint64_t ntp_unix_offset = 2208988800u;
-static const int rtcp_key_bytes = 16, rtcp_salt_bytes = 14;
 
 uint32_t rtcp_ntp_middle(uint64_t ms)
 {
@@ -71,9 +70,7 @@ static void rtcp_start_media(call_port& port)
     port.clock_ms = 0;
     // Keyed afresh; the session keys wait for the first packet sent, which a
     // peer that takes no SDES key never gets.
-    if (port.tx_key.length() >= rtcp_key_bytes + rtcp_salt_bytes)
-        port.srtp[1].init_deferred(port.tx_key.left(rtcp_key_bytes),
-                                   port.tx_key.substr(rtcp_key_bytes, rtcp_salt_bytes), port.ssrc);
+    srtp_key_send(port.srtp[1], port.tx_key, port.ssrc);
     port.rtcp_timer.set(&rtp_thread_queue, rtimestamp::from_ms(rtcp_first_report_ms),
                         callback(call_port_send_rtcp_update, port.index));
     rtcp_trim_channels(port);

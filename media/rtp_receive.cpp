@@ -12,8 +12,6 @@
 #include "runtime/log.h"
 
 static const int rtp_fixed_header = 12;
-static const int srtp_master_key_bytes = 16;
-static const int srtp_master_salt_bytes = 14;
 // A new SSRC this soon after the last packet is taken for a stray packet.
 static const int rtp_ssrc_settle_ms = 100;
 

@@ -154,6 +154,14 @@ void srtp_context::init(const str& key, const str& salt, const str& context_ssrc
     derive_session_keys(*this);
 }
 
+void srtp_key_send(srtp_context& tx, const str& sdes_key, const str& ssrc)
+{
+    if (sdes_key.length() < srtp_master_key_bytes + srtp_master_salt_bytes)
+        return;
+    tx.init_deferred(sdes_key.left(srtp_master_key_bytes),
+                     sdes_key.substr(srtp_master_key_bytes, srtp_master_salt_bytes), ssrc);
+}
+
 void srtp_context::set_key(const str& key, const str& salt)
 {
     init(key, salt, str((u8)0, 4));

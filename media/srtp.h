@@ -18,6 +18,11 @@
 #include "security/aes_cm.h"
 #include "security/sha1.h"
 
+// A port's SDES key (the inline key of an a=crypto line): the master key,
+// then the master salt.
+const int srtp_master_key_bytes = 16;
+const int srtp_master_salt_bytes = 14;
+
 // HMAC-SHA1 with the key's inner and outer pad blocks already hashed: a tag
 // costs the packet's blocks and two finishing blocks.
 struct srtp_hmac_pads {
@@ -101,6 +106,11 @@ struct srtp_context {
     bool decrypt_rtcp(str& data, uint32_t index, const str& packet_ssrc);
     bool encrypt_rtcp(str& data, uint32_t index);
 };
+
+// Keys a port's send context from its SDES key (srtp_master_key_bytes of
+// key, then the salt) with init_deferred: most peers take no SDES key, and the
+// session keys wait for a first packet. A shorter key leaves tx as it is.
+void srtp_key_send(srtp_context& tx, const str& sdes_key, const str& ssrc);
 
 // Protects a plain RTP packet in place: the payload after the header (CSRCs
 // and extension included) is encrypted under index (the low 16 bits are the
