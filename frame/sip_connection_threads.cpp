@@ -17,6 +17,7 @@
 #include "frame/threads.h"
 #include "net/poll_set.h"
 #include "net/stream_framing.h"
+#include "net/udp_ring.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
 #include "security/certificate.h"
@@ -97,6 +98,9 @@ static void* sip_connection_thread_entry(void* argument)
 
 void start_sip_connection_thread(int number)
 {
+    // The SIP thread's pass may have datagrams queued on its ring: they leave
+    // before the lock does, as a socket may be closed while it is gone.
+    udp_ring_flush_attached();
     srv_run_mutex.unlock();
     size_t stack = (size_t)thread_stack_megabytes(get_setting(setting_thread_stack_size)) << 20;
     pthread_attr_t attributes;

@@ -19,6 +19,7 @@
 #include "net/poll_set.h"
 #include "net/stream_framing.h"
 #include "net/stun_sip.h"
+#include "net/udp_ring.h"
 #include "runtime/encoding.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
@@ -117,8 +118,20 @@ static void run_due_sip_jobs(int most)
     }
 }
 
+// The UDP datagrams a pass sends (answers, requests, the RTCP BYE of a call's
+// end) are queued on a ring of this thread and leave together, with one
+// system call, when the pass lets srv_run_mutex go: no other thread can close
+// a socket with a send queued on it before that, and the datagrams to one
+// destination keep their order. Without io_uring each goes out at once. The
+// ring leaves the table of registered files to the RTP loop's.
+static const unsigned pass_ring_entries = 32;
+
 void run_sip_loop(const std::atomic<bool>* stop)
 {
+    udp_ring pass_ring;
+    bool ring_attached = !udp_ring_attached() && pass_ring.open(pass_ring_entries, false);
+    if (ring_attached)
+        udp_ring_attach(&pass_ring);
     srv_run_mutex.lock();
     // Commands queued before the threads ran (the Reset of a first start's
     // restore among them) take effect before the first request is read: a
@@ -149,6 +162,7 @@ void run_sip_loop(const std::atomic<bool>* stop)
         dns_sockets_refresh(dns_fds);
         for (int fd : dns_fds)
             ready.add(fd);
+        udp_ring_flush_attached();
         srv_run_mutex.unlock();
         if (posts_held) {
             posts_held = false;
@@ -178,7 +192,10 @@ void run_sip_loop(const std::atomic<bool>* stop)
         read_dns_sockets(dns_fds, ready);
         run_due_sip_jobs(due_jobs_a_pass);
     }
+    udp_ring_flush_attached();
     srv_run_mutex.unlock();
+    if (ring_attached)
+        udp_ring_attach(nullptr);
     if (posts_held)
         ctrl_posts_release();
 }

@@ -5,7 +5,7 @@
 // events a pass posts reach the application, in order, while the loop waits;
 // the worker's jobs beside the loop run at their due times, in order (jobs
 // armed in a pass and from elsewhere, a command queued during the drain's
-// pause).
+// pause); what a pass sends reaches its peer in order once the pass ends.
 #include <poll.h>
 
 #include <algorithm>
@@ -15,6 +15,8 @@
 #include "corebus/corebus.h"
 #include "sip/sip_connection.h"
 #include "sip/receive_filter.h"
+#include "sip/sip_socket_send.h"
+#include "net/udp_ring.h"
 #include "tests/common/descriptors.h"
 #include "tests/common/queue_worker.h"
 
@@ -311,6 +313,69 @@ TEST_F(sip_loop_test, the_events_of_a_pass_reach_the_application_in_order_while_
         expected.push_back("m" + std::to_string(n) + " b");
     }
     EXPECT_EQ(app_events, expected);
+}
+
+// What a pass sends leaves when the pass ends: a datagram whose handling
+// sends more datagrams than the thread's send ring holds, one of them too
+// long for the ring, gets them all to their peer in order while the loop
+// waits (none held back until a later datagram ends the wait); the same
+// without io_uring, where each goes out at once.
+int answer_peer_port = 0;
+const int answers_a_pass = 40;
+const int long_answer = 17;
+
+std::string numbered_answer(int n)
+{
+    std::string text = "answer " + std::to_string(n);
+    if (n == long_answer)
+        text.append((size_t)udp_ring_datagram_max, 'x');
+    return text;
+}
+
+void send_answers(const str& socket, const str&, const ip_adr&, const str&)
+{
+    if (datagrams_seen++ != 0)
+        return;
+    ip_adr peer(string_to_ip(str("127.0.0.1")), answer_peer_port);
+    for (int n = 0; n < answers_a_pass; n++) {
+        std::string text = numbered_answer(n);
+        send_on_sip_socket(socket, peer, str(text.data(), (int)text.size()), sip_transport(sip_transport::udp));
+    }
+}
+
+TEST_F(sip_loop_test, what_a_pass_sends_reaches_the_peer_in_order_when_the_pass_ends)
+{
+    sip_receive_calls.receive = send_answers;
+    for (bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "without io_uring" : "through the ring");
+        udp_ring_refuse_setup = refused;
+        datagrams_seen = 0;
+        stop = false;
+        int peer = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in any = loopback_address(0);
+        ASSERT_EQ(bind(peer, (sockaddr*)&any, sizeof any), 0);
+        answer_peer_port = local_port(peer);
+        start_loop();
+        int s = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in a = loopback_address(port);
+        sendto(s, options_message, strlen(options_message), 0, (sockaddr*)&a, sizeof a);
+        std::vector<std::string> got;
+        char buffer[4096];
+        pollfd p = {peer, POLLIN, 0};
+        while ((int)got.size() < answers_a_pass && poll(&p, 1, 2000) == 1) {
+            ssize_t n = recv(peer, buffer, sizeof buffer, 0);
+            got.push_back(n > 0 ? std::string(buffer, (size_t)n) : std::string());
+        }
+        stop_loop();
+        udp_ring_refuse_setup = false;
+        std::vector<std::string> expected;
+        for (int n = 0; n < answers_a_pass; n++)
+            expected.push_back(numbered_answer(n));
+        EXPECT_EQ(got, expected);
+        EXPECT_EQ(datagrams_seen.load(), 1);
+        close(s);
+        close(peer);
+    }
 }
 
 // Jobs of the SIP worker's queue run, in due order and never early, with the
