@@ -5,6 +5,7 @@
 #include <errno.h>
 #include <limits.h>
 
+#include <memory>
 #include <vector>
 
 #include "corebus/corebus.h"
@@ -19,6 +20,7 @@
 #include "net/poll_set.h"
 #include "net/stream_framing.h"
 #include "net/stun_sip.h"
+#include "net/udp_batch.h"
 #include "net/udp_ring.h"
 #include "runtime/encoding.h"
 #include "runtime/log.h"
@@ -61,7 +63,19 @@ static int accept_wait(const rtimestamp& last_accept, int interval)
     return 0;
 }
 
-static void read_udp_ports(const poll_set& ready)
+// The datagrams a ready socket has queued are read with one call: a peer's
+// answers often come back to back (a 180 and the 200 behind it), and each
+// read and wait of its own was a system call, the wait often a wake-up too.
+// Each datagram is 64 kB at most, as a single read took.
+static const int datagram_room = 65536;
+static const int datagrams_a_read = 8;
+
+struct udp_read_buffers {
+    std::unique_ptr<char[]> bytes{new char[(size_t)datagram_room * datagrams_a_read]};
+    udp_datagram datagrams[datagrams_a_read];
+};
+
+static void read_udp_ports(const poll_set& ready, udp_read_buffers& buffers)
 {
     // The names first: a handler may reopen the ports.
     std::vector<str> names;
@@ -73,10 +87,17 @@ static void read_udp_ports(const poll_set& ready)
             continue;
         if (!ready.readable(entry->second.fd()))
             continue;
-        str datagram;
-        ip_adr sender;
-        entry->second.receive(datagram, sender);
-        sip_udp_datagram(name, entry->second, datagram, sender);
+        int count = udp_receive_each(entry->second, buffers.datagrams, datagrams_a_read, buffers.bytes.get(),
+                                     datagram_room);
+        for (int i = 0; i < count; i++) {
+            // A datagram's handling may have closed or reopened the port.
+            entry = sip_udp_ports.find(name);
+            if (entry == sip_udp_ports.end())
+                break;
+            udp_datagram& d = buffers.datagrams[i];
+            sip_udp_datagram(name, entry->second, d.data, d.sender);
+            d.data = str();
+        }
     }
 }
 
@@ -144,6 +165,7 @@ void run_sip_loop(const std::atomic<bool>* stop)
     max_sip_threads = get_setting(setting_sip_threads).to_int();
     uint64_t idle_passes = 0;
     poll_set ready;
+    udp_read_buffers buffers;
     // The events of one pass wake the application's worker once, and only
     // after the pass let srv_run_mutex go: woken under it, a worker whose
     // handling takes the core's lock (commands run in process) found it
@@ -186,7 +208,7 @@ void run_sip_loop(const std::atomic<bool>* stop)
         idle_passes = 0;
         ctrl_posts_hold();
         posts_held = true;
-        read_udp_ports(ready);
+        read_udp_ports(ready, buffers);
         if (listening)
             accept_ready(ready, last_accept);
         read_dns_sockets(dns_fds, ready);

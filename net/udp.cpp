@@ -267,12 +267,17 @@ void UDP::receive(str& out_data, ip_adr& out_sender)
 
 void UDP::receive_from(str& out_data, ip_adr& out_sender, char* buffer, int size)
 {
-    bool v6 = state->local_address.length() == 16;
-    socklen_t expected = v6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in);
     sockaddr_storage sa;
     socklen_t length = sizeof(sa);
     ssize_t n = recvfrom(state->fd, buffer, (size_t)size, MSG_DONTWAIT, (sockaddr*)&sa, &length);
-    int e = errno;
+    take_received(n, errno, sa, length, buffer, size, out_data, out_sender);
+}
+
+void UDP::take_received(ssize_t n, int e, const sockaddr_storage& sa, socklen_t length, char* buffer, int size,
+                        str& out_data, ip_adr& out_sender)
+{
+    bool v6 = state->local_address.length() == 16;
+    socklen_t expected = v6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in);
     if (length == expected) {
         ip_adr_from_sockaddr(sa, length, out_sender);
     } else {

@@ -49,6 +49,13 @@ public:
     // One datagram with its sender; empty data when there is none (or on error).
     void receive(str& out_data, ip_adr& out_sender);
     void receive_from(str& out_data, ip_adr& out_sender, char* buffer, int size);
+    // What receive_from makes of one read's outcome: n bytes at buffer (or
+    // -1 and the read's error) from the sender in sa, length as the kernel
+    // gave it; a sender of another size than the socket's family is logged
+    // and cleared, and an error is logged with the sender the error queue
+    // names. For reads of several datagrams at once.
+    void take_received(ssize_t n, int error, const sockaddr_storage& sa, socklen_t length, char* buffer, int size,
+                       str& out_data, ip_adr& out_sender);
     void join_multicast(const str& group);
     void set_tos(const str& dscp);
     int fd() const { return state->fd; }

@@ -24,23 +24,41 @@ void udp_sender_from_sockaddr(const sockaddr_storage& sa, socklen_t length, ip_a
 
 namespace {
 
-int receive_once(int fd, udp_datagram* out, int max, char* buffer, int size)
+// One recvmmsg without waiting: datagram i into buffer + i * size, its sender
+// and the sender's length as the kernel gave them. -1 and errno on failure.
+struct received_batch {
+    sockaddr_storage senders[udp_batch_max];
+    socklen_t sender_lengths[udp_batch_max];
+    int lengths[udp_batch_max];
+};
+
+int read_messages(int fd, int max, char* buffer, int size, received_batch& got)
 {
     mmsghdr messages[udp_batch_max] = {};
     iovec vectors[udp_batch_max];
-    sockaddr_storage senders[udp_batch_max];
     for (int i = 0; i < max; i++) {
         vectors[i].iov_base = buffer + (size_t)i * (size_t)size;
         vectors[i].iov_len = (size_t)size;
         messages[i].msg_hdr.msg_iov = &vectors[i];
         messages[i].msg_hdr.msg_iovlen = 1;
-        messages[i].msg_hdr.msg_name = &senders[i];
-        messages[i].msg_hdr.msg_namelen = sizeof(senders[i]);
+        messages[i].msg_hdr.msg_name = &got.senders[i];
+        messages[i].msg_hdr.msg_namelen = sizeof(got.senders[i]);
     }
     int n = recvmmsg(fd, messages, (unsigned)max, MSG_DONTWAIT, nullptr);
     for (int i = 0; i < n; i++) {
-        out[i].data = str((const char*)vectors[i].iov_base, (int)messages[i].msg_len);
-        udp_sender_from_sockaddr(senders[i], messages[i].msg_hdr.msg_namelen, out[i].sender);
+        got.sender_lengths[i] = messages[i].msg_hdr.msg_namelen;
+        got.lengths[i] = (int)messages[i].msg_len;
+    }
+    return n;
+}
+
+int receive_once(int fd, udp_datagram* out, int max, char* buffer, int size)
+{
+    received_batch got;
+    int n = read_messages(fd, max, buffer, size, got);
+    for (int i = 0; i < n; i++) {
+        out[i].data = str(buffer + (size_t)i * (size_t)size, got.lengths[i]);
+        udp_sender_from_sockaddr(got.senders[i], got.sender_lengths[i], out[i].sender);
     }
     return n;
 }
@@ -85,6 +103,26 @@ int udp_receive_batch(UDP& socket, udp_datagram* out, int max, char* buffer, int
     // The error is taken off the socket now; what waits behind it is read.
     n = receive_once(socket.fd(), out, max, buffer, size);
     return n > 0 ? n : 0;
+}
+
+int udp_receive_each(UDP& socket, udp_datagram* out, int max, char* buffer, int size)
+{
+    if (max > udp_batch_max)
+        max = udp_batch_max;
+    if (max <= 0 || size <= 0)
+        return 0;
+    received_batch got;
+    int n = read_messages(socket.fd(), max, buffer, size, got);
+    if (n < 0) {
+        int e = errno;
+        sockaddr_storage none = {};
+        socket.take_received(-1, e, none, (socklen_t)sizeof(none), buffer, size, out[0].data, out[0].sender);
+        return 1;
+    }
+    for (int i = 0; i < n; i++)
+        socket.take_received(got.lengths[i], 0, got.senders[i], got.sender_lengths[i],
+                             buffer + (size_t)i * (size_t)size, size, out[i].data, out[i].sender);
+    return n;
 }
 
 int udp_send_batch(UDP& socket, const str* data, int count)

@@ -24,6 +24,14 @@ struct udp_datagram {
 // once more, so the datagrams queued behind it still come.
 int udp_receive_batch(UDP& socket, udp_datagram* out, int max, char* buffer, int size);
 
+// The datagrams waiting on the socket, up to max (at most udp_batch_max), in
+// one call, each as UDP::receive gives it (datagram i read into buffer +
+// i * size): the same logs, a sender of the wrong size cleared. When the
+// read fails, one empty datagram as UDP::receive gives then (its sender the
+// one the error queue names, if any). Returns how many are in out (at least
+// 1 for a positive max).
+int udp_receive_each(UDP& socket, udp_datagram* out, int max, char* buffer, int size);
+
 // The sender of a datagram into out, reusing the address bytes out already
 // holds when they are the same (a socket's datagrams mostly come from one
 // peer): no new block.

@@ -1,6 +1,7 @@
 // Several datagrams through one UDP socket in one call: what waits is read in
-// order, also past an error the socket reports first; a batch sent goes out
-// in order, and a datagram the kernel refuses does not stop the rest.
+// order, also past an error the socket reports first (and, read as receive
+// gives each, with that error as an empty datagram first); a batch sent goes
+// out in order, and a datagram the kernel refuses does not stop the rest.
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
@@ -100,6 +101,68 @@ TEST_F(udp_batch_test, a_refused_datagram_is_skipped_and_the_rest_go_in_order)
     ASSERT_TRUE(readable(b));
     std::vector<int> per_read;
     EXPECT_EQ(drain_b(udp_batch_max, per_read), expected);
+}
+
+// udp_receive_each reads what waits in one call, each datagram as
+// UDP::receive gives it: a refused send reported first is one empty datagram
+// with the refused destination as its sender (and receive's log line), the
+// datagrams behind it come with the next call; with nothing waiting the read
+// is one empty datagram without a sender, as receive's.
+TEST_F(udp_batch_test, each_datagram_waiting_is_read_as_receive_gives_it)
+{
+    struct read_case {
+        const char* name;
+        bool refused_first;
+        int datagrams;
+        std::vector<int> per_read;
+    } cases[] = {
+        {"datagrams waiting", false, 3, {3}},
+        {"a refused send first", true, 2, {1, 2}},
+        {"nothing waiting", false, 0, {1}},
+    };
+    for (const read_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UDP sender, receiver;
+        ASSERT_TRUE(sender.open(0, v4_loopback, false));
+        ASSERT_TRUE(receiver.open(0, v4_loopback, false));
+        sender.set(ip_adr(v4_loopback, receiver.get_port()));
+        int dead_port = 0;
+        if (c.refused_first) {
+            UDP closed;
+            ASSERT_TRUE(closed.open(0, v4_loopback, false));
+            dead_port = closed.get_port();
+            closed.close();
+            int on = 1;
+            ASSERT_EQ(setsockopt(receiver.fd(), IPPROTO_IP, IP_RECVERR, &on, sizeof(on)), 0);
+            receiver.set(ip_adr(v4_loopback, dead_port));
+            ASSERT_TRUE(receiver.send(str("to nobody")));
+        }
+        std::vector<std::string> sent = numbered(c.datagrams);
+        for (const std::string& d : sent)
+            ASSERT_TRUE(sender.send(str(d.data(), (int)d.size())));
+        if (c.datagrams > 0 || c.refused_first) {
+            ASSERT_TRUE(readable(receiver));
+        }
+        log_capture log;
+        std::vector<std::string> texts;
+        for (size_t r = 0; r < c.per_read.size(); r++) {
+            int n = udp_receive_each(receiver, got, udp_batch_max, buffer.data(), 2048);
+            ASSERT_EQ(n, c.per_read[r]) << "read " << r;
+            for (int i = 0; i < n; i++) {
+                if (got[i].data.empty()) {
+                    ip_adr expected = c.refused_first ? ip_adr(v4_loopback, dead_port) : ip_adr();
+                    EXPECT_EQ(got[i].sender, expected) << "read " << r;
+                    continue;
+                }
+                texts.push_back(text_of(got[i].data));
+                EXPECT_EQ(got[i].sender, ip_adr(v4_loopback, sender.get_port()));
+            }
+        }
+        EXPECT_EQ(texts, sent);
+        if (c.refused_first) {
+            EXPECT_TRUE(log.has("UDP: recvfrom returns ECONNREFUSED 127.0.0.1:" + std::to_string(dead_port)));
+        }
+    }
 }
 
 TEST_F(udp_batch_test, nothing_goes_without_a_destination)
