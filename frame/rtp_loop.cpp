@@ -230,19 +230,21 @@ static void serve_ring_datagrams(rtp_watch_set& set, udp_ring& ring, const rtime
         UDP* socket = set.socket_of(d.fd, owner);
         if (!socket || d.length == 0)
             continue;
-        got.data = str(d.data, d.length);
         udp_sender_from_sockaddr(*(const sockaddr_storage*)d.sender, d.sender_length, got.sender);
         call_port& port = call_ports[owner.index];
         if (owner.kind == rtp_watch_passthrough) {
             auto entry = port.passthrough.find(owner.key);
+            got.data = str(d.data, d.length);
             if (entry != port.passthrough.end())
                 relay_passthrough(port, owner.key, entry->second, &got, 1, now);
             continue;
         }
         // A port that began to want receive times after its receive was
-        // armed gets the time of the last datagram the kernel took.
+        // armed gets the time of the last datagram the kernel took. The
+        // datagram is read where the ring received it: only a stage that
+        // keeps its payload copies that.
         uint32_t kernel = port.wants_receive_times() ? get_socket_receive_time(*socket) : 0;
-        call_port::receive_rtp(port, got.data, got.sender, now, kernel);
+        rtp_receive_bytes(port, (const u8*)d.data, d.length, nullptr, got.sender, now, kernel);
     }
 }
 
