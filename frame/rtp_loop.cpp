@@ -206,6 +206,7 @@ static void prefetch_upcoming(const rtp_watch_set& set, const udp_ring& ring)
         call_port_prefetch_relay(*port);
     if (const call_port* port = upcoming_rtp_port(set, ring, 0))
         call_port_prefetch_send(*port);
+    ring.prefetch_upcoming_bytes(1);
 }
 
 // The datagrams the ring's standing receives took, in the order they came,
@@ -224,6 +225,8 @@ static void serve_ring_datagrams(rtp_watch_set& set, udp_ring& ring, const rtime
             call_port_prefetch_links(*port);
     if (const call_port* port = upcoming_rtp_port(set, ring, 0))
         call_port_prefetch_relay(*port);
+    ring.prefetch_upcoming_bytes(0);
+    ring.prefetch_upcoming_bytes(1);
     while (ring.next_datagram(d)) {
         prefetch_upcoming(set, ring);
         rtp_watch_owner owner;
