@@ -206,6 +206,7 @@ static void prefetch_upcoming(const rtp_watch_set& set, const udp_ring& ring)
         call_port_prefetch_relay(*port);
     if (const call_port* port = upcoming_rtp_port(set, ring, 0))
         call_port_prefetch_send(*port);
+    ring.prefetch_upcoming_bytes(1);
 }
 
 // The datagrams the ring's standing receives took, in the order they came,
@@ -224,25 +225,29 @@ static void serve_ring_datagrams(rtp_watch_set& set, udp_ring& ring, const rtime
             call_port_prefetch_links(*port);
     if (const call_port* port = upcoming_rtp_port(set, ring, 0))
         call_port_prefetch_relay(*port);
+    ring.prefetch_upcoming_bytes(0);
+    ring.prefetch_upcoming_bytes(1);
     while (ring.next_datagram(d)) {
         prefetch_upcoming(set, ring);
         rtp_watch_owner owner;
         UDP* socket = set.socket_of(d.fd, owner);
         if (!socket || d.length == 0)
             continue;
-        got.data = str(d.data, d.length);
         udp_sender_from_sockaddr(*(const sockaddr_storage*)d.sender, d.sender_length, got.sender);
         call_port& port = call_ports[owner.index];
         if (owner.kind == rtp_watch_passthrough) {
             auto entry = port.passthrough.find(owner.key);
+            got.data = str(d.data, d.length);
             if (entry != port.passthrough.end())
                 relay_passthrough(port, owner.key, entry->second, &got, 1, now);
             continue;
         }
         // A port that began to want receive times after its receive was
-        // armed gets the time of the last datagram the kernel took.
+        // armed gets the time of the last datagram the kernel took. The
+        // datagram is read where the ring received it: only a stage that
+        // keeps its payload copies that.
         uint32_t kernel = port.wants_receive_times() ? get_socket_receive_time(*socket) : 0;
-        call_port::receive_rtp(port, got.data, got.sender, now, kernel);
+        rtp_receive_bytes(port, (const u8*)d.data, d.length, nullptr, got.sender, now, kernel);
     }
 }
 

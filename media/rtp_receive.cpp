@@ -151,7 +151,7 @@ static void rtp_learn_event_type(call_port& port, const received_rtp& packet)
 {
     // A 4-byte payload of a voice codec is no telephone-event, whatever its
     // first byte.
-    if (port.rx_event_pt != -1 || packet.payload.length() != 4 || packet.payload.at(0) > 11 ||
+    if (port.rx_event_pt != -1 || packet.length != 4 || rtp_received_byte(packet, 0) > 11 ||
         is_audio_codec(packet.codec))
         return;
     port.rx_event_pt = packet.payload_type;
@@ -160,14 +160,41 @@ static void rtp_learn_event_type(call_port& port, const received_rtp& packet)
                     str::null);
 }
 
+int rtp_received_byte(const received_rtp& packet, int index)
+{
+    return index >= 0 && index < packet.length ? packet.bytes[index] : 0;
+}
+
+const str& rtp_received_payload(received_rtp& packet)
+{
+    if (!packet.payload_made) {
+        packet.payload = packet.datagram ? packet.datagram->substr(packet.header) : str(packet.bytes, packet.length);
+        packet.payload_made = true;
+    }
+    return packet.payload;
+}
+
+void rtp_received_set_payload(received_rtp& packet, const str& payload)
+{
+    packet.payload = payload;
+    packet.payload_made = true;
+    packet.bytes = (const u8*)payload.block_bytes() + payload.start;
+    packet.length = payload.length();
+}
+
 void call_port::receive_rtp(call_port& port, const str& datagram, const ip_adr& sender, const rtimestamp& now,
                             uint32_t kernel_time)
 {
-    int count = datagram.length();
+    // The bytes are read in place: a slice of the datagram costs a lock.
+    rtp_receive_bytes(port, (const u8*)datagram.block_bytes() + datagram.start, datagram.length(), &datagram,
+                      sender, now, kernel_time);
+}
+
+void rtp_receive_bytes(call_port& port, const u8* head, int count, const str* datagram, const ip_adr& sender,
+                       const rtimestamp& now, uint32_t kernel_time)
+{
     if (count < rtp_fixed_header)
         return;
-    // The bytes are read in place: a slice of the datagram costs a lock.
-    const u8* head = (const u8*)datagram.block_bytes() + datagram.start;
     int first = head[0];
     if (first == 0 || first == 1 || (first >> 6) != 2) {
         port.last_rx = now;
@@ -194,17 +221,16 @@ void call_port::receive_rtp(call_port& port, const str& datagram, const ip_adr& 
     // Decrypted in place: only an SRTP packet needs a copy of its own.
     str decrypted;
     if (!port.rx_key.empty()) {
-        decrypted = datagram;
+        decrypted = datagram ? *datagram : str(head, count);
         if (!rtp_unprotect(port, decrypted, new_ssrc))
             return;
     } else {
         port.rx_ext_seq = rtp_extend_sequence(port.rx_ext_seq, head[2] << 8 | head[3]);
     }
-    const str& packet = port.rx_key.empty() ? datagram : decrypted;
     if (new_ssrc) {
         if (!first_ssrc && log_enabled(2, 5))
             log_message(2, 5, "Tuning to new SSRC", str::null);
-        port.remote_ssrc = datagram.substr(8, 4);
+        port.remote_ssrc = datagram ? datagram->substr(8, 4) : str(head + 8, 4);
     }
     if (!rtp_same_source(sender, port.rtp_source)) {
         port.rtp_source = sender;
@@ -219,7 +245,17 @@ void call_port::receive_rtp(call_port& port, const str& datagram, const ip_adr& 
     received.marker = (head[1] & 0x80) != 0;
     received.codec = port.codec_map.payload_to_codec(received.payload_type);
     received.timestamp = rtp_read_u32(head + 4);
-    received.payload = packet.substr(header);
+    received.header = header;
+    if (port.rx_key.empty()) {
+        received.datagram = datagram;
+        received.bytes = head + header;
+        received.length = count - header;
+    } else {
+        received.datagram = &decrypted;
+        received.length = decrypted.length() > header ? decrypted.length() - header : 0;
+        if (received.length > 0)
+            received.bytes = (const u8*)decrypted.block_bytes() + decrypted.start + header;
+    }
     rtp_learn_event_type(port, received);
     if (rtp_receive_needs_samples(port))
         rtp_receive_decode(port, received);

@@ -39,15 +39,39 @@ void rtp_receive_open_latch(call_port& port);
 // One accepted packet as the later stages see it. The payload is decrypted
 // and without its tag, padding included. Stages may turn it into a
 // telephone-event (codec_dtmf) for the destinations.
+// The payload's bytes are read in place, where they were received; a str of
+// them is made only for a stage that keeps them or hands them on as one
+// (rtp_received_payload), so a packet relayed pass-through from the
+// receive ring's buffer is never copied into a string block.
 struct received_rtp {
     uint32_t timestamp = 0;
     int payload_type = 0;
     int codec = -1;             // the port's codec of payload_type; -1 unknown
     bool marker = false;
-    str payload;
+    const u8* bytes = nullptr;  // the payload's bytes
+    int length = 0;
     str samples;                // decoded linear samples; empty when none were needed
     bool converted = false;     // an in-band key turned into a telephone-event
+    // Set by rtp_received_payload and rtp_received_set_payload.
+    str payload;
+    bool payload_made = false;
+    // The received datagram as a str, when the receiver had one, and where
+    // the payload starts in it: the payload's str is then a slice of it.
+    const str* datagram = nullptr;
+    int header = 0;
 };
+
+// The payload's byte at index, 0..255; 0 outside the payload.
+int rtp_received_byte(const received_rtp& packet, int index);
+// The payload as a str, made on the first call.
+const str& rtp_received_payload(received_rtp& packet);
+// A payload of the packet's own in place of the received one.
+void rtp_received_set_payload(received_rtp& packet, const str& payload);
+// What call_port::receive_rtp does, for a datagram read into a buffer of the
+// caller's (valid for the call): datagram is its str when the caller has
+// one, else null.
+void rtp_receive_bytes(call_port& port, const u8* bytes, int count, const str* datagram, const ip_adr& sender,
+                       const rtimestamp& now, uint32_t kernel_time);
 
 // Samples are needed by something on the port (detectors, recorders,
 // listeners, the conference).
@@ -63,10 +87,11 @@ void rtp_receive_inband(call_port& port, received_rtp& packet);
 void rtp_receive_feed(call_port& port, const received_rtp& packet);
 
 // Passes the packet on to every destination port, in ascending slot order.
-void rtp_receive_relay(call_port& port, const received_rtp& packet, int32_t ext_seq, const rtimestamp& now);
+void rtp_receive_relay(call_port& port, received_rtp& packet, int32_t ext_seq, const rtimestamp& now);
 // Sends one packet on the destination port with its own SSRC, sequence number
 // and timestamp (SRTP-protected when it sends SRTP) and moves its counters.
-void call_port_relay_rtp(call_port& dest, const str& payload, bool marker, int payload_type, const rtimestamp& now);
+void call_port_relay_rtp(call_port& dest, const u8* payload, int length, bool marker, int payload_type,
+                         const rtimestamp& now);
 
 // The cache lines a received packet of the port reads, asked for ahead of
 // its turn (the RTP loop does it while the packet before is handled): the

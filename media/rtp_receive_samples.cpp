@@ -24,19 +24,19 @@ bool rtp_receive_needs_samples(const call_port& port)
 void rtp_receive_decode(call_port& port, received_rtp& packet)
 {
     if (is_audio_codec(packet.codec)) {
-        port.rx_transcoder.decode(packet.samples, packet.codec, packet.payload, true);
+        port.rx_transcoder.decode(packet.samples, packet.codec, rtp_received_payload(packet), true);
         port.synth_samples = 0;
         port.dtmf_rx_gen.reset();
         return;
     }
-    if (packet.payload_type != port.rx_event_pt || packet.payload.length() < 4)
+    if (packet.payload_type != port.rx_event_pt || packet.length < 4)
         return;
     // A new key starts its tone from the beginning, even without voice
     // between two keys.
     if (packet.timestamp != (uint32_t)port.last_event_ts)
         port.synth_samples = 0;
-    int event = packet.payload.at(0);
-    int duration = packet.payload.at(2) << 8 | packet.payload.at(3);
+    int event = rtp_received_byte(packet, 0);
+    int duration = rtp_received_byte(packet, 2) << 8 | rtp_received_byte(packet, 3);
     while (port.synth_samples < duration && packet.samples.length() < rtp_event_tone_most_bytes) {
         packet.samples.append(port.dtmf_rx_gen.generate(event));
         port.synth_samples += rtp_block_samples;
@@ -58,9 +58,9 @@ void rtp_receive_report_event(call_port& port, const received_rtp& packet)
     // Every event has its own timestamp: its first packet reports it, the
     // repeats and the end packets do not.
     if (packet.payload_type != port.rx_event_pt || packet.timestamp == (uint32_t)port.last_event_ts ||
-        packet.payload.length() < 4)
+        packet.length < 4)
         return;
-    rtp_report_key(port, packet.payload.at(0));
+    rtp_report_key(port, rtp_received_byte(packet, 0));
     port.last_event_ts = (int32_t)packet.timestamp;
 }
 
@@ -89,7 +89,7 @@ static bool rtp_converts_inband(const call_port& port)
 
 static void rtp_make_event(received_rtp& packet, int event, int flags, int duration, uint32_t timestamp)
 {
-    packet.payload = str((u8)event, (u8)flags, (u8)(duration >> 8), (u8)duration);
+    rtp_received_set_payload(packet, str((u8)event, (u8)flags, (u8)(duration >> 8), (u8)duration));
     packet.timestamp = timestamp;
     packet.codec = codec_dtmf;
     packet.converted = true;
@@ -171,7 +171,7 @@ void rtp_receive_feed(call_port& port, const received_rtp& packet)
     // the key left queued.
     if (packet.payload_type == port.rx_event_pt) {
         auto mixer = confmixs.find(port.conference);
-        if ((packet.payload.at(1) & rtp_event_end) && mixer != confmixs.end())
+        if ((rtp_received_byte(packet, 1) & rtp_event_end) && mixer != confmixs.end())
             mixer->second.reset_member(port.index);
         return;
     }

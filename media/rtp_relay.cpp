@@ -15,12 +15,13 @@ static const int rtp_relay_frame_step = 80;
 // A relay socket follows a new source only after its stream paused this long.
 static const int relay_follow_pause_ms = 100;
 
-void call_port_relay_rtp(call_port& dest, const str& payload, bool marker, int payload_type, const rtimestamp& now)
+void call_port_relay_rtp(call_port& dest, const u8* payload, int payload_length, bool marker, int payload_type,
+                         const rtimestamp& now)
 {
-    if (payload.empty())
+    if (payload_length <= 0)
         return;
     int second_byte = (marker ? 0x80 : 0) | (payload_type & 0x7F);
-    int length = rtp_send_packet(dest, second_byte, dest.tx_ts, payload);
+    int length = rtp_send_packet(dest, second_byte, dest.tx_ts, payload, payload_length);
     if (length < 0)
         return;
     int payload_bytes = length - rtp_relay_header;
@@ -63,7 +64,7 @@ static bool rtp_relay_passthrough(call_port& port, call_port& dest, const receiv
         }
         dest.tx_seq = (uint32_t)ext_seq + (uint32_t)dest.seq_offset;
         dest.tx_ts = packet.timestamp + (uint32_t)dest.ts_offset;
-        call_port_relay_rtp(dest, packet.payload, packet.marker, p, now);
+        call_port_relay_rtp(dest, packet.bytes, packet.length, packet.marker, p, now);
         return true;
     }
     if (dest.chosen_codec != -1) {
@@ -79,10 +80,10 @@ static bool rtp_relay_passthrough(call_port& port, call_port& dest, const receiv
 static void rtp_relay_event(call_port& port, call_port& dest, const received_rtp& packet)
 {
     // An event is 4 bytes at least; a shorter payload carries none.
-    if (packet.payload.length() < 4)
+    if (packet.length < 4)
         return;
-    int event = packet.payload.at(0);
-    if (packet.payload.at(1) & rtp_relay_end_bit) {
+    int event = rtp_received_byte(packet, 0);
+    if (rtp_received_byte(packet, 1) & rtp_relay_end_bit) {
         port.tx_event = -1;
         call_port::clear_channel(dest, port.index, channel_destination);
         return;
@@ -115,12 +116,12 @@ static rtp_frame_cut rtp_frame_cut_of(int codec, int payload_bytes)
     return {};
 }
 
-static void rtp_relay_frames(call_port& port, call_port& dest, const received_rtp& packet)
+static void rtp_relay_frames(call_port& port, call_port& dest, received_rtp& packet)
 {
-    const str& payload = packet.payload;
-    rtp_frame_cut cut = rtp_frame_cut_of(packet.codec, payload.length());
+    rtp_frame_cut cut = rtp_frame_cut_of(packet.codec, packet.length);
     if (cut.bytes == 0)
         return;
+    const str& payload = rtp_received_payload(packet);
     uint32_t ts = packet.timestamp;
     // A short last frame is not queued.
     for (int at = 0; at + cut.bytes <= payload.length(); at += cut.bytes) {
@@ -133,7 +134,7 @@ static void rtp_relay_frames(call_port& port, call_port& dest, const received_rt
     }
 }
 
-void rtp_receive_relay(call_port& port, const received_rtp& packet, int32_t ext_seq, const rtimestamp& now)
+void rtp_receive_relay(call_port& port, received_rtp& packet, int32_t ext_seq, const rtimestamp& now)
 {
     // A payload type without a codec only moves the counters.
     if (packet.codec < 0)

@@ -50,18 +50,30 @@ static void rtp_write_header(u8* out, const call_port& port, int second_byte, ui
         memset(out + 8, 0, 4);
 }
 
+// One part of a payload (a frame of a packet, or a received payload relayed
+// as it came), read in place.
+struct rtp_send_part {
+    const u8* bytes = nullptr;
+    int length = 0;
+};
+
+static rtp_send_part rtp_send_part_of(const str& s)
+{
+    return {(const u8*)s.block_bytes() + s.start, s.length()};
+}
+
 // The bytes of a payload given in parts (the frames of one packet).
-static int rtp_send_parts_length(const str* const* parts, int count)
+static int rtp_send_parts_length(const rtp_send_part* parts, int count)
 {
     int length = 0;
     for (int i = 0; i < count; i++)
-        length += parts[i]->length();
+        length += parts[i].length;
     return length;
 }
 
 // Plain RTP is built on the stack; SRTP, the paging group and odd sizes go
 // through a str. False when the port needs the str path.
-static bool rtp_send_plain(call_port& port, int second_byte, uint32_t ts, const str* const* parts, int count,
+static bool rtp_send_plain(call_port& port, int second_byte, uint32_t ts, const rtp_send_part* parts, int count,
                            int& out_length)
 {
     int payload_length = rtp_send_parts_length(parts, count);
@@ -73,8 +85,9 @@ static bool rtp_send_plain(call_port& port, int second_byte, uint32_t ts, const 
     rtp_write_header(packet, port, second_byte, port.tx_seq, ts);
     u8* at = packet + rtp_fixed_header;
     for (int i = 0; i < count; i++) {
-        memcpy(at, parts[i]->block_bytes() + parts[i]->start, (size_t)parts[i]->length());
-        at += parts[i]->length();
+        if (parts[i].length > 0)
+            memcpy(at, parts[i].bytes, (size_t)parts[i].length);
+        at += parts[i].length;
     }
     if (port.media_ipv4 && port.rtp4.is_open())
         port.rtp4.send_bytes(packet, length);
@@ -85,7 +98,7 @@ static bool rtp_send_plain(call_port& port, int second_byte, uint32_t ts, const 
 }
 
 // rtp_send_packet with the payload in parts.
-static int rtp_send_packet_parts(call_port& port, int second_byte, uint32_t ts, const str* const* parts,
+static int rtp_send_packet_parts(call_port& port, int second_byte, uint32_t ts, const rtp_send_part* parts,
                                  int count)
 {
     int length = 0;
@@ -93,17 +106,17 @@ static int rtp_send_packet_parts(call_port& port, int second_byte, uint32_t ts, 
         return length;
     str packet = rtp_send_header(port, second_byte, ts);
     for (int i = 0; i < count; i++)
-        packet.append(*parts[i]);
+        packet.append(parts[i].bytes, parts[i].length);
     if (!rtp_send_protect(port, packet))
         return -1;
     rtp_send_datagram(port, packet);
     return packet.length();
 }
 
-int rtp_send_packet(call_port& port, int second_byte, uint32_t ts, const str& payload)
+int rtp_send_packet(call_port& port, int second_byte, uint32_t ts, const u8* payload, int length)
 {
-    const str* parts[] = {&payload};
-    return rtp_send_packet_parts(port, second_byte, ts, parts, 1);
+    rtp_send_part part = {payload, length};
+    return rtp_send_packet_parts(port, second_byte, ts, &part, 1);
 }
 
 bool rtp_send_protect(call_port& port, str& packet)
@@ -161,7 +174,7 @@ static void rtp_send_share_block(call_port& port, const str& block)
 }
 
 // send_rtp with the payload in parts.
-static void rtp_send_rtp_parts(call_port& port, const str* const* parts, int count, int payload_type)
+static void rtp_send_rtp_parts(call_port& port, const rtp_send_part* parts, int count, int payload_type)
 {
     if (rtp_send_parts_length(parts, count) == 0)
         return;
@@ -180,8 +193,8 @@ static void rtp_send_rtp_parts(call_port& port, const str* const* parts, int cou
 
 void call_port::send_rtp(call_port& port, const str& payload, int payload_type)
 {
-    const str* parts[] = {&payload};
-    rtp_send_rtp_parts(port, parts, 1, payload_type);
+    rtp_send_part part = rtp_send_part_of(payload);
+    rtp_send_rtp_parts(port, &part, 1, payload_type);
 }
 
 void call_port::send_comfort_noise(call_port& port)
@@ -317,11 +330,11 @@ static bool rtp_send_direct_packet(call_port& port, int blocks)
     for (const media_channel& other : port.channels)
         if (&other != c && other.count() > 0 && other.codec[other.head] == (uint32_t)codec_dtmf)
             return false;
-    const str* frames[rtp_send_direct_most];
+    rtp_send_part frames[rtp_send_direct_most];
     for (int i = 0, at = c->head; i < blocks; i++, at = media_channel::ring_next(at)) {
         if (c->codec[at] != (uint32_t)port.chosen_codec)
             return false;
-        frames[i] = &c->payload[at];
+        frames[i] = rtp_send_part_of(c->payload[at]);
     }
     int payload_type = port.codec_map.codec_to_payload(port.chosen_codec);
     if (payload_type >= 0) {

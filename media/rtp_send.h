@@ -22,7 +22,7 @@ const int rtp_send_stack_bytes = 1500;
 // The port's header (its sequence number, ts) and payload, protected when the
 // port is keyed, on every active socket kind; the bytes of the packet, or -1
 // when SRTP refused it (logged, nothing sent).
-int rtp_send_packet(call_port& port, int second_byte, uint32_t ts, const str& payload);
+int rtp_send_packet(call_port& port, int second_byte, uint32_t ts, const u8* payload, int length);
 // The 8 kHz units of one packet of the port.
 uint32_t rtp_send_packet_units(const call_port& port);
 

@@ -151,6 +151,10 @@ public:
         size_t at = completion_next + ahead;
         return at < completions.size() ? (int)(uint32_t)completions[at].user_data : -1;
     }
+    // Asks for the cache lines of the receive buffer the completion ahead
+    // places after the next one filled (its header, sender and the first
+    // bytes of the datagram): the kernel wrote them on another CPU.
+    void prefetch_upcoming_bytes(size_t ahead) const;
     // A one-shot wake-up when fd (an epoll set) turns readable, from the next
     // flush; poll_fired says whether it came since the last call.
     bool arm_poll(int fd);

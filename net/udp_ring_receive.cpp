@@ -322,6 +322,23 @@ void udp_ring::return_buffer()
     buffer_out = -1;
 }
 
+// Lines of a receive buffer asked for ahead: an RTP datagram of 20 ms of
+// G.711 ends in the fourth, behind its header and sender.
+static const int prefetch_buffer_lines = 4;
+
+void udp_ring::prefetch_upcoming_bytes(size_t ahead) const
+{
+    size_t at = completion_next + ahead;
+    if (at >= completions.size() || !(completions[at].flags & IORING_CQE_F_BUFFER) || completions[at].res <= 0)
+        return;
+    unsigned id = completions[at].flags >> IORING_CQE_BUFFER_SHIFT;
+    if (id >= buffer_count)
+        return;
+    const char* b = buffers + (size_t)id * buffer_size;
+    for (int line = 0; line < prefetch_buffer_lines; line++)
+        __builtin_prefetch(b + line * 64);
+}
+
 bool udp_ring::next_datagram(udp_ring_datagram& out)
 {
     return_buffer();

@@ -210,6 +210,68 @@ TEST_P(rtp_receive_gsm_frames, are_cut_into_the_channel)
 INSTANTIATE_TEST_SUITE_P(cases, rtp_receive_gsm_frames, testing::ValuesIn(gsm_cases),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// A datagram handed over in a buffer of the caller's (the receive ring's,
+// reused for the next datagram) goes the way one read into a str goes: its
+// payload on to the destination's peer, or cut into frames that keep their
+// bytes once the buffer holds something else.
+struct buffer_case {
+    const char* label;
+    int passthrough_mode;               // of the destination
+    int payload_type;
+    int bytes;
+    std::vector<std::string> frames;    // timestamp:length in the destination's channel; none: relayed
+    friend void PrintTo(const buffer_case& c, std::ostream* out) { *out << c.label; }
+};
+
+const buffer_case buffer_cases[] = {
+    {"passthrough_sends_the_payload_on", 1, 0, 160, {}},
+    {"media_aware_destination_keeps_frames", 0, 0, 160, {"1000:80", "1080:80"}},
+    {"gsm_frames_and_empty_slots", 0, 3, 66, {"1000:33", "1080:0", "1160:33", "1240:0"}},
+};
+
+class rtp_receive_from_buffer : public rtp_receive_relay, public testing::WithParamInterface<buffer_case> {};
+
+TEST_P(rtp_receive_from_buffer, goes_the_way_of_a_str_and_keeps_its_bytes)
+{
+    const buffer_case& c = GetParam();
+    call_port& d = destination();
+    d.passthrough_mode = c.passthrough_mode;
+    std::string payload;
+    for (int i = 0; i < c.bytes; i++)
+        payload.push_back((char)(i * 7 + 3));
+    rtp_header h;
+    h.payload_type = c.payload_type;
+    h.ts = 1000;
+    str datagram = rtp_packet(h, str(payload.data(), c.bytes));
+    std::vector<u8> buffer(datagram.bytes(), datagram.bytes() + datagram.length());
+    clock += rtimestamp::from_ms(20);
+    rtp_receive_bytes(port(), buffer.data(), (int)buffer.size(), nullptr, peer, clock, 0);
+    std::fill(buffer.begin(), buffer.end(), (u8)0xEE);
+    EXPECT_EQ(port().rx_packets, 1u);
+    EXPECT_EQ(port().remote_ssrc, rtp_ssrc_bytes(h.ssrc));
+    EXPECT_EQ(channel_frames(), c.frames);
+    std::string passed;
+    if (c.frames.empty()) {
+        ASSERT_EQ(d.relayed_packets, 1u);
+        ip_adr from;
+        str got = next_datagram(far_peer, from);
+        ASSERT_EQ(got.length(), 12 + c.bytes);
+        EXPECT_EQ(got.substr(8, 4), d.ssrc);
+        passed.assign(got.substr(12).data(), (size_t)c.bytes);
+    } else {
+        EXPECT_EQ(d.relayed_packets, 0u);
+        int i = call_port::find_channel(d, slot, channel_destination);
+        ASSERT_GE(i, 0);
+        const media_channel& ch = d.channels[i];
+        for (int at = ch.head; at != ch.tail; at = media_channel::ring_next(at))
+            passed.append(ch.payload[at].data(), (size_t)ch.payload[at].length());
+    }
+    EXPECT_EQ(passed, payload);
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, rtp_receive_from_buffer, testing::ValuesIn(buffer_cases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
 TEST_F(rtp_receive_relay, telephone_event_queues_a_key_and_its_end_clears_the_channel)
 {
     destination().passthrough_mode = 0;
