@@ -19,34 +19,60 @@
 // when max_ring_duration gives no bound.
 static const int unattended_default_seconds = 60;
 
+// The field names, made once: a name given as a literal would be a new text
+// (an allocation and a copy) at every read of every StartDialog.
+static const str sd_call_id = "CallID";
+static const str sd_uri = "URI";
+static const str sd_from = "From";
+static const str sd_to = "To";
+static const str sd_outbound_proxy = "OutboundProxy";
+static const str sd_alert_info = "AlertInfo";
+static const str sd_trunk = "Trunk";
+static const str sd_registration = "Registration";
+static const str sd_identity = "Identity";
+static const str sd_clip = "CLIP";
+static const str sd_privacy_style = "PrivacyStyle";
+static const str sd_secure = "Secure";
+static const str sd_accept_redirect = "AcceptRedirect";
+static const str sd_other_side = "OtherSide";
+static const str sd_username = "Username";
+static const str sd_password = "Password";
+static const str sd_media_destination = "MediaDestination";
+static const str sd_diversion = "Diversion";
+static const str sd_picture = "Picture";
+static const str sd_codec = "Codec";
+static const str sd_codec_lock = "CodecLock";
+static const str sd_analyse_dtmf = "AnalyseDTMF";
+
 static outbound_leg_request read_request(const bus_fields& f)
 {
     outbound_leg_request r;
-    r.call_id = f.get("CallID");
-    split_name_addr_list(r.targets, f.get("URI"));
-    r.from = f.get("From");
-    r.to = f.get("To");
-    r.outbound_proxy = f.get("OutboundProxy");
-    r.alert_info = f.get("AlertInfo");
-    r.trunk = f.get("Trunk");
-    r.registration = f.get("Registration");
-    r.identity = f.get("Identity");
-    r.privacy = f.get_bool("CLIP");
-    r.privacy_style = f.get("PrivacyStyle");
-    r.secure = f.get_bool("Secure");
-    r.accept_redirect = f.get_bool("AcceptRedirect");
+    r.call_id = f.get(sd_call_id);
+    split_name_addr_list(r.targets, f.get(sd_uri));
+    r.from = f.get(sd_from);
+    r.to = f.get(sd_to);
+    r.outbound_proxy = f.get(sd_outbound_proxy);
+    r.alert_info = f.get(sd_alert_info);
+    r.trunk = f.get(sd_trunk);
+    r.registration = f.get(sd_registration);
+    r.identity = f.get(sd_identity);
+    r.privacy = f.get_bool(sd_clip);
+    r.privacy_style = f.get(sd_privacy_style);
+    r.secure = f.get_bool(sd_secure);
+    r.accept_redirect = f.get_bool(sd_accept_redirect);
     // The partner named as in any command; one that ended (its slot free or
     // holding a later dialog) gives no partner.
-    if (!f.get("OtherSide").empty())
-        r.other_side = find_live_call_port_slot(f.get("OtherSide"));
-    r.username = f.get("Username");
-    r.password = f.get("Password");
-    r.media_destination = f.get("MediaDestination");
-    r.diversion = f.get("Diversion");
-    r.picture = f.get("Picture");
-    r.codecs = f.get("Codec");
-    r.codec_lock = f.get_bool("CodecLock");
-    r.analyse_dtmf = f.get_bool("AnalyseDTMF");
+    str other_side = f.get(sd_other_side);
+    if (!other_side.empty())
+        r.other_side = find_live_call_port_slot(other_side);
+    r.username = f.get(sd_username);
+    r.password = f.get(sd_password);
+    r.media_destination = f.get(sd_media_destination);
+    r.diversion = f.get(sd_diversion);
+    r.picture = f.get(sd_picture);
+    r.codecs = f.get(sd_codec);
+    r.codec_lock = f.get_bool(sd_codec_lock);
+    r.analyse_dtmf = f.get_bool(sd_analyse_dtmf);
     return r;
 }
 

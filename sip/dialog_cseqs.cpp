@@ -13,9 +13,11 @@ static str dialog_name(const str& call_id, const str& tag)
 
 void new_dialog_cseq(const str& call_id, const str& tag)
 {
+    // One walk of the map: the place found is the insertion's hint.
     str name = dialog_name(call_id, tag);
-    if (dialog_cseqs.find(name) == dialog_cseqs.end())
-        dialog_cseqs[name] = std::make_pair(random_int() & 0x7FFF, 0);
+    auto at = dialog_cseqs.lower_bound(name);
+    if (at == dialog_cseqs.end() || name < at->first)
+        dialog_cseqs.emplace_hint(at, std::move(name), std::make_pair(random_int() & 0x7FFF, 0));
 }
 
 void remove_dialog_cseq(const str& call_id, const str& tag)
