@@ -34,11 +34,13 @@ std::vector<str> via_param_items(const str& text)
     std::vector<str> items;
     bool quoted = false;
     int from = 0;
-    for (int i = 0; i <= text.length(); i++) {
-        int c = text.at(i);
-        if (i < text.length() && c == '"')
+    const char* p = text.data();
+    int n = text.length();
+    for (int i = 0; i <= n; i++) {
+        char c = i < n ? p[i] : 0;
+        if (i < n && c == '"')
             quoted = !quoted;
-        if (i == text.length() || (c == ';' && !quoted)) {
+        if (i == n || (c == ';' && !quoted)) {
             items.push_back(text.substr(from, i - from).trim(str::lws));
             from = i + 1;
         }
@@ -48,16 +50,18 @@ std::vector<str> via_param_items(const str& text)
 
 int find_char(const str& text, char c)
 {
+    const char* p = text.data();
     for (int i = 0; i < text.length(); i++)
-        if (text.at(i) == (unsigned char)c)
+        if (p[i] == c)
             return i;
     return -1;
 }
 
 int find_blank(const str& text)
 {
+    const char* p = text.data();
     for (int i = 0; i < text.length(); i++)
-        if (char_in_set((char)text.at(i), str::lws))
+        if (p[i] == ' ' || p[i] == '\t' || p[i] == '\r' || p[i] == '\n')
             return i;
     return -1;
 }
