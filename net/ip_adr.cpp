@@ -17,9 +17,67 @@ int digit_value(char c)
     return v < 0 ? 0 : v;
 }
 
+// Four groups of one to three digits, each at most 255, and nothing else:
+// the bytes of the address into out. False for any other text.
+bool read_plain_dotted_quad(const str& text, u8 (&out)[4])
+{
+    const char* p = text.data();
+    int n = text.length();
+    int i = 0;
+    for (int group = 0; group < 4; group++) {
+        if (group > 0) {
+            if (i >= n || p[i] != '.')
+                return false;
+            i++;
+        }
+        int digits = 0, value = 0;
+        while (i < n && p[i] >= '0' && p[i] <= '9' && digits < 3) {
+            value = value * 10 + (p[i] - '0');
+            i++;
+            digits++;
+        }
+        if (digits == 0 || value > 255)
+            return false;
+        out[group] = (u8)value;
+    }
+    return i == n;
+}
+
+// The decimal digits of value at out (at most 11 bytes); their count.
+int write_decimal(char* out, int value)
+{
+    unsigned magnitude = value < 0 ? 0u - (unsigned)value : (unsigned)value;
+    char digits[10];
+    int count = 0;
+    do {
+        digits[count++] = (char)('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    int n = 0;
+    if (value < 0)
+        out[n++] = '-';
+    while (count)
+        out[n++] = digits[--count];
+    return n;
+}
+
+// "1.2.3.4" of four bytes at out (at most 15 bytes); its length.
+int write_dotted_quad(char* out, const u8* b)
+{
+    int n = 0;
+    for (int i = 0; i < 4; i++) {
+        if (i > 0)
+            out[n++] = '.';
+        n += write_decimal(out + n, b[i]);
+    }
+    return n;
+}
+
 str ipv4_from_text(const str& text)
 {
     u8 b[4];
+    if (read_plain_dotted_quad(text, b))
+        return str(b, 4);
     for (int i = 0; i < 4; i++)
         b[i] = (u8)(text.field(i, '.').to_int() & 0xFF);
     return str(b, 4);
@@ -135,6 +193,16 @@ bool entry_matches(const str& adr, const str& entry)
 
 bool is_dotted_quad(const str& text)
 {
+    // The common literal is read in one pass; a text starting with a letter
+    // has no number as its first group. The rest takes the lenient check.
+    u8 plain[4];
+    if (read_plain_dotted_quad(text, plain))
+        return true;
+    if (!text.empty()) {
+        char first = text.data()[0];
+        if ((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z'))
+            return false;
+    }
     for (int i = 0; i < 4; i++) {
         str f = text.field(i, '.');
         if (!f.is_number())
@@ -184,8 +252,10 @@ str string_to_ip(const str& text)
 str ip_to_string(const str& adr, bool brackets)
 {
     const u8* b = adr.bytes();
-    if (adr.length() == 4)
-        return str::format("%d.%d.%d.%d", (int)b[0], (int)b[1], (int)b[2], (int)b[3]);
+    if (adr.length() == 4) {
+        char text[16];
+        return str(text, write_dotted_quad(text, b));
+    }
     if (adr.length() != 16)
         return str("0.0.0.0");
     str text = ipv6_to_string(b);
@@ -194,6 +264,13 @@ str ip_to_string(const str& adr, bool brackets)
 
 str ip_port_to_string(const ip_adr& a)
 {
+    if (a.adr.length() == 4) {
+        char text[32];
+        int n = write_dotted_quad(text, a.adr.bytes());
+        text[n++] = ':';
+        n += write_decimal(text + n, a.port);
+        return str(text, n);
+    }
     if (a.adr.length() == 16)
         return str::format("[%s]:%d", ip_to_string(a.adr, false), a.port);
     return str::format("%s:%d", ip_to_string(a.adr, false), a.port);
@@ -202,6 +279,16 @@ str ip_port_to_string(const ip_adr& a)
 str format_transport_address(int transport, const ip_adr& a)
 {
     str name = sip_transport(transport).name();
+    if (a.adr.length() == 4 && name.length() <= 16) {
+        char text[64];
+        memcpy(text, name.data(), name.length());
+        int n = name.length();
+        text[n++] = ':';
+        n += write_dotted_quad(text + n, a.adr.bytes());
+        text[n++] = ':';
+        n += write_decimal(text + n, a.port);
+        return str(text, n);
+    }
     if (a.adr.length() == 16)
         return str::format("%s:[%s]:%d", name, ip_to_string(a.adr, false), a.port);
     return str::format("%s:%s:%d", name, ip_to_string(a.adr, false), a.port);

@@ -197,16 +197,29 @@ void detect_flow(reg_in& record, const sip_packet& request, const name_addr& con
     record.nat = !get_header_param(via, param_received).empty() || (!rport.empty() && rport != sent_by_port(via));
 }
 
-// Keeps a copy of the request; past the limit the oldest is dropped
-// unanswered, logged with the count (pattern: one %d).
-void hold_request(std::list<sip_packet>& held, const sip_packet& request, const char* pattern)
+// Where a request is to wait (the policy's or the answer's list) and the
+// log pattern of that list's limit. The hold is made once the request's
+// contacts are handled, so that the request itself can move into the list.
+struct hold_place {
+    std::list<sip_packet>* list = nullptr;
+    const char* pattern = nullptr;
+};
+
+// Keeps the request (moved when the caller is done with it, else a copy);
+// past the limit the oldest is dropped unanswered, logged with the count
+// (pattern: one %d).
+void hold_request(const hold_place& place, sip_packet& request, bool move)
 {
-    held.push_back(request);
+    std::list<sip_packet>& held = *place.list;
+    if (move)
+        held.push_back(std::move(request));
+    else
+        held.push_back(request);
     int count = (int)held.size();
     if (count <= reg_in_pending_limit)
         return;
     if (log_enabled(1, 4))
-        log_message(1, 4, str::format(pattern, count), str::null);
+        log_message(1, 4, str::format(place.pattern, count), str::null);
     held.pop_front();
 }
 
@@ -231,9 +244,20 @@ void send_refusal(const sip_packet& request, int code, const str& reason)
     send_packet(std::move(refusal));
 }
 
+// Sets where the request is to wait; one set before (a request of several
+// contacts) is held at once as a copy.
+void hold_later(hold_place& place, std::list<sip_packet>& held, sip_packet& request, const char* pattern)
+{
+    if (place.list)
+        hold_request(place, request, false);
+    place.list = &held;
+    place.pattern = pattern;
+}
+
 // The policy gate and the Digest check. True when the request goes on;
-// out_fresh is set when it passed a fresh credentials check.
-bool pass_gate(reg_in& record, sip_packet& request, bool& out_fresh)
+// out_fresh is set when it passed a fresh credentials check; a request that
+// waits for the policy gets its place in hold.
+bool pass_gate(reg_in& record, sip_packet& request, bool& out_fresh, hold_place& hold)
 {
     out_fresh = false;
     if (!record.policy_known) {
@@ -242,7 +266,7 @@ bool pass_gate(reg_in& record, sip_packet& request, bool& out_fresh)
             register_event_calls.get_register_policy(record.call_id, request.from.get_text(), request.to.get_text(),
                                                      request_source_key(request));
         }
-        hold_request(record.security_pending, request, "Security has %d pending packets");
+        hold_later(hold, record.security_pending, request, "Security has %d pending packets");
         return false;
     }
     if (!record.found) {
@@ -269,7 +293,7 @@ bool pass_gate(reg_in& record, sip_packet& request, bool& out_fresh)
     return true;
 }
 
-void handle_contact(reg_in& record, sip_packet& request, const name_addr& contact, const str& www)
+void handle_contact(reg_in& record, sip_packet& request, const name_addr& contact, const str& www, hold_place& hold)
 {
     bool subscribe = request.method == m_subscribe;
     if (request.to.tag().empty())
@@ -294,7 +318,7 @@ void handle_contact(reg_in& record, sip_packet& request, const name_addr& contac
     record.route.assign(route);
     record.socket = request.socket;
     bool fresh = false;
-    if (!pass_gate(record, request, fresh))
+    if (!pass_gate(record, request, fresh, hold))
         return;
     registration_move_source(record, request);
     str supported = joined_header_values(request, c_supported, compact_supported);
@@ -335,7 +359,7 @@ void handle_contact(reg_in& record, sip_packet& request, const name_addr& contac
         return;
     }
     reload_expiry_limits();
-    hold_request(record.register_pending, request, "%d registration messages pending");
+    hold_later(hold, record.register_pending, request, "%d registration messages pending");
     register_request_report report;
     report.transport = values[0];
     report.from = values[1];
@@ -399,14 +423,17 @@ void handle_register(reg_in& record, sip_packet& request)
     if (!record.expiry.queue)
         arm_expiry(record, pending_record_seconds);
     str www = web_contact(request);
+    hold_place hold;
     for (const name_addr& contact : request.contacts) {
         str scheme = scheme_of(contact);
         if (scheme != scheme_sip && scheme != scheme_sips)
             continue;
         // A copy: the request's lists may change under a tag given below.
         name_addr own = contact;
-        handle_contact(record, request, own, www);
+        handle_contact(record, request, own, www, hold);
     }
+    if (hold.list)
+        hold_request(hold, request, true);
     registration_pack_texts(record);
 }
 

@@ -14,12 +14,14 @@
 // A REGISTER or SUBSCRIBE with exactly one sip or sips Contact: finds or makes
 // its record and handles it. The router's way in; untagged: the request came
 // without a To tag, so it gets a new random one (the router's tag is the same
-// for every request of a Call-ID, and a new tag must show as a change).
+// for every request of a Call-ID, and a new tag must show as a change). As
+// with handle_register, the caller reads nothing of the request afterwards.
 void registration_receive(sip_packet& request, bool untagged);
 
 // One request of the record (see the algorithm in the .cpp). May give the
 // request's To a tag. The record may be gone when this returns only through
-// a timer, never at once.
+// a timer, never at once. A request that waits for the policy or the answer
+// is moved into the record's list: the caller reads nothing of it afterwards.
 void handle_register(reg_in& record, sip_packet& request);
 
 // The application's answer to the first held request with that CSeq: above

@@ -185,12 +185,19 @@ void kept_route::push_back(const name_addr& hop)
 
 void registration_pack_texts(reg_in& record)
 {
-    std::vector<str*> texts;
-    for (str* text : {&record.route.text, &record.from.text, &record.to.text, &record.event, &record.event_params,
-                      &record.user_agent, &record.socket, &record.credentials.realm, &record.credentials.username,
-                      &record.credentials.password, &record.credentials.trusted})
-        texts.push_back(text);
-    texts.push_back(&record.reported.joined);
+    // One allocation for the list (it is made on every request and answer).
+    const std::vector<str*> texts = {&record.route.text,
+                                     &record.from.text,
+                                     &record.to.text,
+                                     &record.event,
+                                     &record.event_params,
+                                     &record.user_agent,
+                                     &record.socket,
+                                     &record.credentials.realm,
+                                     &record.credentials.username,
+                                     &record.credentials.password,
+                                     &record.credentials.trusted,
+                                     &record.reported.joined};
     pack_texts(texts);
 }
 

@@ -1,6 +1,8 @@
 // sip/destination_choice.cpp -- destination lines of requests and responses.
 #include "sip/destination_choice.h"
 
+#include <cstring>
+
 #include "net/host_port.h"
 #include "net/ip_adr.h"
 #include "runtime/log.h"
@@ -18,15 +20,41 @@ const str next_hop_loopback("sip:loopback");
 const str enum_param("enum");
 const str port_sip("5060");
 
+// "LEAD WORD HOST PORT" (no lead when it is empty) made in one block: a
+// line of every answer sent, where a format pass cost more than the bytes.
+str destination_line(const char* lead, const str& word, const str& host, const str& port)
+{
+    int lead_length = (int)strlen(lead);
+    const str* parts[3] = {&word, &host, &port};
+    int total = lead_length > 0 ? lead_length + 1 : 0;
+    for (const str* part : parts)
+        total += part->length();
+    total += 2;
+    str line(nullptr, total);
+    char* out = line.buffer();
+    if (lead_length > 0) {
+        memcpy(out, lead, (size_t)lead_length);
+        out += lead_length;
+        *out++ = ' ';
+    }
+    for (int i = 0; i < 3; i++) {
+        if (i > 0)
+            *out++ = ' ';
+        memcpy(out, parts[i]->data(), (size_t)parts[i]->length());
+        out += parts[i]->length();
+    }
+    return line;
+}
+
 void add_line(pending_packet& record, const str& word, const str& host, const str& port)
 {
-    record.destinations.push_back(str::format("%s %s %s", word, host, port));
+    record.destinations.push_back(destination_line("", word, host, port));
 }
 
 void add_resolve_lines(pending_packet& record, const str& transport, const str& host, const str& port)
 {
-    record.destinations.push_back(str::format("aaaa %s %s %s", transport, host, port));
-    record.destinations.push_back(str::format("a %s %s %s", transport, host, port));
+    record.destinations.push_back(destination_line("aaaa", transport, host, port));
+    record.destinations.push_back(destination_line("a", transport, host, port));
 }
 
 void add_explicit_lines(const str& text, pending_packet& record)

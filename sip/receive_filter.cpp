@@ -2,6 +2,8 @@
 // requests and the local URI of a socket (see the header).
 #include "sip/receive_filter.h"
 
+#include <cstring>
+
 #include "net/access_list.h"
 #include "net/host_port.h"
 #include "net/sip_transport.h"
@@ -34,11 +36,13 @@ std::vector<str> via_param_items(const str& text)
     std::vector<str> items;
     bool quoted = false;
     int from = 0;
-    for (int i = 0; i <= text.length(); i++) {
-        int c = text.at(i);
-        if (i < text.length() && c == '"')
+    const char* p = text.data();
+    int n = text.length();
+    for (int i = 0; i <= n; i++) {
+        char c = i < n ? p[i] : 0;
+        if (i < n && c == '"')
             quoted = !quoted;
-        if (i == text.length() || (c == ';' && !quoted)) {
+        if (i == n || (c == ';' && !quoted)) {
             items.push_back(text.substr(from, i - from).trim(str::lws));
             from = i + 1;
         }
@@ -46,18 +50,49 @@ std::vector<str> via_param_items(const str& text)
     return items;
 }
 
+// True when an item of the Via's parameter text (split and trimmed as
+// via_param_items does) is named exactly "rport": only then is the parameter
+// text rebuilt.
+bool has_rport_item(const str& text)
+{
+    const char* p = text.data();
+    int n = text.length();
+    bool quoted = false;
+    int from = 0;
+    for (int i = 0; i <= n; i++) {
+        if (i < n && p[i] == '"')
+            quoted = !quoted;
+        if (i < n && (p[i] != ';' || quoted))
+            continue;
+        int a = from, b = i;
+        from = i + 1;
+        while (a < b && (p[a] == ' ' || p[a] == '\t' || p[a] == '\r' || p[a] == '\n'))
+            a++;
+        while (b > a && (p[b - 1] == ' ' || p[b - 1] == '\t' || p[b - 1] == '\r' || p[b - 1] == '\n'))
+            b--;
+        int name_end = a;
+        while (name_end < b && p[name_end] != '=')
+            name_end++;
+        if (name_end - a == c_rport.length() && memcmp(p + a, c_rport.data(), (size_t)(name_end - a)) == 0)
+            return true;
+    }
+    return false;
+}
+
 int find_char(const str& text, char c)
 {
+    const char* p = text.data();
     for (int i = 0; i < text.length(); i++)
-        if (text.at(i) == (unsigned char)c)
+        if (p[i] == c)
             return i;
     return -1;
 }
 
 int find_blank(const str& text)
 {
+    const char* p = text.data();
     for (int i = 0; i < text.length(); i++)
-        if (char_in_set((char)text.at(i), str::lws))
+        if (p[i] == ' ' || p[i] == '\t' || p[i] == '\r' || p[i] == '\n')
             return i;
     return -1;
 }
@@ -123,7 +158,7 @@ void stamp_via_received(sip_packet& request, const ip_adr& source)
 
     bool rport_present = false;
     str rebuilt;
-    if (!params.trim(str::lws).empty()) {
+    if (has_rport_item(params)) {
         for (const str& item : via_param_items(params.trim(str::lws))) {
             int equals = find_char(item, '=');
             str name = equals < 0 ? item : item.left(equals);

@@ -65,8 +65,11 @@ void route_registration(sip_packet& request, bool untagged)
     if (!one_contact(request))
         return;
     const router_registration_hooks& store = router_registration_calls;
-    bool known = store.exists && store.exists(request.call_id);
-    if (!known && request.method == m_subscribe && !untagged) {
+    // Only a tagged SUBSCRIBE needs its record to exist (a look-up in a map
+    // of every binding, skipped for a REGISTER).
+    bool unknown_dialog =
+        request.method == m_subscribe && !untagged && !(store.exists && store.exists(request.call_id));
+    if (unknown_dialog) {
         sip_packet gone(410, str("Gone"), request);
         gone.add_header(c_retry_after, str("60"));
         send_packet(gone);

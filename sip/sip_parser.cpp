@@ -11,9 +11,16 @@
 
 static const char* const sip_version_text = "SIP/2.0";
 
+// A header's name is the word, ASCII case ignored; the lengths are compared
+// first, in line, since most names of the chain below differ in length.
+static inline bool is_name(const str& name, const str& word)
+{
+    return name.length() == word.length() && name.equals_nocase(word);
+}
+
 static bool is_content_length(const str& name)
 {
-    return name.equals_nocase(c_l) || name.equals_nocase(c_content_length);
+    return is_name(name, c_l) || is_name(name, c_content_length);
 }
 
 void sip_packet::add_header_line(const str& line)
@@ -27,34 +34,34 @@ void sip_packet::store_header(const str& name, const str& value)
 {
     if (name.empty())
         return;
-    if (name.equals_nocase(c_from) || name.equals_nocase(c_f)) {
+    if (is_name(name, c_from) || is_name(name, c_f)) {
         from.set(value);
-    } else if (name.equals_nocase(c_to) || name.equals_nocase(c_t)) {
+    } else if (is_name(name, c_to) || is_name(name, c_t)) {
         to.set(value);
-    } else if (name.equals_nocase(c_call_id) || name.equals_nocase(c_i)) {
+    } else if (is_name(name, c_call_id) || is_name(name, c_i)) {
         call_id = value;
-    } else if (name.equals_nocase(c_cseq)) {
+    } else if (is_name(name, c_cseq)) {
         str number, rest;
         split_cseq(value, number, cseq_method, rest);
         uint32_t v = 0;
         cseq = read_sip_number(number, cseq_max, v) ? v : 0;
-    } else if (name.equals_nocase(c_content_type) || name.equals_nocase(c_c)) {
+    } else if (is_name(name, c_content_type) || is_name(name, c_c)) {
         content_type = value;
     } else if (is_content_length(name)) {
         // Taken by the parser itself while it reads the header lines.
-    } else if (name.equals_nocase(c_contact) || name.equals_nocase(c_m)) {
+    } else if (is_name(name, c_contact) || is_name(name, c_m)) {
         split_name_addr_list(contacts, value);
-    } else if (name.equals_nocase(c_expires)) {
+    } else if (is_name(name, c_expires)) {
         expires = value;
-    } else if (name.equals_nocase(c_route)) {
+    } else if (is_name(name, c_route)) {
         split_name_addr_list(routes, value);
-    } else if (name.equals_nocase(c_record_route)) {
+    } else if (is_name(name, c_record_route)) {
         split_name_addr_list(record_routes, value);
-    } else if (name.equals_nocase(c_path)) {
+    } else if (is_name(name, c_path)) {
         split_name_addr_list(paths, value);
-    } else if (name.equals_nocase(c_via) || name.equals_nocase(c_v)) {
+    } else if (is_name(name, c_via) || is_name(name, c_v)) {
         split_via_list(vias, value);
-    } else if (name.equals_nocase(c_max_forwards)) {
+    } else if (is_name(name, c_max_forwards)) {
         max_forwards = value.to_int();
     } else {
         // Each slice joins its packet's ring once, in place; a temporary

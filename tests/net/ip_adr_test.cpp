@@ -39,6 +39,12 @@ TEST(ip_adr, string_to_ip_table)
         {"1:2::3::4", "00010002000000030000000000000004"},  // the last "::" decides
         {"12345::1", "23450000000000000000000000000001"},      // only the last four characters count
         {"fe80::zz", "FE800000000000000000000000000000"},       // non-hex characters count as 0
+        {"0.0.0.0", "00000000"},
+        {"255.255.255.255", "FFFFFFFF"},
+        {"001.002.0003.4", "01020304"},        // leading zeros beyond three digits
+        {"1.2.3.4.", "01020304"},
+        {"1.2.3.256", "01020300"},             // low 8 bits of 256
+        {" 1.2.3.4", "01020304"},
     };
     for (const parse_case& c : cases)
         EXPECT_EQ(hex_of(string_to_ip(str(c.text))), c.hex) << c.text;
@@ -103,6 +109,12 @@ TEST(ip_adr, port_and_transport_texts)
     EXPECT_EQ(text_of(format_transport_address(sip_transport::tls, ip_adr(string_to_ip(str("::1")), 5061))),
               "tls:[::1]:5061");
     EXPECT_EQ(text_of(format_transport_address(9, ip_adr(bytes_of({1, 2, 3, 4}), 1))), ":1.2.3.4:1");
+    EXPECT_EQ(text_of(ip_port_to_string(ip_adr(bytes_of({255, 255, 255, 255}), 65535))), "255.255.255.255:65535");
+    EXPECT_EQ(text_of(ip_port_to_string(ip_adr(str(), 7))), "0.0.0.0:7");
+    EXPECT_EQ(text_of(format_transport_address(sip_transport::tcp, ip_adr(bytes_of({0, 0, 0, 0}), 0))),
+              "tcp:0.0.0.0:0");
+    EXPECT_EQ(text_of(format_transport_address(sip_transport::udp, ip_adr(bytes_of({127, 0, 0, 1}), -1))),
+              "udp:127.0.0.1:-1");
 }
 
 TEST(ip_adr, equality_is_byte_for_byte)
@@ -190,6 +202,13 @@ TEST(ip_adr, host_name_and_ipv4_tests)
         {"[]", true, false},
         {"fe80:1", true, false},        // one colon: not an IPv6 text
         {"sip.example.com", true, false},
+        {"0.0.0.0", false, true},
+        {"1.2.3.4.", false, true},      // an empty fifth group
+        {"0001.2.3.4", false, true},    // leading zeros
+        {" 1.2.3.4", false, true},      // a group may start with blanks
+        {"1.2.3.-4", true, false},
+        {"1.2.3.4a", true, false},
+        {"1.2.3.", true, false},
     };
     for (const host_case& c : cases) {
         EXPECT_EQ(is_host_name(str(c.text)), c.host_name) << c.text;

@@ -67,6 +67,12 @@ protected:
                            "<sip:alice@pbx.test>" + to_tag + "\r\nCall-ID: texts-1\r\nCSeq: " +
                            std::to_string(cseq) + " REGISTER\r\nContact: <sip:alice@192.0.2.5:5060>\r\n"
                            "User-Agent: phone 1\r\nSupported: path\r\nContent-Length: 0\r\n\r\n";
+        return received(text);
+    }
+
+    // The request of that text as it came from the phone over UDP.
+    static sip_packet received(const std::string& text)
+    {
         sip_packet r(str_of(text));
         r.peer = ip_adr(string_to_ip(str("192.0.2.5")), 5060);
         r.transport = sip_transport(sip_transport::udp);
@@ -188,10 +194,7 @@ TEST_F(registration_texts, route_set_comes_back_hop_by_hop)
                        "Supported: path\r\nContent-Length: 0\r\n\r\n";
     str message_text;
     {
-        sip_packet r(str_of(text));
-        r.peer = ip_adr(string_to_ip(str("192.0.2.5")), 5060);
-        r.transport = sip_transport(sip_transport::udp);
-        r.socket = str("udp:1");
+        sip_packet r = received(text);
         message_text = r.text;
         registration_receive(r, true);
     }
@@ -211,6 +214,53 @@ TEST_F(registration_texts, route_set_comes_back_hop_by_hop)
     EXPECT_TRUE(none.empty());
     EXPECT_EQ(none.size(), 0);
     EXPECT_TRUE(none.hops().empty());
+}
+
+// A request waits for the policy and then for the application's answer in
+// the record's lists, whole: with two sip Contacts it waits (and is reported)
+// once for each, and each held request still has every part of the one that
+// came (CSeq, top Via, both Contacts, the To tag it was given), which the
+// answer then carries.
+TEST_F(registration_texts, held_requests_keep_the_whole_request)
+{
+    std::string text = "REGISTER sip:pbx.test SIP/2.0\r\nVia: SIP/2.0/UDP 192.0.2.5:5060;branch=z9hG4bK-h1\r\n"
+                       "From: <sip:alice@pbx.test>;tag=f\r\nTo: <sip:alice@pbx.test>\r\nCall-ID: texts-1\r\n"
+                       "CSeq: 7 REGISTER\r\nContact: <sip:alice@192.0.2.5:5060>\r\n"
+                       "Contact: <sip:alice@192.0.2.5:5062>\r\nContent-Length: 0\r\n\r\n";
+    {
+        sip_packet r = received(text);
+        registration_receive(r, true);
+    }
+    ASSERT_EQ(reg_ins.size(), 1u);
+    reg_in& record = reg_ins.begin()->second;
+    auto expect_whole = [](const std::list<sip_packet>& held, size_t count, const char* where) {
+        ASSERT_EQ(held.size(), count) << where;
+        for (const sip_packet& h : held) {
+            EXPECT_EQ(h.cseq, 7u) << where;
+            ASSERT_EQ(h.vias.size(), 1u) << where;
+            EXPECT_NE(text_of(h.vias.front()).find("branch=z9hG4bK-h1"), std::string::npos) << where;
+            ASSERT_EQ(h.contacts.size(), 2u) << where;
+            EXPECT_EQ(text_of(h.contacts[1].uri().port()), "5062") << where;
+            EXPECT_FALSE(h.to.tag().empty()) << where;
+            EXPECT_EQ(text_of(h.to.tag()), text_of(held.front().to.tag())) << where;
+        }
+    };
+    expect_whole(record.security_pending, 2, "for the policy");
+    EXPECT_TRUE(record.register_pending.empty());
+
+    registration_set_policy(str("texts-1"), true, str::null, str("pbx.test"), str("alice"), str::null, false);
+    EXPECT_TRUE(record.security_pending.empty());
+    EXPECT_EQ(reports, 2);
+    expect_whole(record.register_pending, 2, "for the answer");
+    str tag = record.register_pending.front().to.tag();
+
+    registration_answer(str("texts-1"), 7, 200, str::null, 60);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent.back().code, 200);
+    EXPECT_EQ(sent.back().cseq, 7u);
+    EXPECT_EQ(text_of(sent.back().to.tag()), text_of(tag));
+    EXPECT_EQ(sent.back().contacts.size(), 2u);
+    EXPECT_EQ(record.register_pending.size(), 1u);
 }
 
 // The reported values come back as set, and only the very same eleven

@@ -34,6 +34,14 @@ const stamp_case stamp_cases[] = {
      "SIP/2.0/TCP host.example;branch=z9hG4bK-1;rport=1024;received=192.0.2.7", "192.0.2.7"},
     {"quoted ; stays in its parameter", "SIP/2.0/UDP 10.0.0.5;x=\"a;b\";rport", "192.0.2.7", 9,
      "SIP/2.0/UDP 10.0.0.5;x=\"a;b\";rport=9;received=192.0.2.7", "192.0.2.7"},
+    {"a longer name is no rport", "SIP/2.0/UDP 10.0.0.5;rport-x;branch=z9hG4bK-1", "192.0.2.7", 9,
+     "SIP/2.0/UDP 10.0.0.5;rport-x;branch=z9hG4bK-1;rport=9;received=192.0.2.7", "192.0.2.7"},
+    {"rport inside quotes is no rport", "SIP/2.0/UDP 10.0.0.5;x=\"a;rport\"", "192.0.2.7", 9,
+     "SIP/2.0/UDP 10.0.0.5;x=\"a;rport\";rport=9;received=192.0.2.7", "192.0.2.7"},
+    {"rport with a value and blanks, same host", "SIP/2.0/UDP 192.0.2.7:5060; rport=1 ", "192.0.2.7", 5070,
+     "SIP/2.0/UDP 192.0.2.7:5060;rport=5070", ""},
+    {"tab before the sent-by, rport rebuilt with a space", "SIP/2.0/UDP\t10.0.0.5:5060;rport", "192.0.2.7", 7,
+     "SIP/2.0/UDP 10.0.0.5:5060;rport=7;received=192.0.2.7", "192.0.2.7"},
 };
 
 TEST(via_received_stamp, table)
