@@ -15,6 +15,11 @@ std::map<int, std::vector<int>> domain_alias_index;
 
 static const int all_rows = 0x7fffffff;
 
+// Per domain, the name of each entry of domain_alias_index, in its order: the
+// look-up's binary search compares these instead of finding each probed row
+// in the table (a map walk of its own at every step).
+static std::map<int, std::vector<str>> entry_names;
+
 // Names carried by two or more rows of a domain: domain_id -> name -> the row
 // the table store finds first (the index holds the one it lists last).
 static std::map<int, std::map<str, int>> first_of_repeated_names;
@@ -41,8 +46,10 @@ static void alias_row_watch(table& t, int row_id)
 static void drop_entry_if_gone(int domain_id)
 {
     auto entry = domain_alias_index.find(domain_id);
-    if (entry != domain_alias_index.end() && entry->second.empty() && !domains.has_row(domain_id))
+    if (entry != domain_alias_index.end() && entry->second.empty() && !domains.has_row(domain_id)) {
         domain_alias_index.erase(entry);
+        entry_names.erase(domain_id);
+    }
 }
 
 void update_domain_alias_index(int domain_id)
@@ -58,10 +65,15 @@ void update_domain_alias_index(int domain_id)
             added.first->second = row;
         }
     }
+    std::vector<str>& names = entry_names[domain_id];
     entries.clear();
+    names.clear();
     entries.reserve(by_name.size());
-    for (auto& named : by_name)
+    names.reserve(by_name.size());
+    for (auto& named : by_name) {
         entries.push_back(named.second);
+        names.push_back(named.first);
+    }
     if (first_rows.empty())
         first_of_repeated_names.erase(domain_id);
     else
@@ -73,6 +85,7 @@ void update_domain_alias_index(int domain_id)
 static void fill_all_entries()
 {
     domain_alias_index.clear();
+    entry_names.clear();
     first_of_repeated_names.clear();
     stale_domains.clear();
     all_stale = false;
@@ -140,9 +153,22 @@ int find_domain_alias_row(int domain_id, const str& name)
         auto r = user_alias.rows.find(row);
         return r == user_alias.rows.end() ? no_name : r->second.cells[(size_t)column];
     };
-    auto at = std::lower_bound(rows.begin(), rows.end(), name,
-                               [&name_of](int row, const str& wanted) { return name_of(row) < wanted; });
-    if (at == rows.end() || name_of(*at) != name)
+    int found = 0;
+    auto names = entry_names.find(domain_id);
+    if (names != entry_names.end() && names->second.size() == rows.size()) {
+        // The entry's own names; the row found must still carry the name.
+        const std::vector<str>& kept = names->second;
+        auto at = std::lower_bound(kept.begin(), kept.end(), name);
+        if (at != kept.end() && *at == name && name_of(rows[(size_t)(at - kept.begin())]) == name)
+            found = rows[(size_t)(at - kept.begin())];
+    } else {
+        // An entry not filled here (a test's): each probed row's cell.
+        auto at = std::lower_bound(rows.begin(), rows.end(), name,
+                                   [&name_of](int row, const str& wanted) { return name_of(row) < wanted; });
+        if (at != rows.end() && name_of(*at) == name)
+            found = *at;
+    }
+    if (found == 0)
         return 0;
     auto repeated = first_of_repeated_names.find(domain_id);
     if (repeated != first_of_repeated_names.end()) {
@@ -150,7 +176,7 @@ int find_domain_alias_row(int domain_id, const str& name)
         if (first != repeated->second.end())
             return first->second;
     }
-    return *at;
+    return found;
 }
 
 static bool alias_counts_for(int alias_row, const str& filter)

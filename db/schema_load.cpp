@@ -82,8 +82,10 @@ void reserve_row_ids(table& t, const char* name)
 void load_table_schema()
 {
     // Bindings come and go at registration rates: their index.txt reserves
-    // ids ahead rather than being rewritten for every new row.
-    registrations.index_headroom = 64;
+    // ids ahead rather than being rewritten for every new row (each write a
+    // rename in a directory of as many files as bindings). A restart skips
+    // the ids reserved and not used.
+    registrations.index_headroom = 1024;
     for (int i = 0; i < schema_table_count; i++) {
         const schema_table_info& info = schema_tables[i];
         table& t = *config_database[i];

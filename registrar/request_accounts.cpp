@@ -3,6 +3,7 @@
 #include "registrar/request_accounts.h"
 
 #include <cstring>
+#include <unordered_map>
 
 #include "accounts/account_lookup.h"
 #include "db/schema.h"
@@ -41,19 +42,24 @@ uint64_t tables_stamp()
     return users.change_count + user_alias.change_count + domain_alias.change_count + domains.change_count;
 }
 
-// Direct-mapped by the texts' hash: a request's policy and its RegisterRequest
-// are a round trip to the phone apart, with other phones' requests between.
-const unsigned kept_slots = 64;
-
+// The kept answers: a ring of the answers last looked up, each found by the
+// hash of its texts. A request's policy and its RegisterRequest are a round
+// trip to the phone apart, and under load the policies of hundreds of other
+// phones come between them: an answer stays kept until
+// request_accounts_kept_count newer ones were looked up, whatever their texts
+// hash to.
 struct kept_answer {
     bool used = false;
     uint64_t stamp = 0;
+    uint64_t hash = 0;
     str from_text;   // the texts' address parts
     str to_text;
     request_accounts answer;
 };
 
-kept_answer kept[kept_slots];
+kept_answer kept[request_accounts_kept_count];
+unsigned kept_next = 0;   // the oldest, the slot the next new answer takes
+std::unordered_map<uint64_t, unsigned> kept_by_hash;
 
 // The part of a name-addr that names its URI: up to the closing ">" when
 // there is one after a "<", so that the header's parameters (the tag the
@@ -69,16 +75,43 @@ str address_part(const str& text)
     return text.left(close + 1);
 }
 
-unsigned slot_of(const str& from_text, const str& to_text)
+uint64_t hash_of(const str& from_text, const str& to_text)
 {
-    uint32_t h = 2166136261u;
+    uint64_t h = 14695981039346656037ull;
     for (const str* text : {&from_text, &to_text}) {
         const char* p = text->data();
         for (int i = 0; i < text->length(); i++)
-            h = (h ^ (unsigned char)p[i]) * 16777619u;
-        h = (h ^ 0xff) * 16777619u;
+            h = (h ^ (unsigned char)p[i]) * 1099511628211ull;
+        h = (h ^ 0xff) * 1099511628211ull;
     }
-    return h % kept_slots;
+    return h;
+}
+
+// The slot kept for the texts, null when none is.
+kept_answer* kept_for(uint64_t hash, const str& from_text, const str& to_text)
+{
+    auto found = kept_by_hash.find(hash);
+    if (found == kept_by_hash.end())
+        return nullptr;
+    kept_answer& k = kept[found->second];
+    return k.from_text == from_text && k.to_text == to_text ? &k : nullptr;
+}
+
+// The slot for a new answer: the oldest, whose texts are then no longer
+// found (unless a newer answer took their hash already).
+kept_answer& new_slot(uint64_t hash)
+{
+    unsigned slot = kept_next;
+    kept_next = (kept_next + 1) % request_accounts_kept_count;
+    kept_answer& k = kept[slot];
+    if (k.used) {
+        auto old = kept_by_hash.find(k.hash);
+        if (old != kept_by_hash.end() && old->second == slot)
+            kept_by_hash.erase(old);
+    }
+    kept_by_hash[hash] = slot;
+    k.hash = hash;
+    return k;
 }
 
 }  // namespace
@@ -105,13 +138,17 @@ request_accounts look_up_request_accounts(const str& from_text, const str& to_te
 request_accounts find_request_accounts(const str& from_text, const str& to_text)
 {
     str from_key = address_part(from_text), to_key = address_part(to_text);
-    kept_answer& k = kept[slot_of(from_key, to_key)];
+    uint64_t hash = hash_of(from_key, to_key);
     uint64_t stamp = tables_stamp();
-    if (k.used && k.stamp == stamp && k.from_text == from_key && k.to_text == to_key) {
+    kept_answer* same = kept_for(hash, from_key, to_key);
+    if (same != nullptr && same->stamp == stamp) {
         request_accounts_reused++;
-        return k.answer;
+        return same->answer;
     }
     request_accounts a = look_up_request_accounts(from_text, to_text);
+    // A stale answer of the same texts is left to age out: the new one is the
+    // newest, so it outlives the next look-ups of other texts.
+    kept_answer& k = new_slot(hash);
     // The texts are slices of a bus text: the kept copies take one small
     // block instead of holding the whole text.
     k.used = true;

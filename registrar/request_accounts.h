@@ -1,7 +1,7 @@
 // registrar/request_accounts.h -- the From and To accounts of a registration
-// request, and the few answers kept between a request's GetRegisterPolicy and
+// request, and the answers kept between a request's GetRegisterPolicy and
 // its RegisterRequest, which name the same From and To.
-// Owns:    the kept answers (a small table of recent look-ups).
+// Owns:    the kept answers (the latest request_accounts_kept_count look-ups).
 // Lock:    ctrl_run_mutex, held by every caller.
 // Runs on: the HTTP worker (the drain of ctrl_queue).
 //
@@ -34,5 +34,9 @@ struct request_accounts {
 request_accounts find_request_accounts(const str& from_text, const str& to_text);
 // The same, always looked up and never kept.
 request_accounts look_up_request_accounts(const str& from_text, const str& to_text);
+// Answers kept: each stays until this many newer ones were looked up, so a
+// request's answer outlives the policies of that many other phones between
+// its GetRegisterPolicy and its RegisterRequest.
+const unsigned request_accounts_kept_count = 1024;
 // Kept answers served since the start (for tests and benchmarks).
 extern uint64_t request_accounts_reused;

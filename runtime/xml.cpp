@@ -3,6 +3,8 @@
 // so slices share the text's block and no raw pointer is handed out.
 #include "runtime/xml.h"
 
+#include <cstring>
+
 static const str xml_declaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n";
 
 static bool is_space(char c)
@@ -16,23 +18,43 @@ static bool is_name_char(char c)
            c == ':';
 }
 
+// The first c in [p, end), else end.
+static const char* find_byte(const char* p, const char* end, char c)
+{
+    const char* found = (const char*)memchr(p, c, (size_t)(end - p));
+    return found ? found : end;
+}
+
 int xml_element_end(const char* b, int from, int to)
 {
+    // Only the angle brackets and the bytes beside them count: the scan jumps
+    // from one bracket to the next (memchr) instead of looking at each byte,
+    // the brackets taken in their order.
+    const char* begin = b + from;
+    const char* end = b + to;
+    if (begin >= end)
+        return -1;
+    const char* open = find_byte(begin, end, '<');
+    const char* close = find_byte(begin, end, '>');
     int depth = 0;
-    char prev = 0;
-    for (int i = from; i < to; i++) {
-        char c = b[i];
-        if (prev == '<')
-            depth += c == '/' ? -1 : 1;
-        if (c == '>') {
-            if (prev == '/' || prev == '?' || prev == '-') {
-                if (--depth == 0)
-                    return i + 1;
-            } else if (depth == 0) {
-                return i + 1;
-            }
+    while (open != end || close != end) {
+        if (open < close) {
+            const char* after = open + 1;
+            if (after == end)
+                return -1;
+            depth += *after == '/' ? -1 : 1;
+            // The byte after may be a '<' itself: it is the next bracket.
+            open = find_byte(after, end, '<');
+            continue;
         }
-        prev = c;
+        char before = close > begin ? close[-1] : 0;
+        if (before == '/' || before == '?' || before == '-') {
+            if (--depth == 0)
+                return (int)(close - b) + 1;
+        } else if (depth == 0) {
+            return (int)(close - b) + 1;
+        }
+        close = find_byte(close + 1, end, '>');
     }
     return -1;
 }

@@ -44,6 +44,21 @@ TEST_F(schema_load_test, empty_working_directory_gives_every_table_its_columns_a
     EXPECT_TRUE(list_directory(".", false).empty()) << "nothing is written at start";
 }
 
+// New bindings at registration rates: index.txt reserves 1 024 ids at a
+// time, so a thousand new rows rewrite it once, not once for every few.
+TEST_F(schema_load_test, registrations_reserve_their_ids_a_thousand_ahead)
+{
+    start_up();
+    load_large_tables(nullptr);
+    ASSERT_EQ(text(registrations.dir), "registrations");
+    registrations.new_row(false);
+    EXPECT_EQ(text(read_file(str("registrations/index.txt"), true)), "1026");
+    for (int i = 0; i < 1000; i++)
+        registrations.new_row(false);
+    EXPECT_EQ(registrations.next_id, 1002);
+    EXPECT_EQ(text(read_file(str("registrations/index.txt"), true)), "1026");
+}
+
 TEST_F(schema_load_test, columns_arrive_in_three_steps)
 {
     struct case_t {

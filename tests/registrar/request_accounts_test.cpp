@@ -120,6 +120,42 @@ TEST_F(request_accounts_kept, the_kept_answer_serves_while_the_tables_stand)
     }
 }
 
+// Under load the policies of many other phones come between a request's
+// policy and its RegisterRequest: each of the latest request_accounts_kept_count
+// look-ups is kept, whatever their texts; the one before them is not.
+TEST_F(request_accounts_kept, the_latest_look_ups_are_all_kept)
+{
+    auto from_of = [](unsigned i) { return "<sip:" + std::to_string(50000 + i) + "@localhost>;tag=p"; };
+    const unsigned others = request_accounts_kept_count - 1;
+    struct window_case {
+        const char* what;
+        unsigned between;     // other phones' look-ups after the first
+        bool first_reused;
+    } cases[] = {
+        {"a few between", 10, true},
+        {"the whole window between", others, true},
+        {"one more than the window", others + 1, false},
+    };
+    for (const window_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        find_request_accounts("<sip:41@localhost>;tag=1", "<sip:41@localhost>");
+        for (unsigned i = 0; i < c.between; i++)
+            find_request_accounts(str(from_of(i).c_str()), "<sip:41@localhost>");
+        uint64_t reused = request_accounts_reused;
+        request_accounts again = find_request_accounts("<sip:41@localhost>;tag=2", "<sip:41@localhost>;tag=200");
+        EXPECT_EQ(request_accounts_reused - reused, c.first_reused ? 1u : 0u);
+        EXPECT_EQ(describe(again), "1 1@1 -> 1 1@1 user 41 host localhost");
+        // The others' look-ups still kept: the latest of them all.
+        reused = request_accounts_reused;
+        unsigned kept_others = c.between < others ? c.between : others - 1;
+        for (unsigned i = c.between - kept_others; i < c.between; i++)
+            find_request_accounts(str(from_of(i).c_str()), "<sip:41@localhost>");
+        EXPECT_EQ(request_accounts_reused - reused, kept_others);
+    }
+}
+
 // The texts are compared up to the last ">" after a "<": the To's tag (a new
 // one in each answer of the core) and the From's do not count; the display
 // name, the URI and a text without brackets do.

@@ -2,6 +2,7 @@
 // pieces and content, entities, and writing.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,62 @@ TEST(xml_cut, next_and_first_element)
             EXPECT_TRUE(first.empty()) << c.text;
             EXPECT_EQ(s(again), c.text) << c.text;
         }
+    }
+}
+
+// The element's end found by jumping between angle brackets is the one a
+// walk over every byte finds: the depth rules of the header, byte by byte.
+int element_end_byte_by_byte(const char* b, int from, int to)
+{
+    int depth = 0;
+    char prev = 0;
+    for (int i = from; i < to; i++) {
+        char c = b[i];
+        if (prev == '<')
+            depth += c == '/' ? -1 : 1;
+        if (c == '>') {
+            if (prev == '/' || prev == '?' || prev == '-') {
+                if (--depth == 0)
+                    return i + 1;
+            } else if (depth == 0) {
+                return i + 1;
+            }
+        }
+        prev = c;
+    }
+    return -1;
+}
+
+TEST(xml_cut, element_end_is_the_byte_walks)
+{
+    const char* cases[] = {
+        "<a>x</a>",        "<a/>",           "<?xml v?><r/>", "<!-- c --><r/>", "<<a>>",         "<>",
+        "x>",              "<a><b/></a>tail", "</a>",          "<a",             "<",             ">",
+        "<a>>b</a>",       "<a/-><b>",        "<-->",          "<a></>",         "<s:E><s:B><C>1</C></s:B></s:E>",
+    };
+    for (const char* c : cases) {
+        SCOPED_TRACE(c);
+        int n = (int)strlen(c);
+        for (int from = 0; from <= n; from++)
+            for (int to = from; to <= n; to++)
+                EXPECT_EQ(xml_element_end(c, from, to), element_end_byte_by_byte(c, from, to)) << from << " " << to;
+    }
+    // Random texts of the bytes that count and others between them.
+    const char alphabet[] = "<>/?-a <<>>";
+    unsigned seed = 12345;
+    std::string text;
+    for (int round = 0; round < 20000; round++) {
+        seed = seed * 1103515245u + 12345u;
+        int length = (int)(seed >> 16) % 24;
+        text.clear();
+        for (int i = 0; i < length; i++) {
+            seed = seed * 1103515245u + 12345u;
+            text.push_back(alphabet[(seed >> 16) % (sizeof alphabet - 1)]);
+        }
+        seed = seed * 1103515245u + 12345u;
+        int from = length == 0 ? 0 : (int)(seed >> 16) % (length + 1);
+        ASSERT_EQ(xml_element_end(text.data(), from, length), element_end_byte_by_byte(text.data(), from, length))
+            << text << " from " << from;
     }
 }
 
