@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "codecs/codec_table.h"
-#include "media/prefetch.h"
+#include "runtime/prefetch.h"
 #include "media/rtp_destination.h"
 #include "media/srtp.h"
 #include "runtime/log.h"

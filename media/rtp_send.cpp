@@ -10,7 +10,7 @@
 #include "codecs/codec_table.h"
 #include "media/call_port_hooks.h"
 #include "media/pcm_ops.h"
-#include "media/prefetch.h"
+#include "runtime/prefetch.h"
 #include "media/rtp_header.h"
 #include "runtime/log.h"
 

@@ -15,6 +15,7 @@
 #include "net/udp_ring.h"
 #include "net/udp_ring_parts.h"
 #include "runtime/log.h"
+#include "runtime/prefetch.h"
 
 using namespace udp_ring_parts;
 
@@ -335,8 +336,7 @@ void udp_ring::prefetch_upcoming_bytes(size_t ahead) const
     if (id >= buffer_count)
         return;
     const char* b = buffers + (size_t)id * buffer_size;
-    for (int line = 0; line < prefetch_buffer_lines; line++)
-        __builtin_prefetch(b + line * 64);
+    prefetch_span(b, b + prefetch_buffer_lines * 64);
 }
 
 bool udp_ring::next_datagram(udp_ring_datagram& out)

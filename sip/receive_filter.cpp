@@ -29,31 +29,16 @@ const str placeholder_port("{x-pre-port}");
 const str keep_alive_reason("Keep Alive");
 const str keep_alive_event("keep-alive");
 
-// The ";"-separated items of a Via's parameter text, each trimmed; a ";"
-// inside double quotes does not separate.
-std::vector<str> via_param_items(const str& text)
+bool is_lws(char c)
 {
-    std::vector<str> items;
-    bool quoted = false;
-    int from = 0;
-    const char* p = text.data();
-    int n = text.length();
-    for (int i = 0; i <= n; i++) {
-        char c = i < n ? p[i] : 0;
-        if (i < n && c == '"')
-            quoted = !quoted;
-        if (i == n || (c == ';' && !quoted)) {
-            items.push_back(text.substr(from, i - from).trim(str::lws));
-            from = i + 1;
-        }
-    }
-    return items;
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-// True when an item of the Via's parameter text (split and trimmed as
-// via_param_items does) is named exactly "rport": only then is the parameter
-// text rebuilt.
-bool has_rport_item(const str& text)
+// Hands each ";"-separated item of a Via's parameter text to each(begin,
+// end), its bytes' bounds with blanks trimmed from both ends; a ";" inside
+// double quotes does not separate. Stops when each returns false.
+template <class item_fn>
+void each_via_param_item(const str& text, item_fn each)
 {
     const char* p = text.data();
     int n = text.length();
@@ -66,17 +51,40 @@ bool has_rport_item(const str& text)
             continue;
         int a = from, b = i;
         from = i + 1;
-        while (a < b && (p[a] == ' ' || p[a] == '\t' || p[a] == '\r' || p[a] == '\n'))
+        while (a < b && is_lws(p[a]))
             a++;
-        while (b > a && (p[b - 1] == ' ' || p[b - 1] == '\t' || p[b - 1] == '\r' || p[b - 1] == '\n'))
+        while (b > a && is_lws(p[b - 1]))
             b--;
+        if (!each(a, b))
+            return;
+    }
+}
+
+// The items of a Via's parameter text, each trimmed.
+std::vector<str> via_param_items(const str& text)
+{
+    std::vector<str> items;
+    each_via_param_item(text, [&](int a, int b) {
+        items.push_back(text.substr(a, b - a));
+        return true;
+    });
+    return items;
+}
+
+// True when an item of the Via's parameter text is named exactly "rport":
+// only then is the parameter text rebuilt.
+bool has_rport_item(const str& text)
+{
+    const char* p = text.data();
+    bool found = false;
+    each_via_param_item(text, [&](int a, int b) {
         int name_end = a;
         while (name_end < b && p[name_end] != '=')
             name_end++;
-        if (name_end - a == c_rport.length() && memcmp(p + a, c_rport.data(), (size_t)(name_end - a)) == 0)
-            return true;
-    }
-    return false;
+        found = name_end - a == c_rport.length() && memcmp(p + a, c_rport.data(), (size_t)(name_end - a)) == 0;
+        return !found;
+    });
+    return found;
 }
 
 int find_char(const str& text, char c)
@@ -92,7 +100,7 @@ int find_blank(const str& text)
 {
     const char* p = text.data();
     for (int i = 0; i < text.length(); i++)
-        if (p[i] == ' ' || p[i] == '\t' || p[i] == '\r' || p[i] == '\n')
+        if (is_lws(p[i]))
             return i;
     return -1;
 }

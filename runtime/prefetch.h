@@ -1,5 +1,6 @@
-// media/prefetch.h -- asking for cache lines ahead of their use, for the RTP
-// paths that walk hundreds of ports whose fields do not stay in the cache.
+// runtime/prefetch.h -- asking for cache lines ahead of their use: the RTP
+// paths walk hundreds of ports whose fields do not stay in the cache, and
+// receive buffers the kernel wrote on another CPU.
 #pragma once
 
 #include <cstdint>
