@@ -153,22 +153,17 @@ int find_domain_alias_row(int domain_id, const str& name)
         auto r = user_alias.rows.find(row);
         return r == user_alias.rows.end() ? no_name : r->second.cells[(size_t)column];
     };
-    int found = 0;
+    // The search compares the entry's own names (filled with it); the row
+    // found must still carry the name.
     auto names = entry_names.find(domain_id);
-    if (names != entry_names.end() && names->second.size() == rows.size()) {
-        // The entry's own names; the row found must still carry the name.
-        const std::vector<str>& kept = names->second;
-        auto at = std::lower_bound(kept.begin(), kept.end(), name);
-        if (at != kept.end() && *at == name && name_of(rows[(size_t)(at - kept.begin())]) == name)
-            found = rows[(size_t)(at - kept.begin())];
-    } else {
-        // An entry not filled here (a test's): each probed row's cell.
-        auto at = std::lower_bound(rows.begin(), rows.end(), name,
-                                   [&name_of](int row, const str& wanted) { return name_of(row) < wanted; });
-        if (at != rows.end() && name_of(*at) == name)
-            found = *at;
-    }
-    if (found == 0)
+    if (names == entry_names.end() || names->second.size() != rows.size())
+        return 0;
+    const std::vector<str>& kept = names->second;
+    auto at = std::lower_bound(kept.begin(), kept.end(), name);
+    if (at == kept.end() || *at != name)
+        return 0;
+    int found = rows[(size_t)(at - kept.begin())];
+    if (name_of(found) != name)
         return 0;
     auto repeated = first_of_repeated_names.find(domain_id);
     if (repeated != first_of_repeated_names.end()) {
