@@ -28,18 +28,40 @@ unsigned affinity_mask_value(const str& setting)
     return setting.is_number() ? setting.to_uint() : 1u;
 }
 
-bool set_process_affinity()
+// Binds the calling thread to the CPUs of setting affinity_mask; the mask.
+static bool bind_to_affinity_mask(unsigned& mask)
 {
-    unsigned mask = affinity_mask_value(get_setting(affinity_mask_id));
+    mask = affinity_mask_value(get_setting(affinity_mask_id));
     cpu_set_t set;
     CPU_ZERO(&set);
     for (int cpu = 0; cpu < 32; cpu++)
         if (mask & (1u << cpu))
             CPU_SET(cpu, &set);
-    bool ok = pthread_setaffinity_np(pthread_self(), sizeof set, &set) == 0;
+    return pthread_setaffinity_np(pthread_self(), sizeof set, &set) == 0;
+}
+
+static void log_affinity_refused(unsigned mask)
+{
+    if (log_enabled(0, 2))
+        log_message(0, 2, str::format("Set process affinity to %d failed", mask), str::null);
+}
+
+bool set_process_affinity()
+{
+    unsigned mask = 0;
+    bool ok = bind_to_affinity_mask(mask);
     if (ok && log_enabled(0, 5))
         log_message(0, 5, str::format("Set process affinity to %d", mask), str::null);
-    if (!ok && log_enabled(0, 2))
-        log_message(0, 2, str::format("Set process affinity to %d failed", mask), str::null);
+    if (!ok)
+        log_affinity_refused(mask);
+    return ok;
+}
+
+bool join_rtp_thread_cpus()
+{
+    unsigned mask = 0;
+    bool ok = bind_to_affinity_mask(mask);
+    if (!ok)
+        log_affinity_refused(mask);
     return ok;
 }

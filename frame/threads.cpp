@@ -41,6 +41,7 @@ void* rtp_thread(void*)
 
 void* sip_thread(void*)
 {
+    join_rtp_thread_cpus();
     // A test's name server listens on a free high port of the loopback.
     dns_server_port_from_environment();
     dns_sockets_open(system_ipv4, system_ipv6);
@@ -63,12 +64,14 @@ void run_sip_thread_queue()
 
 void* sip_queue_thread(void*)
 {
+    join_rtp_thread_cpus();
     run_sip_thread_queue();
     return nullptr;
 }
 
 void* run_http_thread_queue(void*)
 {
+    join_rtp_thread_cpus();
     serve_timeout_queue(http_thread_queue, ctrl_run_mutex, &never_stop);
     return nullptr;
 }

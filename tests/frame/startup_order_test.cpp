@@ -1,6 +1,11 @@
 // A foreground start: "Starting up" and the echoed log on standard error, the
 // start-up lines and the threads in their order in the log file, the RTP
 // thread's scheduling answer, and --log.
+#include <sched.h>
+
+#include <cstring>
+#include <map>
+
 #include "tests/common/daemon_runner.h"
 
 namespace {
@@ -61,6 +66,56 @@ TEST_F(startup_order, rtp_thread_is_granted_real_time_scheduling_or_says_it_was_
     EXPECT_TRUE(granted != refused) << log_text();
     // Either way the process goes on serving.
     EXPECT_NE(http_exchange(http_port, "GET / HTTP/1.1\r\nHost: x\r\n\r\n").find(" 503 "), std::string::npos);
+}
+
+// Each thread's name and the CPUs it may run on ("0-7", "3"), from /proc.
+std::map<std::string, std::string> thread_cpus(pid_t pid)
+{
+    std::map<std::string, std::string> out;
+    std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* d = opendir(tasks.c_str());
+    while (dirent* e = d ? readdir(d) : nullptr) {
+        if (e->d_name[0] == '.')
+            continue;
+        std::string task = tasks + "/" + e->d_name;
+        std::string name = slurp_file(task + "/comm");
+        std::string status = slurp_file(task + "/status");
+        size_t at = status.find("Cpus_allowed_list:");
+        if (name.empty() || at == std::string::npos)
+            continue;
+        at = status.find_first_not_of(" \t", at + strlen("Cpus_allowed_list:"));
+        out[name.substr(0, name.find('\n'))] = status.substr(at, status.find('\n', at) - at);
+    }
+    if (d)
+        closedir(d);
+    return out;
+}
+
+TEST_F(startup_order, the_threads_that_take_turns_with_the_rtp_thread_share_its_cpus)
+{
+    // The last CPU this test may use, so the setting, not a default, places them.
+    cpu_set_t own;
+    ASSERT_EQ(sched_getaffinity(0, sizeof own, &own), 0);
+    int cpu = -1;
+    for (int i = 0; i < 32; i++)
+        if (CPU_ISSET(i, &own))
+            cpu = i;
+    ASSERT_GE(cpu, 0);
+    write_settings("<affinity_mask>" + std::to_string(1u << cpu) + "</affinity_mask>");
+    pid_t pid = start(foreground_args());
+    ASSERT_TRUE(wait_log("Set process affinity to " + std::to_string(1u << cpu), 20)) << log_text();
+    std::map<std::string, std::string> cpus;
+    for (int i = 0; i < 250 && cpus["http_queue"] != std::to_string(cpu); i++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        cpus = thread_cpus(pid);
+    }
+    for (const char* name : {"rtp", "sip", "sip_queue", "http_queue"})
+        EXPECT_EQ(cpus[name], std::to_string(cpu)) << name;
+    // The others keep every CPU the process may use.
+    if (CPU_COUNT(&own) > 1) {
+        EXPECT_NE(cpus["log"], std::to_string(cpu));
+    }
+    EXPECT_EQ(log_text().find("affinity to " + std::to_string(1u << cpu) + " failed"), std::string::npos);
 }
 
 TEST_F(startup_order, log_option_overrides_the_settings_level)
