@@ -57,6 +57,15 @@ inline bool bench_wait_udp_bound(int port)
     return false;
 }
 
+// The daemon's affinity_mask element from PBX_BENCH_AFFINITY_MASK (the
+// daemon's own default when unset: CPU 0), so that benchmarks run side by
+// side can keep their daemons' core threads on CPUs of their own.
+inline std::string bench_affinity_setting()
+{
+    const char* mask = getenv("PBX_BENCH_AFFINITY_MASK");
+    return mask && *mask ? "<affinity_mask>" + std::string(mask) + "</affinity_mask>" : "";
+}
+
 // A fresh working directory with pbx.xml on free ports.
 inline bench_daemon bench_daemon_dir()
 {
@@ -71,7 +80,8 @@ inline bench_daemon bench_daemon_dir()
                       std::to_string(free_port(SOCK_DGRAM)) + "</ip_tftp_port><ip_sip_udp_port>" +
                       std::to_string(d.sip) + "</ip_sip_udp_port><ip_sip_tcp_port>" + std::to_string(d.sip) +
                       "</ip_sip_tcp_port><ip_sip_tls_port>" + std::to_string(free_port(SOCK_STREAM)) +
-                      "</ip_sip_tls_port><blacklist_attempts>1000000</blacklist_attempts></pbx-config>";
+                      "</ip_sip_tls_port><blacklist_attempts>1000000</blacklist_attempts>" +
+                      bench_affinity_setting() + "</pbx-config>";
     std::ofstream(d.dir + "/pbx.xml") << xml;
     return d;
 }
