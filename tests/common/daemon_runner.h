@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -183,7 +184,23 @@ protected:
         return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<pbx-config>" + sip_port_settings() +
                "<ip_ldap_port>" + std::to_string(ldap_port) + "</ip_ldap_port>"
                "<ip_snmp_port>" + std::to_string(snmp_port) + "</ip_snmp_port>"
-               "<ip_tftp_port>" + std::to_string(tftp_port) + "</ip_tftp_port>" + extra + "</pbx-config>";
+               "<ip_tftp_port>" + std::to_string(tftp_port) + "</ip_tftp_port>" + spread_threads(extra) + extra +
+               "</pbx-config>";
+    }
+
+    // The daemon binds its RTP, SIP and queue threads to the CPUs of
+    // affinity_mask, CPU 0 unless set. Tests run many daemons at once: theirs
+    // may use every CPU this test may, unless the test sets the mask itself.
+    static std::string spread_threads(const std::string& extra)
+    {
+        cpu_set_t own;
+        if (extra.find("<affinity_mask>") != std::string::npos || sched_getaffinity(0, sizeof own, &own) != 0)
+            return "";
+        unsigned mask = 0;
+        for (int cpu = 0; cpu < 32; cpu++)
+            if (CPU_ISSET(cpu, &own))
+                mask |= 1u << cpu;
+        return mask ? "<affinity_mask>" + std::to_string(mask) + "</affinity_mask>" : "";
     }
 
     std::string sip_port_settings() const
