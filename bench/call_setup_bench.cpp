@@ -5,8 +5,8 @@
 // and the application ends the second leg. Counted: set-ups per second, the
 // calls sipp saw fail, and the daemon's own CPU, thread wake-ups and page
 // faults per call (from /proc), and what the command dispatch cost in the
-// daemon: each StartDialog's, the other commands' (mean wall and thread CPU
-// time), all of it per StartDialog, the mean interval between two
+// daemon: each StartDialog's, the other commands' (mean wall time, and thread
+// CPU time of a sample), all of it per StartDialog, the mean interval between two
 // StartDialog dispatches, and the drain's own gaps while texts wait (from the
 // pause's end to the next dispatch, and from one text to the next).
 //
@@ -32,6 +32,7 @@
 #include <new>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/bench_daemon.h"
@@ -86,20 +87,23 @@ bool is_event(const std::string& text, const char* name)
 bool in_process = false;
 
 // What the dispatch of the command texts cost, summed in the daemon (a
-// forked child) in memory shared with the benchmark: wall and thread CPU
-// time of each dispatch, the StartDialog texts apart from the others.
+// forked child) in memory shared with the benchmark: wall time of each
+// dispatch, the StartDialog texts apart from the others, and the thread CPU
+// time of a sample of them (see cpu_sample_every).
 struct dispatch_costs {
-    std::atomic<int64_t> start_dialogs{0}, start_dialog_wall_ns{0}, start_dialog_cpu_ns{0};
-    std::atomic<int64_t> others{0}, other_wall_ns{0}, other_cpu_ns{0};
+    std::atomic<int64_t> start_dialogs{0}, start_dialog_wall_ns{0};
+    std::atomic<int64_t> others{0}, other_wall_ns{0};
+    // Thread CPU of the sampled dispatches, and how many were sampled.
+    std::atomic<int64_t> start_dialog_cpu_samples{0}, start_dialog_cpu_ns{0}, other_cpu_samples{0}, other_cpu_ns{0};
     // When the first and the last StartDialog dispatch of the run began.
     std::atomic<int64_t> first_start_dialog_ns{0}, last_start_dialog_ns{0};
     // The drain's own gaps while texts wait: from the pause's end to the next
     // dispatch (a text waiting when the StartDialog's dispatch ended), and
     // from one other text's dispatch end to the next (a text waiting then).
     std::atomic<int64_t> pause_gaps{0}, pause_gap_ns{0}, text_gaps{0}, text_gap_ns{0};
-    // The other commands one by one (count, thread CPU): SetDialogPolicy,
-    // SetDialogState 200 (the first leg's answer), SetDialogState 486 (the
-    // second leg's end).
+    // The other commands one by one (sampled count, thread CPU):
+    // SetDialogPolicy, SetDialogState 200 (the first leg's answer),
+    // SetDialogState 486 (the second leg's end).
     std::atomic<int64_t> policies{0}, policy_cpu_ns{0}, answers{0}, answer_cpu_ns{0}, ends{0}, end_cpu_ns{0};
     // Events the application got, and the runs of its drain that brought
     // them (a run: events taken one after another without the HTTP worker
@@ -108,28 +112,57 @@ struct dispatch_costs {
 
     void clear()
     {
-        for (std::atomic<int64_t>* f : {&start_dialogs, &start_dialog_wall_ns, &start_dialog_cpu_ns, &others,
-                                         &other_wall_ns, &other_cpu_ns, &first_start_dialog_ns,
-                                         &last_start_dialog_ns, &pause_gaps, &pause_gap_ns, &text_gaps,
-                                         &text_gap_ns, &policies, &policy_cpu_ns, &answers, &answer_cpu_ns, &ends,
-                                         &end_cpu_ns, &events, &event_runs})
+        for (std::atomic<int64_t>* f :
+             {&start_dialogs, &start_dialog_wall_ns, &others, &other_wall_ns, &start_dialog_cpu_samples,
+              &start_dialog_cpu_ns, &other_cpu_samples, &other_cpu_ns, &first_start_dialog_ns, &last_start_dialog_ns,
+              &pause_gaps, &pause_gap_ns, &text_gaps, &text_gap_ns, &policies, &policy_cpu_ns, &answers,
+              &answer_cpu_ns, &ends, &end_cpu_ns, &events, &event_runs})
             f->store(0);
     }
 };
 
 dispatch_costs* costs = nullptr;
 
-// The one-by-one counters of an other command's text, null for none.
-std::pair<std::atomic<int64_t>*, std::atomic<int64_t>*> kind_of(const str& text)
+// The command texts the figures tell apart.
+enum text_kind { start_dialog_text, policy_text, answer_text, end_text, other_text, text_kinds };
+
+// The kind of a command text, read in place: the element that opens the
+// envelope's Body, and a SetDialogState's code.
+text_kind kind_of(const str& text)
 {
-    std::string t(text.data(), (size_t)text.length());
-    if (t.find("SetDialogPolicy") != std::string::npos)
+    std::string_view t(text.data(), (size_t)text.length());
+    static constexpr std::string_view body = "<env:Body><sns:";
+    size_t at = t.find(body);
+    if (at == std::string_view::npos)
+        return other_text;
+    std::string_view name = t.substr(at + body.size());
+    if (name.substr(0, 12) == "StartDialog>")
+        return start_dialog_text;
+    if (name.substr(0, 16) == "SetDialogPolicy>")
+        return policy_text;
+    if (name.substr(0, 15) != "SetDialogState>")
+        return other_text;
+    if (name.find("<StateCode>200<") != std::string_view::npos)
+        return answer_text;
+    if (name.find("<StateCode>486<") != std::string_view::npos)
+        return end_text;
+    return other_text;
+}
+
+// The one-by-one CPU counters of a kind (sampled count, thread CPU), null for
+// none.
+std::pair<std::atomic<int64_t>*, std::atomic<int64_t>*> kind_counters(text_kind kind)
+{
+    switch (kind) {
+    case policy_text:
         return {&costs->policies, &costs->policy_cpu_ns};
-    if (t.find("<StateCode>200<") != std::string::npos)
+    case answer_text:
         return {&costs->answers, &costs->answer_cpu_ns};
-    if (t.find("<StateCode>486<") != std::string::npos)
+    case end_text:
         return {&costs->ends, &costs->end_cpu_ns};
-    return {nullptr, nullptr};
+    default:
+        return {nullptr, nullptr};
+    }
 }
 
 int64_t clock_ns(clockid_t clock)
@@ -139,16 +172,28 @@ int64_t clock_ns(clockid_t clock)
     return (int64_t)t.tv_sec * 1000000000 + t.tv_nsec;
 }
 
+// The thread CPU clock is a system call here (some microseconds a read, two
+// a dispatch), on the drain's path between the pause's end and the next
+// StartDialog: it is read around one dispatch in so many of each kind, so
+// the CPU figures are the means of that sample (some 240 of each kind in a
+// run at 190 a second) and the wall figures take the clock's cost that much
+// less often.
+const int64_t cpu_sample_every = 8;
+int64_t dispatches_of[text_kinds] = {};
+
 // The end of the last dispatch when a text was waiting then (0 when none
-// was), and whether it was a StartDialog's; only the SIP worker dispatches.
+// was), and whether it was a StartDialog's; only one thread at a time
+// dispatches (the drain, or in process the caller), under srv_run_mutex.
 int64_t previous_end_ns = 0;
 bool previous_started = false;
 
 // The daemon's own dispatcher, timed.
 bool timed_dispatch(const str& text)
 {
+    text_kind kind = kind_of(text);
+    bool sampled = dispatches_of[kind]++ % cpu_sample_every == 0;
     int64_t wall = clock_ns(CLOCK_MONOTONIC);
-    int64_t cpu = clock_ns(CLOCK_THREAD_CPUTIME_ID);
+    int64_t cpu = sampled ? clock_ns(CLOCK_THREAD_CPUTIME_ID) : 0;
     if (costs && previous_end_ns != 0) {
         if (previous_started) {
             costs->pause_gaps += 1;
@@ -160,25 +205,25 @@ bool timed_dispatch(const str& text)
     }
     bool started = dispatch_sns_command(text);
     int64_t end = clock_ns(CLOCK_MONOTONIC);
-    wall = end - wall;
-    cpu = clock_ns(CLOCK_THREAD_CPUTIME_ID) - cpu;
+    if (sampled)
+        cpu = clock_ns(CLOCK_THREAD_CPUTIME_ID) - cpu;
     previous_end_ns = srv_queue_length() > 0 ? end : 0;
     previous_started = started;
     if (costs) {
         if (started) {
-            int64_t began = clock_ns(CLOCK_MONOTONIC) - wall;
             int64_t none = 0;
-            costs->first_start_dialog_ns.compare_exchange_strong(none, began);
-            costs->last_start_dialog_ns.store(began);
+            costs->first_start_dialog_ns.compare_exchange_strong(none, wall);
+            costs->last_start_dialog_ns.store(wall);
         }
         (started ? costs->start_dialogs : costs->others) += 1;
-        (started ? costs->start_dialog_wall_ns : costs->other_wall_ns) += wall;
-        (started ? costs->start_dialog_cpu_ns : costs->other_cpu_ns) += cpu;
-        if (!started) {
-            auto kind = kind_of(text);
-            if (kind.first) {
-                *kind.first += 1;
-                *kind.second += cpu;
+        (started ? costs->start_dialog_wall_ns : costs->other_wall_ns) += end - wall;
+        if (sampled) {
+            (started ? costs->start_dialog_cpu_samples : costs->other_cpu_samples) += 1;
+            (started ? costs->start_dialog_cpu_ns : costs->other_cpu_ns) += cpu;
+            auto counters = kind_counters(kind);
+            if (!started && counters.first) {
+                *counters.first += 1;
+                *counters.second += cpu;
             }
         }
     }
@@ -403,9 +448,10 @@ void call_setup_through_the_daemon(benchmark::State& state, void (*install)())
         // StartDialog's dispatch: its own time in the drain (the 5 ms pause
         // follows it), the mean of the other commands beside it.
         state.counters["start_dialog_dispatch_ms"] = mean_ms(costs->start_dialog_wall_ns, costs->start_dialogs);
-        state.counters["start_dialog_dispatch_cpu_ms"] = mean_ms(costs->start_dialog_cpu_ns, costs->start_dialogs);
+        state.counters["start_dialog_dispatch_cpu_ms"] =
+            mean_ms(costs->start_dialog_cpu_ns, costs->start_dialog_cpu_samples);
         state.counters["other_dispatch_ms"] = mean_ms(costs->other_wall_ns, costs->others);
-        state.counters["other_dispatch_cpu_ms"] = mean_ms(costs->other_cpu_ns, costs->others);
+        state.counters["other_dispatch_cpu_ms"] = mean_ms(costs->other_cpu_ns, costs->other_cpu_samples);
         // The drain's cycle: all it dispatched per StartDialog, and the mean
         // time from one StartDialog's dispatch to the next (the offered
         // interval while the drain keeps up, its cycle when it does not).
@@ -417,7 +463,7 @@ void call_setup_through_the_daemon(benchmark::State& state, void (*install)())
         // other text's end to the next one's start.
         state.counters["pause_end_to_dispatch_ms"] = mean_ms(costs->pause_gap_ns, costs->pause_gaps);
         state.counters["between_texts_ms"] = mean_ms(costs->text_gap_ns, costs->text_gaps);
-        // The other commands one by one (thread CPU).
+        // The other commands one by one (thread CPU, sampled).
         state.counters["policy_dispatch_cpu_ms"] = mean_ms(costs->policy_cpu_ns, costs->policies);
         state.counters["answer_dispatch_cpu_ms"] = mean_ms(costs->answer_cpu_ns, costs->answers);
         state.counters["end_dispatch_cpu_ms"] = mean_ms(costs->end_cpu_ns, costs->ends);

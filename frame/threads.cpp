@@ -54,6 +54,7 @@ void* sip_thread(void*)
 void run_sip_thread_queue()
 {
     timeout_worker_thread_setup();
+    timeout_worker_short_slice();
     semaphore own;
     srv_run_mutex.lock();
     for (;;) {

@@ -3,6 +3,9 @@
 
 #include <sched.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <climits>
 #include <iterator>
@@ -387,6 +390,33 @@ void timeout_worker_thread_setup()
     // The kernel may end a timed wait up to the thread's timer slack late (50 us
     // by default) to group wake-ups; a worker's waits end at due times.
     prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL);
+}
+
+// The kernel's struct sched_attr (its first version and the utilisation
+// clamps), which glibc does not declare.
+struct kernel_sched_attr {
+    uint32_t size;
+    uint32_t sched_policy;
+    uint64_t sched_flags;
+    int32_t sched_nice;
+    uint32_t sched_priority;
+    uint64_t sched_runtime;
+    uint64_t sched_deadline;
+    uint64_t sched_period;
+    uint32_t sched_util_min;
+    uint32_t sched_util_max;
+};
+
+bool timeout_worker_short_slice()
+{
+    if (sched_getscheduler(0) != SCHED_OTHER)
+        return false;
+    kernel_sched_attr attr = {};
+    attr.size = sizeof attr;
+    attr.sched_policy = SCHED_OTHER;
+    attr.sched_nice = getpriority(PRIO_PROCESS, (id_t)syscall(SYS_gettid));
+    attr.sched_runtime = timeout_worker_slice_ns;
+    return syscall(SYS_sched_setattr, 0, &attr, 0) == 0;
 }
 
 void serve_timeout_queue(timeout_queue& q, mutex& big_lock, const std::atomic<bool>* stop)

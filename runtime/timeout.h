@@ -161,6 +161,17 @@ void serve_timeout_queue(timeout_queue& q, mutex& big_lock, const std::atomic<bo
 // Once on a thread that serves a queue with its own loop of turns: its timed
 // waits end at their due times (serve_timeout_queue does it itself).
 void timeout_worker_thread_setup();
+// Once on a worker whose due times must be kept closely (the SIP worker: the
+// command drain's run at the end of a StartDialog's pause): asks the
+// scheduler for a slice of timeout_worker_slice_ns. Woken at a due time, a
+// thread with a shorter slice than the one running takes the CPU at once;
+// with the default slice it may wait until the running thread's slice is
+// used up (some tenths of a millisecond, up to milliseconds). The thread's
+// share of the CPU stays as it was; only its turns come sooner and shorter.
+// False where the kernel refuses (no custom slices, a real-time policy):
+// nothing changes.
+const uint64_t timeout_worker_slice_ns = 100000;
+bool timeout_worker_short_slice();
 // One turn of that loop, big_lock held by the caller: at most one firing.
 void serve_timeout_queue_turn(timeout_queue& q, mutex& big_lock, semaphore& own);
 

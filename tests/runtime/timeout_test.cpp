@@ -3,7 +3,9 @@
 // firing, re-arming, cancelling, copies, the wake-up rule and remaining_seconds.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/timeout.h"
@@ -450,6 +452,34 @@ TEST(timeout_remaining, seconds_table)
     for (auto& c : cases)
         EXPECT_EQ(t.remaining_seconds(rtimestamp(due.ns - (int64_t)c.ms_before_due * 1000000)), c.seconds)
             << c.ms_before_due;
+}
+
+// The scheduler's slice of the calling thread in nanoseconds, -1 when the
+// kernel shows none.
+long long own_slice_ns()
+{
+    std::ifstream sched("/proc/thread-self/sched");
+    std::string line;
+    while (std::getline(sched, line))
+        if (line.rfind("se.slice", 0) == 0)
+            return std::stoll(line.substr(line.find(':') + 1));
+    return -1;
+}
+
+TEST(timeout_worker_slice, the_asking_thread_alone_gets_the_short_slice)
+{
+    long long before = own_slice_ns();
+    bool granted = false;
+    long long worker_slice = -1;
+    std::thread worker([&] {
+        granted = timeout_worker_short_slice();
+        worker_slice = own_slice_ns();
+    });
+    worker.join();
+    if (!granted || before < 0)
+        GTEST_SKIP() << "this kernel takes no custom slice";
+    EXPECT_EQ(worker_slice, (long long)timeout_worker_slice_ns);
+    EXPECT_EQ(own_slice_ns(), before);
 }
 
 } // namespace
