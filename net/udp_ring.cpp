@@ -447,3 +447,9 @@ void udp_ring_before_close(int fd)
     if (files && files != receiving)
         files->before_close(fd);
 }
+
+void udp_ring_stop_receiving(int fd)
+{
+    if (udp_ring* receiving = udp_receive_ring.load(std::memory_order_acquire))
+        receiving->stop_receiving(fd);
+}

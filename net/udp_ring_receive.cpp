@@ -205,7 +205,7 @@ void udp_ring::cancel_receive(int fd)
     if (!slot || slot->state == not_armed)
         return;
     if (std::this_thread::get_id() != owner_thread) {
-        queue_foreign(fd);
+        queue_foreign(fd, false);
         return;
     }
     bool standing = slot->state == armed;
@@ -234,12 +234,12 @@ void udp_ring::cancel_receive(int fd)
     reap();
 }
 
-// Receives of sockets closed on other threads are cancelled by their
-// user_data: the descriptor number may belong to a new socket already. The
-// sockets leave the table of registered files.
+// Receives of sockets closed or stopped on other threads are cancelled by
+// their user_data: the descriptor number may belong to a new socket already.
+// The closed sockets leave the table of registered files.
 void udp_ring::take_foreign_cancels()
 {
-    std::vector<int> taken;
+    std::vector<foreign_cancel> taken;
     {
         std::lock_guard<std::mutex> guard(foreign_lock);
         if (foreign_cancels.empty())
@@ -247,8 +247,10 @@ void udp_ring::take_foreign_cancels()
         taken.swap(foreign_cancels);
         foreign_waiting.store(false, std::memory_order_relaxed);
     }
-    for (int fd : taken) {
-        drop_fixed(fd);
+    for (const foreign_cancel& cancel : taken) {
+        int fd = cancel.fd;
+        if (cancel.closing)
+            drop_fixed(fd);
         receive_slot* slot = slot_of(fd);
         if (!slot || slot->state == not_armed)
             continue;
