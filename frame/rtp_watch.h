@@ -101,8 +101,12 @@ public:
     // The same for a descriptor a ring datagram came on, with its owner.
     UDP* socket_of(int fd, rtp_watch_owner& owner);
     // Since the set was made: sockets it asked the kernel to add to the epoll
-    // set (a walk asks again only for a socket closed since it joined).
+    // set (a walk asks again only for a socket closed since it joined, and a
+    // pooled socket taken by a new owner is not asked for), and sockets in
+    // the set whose trigger it changed for a new owner that reads them the
+    // other way.
     uint64_t epoll_adds = 0;
+    uint64_t epoll_mods = 0;
     // The owner recorded for a descriptor, unchecked (for prefetching).
     rtp_watch_owner owner_at(int fd) const
     {
@@ -115,6 +119,9 @@ private:
     // By descriptor number: 1 + the descriptor's close count (udp_close_count)
     // when its owner's socket joined the epoll set; 0 when not known there.
     std::vector<uint32_t> joined;
+    // By descriptor number: the socket joined edge-triggered (while joined
+    // holds).
+    std::vector<uint8_t> joined_edge;
     std::vector<epoll_event> events;
     std::vector<int> marked;                // scratch for the announced slots
     std::vector<epoll_event> carried;       // ready again on the next wait
@@ -127,4 +134,5 @@ private:
     int add_port(int slot);
     int add_shared();
     void forget(int fd);
+    void leave_epoll(int fd);
 };
