@@ -222,6 +222,8 @@ private:
     bool probe_receive();
     void close_receives();
     receive_slot* slot_of(int fd);
+    // The completion's receive is the one standing now on its descriptor.
+    bool receive_current(uint64_t user_data);
     int ring_fd = -1;
     std::thread::id owner_thread;
     unsigned sends_done = 0;

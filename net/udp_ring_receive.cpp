@@ -26,6 +26,12 @@ udp_ring::receive_slot* udp_ring::slot_of(int fd)
     return fd >= 0 && (size_t)fd < receive_slots.size() ? &receive_slots[(size_t)fd] : nullptr;
 }
 
+bool udp_ring::receive_current(uint64_t user_data)
+{
+    receive_slot* slot = slot_of((int)(uint32_t)user_data);
+    return slot && slot->state == armed && slot->generation == ((uint32_t)(user_data >> 32) & generation_mask);
+}
+
 bool udp_ring::open_receives(unsigned count, unsigned size)
 {
     close_receives();
@@ -349,9 +355,8 @@ bool udp_ring::next_datagram(udp_ring_datagram& out)
     while (completion_next < completions.size()) {
         completion c = completions[completion_next++];
         int fd = (int)(uint32_t)c.user_data;
-        uint32_t generation = (uint32_t)(c.user_data >> 32) & generation_mask;
         receive_slot* slot = slot_of(fd);
-        bool current = slot && slot->state == armed && slot->generation == generation;
+        bool current = receive_current(c.user_data);
         if (current && !(c.flags & IORING_CQE_F_MORE)) {
             slot->state = ended;
             ended_fds.push_back(fd);

@@ -535,6 +535,9 @@ TEST_F(udp_ring_receive_test, a_stopped_socket_keeps_its_registration_and_a_clos
             udp_ring_stop_receiving(fd);
         }
         EXPECT_FALSE(ring.receive_armed(fd)) << c.name;
+        // The receive's end is no datagram: nothing waits to be taken.
+        ring.wait(0, 0);
+        EXPECT_EQ(ring.datagrams_waiting(), 0) << c.name;
         sender.set(ip_adr(v4_loopback, port));
         ASSERT_TRUE(sender.send(str("while resting")));
         EXPECT_TRUE(ring_is_quiet()) << c.name;
