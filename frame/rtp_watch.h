@@ -5,7 +5,8 @@
 // or when the walk over all owners that the loop asks for now and then finds
 // it missing. It leaves by itself when it is closed (the kernel drops a
 // closed descriptor from the set), or when it turns up ready but no longer
-// belongs to the owner it joined for.
+// belongs to the owner it joined for. A socket of the pool stays through its
+// rest, and its next owner takes it up without asking the kernel.
 // RTP and pass-through sockets are edge-triggered: the kernel reports them
 // once per arrival instead of polling them again after every wait, so the
 // loop reads each until it is empty; one it left with datagrams waiting is
