@@ -139,6 +139,7 @@ void rtp_watch_set::close()
     epoll_fd = -1;
     owners.clear();
     joined.clear();
+    joined_edge.clear();
     carried.clear();
     walked = false;
 }
@@ -179,41 +180,62 @@ bool rtp_watch_set::add(const UDP& socket, const rtp_watch_owner& owner)
     if ((size_t)fd >= owners.size()) {
         owners.resize((size_t)fd + 1);
         joined.resize((size_t)fd + 1, 0);
+        joined_edge.resize((size_t)fd + 1, 0);
     }
     uint32_t closes = udp_close_count(fd);
-    const rtp_watch_owner& was = owners[(size_t)fd];
-    bool same_owner = was.kind == owner.kind && was.index == owner.index && was.key == owner.key;
+    // This very socket is in the epoll set: not closed since it joined. A
+    // socket of the pool comes back this way under a new owner (its rest
+    // does not take it out), and so does any socket on each walk.
+    bool in_set = closes != udp_close_count_unknown && joined[(size_t)fd] == closes + 1;
     owners[(size_t)fd] = owner;
     bool on_ring = false;
-    if (arm_on_ring(ring, fd, owner, on_ring)) {
-        if (reporting)
+    bool armed_now = arm_on_ring(ring, fd, owner, on_ring);
+    if (armed_now || on_ring) {
+        // Read through the ring from now on: not also through the set.
+        if (in_set)
+            leave_epoll(fd);
+        if (armed_now && reporting)
             log_unannounced(owner, fd);
-        return true;
+        return armed_now;
     }
-    if (on_ring)
-        return false;
-    // The same owner's socket, in the set and not closed since: the walk
-    // asks the kernel nothing (it would only answer that it is there).
-    if (same_owner && closes != udp_close_count_unknown && joined[(size_t)fd] == closes + 1)
-        return false;
-    joined[(size_t)fd] = 0;
-    epoll_event e = {};
     bool edge = owner.kind == rtp_watch_rtp4 || owner.kind == rtp_watch_rtp6 || owner.kind == rtp_watch_passthrough;
+    epoll_event e = {};
     e.events = EPOLLIN | (edge ? (uint32_t)EPOLLET : 0u);
     e.data.fd = fd;
+    if (in_set) {
+        // The kernel is asked only when the new owner reads it another way.
+        if (joined_edge[(size_t)fd] == (uint8_t)edge)
+            return false;
+        epoll_mods++;
+        if (epoll_ctl(epoll_fd, EPOLL_CTL_MOD, fd, &e) == 0) {
+            joined_edge[(size_t)fd] = (uint8_t)edge;
+            return false;
+        }
+    }
+    joined[(size_t)fd] = 0;
     // A descriptor already in the set is the same socket: closing it would
     // have taken it out.
     epoll_adds++;
     if (epoll_ctl(epoll_fd, EPOLL_CTL_ADD, fd, &e) != 0) {
-        if (errno == EEXIST && closes != udp_close_count_unknown)
+        if (errno == EEXIST && epoll_ctl(epoll_fd, EPOLL_CTL_MOD, fd, &e) == 0 && closes != udp_close_count_unknown) {
             joined[(size_t)fd] = closes + 1;
+            joined_edge[(size_t)fd] = (uint8_t)edge;
+        }
         return false;
     }
-    if (closes != udp_close_count_unknown)
+    if (closes != udp_close_count_unknown) {
         joined[(size_t)fd] = closes + 1;
+        joined_edge[(size_t)fd] = (uint8_t)edge;
+    }
     if (reporting)
         log_unannounced(owner, fd);
     return true;
+}
+
+void rtp_watch_set::leave_epoll(int fd)
+{
+    epoll_ctl(epoll_fd, EPOLL_CTL_DEL, fd, nullptr);
+    joined[(size_t)fd] = 0;
 }
 
 int rtp_watch_set::add_port(int slot)

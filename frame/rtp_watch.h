@@ -5,7 +5,8 @@
 // or when the walk over all owners that the loop asks for now and then finds
 // it missing. It leaves by itself when it is closed (the kernel drops a
 // closed descriptor from the set), or when it turns up ready but no longer
-// belongs to the owner it joined for.
+// belongs to the owner it joined for. A socket of the pool stays through its
+// rest, and its next owner takes it up without asking the kernel.
 // RTP and pass-through sockets are edge-triggered: the kernel reports them
 // once per arrival instead of polling them again after every wait, so the
 // loop reads each until it is empty; one it left with datagrams waiting is
@@ -101,8 +102,12 @@ public:
     // The same for a descriptor a ring datagram came on, with its owner.
     UDP* socket_of(int fd, rtp_watch_owner& owner);
     // Since the set was made: sockets it asked the kernel to add to the epoll
-    // set (a walk asks again only for a socket closed since it joined).
+    // set (a walk asks again only for a socket closed since it joined, and a
+    // pooled socket taken by a new owner is not asked for), and sockets in
+    // the set whose trigger it changed for a new owner that reads them the
+    // other way.
     uint64_t epoll_adds = 0;
+    uint64_t epoll_mods = 0;
     // The owner recorded for a descriptor, unchecked (for prefetching).
     rtp_watch_owner owner_at(int fd) const
     {
@@ -115,6 +120,9 @@ private:
     // By descriptor number: 1 + the descriptor's close count (udp_close_count)
     // when its owner's socket joined the epoll set; 0 when not known there.
     std::vector<uint32_t> joined;
+    // By descriptor number: the socket joined edge-triggered (while joined
+    // holds).
+    std::vector<uint8_t> joined_edge;
     std::vector<epoll_event> events;
     std::vector<int> marked;                // scratch for the announced slots
     std::vector<epoll_event> carried;       // ready again on the next wait
@@ -127,4 +135,5 @@ private:
     int add_port(int slot);
     int add_shared();
     void forget(int fd);
+    void leave_epoll(int fd);
 };

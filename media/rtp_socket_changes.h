@@ -2,8 +2,9 @@
 // last looked. The loop keeps one wait set across its passes instead of
 // listing every socket again on each: it adds the sockets of the ports named
 // here, while a closed socket leaves the set by itself.
-// Owns:    one mark per call port slot and one for the music-on-hold and
-//          paging sockets.
+// Owns:    one mark per call port slot (a bit of a word of 64, so a take
+//          looks at a few words) and one for the music-on-hold and paging
+//          sockets.
 // Lock:    none: atomic marks, set by whoever opens a socket and taken by the
 //          RTP loop.
 // Runs on: the SIP thread and worker and main (marking), the RTP thread (taking).

@@ -124,14 +124,16 @@ void let_rested_join()
 }
 
 // Nothing of the old call goes with the sockets: no destination, and no
-// standing receive of the RTP loop (taken off at its next pass).
+// standing receive of the RTP loop (taken off at its next pass). They stay
+// in the ring's table of registered files and the loop's epoll set, so the
+// next port that takes them costs neither a registration.
 void forget_old_call(rtp_socket_set& set)
 {
     for (int i = 0; i < 4; i++) {
         UDP* u = sockets_of(set, i);
         if (!u->is_open())
             continue;
-        udp_ring_before_close(u->fd());
+        udp_ring_stop_receiving(u->fd());
         u->set(ip_adr());
     }
 }
@@ -255,7 +257,7 @@ void rtp_socket_set_aside_pair(call_port& port, bool ipv6)
         return;
     }
     for (UDP* u : {&rtp, &rtcp})
-        udp_ring_before_close(u->fd());
+        udp_ring_stop_receiving(u->fd());
     port.spare_rtp = rtp;
     port.spare_rtcp = rtcp;
     rtp = UDP();

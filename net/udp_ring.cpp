@@ -327,6 +327,12 @@ void udp_ring::reap()
             poll_seen = true;
             break;
         default:
+            // The end of a receive taken off carries no datagram: not kept,
+            // so it neither counts as a datagram waiting nor makes the owner
+            // run a pass (and a gathering wait) for it.
+            if (c.res == -ECANCELED && !(c.flags & IORING_CQE_F_BUFFER) && kind_of(c.user_data) == kind_receive &&
+                !receive_current(c.user_data))
+                break;
             completions.push_back(completion{c.user_data, c.res, c.flags});
             break;
         }
@@ -446,4 +452,10 @@ void udp_ring_before_close(int fd)
     udp_ring* files = udp_files_ring.load(std::memory_order_acquire);
     if (files && files != receiving)
         files->before_close(fd);
+}
+
+void udp_ring_stop_receiving(int fd)
+{
+    if (udp_ring* receiving = udp_receive_ring.load(std::memory_order_acquire))
+        receiving->stop_receiving(fd);
 }

@@ -118,6 +118,11 @@ public:
     // leaves the table of registered files (on another thread: at the ring's
     // next flush or wait).
     void before_close(int fd);
+    // fd stays open but is not read for a while (a media socket resting
+    // before its reuse): its standing receive is taken off (on another
+    // thread: at the ring's next flush or wait), and it stays in the table of
+    // registered files, so its next arming registers nothing.
+    void stop_receiving(int fd);
     // Since open: descriptors registered with the ring.
     uint64_t files_registered = 0;
 
@@ -202,8 +207,10 @@ private:
     void drop_fixed(int fd);
     void set_file(struct io_uring_sqe* sqe, int fd);
     void wait_for_sends();
-    // fd was closed on another thread: taken off at the ring's next flush.
-    void queue_foreign(int fd);
+    // fd was closed (closing) or only stopped on another thread: its receive
+    // is taken off at the ring's next flush, and a closed one leaves the
+    // table of registered files.
+    void queue_foreign(int fd, bool closing);
     struct io_uring_sqe* next_sqe();
     int enter(unsigned submit, unsigned wait_for, unsigned flags, int64_t timeout_us);
     void reap();
@@ -215,6 +222,8 @@ private:
     bool probe_receive();
     void close_receives();
     receive_slot* slot_of(int fd);
+    // The completion's receive is the one standing now on its descriptor.
+    bool receive_current(uint64_t user_data);
     int ring_fd = -1;
     std::thread::id owner_thread;
     unsigned sends_done = 0;
@@ -261,7 +270,11 @@ private:
     bool poll_seen = false;
     bool failing = false;           // given up: no more entries are submitted
     std::mutex foreign_lock;
-    std::vector<int> foreign_cancels;           // closed on other threads
+    struct foreign_cancel {
+        int fd;
+        bool closing;
+    };
+    std::vector<foreign_cancel> foreign_cancels;    // from other threads, in their order
     std::atomic<bool> foreign_waiting{false};   // foreign_cancels is not empty
 };
 
@@ -278,6 +291,13 @@ void udp_ring_flush_attached();
 // socket's standing receive (if any) is taken off, so no queued send outlives
 // its descriptor and the kernel lets the socket go. The close is counted.
 void udp_ring_before_close(int fd);
+// Called when a UDP socket stays open but its owner stops reading it for a
+// while (a media socket resting before its reuse): its standing receive is
+// taken off as for a close, but it keeps its place in the table of
+// registered files and its close count, so its next owner's arming and the
+// RTP loop's epoll set take it up again without a system call. Its queued
+// sends stay queued (the socket stays open).
+void udp_ring_stop_receiving(int fd);
 // How many UDP sockets of descriptor number fd were closed so far: while the
 // count stays, the number still names the same socket (one opened since took
 // a number closed since). udp_close_count_unknown for a number past the

@@ -104,16 +104,24 @@ void udp_ring::before_close(int fd)
     if (ring_fd < 0 || fd < 0)
         return;
     if (std::this_thread::get_id() != owner_thread) {
-        queue_foreign(fd);
+        queue_foreign(fd, true);
         return;
     }
     cancel_receive(fd);
     drop_fixed(fd);
 }
 
-void udp_ring::queue_foreign(int fd)
+void udp_ring::stop_receiving(int fd)
+{
+    if (ring_fd < 0 || fd < 0)
+        return;
+    // A cancel from another thread is queued as one that keeps the file.
+    cancel_receive(fd);
+}
+
+void udp_ring::queue_foreign(int fd, bool closing)
 {
     std::lock_guard<std::mutex> guard(foreign_lock);
-    foreign_cancels.push_back(fd);
+    foreign_cancels.push_back(foreign_cancel{fd, closing});
     foreign_waiting.store(true, std::memory_order_relaxed);
 }

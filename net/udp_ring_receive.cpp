@@ -26,6 +26,12 @@ udp_ring::receive_slot* udp_ring::slot_of(int fd)
     return fd >= 0 && (size_t)fd < receive_slots.size() ? &receive_slots[(size_t)fd] : nullptr;
 }
 
+bool udp_ring::receive_current(uint64_t user_data)
+{
+    receive_slot* slot = slot_of((int)(uint32_t)user_data);
+    return slot && slot->state == armed && slot->generation == ((uint32_t)(user_data >> 32) & generation_mask);
+}
+
 bool udp_ring::open_receives(unsigned count, unsigned size)
 {
     close_receives();
@@ -205,7 +211,7 @@ void udp_ring::cancel_receive(int fd)
     if (!slot || slot->state == not_armed)
         return;
     if (std::this_thread::get_id() != owner_thread) {
-        queue_foreign(fd);
+        queue_foreign(fd, false);
         return;
     }
     bool standing = slot->state == armed;
@@ -234,12 +240,12 @@ void udp_ring::cancel_receive(int fd)
     reap();
 }
 
-// Receives of sockets closed on other threads are cancelled by their
-// user_data: the descriptor number may belong to a new socket already. The
-// sockets leave the table of registered files.
+// Receives of sockets closed or stopped on other threads are cancelled by
+// their user_data: the descriptor number may belong to a new socket already.
+// The closed sockets leave the table of registered files.
 void udp_ring::take_foreign_cancels()
 {
-    std::vector<int> taken;
+    std::vector<foreign_cancel> taken;
     {
         std::lock_guard<std::mutex> guard(foreign_lock);
         if (foreign_cancels.empty())
@@ -247,8 +253,10 @@ void udp_ring::take_foreign_cancels()
         taken.swap(foreign_cancels);
         foreign_waiting.store(false, std::memory_order_relaxed);
     }
-    for (int fd : taken) {
-        drop_fixed(fd);
+    for (const foreign_cancel& cancel : taken) {
+        int fd = cancel.fd;
+        if (cancel.closing)
+            drop_fixed(fd);
         receive_slot* slot = slot_of(fd);
         if (!slot || slot->state == not_armed)
             continue;
@@ -347,9 +355,8 @@ bool udp_ring::next_datagram(udp_ring_datagram& out)
     while (completion_next < completions.size()) {
         completion c = completions[completion_next++];
         int fd = (int)(uint32_t)c.user_data;
-        uint32_t generation = (uint32_t)(c.user_data >> 32) & generation_mask;
         receive_slot* slot = slot_of(fd);
-        bool current = slot && slot->state == armed && slot->generation == generation;
+        bool current = receive_current(c.user_data);
         if (current && !(c.flags & IORING_CQE_F_MORE)) {
             slot->state = ended;
             ended_fds.push_back(fd);

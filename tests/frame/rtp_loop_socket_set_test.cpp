@@ -3,7 +3,9 @@
 // when it is released (a socket that takes their descriptor number is not
 // read), a socket opened without being announced is still found and logged,
 // and the loop leaves no descriptor behind when it ends; a released port's
-// set reused by a later port brings it nothing sent before the take. Each
+// set reused by a later port brings it nothing sent before the take, and
+// joins the set again without asking the kernel, while the sockets that
+// replace a set closed for good are added anew. Each
 // runs with the RTP sockets read through the ring's standing receives (they
 // are then not in the epoll set) and with the ring's receives refused.
 #include <gtest/gtest.h>
@@ -528,6 +530,105 @@ TEST_P(rtp_socket_recycle_test, a_rested_set_never_delivers_what_was_sent_before
     udp_send_to(peer, pair + 1, rtcp_report);
     EXPECT_TRUE(wait_under_srv_lock([&] { return c.rx_packets == at_take + 1 && !c.rtcp_source.adr.empty(); }));
     release(taker);
+}
+
+// A released port's set taken again by a later port joins the loop's epoll
+// set and the ring's table of registered files without asking the kernel
+// (its rest kept it in both), and what reaches it is the new port's. Once
+// the set is closed for good, the new sockets that take its descriptor
+// numbers are added anew and read as the next port's; no entry of the
+// closed ones is left to read them.
+TEST_P(rtp_socket_recycle_test, a_reused_set_joins_without_system_calls_and_its_replacement_is_read_anew)
+{
+    bool ring_path = !GetParam().refuse_receives;
+    udp_ring ring;
+    rtp_watch_set set;
+    if (ring_path) {
+        if (!ring.open(64) || !ring.open_receives(64, 2048))
+            GTEST_SKIP() << "the ring takes no standing receives here";
+        set.use_ring(&ring);
+    }
+    ASSERT_TRUE(set.open());
+    // The slot whose port the next datagram to the pair's RTP socket is read
+    // for (-1: none within a second).
+    auto reader_of_next_datagram = [&](int rtp_fd) {
+        if (ring_path) {
+            set.wait_ring_us(1000000, 0);
+            int reader = -1;
+            udp_ring_datagram d;
+            while (ring.next_datagram(d)) {
+                rtp_watch_owner owner;
+                if (d.fd == rtp_fd && set.socket_of(d.fd, owner))
+                    reader = owner.index;
+            }
+            return reader;
+        }
+        int count = set.wait_us(1000000);
+        for (int i = 0; i < count; i++)
+            if (set.ready_fd(i) == rtp_fd && set.ready_socket(i))
+                return set.ready_owner(i).index;
+        return -1;
+    };
+    auto times_watched = [](int fd) {
+        int n = 0;
+        for (int w : watched_descriptors())
+            n += w == fd ? 1 : 0;
+        return n;
+    };
+    under_lock([] {
+        rtp_socket_pool_fill();
+        return 0;
+    });
+    int first = open_late_port("joined-first");
+    ASSERT_GE(first, 0);
+    srv_run_mutex.lock();
+    set.update(false);
+    int rtp_fd = call_ports[first].rtp4.fd(), rtcp_fd = call_ports[first].rtcp4.fd();
+    srv_run_mutex.unlock();
+    if (ring_path)
+        set.wait_ring_us(0, 0);
+    uint64_t adds = set.epoll_adds, registered = ring.files_registered;
+    release(first);
+    usleep((useconds_t)(rtp_socket_rest_ms + 50) * 1000);
+
+    int second = open_late_port("joined-second");
+    ASSERT_GE(second, 0);
+    srv_run_mutex.lock();
+    ASSERT_EQ(call_ports[second].rtp4.fd(), rtp_fd) << "the rested set was not taken; nothing tested";
+    set.update(false);
+    srv_run_mutex.unlock();
+    EXPECT_EQ(set.epoll_adds, adds);
+    EXPECT_EQ(set.epoll_mods, 0u);
+    EXPECT_EQ(ring.files_registered, registered);
+    EXPECT_EQ(times_watched(rtcp_fd), 1);
+    udp_send_to(peer, pair, rtp_packet("second call"));
+    EXPECT_EQ(reader_of_next_datagram(rtp_fd), second);
+
+    // Closed for good: the next port opens the pair anew, most likely on the
+    // same descriptor numbers.
+    srv_run_mutex.lock();
+    rtp_socket_pool_reuse_sets(false);
+    call_port::release(second);
+    rtp_socket_pool_reuse_sets(true);
+    srv_run_mutex.unlock();
+    int third = open_late_port("joined-third");
+    ASSERT_GE(third, 0);
+    srv_run_mutex.lock();
+    int new_rtp = call_ports[third].rtp4.fd(), new_rtcp = call_ports[third].rtcp4.fd();
+    set.update(false);
+    srv_run_mutex.unlock();
+    ASSERT_EQ(new_rtp, rtp_fd) << "the new socket took another number; nothing tested";
+    ASSERT_EQ(new_rtcp, rtcp_fd) << "the new socket took another number; nothing tested";
+    if (ring_path)
+        set.wait_ring_us(0, 0);
+    EXPECT_EQ(set.epoll_adds, adds + (ring_path ? 1u : 2u));
+    if (ring_path && ring.uses_fixed_files()) {
+        EXPECT_EQ(ring.files_registered, registered + 1);
+    }
+    EXPECT_EQ(times_watched(rtcp_fd), 1);
+    udp_send_to(peer, pair, rtp_packet("third call"));
+    EXPECT_EQ(reader_of_next_datagram(rtp_fd), third);
+    release(third);
 }
 
 INSTANTIATE_TEST_SUITE_P(paths, rtp_socket_recycle_test, ::testing::ValuesIn(receive_paths),

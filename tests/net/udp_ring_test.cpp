@@ -13,7 +13,9 @@
 // order per socket with its own sender, also when there are more of them
 // than buffers (the receives that ran out are armed again); a socket closed
 // with its receive armed lets its port go (on the ring's thread and from
-// another) and gives no more datagrams; a refused setup is reported.
+// another) and gives no more datagrams; one whose receive is only stopped
+// keeps its registration, and once closed for good its number serves the
+// next socket; a refused setup is reported.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -492,6 +494,84 @@ TEST_F(udp_ring_receive_test, a_socket_closed_with_its_receive_armed_lets_its_po
         EXPECT_EQ(got[0].fd, keep.fd());
         EXPECT_EQ(got[0].data, "kept");
         keep.close();
+    }
+}
+
+// A socket whose owner stops reading it but keeps it open (a media socket
+// resting before its reuse), stopped on the ring's thread and from another:
+// its receive is off (what comes meanwhile waits in the socket), it keeps its
+// place in the table of registered files (armed again it registers nothing)
+// and gives what comes after. Closed for good afterwards and replaced by a
+// new socket on the same descriptor number, the ring receives on and sends
+// from the new socket, never the closed one.
+TEST_F(udp_ring_receive_test, a_stopped_socket_keeps_its_registration_and_a_closed_one_leaves_none_behind)
+{
+    if (!ring.uses_fixed_files())
+        GTEST_SKIP() << "the kernel refused a table of registered files";
+    // Nothing comes out of the ring within a short wait.
+    auto ring_is_quiet = [&] {
+        ring.wait(50000, 1);
+        udp_ring_datagram d;
+        bool any = false;
+        while (ring.next_datagram(d))
+            any = true;
+        return !any;
+    };
+    for (const close_case& c : close_cases) {
+        UDP resting, sender, receiver;
+        ASSERT_TRUE(resting.open(0, v4_loopback, false));
+        ASSERT_TRUE(sender.open(0, v4_loopback, false));
+        ASSERT_TRUE(receiver.open(0, v4_loopback, false));
+        int fd = resting.fd(), port = resting.get_port();
+        uint64_t registered = ring.files_registered;
+        ASSERT_TRUE(ring.arm_receive(fd));
+        ring.flush();
+        EXPECT_EQ(ring.files_registered, registered + 1) << c.name;
+        if (c.other_thread) {
+            std::thread stopper([&] { udp_ring_stop_receiving(fd); });
+            stopper.join();
+            ring.flush();
+        } else {
+            udp_ring_stop_receiving(fd);
+        }
+        EXPECT_FALSE(ring.receive_armed(fd)) << c.name;
+        // The receive's end is no datagram: nothing waits to be taken.
+        ring.wait(0, 0);
+        EXPECT_EQ(ring.datagrams_waiting(), 0) << c.name;
+        sender.set(ip_adr(v4_loopback, port));
+        ASSERT_TRUE(sender.send(str("while resting")));
+        EXPECT_TRUE(ring_is_quiet()) << c.name;
+        EXPECT_EQ(receive_all(resting), (std::vector<std::string>{"while resting"})) << c.name;
+
+        ASSERT_TRUE(ring.arm_receive(fd));
+        ASSERT_TRUE(sender.send(str("next call")));
+        std::vector<taken> got = take(1);
+        ASSERT_EQ(got.size(), 1u) << c.name;
+        EXPECT_EQ(got[0].fd, fd);
+        EXPECT_EQ(got[0].data, "next call");
+        EXPECT_EQ(ring.files_registered, registered + 1) << c.name << ": registered again";
+
+        close_as(c, resting, ring);
+        UDP replacing;
+        ASSERT_TRUE(replacing.open(0, v4_loopback, false));
+        ASSERT_EQ(replacing.fd(), fd) << c.name << ": the descriptor number was not reused; nothing tested";
+        ASSERT_TRUE(ring.arm_receive(fd));
+        EXPECT_EQ(ring.files_registered, registered + 2) << c.name;
+        sender.set(ip_adr(v4_loopback, replacing.get_port()));
+        ASSERT_TRUE(sender.send(str("to the new socket")));
+        got = take(1);
+        ASSERT_EQ(got.size(), 1u) << c.name;
+        EXPECT_EQ(got[0].fd, fd);
+        EXPECT_EQ(got[0].data, "to the new socket");
+        replacing.set(ip_adr(v4_loopback, receiver.get_port()));
+        udp_state& st = *replacing.state;
+        ASSERT_TRUE(ring.send(st.fd, st.to, st.to_length, "from the new socket", 19));
+        ring.flush();
+        std::vector<int> senders;
+        EXPECT_EQ(receive_all(receiver, &senders), (std::vector<std::string>{"from the new socket"})) << c.name;
+        EXPECT_EQ(senders, (std::vector<int>{replacing.get_port()})) << c.name;
+        replacing.close();
+        ring.flush();
     }
 }
 
