@@ -174,12 +174,24 @@ finished_index::iterator pending_packet_compact(int number, const pending_packet
     return entry;
 }
 
+namespace {
+
+// One walk down the tree to the key's first entry, then along its entries
+// (equal_range walks down twice).
+template <class index_t, class take_t>
+void each_under_key(index_t& index, const str& call_id, uint32_t cseq, take_t take)
+{
+    transaction_probe probe{call_id, cseq};
+    for (auto it = index.lower_bound(probe); it != index.end() && !index.key_comp()(probe, it->first); ++it)
+        take(it);
+}
+
+} // namespace
+
 std::vector<finished_index::iterator> finished_packets_of(const str& call_id, uint32_t cseq)
 {
     std::vector<finished_index::iterator> found;
-    auto range = finished_packets.equal_range(transaction_probe{call_id, cseq});
-    for (auto it = range.first; it != range.second; ++it)
-        found.push_back(it);
+    each_under_key(finished_packets, call_id, cseq, [&](finished_index::iterator it) { found.push_back(it); });
     return found;
 }
 
@@ -192,9 +204,7 @@ void finished_packet_erase(finished_index::iterator entry)
 std::vector<int> transaction_numbers(const transaction_index& index, const str& call_id, uint32_t cseq)
 {
     std::vector<int> numbers;
-    auto range = index.equal_range(transaction_probe{call_id, cseq});
-    for (auto it = range.first; it != range.second; ++it)
-        numbers.push_back(it->second);
+    each_under_key(index, call_id, cseq, [&](transaction_index::const_iterator it) { numbers.push_back(it->second); });
     return numbers;
 }
 
