@@ -306,7 +306,7 @@ str name_addr::display_name() const
     return display_name_;
 }
 
-str name_addr::tag() const
+const str& name_addr::tag() const
 {
     parse();
     return tag_;

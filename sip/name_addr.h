@@ -34,7 +34,8 @@ public:
     void parse() const;
 
     str display_name() const;
-    str tag() const;
+    // The tag in place (no new handle): valid until this object changes.
+    const str& tag() const;
     // The URI itself. A change made through it is printed by print(), but by
     // get_text() only after a setter of this object marked it modified.
     sip_uri& uri();
