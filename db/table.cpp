@@ -4,6 +4,8 @@
 
 #include <iterator>
 
+#include "runtime/text_tools.h"
+
 // ---------------------------------------------------------------- value_index
 
 // A new row enters every index with an empty value, which sorts first: it
@@ -49,11 +51,7 @@ void value_index::clear()
 // instead of a walk down the names' map comparing at each level.
 static size_t column_name_hash(const str& name)
 {
-    const u8* p = name.bytes();
-    uint32_t h = 2166136261u;
-    for (int i = 0; i < name.length(); i++)
-        h = (h ^ p[i]) * 16777619u;
-    return h;
+    return text_hash(name);
 }
 
 int table::column_index(const str& name) const

@@ -145,3 +145,14 @@ str html_encode_utf8(const str& text)
     }
     return out;
 }
+
+uint32_t text_hash(const str& text)
+{
+    uint32_t h = 2166136261u;
+    if (text.empty())
+        return h;
+    const u8* p = (const u8*)text.block_bytes() + text.start;
+    for (int i = 0; i < text.length(); i++)
+        h = (h ^ p[i]) * 16777619u;
+    return h;
+}

@@ -1,9 +1,11 @@
 // runtime/text_tools.h -- word lists, counters held as text, a tolerant search
-// for one XML element, and numeric character references for HTML email.
+// for one XML element, numeric character references for HTML email, and a
+// hash of a text.
 // Owns:    nothing; no state, no lock, no failure.
 // Runs on: any thread.
 #pragma once
 
+#include <cstdint>
 #include <list>
 #include <set>
 
@@ -34,3 +36,8 @@ str get_element_text(const str& text, const str& tag);
 
 // Every multi-byte UTF-8 sequence as "&#<code point>;"; other bytes unchanged.
 str html_encode_utf8(const str& text);
+
+// FNV-1a (32 bits) of the bytes; reads them without marking the block exposed.
+// For tables and orders that only need the same value for the same bytes: a
+// chosen collision costs a byte comparison, never a wrong match.
+uint32_t text_hash(const str& text);

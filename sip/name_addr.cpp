@@ -15,19 +15,41 @@ bool is_lws(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-int index_of(const str& s, char c, int from)
+// Narrows [from, to) of p past blanks and line ends at both ends (as
+// str::trim(str::lws) does).
+void trim_range(const char* p, int& from, int& to)
 {
-    const char* p = s.data();
-    for (int i = from; i < s.length(); i++)
+    while (from < to && is_lws(p[from]))
+        from++;
+    while (to > from && is_lws(p[to - 1]))
+        to--;
+}
+
+// The first c in [from, to) of p, or -1.
+int find_in(const char* p, int from, int to, char c)
+{
+    for (int i = from; i < to; i++)
         if (p[i] == c)
             return i;
     return -1;
 }
 
-// The text after a leading ";" (trimmed again), or the text itself.
-str without_semicolon(const str& s)
+// The slice [from, to) of text, trimmed.
+str trimmed_slice(const str& text, const char* p, int from, int to)
 {
-    return s.at(0) == ';' ? s.substr(1).trim(str::lws) : s;
+    trim_range(p, from, to);
+    return text.substr(from, to - from);
+}
+
+// The parameters [from, to) of text, trimmed, past a leading ";" (trimmed again).
+str param_slice(const str& text, const char* p, int from, int to)
+{
+    trim_range(p, from, to);
+    if (from < to && p[from] == ';') {
+        from++;
+        trim_range(p, from, to);
+    }
+    return text.substr(from, to - from);
 }
 
 struct split_result {
@@ -38,48 +60,51 @@ struct split_result {
     bool angle = false;
 };
 
-// Display name, URI text and parameter text of a header value.
+// Display name, URI text and parameter text of a header value. The parts are
+// found by offsets; only the results are slices of the text.
 split_result split_value(const str& text)
 {
     split_result r;
-    str t = text.trim(str::lws);
-    r.quoted = t.at(0) == '"';
+    const char* p = text.data();
+    int b = 0, e = text.length();
+    trim_range(p, b, e);
+    r.quoted = b < e && p[b] == '"';
     if (r.quoted) {
-        const char* p = t.data();
-        int n = t.length(), i = 1;
+        int i = b + 1;
         str name;
-        for (; i < n && p[i] != '"'; i++) {
-            if (p[i] == '\\' && ++i >= n)
+        for (; i < e && p[i] != '"'; i++) {
+            if (p[i] == '\\' && ++i >= e)
                 break;
             name.append(p[i]);
         }
-        r.display_name = name;
-        if (i < n)
-            t = t.substr(i + 1).trim(str::lws);
+        r.display_name = std::move(name);
+        if (i < e) {
+            b = i + 1;
+            trim_range(p, b, e);
+        }
         r.angle = true;
-    } else if (t.contains('<')) {
-        int lt = index_of(t, '<', 0);
-        r.display_name = t.substr(0, lt).trim(str::lws);
-        t = t.substr(lt);
+    } else if (int lt = find_in(p, b, e, '<'); lt >= 0) {
+        r.display_name = trimmed_slice(text, p, b, lt);
+        b = lt;
         r.angle = true;
     }
-    t = t.trim(str::lws);
-    if (t.at(0) == '<') {
-        int gt = index_of(t, '>', 1);
+    trim_range(p, b, e);
+    if (b < e && p[b] == '<') {
+        int gt = find_in(p, b + 1, e, '>');
         if (gt < 0) {
-            r.uri_text = t.substr(1);
+            r.uri_text = text.substr(b + 1, e - b - 1);
         } else {
-            r.uri_text = t.substr(1, gt - 1).trim(str::lws);
-            r.param_text = without_semicolon(t.substr(gt + 1).trim(str::lws));
+            r.uri_text = trimmed_slice(text, p, b + 1, gt);
+            r.param_text = param_slice(text, p, gt + 1, e);
         }
         return r;
     }
-    int semi = index_of(t, ';', 1);
+    int semi = find_in(p, b + 1, e, ';');
     if (semi < 0) {
-        r.uri_text = t;
+        r.uri_text = text.substr(b, e - b);
     } else {
-        r.uri_text = t.substr(0, semi).trim(str::lws);
-        r.param_text = without_semicolon(t.substr(semi + 1).trim(str::lws));
+        r.uri_text = trimmed_slice(text, p, b, semi);
+        r.param_text = param_slice(text, p, semi + 1, e);
     }
     return r;
 }
@@ -290,14 +315,14 @@ void name_addr::parse() const
     tag_.clear();
     params_.clear();
     split_result r = split_value(text);
-    display_name_ = r.display_name;
+    display_name_ = std::move(r.display_name);
     quoted = r.quoted;
     angle = r.angle;
     uri_.set(r.uri_text);
     // needs_parse is clear, so add_param does not parse again; the fields it
-    // writes are mutable.
+    // writes are mutable. A value sliced for the call moves into its field.
     name_addr* self = const_cast<name_addr*>(this);
-    read_params(r.param_text, [self](const str& name, const str& value) { self->add_param(name, value); });
+    read_params(r.param_text, [self](const str& name, str value) { self->add_param(name, std::move(value)); });
 }
 
 str name_addr::display_name() const
@@ -306,7 +331,7 @@ str name_addr::display_name() const
     return display_name_;
 }
 
-str name_addr::tag() const
+const str& name_addr::tag() const
 {
     parse();
     return tag_;
@@ -382,13 +407,13 @@ void name_addr::set_param(const str& name, const str& value)
     uri_param_set(params_, name, value);
 }
 
-void name_addr::add_param(const str& name, const str& value)
+void name_addr::add_param(const str& name, str value)
 {
     parse();
     if (name.equals_nocase("tag"))
-        tag_ = value;
+        tag_ = std::move(value);
     else
-        params_.push_back(uri_param{name, value});
+        params_.push_back(uri_param{name, std::move(value)});
 }
 
 str name_addr::get_param(const str& name) const

@@ -34,7 +34,8 @@ public:
     void parse() const;
 
     str display_name() const;
-    str tag() const;
+    // The tag in place (no new handle): valid until this object changes.
+    const str& tag() const;
     // The URI itself. A change made through it is printed by print(), but by
     // get_text() only after a setter of this object marked it modified.
     sip_uri& uri();
@@ -56,7 +57,7 @@ public:
     void set_param(const str& name, const str& value);
     // "tag" (any case) sets the tag; otherwise appended even when the name
     // exists. Does not mark the object modified (the parse uses it).
-    void add_param(const str& name, const str& value);
+    void add_param(const str& name, str value);
     // Value of the first parameter of that name (ASCII case ignored); "tag" is
     // never found here. str::null when absent.
     str get_param(const str& name) const;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <deque>
 #include <set>
 
 #include "runtime/xml.h"
@@ -17,18 +16,23 @@ static int last_packet_number = 0;
 
 namespace {
 
-// The end of a finished record's lifetime. One queue per lifetime: records
-// of one lifetime end in the order they were made, so each queue stays in
-// due order by appending, and one timer serves them all (a timer of its own
-// would be most of a finished record).
+// The end of a finished record's lifetime. Records do not finish in the
+// order their lifetimes end (a request's lifetime runs from its sending, an
+// answer finished at once has all of its lifetime from now), so the ends are
+// kept as a heap by due time, the earliest on top: a record finished out of
+// order costs a few swaps, not a shift of every end due after it. One timer
+// serves them all (a timer of its own would be most of a finished record).
 struct finished_end {
     int64_t due_ns;
     int number;
     finished_index::iterator entry;
 };
-std::map<int64_t, std::deque<finished_end>> finished_ends;
+struct ends_later {
+    bool operator()(const finished_end& a, const finished_end& b) const { return a.due_ns > b.due_ns; }
+};
+std::vector<finished_end> finished_ends;
 // Records erased before their end (a newer response replaced one): their
-// queue entries are skipped.
+// heap entries are skipped.
 std::set<int> finished_gone;
 int64_t finished_sweep_due_ns = 0;
 
@@ -36,15 +40,12 @@ void sweep_finished_packets(int);
 
 void arm_finished_sweep()
 {
-    int64_t first = 0;
-    for (const auto& [lifetime, ends] : finished_ends)
-        if (!ends.empty() && (first == 0 || ends.front().due_ns < first))
-            first = ends.front().due_ns;
-    if (first == 0) {
+    if (finished_ends.empty()) {
         finished_packet_sweep.cancel();
         finished_sweep_due_ns = 0;
         return;
     }
+    int64_t first = finished_ends.front().due_ns;
     if (first == finished_sweep_due_ns)
         return;
     finished_sweep_due_ns = first;
@@ -57,13 +58,12 @@ void sweep_finished_packets(int)
 {
     int64_t limit = std::max(rtimestamp::now().ns, finished_sweep_due_ns);
     finished_sweep_due_ns = 0;
-    for (auto& [lifetime, ends] : finished_ends) {
-        while (!ends.empty() && ends.front().due_ns <= limit) {
-            const finished_end& e = ends.front();
-            if (finished_gone.erase(e.number) == 0)
-                finished_packets.erase(e.entry);
-            ends.pop_front();
-        }
+    while (!finished_ends.empty() && finished_ends.front().due_ns <= limit) {
+        std::pop_heap(finished_ends.begin(), finished_ends.end(), ends_later());
+        const finished_end& e = finished_ends.back();
+        if (finished_gone.erase(e.number) == 0)
+            finished_packets.erase(e.entry);
+        finished_ends.pop_back();
     }
     arm_finished_sweep();
 }
@@ -161,25 +161,30 @@ finished_index::iterator pending_packet_compact(int number, const pending_packet
 
     // The whole record goes (m with it).
     pending_packet_erase(number, entry->first.call_id);
-    std::deque<finished_end>& ends = finished_ends[lifetime];
-    if (ends.empty() || ends.back().due_ns <= due) {
-        ends.push_back(finished_end{due, number, entry});
-    } else {
-        // A record made earlier that finished later (rare): its place by due time.
-        auto place = std::upper_bound(ends.begin(), ends.end(), due,
-                                      [](int64_t d, const finished_end& e) { return d < e.due_ns; });
-        ends.insert(place, finished_end{due, number, entry});
-    }
+    finished_ends.push_back(finished_end{due, number, entry});
+    std::push_heap(finished_ends.begin(), finished_ends.end(), ends_later());
     arm_finished_sweep();
     return entry;
 }
 
+namespace {
+
+// One walk down the tree to the key's first entry, then along its entries
+// (equal_range walks down twice).
+template <class index_t, class take_t>
+void each_under_key(index_t& index, const str& call_id, uint32_t cseq, take_t take)
+{
+    transaction_probe probe{call_id, cseq};
+    for (auto it = index.lower_bound(probe); it != index.end() && !index.key_comp()(probe, it->first); ++it)
+        take(it);
+}
+
+} // namespace
+
 std::vector<finished_index::iterator> finished_packets_of(const str& call_id, uint32_t cseq)
 {
     std::vector<finished_index::iterator> found;
-    auto range = finished_packets.equal_range(transaction_probe{call_id, cseq});
-    for (auto it = range.first; it != range.second; ++it)
-        found.push_back(it);
+    each_under_key(finished_packets, call_id, cseq, [&](finished_index::iterator it) { found.push_back(it); });
     return found;
 }
 
@@ -192,9 +197,7 @@ void finished_packet_erase(finished_index::iterator entry)
 std::vector<int> transaction_numbers(const transaction_index& index, const str& call_id, uint32_t cseq)
 {
     std::vector<int> numbers;
-    auto range = index.equal_range(transaction_probe{call_id, cseq});
-    for (auto it = range.first; it != range.second; ++it)
-        numbers.push_back(it->second);
+    each_under_key(index, call_id, cseq, [&](transaction_index::const_iterator it) { numbers.push_back(it->second); });
     return numbers;
 }
 

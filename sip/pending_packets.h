@@ -23,6 +23,7 @@
 #include "net/ip_adr.h"
 #include "net/sip_transport.h"
 #include "runtime/str.h"
+#include "runtime/text_tools.h"
 #include "runtime/timeout.h"
 #include "sip/sip_packet.h"
 
@@ -55,32 +56,45 @@ struct pending_packet {
 // The key of a transaction index: Call-ID, then CSeq number. Entries of one
 // key stay in creation order (a multimap adds equal keys at the end). A bare
 // Call-ID (str) compares against the Call-ID alone, so equal_range and count
-// with a str give every entry of that Call-ID.
+// with a str give every entry of that Call-ID. The order goes by a hash of
+// the Call-ID first: a lookup compares numbers in the tree's nodes and reads
+// the Call-ID's bytes (in a block of their own) only where the hashes agree.
 struct transaction_key {
     str call_id;
     uint32_t cseq = 0;
+    uint32_t id_hash = 0;
+    transaction_key(str id, uint32_t number) : call_id(std::move(id)), cseq(number), id_hash(text_hash(call_id)) {}
 };
 // A key for lookups that borrows the Call-ID instead of copying it.
 struct transaction_probe {
     const str& call_id;
     uint32_t cseq;
+    uint32_t id_hash;
+    transaction_probe(const str& id, uint32_t number) : call_id(id), cseq(number), id_hash(text_hash(id)) {}
 };
 struct transaction_key_order {
     using is_transparent = void;
     template <class A, class B>
     bool operator()(const A& a, const B& b) const
     {
+        uint32_t ha = hash_of(a);
+        uint32_t hb = hash_of(b);
+        if (ha != hb)
+            return ha < hb;
         const str& ia = id_of(a);
         const str& ib = id_of(b);
-        if (ia < ib)
-            return true;
-        if (ib < ia || !has_cseq(a) || !has_cseq(b))
+        if (!(ia == ib))
+            return ia < ib;
+        if (!has_cseq(a) || !has_cseq(b))
             return false;
         return cseq_of(a) < cseq_of(b);
     }
     static const str& id_of(const str& s) { return s; }
     static const str& id_of(const transaction_key& k) { return k.call_id; }
     static const str& id_of(const transaction_probe& k) { return k.call_id; }
+    static uint32_t hash_of(const str& s) { return text_hash(s); }
+    static uint32_t hash_of(const transaction_key& k) { return k.id_hash; }
+    static uint32_t hash_of(const transaction_probe& k) { return k.id_hash; }
     static bool has_cseq(const str&) { return false; }
     static bool has_cseq(const transaction_key&) { return true; }
     static bool has_cseq(const transaction_probe&) { return true; }

@@ -1,6 +1,7 @@
 // Word lists, counters held as text, the element search and character references.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "runtime/text_tools.h"
@@ -112,6 +113,21 @@ TEST(text_html, utf8_references)
     };
     for (auto& c : cases)
         EXPECT_EQ(text_of(html_encode_utf8(str(c.text.data(), (int)c.text.size()))), c.html) << c.text;
+}
+
+TEST(text_hash, is_fnv1a_of_the_slice_bytes_alone)
+{
+    // Known FNV-1a (32 bits) values; a slice hashes its own bytes only.
+    struct row {
+        const char* text;
+        uint32_t hash;
+    };
+    const row rows[] = {{"", 0x811c9dc5u}, {"a", 0xe40c292cu}, {"foobar", 0xbf9cf968u}};
+    for (const row& r : rows) {
+        EXPECT_EQ(text_hash(str(r.text)), r.hash) << r.text;
+        str around = str("xx") + str(r.text) + str("yy");
+        EXPECT_EQ(text_hash(around.substr(2, (int)strlen(r.text))), r.hash) << r.text;
+    }
 }
 
 } // namespace

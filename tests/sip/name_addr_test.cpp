@@ -51,6 +51,10 @@ TEST(name_addr_parse, parts_and_print_of_the_examples)
         {"sip:a@h ; ; x = 1", "", false, false, "sip:a@h", "", "x=1", "<sip:a@h>;x=1"},
         {"<tel:+123>;tag=z", "", false, true, "tel:+123", "z", "", "<tel:+123>;tag=z"},
         {"<sip:a@h>;a b=c;", "", false, true, "sip:a@h", "", "a=c", "<sip:a@h>;a=c"},
+        {"\r\n\t\"Q\" \t<sip:q@h>\t;\t;tag=1\r\n", "Q", true, true, "sip:q@h", "1", "", "\"Q\" <sip:q@h>;tag=1"},
+        {"sip:a@h;", "", false, false, "sip:a@h", "", "", "<sip:a@h>"},
+        {"Bob <>;tag=2", "Bob", false, true, "", "2", "", "Bob <>;tag=2"},
+        {"<sip:a@h>x;tag=3", "", false, true, "sip:a@h", "3", "x=", "<sip:a@h>;tag=3;x="},
     };
     for (const parse_case& c : cases) {
         name_addr na(str_of(c.text));
@@ -63,6 +67,13 @@ TEST(name_addr_parse, parts_and_print_of_the_examples)
         EXPECT_EQ(text_of(na.print()), c.print) << c.text;
         // Reading changed nothing: the text comes back as given.
         EXPECT_EQ(text_of(na.get_text()), c.text) << c.text;
+        // A header value is a slice of its message: the same parts.
+        std::string line = "From: " + c.text + "\r\nTo: x";
+        name_addr sliced(str_of(line).substr(6, (int)c.text.size()));
+        EXPECT_EQ(text_of(sliced.display_name()), c.display_name) << c.text;
+        EXPECT_EQ(text_of(sliced.uri().get_text()), c.uri) << c.text;
+        EXPECT_EQ(text_of(sliced.tag()), c.tag) << c.text;
+        EXPECT_EQ(pairs_of(sliced.params()), c.params) << c.text;
     }
 }
 

@@ -3,6 +3,8 @@
 // response the ACK, a late response to our request is matched as before; the
 // record is listed, replaced by a newer response, and ends when the whole
 // record would have. A request that may still go out again stays whole.
+#include <set>
+
 #include "tests/sip/transactions_util.h"
 
 class transactions_finished : public transactions_fixture {
@@ -334,6 +336,53 @@ TEST_F(transactions_finished, finished_records_end_when_their_whole_record_would
     pending_packets_clear();
     EXPECT_TRUE(finished_packets.empty());
     EXPECT_EQ(finished_packet_sweep.queue, nullptr);
+}
+
+TEST_F(transactions_finished, records_finished_out_of_order_end_by_their_own_lifetime)
+{
+    // Our NOTIFYs go first, so their lifetimes start first; answers of ours
+    // finish at once with all of theirs from now; then the NOTIFYs get their
+    // 200 and finish last, each keeping its earlier end.
+    std::vector<sip_packet> notifies;
+    for (int i = 0; i < 3; i++) {
+        ASSERT_FALSE(send_notify(false, false).empty());
+        pending_packet* r = newest(call);
+        ASSERT_NE(r, nullptr);
+        ASSERT_TRUE(armed(r->lifetime_timer));
+        notifies.push_back(r->message);
+    }
+    for (unsigned cseq : {1u, 2u}) {
+        sip_packet ok(200, str("OK"), peer_request("MESSAGE", "kept-later", cseq));
+        send_packet(ok);
+        ASSERT_FALSE(peer_receive().empty());
+    }
+    for (int i : {2, 0, 1})
+        EXPECT_FALSE(message_repetition(*std::make_unique<sip_packet>(answer(notifies[i], 200))));
+    ASSERT_EQ(finished_packets.size(), 5u);
+    // Each end takes the record due first: the NOTIFYs in the order they were
+    // sent, then the answers.
+    auto keys_left = [] {
+        std::set<std::string> out;
+        for (const auto& [key, f] : finished_packets)
+            out.insert(text_of(key.call_id) + " " + std::to_string(key.cseq));
+        return out;
+    };
+    std::vector<std::string> ended;
+    while (!finished_packets.empty()) {
+        std::set<std::string> before = keys_left();
+        end_first_finished();
+        for (const std::string& k : keys_left())
+            before.erase(k);
+        ASSERT_EQ(before.size(), 1u) << "one record ends at a time";
+        ended.push_back(*before.begin());
+    }
+    std::vector<std::string> expected;
+    for (const sip_packet& n : notifies)
+        expected.push_back(std::string(call) + " " + std::to_string(n.cseq));
+    expected.push_back("kept-later 1");
+    expected.push_back("kept-later 2");
+    EXPECT_EQ(ended, expected);
+    EXPECT_EQ(finished_packet_sweep.queue, nullptr) << "nothing left to end";
 }
 
 TEST_F(transactions_finished, invite_provisional_responses_and_unanswered_requests_keep_their_whole_record)

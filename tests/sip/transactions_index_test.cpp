@@ -279,3 +279,41 @@ TEST(transaction_index_keys, entries_keep_creation_order_under_a_key_and_leave_b
     transaction_index_erase(index, str("c"), 7, -1);
     EXPECT_EQ(index.size(), 4u);
 }
+
+TEST(transaction_index_keys, call_ids_of_one_hash_are_kept_apart_by_their_bytes)
+{
+    // The index orders by a hash of the Call-ID first; these two Call-IDs
+    // have the same hash, the others are neighbours by their bytes.
+    ASSERT_EQ(text_hash(str("call-46469@host")), text_hash(str("call-253384@host")));
+    struct row {
+        const char* call_id;
+        uint32_t cseq;
+        int number;
+    };
+    const row rows[] = {
+        {"call-46469@host", 1, -1}, {"call-253384@host", 1, -2}, {"call-46469@host", 2, -3},
+        {"call-253384@host", 1, -4}, {"call-4646@host", 1, -5},   {"call-46469@hos", 1, -6},
+        {"", 1, -7},                 {"call-46469@host", 1, -8},
+    };
+    transaction_index index;
+    for (const row& r : rows)
+        index.emplace(transaction_key{str(r.call_id), r.cseq}, r.number);
+    for (const row& r : rows) {
+        SCOPED_TRACE(std::string(r.call_id) + " " + std::to_string(r.cseq));
+        std::vector<int> expected;
+        size_t same_id = 0;
+        for (const row& o : rows) {
+            if (std::string(o.call_id) != r.call_id)
+                continue;
+            same_id++;
+            if (o.cseq == r.cseq)
+                expected.push_back(o.number);
+        }
+        EXPECT_EQ(transaction_numbers(index, str(r.call_id), r.cseq), expected) << "in creation order";
+        EXPECT_EQ(index.count(str(r.call_id)), same_id);
+    }
+    transaction_index_erase(index, str("call-253384@host"), 7, -4);
+    EXPECT_EQ(transaction_numbers(index, str("call-253384@host"), 1), std::vector<int>{-2});
+    EXPECT_EQ(transaction_numbers(index, str("call-46469@host"), 1), (std::vector<int>{-1, -8}));
+    EXPECT_EQ(index.size(), 7u);
+}
