@@ -199,6 +199,15 @@ bool rtp_watch_set::add(const UDP& socket, const rtp_watch_owner& owner)
         return armed_now;
     }
     bool edge = owner.kind == rtp_watch_rtp4 || owner.kind == rtp_watch_rtp6 || owner.kind == rtp_watch_passthrough;
+    if (!join_epoll(fd, edge, closes, in_set))
+        return false;
+    if (reporting)
+        log_unannounced(owner, fd);
+    return true;
+}
+
+bool rtp_watch_set::join_epoll(int fd, bool edge, uint32_t closes, bool in_set)
+{
     epoll_event e = {};
     e.events = EPOLLIN | (edge ? (uint32_t)EPOLLET : 0u);
     e.data.fd = fd;
@@ -217,19 +226,20 @@ bool rtp_watch_set::add(const UDP& socket, const rtp_watch_owner& owner)
     // have taken it out.
     epoll_adds++;
     if (epoll_ctl(epoll_fd, EPOLL_CTL_ADD, fd, &e) != 0) {
-        if (errno == EEXIST && epoll_ctl(epoll_fd, EPOLL_CTL_MOD, fd, &e) == 0 && closes != udp_close_count_unknown) {
-            joined[(size_t)fd] = closes + 1;
-            joined_edge[(size_t)fd] = (uint8_t)edge;
-        }
+        if (errno == EEXIST && epoll_ctl(epoll_fd, EPOLL_CTL_MOD, fd, &e) == 0)
+            note_joined(fd, closes, edge);
         return false;
     }
-    if (closes != udp_close_count_unknown) {
-        joined[(size_t)fd] = closes + 1;
-        joined_edge[(size_t)fd] = (uint8_t)edge;
-    }
-    if (reporting)
-        log_unannounced(owner, fd);
+    note_joined(fd, closes, edge);
     return true;
+}
+
+void rtp_watch_set::note_joined(int fd, uint32_t closes, bool edge)
+{
+    if (closes == udp_close_count_unknown)
+        return;
+    joined[(size_t)fd] = closes + 1;
+    joined_edge[(size_t)fd] = (uint8_t)edge;
 }
 
 void rtp_watch_set::leave_epoll(int fd)

@@ -136,4 +136,10 @@ private:
     int add_shared();
     void forget(int fd);
     void leave_epoll(int fd);
+    // Puts fd in the epoll set, edge-triggered or not; a socket in the set
+    // already (in_set) is changed only when its trigger differs. True when
+    // added anew.
+    bool join_epoll(int fd, bool edge, uint32_t closes, bool in_set);
+    // Records that fd joined with that close count and trigger.
+    void note_joined(int fd, uint32_t closes, bool edge);
 };
