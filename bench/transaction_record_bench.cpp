@@ -177,7 +177,7 @@ void notify_and_answer(int i)
     body += "</dialog-info>\r\n";
     notify.bodies.push_back(str(body.data(), (int)body.size()));
     send_packet(notify);
-    auto range = pending_packet_callids.equal_range(str(call_id.c_str()));
+    auto range = pending_packet_callids.equal_range(transaction_call_id(str(call_id.c_str())));
     uint32_t cseq = range.first == range.second ? 0 : range.first->first.cseq;
     std::string answer = "SIP/2.0 200 OK\r\nVia: SIP/2.0/UDP 127.0.0.1:5060;branch=z9hG4bK-x;rport=5060\r\n"
                          "From: <sip:201@localhost>;tag=notifytag\r\nTo: <sip:203@localhost>;tag=watcher\r\n"

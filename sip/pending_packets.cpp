@@ -218,7 +218,7 @@ void transaction_index_erase(transaction_index& index, const str& call_id, uint3
     auto range = index.equal_range(transaction_probe{call_id, cseq});
     if (erase_entry(index, range.first, range.second, number))
         return;
-    auto all = index.equal_range(call_id);
+    auto all = index.equal_range(transaction_call_id(call_id));
     erase_entry(index, all.first, all.second, number);
 }
 

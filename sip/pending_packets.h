@@ -54,9 +54,9 @@ struct pending_packet {
 };
 
 // The key of a transaction index: Call-ID, then CSeq number. Entries of one
-// key stay in creation order (a multimap adds equal keys at the end). A bare
-// Call-ID (str) compares against the Call-ID alone, so equal_range and count
-// with a str give every entry of that Call-ID. The order goes by a hash of
+// key stay in creation order (a multimap adds equal keys at the end). A
+// transaction_call_id compares against the Call-ID alone, so equal_range with
+// it gives every entry of that Call-ID. The order goes by a hash of
 // the Call-ID first: a lookup compares numbers in the tree's nodes and reads
 // the Call-ID's bytes (in a block of their own) only where the hashes agree.
 struct transaction_key {
@@ -71,6 +71,12 @@ struct transaction_probe {
     uint32_t cseq;
     uint32_t id_hash;
     transaction_probe(const str& id, uint32_t number) : call_id(id), cseq(number), id_hash(text_hash(id)) {}
+};
+// A lookup by the Call-ID alone, whatever the CSeq number; hashed once.
+struct transaction_call_id {
+    const str& call_id;
+    uint32_t id_hash;
+    explicit transaction_call_id(const str& id) : call_id(id), id_hash(text_hash(id)) {}
 };
 struct transaction_key_order {
     using is_transparent = void;
@@ -89,16 +95,16 @@ struct transaction_key_order {
             return false;
         return cseq_of(a) < cseq_of(b);
     }
-    static const str& id_of(const str& s) { return s; }
+    static const str& id_of(const transaction_call_id& k) { return k.call_id; }
     static const str& id_of(const transaction_key& k) { return k.call_id; }
     static const str& id_of(const transaction_probe& k) { return k.call_id; }
-    static uint32_t hash_of(const str& s) { return text_hash(s); }
+    static uint32_t hash_of(const transaction_call_id& k) { return k.id_hash; }
     static uint32_t hash_of(const transaction_key& k) { return k.id_hash; }
     static uint32_t hash_of(const transaction_probe& k) { return k.id_hash; }
-    static bool has_cseq(const str&) { return false; }
+    static bool has_cseq(const transaction_call_id&) { return false; }
     static bool has_cseq(const transaction_key&) { return true; }
     static bool has_cseq(const transaction_probe&) { return true; }
-    static uint32_t cseq_of(const str&) { return 0; }
+    static uint32_t cseq_of(const transaction_call_id&) { return 0; }
     static uint32_t cseq_of(const transaction_key& k) { return k.cseq; }
     static uint32_t cseq_of(const transaction_probe& k) { return k.cseq; }
 };

@@ -198,7 +198,7 @@ TEST_F(dns_routing_test, discovery_trusts_every_address_then_ends)
     EXPECT_TRUE(dns_routing_util::sent.empty());    // a discovery is never sent
     EXPECT_EQ(dns_routing_util::finished, lines({"trunk1"}));
     EXPECT_EQ(pending_packet_find(number), nullptr);
-    EXPECT_EQ(pending_packet_callids.count(str("routing-call")), 0u);
+    EXPECT_EQ(pending_packet_callids.count(transaction_call_id(str("routing-call"))), 0u);
 }
 
 TEST_F(dns_routing_test, discovery_waits_for_a_then_aaaa)

@@ -236,7 +236,7 @@ TEST_F(transactions_index, records_and_kept_answers_end_with_their_lifetime_and_
     EXPECT_EQ(pending_packet_find(number), nullptr);
     EXPECT_EQ(pending_packets.size(), (size_t)many - 1);
     EXPECT_TRUE(index_matches_records());
-    EXPECT_EQ(pending_packet_callids.count(str(many_call)), (size_t)many - 1);
+    EXPECT_EQ(pending_packet_callids.count(transaction_call_id(str(many_call))), (size_t)many - 1);
     // Its response now finds nothing; the neighbours are still found.
     EXPECT_FALSE(message_repetition(*std::make_unique<sip_packet>(answer_to(ended, 100))));
     EXPECT_EQ(touched(), std::vector<uint32_t>{});
@@ -266,7 +266,7 @@ TEST(transaction_index_keys, entries_keep_creation_order_under_a_key_and_leave_b
     EXPECT_EQ(transaction_numbers(index, str("b"), 7), (std::vector<int>{-1, -3, -5}));
     EXPECT_EQ(transaction_numbers(index, str("b"), 8), std::vector<int>{});
     EXPECT_EQ(transaction_numbers(index, str("a"), 7), std::vector<int>{});
-    EXPECT_EQ(index.count(str("b")), 4u) << "a Call-ID alone finds all its entries, not those of a longer one";
+    EXPECT_EQ(index.count(transaction_call_id(str("b"))), 4u) << "a Call-ID alone finds all its entries, not those of a longer one";
 
     transaction_index_erase(index, str("b"), 7, -3);
     EXPECT_EQ(transaction_numbers(index, str("b"), 7), (std::vector<int>{-1, -5}));
@@ -310,7 +310,7 @@ TEST(transaction_index_keys, call_ids_of_one_hash_are_kept_apart_by_their_bytes)
                 expected.push_back(o.number);
         }
         EXPECT_EQ(transaction_numbers(index, str(r.call_id), r.cseq), expected) << "in creation order";
-        EXPECT_EQ(index.count(str(r.call_id)), same_id);
+        EXPECT_EQ(index.count(transaction_call_id(str(r.call_id))), same_id);
     }
     transaction_index_erase(index, str("call-253384@host"), 7, -4);
     EXPECT_EQ(transaction_numbers(index, str("call-253384@host"), 1), std::vector<int>{-2});

@@ -62,7 +62,7 @@ TEST_F(transactions_repetition, newer_response_of_a_transaction_replaces_the_sto
     answer_invite("UDP", 180, "Ringing");
     answer_invite("UDP", 200, "OK");
     std::vector<int> codes;
-    auto range = pending_packet_callids.equal_range(str("rep-call"));
+    auto range = pending_packet_callids.equal_range(transaction_call_id(str("rep-call")));
     for (auto it = range.first; it != range.second; ++it)
         if (pending_packet* r = pending_packet_find(it->second))
             codes.push_back(r->message.code);

@@ -114,7 +114,7 @@ protected:
     // The record of the newest message of a Call-ID (the lowest number), or null.
     static pending_packet* newest(const char* call_id, int* out_number = nullptr)
     {
-        auto range = pending_packet_callids.equal_range(str(call_id));
+        auto range = pending_packet_callids.equal_range(transaction_call_id(str(call_id)));
         pending_packet* found = nullptr;
         int lowest = 0;
         for (auto it = range.first; it != range.second; ++it)
