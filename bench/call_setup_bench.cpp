@@ -7,8 +7,11 @@
 // faults per call (from /proc), and what the command dispatch cost in the
 // daemon: each StartDialog's, the other commands' (mean wall time, and thread
 // CPU time of a sample), all of it per StartDialog, the mean interval between two
-// StartDialog dispatches, and the drain's own gaps while texts wait (from the
-// pause's end to the next dispatch, and from one text to the next).
+// StartDialog dispatches, the drain's own gaps while texts wait (from the
+// pause's end to the next dispatch, and from one text to the next), and the
+// drain's cycle made of these, with the StartDialogs a second it allows and
+// the pause's share of it. Beside them the machine's pace: a fixed piece of
+// work timed on the daemon's CPUs before and after the run, the mean.
 //
 // Two ways of answering: through the bus, as the application does (every
 // command queued and drained, with the drain's 5 ms pause after each
@@ -36,6 +39,7 @@
 #include <vector>
 
 #include "bench/bench_daemon.h"
+#include "bench/machine_reference.h"
 #include "bench/bench_sipp.h"
 #include "corebus/bus_envelope.h"
 #include "corebus/command_dispatch.h"
@@ -181,6 +185,9 @@ int64_t clock_ns(clockid_t clock)
 const int64_t cpu_sample_every = 8;
 int64_t dispatches_of[text_kinds] = {};
 
+// The drain's pause after each StartDialog text.
+const double start_dialog_pause_ms = 5;
+
 // The end of the last dispatch when a text was waiting then (0 when none
 // was), and whether it was a StartDialog's; only one thread at a time
 // dispatches (the drain, or in process the caller), under srv_run_mutex.
@@ -197,7 +204,7 @@ bool timed_dispatch(const str& text)
     if (costs && previous_end_ns != 0) {
         if (previous_started) {
             costs->pause_gaps += 1;
-            costs->pause_gap_ns += wall - (previous_end_ns + 5000000);
+            costs->pause_gap_ns += wall - (previous_end_ns + (int64_t)(start_dialog_pause_ms * 1e6));
         } else {
             costs->text_gaps += 1;
             costs->text_gap_ns += wall - previous_end_ns;
@@ -429,6 +436,7 @@ void call_setup_through_the_daemon(benchmark::State& state, void (*install)())
     pid_t callee = start_callee(callee_port);
     for (auto _ : state) {
         costs->clear();
+        double reference_before = machine_reference_ms();
         double cpu_before = bench_cpu_seconds(d.pid);
         daemon_counts before = counts_of(d.pid);
         auto start = std::chrono::steady_clock::now();
@@ -436,6 +444,8 @@ void call_setup_through_the_daemon(benchmark::State& state, void (*install)())
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         report(state, seconds, failed);
         state.counters["daemon_cpu_ms_per_setup"] = (bench_cpu_seconds(d.pid) - cpu_before) * 1e3 / calls;
+        // The machine's pace around the run, measured after the daemon's CPU.
+        state.counters["machine_reference_ms"] = (reference_before + machine_reference_ms()) / 2;
         daemon_counts after = counts_of(d.pid);
         state.counters["wakeups_per_setup"] = (after.wakeups - before.wakeups) / calls;
         state.counters["page_faults_per_setup"] = (after.page_faults - before.page_faults) / calls;
@@ -463,6 +473,21 @@ void call_setup_through_the_daemon(benchmark::State& state, void (*install)())
         // other text's end to the next one's start.
         state.counters["pause_end_to_dispatch_ms"] = mean_ms(costs->pause_gap_ns, costs->pause_gaps);
         state.counters["between_texts_ms"] = mean_ms(costs->text_gap_ns, costs->text_gaps);
+        // The drain's cycle while texts wait, which bounds the StartDialogs it
+        // can take a second: the pause, its end to the next dispatch, all the
+        // texts' dispatch a StartDialog and the gaps between them. The
+        // interval above is longer even while the drain keeps up: it also
+        // holds the lag of the run's last calls behind its first (a call waits
+        // out up to two pauses), spread over the run's StartDialogs.
+        if (costs->pause_gaps > 0 && costs->start_dialogs > 0) {
+            double texts_per_start = (double)costs->others / (double)costs->start_dialogs;
+            double cycle = start_dialog_pause_ms + mean_ms(costs->pause_gap_ns, costs->pause_gaps) +
+                           mean_ms(costs->start_dialog_wall_ns + costs->other_wall_ns, costs->start_dialogs) +
+                           mean_ms(costs->text_gap_ns, costs->text_gaps) * texts_per_start;
+            state.counters["drain_cycle_ms"] = cycle;
+            state.counters["drain_start_dialogs_per_s"] = 1000 / cycle;
+            state.counters["pause_share"] = start_dialog_pause_ms / cycle;
+        }
         // The other commands one by one (thread CPU, sampled).
         state.counters["policy_dispatch_cpu_ms"] = mean_ms(costs->policy_cpu_ns, costs->policies);
         state.counters["answer_dispatch_cpu_ms"] = mean_ms(costs->answer_cpu_ns, costs->answers);
