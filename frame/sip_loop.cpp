@@ -75,6 +75,24 @@ struct udp_read_buffers {
     udp_datagram datagrams[datagrams_a_read];
 };
 
+// Runs the jobs of sip_thread_queue that are due now, as its worker would.
+// At the end of a pass too: the worker, woken for a job's due time, still has
+// to be scheduled and to take srv_run_mutex (some tenths of a millisecond
+// under load), while this thread holds the lock already; the command drain's
+// run at the end of a StartDialog's pause is the one that counts.
+// At most so many at a pass's end: the sockets are not held up behind jobs.
+static const int due_jobs_a_pass = 32;
+// And between two datagrams of a pass: a pass of eight datagrams takes some
+// tenths of a millisecond, which the drain's run, due meanwhile, would
+// otherwise wait out behind them.
+static const int due_jobs_between_datagrams = 4;
+
+static void run_due_sip_jobs(int most)
+{
+    for (int i = 0; i < most && sip_thread_queue.fire_first_if_due(); i++) {
+    }
+}
+
 static void read_udp_ports(const poll_set& ready, udp_read_buffers& buffers)
 {
     // The names first: a handler may reopen the ports.
@@ -90,13 +108,16 @@ static void read_udp_ports(const poll_set& ready, udp_read_buffers& buffers)
         int count = udp_receive_each(entry->second, buffers.datagrams, datagrams_a_read, buffers.bytes.get(),
                                      datagram_room);
         for (int i = 0; i < count; i++) {
-            // A datagram's handling may have closed or reopened the port.
+            // A datagram's handling, or a job run between two, may have
+            // closed or reopened the port.
             entry = sip_udp_ports.find(name);
             if (entry == sip_udp_ports.end())
                 break;
             udp_datagram& d = buffers.datagrams[i];
             sip_udp_datagram(name, entry->second, d.data, d.sender);
             d.data = str();
+            if (i + 1 < count)
+                run_due_sip_jobs(due_jobs_between_datagrams);
         }
     }
 }
@@ -123,20 +144,6 @@ static void read_dns_sockets(const int (&fds)[dns_socket_count], const poll_set&
     for (int i = 0; i < dns_socket_count; i++)
         if (fds[i] >= 0 && ready.readable(fds[i]))
             dns_socket_read(i);
-}
-
-// Runs the jobs of sip_thread_queue that are due now, as its worker would.
-// At the end of a pass too: the worker, woken for a job's due time, still has
-// to be scheduled and to take srv_run_mutex (some tenths of a millisecond
-// under load), while this thread holds the lock already; the command drain's
-// run at the end of a StartDialog's pause is the one that counts.
-// At most so many at a pass's end: the sockets are not held up behind jobs.
-static const int due_jobs_a_pass = 32;
-
-static void run_due_sip_jobs(int most)
-{
-    for (int i = 0; i < most && sip_thread_queue.fire_first_if_due(); i++) {
-    }
 }
 
 // The UDP datagrams a pass sends (answers, requests, the RTCP BYE of a call's

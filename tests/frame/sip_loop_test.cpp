@@ -9,6 +9,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "sip_loop_fixture.h"
 #include "corebus/command_dispatch.h"
@@ -445,6 +446,47 @@ TEST_F(sip_loop_test, jobs_armed_in_a_pass_and_elsewhere_run_in_due_order_and_ne
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
     for (timeout& j : jobs)
         j.cancel();
+}
+
+// A job that falls due while a pass handles several datagrams runs between
+// two of them, not after the last: the drain's run at its pause's end waits
+// for one datagram's handling at most. The datagrams are queued while the
+// test holds the core's lock, so one read takes them all.
+std::vector<std::string> pass_order;   // under srv_run_mutex
+timeout due_in_the_pass;
+
+void note_job_in_the_pass()
+{
+    pass_order.push_back("job");
+}
+
+void slow_first_datagram(const str&, const str&, const ip_adr&, const str&)
+{
+    int n = ++datagrams_seen;
+    pass_order.push_back("datagram " + std::to_string(n));
+    if (n != 1)
+        return;
+    due_in_the_pass.set(&sip_thread_queue, rtimestamp::from_ms(1), callback(&note_job_in_the_pass));
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+}
+
+TEST_F(sip_loop_test, a_job_due_during_a_pass_runs_between_its_datagrams)
+{
+    sip_receive_calls.receive = slow_first_datagram;
+    datagrams_seen = 0;
+    pass_order.clear();
+    start_loop();
+    int s = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a = loopback_address(port);
+    srv_run_mutex.lock();
+    for (int i = 0; i < 3; i++)
+        sendto(s, options_message, strlen(options_message), 0, (sockaddr*)&a, sizeof a);
+    srv_run_mutex.unlock();
+    close(s);
+    EXPECT_TRUE(wait_for([] { return pass_order.size() == 4; })) << pass_order.size();
+    stop_loop();
+    EXPECT_EQ(pass_order, (std::vector<std::string>{"datagram 1", "job", "datagram 2", "datagram 3"}));
+    due_in_the_pass.cancel();
 }
 
 // The command drain with the worker and the loop (which runs the jobs due at
