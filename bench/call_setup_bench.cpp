@@ -23,7 +23,6 @@
 #include <dirent.h>
 #include <signal.h>
 #include <sys/mman.h>
-#include <sys/resource.h>
 #include <time.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -109,10 +108,10 @@ struct dispatch_costs {
     // SetDialogPolicy, SetDialogState 200 (the first leg's answer),
     // SetDialogState 486 (the second leg's end).
     std::atomic<int64_t> policies{0}, policy_cpu_ns{0}, answers{0}, answer_cpu_ns{0}, ends{0}, end_cpu_ns{0};
-    // Events the application got, and the runs of its drain that brought
-    // them (a run: events taken one after another without the HTTP worker
-    // waiting in between, told apart by the worker's voluntary switches).
-    std::atomic<int64_t> events{0}, event_runs{0};
+    // Events the application got. The runs of its drain that brought them
+    // are the HTTP worker's wake-ups (wakeups_http_queue): counting them
+    // here took a system call an event, charged to the daemon's CPU.
+    std::atomic<int64_t> events{0};
 
     void clear()
     {
@@ -120,7 +119,7 @@ struct dispatch_costs {
              {&start_dialogs, &start_dialog_wall_ns, &others, &other_wall_ns, &start_dialog_cpu_samples,
               &start_dialog_cpu_ns, &other_cpu_samples, &other_cpu_ns, &first_start_dialog_ns, &last_start_dialog_ns,
               &pause_gaps, &pause_gap_ns, &text_gaps, &text_gap_ns, &policies, &policy_cpu_ns, &answers,
-              &answer_cpu_ns, &ends, &end_cpu_ns, &events, &event_runs})
+              &answer_cpu_ns, &ends, &end_cpu_ns, &events})
             f->store(0);
     }
 };
@@ -257,24 +256,10 @@ void set_state(const std::string& leg, int code)
             "</StateCode></sns:SetDialogState>");
 }
 
-// The calling thread's voluntary context switches so far.
-long own_voluntary_switches()
-{
-    rusage u;
-    getrusage(RUSAGE_THREAD, &u);
-    return u.ru_nvcsw;
-}
-
 void count_event()
 {
-    static thread_local long switches_seen = -1;
-    if (!costs)
-        return;
-    long now = own_voluntary_switches();
-    if (now != switches_seen)
-        costs->event_runs += 1;
-    switches_seen = now;
-    costs->events += 1;
+    if (costs)
+        costs->events += 1;
 }
 
 void application(const str& event)
@@ -492,9 +477,8 @@ void call_setup_through_the_daemon(benchmark::State& state, void (*install)())
         state.counters["policy_dispatch_cpu_ms"] = mean_ms(costs->policy_cpu_ns, costs->policies);
         state.counters["answer_dispatch_cpu_ms"] = mean_ms(costs->answer_cpu_ns, costs->answers);
         state.counters["end_dispatch_cpu_ms"] = mean_ms(costs->end_cpu_ns, costs->ends);
-        // The application's events and the runs that took them, a set-up.
+        // The application's events a set-up.
         state.counters["events_per_setup"] = (double)costs->events.load() / calls;
-        state.counters["event_runs_per_setup"] = (double)costs->event_runs.load() / calls;
     }
     bench_stop(callee);
     bench_daemon_stop(d);
