@@ -1,7 +1,7 @@
 // bench/machine_reference.h -- a fixed piece of work, timed in thread CPU on
 // the CPUs of the daemon's core threads, to read a run's CPU figures beside.
 // On a virtual machine the CPU time that the same work takes moves with the
-// host's load, by up to 1.8 times within minutes on the machines measured,
+// host's load, by up to three times within minutes on the machines measured,
 // and the guest is charged for it (no steal time is reported): a daemon's CPU
 // a call moves with it. The work walks a table of 16 MiB by a chain of
 // dependent reads, like the daemon's own pointer chasing, and is timed eight

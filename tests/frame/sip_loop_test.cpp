@@ -146,6 +146,7 @@ TEST_F(sip_loop_test, second_connection_under_a_live_key_is_closed_and_gets_no_t
 
 TEST_F(sip_loop_test, dns_answer_on_the_client_socket_reaches_the_resolver)
 {
+    dns_done = false;
     UDP server;
     ASSERT_TRUE(server.open(0, bytes_of({127, 0, 0, 1}), true));
     setenv("PBX_DNS_PORT", std::to_string(server.get_port()).c_str(), 1);
