@@ -5,6 +5,7 @@
 #pragma once
 
 #include <dirent.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -64,6 +65,23 @@ inline std::string bench_affinity_setting()
 {
     const char* mask = getenv("PBX_BENCH_AFFINITY_MASK");
     return mask && *mask ? "<affinity_mask>" + std::string(mask) + "</affinity_mask>" : "";
+}
+
+// The CPUs that setting gives the daemon's core threads (bit i: CPU i; CPU 0
+// when unset or not a number, as the daemon reads it).
+inline cpu_set_t bench_daemon_cpus()
+{
+    const char* text = getenv("PBX_BENCH_AFFINITY_MASK");
+    char* end = nullptr;
+    unsigned long mask = text && *text ? strtoul(text, &end, 10) : 1;
+    if (end && *end)
+        mask = 1;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int cpu = 0; cpu < 32; cpu++)
+        if (mask & (1ul << cpu))
+            CPU_SET(cpu, &set);
+    return set;
 }
 
 // A fresh working directory with pbx.xml on free ports.

@@ -466,9 +466,9 @@ void call_setup_through_the_daemon(benchmark::State& state, void (*install)())
         // out up to two pauses), spread over the run's StartDialogs.
         if (costs->pause_gaps > 0 && costs->start_dialogs > 0) {
             double texts_per_start = (double)costs->others / (double)costs->start_dialogs;
-            double cycle = start_dialog_pause_ms + mean_ms(costs->pause_gap_ns, costs->pause_gaps) +
-                           mean_ms(costs->start_dialog_wall_ns + costs->other_wall_ns, costs->start_dialogs) +
-                           mean_ms(costs->text_gap_ns, costs->text_gaps) * texts_per_start;
+            double cycle = start_dialog_pause_ms + state.counters["pause_end_to_dispatch_ms"] +
+                           state.counters["drain_ms_per_start_dialog"] +
+                           state.counters["between_texts_ms"] * texts_per_start;
             state.counters["drain_cycle_ms"] = cycle;
             state.counters["drain_start_dialogs_per_s"] = 1000 / cycle;
             state.counters["pause_share"] = start_dialog_pause_ms / cycle;

@@ -13,22 +13,9 @@
 #include <time.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
-// The CPUs of the daemon's core threads: PBX_BENCH_AFFINITY_MASK, CPU 0
-// when unset (the daemon's own default).
-inline cpu_set_t bench_daemon_cpus()
-{
-    const char* text = getenv("PBX_BENCH_AFFINITY_MASK");
-    unsigned long mask = text && *text ? strtoul(text, nullptr, 10) : 1;
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    for (int cpu = 0; cpu < 32; cpu++)
-        if (mask & (1ul << cpu))
-            CPU_SET(cpu, &set);
-    return set;
-}
+#include "bench/bench_daemon.h"
 
 // Where the chain's end is kept, so that the work is not optimised away.
 inline volatile uint32_t machine_reference_chain_end = 0;

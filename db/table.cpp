@@ -47,12 +47,8 @@ void value_index::clear()
 
 // ---------------------------------------------------------------- columns
 
-// Every get and set names its column: a hash and, mostly, one comparison
-// instead of a walk down the names' map comparing at each level.
-static size_t column_name_hash(const str& name)
-{
-    return text_hash(name);
-}
+// Every get and set names its column: a hash (text_hash) and, mostly, one
+// comparison instead of a walk down the names' map comparing at each level.
 
 int table::column_index(const str& name) const
 {
@@ -65,7 +61,7 @@ int table::column_index(const str& name) const
     if (column_slots.empty())
         return -1;
     size_t mask = column_slots.size() - 1;
-    for (size_t slot = column_name_hash(name) & mask;; slot = (slot + 1) & mask) {
+    for (size_t slot = text_hash(name) & mask;; slot = (slot + 1) & mask) {
         int column = column_slots[slot];
         if (column < 0)
             return -1;
@@ -85,7 +81,7 @@ static void place_column_names(table& t)
     t.column_names.assign(t.columns.size(), nullptr);
     for (auto& c : t.columns) {
         t.column_names[(size_t)c.second] = &c.first;
-        size_t slot = column_name_hash(c.first) & (size - 1);
+        size_t slot = text_hash(c.first) & (size - 1);
         while (t.column_slots[slot] >= 0)
             slot = (slot + 1) & (size - 1);
         t.column_slots[slot] = c.second;
