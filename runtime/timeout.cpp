@@ -162,6 +162,20 @@ void timeout_queue::clear_semaphore()
     set_semaphore(nullptr);
 }
 
+void timeout_queue::detach_lasting_semaphore()
+{
+    timeout_mutex.lock();
+    waiter = nullptr;
+    waiter_posted = false;
+    waiter_looks_ns = INT64_MAX;
+    timeout_mutex.unlock();
+}
+
+void timeout_queue::settle_posts()
+{
+    wait_for_posts(*this);
+}
+
 uint32_t timeout_queue::first_id()
 {
     timeout_mutex.lock();
@@ -179,16 +193,12 @@ void timeout_queue::fire_next()
 void timeout_queue::fire_if_first(uint32_t sequence, bool detach)
 {
     timeout_mutex.lock();
-    // Read under the lock: once detached no new post can start.
-    bool posts_ahead = detach && waiter && posts_in_flight.load() != 0;
     if (detach)
         waiter = nullptr;
     if (entries.empty() || entries.begin()->second.sequence != sequence)
         timeout_mutex.unlock();
     else
         fire_first_and_unlock();
-    if (posts_ahead)
-        wait_for_posts(*this);
 }
 
 bool timeout_queue::fire_first_if_due()
@@ -382,7 +392,7 @@ void serve_timeout_queue_turn(timeout_queue& q, mutex& big_lock, semaphore& own)
     if (result == 1 && to_due)
         q.fire_if_first(sequence, true);
     else
-        q.clear_semaphore();
+        q.detach_lasting_semaphore();
 }
 
 void timeout_worker_thread_setup()
@@ -427,4 +437,5 @@ void serve_timeout_queue(timeout_queue& q, mutex& big_lock, const std::atomic<bo
     while (!stop || !stop->load())
         serve_timeout_queue_turn(q, big_lock, own);
     big_lock.unlock();
+    q.settle_posts();
 }

@@ -83,6 +83,15 @@ public:
     int time_to_next(rtimestamp& now, uint32_t& sequence);
     void set_semaphore(semaphore* s);
     void clear_semaphore();
+    // Detaches the serving loop's own semaphore without waiting for posts
+    // still on their way (clear_semaphore waits): that semaphore lives on
+    // through the loop's turns, and a late post only ends its next wait at
+    // once. The woken worker would otherwise yield to the poster it had just
+    // preempted, for each wake-up.
+    void detach_lasting_semaphore();
+    // Returns once every post taken so far has been made: the serving loop's
+    // last step, before its semaphore goes.
+    void settle_posts();
     // The first entry's sequence number, 0 on an empty queue.
     uint32_t first_id();
     // Fires the first entry whether due or not: the timer becomes idle, the entry
@@ -101,8 +110,9 @@ public:
     // due before that wait ends posts it; a worker with a due entry is awake
     // and gets no posts.
     int64_t attach_unless_due(semaphore* s, rtimestamp& now, uint32_t& sequence);
-    // Detaches the semaphore when detach is set, then fires the first entry
-    // when its sequence is still sequence (as fire_next).
+    // Detaches the semaphore when detach is set (as detach_lasting_semaphore),
+    // then fires the first entry when its sequence is still sequence (as
+    // fire_next).
     void fire_if_first(uint32_t sequence, bool detach);
 
 private:
@@ -172,7 +182,9 @@ void timeout_worker_thread_setup();
 // nothing changes.
 const uint64_t timeout_worker_slice_ns = 100000;
 bool timeout_worker_short_slice();
-// One turn of that loop, big_lock held by the caller: at most one firing.
+// One turn of that loop, big_lock held by the caller: at most one firing. own
+// serves every turn of the loop; the loop calls q.settle_posts() before own
+// goes.
 void serve_timeout_queue_turn(timeout_queue& q, mutex& big_lock, semaphore& own);
 
 // Test seam: called by a turn after it has read the time to the next entry and

@@ -23,6 +23,7 @@ protected:
         semaphore own;
         for (int turn = 0; turn < 100 && media_clock_running(); turn++)
             serve_timeout_queue_turn(rtp_thread_queue, srv_run_mutex, own);
+        rtp_thread_queue.settle_posts();
     }
 };
 

@@ -3,6 +3,8 @@
 // firing, re-arming, cancelling, copies, the wake-up rule and remaining_seconds.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -387,6 +389,49 @@ TEST(timeout_wakeup, a_worker_running_an_overdue_entry_is_not_posted)
     EXPECT_EQ(in_front.queue, &q);               // armed by it, in front of later
     EXPECT_EQ(own.pending(), 0);
     EXPECT_EQ(q.waiter, nullptr);
+}
+
+// A poster's count of posts in flight drops only after its post returns, and
+// the woken worker may run first. The worker's semaphore lives through its
+// loop, so the worker goes on at once instead of yielding to the poster.
+TEST(timeout_wakeup, a_woken_worker_goes_on_before_its_poster_is_done)
+{
+    bool saved = mutexes_disabled;
+    mutexes_disabled = false;
+    timeout_queue q;
+    mutex big_lock;
+    semaphore own;
+    timeout far;
+    far.set(&q, rtimestamp::from_seconds(60), callback());
+    std::atomic<bool> turn_done{false};
+    std::thread worker([&] {
+        big_lock.lock();
+        serve_timeout_queue_turn(q, big_lock, own);
+        big_lock.unlock();
+        turn_done = true;
+    });
+    // Takes the attached worker's wake-up and posts it, leaving the post
+    // counted as in flight, as a poster switched out right after its post.
+    semaphore* wake = nullptr;
+    while (!wake) {
+        timeout_mutex.lock();
+        wake = q.take_wakeup_nolock();
+        timeout_mutex.unlock();
+        if (!wake)
+            std::this_thread::yield();
+    }
+    wake->post();
+    for (int ms = 0; ms < 10000 && !turn_done; ms++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(turn_done.load()) << "the worker waited for its poster";
+    EXPECT_EQ(q.posts_in_flight.load(), 1);
+    q.posts_in_flight.fetch_sub(1);
+    worker.join();
+    q.settle_posts();
+    EXPECT_EQ(q.waiter, nullptr);
+    EXPECT_EQ(own.pending(), 0);
+    far.cancel();
+    mutexes_disabled = saved;
 }
 
 TEST(timeout_queue_reads, time_to_next_and_first_id)
