@@ -45,8 +45,9 @@ public:
     // INT64_MAX for a wait without an end): a new first entry due then or
     // later is seen in time without a post.
     int64_t waiter_looks_ns;
-    // Posts taken under the lock and not yet made: a detaching waiter waits
-    // for them to end before its semaphore may go.
+    // Posts taken under the lock and not yet made: a waiter whose semaphore
+    // may go waits for them to end (clear_semaphore at once, a serving loop
+    // at its end, settle_posts).
     std::atomic<int> posts_in_flight;
     // The big lock the serving worker takes after each wait (null until it
     // served a turn). A post taken by a thread that holds it is made when
