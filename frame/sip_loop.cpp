@@ -141,6 +141,9 @@ static void accept_ready(const poll_set& ready, rtimestamp& last_accept)
 
 static void read_dns_sockets(const int (&fds)[dns_socket_count], const poll_set& ready)
 {
+    int wake = dns_wake_fd();
+    if (wake >= 0 && ready.readable(wake))
+        dns_wake_clear();
     for (int i = 0; i < dns_socket_count; i++)
         if (fds[i] >= 0 && ready.readable(fds[i]))
             dns_socket_read(i);
@@ -191,6 +194,7 @@ void run_sip_loop(const std::atomic<bool>* stop)
         dns_sockets_refresh(dns_fds);
         for (int fd : dns_fds)
             ready.add(fd);
+        ready.add(dns_wake_fd());
         udp_ring_flush_attached();
         srv_run_mutex.unlock();
         if (posts_held) {

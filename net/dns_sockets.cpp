@@ -1,6 +1,10 @@
 // net/dns_sockets.cpp -- the DNS client's socket pool.
 #include "net/dns_sockets.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstdlib>
 
 #include "net/dns_resolver.h"
@@ -23,6 +27,20 @@ constexpr int bind_tries = 8;
 
 // The families whose pools are open; dns_mutex held for reading after start.
 bool family_open[2] = {false, false};
+
+int wake_fd = -1;
+bool wake_tried = false;
+
+// A socket no query waited on joins the SIP loop's wait from its next pass.
+void wake_loop()
+{
+    if (wake_fd < 0)
+        return;
+    uint64_t one = 1;
+    if (write(wake_fd, &one, sizeof one) < 0) {
+        // Full (never in practice) or failing: a post already waiting wakes it.
+    }
+}
 
 bool is_v6_index(int index)
 {
@@ -65,6 +83,10 @@ void dns_server_port_from_environment()
 void dns_sockets_open(bool ipv4, bool ipv6)
 {
     dns_mutex.lock();
+    if (!wake_tried) {
+        wake_tried = true;
+        wake_fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    }
     family_open[0] = ipv4;
     family_open[1] = ipv6;
     for (int i = 0; i < dns_socket_count; i++)
@@ -101,7 +123,8 @@ int dns_socket_take(bool v6)
         return -1;
     int index = fresh_count > 0 ? fresh[random_int() % fresh_count] : open[random_int() % open_count];
     dns_sockets[index].used = true;
-    dns_sockets[index].queries++;
+    if (dns_sockets[index].queries++ == 0)
+        wake_loop();
     return index;
 }
 
@@ -127,9 +150,22 @@ void dns_sockets_refresh(int (&out_fds)[dns_socket_count])
         dns_socket& s = dns_sockets[i];
         if (family_open[is_v6_index(i)] && s.used && s.queries == 0)
             bind_at_random_port(i);
-        out_fds[i] = s.udp.fd();
+        out_fds[i] = s.queries > 0 || wake_fd < 0 ? s.udp.fd() : -1;
     }
     dns_mutex.unlock();
+}
+
+int dns_wake_fd()
+{
+    return wake_fd;
+}
+
+void dns_wake_clear()
+{
+    uint64_t count = 0;
+    if (wake_fd >= 0 && read(wake_fd, &count, sizeof count) < 0) {
+        // Nothing posted since the last clear.
+    }
 }
 
 void dns_socket_read(int index)

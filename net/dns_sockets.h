@@ -22,7 +22,7 @@
 #include "runtime/str.h"
 
 // Sockets per family: enough for the few queries a call setup has pending at
-// once; more would only cost descriptors in every turn of the SIP loop.
+// once; more would only cost descriptors.
 constexpr int dns_sockets_per_family = 4;
 // The pool: IPv4 sockets first, then IPv6 ones.
 constexpr int dns_socket_count = 2 * dns_sockets_per_family;
@@ -60,8 +60,18 @@ void send_dns_packet(int index, const str& server, const str& packet);
 
 // The SIP thread's turn before it waits: binds used sockets that no query
 // waits on to new random ports, and fills out_fds with the descriptor of each
-// socket (-1 when closed). Takes dns_mutex.
+// socket a query waits on (-1 for the others, and when closed). A socket no
+// query waits on expects no answer, so the SIP loop leaves it out of its
+// wait; a query that takes one posts dns_wake_fd, so the loop waits on it
+// from its next pass. Without an eventfd every open socket is given, as the
+// loop then has nothing that wakes it. Takes dns_mutex.
 void dns_sockets_refresh(int (&out_fds)[dns_socket_count]);
+// Readable once a query took a socket no query waited on; the SIP loop waits
+// on it beside the sockets and clears it with dns_wake_clear. -1 when the
+// kernel gave no eventfd. Opened by the first dns_sockets_open, kept for the
+// life of the process.
+int dns_wake_fd();
+void dns_wake_clear();
 // Reads one datagram from the socket and hands it to the resolver
 // (dns_services.on_packet); nothing when none is waiting. Takes dns_mutex for
 // the read and releases it before the resolver runs.

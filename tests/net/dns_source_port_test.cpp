@@ -2,6 +2,8 @@
 // a query leaves from a socket bound to a random port that no earlier query
 // used where the pool allows, and an answer counts only on the socket its
 // query left from, so a forger has to guess the port as well as the id.
+#include <poll.h>
+
 #include <set>
 
 #include "tests/net/dns_test_util.h"
@@ -118,6 +120,48 @@ TEST_F(dns_source_port_test, answer_on_another_socket_of_the_pool_is_ignored)
     EXPECT_TRUE(dns_pump(2000));
     EXPECT_EQ(finished_count, 1);
     EXPECT_EQ(cached(1), "192.0.2.1");
+}
+
+// The SIP loop waits only on sockets a query waits on: the others expect no
+// answer. A query that takes a socket nobody waited on posts the loop's wake
+// descriptor, so the socket joins the wait from the loop's next pass.
+TEST_F(dns_source_port_test, only_sockets_a_query_waits_on_are_watched)
+{
+    auto readable = [](int fd) {
+        pollfd p = {fd, POLLIN, 0};
+        return poll(&p, 1, 0) == 1;
+    };
+    int fds[dns_socket_count];
+    ASSERT_GE(dns_wake_fd(), 0);
+    dns_wake_clear();
+    dns_sockets_refresh(fds);
+    for (int i = 0; i < dns_socket_count; i++)
+        EXPECT_EQ(fds[i], -1) << "socket " << i;
+    EXPECT_FALSE(readable(dns_wake_fd()));
+
+    dns_mutex.lock();
+    int first = dns_socket_take(false);
+    dns_mutex.unlock();
+    ASSERT_GE(first, 0);
+    EXPECT_TRUE(readable(dns_wake_fd()));
+    dns_wake_clear();
+    EXPECT_FALSE(readable(dns_wake_fd()));
+    dns_mutex.lock();
+    int second = dns_socket_take(false);
+    dns_socket_release(second);          // its query ended before an answer
+    dns_mutex.unlock();
+    EXPECT_NE(second, first);
+    dns_wake_clear();
+    dns_sockets_refresh(fds);
+    for (int i = 0; i < dns_socket_count; i++)
+        EXPECT_EQ(fds[i], i == first ? dns_sockets[i].udp.fd() : -1) << "socket " << i;
+
+    dns_mutex.lock();
+    dns_socket_release(first);
+    dns_mutex.unlock();
+    dns_sockets_refresh(fds);
+    for (int i = 0; i < dns_socket_count; i++)
+        EXPECT_EQ(fds[i], -1) << "socket " << i << " after its query ended";
 }
 
 } // namespace
