@@ -1,10 +1,11 @@
 // net/dns_sockets.h -- the UDP sockets of the DNS client and the way queries
 // leave and answers come in.
-// Owns:    dns_sockets (a small pool per family), dns_server_port.
+// Owns:    dns_sockets (a small pool per family), dns_server_port, the
+//          eventfd that wakes the SIP loop for a socket a query took.
 // Lock:    dns_mutex guards the pool: the resolver takes, sends on and
 //          releases sockets under it, and the SIP thread refreshes and reads
-//          them under it (after srv_run_mutex). dns_server_port is written
-//          before the threads run.
+//          them under it (after srv_run_mutex). dns_server_port and the
+//          eventfd's number are written before the threads run.
 // Runs on: the SIP thread (open, refresh, read) and the resolver's callers
 //          (take, send, release).
 //
