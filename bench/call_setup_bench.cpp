@@ -168,13 +168,6 @@ std::pair<std::atomic<int64_t>*, std::atomic<int64_t>*> kind_counters(text_kind 
     }
 }
 
-int64_t clock_ns(clockid_t clock)
-{
-    timespec t;
-    clock_gettime(clock, &t);
-    return (int64_t)t.tv_sec * 1000000000 + t.tv_nsec;
-}
-
 // The thread CPU clock is a system call here (some microseconds a read, two
 // a dispatch), on the drain's path between the pause's end and the next
 // StartDialog: it is read around one dispatch in so many of each kind, so
@@ -183,9 +176,6 @@ int64_t clock_ns(clockid_t clock)
 // less often.
 const int64_t cpu_sample_every = 8;
 int64_t dispatches_of[text_kinds] = {};
-
-// The drain's pause after each StartDialog text.
-const double start_dialog_pause_ms = 5;
 
 // The end of the last dispatch when a text was waiting then (0 when none
 // was), and whether it was a StartDialog's; only one thread at a time
@@ -203,7 +193,7 @@ bool timed_dispatch(const str& text)
     if (costs && previous_end_ns != 0) {
         if (previous_started) {
             costs->pause_gaps += 1;
-            costs->pause_gap_ns += wall - (previous_end_ns + (int64_t)(start_dialog_pause_ms * 1e6));
+            costs->pause_gap_ns += wall - (previous_end_ns + (int64_t)start_dialog_pause_ms * 1000000);
         } else {
             costs->text_gaps += 1;
             costs->text_gap_ns += wall - previous_end_ns;
@@ -466,12 +456,12 @@ void call_setup_through_the_daemon(benchmark::State& state, void (*install)())
         // out up to two pauses), spread over the run's StartDialogs.
         if (costs->pause_gaps > 0 && costs->start_dialogs > 0) {
             double texts_per_start = (double)costs->others / (double)costs->start_dialogs;
-            double cycle = start_dialog_pause_ms + state.counters["pause_end_to_dispatch_ms"] +
+            double cycle = (double)start_dialog_pause_ms + state.counters["pause_end_to_dispatch_ms"] +
                            state.counters["drain_ms_per_start_dialog"] +
                            state.counters["between_texts_ms"] * texts_per_start;
             state.counters["drain_cycle_ms"] = cycle;
             state.counters["drain_start_dialogs_per_s"] = 1000 / cycle;
-            state.counters["pause_share"] = start_dialog_pause_ms / cycle;
+            state.counters["pause_share"] = (double)start_dialog_pause_ms / cycle;
         }
         // The other commands one by one (thread CPU, sampled).
         state.counters["policy_dispatch_cpu_ms"] = mean_ms(costs->policy_cpu_ns, costs->policies);

@@ -20,11 +20,12 @@
 // Where the chain's end is kept, so that the work is not optimised away.
 inline volatile uint32_t machine_reference_chain_end = 0;
 
-inline double thread_cpu_ms()
+// Nanoseconds of the clock (CLOCK_MONOTONIC, CLOCK_THREAD_CPUTIME_ID...).
+inline int64_t clock_ns(clockid_t clock)
 {
     timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double)t.tv_sec * 1e3 + (double)t.tv_nsec / 1e6;
+    clock_gettime(clock, &t);
+    return (int64_t)t.tv_sec * 1000000000 + t.tv_nsec;
 }
 
 // Milliseconds of thread CPU the fixed work takes on the daemon's CPUs now
@@ -43,10 +44,10 @@ inline double machine_reference_ms()
     double total = 0;
     uint32_t x = 1;
     for (int t = 0; t < timings; t++) {
-        double start = thread_cpu_ms();
+        int64_t start = clock_ns(CLOCK_THREAD_CPUTIME_ID);
         for (size_t i = 0; i < entries; i++)
             x = x * 1664525u + table[(x >> 8) & (entries - 1)];
-        total += thread_cpu_ms() - start;
+        total += (double)(clock_ns(CLOCK_THREAD_CPUTIME_ID) - start) / 1e6;
     }
     pthread_setaffinity_np(pthread_self(), sizeof own, &own);
     machine_reference_chain_end = x;

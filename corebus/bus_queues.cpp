@@ -24,8 +24,6 @@ static std::atomic<void (*)()> event_drain_job{nullptr};
 bool (*srv_command_dispatcher)(const str& text) = dispatch_sns_command;
 void (*ctrl_event_tap)(const str& text) = nullptr;
 
-static const int start_dialog_pause_ms = 5;
-
 // Appends the text; true when the queue was empty before. A text that finds
 // others waiting needs no drain run of its own: the run that takes those
 // (pending, or running and not yet at the end of the queue, since a drain

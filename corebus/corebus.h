@@ -32,6 +32,9 @@ extern std::list<str> ctrl_queue;
 extern mutex ctrl_queue_mutex;
 extern timeout ctrl_queue_timer;
 
+// The drain's pause after each StartDialog text, in milliseconds.
+const int start_dialog_pause_ms = 5;
+
 // Posts a command text (a whole envelope) to the core: appended to srv_queue,
 // and anvil_soap made due now on sip_thread_queue when the queue was empty
 // (texts already waiting have their run, which takes this one too); during
