@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -64,33 +65,89 @@ inline std::vector<std::string> bench_sipp_stat_args(const std::string& stats)
     return {"-trace_stat", "-stf", stats, "-fd", "1"};
 }
 
-// The last line of a sipp CSV file (statistics, counts) as column name ->
-// value; empty when it cannot be read.
-inline std::vector<std::pair<std::string, std::string>> bench_sipp_csv_last(const std::string& path)
+// Every line of a sipp CSV file (statistics, counts) after its header, each
+// as column name -> value in the header's order; empty when it cannot be read.
+using bench_sipp_csv_line = std::vector<std::pair<std::string, std::string>>;
+inline std::vector<bench_sipp_csv_line> bench_sipp_csv_lines(const std::string& path)
 {
     std::ifstream in(path);
-    std::string header, line, last;
+    std::string header, line, field;
     std::getline(in, header);
-    while (std::getline(in, line))
-        if (!line.empty())
-            last = line;
-    std::vector<std::string> names, values;
-    for (std::stringstream h(header); std::getline(h, line, ';');)
-        names.push_back(line);
-    for (std::stringstream v(last); std::getline(v, line, ';');)
-        values.push_back(line);
-    std::vector<std::pair<std::string, std::string>> out;
-    for (size_t i = 0; i < names.size() && i < values.size(); i++)
-        out.emplace_back(names[i], values[i]);
+    std::vector<std::string> names;
+    for (std::stringstream h(header); std::getline(h, field, ';');)
+        names.push_back(field);
+    std::vector<bench_sipp_csv_line> out;
+    while (std::getline(in, line)) {
+        if (line.empty())
+            continue;
+        bench_sipp_csv_line values;
+        std::stringstream v(line);
+        for (size_t i = 0; i < names.size() && std::getline(v, field, ';'); i++)
+            values.emplace_back(names[i], field);
+        out.push_back(values);
+    }
     return out;
+}
+
+// The last line of a sipp CSV file; empty when it cannot be read.
+inline bench_sipp_csv_line bench_sipp_csv_last(const std::string& path)
+{
+    std::vector<bench_sipp_csv_line> lines = bench_sipp_csv_lines(path);
+    return lines.empty() ? bench_sipp_csv_line() : lines.back();
+}
+
+// A column's value in a line, "" when it has none.
+inline std::string bench_sipp_csv_value(const bench_sipp_csv_line& line, const std::string& name)
+{
+    for (const auto& [column, value] : line)
+        if (column == name)
+            return value;
+    return "";
+}
+
+// A time column of sipp's statistics ("date<TAB>time<TAB>seconds since 1970")
+// in seconds; 0 when it has none.
+inline double bench_sipp_stat_seconds(const bench_sipp_csv_line& line, const std::string& name)
+{
+    std::string value = bench_sipp_csv_value(line, name);
+    size_t tab = value.rfind('\t');
+    return value.empty() ? 0 : atof(value.c_str() + (tab == std::string::npos ? 0 : tab + 1));
+}
+
+// The calls that succeeded a second while sipp was starting calls at its
+// rate: from its statistics line a second into the run to its last line
+// before it had started all calls, over the time between the two. A whole
+// run's mean (calls over the run's time) also holds sipp's start and the last
+// calls' set-up after the offering ended, so it reads below the offered rate
+// even for a peer that keeps up; this one reads the rate a peer keeps. -1
+// when the run has no two such lines.
+inline double bench_sipp_steady_rate(const std::string& stats, int calls)
+{
+    const bench_sipp_csv_line* first = nullptr;
+    const bench_sipp_csv_line* last = nullptr;
+    std::vector<bench_sipp_csv_line> lines = bench_sipp_csv_lines(stats);
+    for (const bench_sipp_csv_line& line : lines) {
+        double into_run = bench_sipp_stat_seconds(line, "CurrentTime") - bench_sipp_stat_seconds(line, "StartTime");
+        if (atoi(bench_sipp_csv_value(line, "OutgoingCall(C)").c_str()) >= calls)
+            break;
+        if (into_run < 1)
+            continue;
+        if (!first)
+            first = &line;
+        last = &line;
+    }
+    if (!first || last == first)
+        return -1;
+    double seconds = bench_sipp_stat_seconds(*last, "CurrentTime") - bench_sipp_stat_seconds(*first, "CurrentTime");
+    int succeeded = atoi(bench_sipp_csv_value(*last, "SuccessfulCall(C)").c_str()) -
+                    atoi(bench_sipp_csv_value(*first, "SuccessfulCall(C)").c_str());
+    return seconds > 0 ? succeeded / seconds : -1;
 }
 
 // The calls of the run that did not succeed: calls less the last
 // SuccessfulCall(C) of sipp's statistics file; -1 when it cannot be read.
 inline int bench_sipp_failed(const std::string& stats, int calls)
 {
-    for (const auto& [name, value] : bench_sipp_csv_last(stats))
-        if (name == "SuccessfulCall(C)")
-            return calls - std::stoi(value);
-    return -1;
+    std::string succeeded = bench_sipp_csv_value(bench_sipp_csv_last(stats), "SuccessfulCall(C)");
+    return succeeded.empty() ? -1 : calls - std::stoi(succeeded);
 }

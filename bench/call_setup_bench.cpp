@@ -309,11 +309,17 @@ pid_t start_callee(int port)
     return bench_spawn(args);
 }
 
+// What the caller's statistics file (written every second) tells of a run:
+// the calls that did not succeed (-1 when the file could not be read), and
+// the set-ups a second while it offered calls (bench_sipp_steady_rate).
+struct call_result {
+    int failed = -1;
+    double steady_setups_per_s = -1;
+};
+
 // The caller: sipp's built-in calling scenario at the rate. Calls that never
-// end are cut off 30 s after the last should have started. The result is the
-// number of calls that did not succeed (from sipp's statistics file, which
-// it writes every second), -1 when the file could not be read.
-int call(int target_port, const std::string& dir)
+// end are cut off 30 s after the last should have started.
+call_result call(int target_port, const std::string& dir)
 {
     int own = free_port(SOCK_DGRAM);
     std::string stats = dir + "/caller_stats.csv";
@@ -323,7 +329,10 @@ int call(int target_port, const std::string& dir)
     for (const std::string& a : bench_sipp_stat_args(stats))
         args.push_back(a);
     bench_wait_or_kill(bench_spawn(args), calls / rate + 30);
-    return bench_sipp_failed(stats, calls);
+    call_result result;
+    result.failed = bench_sipp_failed(stats, calls);
+    result.steady_setups_per_s = bench_sipp_steady_rate(stats, calls);
+    return result;
 }
 
 // The daemon's thread wake-ups so far: the voluntary context switches of all
@@ -365,11 +374,14 @@ daemon_counts counts_of(pid_t pid)
     return c;
 }
 
-void report(benchmark::State& state, double seconds, int failed)
+// The run's rate two ways: calls over the whole run's time (sipp's start and
+// the last calls' delay included), and the rate kept while calls were offered.
+void report(benchmark::State& state, double seconds, const call_result& result)
 {
     state.SetIterationTime(seconds);
     state.counters["setups_per_s"] = (double)calls / seconds;
-    state.counters["failed_calls"] = failed;
+    state.counters["steady_setups_per_s"] = result.steady_setups_per_s;
+    state.counters["failed_calls"] = result.failed;
 }
 
 // Mean milliseconds of a sum of nanoseconds over a count.
@@ -415,9 +427,9 @@ void call_setup_through_the_daemon(benchmark::State& state, void (*install)())
         double cpu_before = bench_cpu_seconds(d.pid);
         daemon_counts before = counts_of(d.pid);
         auto start = std::chrono::steady_clock::now();
-        int failed = call(d.sip, d.dir);
+        call_result result = call(d.sip, d.dir);
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        report(state, seconds, failed);
+        report(state, seconds, result);
         state.counters["daemon_cpu_ms_per_setup"] = (bench_cpu_seconds(d.pid) - cpu_before) * 1e3 / calls;
         // The machine's pace around the run, measured after the daemon's CPU.
         state.counters["machine_reference_ms"] = (reference_before + machine_reference_ms()) / 2;
@@ -494,8 +506,8 @@ void BM_call_setup_through_the_daemon_peer(benchmark::State& state)
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        int failed = call(port, dir);
-        report(state, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), failed);
+        call_result result = call(port, dir);
+        report(state, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), result);
     }
     bench_stop(callee);
     bench_remove_dir(dir);
