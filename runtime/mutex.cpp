@@ -135,18 +135,11 @@ int semaphore::wait()
     return 2;
 }
 
-// The deadline on the monotonic clock, ns from now.
-static timespec semaphore_deadline(int64_t ns)
+int64_t semaphore_clock_ns()
 {
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
-    ts.tv_sec += (time_t)(ns / 1000000000);
-    ts.tv_nsec += (long)(ns % 1000000000);
-    if (ts.tv_nsec >= 1000000000L) {
-        ts.tv_sec += 1;
-        ts.tv_nsec -= 1000000000L;
-    }
-    return ts;
+    return (int64_t)ts.tv_sec * 1000000000 + ts.tv_nsec;
 }
 
 int semaphore::wait(int ms)
@@ -154,11 +147,18 @@ int semaphore::wait(int ms)
     return wait_ns((int64_t)(unsigned)ms * 1000000);
 }
 
-// One deadline for the whole call: an interrupted wait does not start the
-// period again.
 int semaphore::wait_ns(int64_t ns)
 {
-    timespec deadline = semaphore_deadline(ns < 0 ? 0 : ns);
+    return wait_until_ns(semaphore_clock_ns() + (ns < 0 ? 0 : ns));
+}
+
+// One deadline for the whole call: an interrupted wait does not start the
+// period again.
+int semaphore::wait_until_ns(int64_t deadline_ns)
+{
+    if (deadline_ns < 0)
+        deadline_ns = 0;
+    timespec deadline = {(time_t)(deadline_ns / 1000000000), (long)(deadline_ns % 1000000000)};
     for (;;) {
         if (sem_clockwait(&sem, CLOCK_MONOTONIC, &deadline) == 0)
             return 2;

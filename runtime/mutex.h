@@ -68,4 +68,11 @@ public:
     int wait(int ms);
     // As wait(ms), for ns nanoseconds (at least 0).
     int wait_ns(int64_t ns);
+    // As wait_ns, until deadline_ns on the monotonic clock (semaphore_clock_ns):
+    // a period counted from a reading taken earlier, so the time between that
+    // reading and the wait (a switch to another thread) does not lengthen it.
+    int wait_until_ns(int64_t deadline_ns);
 };
+
+// Now on the clock of wait_until_ns, in nanoseconds.
+int64_t semaphore_clock_ns();

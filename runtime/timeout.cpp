@@ -378,13 +378,18 @@ void serve_timeout_queue_turn(timeout_queue& q, mutex& big_lock, semaphore& own)
         q.fire_if_first(sequence, false);
         return;
     }
+    // The wait counts from here, not from when it starts: letting the big
+    // lock go makes the posts held for its release, and a thread they wake
+    // may take this CPU first; a period counted after that would end late by
+    // as long as that thread ran.
+    int64_t read_ns = semaphore_clock_ns();
     // No wait is longer than timeout_look_again_ns: entries armed that far
     // ahead post nobody, so the worker reads the queue again by then itself.
     bool to_due = ns > 0 && ns <= timeout_look_again_ns;
     if (timeout_wait_hook)
         timeout_wait_hook(&q);
     big_lock.unlock();
-    int result = own.wait_ns(to_due ? ns : timeout_look_again_ns);
+    int result = own.wait_until_ns(read_ns + (to_due ? ns : timeout_look_again_ns));
     big_lock.lock();
     // A post left over from a wait that timed out only costs one more turn.
     // Posted, or a wait that ended before the first entry's due time: the

@@ -1,11 +1,14 @@
 // A worker thread serving a queue with the serving loop, and other threads arming
 // and cancelling timers on it: firing in order and never before the due time,
 // no lost wake-up when a timer is armed from another thread just after the
-// worker read its wait, and no double or missing firing under contention.
+// worker read its wait, no firing delayed by the time the worker spent
+// between reading its wait and sleeping, and no double or missing firing
+// under contention.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -170,6 +173,47 @@ TEST(timeout_concurrency, timer_armed_in_the_wait_window_fires_at_once)
 TEST(timeout_concurrency, timer_armed_in_the_wait_window_of_an_empty_queue_fires)
 {
     run_window_case(false);
+}
+
+// Runs in the worker after it has read its wait and before it sleeps, the
+// first time only: the worker is held there as if another thread had taken
+// its CPU (one woken by the posts its big lock's release makes).
+std::atomic<int> held_calls{0};
+const int held_ms = 1200;
+
+void hold_the_worker(timeout_queue*)
+{
+    if (held_calls++ == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(held_ms));
+}
+
+std::chrono::steady_clock::time_point held_fired_at;
+semaphore held_fired;
+
+void on_held(int)
+{
+    held_fired_at = std::chrono::steady_clock::now();
+    held_fired.post();
+}
+
+TEST(timeout_concurrency, a_worker_held_before_its_wait_still_fires_at_the_due_time)
+{
+    // Due 450 ms after arming (within the worker's own look); the worker
+    // reads that, then is held 1.2 s. Its wait counts from the reading, so
+    // the timer fires as the hold ends, not 450 ms after it.
+    timeout_queue q;
+    timeout t;
+    held_calls = 0;
+    auto armed = std::chrono::steady_clock::now();
+    t.set(&q, rtimestamp::from_ms(450), callback(&on_held, 0));
+    timeout_wait_hook = &hold_the_worker;
+    queue_worker w(q);
+    ASSERT_EQ(held_fired.wait(20000), 2);
+    w.finish();
+    timeout_wait_hook = nullptr;    // only once the worker has ended: it reads the hook
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(held_fired_at - armed).count();
+    EXPECT_GE(ms, held_ms);
+    EXPECT_LT(ms, held_ms + 250) << "the wait started its period again after the hold";
 }
 
 // ------------------------------------------------ the worker's own look
