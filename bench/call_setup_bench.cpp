@@ -2,8 +2,9 @@
 // asks the application (a small client inside the daemon's process) for the
 // policy and the state, the application starts a second leg to a sipp callee
 // and answers the first leg once the second is answered; the caller hangs up
-// and the application ends the second leg. Counted: set-ups per second, the
-// calls sipp saw fail, and the daemon's own CPU, thread wake-ups and page
+// and the application ends the second leg. Counted: set-ups per second (over
+// the whole run, and the rate kept while calls were offered), the calls sipp
+// saw fail, and the daemon's own CPU, thread wake-ups and page
 // faults per call (from /proc), and what the command dispatch cost in the
 // daemon: each StartDialog's, the other commands' (mean wall time, and thread
 // CPU time of a sample), all of it per StartDialog, the mean interval between two
