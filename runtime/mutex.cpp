@@ -90,13 +90,10 @@ void mutex::give_turn()
     bool others = waiting.load() > 0;
     unlock();
     if (others) {
-        timespec start, now;
-        clock_gettime(CLOCK_MONOTONIC, &start);
-        do {
+        int64_t give_up = semaphore_clock_ns() + 50000000;
+        do
             sched_yield();
-            clock_gettime(CLOCK_MONOTONIC, &now);
-        } while (waits_ended.load() == seen &&
-                 (now.tv_sec - start.tv_sec) * 1000000000L + (now.tv_nsec - start.tv_nsec) < 50000000L);
+        while (waits_ended.load() == seen && semaphore_clock_ns() < give_up);
     }
     lock();
 }
