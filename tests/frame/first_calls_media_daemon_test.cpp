@@ -80,6 +80,37 @@ bool in_range(int port, int low, int high)
     return low == 0 || (port >= low && port <= high);
 }
 
+// The four ports of each phone: its RTP and RTCP, or the pair above them.
+std::vector<int> phone_ports(int media_201, int media_202)
+{
+    std::vector<int> ports;
+    for (int first : {media_201, media_202})
+        for (int port = first; port < first + 4; port++)
+            ports.push_back(port);
+    return ports;
+}
+
+// The capture filter that takes every datagram to or from a phone.
+std::string phone_filter(int media_201, int media_202)
+{
+    return "udp portrange " + std::to_string(media_201) + "-" + std::to_string(media_201 + 3) + " or udp portrange " +
+           std::to_string(media_202) + "-" + std::to_string(media_202 + 3);
+}
+
+// The capture's packets decoded as RTP: source port, destination port,
+// payload type and payload, tab-separated. Every datagram of the capture
+// has a port of rtp_ports at one end, and each of those is decoded as RTP:
+// tshark gives some ports to protocols of their own (12002 to LLC, for
+// one), and a datagram with such a port at either end never reaches its RTP
+// decoder otherwise.
+std::vector<std::string> rtp_lines(const tshark_capture& capture, const std::vector<int>& rtp_ports)
+{
+    std::string options = "-o rtp.heuristic_rtp:TRUE";
+    for (int port : rtp_ports)
+        options += " -d udp.port==" + std::to_string(port) + ",rtp";
+    return capture.decoded_fields("rtp", options, {"udp.srcport", "udp.dstport", "rtp.p_type", "rtp.payload"});
+}
+
 class first_calls_media : public daemon_test {
 protected:
     int provider_port = 0;  // the trunk provider's SIP port on 127.0.0.1 (UDP)
@@ -181,12 +212,11 @@ protected:
         return rows;
     }
 
-    // The capture's packets decoded as RTP: source port, destination port,
-    // payload type and payload, tab-separated.
-    static std::vector<std::string> rtp_lines(const tshark_capture& capture)
+    // The capture's packets decoded as RTP, each phone's four ports decoded
+    // as RTP whatever port the daemon has at the other end.
+    std::vector<std::string> rtp_lines(const tshark_capture& capture) const
     {
-        return capture.decoded_fields("rtp", "-o rtp.heuristic_rtp:TRUE",
-                                      {"udp.srcport", "udp.dstport", "rtp.p_type", "rtp.payload"});
+        return first_calls_media_daemon_test::rtp_lines(capture, phone_ports(media_201, media_202));
     }
 
     // The G.711 packets of the lines that go the direction's way.
@@ -210,8 +240,8 @@ protected:
 
     // Until every direction has at least count packets in the capture so
     // far (30 s at most).
-    static bool wait_media(const tshark_capture& capture, const std::vector<media_direction>& directions,
-                           size_t count)
+    bool wait_media(const tshark_capture& capture, const std::vector<media_direction>& directions,
+                    size_t count) const
     {
         for (int i = 0; i < 30; i++) {
             std::vector<std::string> lines = rtp_lines(capture);
@@ -259,10 +289,7 @@ TEST_F(first_calls_media, two_phones_talk_through_the_daemon)
     };
     tshark_capture capture;
     capture.port = media_201;
-    ASSERT_TRUE(capture.start_filtered(folder(), "media",
-                                       "udp portrange " + std::to_string(media_201) + "-" +
-                                           std::to_string(media_201 + 3) + " or udp portrange " +
-                                           std::to_string(media_202) + "-" + std::to_string(media_202 + 3)));
+    ASSERT_TRUE(capture.start_filtered(folder(), "media", phone_filter(media_201, media_202)));
 
     ASSERT_TRUE(phone_201.dial("sip:202@localhost")) << phone_201.control_text();
     ASSERT_TRUE(phone_202.wait_for("CALL_ESTABLISHED", 20)) << phone_202.control_text() << log_text();
