@@ -13,6 +13,8 @@
 //   the BYE.
 // - The provider calls 201's DID from its own address: the trunk is known by
 //   address and DID, 201 rings and answers.
+// - The capture of the first case counts a phone's RTP whatever port is at
+//   the other end, also one that tshark gives to a protocol of its own.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -20,12 +22,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/common/baresip_peer.h"
 #include "tests/common/command_output.h"
 #include "tests/common/daemon_runner.h"
+#include "tests/common/scratch_directory.h"
 #include "tests/common/sipp_peer.h"
 #include "tests/common/sipp_trace.h"
 #include "tests/common/tshark_capture.h"
@@ -414,6 +418,102 @@ TEST_F(first_calls_media, the_provider_calls_the_did_and_201_answers)
     std::vector<std::string> records = wait_records("cdrt", 1);
     ASSERT_EQ(records.size(), 1u) << log_text();
     EXPECT_NE(records[0].find(" i=1 "), std::string::npos) << "the trunk's record\n" << records[0];
+}
+
+// A UDP socket bound to 127.0.0.1:port, -1 when the port is taken.
+int bound_udp_socket(int port)
+{
+    int s = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a = loopback_address(port);
+    if (s >= 0 && bind(s, (sockaddr*)&a, sizeof a) != 0) {
+        close(s);
+        s = -1;
+    }
+    return s;
+}
+
+// A port held by a socket of the test.
+struct held_port {
+    int port;
+    int socket;
+};
+
+// UDP ports from 1024 up that tshark decodes as a protocol of their own (its
+// table of decodes: "udp.port", the port, the protocol), each held by a
+// socket bound to it here (one taken by another process is passed over); at
+// most count.
+std::vector<held_port> ports_of_other_protocols(size_t count)
+{
+    std::vector<held_port> out;
+    std::istringstream table(command_output("tshark -G decodes 2>/dev/null"));
+    for (std::string line; out.size() < count && std::getline(table, line);) {
+        std::vector<std::string> f = tshark_split(line);
+        int port = f.size() >= 3 && f[0] == "udp.port" ? atoi(f[1].c_str()) : 0;
+        if (port < 1024 || port > 65535)
+            continue;
+        int s = bound_udp_socket(port);
+        if (s >= 0)
+            out.push_back(held_port{port, s});
+    }
+    return out;
+}
+
+// The lines of the capture's packets from one port to another with a G.711
+// payload.
+size_t voice_lines(const std::vector<std::string>& lines, int from, int to)
+{
+    size_t n = 0;
+    for (const std::string& line : lines) {
+        std::vector<std::string> f = tshark_split(line);
+        if (f.size() >= 4 && atoi(f[0].c_str()) == from && atoi(f[1].c_str()) == to && f[2] == "0" && !f[3].empty())
+            n++;
+    }
+    return n;
+}
+
+// The capture of the test above counts a phone's RTP whatever port the
+// daemon has at the other end, both ways, also one that tshark gives to a
+// protocol of its own (202's 12002 once was, taken for LLC: the daemon's
+// packets to 202 were not counted). The capture is set up as there, the
+// datagrams going from and to 202's ports (its first, and its third, as a
+// phone may take either pair of its four).
+TEST(first_calls_media_capture, phone_ports_decode_as_rtp_whatever_port_is_at_the_other_end)
+{
+    scratch_directory folder("first-calls-capture");
+    ASSERT_FALSE(folder.path.empty());
+    int media_201 = free_media_port(), media_202 = free_media_port();
+    ASSERT_GT(media_201, 0);
+    ASSERT_GT(media_202, 0);
+    tshark_capture capture;
+    capture.port = media_201;
+    ASSERT_TRUE(capture.start_filtered(folder.path, "media", phone_filter(media_201, media_202)));
+    std::vector<held_port> far = ports_of_other_protocols(8);
+    std::vector<held_port> near = {{media_202, bound_udp_socket(media_202)},
+                                   {media_202 + 2, bound_udp_socket(media_202 + 2)}};
+    // 20 ms of mu-law silence under an RTP header of payload type 0.
+    std::string datagram = std::string("\x80\x00\x00\x01\x00\x00\x00\xa0\x12\x34\x56\x78", 12) +
+                           std::string(160, '\xff');
+    const size_t each = 5;
+    for (const held_port& n : near)
+        for (const held_port& f : far)
+            for (size_t i = 0; i < each; i++) {
+                udp_send_to(n.socket, f.port, datagram);
+                udp_send_to(f.socket, n.port, datagram);
+            }
+    capture.stop();
+    for (const std::vector<held_port>& ports : {near, far})
+        for (const held_port& p : ports)
+            if (p.socket >= 0)
+                close(p.socket);
+    ASSERT_FALSE(far.empty()) << "tshark names no free UDP port of a protocol of its own";
+    ASSERT_TRUE(near[0].socket >= 0 && near[1].socket >= 0) << media_202;
+
+    std::vector<std::string> lines = rtp_lines(capture, phone_ports(media_201, media_202));
+    for (const held_port& n : near)
+        for (const held_port& f : far) {
+            EXPECT_EQ(voice_lines(lines, n.port, f.port), each) << n.port << " to " << f.port;
+            EXPECT_EQ(voice_lines(lines, f.port, n.port), each) << f.port << " to " << n.port;
+        }
 }
 
 }  // namespace first_calls_media_daemon_test
