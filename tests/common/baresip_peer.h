@@ -61,6 +61,16 @@ public:
             sip_port = free_tcp_udp_port();
         while (!claim_test_port(sip_port + 1) || !udp_port_is_free(sip_port + 1));
         control_port = free_tcp_udp_port();
+        // Left to itself baresip binds a call's RTP and RTCP anywhere from
+        // 1024 up, where another test may hold a claim on the port for a
+        // peer it starts later; so the media goes on claimed ports too,
+        // unless the caller chose them.
+        media_port = 0;
+        bool media_chosen = false;
+        for (const std::string& line : extra_config)
+            media_chosen = media_chosen || line.rfind("rtp_ports ", 0) == 0;
+        if (!media_chosen)
+            media_port = free_media_port();
         write_text_file(folder + "/config", config_text(extra_config));
         write_text_file(folder + "/accounts", "");
         pid = fork();
@@ -156,6 +166,7 @@ public:
 private:
     std::string folder;     // config, accounts and baresip.txt
     int sip_port = 0, control_port = 0;
+    int media_port = 0;     // the first of four claimed media ports; 0: the caller's
     pid_t pid = -1;
     int control_fd = -1;
     std::string events;     // everything the control socket sent
@@ -173,6 +184,8 @@ private:
                 "module account.so\nmodule menu.so\nmodule ctrl_tcp.so\n"
                 "audio_player alsa,null\naudio_source alsa,null\naudio_alert alsa,null\n"
                 "net_interface " + address + "\n";
+        if (media_port > 0)
+            text += "rtp_ports " + std::to_string(media_port) + "-" + std::to_string(media_port + 3) + "\n";
         return text;
     }
 
