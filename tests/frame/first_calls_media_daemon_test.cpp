@@ -439,9 +439,9 @@ struct held_port {
 };
 
 // UDP ports from 1024 up that tshark decodes as a protocol of their own (its
-// table of decodes: "udp.port", the port, the protocol), each held by a
-// socket bound to it here (one taken by another process is passed over); at
-// most count.
+// table of decodes: "udp.port", the port, the protocol), each claimed among
+// the tests and held by a socket bound to it here (one claimed or taken by
+// another process is passed over); at most count.
 std::vector<held_port> ports_of_other_protocols(size_t count)
 {
     std::vector<held_port> out;
@@ -449,11 +449,13 @@ std::vector<held_port> ports_of_other_protocols(size_t count)
     for (std::string line; out.size() < count && std::getline(table, line);) {
         std::vector<std::string> f = tshark_split(line);
         int port = f.size() >= 3 && f[0] == "udp.port" ? atoi(f[1].c_str()) : 0;
-        if (port < 1024 || port > 65535)
+        if (port < 1024 || port > 65535 || !claim_test_port(port))
             continue;
         int s = bound_udp_socket(port);
         if (s >= 0)
             out.push_back(held_port{port, s});
+        else
+            release_test_port(port);
     }
     return out;
 }
@@ -490,6 +492,8 @@ TEST(first_calls_media_capture, phone_ports_decode_as_rtp_whatever_port_is_at_th
     std::vector<held_port> far = ports_of_other_protocols(8);
     std::vector<held_port> near = {{media_202, bound_udp_socket(media_202)},
                                    {media_202 + 2, bound_udp_socket(media_202 + 2)}};
+    ASSERT_FALSE(far.empty()) << "tshark names no free UDP port of a protocol of its own";
+    ASSERT_TRUE(near[0].socket >= 0 && near[1].socket >= 0) << media_202;
     // 20 ms of mu-law silence under an RTP header of payload type 0.
     std::string datagram = std::string("\x80\x00\x00\x01\x00\x00\x00\xa0\x12\x34\x56\x78", 12) +
                            std::string(160, '\xff');
@@ -501,12 +505,12 @@ TEST(first_calls_media_capture, phone_ports_decode_as_rtp_whatever_port_is_at_th
                 udp_send_to(f.socket, n.port, datagram);
             }
     capture.stop();
-    for (const std::vector<held_port>& ports : {near, far})
-        for (const held_port& p : ports)
-            if (p.socket >= 0)
-                close(p.socket);
-    ASSERT_FALSE(far.empty()) << "tshark names no free UDP port of a protocol of its own";
-    ASSERT_TRUE(near[0].socket >= 0 && near[1].socket >= 0) << media_202;
+    for (const held_port& p : near)
+        close(p.socket);
+    for (const held_port& p : far) {
+        close(p.socket);
+        release_test_port(p.port);
+    }
 
     std::vector<std::string> lines = rtp_lines(capture, phone_ports(media_201, media_202));
     for (const held_port& n : near)
