@@ -22,6 +22,12 @@ struct tshark_capture {
     std::string file;       // the capture (pcapng)
     std::string log;        // the capture program's own output
     int port = 0;
+    // Further ports decoded as the protocol too, for a capture filter of the
+    // caller's that takes the datagrams of several peers: tshark gives some
+    // ports to protocols of their own (12002 to LLC, for one), and a datagram
+    // with such a port at either end is decoded as the protocol only when a
+    // port at its other end is named here.
+    std::vector<int> more_ports;
 
     // Starts capturing datagrams to the port on lo into folder/name.pcapng;
     // false when the capture did not report that it runs within 20 s.
@@ -105,8 +111,11 @@ struct tshark_capture {
     std::vector<std::string> decoded_fields(const std::string& protocol, const std::string& options,
                                             const std::vector<std::string>& fields) const
     {
-        std::string command = "tshark -r '" + file + "' -d udp.port==" + std::to_string(port) + "," + protocol +
-                              " " + options + " -T fields";
+        std::string command = "tshark -r '" + file + "' -d udp.port==" + std::to_string(port) + "," + protocol;
+        for (int more : more_ports)
+            if (more != port)
+                command += " -d udp.port==" + std::to_string(more) + "," + protocol;
+        command += " " + options + " -T fields";
         for (const std::string& f : fields)
             command += " -e " + f;
         command += " 2>/dev/null";

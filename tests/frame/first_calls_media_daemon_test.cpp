@@ -84,35 +84,47 @@ bool in_range(int port, int low, int high)
     return low == 0 || (port >= low && port <= high);
 }
 
-// The four ports of each phone: its RTP and RTCP, or the pair above them.
-std::vector<int> phone_ports(int media_201, int media_202)
+// Starts capturing every datagram to or from a phone's four ports (its RTP
+// and RTCP, or the pair above them) into folder/media.pcapng, each of those
+// ports decoded as RTP whatever port is at the other end; false when the
+// capture did not start.
+bool start_phone_capture(tshark_capture& capture, const std::string& folder, int media_201, int media_202)
 {
-    std::vector<int> ports;
+    capture.port = media_201;
     for (int first : {media_201, media_202})
         for (int port = first; port < first + 4; port++)
-            ports.push_back(port);
-    return ports;
-}
-
-// The capture filter that takes every datagram to or from a phone.
-std::string phone_filter(int media_201, int media_202)
-{
-    return "udp portrange " + std::to_string(media_201) + "-" + std::to_string(media_201 + 3) + " or udp portrange " +
-           std::to_string(media_202) + "-" + std::to_string(media_202 + 3);
+            capture.more_ports.push_back(port);
+    return capture.start_filtered(folder, "media",
+                                  "udp portrange " + std::to_string(media_201) + "-" +
+                                      std::to_string(media_201 + 3) + " or udp portrange " +
+                                      std::to_string(media_202) + "-" + std::to_string(media_202 + 3));
 }
 
 // The capture's packets decoded as RTP: source port, destination port,
-// payload type and payload, tab-separated. Every datagram of the capture
-// has a port of rtp_ports at one end, and each of those is decoded as RTP:
-// tshark gives some ports to protocols of their own (12002 to LLC, for
-// one), and a datagram with such a port at either end never reaches its RTP
-// decoder otherwise.
-std::vector<std::string> rtp_lines(const tshark_capture& capture, const std::vector<int>& rtp_ports)
+// payload type and payload, tab-separated.
+std::vector<std::string> rtp_lines(const tshark_capture& capture)
 {
-    std::string options = "-o rtp.heuristic_rtp:TRUE";
-    for (int port : rtp_ports)
-        options += " -d udp.port==" + std::to_string(port) + ",rtp";
-    return capture.decoded_fields("rtp", options, {"udp.srcport", "udp.dstport", "rtp.p_type", "rtp.payload"});
+    return capture.decoded_fields("rtp", "-o rtp.heuristic_rtp:TRUE",
+                                  {"udp.srcport", "udp.dstport", "rtp.p_type", "rtp.payload"});
+}
+
+// The G.711 packets of the lines that go the direction's way.
+direction_packets packets_of(const std::vector<std::string>& lines, const media_direction& d)
+{
+    direction_packets out;
+    for (const std::string& line : lines) {
+        std::vector<std::string> f = tshark_split(line);
+        if (f.size() < 4 || f[3].empty())
+            continue;
+        int from = atoi(f[0].c_str()), to = atoi(f[1].c_str()), type = atoi(f[2].c_str());
+        if ((type != 0 && type != 8) || !in_range(from, d.from_low, d.from_high) ||
+            !in_range(to, d.to_low, d.to_high))
+            continue;
+        out.payload_type = type;
+        out.payloads.push_back(tshark_bytes(f[3]));
+        out.far_ports.push_back(d.from_low == 0 ? from : to);
+    }
+    return out;
 }
 
 class first_calls_media : public daemon_test {
@@ -216,36 +228,10 @@ protected:
         return rows;
     }
 
-    // The capture's packets decoded as RTP, each phone's four ports decoded
-    // as RTP whatever port the daemon has at the other end.
-    std::vector<std::string> rtp_lines(const tshark_capture& capture) const
-    {
-        return first_calls_media_daemon_test::rtp_lines(capture, phone_ports(media_201, media_202));
-    }
-
-    // The G.711 packets of the lines that go the direction's way.
-    static direction_packets packets_of(const std::vector<std::string>& lines, const media_direction& d)
-    {
-        direction_packets out;
-        for (const std::string& line : lines) {
-            std::vector<std::string> f = tshark_split(line);
-            if (f.size() < 4 || f[3].empty())
-                continue;
-            int from = atoi(f[0].c_str()), to = atoi(f[1].c_str()), type = atoi(f[2].c_str());
-            if ((type != 0 && type != 8) || !in_range(from, d.from_low, d.from_high) ||
-                !in_range(to, d.to_low, d.to_high))
-                continue;
-            out.payload_type = type;
-            out.payloads.push_back(tshark_bytes(f[3]));
-            out.far_ports.push_back(d.from_low == 0 ? from : to);
-        }
-        return out;
-    }
-
     // Until every direction has at least count packets in the capture so
     // far (30 s at most).
-    bool wait_media(const tshark_capture& capture, const std::vector<media_direction>& directions,
-                    size_t count) const
+    static bool wait_media(const tshark_capture& capture, const std::vector<media_direction>& directions,
+                           size_t count)
     {
         for (int i = 0; i < 30; i++) {
             std::vector<std::string> lines = rtp_lines(capture);
@@ -292,8 +278,7 @@ TEST_F(first_calls_media, two_phones_talk_through_the_daemon)
         {"the daemon to 201", 0, 0, media_201, media_201 + 3, tone_202},
     };
     tshark_capture capture;
-    capture.port = media_201;
-    ASSERT_TRUE(capture.start_filtered(folder(), "media", phone_filter(media_201, media_202)));
+    ASSERT_TRUE(start_phone_capture(capture, folder(), media_201, media_202));
 
     ASSERT_TRUE(phone_201.dial("sip:202@localhost")) << phone_201.control_text();
     ASSERT_TRUE(phone_202.wait_for("CALL_ESTABLISHED", 20)) << phone_202.control_text() << log_text();
@@ -460,19 +445,6 @@ std::vector<held_port> ports_of_other_protocols(size_t count)
     return out;
 }
 
-// The lines of the capture's packets from one port to another with a G.711
-// payload.
-size_t voice_lines(const std::vector<std::string>& lines, int from, int to)
-{
-    size_t n = 0;
-    for (const std::string& line : lines) {
-        std::vector<std::string> f = tshark_split(line);
-        if (f.size() >= 4 && atoi(f[0].c_str()) == from && atoi(f[1].c_str()) == to && f[2] == "0" && !f[3].empty())
-            n++;
-    }
-    return n;
-}
-
 // The capture of the test above counts a phone's RTP whatever port the
 // daemon has at the other end, both ways, also one that tshark gives to a
 // protocol of its own (202's 12002 once was, taken for LLC: the daemon's
@@ -487,8 +459,7 @@ TEST(first_calls_media_capture, phone_ports_decode_as_rtp_whatever_port_is_at_th
     ASSERT_GT(media_201, 0);
     ASSERT_GT(media_202, 0);
     tshark_capture capture;
-    capture.port = media_201;
-    ASSERT_TRUE(capture.start_filtered(folder.path, "media", phone_filter(media_201, media_202)));
+    ASSERT_TRUE(start_phone_capture(capture, folder.path, media_201, media_202));
     std::vector<held_port> far = ports_of_other_protocols(8);
     std::vector<held_port> near = {{media_202, bound_udp_socket(media_202)},
                                    {media_202 + 2, bound_udp_socket(media_202 + 2)}};
@@ -512,11 +483,14 @@ TEST(first_calls_media_capture, phone_ports_decode_as_rtp_whatever_port_is_at_th
         release_test_port(p.port);
     }
 
-    std::vector<std::string> lines = rtp_lines(capture, phone_ports(media_201, media_202));
+    std::vector<std::string> lines = rtp_lines(capture);
+    auto voice_from_to = [&](int from, int to) {
+        return packets_of(lines, {"", from, from, to, to, 0}).payloads.size();
+    };
     for (const held_port& n : near)
         for (const held_port& f : far) {
-            EXPECT_EQ(voice_lines(lines, n.port, f.port), each) << n.port << " to " << f.port;
-            EXPECT_EQ(voice_lines(lines, f.port, n.port), each) << f.port << " to " << n.port;
+            EXPECT_EQ(voice_from_to(n.port, f.port), each) << n.port << " to " << f.port;
+            EXPECT_EQ(voice_from_to(f.port, n.port), each) << f.port << " to " << n.port;
         }
 }
 
