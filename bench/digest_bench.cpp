@@ -47,7 +47,7 @@ void BM_digest_challenge_verify(benchmark::State& state)
     for (auto _ : state) {
         sip_packet challenge;
         bool stopped = challenge_request(bare, c, challenge);
-        digest_nonces_add(c.nonces, fixed_nonce, walltime_now());
+        digest_nonces_add(c.nonces, fixed_nonce, walltime_now(), bare.peer.adr);
         sip_packet none;
         bool refused = challenge_request(answered, c, none);
         if (!stopped || refused) {

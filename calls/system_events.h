@@ -27,8 +27,18 @@ extern std::atomic<int32_t> call_timeout_count;
 // Adr, State (true in any case; true when missing), Reason: a mail to the
 // administrators, the address black in the access list and its `accesslist`
 // row (one per address and prefix length) renewed. State false, or an Adr
-// that is no IP address (logged), does nothing.
+// that is no IP address (logged), does nothing. At most
+// black_list_automatic_row_limit automatic rows (those with an expiry) stay:
+// a new one replaces the oldest. At most one mail goes out each
+// black_list_mail_interval_ms; the addresses listed meanwhile wait for one
+// mail that names them all, sent by a timer on the HTTP worker.
 void soap_black_list_adr(const str& content);
+const int black_list_automatic_row_limit = 1000;
+const int black_list_mail_interval_ms = 60000;
+// The addresses waiting for the next mail; the reset forgets them and the
+// time of the last mail (tests).
+int black_list_unmailed_count();
+void black_list_mail_reset();
 // Trunk (row id), Message, Minor, Report: keeps `status` and `minor` of the
 // trunk's row without sending the trunk to the core again, and mails the
 // change and the registration metrics as the row's `send_email` asks.

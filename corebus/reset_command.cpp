@@ -9,6 +9,7 @@
 #include "corebus/trunk.h"
 #include "media/call_port.h"
 #include "media/conference_mixer.h"
+#include "net/access_list.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
 #include "sip/dialog_cseqs.h"
@@ -76,6 +77,7 @@ void reset_trunks()
     trunk::index_hash.clear();
     trunk::index_callid.clear();
     srvtrunks.clear();
+    access_list_clear_exempt();
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include <map>
 #include <set>
+#include <vector>
 
 #include "corebus/registration_metrics.h"
 #include "net/ip_adr.h"
@@ -152,6 +153,15 @@ void trunk_add_to_trusted(const str& name, const str& entry);
 // The discovery is over: the pending sets replace the trusted ones, the flow
 // is forgotten, and a trunk with an account sends its REGISTER.
 void trunk_finish_trusted_address(const str& name);
+// The provider's addresses (trusted, resolved, the literal registrar and
+// outbound proxy, the registration's flow) are never black-listed
+// automatically: a forger could otherwise lock the provider out.
+void trunk_update_exempt_addresses(const trunk& t);
+// The trunk's own targets, the only hosts its credentials answer: the hosts
+// of its registrar and outbound proxy, its domains, the addresses they
+// resolved to and the registration's flow (names in lower case, addresses
+// without brackets).
+std::vector<str> trunk_own_hosts(const trunk& t);
 
 // Outgoing calls of the trunk that never reached ringing. Each does nothing
 // (and get gives 0) for "lo" and for names srvtrunks does not hold.

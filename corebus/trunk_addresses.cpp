@@ -2,7 +2,9 @@
 // from, as discovery reports them.
 #include "corebus/trunk.h"
 
+#include "net/access_list.h"
 #include "net/host_port.h"
+#include "net/ip_adr.h"
 #include "runtime/log.h"
 #include "runtime/text_tools.h"
 #include "sip/transactions.h"
@@ -26,6 +28,54 @@ void trunk_add_to_trusted(const str& name, const str& entry)
         t->pending_address_entries.insert(entry);
 }
 
+// The raw address of a literal host ("192.0.2.1", "[2001:db8::1]"); empty for a name.
+static str literal_address(const str& host)
+{
+    if (is_ipv4_address(host))
+        return string_to_ip(host);
+    str adr = host.find(":") >= 0 ? string_to_ip(host) : str();
+    return adr.length() == 16 ? adr : str();
+}
+
+static void add_unique(std::vector<str>& out, const str& text)
+{
+    if (text.empty())
+        return;
+    for (const str& a : out)
+        if (a == text)
+            return;
+    out.push_back(text);
+}
+
+std::vector<str> trunk_own_hosts(const trunk& t)
+{
+    std::vector<str> out;
+    add_unique(out, get_host_part(t.registrar).to_lower());
+    str proxy = t.outbound_proxy;
+    if (proxy.left(4).equals_nocase(str("sip:")))
+        proxy = proxy.substr(4);
+    else if (proxy.left(5).equals_nocase(str("sips:")))
+        proxy = proxy.substr(5);
+    add_unique(out, get_host_part(proxy.field(0, ';')).to_lower());
+    for (const str& domain : t.domains)
+        add_unique(out, domain.to_lower());
+    for (const str& key : t.resolved_addresses)
+        add_unique(out, get_host_part(key.substr(key.find(":") + 1)));
+    for (const str& entry : t.address_entries)
+        add_unique(out, get_host_part(entry));
+    if (!t.flow_address.adr.empty())
+        add_unique(out, ip_to_string(t.flow_address.adr, false));
+    return out;
+}
+
+void trunk_update_exempt_addresses(const trunk& t)
+{
+    std::vector<str> addresses;
+    for (const str& host : trunk_own_hosts(t))
+        add_unique(addresses, literal_address(host));
+    access_list_set_exempt(t.name, addresses);
+}
+
 void trunk_finish_trusted_address(const str& name)
 {
     trunk* t = trunk_find(name);
@@ -38,6 +88,7 @@ void trunk_finish_trusted_address(const str& name)
         t->flow_address.clear();
         t->flow_connection.clear();
     }
+    trunk_update_exempt_addresses(*t);
     str list = join_words(t->address.empty() ? t->resolved_addresses : t->address_entries);
     if (!list.empty() && log_enabled(8, 8))
         log_message(8, 8, str::format("Trunk %s (%s) is associated with the following addresses: %s",

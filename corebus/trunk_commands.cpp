@@ -3,6 +3,7 @@
 
 #include "corebus/bus_fields.h"
 #include "corebus/trunk.h"
+#include "net/access_list.h"
 #include "runtime/log.h"
 #include "runtime/text_tools.h"
 #include "sip/dialog_cseqs.h"
@@ -107,6 +108,7 @@ void soap_delete_trunk(const str& content)
         // The counter was made under the From tag, so it goes under it too.
         remove_dialog_cseq(t.call_id, t.from_tag);
     }
+    access_list_set_exempt(t.name, std::vector<str>());
     srvtrunks.erase(it);
 }
 

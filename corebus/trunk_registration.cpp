@@ -193,6 +193,7 @@ void trunk::process_register_response(const sip_packet& response)
         flow_transport = response.transport;
         flow_address = response.peer;
         flow_connection = response.socket;
+        trunk_update_exempt_addresses(*this);
     } else if (!ok && flow_transport.is_set()) {
         if (log_enabled(6, 5))
             log_message(6, 5, str::format("Clearing outbound proxy for trunk %s (%s)", name, trunk_name), str::null);

@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     c.username = p.username;
     c.password = "pw";
     if (!p.nonce.empty())
-        c.nonces[p.nonce] = 1;
-    verify_digest(value, str("REGISTER"), sip_uri(str("sip:example.com")), c, walltime(1));
+        c.nonces[p.nonce] = digest_nonce{1, str()};
+    verify_digest(value, str("REGISTER"), sip_uri(str("sip:example.com")), c, walltime(1), str());
     return 0;
 }

@@ -8,7 +8,6 @@
 #include "media/leg_routing.h"
 #include "media/leg_sdp.h"
 #include "media/rtcp.h"
-#include "net/access_list.h"
 #include "runtime/log.h"
 #include "sip/digest_check.h"
 #include "sip/transactions.h"
@@ -68,7 +67,6 @@ void call_port_send_response(call_port& port, int code, const str& reason)
     if (!first_of_its_kind(port, code))
         return;
     sip_packet response = invite_response(port, code, reason);
-    register_access_attempt(rtimestamp::now(), port.held_invite.peer.adr, true, str("sip"));
     send_packet(std::move(response));
 }
 

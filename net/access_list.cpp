@@ -56,6 +56,17 @@ struct failure_record {
 };
 std::map<str, failure_record> authentication_failures;
 std::multimap<rtimestamp, str> authentication_list;    // one entry per failure, oldest first
+std::map<str, std::vector<str>> exempt_addresses;       // owner -> addresses never listed automatically
+
+// bw_mutex held.
+bool exempt_locked(const str& adr)
+{
+    for (const auto& owner : exempt_addresses)
+        for (const str& a : owner.second)
+            if (a == adr)
+                return true;
+    return false;
+}
 
 // The prefix maps and lengths of an address's family; false for other lengths.
 bool family_of(int adr_length, prefix_map*& out_maps, const int*& out_lengths, int& out_count)
@@ -209,7 +220,7 @@ void register_access_attempt(const rtimestamp& now, const str& adr, bool success
     int period_ms = get_setting_int(blacklist_period_id);
     report_kind report = report_none;
     bw_mutex.lock();
-    if (lookup_locked(adr, true) == 1) {
+    if (lookup_locked(adr, true) == 1 || (!success && exempt_locked(adr))) {
         bw_mutex.unlock();
         return;
     }
@@ -237,6 +248,31 @@ void register_access_attempt(const rtimestamp& now, const str& adr, bool success
     if (report == report_listed)
         access_list_set(adr, 8 * adr.length(), 0);
     event_black_list_adr(ip_to_string(adr, true), report == report_listed, reason);
+}
+
+void access_list_set_exempt(const str& owner, const std::vector<str>& addresses)
+{
+    bw_mutex.lock();
+    if (addresses.empty())
+        exempt_addresses.erase(owner);
+    else
+        exempt_addresses[owner] = addresses;
+    bw_mutex.unlock();
+}
+
+void access_list_clear_exempt()
+{
+    bw_mutex.lock();
+    exempt_addresses.clear();
+    bw_mutex.unlock();
+}
+
+bool access_list_is_exempt(const str& adr)
+{
+    bw_mutex.lock();
+    bool exempt = exempt_locked(adr);
+    bw_mutex.unlock();
+    return exempt;
 }
 
 void access_list_reset()

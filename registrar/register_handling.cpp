@@ -4,12 +4,12 @@
 
 #include "accounts/date_texts.h"
 #include "corebus/corebus.h"
-#include "net/access_list.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
 #include "runtime/random.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
+#include "sip/digest_check.h"
 #include "sip/sip_connection.h"
 #include "sip/sip_words.h"
 #include "sip/transactions.h"
@@ -270,6 +270,8 @@ bool pass_gate(reg_in& record, sip_packet& request, bool& out_fresh, hold_place&
         return false;
     }
     if (!record.found) {
+        // An answer to our nonce for an account that does not exist is a guess.
+        count_refused_answer(request);
         send_packet(sip_packet(404, c_not_found, request));
         arm_expiry(record, rejected_record_seconds);
         return false;
@@ -468,7 +470,6 @@ void send_register_ok(reg_in& record, const sip_packet& request, const str& requ
         record.to = request.to;
     record.answered = true;
     int contact_expires = record.expires == 0 ? 0 : record.expires + random_int() % 5 - 2;
-    register_access_attempt(rtimestamp::now(), request.peer.adr, true, str::null);
     sip_packet ok(200, c_ok, request);
     if (record.event.empty()) {
         if (record.expires > 0) {

@@ -2,6 +2,9 @@
 // 401 / 403 answers of the server side.
 #include "sip/digest_check.h"
 
+#include <deque>
+
+#include "net/access_list.h"
 #include "net/ip_adr.h"
 #include "runtime/encoding.h"
 #include "runtime/log.h"
@@ -24,11 +27,58 @@ str make_cnonce()
     return to_hex(random_bytes(4), false);
 }
 
-void digest_nonces_add(digest_nonces& nonces, const str& nonce, const walltime& now)
+// Every nonce given out, daemon-wide, with its source (raw bytes), until a
+// successful answer uses it up or newer ones push it out: the count of failed
+// accesses asks it whether an answer's nonce is one we gave to its sender,
+// whichever owner (or none, for an account that does not exist) it reaches.
+static std::map<str, str> nonce_sources;
+static std::deque<str> nonce_source_order;     // oldest first; may name forgotten nonces
+
+static void remember_nonce_source(const str& nonce, const str& source)
+{
+    while ((int)nonce_source_order.size() >= digest_nonce_sources_limit) {
+        nonce_sources.erase(nonce_source_order.front());
+        nonce_source_order.pop_front();
+    }
+    nonce_sources[nonce] = source;
+    nonce_source_order.push_back(nonce);
+}
+
+void digest_nonce_sources_reset()
+{
+    nonce_sources.clear();
+    nonce_source_order.clear();
+}
+
+void digest_nonces_add(digest_nonces& nonces, const str& nonce, const walltime& now, const str& source)
 {
     while ((int)nonces.size() >= digest_nonce_limit)
         nonces.erase(nonces.begin());
-    nonces[nonce] = now.ms;
+    nonces[nonce] = digest_nonce{now.ms, source};
+    remember_nonce_source(nonce, source);
+}
+
+bool answers_nonce_given_to_source(const sip_packet& request)
+{
+    if (nonce_sources.empty())
+        return false;
+    for (const str* name : {&c_authorization, &c_proxy_authorization}) {
+        for (const str& value : request.get_header_values(*name, str::null, false, ',')) {
+            digest_params p;
+            if (!parse_digest_params(value, p) || p.nonce.empty())
+                continue;
+            auto it = nonce_sources.find(p.nonce);
+            if (it != nonce_sources.end() && it->second == request.peer.adr)
+                return true;
+        }
+    }
+    return false;
+}
+
+void count_refused_answer(const sip_packet& request)
+{
+    if (answers_nonce_given_to_source(request))
+        register_access_attempt(rtimestamp::now(), request.peer.adr, false, str("sip"));
 }
 
 // Either direction counts: a wall clock set back must not make old nonces young.
@@ -39,7 +89,7 @@ static bool nonce_expired(uint64_t issued_ms, const walltime& now)
 }
 
 digest_verdict verify_digest(const str& value, const str& method, const sip_uri& request_uri,
-                             digest_credentials& c, const walltime& now)
+                             digest_credentials& c, const walltime& now, const str& source)
 {
     digest_params p;
     if (!parse_digest_params(value, p) || !p.scheme.equals_nocase(c_digest))
@@ -56,19 +106,21 @@ digest_verdict verify_digest(const str& value, const str& method, const sip_uri&
     if (!p.uri.empty() && !(sip_uri(p.uri) == request_uri))
         return digest_unusable;
     auto it = c.nonces.find(p.nonce);
-    if (p.nonce.empty() || it == c.nonces.end())
+    // A nonce given to another address is no answer to this sender's challenge.
+    if (p.nonce.empty() || it == c.nonces.end() || (!it->second.source.empty() && it->second.source != source))
         return digest_unusable;
     str expected = compute_digest_response(p.nonce, c.username, c.realm, c.password, method, uri,
                                            str::null, str::null, str::null);
     bool match = p.response == expected;
-    if (nonce_expired(it->second, now)) {
-        c.nonces.erase(it);
-        return match ? digest_stale : digest_unusable;
-    }
-    if (!match)
-        return digest_wrong;
+    bool expired = nonce_expired(it->second.issued_ms, now);
     c.nonces.erase(it);
-    return digest_ok;
+    // A right answer, even a late one, proves the password: its nonce no
+    // longer counts against the source when it comes again.
+    if (match)
+        nonce_sources.erase(p.nonce);
+    if (expired)
+        return match ? digest_stale : digest_unusable;
+    return match ? digest_ok : digest_wrong;
 }
 
 str digest_user_agent()
@@ -110,12 +162,16 @@ bool challenge_request(const sip_packet& request, digest_credentials& c, sip_pac
     walltime now = walltime_now();
     digest_verdict last = digest_unusable;
     for (const str& value : request.get_header_values(c_authorization, str::null, false, ',')) {
-        digest_verdict v = verify_digest(value, request.method, request.request_uri, c, now);
-        if (v == digest_ok)
+        digest_verdict v = verify_digest(value, request.method, request.request_uri, c, now, request.peer.adr);
+        if (v == digest_ok) {
+            register_access_attempt(rtimestamp::now(), request.peer.adr, true, str("sip"));
             return false;
+        }
         if (v != digest_unusable)
             last = v;
     }
+    if (last != digest_stale)
+        count_refused_answer(request);
     out_response = sip_packet(401, c_authentication_required, request);
     out_response.add_header(c_user_agent, digest_user_agent());
     if (last == digest_wrong) {
@@ -126,7 +182,7 @@ bool challenge_request(const sip_packet& request, digest_credentials& c, sip_pac
         return true;
     }
     str nonce = make_nonce();
-    digest_nonces_add(c.nonces, nonce, now);
+    digest_nonces_add(c.nonces, nonce, now, request.peer.adr);
     str challenge = str::format("Digest realm=%s,nonce=%s,domain=%s,algorithm=MD5", c.realm.quote(),
                                 nonce.quote(), request.request_uri.get_text().quote());
     // RFC 2617 3.2.1: the client may retry with the same password, no prompt.

@@ -214,10 +214,6 @@ void receive_sip_packet(const str& socket, const str& message, const ip_adr& sen
     p.peer = sender;
     p.transport = sip_transport(transport);
     p.socket = socket;
-    // Only a success (a registration, a known dialog) clears what this counts;
-    // pings and capability queries never count against their source.
-    if (p.is_request && p.method != m_service && p.method != m_options && p.method != m_ping)
-        register_access_attempt(rtimestamp::now(), sender.adr, false, str("sip"));
     sip_receive++;
     if (is_keep_alive(p, transport)) {
         answer_keep_alive(p, socket, sender);

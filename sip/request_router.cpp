@@ -1,7 +1,6 @@
 // sip/request_router.cpp -- travel_forward and travel_backward (see the header).
 #include "sip/request_router.h"
 
-#include "net/access_list.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
 #include "runtime/time.h"
@@ -194,7 +193,6 @@ void request_on_port(sip_packet& request, bool fresh)
         router_port_calls.reset_trying(slot);
     if (request.to.tag().empty())
         request.to.set_tag(port_local_tag(slot));
-    register_access_attempt(rtimestamp::now(), request.peer.adr, true, str("sip"));
     if (!router_port_calls.process_request) {
         // Nothing takes calls yet: refused, and the port goes again.
         if (request.method != m_ack)

@@ -1,7 +1,6 @@
 // sip/request_router_registration.cpp -- the router's way for REGISTER and
 // SUBSCRIBE into the registration store, and for an out-of-dialog MESSAGE to
 // the application (see request_router.h).
-#include "net/access_list.h"
 #include "runtime/log.h"
 #include "runtime/time.h"
 #include "runtime/protocol_words.h"
@@ -41,15 +40,6 @@ bool one_contact(const sip_packet& request)
     else
         router_answer(request, 500, str("Expecting One Contact"));
     return false;
-}
-
-// The request comes from the binding of a registration that was answered
-// with 200, in that registration's name. A refused or pending one does not
-// count: a password guesser has one of those.
-bool from_answered_registration(const sip_packet& request)
-{
-    const router_registration_hooks& store = router_registration_calls;
-    return store.answered_identity && store.answered_identity(request, request.from);
 }
 
 } // namespace
@@ -92,6 +82,7 @@ void route_message(sip_packet& request)
         digest_credentials* credentials =
             store.find_source && store.credentials ? store.credentials(store.find_source(request)) : nullptr;
         if (!credentials) {
+            count_refused_answer(request);
             router_answer(request, 403, c_authentication_required);
             return;
         }
@@ -103,11 +94,6 @@ void route_message(sip_packet& request)
         }
         request.authenticated = true;
     }
-    // A message of a registered phone is a successful access, like its
-    // REGISTER: otherwise the receive filter's count of its key requests
-    // black-lists the phone. A trunk's message proves nothing by itself.
-    if (request.authenticated || from_answered_registration(request))
-        register_access_attempt(rtimestamp::now(), request.peer.adr, true, str("sip"));
     if (!request.authenticated && request.content_type.field(0, ' ') == c_x_pbx_config) {
         router_answer(request, 403, c_authentication_required);
         return;

@@ -4,7 +4,6 @@
 // such a transaction is handled from that form (see sip/transactions.h).
 #include "sip/transactions.h"
 
-#include "net/access_list.h"
 #include "sip/sip_ports.h"
 #include "sip/sip_socket_send.h"
 #include "sip/sip_trace.h"
@@ -40,8 +39,6 @@ void send_again(const finished_packet& f)
     if (sip_udp_ports.empty())
         return;
     ip_adr destination = finished_packet_destination(f);
-    if (f.is_request)
-        register_access_attempt(rtimestamp::now(), destination.adr, true, str::null);
     str bytes = finished_packet_part(f, fp_bytes);
     send_on_sip_socket(finished_packet_part(f, fp_socket), destination, bytes, sip_transport(sip_transport::udp));
     // The trace reads the method (its switch setting) and the port.

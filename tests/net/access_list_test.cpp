@@ -1,5 +1,6 @@
 // The IP access list: prefix lookups, white over black, automatic black-listing
-// after repeated failures, and the BlackListAdr events it sends.
+// after repeated failures, the exempt addresses of the trunks, and the
+// BlackListAdr events it sends.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -40,7 +41,11 @@ protected:
         set_setting_raw(51, str("4"));
         set_setting_raw(52, str("1000"));
     }
-    void TearDown() override { black_list_adr_hook = nullptr; }
+    void TearDown() override
+    {
+        black_list_adr_hook = nullptr;
+        access_list_clear_exempt();
+    }
 
     static rtimestamp at_ms(int ms) { return rtimestamp::from_seconds(1000) += rtimestamp::from_ms(ms); }
 };
@@ -140,6 +145,37 @@ TEST_F(access_list_test, fourth_failure_black_lists_once)
     EXPECT_EQ(events[0].reason, "bad password");
     EXPECT_EQ(access_list_allows(a), 0);
     EXPECT_EQ(access_list_allows(ip("10.9.8.6")), 1);   // the entry is the /32 alone
+}
+
+// A provider's addresses are never listed automatically, whoever forges
+// failures in their name; they stay subject to a black entry set on purpose.
+TEST_F(access_list_test, exempt_addresses_are_never_listed_automatically)
+{
+    set_setting_raw(52, str("100000"));
+    str provider = ip("10.9.8.7");
+    str other = ip("2001:db8::5");
+    access_list_set_exempt(str("1"), {provider, other});
+    access_list_set_exempt(str("2"), {ip("10.1.1.1")});
+    EXPECT_TRUE(access_list_is_exempt(provider));
+    EXPECT_FALSE(access_list_is_exempt(ip("10.9.8.6")));
+    for (int i = 0; i < 10; i++) {
+        register_access_attempt(at_ms(i), provider, false, str("sip"));
+        register_access_attempt(at_ms(i), other, false, str("sip"));
+    }
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(authentication_failure_count(), 0);
+    EXPECT_EQ(access_list_allows(provider), 1);
+    access_list_set(provider, 32, 0);
+    EXPECT_EQ(access_list_allows(provider), 0);
+    access_list_remove(provider, 32);
+
+    // The owner's empty list forgets its addresses; the others stay.
+    access_list_set_exempt(str("1"), std::vector<str>());
+    EXPECT_FALSE(access_list_is_exempt(provider));
+    EXPECT_TRUE(access_list_is_exempt(ip("10.1.1.1")));
+    for (int i = 0; i < 4; i++)
+        register_access_attempt(at_ms(20 + i), provider, false, str("sip"));
+    EXPECT_EQ(access_list_allows(provider), 0);
 }
 
 TEST_F(access_list_test, success_releases_the_count)

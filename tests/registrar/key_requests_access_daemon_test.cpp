@@ -1,8 +1,8 @@
 // Key requests of registered phones against the IP access list, and the end
 // of an unused line seizure, through the running daemon. A key request is a
 // MESSAGE of type application/x-buttons from the registered binding of 41
-// (sipp, no password, empty passwords allowed); failures are counted for a
-// minute and four of them black-list their source.
+// (sipp, no password, empty passwords allowed); wrong answers to our nonces
+// are counted for a minute and four of them black-list their source.
 //
 // Rows: domain "localhost" with the codes *70 (seize), *71 (unseize) and
 // *78 (dnd); extensions 41 and 42 on domain profile 1, 44 with password
@@ -125,7 +125,7 @@ protected:
 
 // A phone without "Supported: buttons" gets no lists back, so nothing the
 // daemon sends to 127.0.0.1 clears the count of its key requests.
-TEST_F(key_requests_daemon, a_registered_phones_key_requests_are_all_answered_while_strangers_are_black_listed)
+TEST_F(key_requests_daemon, a_registered_phones_key_requests_are_all_answered_while_a_guesser_is_black_listed)
 {
     std::vector<std::string> answers = presses("41", "*70L1", 12);
     EXPECT_EQ(answers, std::vector<std::string>(12, "200")) << log_text();
@@ -135,21 +135,24 @@ TEST_F(key_requests_daemon, a_registered_phones_key_requests_are_all_answered_wh
     EXPECT_EQ(cell("extensions", 41, "dnd"), "false") << "an even number of toggles";
     EXPECT_EQ(rows("accesslist"), 0) << log_text();
 
-    // A stranger's key requests in the name of 41 are refused and counted;
-    // one guessing 44's password is counted and black-listed too.
-    answers = presses_from("127.0.0.10", free_tcp_udp_port(), "41", "*71L1", 4, "localhost");
+    // A stranger's key requests in the name of 41 are refused, and not
+    // counted: they answer no nonce of ours. One guessing 44's password
+    // answers our nonces wrongly and is black-listed.
+    int stranger_port = free_tcp_udp_port();
+    answers = presses_from("127.0.0.10", stranger_port, "41", "*71L1", 4, "localhost");
     EXPECT_EQ(answers, std::vector<std::string>(4, "403")) << log_text();
     ASSERT_GT(start_password_guesser("127.0.0.9", free_tcp_udp_port(), 20), 0);
-    std::vector<std::string> listed = black_listed(2);
-    std::sort(listed.begin(), listed.end());
-    EXPECT_EQ(listed, (std::vector<std::string>{"127.0.0.10", "127.0.0.9"})) << log_text();
+    EXPECT_EQ(black_listed(1), std::vector<std::string>{"127.0.0.9"}) << log_text();
     EXPECT_TRUE(wait_log("Traffic from 127.0.0.9 ignored", 15)) << log_text();
+    answers = presses_from("127.0.0.10", stranger_port, "41", "*71L1", 4, "localhost");
+    EXPECT_EQ(answers, std::vector<std::string>(4, "403")) << "the stranger is still answered\n" << log_text();
 
     // 41's phone is still served.
     EXPECT_EQ(press("41", "*71L1"), "200") << log_text();
     EXPECT_EQ(wait_cell("colines", 50, "user", ""), "") << log_text();
     EXPECT_EQ(log_text().find("Traffic from 127.0.0.1 ignored"), std::string::npos);
-    EXPECT_EQ(black_listed(2).size(), 2u);
+    EXPECT_EQ(log_text().find("Traffic from 127.0.0.10 ignored"), std::string::npos);
+    EXPECT_EQ(rows("accesslist"), 1);
 }
 
 // supervise_co_lines does not free lines yet: a seizure past its time is
@@ -202,7 +205,7 @@ protected:
     }
 };
 
-TEST_F(key_requests_through_trunk_daemon, the_phone_is_served_and_a_guesser_with_a_refused_registration_still_counts)
+TEST_F(key_requests_through_trunk_daemon, the_phone_is_served_and_requests_let_through_clear_no_guessers_count)
 {
     std::vector<std::string> answers = presses("41", "*78", 12);
     EXPECT_EQ(answers, std::vector<std::string>(12, "200")) << log_text();
@@ -210,11 +213,12 @@ TEST_F(key_requests_through_trunk_daemon, the_phone_is_served_and_a_guesser_with
     EXPECT_EQ(cell("extensions", 41, "dnd"), "false") << "an even number of toggles";
     EXPECT_EQ(rows("accesslist"), 0) << log_text();
 
-    // A refused registration of 44 bound to the guesser's port (two counted
-    // failures), then two key requests in 44's name from that port: let
-    // through by the trunk, yet counted, and the fourth failure black-lists.
+    // Two refused registrations of 44 bound to the guesser's port (two
+    // wrong answers to our nonces), then two key requests in 44's name from
+    // that port, let through by the trunk: they clear nothing, and the
+    // guesser's fourth wrong answer black-lists it.
     int port = free_tcp_udp_port();
-    pid_t guesser = start_password_guesser("127.0.0.9", port, 1);
+    pid_t guesser = start_password_guesser("127.0.0.9", port, 2);
     ASSERT_GT(guesser, 0);
     int guessed = sipp_exit_code(guesser, 30);
     if (guessed >= 0)
@@ -222,6 +226,8 @@ TEST_F(key_requests_through_trunk_daemon, the_phone_is_served_and_a_guesser_with
     ASSERT_EQ(guessed, 0) << sipp_messages(folder() + "/guesser-127.0.0.9-" + std::to_string(port));
     answers = presses_from("127.0.0.9", port, "44", "*78", 2, "localhost");
     EXPECT_EQ(answers, std::vector<std::string>(2, "200")) << log_text();
+    EXPECT_EQ(rows("accesslist"), 0) << log_text();
+    ASSERT_GT(start_password_guesser("127.0.0.9", port, 2), 0);
     EXPECT_EQ(black_listed(1), std::vector<std::string>{"127.0.0.9"}) << log_text();
     EXPECT_EQ(cell("extensions", 44, "dnd"), "") << "a refused registration presses no keys";
 

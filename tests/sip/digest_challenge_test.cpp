@@ -1,10 +1,14 @@
 // The server side of Digest: challenges, answers accepted once, wrong
 // passwords, answers for another target, old nonces, empty passwords and
-// the trusted networks. Answers are computed with OpenSSL's MD5.
+// the trusted networks; nonces bound to the address they were given to, spent
+// by a wrong answer, and the count of failed accesses they drive. Answers are
+// computed with OpenSSL's MD5.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "net/access_list.h"
+#include "net/ip_adr.h"
 #include "runtime/time.h"
 #include "settings/process_state.h"
 #include "settings/settings.h"
@@ -24,11 +28,20 @@ struct digest_challenge : ::testing::Test {
         walltime_pin(start_ms);
         set_setting_raw(setting_app_user_agent, "test-pbx");
         set_setting_raw(setting_allow_empty_passwords, "false");
+        set_setting_raw(setting_blacklist_attempts, "100");
+        set_setting_raw(setting_blacklist_period, "60000");
+        access_list_reset();
+        digest_nonce_sources_reset();
         creds.realm = "example.com";
         creds.username = "alice";
         creds.password = "s3cret";
     }
-    void TearDown() override { walltime_pin(0); }
+    void TearDown() override
+    {
+        access_list_reset();
+        digest_nonce_sources_reset();
+        walltime_pin(0);
+    }
 
     // Sends the request through the check; the nonce of the 401's challenge, or "".
     std::string challenge(const sip_packet& request, sip_packet& out)
@@ -46,9 +59,9 @@ struct digest_challenge : ::testing::Test {
                "\",response=\"" + response + "\",algorithm=MD5";
     }
 
-    static sip_packet answered(const std::string& authorization)
+    static sip_packet answered(const std::string& authorization, const std::string& peer = "192.0.2.10")
     {
-        sip_packet p = digest_request("REGISTER", "sip:example.com");
+        sip_packet p = digest_request("REGISTER", "sip:example.com", peer);
         p.add_header(str("Authorization"), str_of(authorization));
         return p;
     }
@@ -220,15 +233,16 @@ TEST_F(digest_challenge, source_outside_the_trusted_networks_gets_403)
     EXPECT_EQ(text_of(refused.reason), "Forbidden");
     EXPECT_EQ(text_of(refused.get_header(str("User-Agent"), str::null)), "test-pbx/" + std::string(pbx_version));
 
-    request.peer = ip_adr(string_to_ip("10.1.2.3"), 5060);
+    // Inside the list the answer counts, to a nonce given to that address.
+    nonce = challenge(digest_request("REGISTER", "sip:example.com", "10.1.2.3"), out);
     sip_packet none;
-    EXPECT_FALSE(check_credentials(request, creds, none));
+    EXPECT_FALSE(check_credentials(answered(answer(nonce), "10.1.2.3"), creds, none));
 }
 
 TEST_F(digest_challenge, a_full_set_trims_its_smallest_nonce_first)
 {
     for (int i = 0; i < digest_nonce_limit; i++)
-        digest_nonces_add(creds.nonces, str::format("%032d", i), walltime_now());
+        digest_nonces_add(creds.nonces, str::format("%032d", i), walltime_now(), str());
     sip_packet out;
     std::string nonce = challenge(digest_request("REGISTER", "sip:example.com"), out);
     EXPECT_EQ((int)creds.nonces.size(), digest_nonce_limit);
@@ -249,3 +263,104 @@ TEST_F(digest_challenge, trunk_realm_is_the_request_uri_host_in_lower_case)
 }
 
 } // namespace
+
+TEST_F(digest_challenge, a_wrong_answer_spends_its_nonce)
+{
+    sip_packet out;
+    std::string nonce = challenge(digest_request("REGISTER", "sip:example.com"), out);
+    sip_packet refused;
+    EXPECT_TRUE(challenge_request(answered(answer(nonce, "guess")), creds, refused));
+    EXPECT_EQ(creds.nonces.count(str_of(nonce)), 0u);
+    // Even the right password on that nonce now gets a fresh challenge.
+    sip_packet again;
+    std::string fresh = challenge(answered(answer(nonce)), again);
+    EXPECT_EQ(again.code, 401);
+    EXPECT_FALSE(fresh.empty());
+    EXPECT_NE(fresh, nonce);
+    EXPECT_TRUE(again.get_header(str("Warning"), str::null).empty());
+}
+
+TEST_F(digest_challenge, a_nonce_answers_only_from_the_address_it_was_given_to)
+{
+    sip_packet out;
+    std::string nonce = challenge(digest_request("REGISTER", "sip:example.com", "192.0.2.10"), out);
+    sip_packet elsewhere;
+    std::string fresh = challenge(answered(answer(nonce), "192.0.2.11"), elsewhere);
+    EXPECT_EQ(elsewhere.code, 401);
+    EXPECT_NE(fresh, nonce);
+    EXPECT_EQ(creds.nonces.count(str_of(nonce)), 1u) << "the owner's answer may still come";
+    sip_packet none;
+    EXPECT_FALSE(challenge_request(answered(answer(nonce), "192.0.2.10"), creds, none));
+}
+
+// Which refused requests count as a failed access of their source: only an
+// answer to a nonce we gave to that very address; a success clears the count.
+TEST_F(digest_challenge, only_refused_answers_to_our_nonce_count_against_their_source)
+{
+    const std::string peer = "192.0.2.10";
+    struct count_case {
+        const char* what;
+        std::string authorization;   // "@" stands for a nonce given to peer
+        const char* from;
+        int failures;
+    } cases[] = {
+        {"no credentials", "", "192.0.2.10", 0},
+        {"made-up nonce", answer("0123456789abcdef0123456789abcdef", "guess"), "192.0.2.10", 0},
+        {"wrong password on our nonce", "@guess", "192.0.2.10", 1},
+        {"our nonce from another address", "@guess", "192.0.2.11", 0},
+        {"our nonce spent by a wrong answer, again", "@spent", "192.0.2.10", 1},
+        {"right password", "@s3cret", "192.0.2.10", 0},
+    };
+    for (const count_case& c : cases) {
+        access_list_reset();
+        sip_packet out;
+        std::string nonce = challenge(digest_request("REGISTER", "sip:example.com", peer), out);
+        std::string authorization = c.authorization;
+        if (authorization == "@spent") {
+            sip_packet first;
+            challenge_request(answered(answer(nonce, "guess"), c.from), creds, first);
+            access_list_reset();
+            authorization = answer(nonce, "guess2");
+        } else if (!authorization.empty() && authorization[0] == '@') {
+            authorization = answer(nonce, authorization.substr(1));
+        }
+        sip_packet request = authorization.empty() ? digest_request("REGISTER", "sip:example.com", c.from)
+                                                   : answered(authorization, c.from);
+        sip_packet response;
+        challenge_request(request, creds, response);
+        EXPECT_EQ(authentication_failure_count(), c.failures) << c.what;
+    }
+
+    // Two failures, then a success: the record goes.
+    access_list_reset();
+    for (int i = 0; i < 2; i++) {
+        sip_packet out;
+        std::string nonce = challenge(digest_request("REGISTER", "sip:example.com", peer), out);
+        sip_packet refused;
+        challenge_request(answered(answer(nonce, "guess"), peer), creds, refused);
+    }
+    EXPECT_EQ(authentication_failure_count(), 1);
+    EXPECT_EQ(authentication_list_count(), 2);
+    sip_packet out;
+    std::string nonce = challenge(digest_request("REGISTER", "sip:example.com", peer), out);
+    sip_packet none;
+    EXPECT_FALSE(challenge_request(answered(answer(nonce), peer), creds, none));
+    EXPECT_EQ(authentication_failure_count(), 0);
+}
+
+// A request that answered our nonce but reached no owner (an unknown
+// account) counts through count_refused_answer; one with a made-up nonce not.
+TEST_F(digest_challenge, an_answer_for_an_unknown_account_counts_through_the_caller)
+{
+    sip_packet out;
+    std::string nonce = challenge(digest_request("REGISTER", "sip:example.com"), out);
+    sip_packet made_up = answered(answer("00000000000000000000000000000000"));
+    EXPECT_FALSE(answers_nonce_given_to_source(made_up));
+    count_refused_answer(made_up);
+    EXPECT_EQ(authentication_failure_count(), 0);
+    sip_packet unknown = answered(answer(nonce, "pw", "sip:example.com", "example.com", "Digest", "nobody"));
+    EXPECT_TRUE(answers_nonce_given_to_source(unknown));
+    count_refused_answer(unknown);
+    EXPECT_EQ(authentication_failure_count(), 1);
+    EXPECT_FALSE(answers_nonce_given_to_source(answered(answer(nonce), "192.0.2.99")));
+}

@@ -1,9 +1,11 @@
 // What the receive filter decides before the router, in this process: a
-// blocked source is dropped with its log line and not counted, only requests
-// other than OPTIONS, SERVICE and PING count against their source, a PING
+// blocked source is dropped with its log line and not counted, no request
+// counts against its source on arrival, a PING
 // without Via and a keep-alive NOTIFY over TCP go on to the router, and the
 // local URI of a socket by its kind.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "net/access_list.h"
 #include "settings/settings.h"
@@ -72,17 +74,19 @@ TEST_F(receive_filter_decisions, blocked_source_is_dropped_with_its_line_and_not
     EXPECT_EQ(forwarded, std::vector<std::string>{"OPTIONS"});
 }
 
-TEST_F(receive_filter_decisions, only_other_requests_count_against_their_source)
+// Arriving proves nothing either way: only a refused answer to our nonce
+// counts (the Digest check), so a burst of requests never lists its source.
+TEST_F(receive_filter_decisions, no_request_counts_against_its_source_on_arrival)
 {
-    struct count_case {
-        const char* method;
-        int failures;
-    } cases[] = {{"OPTIONS", 0}, {"SERVICE", 0}, {"PING", 0}, {"INVITE", 1}, {"REGISTER", 1}, {"BYE", 1}};
-    for (const count_case& c : cases) {
-        access_list_reset();
-        receive(message(c.method, ""), "192.0.2.80");
-        EXPECT_EQ(authentication_failure_count(), c.failures) << c.method;
+    const char* methods[] = {"OPTIONS", "SERVICE", "PING", "INVITE", "REGISTER", "BYE"};
+    access_list_reset();
+    for (const char* method : methods) {
+        for (int i = 0; i < 5; i++)
+            receive(message(method, ""), "192.0.2.80");
+        EXPECT_EQ(authentication_failure_count(), 0) << method;
+        EXPECT_EQ(authentication_list_count(), 0) << method;
     }
+    forwarded.erase(std::unique(forwarded.begin(), forwarded.end()), forwarded.end());
     // PING without a Via has nobody to answer: it goes on like any request.
     EXPECT_EQ(forwarded, (std::vector<std::string>{"OPTIONS", "SERVICE", "PING", "INVITE", "REGISTER", "BYE"}));
 }
