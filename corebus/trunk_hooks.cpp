@@ -3,6 +3,7 @@
 // and the discovery results, through the hook tables filled here.
 #include "corebus/trunk.h"
 
+#include "media/call_port.h"
 #include "runtime/protocol_words.h"
 #include "sip/digest_answer_hooks.h"
 #include "sip/trunk_hooks.h"
@@ -54,8 +55,27 @@ static void trunk_store_answer_state(const str& call_id, const digest_answer_sta
         t->second.auth = state;
 }
 
+// A leg through a trunk answers challenges only from the trunk's own
+// targets; another leg only from the host of its first INVITE. A redirect's
+// target gets no answer made with either.
+static bool port_challenge_targets(int slot, std::vector<str>& out_targets)
+{
+    if (slot < 0 || slot >= call_port_slots)
+        return false;
+    const call_port& port = call_ports[slot];
+    if (trunk* t = port.trunk_name.empty() ? nullptr : trunk_find(port.trunk_name)) {
+        out_targets = trunk_own_hosts(*t);
+        return true;
+    }
+    if (port.first_target.empty())
+        return false;
+    out_targets.push_back(port.first_target);
+    return true;
+}
+
 void trunk_hooks_install()
 {
+    digest_answer_calls.targets_for_port = port_challenge_targets;
     digest_answer_calls.store_for_registration = trunk_store_answer_state;
     trunk_trust_calls.add_to_trusted = trunk_add_to_trusted;
     trunk_trust_calls.finish_trusted_address = trunk_finish_trusted_address;

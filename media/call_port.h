@@ -167,6 +167,7 @@ public:
     str trunk_name;
     digest_answer_state digest_answer;  // holds a password: never logged
     std::map<str, route_entry> route_sets;  // remote tag -> route set; "" the first target
+    str first_target;               // host of our first INVITE: the only one our credentials answer off a trunk
     str outbound_proxy;
     str flow_socket;
     bool use_proxy_in_dialog = false;

@@ -51,6 +51,7 @@ static void clear_dialog(call_port& cp)
     cp.trunk_name.clear();
     cp.digest_answer = digest_answer_state();
     cp.route_sets.clear();
+    cp.first_target.clear();
     cp.outbound_proxy.clear();
     cp.flow_socket.clear();
     cp.last_invite.reset();

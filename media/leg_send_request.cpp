@@ -97,6 +97,8 @@ void call_port_send_request(call_port& port, sip_packet& request)
             request.add_header(port.digest_answer.header_name, value);
     }
     request.port_index = port.index;
+    if (request.method == m_invite && port.first_target.empty())
+        port.first_target = routed_host(request).to_lower();
     if (request.method == m_invite)
         remember_request(port, port.last_invite, request, "Call %s: Last INVITE request not finished");
     else if (request.method != m_ack)

@@ -89,7 +89,7 @@ static bool target_matches(const std::vector<str>& targets, const str& host)
     return false;
 }
 
-static str routed_host(const sip_packet& request)
+str routed_host(const sip_packet& request)
 {
     if (!request.next_hop.empty())
         return sip_uri(request.next_hop).host();

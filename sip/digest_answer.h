@@ -47,6 +47,10 @@ str answer_challenge_header(const str& header_name, const std::vector<str>& chal
                             const str& username, const str& password,
                             digest_answer_state& out_state);
 
+// The host a request is routed to: its next hop's, its first Route's, else
+// its Request-URI's.
+str routed_host(const sip_packet& request);
+
 // True when the request was sent to one of the credentials' targets: the host
 // it was routed to (next hop, first Route, else the Request-URI) or the
 // address the challenge came from equals a target.

@@ -7,6 +7,8 @@
 // Runs on: the SIP threads of the server core.
 #pragma once
 
+#include <vector>
+
 #include "runtime/str.h"
 #include "sip/digest_answer.h"
 
@@ -15,5 +17,10 @@ struct digest_answer_hooks {
     void (*store_for_port)(int slot, const digest_answer_state& state);
     // A REGISTER of this Call-ID (a trunk's registration) answered a challenge.
     void (*store_for_registration)(const str& call_id, const digest_answer_state& state);
+    // The hosts whose challenges the credentials of the slot's call port
+    // answer (a trunk's own targets, else the host of the leg's first
+    // INVITE); false when the port names none, and the request's own
+    // destination decides.
+    bool (*targets_for_port)(int slot, std::vector<str>& out_targets);
 };
 extern digest_answer_hooks digest_answer_calls;

@@ -85,7 +85,11 @@ bool answer_challenge(const sip_packet& response, pending_packet& record)
     digest_client_credentials creds;
     creds.username = q.auth_user;
     creds.password = q.auth_pass;
-    if (!record.destination.adr.empty())
+    // A leg's (a trunk's) own targets, so that a host a redirect sent the
+    // request to never sees an answer made with them.
+    bool port_targets = q.port_index >= 0 && q.port_index < port_slot_count && digest_answer_calls.targets_for_port &&
+                        digest_answer_calls.targets_for_port(q.port_index, creds.targets);
+    if (!port_targets && !record.destination.adr.empty())
         creds.targets.push_back(ip_to_string(record.destination.adr, false));
     digest_answer_state state;
     if (!add_authorization(q, response, creds, state))

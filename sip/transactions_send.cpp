@@ -3,7 +3,6 @@
 // record (see sip/transactions.h).
 #include "sip/transactions.h"
 
-#include "net/access_list.h"
 #include "net/tcp.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
@@ -40,7 +39,11 @@ const int opened_connection_timeout = 60;
 
 void arm_lifetime(int number, pending_packet& record)
 {
-    int ms = record.message.lifetime > 0 ? record.message.lifetime * 1000 : transaction_lifetime_ms;
+    // A final answer to an INVITE waits 64 T1 for its ACK (RFC 3261 17.2.1,
+    // timer H), however long the call's INVITE was allowed to ring.
+    const sip_packet& m = record.message;
+    bool final_invite_answer = !m.is_request && m.cseq_method == m_invite && m.code >= 200;
+    int ms = m.lifetime > 0 && !final_invite_answer ? m.lifetime * 1000 : transaction_lifetime_ms;
     record.lifetime_timer.set(&sip_thread_queue, rtimestamp::from_ms(ms), callback(&pending_packet_remove, number));
 }
 
@@ -141,6 +144,11 @@ void send_on_named_connection(sip_packet& p, sip_connection& c)
     record.retransmit = p.is_request && p.method != m_ack;
     arm_lifetime(number, record);
     sip_transport transport(c.tls_active ? sip_transport::tls : sip_transport::tcp);
+    // Where it went, as for a routed request: a challenge to it is answered
+    // only when it comes from there, and the answer takes the same connection.
+    record.destination = peer;
+    record.transport = transport;
+    record.socket = p.socket;
     str text = p.print(peer, transport);
     record.message = std::move(p);
     trace_sip_packet(record.message, format_transport_address(transport.value, peer), str("Tx"), text);
@@ -291,8 +299,6 @@ void send_packet(sip_packet&& message)
 
 void send_a_packet(pending_packet& record, const str& label)
 {
-    if (record.message.is_request)
-        register_access_attempt(rtimestamp::now(), record.destination.adr, true, str::null);
     if (record.transport.is_udp()) {
         if (sip_udp_ports.empty())
             return;

@@ -173,14 +173,9 @@ TEST_F(sip_ports, local_address_of_a_stream_connection)
     open_sip_ports_on(std::to_string(a), "127.0.0.1:" + std::to_string(t), std::to_string(s));
     str v4 = str((u8)127, (u8)0, (u8)0, (u8)1);
     tcp_listener listener;
-    ASSERT_TRUE(TCP::listen(listener, peer_port, v4));
+    TCP client, accepted;
+    ASSERT_TRUE(loopback_tcp_pair(peer_port, listener, client, accepted));
     ASSERT_EQ(listener.get_port(), peer_port);
-    TCP client(ip_adr(v4, peer_port));
-    pollfd ready = {TCP::fd(listener), POLLIN, 0};
-    ASSERT_EQ(poll(&ready, 1, 5000), 1);
-    TCP accepted;
-    accepted.accept(listener);
-    ASSERT_GE(accepted.descriptor(), 0);
     str key = ip_port_to_string(accepted.get_peer());
     sip_connections.try_emplace(key, accepted, sip_transport(sip_transport::tcp));
     ip_adr local = get_local_sip_address(key, sip_transport(sip_transport::tcp), v4);

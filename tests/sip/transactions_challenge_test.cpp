@@ -1,6 +1,8 @@
 // A 407 to our INVITE: the INVITE is acknowledged with its own CSeq and
 // branch and sent again once with credentials; a second challenge, and a
-// challenge from an address the request never went to, stay final.
+// challenge from an address the request never went to, stay final. A
+// request sent on a named TCP connection is answered the same way, on it.
+#include "sip/sip_connection.h"
 #include "tests/sip/transactions_util.h"
 
 class transactions_challenge : public transactions_fixture {
@@ -76,4 +78,57 @@ TEST_F(transactions_challenge, challenge_from_another_address_is_not_answered)
     // No ACK and no new request: the INVITE's record alone (finished by the
     // final answer it got).
     EXPECT_EQ(pending_packets.size() + finished_packets.size(), 1u);
+}
+
+// A BYE on the connection a call came in on keeps the connection's peer and
+// transport as its destination: the peer's 407 is answered, on that connection.
+TEST_F(transactions_challenge, challenge_to_a_request_on_a_named_tcp_connection_is_answered_on_it)
+{
+    tcp_listener listener;
+    TCP client, accepted;
+    ASSERT_TRUE(loopback_tcp_pair(free_sip_port(), listener, client, accepted));
+    str name = ip_port_to_string(accepted.get_peer());
+    sip_connection& connection =
+        sip_connections.try_emplace(name, accepted, sip_transport(sip_transport::tcp)).first->second;
+    connection.name = name;
+
+    auto read_client = [&client]() {
+        std::string in;
+        char buffer[4096];
+        for (int i = 0; i < 30 && in.find("\r\n\r\n") == std::string::npos; i++) {
+            pollfd p = {client.descriptor(), POLLIN, 0};
+            if (poll(&p, 1, 100) == 1) {
+                ssize_t n = recv(client.descriptor(), buffer, sizeof buffer, 0);
+                if (n > 0)
+                    in.append(buffer, (size_t)n);
+            }
+        }
+        return in;
+    };
+
+    new_dialog_cseq(str(call), str("ourtag"));
+    sip_packet bye = request("BYE", call);
+    bye.destinations.clear();
+    bye.socket = name;
+    bye.auth_user = str("alice");
+    bye.auth_pass = str("secret-password");
+    send_packet(bye);
+    std::string first = read_client();
+    ASSERT_EQ(first_line(first).substr(0, 4), "BYE ") << first;
+    EXPECT_EQ(head_value(first, "Proxy-Authorization: "), "<none>");
+    pending_packet* r = newest(call);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->destination, accepted.get_peer());
+    EXPECT_TRUE(r->transport.is_stream());
+
+    sip_packet challenge = challenge_from(*r, "127.0.0.1");
+    challenge.peer = accepted.get_peer();
+    challenge.transport = sip_transport(sip_transport::tcp);
+    challenge.socket = name;
+    EXPECT_TRUE(message_repetition(challenge));
+    std::string again = read_client();
+    EXPECT_EQ(first_line(again).substr(0, 4), "BYE ") << again;
+    EXPECT_NE(head_value(again, "Proxy-Authorization: ").find("username=\"alice\""), std::string::npos) << again;
+    EXPECT_FALSE(log_capture_has("not answering challenge"));
+    sip_connections.clear();
 }

@@ -50,11 +50,13 @@ protected:
     }
 
     // Our 200 (or other response) to an INVITE the peer sent, bound to port 7.
-    pending_packet& send_response(int code, const char* reason, bool rseq, rtimestamp& before, rtimestamp& after)
+    pending_packet& send_response(int code, const char* reason, bool rseq, rtimestamp& before, rtimestamp& after,
+                                  int lifetime = 0)
     {
         sip_packet invite = peer_request("INVITE", "retx-call", 11);
         sip_packet response(code, str(reason), invite);
         response.port_index = 7;
+        response.lifetime = lifetime;
         if (rseq)
             response.add_header(str("RSeq"), str("1"));
         before = rtimestamp::now();
@@ -151,6 +153,30 @@ TEST_F(transactions_retransmission, final_invite_response_without_ack_ends_the_c
         EXPECT_EQ(logged_starting("Did not receive ACK, disconnecting call retx-call").size(), 1u);
         EXPECT_EQ(newest("retx-call"), nullptr);
         log_capture_start();
+    }
+}
+
+// A call's answers carry the lifetime of its INVITE (max_ring_duration + 32
+// s): a reliable provisional answer keeps it, while a final one waits 64 T1
+// = 32 s for its ACK and then ends the call.
+TEST_F(transactions_retransmission, a_final_invite_response_waits_64_t1_for_its_ack_whatever_the_ring_time)
+{
+    struct row {
+        int code;
+        const char* reason;
+        bool rseq;
+        int seconds;            // the record's lifetime
+    };
+    for (row c : {row{200, "OK", false, 32}, row{486, "Busy Here", false, 32}, row{183, "Session Progress", true, 92}}) {
+        forget_records();
+        rtimestamp before, after;
+        pending_packet& r = send_response(c.code, c.reason, c.rseq, before, after, 92);
+        ASSERT_TRUE(armed(r.lifetime_timer)) << c.code;
+        int64_t due = r.lifetime_timer.position->first.ns;
+        EXPECT_GE(due, before.ns + (int64_t)c.seconds * 1000000000) << c.code;
+        EXPECT_LE(due, after.ns + (int64_t)c.seconds * 1000000000) << c.code;
+        while (!peer_receive(0).empty()) {
+        }
     }
 }
 
