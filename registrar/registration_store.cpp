@@ -274,18 +274,26 @@ str find_request_registration(const sip_packet& request)
     return match;
 }
 
+// The registration lives and speaks for the From user of the request.
+static bool registration_of_user(const str& key, const str& user)
+{
+    auto record = reg_ins.find(key);
+    return record != reg_ins.end() && record->second.from.uri().user() == user;
+}
+
 str find_source_registration(const sip_packet& request)
 {
+    str user = request.from.uri().user();
     if (request.transport.is_stream()) {
         auto c = sip_connections.find(ip_port_to_string(request.peer));
         if (c != sip_connections.end())
             for (const str& key : c->second.registrations)
-                if (reg_ins.count(key))
+                if (registration_of_user(key, user))
                     return key;
     }
     auto range = ipadr2regs.equal_range(request_source_key(request));
     for (auto it = range.first; it != range.second; ++it)
-        if (reg_ins.count(it->second))
+        if (registration_of_user(it->second, user))
             return it->second;
     return str::null;
 }

@@ -148,10 +148,11 @@ void remove_registration(const str& call_id);
 // The Call-ID of the registration that sent a request (same source key and
 // From user); empty when none or more than one (logged).
 str find_request_registration(const sip_packet& request);
-// The first registration bound to the request's connection, else the first
-// one under its source key; empty when none. Never by Contact: a request
-// names any Contact it likes, so only its source may pick the credentials
-// that challenge it.
+// Among the registrations bound to the request's connection, else those
+// under its source key, the first whose From user is the request's (the
+// lines of a phone share one source); empty when none. Never by Contact: a
+// request names any Contact it likes, so only its source and the user it
+// speaks for pick the credentials that challenge it.
 str find_source_registration(const sip_packet& request);
 // The credentials that check requests of the registration; null when none or
 // its policy named no account.
