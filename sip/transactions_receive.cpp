@@ -144,7 +144,9 @@ bool message_repetition(sip_packet& p)
         }
         if (p.method != m_ack) {
             if (!m.is_request && m.cseq_method == p.method && !is_armed(r.retransmit_timer)) {
-                if (r.transport.is_udp())
+                // The kept answer goes again, but a transaction sends one
+                // 100 Trying: a repeat that got no more is only absorbed.
+                if (r.transport.is_udp() && m.code != 100)
                     send_a_packet(r, str("Tr"));
                 return true;
             }

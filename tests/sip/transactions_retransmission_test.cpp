@@ -156,6 +156,28 @@ TEST_F(transactions_retransmission, final_invite_response_without_ack_ends_the_c
     }
 }
 
+// A repeated INVITE gets the kept provisional answer again, except a 100
+// Trying: a transaction sends one.
+TEST_F(transactions_retransmission, a_repeated_invite_gets_the_last_provisional_answer_but_one_100_trying)
+{
+    struct row {
+        int code;
+        const char* reason;
+        const char* again;      // what the peer gets for the repeat; "" nothing
+    };
+    for (row c : {row{100, "Trying", ""}, row{180, "Ringing", "SIP/2.0 180 Ringing"}}) {
+        forget_records();
+        rtimestamp before, after;
+        send_response(c.code, c.reason, false, before, after);
+        std::string first = peer_receive();
+        ASSERT_EQ(first.substr(0, first.find("\r\n")), std::string("SIP/2.0 ") + std::to_string(c.code) + " " + c.reason);
+        sip_packet repeat = peer_request("INVITE", "retx-call", 11);
+        EXPECT_TRUE(message_repetition(repeat)) << c.code << ": the repeat goes no further";
+        std::string again = peer_receive(c.again[0] ? 3000 : 300);
+        EXPECT_EQ(again.substr(0, again.find("\r\n")), c.again) << c.code;
+    }
+}
+
 // A call's answers carry the lifetime of its INVITE (max_ring_duration + 32
 // s): a reliable provisional answer keeps it, while a final one waits 64 T1
 // = 32 s for its ACK and then ends the call.
