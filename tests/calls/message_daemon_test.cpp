@@ -3,7 +3,7 @@
 // the daemon fetch the configuration from python3's http.server; from another
 // phone, or with message_management "false", it is refused and nothing is
 // fetched. An instant message from 41's phone reaches 42's phone; one whose
-// From names another account than the phone registered is dropped.
+// From names another account than the phone registered is refused.
 #include <gtest/gtest.h>
 
 #include "tests/calls/system_events_daemon_fixture.h"
@@ -94,7 +94,7 @@ TEST_F(message_daemon, with_message_management_false_even_an_admins_configuratio
     EXPECT_EQ(server_requests(1000), "");
 }
 
-TEST_F(message_daemon, an_instant_message_from_41_reaches_42s_phone_and_one_from_a_foreign_from_is_dropped)
+TEST_F(message_daemon, an_instant_message_from_41_reaches_42s_phone_and_one_from_a_foreign_from_is_refused)
 {
     start_with("");
     int phone_42 = register_phone("receiver", "42", "pw42");
@@ -108,10 +108,15 @@ TEST_F(message_daemon, an_instant_message_from_41_reaches_42s_phone_and_one_from
     EXPECT_NE(trace.find("hello-42", message), std::string::npos) << trace;
     EXPECT_NE(trace.find("sip:41@localhost", message), std::string::npos) << trace;
 
-    // 41's phone again, its MESSAGE claiming to come from 43.
-    EXPECT_EQ(send_message("forger", "41", "pw41", "43", "42", "text/plain", "forged"), 0) << sipp_trace("forger");
-    EXPECT_TRUE(wait_log("dropped: it did not come from a phone registered for it", 20)) << log_text();
+    // 41's phone again, its MESSAGE claiming to come from 43: no line of
+    // that phone is 43's, so no credentials may pass it and it is refused.
+    int port = register_phone("forger-register", "41", "pw41");
+    pid_t forger = run_sipp("forger", "tests/calls/scenarios/send_message_refused.xml", "127.0.0.1", port, 1,
+                            {"-key", "from_user", "43", "-key", "to_user", "42", "-key", "content_type", "text/plain",
+                             "-key", "body", "forged"});
+    EXPECT_EQ(forger > 0 ? sipp_exit_code(forger, 40) : -2, 0) << sipp_trace("forger");
     EXPECT_EQ(log_text().find("Send Message"), log_text().rfind("Send Message")) << "one message went out";
+    EXPECT_EQ(log_text().find("forged"), std::string::npos) << log_text();
 }
 
 }  // namespace message_daemon_test
