@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "standins/web.h"
+#include "runtime/web_text.h"
 
 namespace rates_csv_fields_test {
 
