@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "runtime/path_confinement.h"
 #include "runtime/web_text.h"
 
 namespace web_text_test {
@@ -124,6 +125,20 @@ TEST(web_text, the_separator_is_found_in_the_first_line)
     };
     for (const separator_case& c : cases)
         EXPECT_EQ(detect_csv_separator(c.text), c.sep) << c.text;
+}
+
+TEST(web_text, safe_file_names_stay_relative_and_below_their_directory)
+{
+    struct name_case {
+        const char* name;
+        bool safe;
+    } cases[] = {
+        {"tftp/a.cfg", true},  {"images/x.png", true}, {"a..b", false},      {"tftp/../pbx.xml", false},
+        {"/etc/passwd", false}, {"\\share", false},     {".hidden", false},  {"c:x", false},
+        {"dir/.x", true},       {"x/..", false},
+    };
+    for (const name_case& c : cases)
+        EXPECT_EQ(is_safe_file_name(c.name), c.safe) << c.name;
 }
 
 }  // namespace web_text_test

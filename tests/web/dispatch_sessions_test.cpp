@@ -44,6 +44,26 @@ protected:
     }
 };
 
+TEST_F(dispatch_sessions, a_visitor_gets_an_anonymous_session_for_a_minute)
+{
+    set_setting_for_run(setting_languages_web, "fr en");
+    for (const char* cookie : {"", "Cookie: session=unknown0000000000000\r\n"}) {
+        http_session_map.clear();
+        std::string answer = exchange(std::string("GET /usr_index.htm HTTP/1.1\r\n") + cookie + "\r\n");
+        ASSERT_EQ(http_session_map.size(), 1u) << cookie;
+        std::string id = text_of(http_session_map.begin()->first);
+        EXPECT_NE(answer.find("Set-Cookie: session=" + id + ";"), std::string::npos) << answer;
+        http_session& session = session_of(id);
+        EXPECT_EQ(session.level, 4);
+        EXPECT_EQ(variable(id, "lang"), "en") << "the system's web language";
+        EXPECT_EQ(variable(id, "langsel"), "en") << "listed in languages_web";
+        int left = session.expiry.remaining_seconds();
+        EXPECT_GE(left, 58);
+        EXPECT_LE(left, 60);
+    }
+    end_setting_for_run(setting_languages_web);
+}
+
 TEST_F(dispatch_sessions, other_methods_than_get_and_post_get_501)
 {
     for (const char* method : {"DELETE", "PUT", "OPTIONS", "get"}) {
