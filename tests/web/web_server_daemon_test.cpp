@@ -295,6 +295,10 @@ TEST_F(web_server_daemon, csta_requests_are_framed_by_their_length_or_sent_bare)
         "</operation></CSTAErrorCode>";
     EXPECT_EQ(command_output(peer + " framed 0042"), "0042|" + error_xml + "\n");
     EXPECT_EQ(command_output(peer + " bare 0042"), "0000|" + error_xml + "\n");
+    EXPECT_EQ(command_output(peer + " two 1234"), "1234|" + error_xml + "\n4321|" + error_xml + "\n")
+        << "two frames in one write: each answered under its own invoke id";
+    EXPECT_TRUE(wait_log("Unsupported CSTA request FooBar", 10)) << log_text();
+    EXPECT_EQ(log_text().find("Unsupported CSTA request GetCSTAFeatures"), std::string::npos);
 }
 
 }  // namespace web_server_daemon_test
