@@ -5,6 +5,7 @@
 #include "accounts/account_fields.h"
 #include "accounts/alias_index.h"
 #include "accounts/domains.h"
+#include "accounts/number_forms.h"
 #include "accounts/trunk_setup_hooks.h"
 #include "accounts/validators.h"
 #include "db/schema.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "runtime/str.h"
-#include "standins/web.h"
+#include "accounts/http_session.h"
 
 // Creates an account of the type (session variable "id" empty or 0), or
 // replaces every alias of the account "id" names, in the domain that

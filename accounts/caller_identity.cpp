@@ -12,7 +12,6 @@
 #include "runtime/random.h"
 #include "sip/name_addr.h"
 #include "sip/sip_uri.h"
-#include "standins/web.h"
 
 static str join_names(const str& first, const str& second)
 {

@@ -13,7 +13,8 @@
 #include "db/schema.h"
 #include "runtime/protocol_words.h"
 #include "settings/settings.h"
-#include "standins/web.h"
+#include "accounts/number_forms.h"
+#include "accounts/http_session.h"
 
 static const int all_rows = 0x7fffffff;
 

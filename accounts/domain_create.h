@@ -12,7 +12,7 @@
 #pragma once
 
 #include "runtime/str.h"
-#include "standins/web.h"
+#include "accounts/http_session.h"
 
 // Creates a domain (session variable "domain" empty or 0) or renames the one
 // it names: the primary name and the space-separated further names, ASCII

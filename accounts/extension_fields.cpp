@@ -19,6 +19,7 @@
 #include "standins/rooms.h"
 #include "standins/starcodes.h"
 #include "standins/web.h"
+#include "accounts/number_forms.h"
 #include "standins/webcontent.h"
 
 static const int all_rows = 0x7fffffff;

@@ -169,3 +169,18 @@ int country_code_length(const str& n)
         return 0;
     return country_code_lengths[d1 * 10 + d2];
 }
+
+str normalize_phone_number(int domain_id, const str& text)
+{
+    str digits;
+    for (int i = 0; i < text.length(); i++) {
+        char c = (char)text.at(i);
+        if ((c >= '0' && c <= '9') || (c == '+' && i == 0))
+            digits.append(c);
+        else if (c != '-' && c != '(' && c != ')' && c != ' ' && c != '/' && c != '.')
+            return text;
+    }
+    if (text.empty())
+        return text;
+    return to_global_number_for_domain(domain_id, digits);
+}

@@ -21,6 +21,11 @@ str to_global_number(const str& country_code, const str& area_code, const str& n
 // The same with the domain's `country_code` and `area_code` (one leading "0"
 // of the area code dropped).
 str to_global_number_for_domain(int domain_id, const str& number);
+// A number typed into a form, in the stored form of the domain: digits, the
+// separators "-", "(", ")", blank, "/" and "." (dropped) and a "+" in first
+// position go to to_global_number_for_domain; any other text (a name, a
+// service code with "*" or "#") comes back unchanged.
+str normalize_phone_number(int domain_id, const str& text);
 // A global number as a phone of the domain dials it.
 str to_dialable_number(int domain_id, const str& number);
 // A global number grouped for the domain's users ("212-555-0199", "+33-5678901").

@@ -4,7 +4,7 @@
 
 #include "db/schema.h"
 #include "runtime/log.h"
-#include "standins/web.h"
+#include "runtime/web_text.h"
 
 static const char csv_separator = ',';
 static const str default_currency = "USD";

@@ -5,7 +5,7 @@
 #include "net/host_network.h"
 #include "net/ip_adr.h"
 #include "settings/settings.h"
-#include "standins/web.h"
+#include "runtime/web_text.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "standins/web.h"
+#include "web/http_request.h"
 #include "frame/process.h"
 #include "settings/settings.h"
 #include "frame/threads.h"

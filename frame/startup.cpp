@@ -43,6 +43,8 @@
 #include "standins/starcodes.h"
 #include "standins/trunkcalls.h"
 #include "standins/web.h"
+#include "standins/web_hooks.h"
+#include "accounts/http_session.h"
 #include "ivr/ivr_services.h"
 #include "trunkcalls/trunkcalls.h"
 #include "trunkcalls/extcall.h"
@@ -301,6 +303,7 @@ void pbx_main(int argc, char** argv)
         log_message(0, 0, "ALERT: The administrator password is empty: the administrator login is open to local connections only",
                     str::null);
     web_pages::init();
+    install_web_standins();
     read_host_network_config(system_ipv4, system_ipv6);
     ensure_default_domain();
     build_codec_table(get_setting(setting_codec_preference));

@@ -21,7 +21,6 @@
 #include "settings/process_state.h"
 #include "standins/ivr.h"
 #include "standins/rooms.h"
-#include "standins/web.h"
 
 // The host's address toward the internet is the one of the route to this
 // address (TEST-NET-2): no datagram is sent to it, it only picks the route.

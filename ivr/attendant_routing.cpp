@@ -32,7 +32,6 @@
 #include "standins/rooms.h"
 #include "standins/starcodes.h"
 #include "standins/trunkcalls.h"
-#include "standins/web.h"
 
 static const str c_recname = "recname";
 // No timer: the seconds of a forward timer that does not apply.

@@ -9,7 +9,8 @@ str html_escape(const str& text)
     for (int i = 0; i < n; i++) {
         int c = text.at(i);
         if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < n && text.at(i + 1) == '\n')
+            // A line end of two bytes (CR LF, LF CR, or two of either) is one break.
+            if (i + 1 < n && (text.at(i + 1) == '\r' || text.at(i + 1) == '\n'))
                 i++;
             out.append("<br>\n");
             line_start = true;

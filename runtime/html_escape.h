@@ -6,8 +6,9 @@
 
 #include "runtime/str.h"
 
-// "<", ">" and "&" as "&#60;", "&#62;", "&#38;"; each line end (CR LF, LF or
-// a lone CR) as "<br>" and a line feed; blanks at the start of a line as
+// "<", ">" and "&" as "&#60;", "&#62;", "&#38;"; a CR or LF, together with
+// a CR or LF right after it, as "<br>" and a line feed; blanks at the start
+// of a line as
 // "&nbsp;". Quotes are left as they are: callers put the result between
 // tags, never into an attribute.
 str html_escape(const str& text);

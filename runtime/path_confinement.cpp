@@ -49,3 +49,11 @@ bool directory_lies_inside(const str& dir, const str& base)
     return dir.length() > resolved_base.length() && dir.left(resolved_base.length()) == resolved_base &&
            dir.at(resolved_base.length()) == '/';
 }
+
+bool is_safe_file_name(const str& name)
+{
+    int first = name.at(0);
+    if (first == '/' || first == '\\' || first == '.')
+        return false;
+    return !name.contains(':') && name.find(str("..")) < 0;
+}

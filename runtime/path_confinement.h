@@ -11,6 +11,10 @@
 
 #include "runtime/str.h"
 
+// A name that a request may use inside a served directory: relative, not
+// starting with '/', '\\' or '.', without ':' and without "..".
+bool is_safe_file_name(const str& name);
+
 // Some component of path is exactly "..".
 bool has_dot_dot_component(const str& path);
 

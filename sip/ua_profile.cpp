@@ -10,7 +10,7 @@
 #include "sip/sip_words.h"
 #include "sip/transactions.h"
 #include "standins/provisioning.h"
-#include "standins/web.h"
+#include "runtime/web_text.h"
 
 ua_profile_hooks ua_profile_calls = {};
 

@@ -59,3 +59,8 @@ str expand_braced_variables(const str& text, const std::map<str, str>& variables
     }
     return out;
 }
+
+bool match_pnp_user_agent(const str&)
+{
+    return false;
+}

@@ -47,3 +47,7 @@ extern std::map<str, pnp_entry> pnp_entries;
 // Every "{name}" whose name is in variables replaced by its value; other
 // braces stay as they are.
 str expand_braced_variables(const str& text, const std::map<str, str>& variables);
+
+// Whether one of the provisioning user-agent patterns matches the web
+// request's User-Agent (stand-in: none does).
+bool match_pnp_user_agent(const str& user_agent);

@@ -11,7 +11,6 @@
 #include "net/host_port.h"
 #include "sip/name_addr.h"
 #include "sip/sip_uri.h"
-#include "standins/web.h"
 
 namespace {
 

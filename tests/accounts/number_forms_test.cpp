@@ -123,6 +123,30 @@ TEST_F(number_forms, domain_conversions_table)
     }
 }
 
+TEST_F(number_forms, typed_numbers_lose_their_separators_and_other_texts_stay)
+{
+    load();
+    struct typed_case {
+        int domain;
+        const char* typed;
+        const char* stored;
+        const char* why;
+    } cases[] = {
+        {1, "+49 (30) 567-890", "+4930567890", "plus, blanks, brackets and dashes"},
+        {1, "030/567.890", "+4930567890", "slash and dot"},
+        {1, "567 890", "+4930567890", "a local number of the domain"},
+        {2, "(212) 555-0199", "+12125550199", "another domain's rules"},
+        {1, "*67", "*67", "a star code is unchanged"},
+        {1, "12#3", "12#3", "a hash is unchanged"},
+        {1, "49+30567890", "49+30567890", "a plus later in the text"},
+        {1, "alice", "alice", "a name"},
+        {1, "", "", "empty"},
+        {1, "12-34", "1234", "too short to convert: only the separators go"},
+    };
+    for (const typed_case& c : cases)
+        EXPECT_EQ(text_of(normalize_phone_number(c.domain, c.typed)), c.stored) << c.why;
+}
+
 TEST_F(number_forms, country_code_length_of_malformed_numbers)
 {
     const std::pair<const char*, int> cases[] = {

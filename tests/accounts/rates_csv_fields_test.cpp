@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "standins/web.h"
+#include "runtime/web_text.h"
 
 namespace rates_csv_fields_test {
 
@@ -42,7 +42,8 @@ TEST(csv_fields, lines)
         {"a,b\r\nc\nd", {"a,b", "c", "d"}, "CR LF and LF end lines"},
         {"\"x\r\ny\",1\r\nz\r\n", {"\"x\r\ny\",1", "z"}, "a line break inside quotes stays"},
         {"\"a\"\"\nb\",1\nc", {"\"a\"\"\nb\",1", "c"}, "a doubled quote does not close"},
-        {"ab\"c,d\ne", {"ab\"c,d", "e"}, "a quote inside an unquoted field is a byte"},
+        {"ab\"c,d\ne", {"ab\"c,d\ne"}, "any double quote opens a quoted part, also inside a field"},
+        {"ab\"c\"d\ne", {"ab\"c\"d", "e"}, "and the next one closes it"},
         {"a\rb\n", {"a\rb"}, "a lone CR is a byte"},
         {"\"open\nto the end", {"\"open\nto the end"}, "an unclosed quote takes the rest"},
         {"\n\nx", {"", "", "x"}, "empty lines"},
@@ -61,7 +62,7 @@ TEST(csv_fields, fields)
         {"a,b,,d", {"a", "b", "", "d"}, "plain"},
         {"\"a,b\",c", {"a,b", "c"}, "a separator inside quotes"},
         {"\"say \"\"hi\"\"\",x", {"say \"hi\"", "x"}, "doubled quotes"},
-        {"\"ab\"cd,e", {"abcd", "e"}, "bytes after the closing quote are kept"},
+        {"\"ab\"cd,e", {"ab", "e"}, "bytes after the closing quote are dropped"},
         {" \"a\",b", {" \"a\"", "b"}, "a quote after a blank is a byte"},
         {"\"unclosed,b", {"unclosed,b"}, "an unclosed quote takes the rest"},
     };

@@ -99,12 +99,12 @@ TEST_F(http_header_time_limit, header_completed_in_pieces_within_the_limit_is_an
 {
     http_header_time_limit_ms = 3000;
     int s = connect_and_serve();
-    const char* pieces[] = {"GET / HTTP/1.1\r\n", "Host: x\r\n", "\r\n"};
+    const char* pieces[] = {"GET / HTTP/1.1\r\n", "Host: x\r\nConnection: close\r\n", "\r\n"};
     for (const char* piece : pieces) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         send(s, piece, strlen(piece), MSG_NOSIGNAL);
     }
-    EXPECT_EQ(answer(s).rfind("HTTP/1.1 503", 0), 0u);
+    EXPECT_EQ(answer(s).rfind("HTTP/1.1 302 Moved Temporarily\r\n", 0), 0u);
     close(s);
 }
 

@@ -32,7 +32,7 @@ TEST_F(http_thread_limit_daemon, connection_beyond_the_limit_waits_until_a_threa
     ASSERT_EQ(poll(&p, 1, 20000), 1);
     char buffer[64] = {};
     ssize_t n = recv(waiting, buffer, sizeof buffer - 1, 0);
-    EXPECT_EQ(std::string(buffer, n > 0 ? (size_t)n : 0).rfind("HTTP/1.1 503", 0), 0u);
+    EXPECT_EQ(std::string(buffer, n > 0 ? (size_t)n : 0).rfind("HTTP/1.1 302 ", 0), 0u);
     close(waiting);
     close(held[1]);
 }

@@ -1,5 +1,6 @@
 // The HTTPS port of a started pbx speaks TLS: gnutls-cli with each RC4 suite
-// completes a handshake and reads the web stand-in's 503; with --resume the
+// completes a handshake and reads the redirect to the login page, whose
+// session cookie is marked Secure; with --resume the
 // second connection is resumed from the session cache, and the session's log
 // lines carry the peer in front.
 #include "tests/common/daemon_runner.h"
@@ -31,7 +32,7 @@ bool has_prefixed_line(const std::string& text, const std::string& head, const s
     return false;
 }
 
-TEST_F(https_listener, gnutls_reads_the_503_over_each_suite_and_resumes)
+TEST_F(https_listener, gnutls_reads_the_redirect_over_each_suite_and_resumes)
 {
     write_settings("<log_level>9</log_level>");
     start(foreground_args());
@@ -44,7 +45,12 @@ TEST_F(https_listener, gnutls_reads_the_503_over_each_suite_and_resumes)
         std::string out = gnutls_cli(https_port, c.mac, "");
         EXPECT_NE(out.find("Handshake was completed"), std::string::npos) << out;
         EXPECT_NE(out.find(c.description), std::string::npos) << out;
-        EXPECT_NE(out.find("HTTP/1.1 503 Service Unavailable"), std::string::npos) << out;
+        EXPECT_NE(out.find("HTTP/1.0 302 Moved Temporarily\r\nLocation: login.htm\r\n"), std::string::npos) << out;
+        size_t cookie = out.find("Set-Cookie: session=");
+        ASSERT_NE(cookie, std::string::npos) << out;
+        std::string value = out.substr(cookie + 20, out.find("\r\n", cookie) - cookie - 20);
+        EXPECT_EQ(value.find_first_not_of("0123456789abcdefghijklmnopqrstuvwxyz"), 20u) << value;
+        EXPECT_EQ(value.substr(20), "; Path=/; HttpOnly; SameSite=Lax; Secure") << value;
     }
     std::string out = gnutls_cli(https_port, "SHA1", "--resume");
     EXPECT_NE(out.find("This is a resumed session"), std::string::npos) << out;

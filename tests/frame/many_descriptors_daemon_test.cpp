@@ -40,8 +40,8 @@ TEST_F(many_descriptors_daemon, web_and_sip_udp_are_served_above_descriptor_1024
         start(foreground_args());
     }
     ASSERT_TRUE(wait_connect("127.0.0.1", http_port, 20)) << err();
-    std::string answer = http_exchange(http_port, "GET / HTTP/1.1\r\nHost: x\r\n\r\n");
-    EXPECT_EQ(answer.rfind("HTTP/1.1 503", 0), 0u) << answer;
+    std::string answer = http_exchange(http_port, "GET / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(answer.rfind("HTTP/1.1 302 ", 0), 0u) << answer;
     std::string stun = stun_answer(sip_port);
     ASSERT_GE(stun.size(), 20u);
     EXPECT_EQ(stun.substr(0, 2), std::string("\x01\x01", 2));

@@ -1,5 +1,5 @@
 // The listeners of a started pbx: web ports from the options, LDAP, SNMP and
-// TFTP from pbx.xml, the address families, the 503 of the web stand-in, and a
+// TFTP from pbx.xml, the address families, the first answer of the web server, and a
 // web port already taken with and without port checking.
 #include "tests/common/daemon_runner.h"
 
@@ -35,7 +35,7 @@ bool udp_port_is_open(int port)
     return false;
 }
 
-TEST_F(service_listeners, web_ports_come_from_the_options_and_answer_503)
+TEST_F(service_listeners, web_ports_come_from_the_options_and_answer)
 {
     write_settings();
     start(foreground_args());
@@ -43,11 +43,11 @@ TEST_F(service_listeners, web_ports_come_from_the_options_and_answer_503)
     ASSERT_TRUE(wait_connect("127.0.0.1", http_port, 20)) << err();
     EXPECT_TRUE(wait_connect("127.0.0.1", https_port, 20));
     EXPECT_TRUE(wait_connect("127.0.0.1", ldap_port, 20));
-    std::string answer = http_exchange(http_port, "GET / HTTP/1.1\r\nHost: localhost\r\n\r\n");
-    EXPECT_EQ(answer.rfind("HTTP/1.1 503 Service Unavailable\r\n", 0), 0u) << answer;
+    std::string answer = http_exchange(http_port, "GET / HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(answer.rfind("HTTP/1.1 302 Moved Temporarily\r\n", 0), 0u) << answer;
     // Each connection gets its answer, one after the other.
     answer = http_exchange(http_port, "GET /x HTTP/1.0\r\n\r\n");
-    EXPECT_EQ(answer.rfind("HTTP/1.1 503 ", 0), 0u) << answer;
+    EXPECT_EQ(answer.rfind("HTTP/1.0 302 ", 0), 0u) << answer;
 }
 
 TEST_F(service_listeners, snmp_and_tftp_sockets_open_on_their_settings_and_drop_what_they_read)
@@ -60,7 +60,7 @@ TEST_F(service_listeners, snmp_and_tftp_sockets_open_on_their_settings_and_drop_
     int unused = free_tcp_udp_port();
     EXPECT_FALSE(udp_port_is_open_now(unused));     // the probe itself can tell
     // Still serving after the datagrams.
-    EXPECT_NE(http_exchange(http_port, "GET / HTTP/1.1\r\n\r\n").find(" 503 "), std::string::npos);
+    EXPECT_NE(http_exchange(http_port, "GET / HTTP/1.1\r\nConnection: close\r\n\r\n").find(" 302 "), std::string::npos);
 }
 
 TEST_F(service_listeners, ipv6_switch_decides_the_families)
@@ -129,7 +129,7 @@ TEST_F(service_listeners, taken_web_port_is_dropped_without_port_checking)
     pid_t pid = start(args);
     ASSERT_TRUE(wait_connect("127.0.0.1", http_port, 20));
     EXPECT_TRUE(running(pid));
-    EXPECT_NE(http_exchange(http_port, "GET / HTTP/1.1\r\n\r\n").find(" 503 "), std::string::npos);
+    EXPECT_NE(http_exchange(http_port, "GET / HTTP/1.1\r\nConnection: close\r\n\r\n").find(" 302 "), std::string::npos);
     EXPECT_TRUE(wait_log("FATAL: Could not open TCP port " + std::to_string(https_port), 20));
     EXPECT_FALSE(std::ifstream(dir + "/pbx_startup_err.txt").good());
     close(holder);

@@ -65,7 +65,7 @@ TEST_F(startup_order, rtp_thread_is_granted_real_time_scheduling_or_says_it_was_
     }
     EXPECT_TRUE(granted != refused) << log_text();
     // Either way the process goes on serving.
-    EXPECT_NE(http_exchange(http_port, "GET / HTTP/1.1\r\nHost: x\r\n\r\n").find(" 503 "), std::string::npos);
+    EXPECT_NE(http_exchange(http_port, "GET / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n").find(" 302 "), std::string::npos);
 }
 
 // Each thread's name and the CPUs it may run on ("0-7", "3"), from /proc.

@@ -28,9 +28,9 @@ TEST_F(table_load, call_records_load_late_while_the_web_port_answers_and_keep_th
     ASSERT_TRUE(wait_connect("127.0.0.1", http_port, 20));
     EXPECT_EQ(log_text().find("Table cdrt: Finished reading"), std::string::npos)
         << "the call records wait for the housekeeping thread";
-    EXPECT_NE(http_exchange(http_port, "GET / HTTP/1.0\r\n\r\n").find("503"), std::string::npos);
+    EXPECT_NE(http_exchange(http_port, "GET / HTTP/1.0\r\n\r\n").find("HTTP/1.0 302 "), std::string::npos);
     ASSERT_TRUE(wait_log("Table cdrt: Finished reading 250 rows", 60)) << log_text();
-    EXPECT_NE(http_exchange(http_port, "GET / HTTP/1.0\r\n\r\n").find("503"), std::string::npos);
+    EXPECT_NE(http_exchange(http_port, "GET / HTTP/1.0\r\n\r\n").find("HTTP/1.0 302 "), std::string::npos);
     EXPECT_EQ(log_text().find("Table cdre: Finished reading"), std::string::npos) << "no line for an empty table";
     struct stat st;
     EXPECT_EQ(stat((dir + "/cdrt/1.xml").c_str(), &st), 0);

@@ -1,0 +1,436 @@
+// web/dispatch.cpp -- http_request::dispatch: one complete HTTP request walks
+// a fixed order of tests (SOAP, static files and special directories, the
+// loop guard, provisioning, the login flows, AJAX, the anonymous session,
+// downloads, and last the forms or the page); the first that matches answers.
+#include <map>
+
+#include "accounts/languages.h"
+#include "db/schema.h"
+#include "net/access_list.h"
+#include "net/ip_adr.h"
+#include "net/stream_framing.h"
+#include "runtime/files.h"
+#include "runtime/log.h"
+#include "runtime/path_confinement.h"
+#include "runtime/web_text.h"
+#include "settings/settings.h"
+#include "settings/settings_catalogue.h"
+#include "standins/provisioning.h"
+#include "standins/web.h"
+#include "web/http_request.h"
+#include "web/http_sessions.h"
+#include "web/web_hooks.h"
+
+// What the steps share about the request being dispatched.
+struct dispatch_request {
+    str message;
+    str head;
+    str request_line;
+    str content_type;
+    str method;
+    str target;
+    str local_target;
+    str path;
+    str first_directory;
+    str user_agent;
+    std::map<str, str> query;
+};
+
+static str start_page_of(const http_session* session)
+{
+    if (session == nullptr)
+        return "login.htm";
+    static const char* const pages[] = {"reg_index.htm", "dom_index.htm", "usr_index.htm", "usr_monitor.htm"};
+    return session->level >= 0 && session->level < 4 ? str(pages[session->level]) : str();
+}
+
+static bool is_loopback(const str& adr)
+{
+    static const unsigned char v6_loopback[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    if (adr.length() == 4)
+        return adr.at(0) == 127 && adr.at(1) == 0 && adr.at(2) == 0 && adr.at(3) == 1;
+    return adr.equals(v6_loopback, 16);
+}
+
+// The names whose values are credentials: logged as "****".
+static bool is_secret_parameter(const str& name)
+{
+    str lower = name.to_lower();
+    return lower == "auth" || lower == "authorization" || lower == "pass" || lower == "login_password";
+}
+
+// The target as the log shows it: the values of credential parameters masked.
+static str masked_target(const str& target)
+{
+    int q = target.find(str("?"));
+    if (q < 0)
+        return target;
+    str out = target.left(q);
+    int n = target.length();
+    int start = q;
+    while (start < n) {
+        int end = start + 1;
+        while (end < n && target.at(end) != '&' && target.at(end) != '?')
+            end++;
+        str pair = target.substr(start + 1, end - start - 1);
+        out.append((char)target.at(start));
+        int eq = pair.find(str("="));
+        if (eq >= 0 && is_secret_parameter(pair.left(eq)))
+            out.append(pair.left(eq + 1) + "****");
+        else
+            out.append(pair);
+        start = end;
+    }
+    return out;
+}
+
+// Version and whether the connection closes after the answer: version 1.0
+// (or none) closes, as does "Connection: close" (only its first ';' part).
+static void take_version(http_request& request, const dispatch_request& d)
+{
+    str version = d.request_line.field(2, ' ');
+    request.version = version.empty() ? str("HTTP/1.0") : version;
+    str number = version.field(1, '/');
+    int major = number.field(0, '.').to_int();
+    int minor = number.field(1, '.').to_int();
+    if (major < 2 && minor < 1)
+        request.close_after_sending = true;
+    else if (d.head.header_value("Connection", ':', " \t").field(0, ';').trim(str(" \t")).equals_nocase("close"))
+        request.close_after_sending = true;
+}
+
+// SOAP from a trusted address or a logged-in session; true when answered. A
+// level-4 session is no login and counts as none.
+static bool dispatch_soap(http_request& request, const dispatch_request& d)
+{
+    if (d.content_type != "text/xml" && d.content_type != "application/xml")
+        return false;
+    bool trusted = ip_in_network_list(request.peer_address(), get_setting(setting_soap_trusted_ip).trim(str(" \t")));
+    http_session* session = request.session != nullptr && request.session->level < 4 ? request.session : nullptr;
+    if (!trusted && session == nullptr) {
+        if (log_enabled(9, 2))
+            log_message(9, 2, str::format("SOAP: Request from untrusted IP address %s", request.peer_text()),
+                        str::null);
+        return false;
+    }
+    str body = get_message_body(d.message);
+    int status = 200;
+    str reason, reply;
+    if (!body.empty()) {
+        if (session != nullptr) {
+            process_soap_http_request(*session, body, status, reason, reply);
+        } else {
+            if (log_enabled(9, 8))
+                log_message(9, 8, str::format("SOAP: Request from IP address %s without a session",
+                                              request.peer_text()), str::null);
+            http_session anonymous;
+            process_soap_http_request(anonymous, body, status, reason, reply);
+        }
+    }
+    request.send_response(status, reason, "application/xml", reply);
+    return true;
+}
+
+// The files that need no session: "robots.txt", "tftp", "images", and plain
+// files in subdirectories of the file store; the loop guard. True when answered.
+static bool dispatch_static(http_request& request, const dispatch_request& d)
+{
+    if (d.path == "robots.txt") {
+        web_serve_file(request, "robots.txt", str());
+        return true;
+    }
+    bool safe = is_safe_file_name(d.path);
+    if (safe && d.first_directory == "tftp") {
+        str content;
+        if (get_file_size(d.path) < 240000 && read_file_status(d.path, true, content) == read_ok &&
+            !content.empty()) {
+            request.send_ok(content, mime_type_of(d.path), str(), false);
+            return true;
+        }
+    } else if (safe && d.first_directory == "images") {
+        // Only pictures of the recordings directory; never its messages.
+        str name = d.path.field(1, '/');
+        str ending = name.right(4);
+        bool picture = ending == ".bmp" || ending == ".gif" || ending == ".jpg" || ending == ".png";
+        str content;
+        if (picture && is_safe_file_name(name) && read_file_status("recordings/" + name, true, content) == read_ok &&
+            !content.empty()) {
+            request.send_ok(content, mime_type_of(d.path), str(), false);
+            return true;
+        }
+    } else if (safe && d.first_directory == "performance") {
+        // The level graphs are not drawn yet.
+        request.send_error("404 Not Found", "File " + d.path + " not found");
+        return true;
+    }
+    bool plain_file = d.path == d.local_target && d.first_directory != "img" &&
+                      d.first_directory != "provisioning" && d.first_directory != "prov" &&
+                      !d.path.field(1, '/').empty() && d.path.find(str("/")) > 0 && safe;
+    if (plain_file) {
+        str content = web_pages::get_text(d.path);
+        if (!content.empty()) {
+            request.send_ok(content, mime_type_of(d.path), str(), false);
+            return true;
+        }
+    } else if (d.first_directory == "x.cgi") {
+        request.send_error("500 Loop Detected", "Request would create a loop");
+        return true;
+    }
+    return false;
+}
+
+// The query of the target and, for a form-encoded POST, of the body (a body
+// value replaces a target value of the same name).
+static void build_query(dispatch_request& d)
+{
+    int q = d.local_target.find(str("?"));
+    if (q >= 0)
+        parse_query_into_map(d.local_target.substr(q + 1), d.query);
+    if (d.method == "POST" && d.content_type == "application/x-www-form-urlencoded")
+        parse_query_into_map(get_message_body(d.message), d.query);
+}
+
+static void forget_session(http_request& request)
+{
+    request.session = nullptr;
+    request.session_id = str();
+}
+
+// A visitor without a session gets one of level 4 for a minute and is sent to
+// the login page with its cookie.
+static void start_anonymous_session(http_request& request)
+{
+    http_session session;
+    session.variables["lang"] = get_system_web_language();
+    str language;
+    choose_web_language(get_setting(setting_languages_web), session.variables["lang"], language);
+    session.variables["langsel"] = language;
+    str id = new_http_session_id();
+    add_http_session(id, session, 60);
+    forget_session(request);
+    request.send_redirect("login.htm", id);
+}
+
+// The row a context value names lies in the session's domain (level 0: any
+// row); a personal address-book entry belongs to the session's own account.
+static bool row_is_in_session_domain(const http_session& session, table& rows, const str& value, bool personal)
+{
+    if (session.level == 0)
+        return true;
+    int row = value.to_int();
+    if (row == 0 || !rows.has_row(row))
+        return false;
+    if (rows.get(row, "domain").to_int() != session.number("domain"))
+        return false;
+    int owner = personal ? rows.get(row, "user").to_int() : 0;
+    return owner == 0 || owner == session.number("name");
+}
+
+static void copy_param_to_session(http_session& session, const std::map<str, str>& query, const str& name,
+                                  bool allowed)
+{
+    auto it = query.find(name);
+    if (it != query.end() && allowed)
+        session.variables[name] = it->second;
+}
+
+static bool query_has(const std::map<str, str>& query, const str& name)
+{
+    return query.find(name) != query.end();
+}
+
+static str query_value(const std::map<str, str>& query, const str& name)
+{
+    auto it = query.find(name);
+    return it == query.end() ? str() : it->second;
+}
+
+static void copy_context_values(http_session& session, const std::map<str, str>& query)
+{
+    bool admin = session.level == 0 || session.level == 1;
+    if (admin) {
+        if (query_has(query, "id"))
+            copy_param_to_session(session, query, "id", check_domain_access(query, session, "id"));
+        copy_param_to_session(session, query, "delalias",
+                              row_is_in_session_domain(session, user_alias, query_value(query, "delalias"), false));
+        if (query_has(query, "trunk"))
+            copy_param_to_session(session, query, "trunk", check_domain_access(query, session, "trunk"));
+        if (query_has(query, "dialplan"))
+            copy_param_to_session(session, query, "dialplan", check_domain_access(query, session, "dialplan"));
+        session.variables["skip"] = query_has(query, "skip") ? query_value(query, "skip") : str("0");
+        copy_param_to_session(session, query, "button",
+                              row_is_in_session_domain(session, button_lists, query_value(query, "button"), false));
+        session.variables["registered"] = query_has(query, "registered") ? query_value(query, "registered")
+                                                                          : str("all");
+        copy_param_to_session(session, query, "view_type", true);
+    }
+    copy_param_to_session(session, query, "adrbook",
+                          row_is_in_session_domain(session, adrbook, query_value(query, "adrbook"), true));
+}
+
+// Steps for a logged-in session (levels 0 to 3): context values, expiry,
+// page variables, then the form or the page.
+static void dispatch_logged_in(http_request& request, dispatch_request& d, const str& page)
+{
+    http_session& session = *request.session;
+    copy_context_values(session, d.query);
+    refresh_http_session(request, request.session_id);
+    session.variables["filename"] = d.target.trim_left('/');
+    session.variables["host"] = d.head.header_value("Host", ':', " \t");
+    session.variables["scheme"] = request.https ? "https://" : "http://";
+    session.arguments = d.query;
+    if (d.method == "POST") {
+        if (d.content_type == "multipart/form-data") {
+            str parameters = d.head.header_value("Content-Type", "c", ':', " \t").fields_from(1, ';');
+            str boundary = parameters.get_param("boundary", ';').trim(str(" \t"));
+            web_process_multipart_form(request, page, get_message_body(d.message), boundary);
+        } else {
+            web_process_form(request, page, d.query);
+        }
+    } else if (d.method == "GET") {
+        if (!d.query.empty())
+            web_process_form(request, page, d.query);
+        else
+            web_serve_file(request, page, if_modified_since(d.head));
+    } else {
+        request.send_response(501, "Not Implemented", "text/html", "<html>Unknown request</html>\n");
+    }
+}
+
+static const char* const download_pages[] = {"message.wav", "playback.wav", "certificate.cert",
+                                              "pbx.tar", "domain.tar", "performance.bmp",
+                                              "calls.bmp", "registrations.bmp", "mos.bmp"};
+
+static bool is_download_page(const str& page)
+{
+    for (const char* name : download_pages)
+        if (page == name)
+            return true;
+    return false;
+}
+
+// The page's type is one of the words of the session's "allow".
+static bool page_allowed_without_login(const http_session& session, const str& page)
+{
+    str allow = session.variable("allow");
+    for (int i = 0;; i++) {
+        str word = allow.field(i, ' ');
+        if (word.empty())
+            return false;
+        str ending = "." + word;
+        if (page.length() > ending.length() && page.right(ending.length()) == ending)
+            return true;
+    }
+}
+
+void http_request::dispatch(const str& message)
+{
+    dispatch_request d;
+    d.message = message;
+    d.head = get_message_head(message);
+    d.request_line = d.head.line(0);
+    if (d.request_line.field(0, ' ').field(0, '/') == "http")
+        return;
+    session_id = d.head.header_value("Cookie", ':', " \t").get_param("session", ';').field(0, ' ');
+    session = find_http_session(session_id);
+    if (session == nullptr)
+        session_id = str();
+    if (!is_loopback(peer_address()))
+        register_access_attempt(rtimestamp::now(), peer_address(), false, "http");
+    take_version(*this, d);
+    d.content_type =
+        d.head.header_value("Content-Type", "c", ':', " \t").field(0, ';').trim(str(" \t")).to_lower();
+    d.method = d.request_line.field(0, ' ');
+    d.target = d.request_line.field(1, ' ');
+    if (log_enabled(5, 8))
+        log_message(5, 8, str::format("HTTP %s %s from %s", d.method, masked_target(d.target), peer_text()),
+                    str::null);
+    if (dispatch_soap(*this, d))
+        return;
+    d.local_target = d.target.left(1) == "/" ? d.target.substr(1) : d.target;
+    int path_end = d.local_target.length();
+    for (int i = 0; i < d.local_target.length(); i++)
+        if (d.local_target.at(i) == '?' || d.local_target.at(i) == '&') {
+            path_end = i;
+            break;
+        }
+    d.path = d.local_target.left(path_end);
+    d.first_directory = d.path.find(str("/")) >= 0 ? d.path.left(d.path.find(str("/"))) : d.path;
+    d.user_agent = d.head.header_value("User-Agent", ':', " \t");
+    if (dispatch_static(*this, d))
+        return;
+    build_query(d);
+    if (d.first_directory == "provisioning" || d.first_directory == "prov") {
+        // Provisioning files are not generated yet.
+        send_error("404 Not Found", "File " + d.path.fields_from(1, '/') + " not found");
+        return;
+    }
+    if (session == nullptr && d.first_directory == "post.htm") {
+        web_login(*this, web_login_form_post, d.path, message, d.query);
+        forget_session(*this);
+        return;
+    }
+    if (session == nullptr && (d.first_directory == "tftp" || match_pnp_user_agent(d.user_agent))) {
+        // Phone file transfers are not served yet.
+        send_error("404 Not Found", "File " + d.path + " not found");
+        return;
+    }
+    str page = d.path.empty() ? start_page_of(session) : d.path;
+    if (session != nullptr && (page == "logout.htm" || page == "pac_logout.htm")) {
+        web_login(*this, web_login_logout, page, message, d.query);
+        forget_session(*this);
+        return;
+    }
+    if (session != nullptr && d.first_directory == "ajax.htm") {
+        web_ajax(*this, message, d.query);
+        return;
+    }
+    if (session == nullptr) {
+        if (web_login(*this, web_login_trusted, page, message, d.query))
+            return;
+        if (session != nullptr)
+            page = start_page_of(session);
+    }
+    if (page == "remote_call.htm" || page == "pac_remote_call.htm") {
+        // Click-to-dial is not offered yet.
+        send_error("404 Not Found", "File " + page + " not found");
+        forget_session(*this);
+        return;
+    }
+    if (page == "pac_login.htm") {
+        web_login(*this, web_login_console, page, message, d.query);
+        return;
+    }
+    if (session == nullptr) {
+        start_anonymous_session(*this);
+        return;
+    }
+    session->page = page;
+    if (page != "login.htm") {
+        if (is_download_page(page)) {
+            // Downloads are not offered yet.
+            send_error("404 Not Found", "File " + page + " not found");
+            forget_session(*this);
+            return;
+        }
+    } else {
+        str language = session->variable("langsel");
+        str wrong = session->variable("wrong_password");
+        bool had_wrong = session->variables.count("wrong_password") > 0;
+        session->level = 4;
+        session->variables.clear();
+        session->variables["langsel"] = language;
+        if (had_wrong)
+            session->variables["wrong_password"] = wrong;
+    }
+    if (session->level >= 4) {
+        if (page_allowed_without_login(*session, page))
+            web_serve_file(*this, page, if_modified_since(d.head));
+        else
+            web_login(*this, web_login_form, page, message, d.query);
+        forget_session(*this);
+        return;
+    }
+    dispatch_logged_in(*this, d, page);
+    forget_session(*this);
+}

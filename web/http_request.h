@@ -1,0 +1,95 @@
+// web/http_request.h -- one web connection (HTTP, HTTPS, CSTA XML or LDAP) and
+// the state of the request it is answering: the connection tells HTTP from
+// CSTA by the first bytes, cuts complete requests and hands each to the
+// dispatcher, frames CSTA requests, queues every answer (through TLS on an
+// HTTPS connection) and streams files in chunks.
+// Owns:    the socket, the TLS state, the streamed file and the page being
+//          built; a web session only by reference (http_session_map owns it).
+// Lock:    ctrl_run_mutex, held by the connection thread except while it
+//          waits and while TLS works (send, on_input) or in slowdown.
+// Runs on: its own web connection thread.
+#pragma once
+
+#include <map>
+
+#include "accounts/http_session.h"
+#include "net/tcp.h"
+#include "runtime/str.h"
+#include "security/tls.h"
+
+class http_request {
+public:
+    str session_id;             // the session of the request being handled (empty: none)
+    http_session* session;      // its entry in http_session_map; null when none
+    str input;                  // received bytes (plaintext after TLS) not yet consumed
+    str version;                // of the current request; first word of every status line
+    int skip_count;             // false conditional regions of the page being expanded
+    int status;                 // 200, or 403 when a page variable refused the page
+    bool close_after_sending;   // close once the pending output is sent
+    bool https;
+    int mode;                   // 0 unknown, 1 HTTP, 2 CSTA XML, 3 LDAP
+    int size_limit;             // the most unconsumed input accepted
+    tls tls_session;            // HTTPS: every byte in and out passes through it
+    TCP connection;
+    int file_fd;                // -1: no file being streamed
+    str page_buffer;            // the page being generated
+    int ldap_state;             // kept for the LDAP server
+    str csta_session;           // the last CSTA application session started here
+
+    // Accepts the listener's pending connection (fd -1 when refused).
+    explicit http_request(const tcp_listener& listener);
+    ~http_request();
+
+    // Consumes received bytes: TLS, the kind of the connection, then every
+    // complete HTTP request or CSTA message. A request that cannot be framed
+    // (a bad Content-Length) ends the connection unanswered.
+    void on_input(const str& bytes);
+    // Queues bytes for the client (encrypted on an HTTPS connection).
+    void send(const str& bytes);
+    // True when the buffered request names a system administrator's session
+    // and may grow to setting max_tcp_length (the limit is raised to it).
+    bool has_valid_session();
+    // The next chunk (at most 30000 bytes) of the streamed file; empty at its
+    // end, which closes it.
+    str read_file_chunk();
+    void close_file();
+    // Sleeps with ctrl_run_mutex released.
+    void slowdown(int seconds);
+
+    // The client's address (4 or 16 bytes) and its text.
+    str peer_address() const;
+    str peer_text() const;
+
+    // Answers one complete HTTP request (web/dispatch.cpp).
+    void dispatch(const str& message);
+
+    // The responses (web/http_responses.cpp).
+    void send_ok(const str& body, const str& content_type, const str& last_modified, bool keep_alive);
+    void send_response(int code, const str& reason, const str& content_type, const str& body);
+    // The HTML error page; the message is HTML-escaped.
+    void send_error(const str& status_text, const str& message);
+    void send_unauthorized(const str& realm);
+    // 302 after a one-second pause; the cookie value is the session id or a
+    // remembered-login value (empty: no cookie).
+    void send_redirect(const str& location, const str& cookie_value);
+    // 200 with page_buffer, which is emptied.
+    void send_page(const str& content_type);
+    // A 200 head for the file; the body is streamed. False when it cannot be opened.
+    bool send_file(const str& path, const str& content_type);
+
+private:
+    void handle_http_input();
+    void handle_csta_input();
+};
+
+// The text that every answer's "Server:" line carries.
+str web_server_line();
+// "Fri, 11 Dec 2026 17:05:09 GMT" for the current time (Date headers), and
+// for seconds_ahead above 0 the cookie form "Fri, 11-Dec-2026 17:05:09 GMT".
+str http_date(int seconds_ahead);
+// The same for a given time (seconds since 1970).
+str http_date_at(long long seconds, bool cookie_form);
+// The content type by the last four characters of the name (case counts).
+str mime_type_of(const str& name);
+// The request head's If-Modified-Since value; empty when absent.
+str if_modified_since(const str& head);

@@ -1,0 +1,61 @@
+// web/web_hooks.h -- the way from the web server to the layers above it: the
+// page and file serving with its templates (webcontent/), the logins, forms
+// and AJAX answers (webadmin/ and webcontent/), and the CSTA, SOAP and LDAP
+// servers (apis/). Those folders fill the table at start-up; until they land
+// the stand-ins of standins/web_hooks.h do.
+// While an entry is null its request is answered as a missing file (404),
+// a SOAP request with 501, a CSTA request not at all, and LDAP input is
+// dropped; each is logged.
+// Owns:    web_hooks.
+// Lock:    none of its own: written once at start-up, read under
+//          ctrl_run_mutex.
+// Runs on: the web connection threads.
+#pragma once
+
+#include <map>
+
+#include "accounts/http_session.h"
+#include "runtime/str.h"
+
+class http_request;
+
+// The login flows that the dispatcher reaches.
+enum web_login_kind {
+    web_login_form_post,        // "post.htm" with credentials, no session
+    web_login_trusted,          // a trusted address or a remembered login, no session
+    web_login_console,          // "pac_login.htm"
+    web_login_logout,           // "logout.htm" or "pac_logout.htm" with a session
+    web_login_form,             // any page of a level-4 session that is not allowed without login
+};
+
+struct web_hook_table {
+    // Answers the page or file (templates expanded); false after a 404.
+    bool (*serve_file)(http_request& request, const str& name, const str& if_modified_since);
+    // Runs the login flow; true when it answered (the dispatcher then stops).
+    bool (*login)(http_request& request, web_login_kind kind, const str& page, const str& message,
+                  std::map<str, str>& query);
+    // The form actions of the page, then the page.
+    void (*process_form)(http_request& request, const str& page, std::map<str, str>& query);
+    void (*process_multipart_form)(http_request& request, const str& page, const str& body, const str& boundary);
+    // "ajax.htm" with a session.
+    void (*ajax)(http_request& request, const str& message, std::map<str, str>& query);
+    // A SOAP request body; leaves the answer's status, reason and body.
+    void (*soap)(http_session& session, const str& body, int& status, str& reason, str& reply);
+    // Consumes the complete LDAP messages of the request's input.
+    void (*ldap_input)(http_request& request);
+    // A CSTA request element known by name: the frames to send (empty: none).
+    str (*csta_request)(http_request& request, const str& name, const str& header, const str& content);
+    // The framed "serviceNotSupported" error for the request's invoke id.
+    str (*csta_error_reply)(const str& header, const str& content);
+};
+extern web_hook_table web_hooks;
+
+// The entries with their null behaviour.
+bool web_serve_file(http_request& request, const str& name, const str& if_modified_since);
+bool web_login(http_request& request, web_login_kind kind, const str& page, const str& message,
+               std::map<str, str>& query);
+void web_process_form(http_request& request, const str& page, std::map<str, str>& query);
+void web_process_multipart_form(http_request& request, const str& page, const str& body, const str& boundary);
+void web_ajax(http_request& request, const str& message, std::map<str, str>& query);
+void process_soap_http_request(http_session& session, const str& body, int& status, str& reason, str& reply);
+void process_ldap_input(http_request& request);
