@@ -4,7 +4,6 @@
 
 #include "db/schema.h"
 #include "runtime/files.h"
-#include "runtime/random.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
 #include "standins/standin_log.h"
@@ -33,11 +32,6 @@ static void record_email(int setting, const str& to, const str& subject, const s
     append_file(str::format("setting=%d\tto=%s\tsubject=%s\tbody=%s\n", setting, email_record_field(to),
                             email_record_field(subject), email_record_field(body)),
                 "email-standin.txt");
-}
-
-void run_email_client()
-{
-    standin_thread_wait("run_email_client");
 }
 
 void send_system_event_email(int event_setting, const str& subject, const str& text, const str&)
@@ -88,40 +82,6 @@ int last_cdr_of_user(int account_id)
     for (int row : cdre.select_rows("u", str(account_id, 0), 0x7fffffff, 0, false))
         last = row > last ? row : last;
     return last;
-}
-
-str make_mime_boundary()
-{
-    return str("b-") + random_string(26);
-}
-
-void append_mime_boundary(str& body, const str& boundary)
-{
-    body += str::format("--%s\r\n", boundary);
-}
-
-void append_mime_end(str& body, const str& boundary)
-{
-    body += str::format("--%s--\r\n", boundary);
-}
-
-void append_mime_part(str& body, const str& content_type, const str& part, bool lines)
-{
-    body += str::format("Content-Type: %s\r\n\r\n", content_type);
-    if (!lines) {
-        body += part;
-    } else {
-        str rest = part;
-        while (!rest.empty()) {
-            int end = rest.find("\n");
-            str line = end < 0 ? rest : rest.left(end + 1);
-            rest = end < 0 ? str() : rest.substr(end + 1);
-            str text = line.trim_right(str("\r\n"));
-            body += text == "." ? str("..") : text;
-            body += line.substr(text.length());
-        }
-    }
-    body += "\r\n";
 }
 
 void send_extension_blacklist_email(int account_id, int call_object, const str& number)

@@ -12,8 +12,6 @@
 #include "runtime/str.h"
 #include "runtime/time.h"
 
-// The email client thread's body; never returns.
-[[noreturn]] void run_email_client();
 // Recorded when the event's setting does not read "false", to the addresses
 // of `email_list_performance`.
 void send_system_event_email(int event_setting, const str& subject, const str& text, const str& extra);
@@ -36,16 +34,6 @@ void send_missed_call_email(int account_id, int call_object);
 // The account's latest call record: the highest `cdre` row whose `u` is the
 // account; 0 when there is none.
 int last_cdr_of_user(int account_id);
-// A new MIME boundary: "b-" and 26 characters of digits and lower-case
-// letters from the CSPRNG.
-str make_mime_boundary();
-// Appends "--", the boundary and CR LF.
-void append_mime_boundary(str& body, const str& boundary);
-// Appends "--", the boundary, "--" and CR LF.
-void append_mime_end(str& body, const str& boundary);
-// Appends the part's header and the part. With lines set the part is copied
-// line by line and a line holding a lone "." is written "..".
-void append_mime_part(str& body, const str& content_type, const str& part, bool lines);
 // A call from a black-listed number was dropped (stand-in: records
 // "blacklist" with the account, or the domain, the call object and the
 // number in email-standin.txt).
