@@ -8,6 +8,8 @@
 #include <string>
 #include <thread>
 
+#include "db/schema.h"
+#include "db/schema_load.h"
 #include "email/smtp_client.h"
 #include "email/spool.h"
 #include "runtime/encoding.h"
@@ -26,6 +28,11 @@ protected:
     void SetUp() override
     {
         email_dir_test::SetUp();
+        // The columns of domains and messages, once per program.
+        static bool schema_loaded = false;
+        if (!schema_loaded)
+            load_table_schema();
+        schema_loaded = true;
         sink.port = free_tcp_udp_port();
         set_setting_raw(setting_email_smtp, str::format("127.0.0.1:%d", sink.port));
         set_setting_raw(setting_email_user, "u");
@@ -280,4 +287,102 @@ TEST_F(smtp_client_test, failed_tls_never_falls_back_to_clear)
             EXPECT_NE(log.find("CMD STARTTLS"), std::string::npos) << log;
         remove(("spool/" + files[0]).c_str());
     }
+}
+
+// A domain's own server, user, password and sender win over the file's and
+// the settings' unless email_global says "true".
+TEST_F(smtp_client_test, domain_or_global_server_credentials_and_sender)
+{
+    smtp_sink domain_sink;
+    ASSERT_TRUE(domain_sink.start(dir + "/domain_sink", {"--auth"}));
+    ASSERT_TRUE(start_sink({"--auth"}));
+    int domain = domains.new_row(false);
+    ASSERT_GT(domain, 0);
+    domains.set(domain, "email_smtp", str::format(" 127.0.0.1:%d ", domain_sink.port), false, false);
+    domains.set(domain, "email_user", "du", false, false);
+    domains.set(domain, "email_pass", "dp", false, false);
+    domains.set(domain, "email_from", "Dom <dom@x.test>", false, false);
+    set_setting_raw(setting_email_from, "<glob@x.test>");
+    struct row {
+        const char* global;
+        smtp_sink* sink;
+        const char* auth;
+        const char* mail_from;
+    } rows[] = {
+        {"false", &domain_sink, "AUTH PLAIN du dp", "CMD MAIL FROM:<dom@x.test>"},
+        {"true", &sink, "AUTH PLAIN u s3cr3t-pw", "CMD MAIL FROM:<glob@x.test>"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.global);
+        set_setting_raw(setting_email_global, r.global);
+        ASSERT_TRUE(queue_email(domain, "<file@x.test>", "<a@x.test>", "fileuser", "", "s", "text/plain", "", "b"));
+        start_client();
+        ASSERT_TRUE(r.sink->wait_logged("DATA 1 ", 20000)) << r.sink->log() << log_text();
+        stop_client();
+        EXPECT_TRUE(r.sink->logged(r.auth)) << r.sink->log();
+        EXPECT_TRUE(r.sink->logged(r.mail_from)) << r.sink->log();
+    }
+    domains.delete_row(domain);
+}
+
+// Mailed voicemail: the audio/wav part of a multipart/mixed file names a
+// `messages` row; the row's audio goes out in base64 lines of 72 characters
+// and decodes to the same bytes. After delivery the row and the file go; a
+// refused message leaves both.
+TEST_F(smtp_client_test, voicemail_audio_attached_at_send_time)
+{
+    ASSERT_EQ(system("sox -n -r 8000 -c 1 -b 16 vm1.wav synth 0.5 sine 440 && cp vm1.wav vm2.wav"), 0);
+    int rows[2];
+    for (int i = 0; i < 2; i++) {
+        rows[i] = messages.new_row(false);
+        messages.set(rows[i], "type", "email", false, false);
+        messages.set(rows[i], "filename", str::format("vm%d.wav", i + 1), false, false);
+    }
+    auto spool_text = [](int row) {
+        return std::string("From: <pbx@x.test>\r\nTo: <a@x.test>\r\nSubject: Voicemail\r\n"
+                           "Content-Type: multipart/mixed; boundary=\"b-x\"\r\n\r\n"
+                           "This is a multi-part message in MIME format.\r\n\r\n--b-x\r\n"
+                           "Content-Type: text/plain\r\n\r\nYou have a message\r\n\r\n--b-x\r\n"
+                           "Content-Transfer-Encoding: base64\r\n"
+                           "Content-Disposition: attachment; filename=\"message.wav\"\r\n"
+                           "Content-Type: audio/wav\r\n\r\n") +
+               std::to_string(row) + "\r\n--b-x--\r\n";
+    };
+    ASSERT_TRUE(start_sink({}));
+    write_spool("0000001-00.msg", spool_text(rows[0]));
+    start_client();
+    ASSERT_TRUE(sink.wait_logged("DATA 1 ", 20000)) << sink.log() << log_text();
+    ASSERT_TRUE(wait_spool({}, 5000));
+    stop_client();
+    std::string mail = sink.message(1);
+    size_t start = mail.find("Content-Type: audio/wav\r\n\r\n");
+    ASSERT_NE(start, std::string::npos) << mail;
+    start += 27;
+    std::string encoded = mail.substr(start, mail.find("--b-x--", start) - start);
+    size_t lines = 0;
+    for (size_t at = 0, end; (end = encoded.find("\r\n", at)) != std::string::npos; at = end + 2, lines++)
+        if (encoded.find("\r\n", end + 2) != std::string::npos)
+            EXPECT_EQ(end - at, 72u) << "line " << lines;
+    EXPECT_GT(lines, 10u);
+    std::string extract = "/usr/bin/python3 -c \"import sys,email;"
+                          "m=email.message_from_binary_file(open(sys.argv[1],'rb'));"
+                          "p=[x for x in m.walk() if x.get_content_type()=='audio/wav'][0];"
+                          "open('out.wav','wb').write(p.get_payload(decode=True))\" '" + dir + "/sink/1.eml'";
+    ASSERT_EQ(system(extract.c_str()), 0);
+    EXPECT_EQ(system("cmp -s out.wav vm2.wav && sox --i out.wav >/dev/null 2>&1"), 0);
+    EXPECT_FALSE(messages.has_row(rows[0]));
+    EXPECT_NE(access("vm1.wav", F_OK), 0) << "the audio goes with its row";
+
+    sink.stop();
+    smtp_sink refusing;
+    ASSERT_TRUE(refusing.start(dir + "/refusing", {"--rcpt", "550"}));
+    set_setting_raw(setting_email_smtp, str::format("127.0.0.1:%d", refusing.port));
+    write_spool("0000002-00.msg", spool_text(rows[1]));
+    start_client();
+    ASSERT_TRUE(wait_log("SMTP Server returned 550", 20000)) << log_text();
+    ASSERT_TRUE(wait_spool({}, 5000));
+    stop_client();
+    EXPECT_TRUE(messages.has_row(rows[1]));
+    EXPECT_EQ(access("vm2.wav", F_OK), 0);
+    messages.delete_row(rows[1]);
 }
