@@ -43,6 +43,7 @@
 #include "standins/starcodes.h"
 #include "standins/trunkcalls.h"
 #include "standins/web.h"
+#include "email/email_senders.h"
 #include "ivr/ivr_services.h"
 #include "trunkcalls/trunkcalls.h"
 #include "trunkcalls/extcall.h"
@@ -283,6 +284,7 @@ void pbx_main(int argc, char** argv)
     wire_request_router();
     start_call_records();
     start_ivr_services();
+    install_email_senders();
     start_trunk_calls();
     wire_configuration_archives();
     corebus_start(tiller_soap);

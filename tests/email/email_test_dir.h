@@ -9,7 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "db/schema_load.h"
 #include "tests/runtime/test_dir.h"
+
+// The columns of the tables (domains, messages, users...), once per program.
+inline void load_schema_once()
+{
+    static bool loaded = false;
+    if (!loaded)
+        load_table_schema();
+    loaded = true;
+}
 
 class email_dir_test : public temp_dir_test {
 protected:

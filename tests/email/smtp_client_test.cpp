@@ -9,7 +9,6 @@
 #include <thread>
 
 #include "db/schema.h"
-#include "db/schema_load.h"
 #include "email/smtp_client.h"
 #include "email/spool.h"
 #include "runtime/encoding.h"
@@ -28,11 +27,7 @@ protected:
     void SetUp() override
     {
         email_dir_test::SetUp();
-        // The columns of domains and messages, once per program.
-        static bool schema_loaded = false;
-        if (!schema_loaded)
-            load_table_schema();
-        schema_loaded = true;
+        load_schema_once();
         sink.port = free_tcp_udp_port();
         set_setting_raw(setting_email_smtp, str::format("127.0.0.1:%d", sink.port));
         set_setting_raw(setting_email_user, "u");
