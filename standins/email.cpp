@@ -47,6 +47,18 @@ void init_usage_graphs()
     standin_called("init_usage_graphs");
 }
 
+int max_calls_of(const str&)
+{
+    standin_called("max_calls_of");
+    return 0;
+}
+
+int max_registrations_today()
+{
+    standin_called("max_registrations_today");
+    return 0;
+}
+
 void record_call_usage(const str&, const walltime&, int, int)
 {
 }
