@@ -103,10 +103,12 @@ static int take_number(const std::set<int>& used, int after)
     return n;
 }
 
-static int read_counter()
+// The counter file's number; false (n 0) when it is missing or not a number.
+static bool read_counter(int& n)
 {
     str text = read_file(spool_index, true);
-    return text.is_number() ? text.to_int() : 0;
+    n = text.is_number() ? text.to_int() : 0;
+    return text.is_number();
 }
 
 // Writes text to a new file of its own at path: 0600, flushed to disk before
@@ -155,8 +157,12 @@ static int store_numbered(const str& text, int retry)
 {
     if (!make_directories(spool_index))
         return 0;
-    std::set<int> used = numbers_in_use();
-    int n = read_counter();
+    // Only a lost counter file costs a listing: the numbers of the files
+    // present are then skipped; otherwise a taken name just moves on.
+    int n = 0;
+    std::set<int> used;
+    if (!read_counter(n))
+        used = numbers_in_use();
     for (int tries = 0; tries < 100; tries++) {
         n = take_number(used, n);
         int error = 0;

@@ -39,6 +39,14 @@ TEST_F(spool_test, queued_message_file_counter_and_mode)
               "From: <pbx@x.test>\r\nTo: <b@x.test>\r\nSubject: s\r\nContent-Type: text/plain\r\n"
               "Content-Transfer-Encoding: 8bit\r\n\r\nb");
     EXPECT_EQ(slurp(dir + "/spool/index.txt"), "2");
+    // A name that is taken (a file left behind the counter) is passed over.
+    put(dir + "/spool/0000003-00.msg", "From: x\r\n");
+    ASSERT_TRUE(queue_email(0, "<pbx@x.test>", "<b@x.test>", "", "", "s", "text/plain", "", "c"));
+    EXPECT_EQ(slurp(dir + "/spool/0000003-00.msg"), "From: x\r\n");
+    EXPECT_NE(slurp(dir + "/spool/0000004-00.msg").find("\r\n\r\nc"), std::string::npos);
+    EXPECT_EQ(slurp(dir + "/spool/index.txt"), "4");
+    ASSERT_EQ(unlink((dir + "/spool/0000003-00.msg").c_str()), 0);
+    ASSERT_EQ(unlink((dir + "/spool/0000004-00.msg").c_str()), 0);
     // No temporary file is left behind.
     std::string listing = text(list_directory("spool", false));
     EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), 3) << listing;
