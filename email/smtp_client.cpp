@@ -205,19 +205,21 @@ static bool deliver_file(const str& path, const std::atomic<bool>* stop)
 
 void run_email_client_until(const std::atomic<bool>* stop)
 {
+    // Files left from before the start go at once; then a pass after every
+    // wake-up, or after 60 seconds.
     email_spool_mutex.lock();
     while (!stop->load()) {
+        while (!stop->load()) {
+            str path = next_spool_file();
+            if (path.empty() || !deliver_file(path, stop))
+                break;
+        }
         email_spool_mutex.unlock();
         // Up to 60 seconds, in steps so that a stop is seen.
         for (int i = 0; i < 300 && !stop->load(); i++)
             if (email_wakeup.wait(200) == 2)
                 break;
         email_spool_mutex.lock();
-        while (!stop->load()) {
-            str path = next_spool_file();
-            if (path.empty() || !deliver_file(path, stop))
-                break;
-        }
     }
     email_spool_mutex.unlock();
 }
