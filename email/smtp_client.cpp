@@ -60,8 +60,7 @@ static str choose_server(smtp_session& s, bool global, bool& tls_first)
     return server;
 }
 
-// The server's address and port; false (logged) when the name does not resolve.
-static bool server_destination(const str& server, bool tls_first, ip_adr& out)
+bool server_destination(const str& server, bool tls_first, ip_adr& out)
 {
     int port = get_port_part(server).to_int();
     if (port == 0)

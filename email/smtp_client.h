@@ -13,6 +13,9 @@
 
 #include <atomic>
 
+#include "net/ip_adr.h"
+#include "runtime/str.h"
+
 // Messages delivered since start.
 extern std::atomic<int> email_sent_count;
 // Attempts that ended without delivery (retried ones included).
@@ -25,6 +28,10 @@ extern std::atomic<bool> email_last_failed;
 // The same until *stop is set (it is looked at between messages, in the
 // pauses and at least every 200 ms of the idle wait). For tests.
 void run_email_client_until(const std::atomic<bool>* stop);
+// The address and port of a server text ("host", "host:port", "[v6]:port";
+// without a port 25, or 465 with TLS from the first byte). False (logged)
+// when the name does not resolve.
+bool server_destination(const str& server, bool tls_first, ip_adr& out);
 // Deletes a voicemail message whose email was delivered: its `messages` row
 // and, when no other row names it, its audio file. Takes ctrl_run_mutex.
 void delete_mailed_voicemail(int message_id);

@@ -6,6 +6,7 @@
 
 #include "tests/email/str_text.h"
 #include "email/smtp_address.h"
+#include "email/smtp_client.h"
 #include "email/smtp_dialogue.h"
 #include "email/smtp_reply.h"
 #include "runtime/encoding.h"
@@ -115,5 +116,26 @@ TEST(smtp_reply, a_reply_in_pieces_is_acted_on_once_with_all_its_offers)
         for (const char* piece : r.pieces)
             on_smtp_data(s, piece);
         EXPECT_EQ(s.state, r.state) << r.pieces[1];
+    }
+}
+
+TEST(smtp_reply, server_texts_give_address_and_port)
+{
+    struct row {
+        const char* server;
+        bool tls_first;
+        const char* address;
+        int port;
+    } rows[] = {
+        {"127.0.0.1", false, "127.0.0.1:25", 25},
+        {"127.0.0.1", true, "127.0.0.1:465", 465},
+        {"127.0.0.1:2525", true, "127.0.0.1:2525", 2525},
+        {"[::1]:587", false, "[::1]:587", 587},
+    };
+    for (const row& r : rows) {
+        ip_adr out;
+        ASSERT_TRUE(server_destination(r.server, r.tls_first, out)) << r.server;
+        EXPECT_EQ(text(ip_port_to_string(out)), r.address) << r.server;
+        EXPECT_EQ(out.port, r.port);
     }
 }
