@@ -1,12 +1,13 @@
-// standins/email.h -- stand-in for email, reports and graphs (email/) until it
-// lands: no mail is sent and no usage curve is kept. Each mail that would go
-// out is appended as one line to email-standin.txt in the working directory,
+// standins/email.h -- stand-in for the notices, reports and usage graphs of
+// email/ until they land (the spool, the SMTP client, the senders and the
+// templates are real): these notices are not queued and no usage curve is
+// kept. Each notice that would go out is appended as one line to email-standin.txt in the working directory,
 // for the tests to read: "setting=<id>", "to=<recipient>", "subject=<...>",
 // "body=<...>", separated by TAB, with "\" written "\\", TAB "\t", CR "\r"
 // and LF "\n".
 // Owns:    nothing.
 // Lock:    as the callers hold it (ctrl_run_mutex).
-// Runs on: the email client thread; the callers' threads.
+// Runs on: the callers' threads.
 #pragma once
 
 #include "runtime/str.h"
