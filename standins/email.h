@@ -1,8 +1,8 @@
 // standins/email.h -- stand-in for the notices, reports and usage graphs of
 // email/ until they land (the spool, the SMTP client, the senders and the
 // templates are real): these notices are not queued and no usage curve is
-// kept. Each notice that would go out is appended as one line to email-standin.txt in the working directory,
-// for the tests to read: "setting=<id>", "to=<recipient>", "subject=<...>",
+// kept. Each notice that would go out is appended as one line to
+// email-standin.txt in the working directory, for the tests to read: "setting=<id>", "to=<recipient>", "subject=<...>",
 // "body=<...>", separated by TAB, with "\" written "\\", TAB "\t", CR "\r"
 // and LF "\n".
 // Owns:    nothing.
