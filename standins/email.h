@@ -2,9 +2,9 @@
 // email/ until they land (the spool, the SMTP client, the senders and the
 // templates are real): these notices are not queued and no usage curve is
 // kept. Each notice that would go out is appended as one line to
-// email-standin.txt in the working directory, for the tests to read: "setting=<id>", "to=<recipient>", "subject=<...>",
-// "body=<...>", separated by TAB, with "\" written "\\", TAB "\t", CR "\r"
-// and LF "\n".
+// email-standin.txt in the working directory, for the tests to read:
+// "setting=<id>", "to=<recipient>", "subject=<...>", "body=<...>", separated
+// by TAB, with "\" written "\\", TAB "\t", CR "\r" and LF "\n".
 // Owns:    nothing.
 // Lock:    as the callers hold it (ctrl_run_mutex).
 // Runs on: the callers' threads.
