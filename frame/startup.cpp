@@ -45,6 +45,7 @@
 #include "standins/web.h"
 #include "standins/web_hooks.h"
 #include "accounts/http_session.h"
+#include "email/email_senders.h"
 #include "ivr/ivr_services.h"
 #include "trunkcalls/trunkcalls.h"
 #include "trunkcalls/extcall.h"
@@ -285,6 +286,7 @@ void pbx_main(int argc, char** argv)
     wire_request_router();
     start_call_records();
     start_ivr_services();
+    install_email_senders();
     start_trunk_calls();
     wire_configuration_archives();
     corebus_start(tiller_soap);

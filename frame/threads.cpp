@@ -12,6 +12,7 @@
 #include "net/dns_sockets.h"
 #include "net/http_client.h"
 #include "security/aes.h"
+#include "email/smtp_client.h"
 #include "standins/email.h"
 #include "standins/housekeeping.h"
 #include "standins/ivr.h"

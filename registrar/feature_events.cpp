@@ -8,7 +8,7 @@
 #include "accounts/caller_identity.h"
 #include "registrar/subscriber_notification.h"
 #include "runtime/xml.h"
-#include "standins/email.h"
+#include "runtime/mime_parts.h"
 
 static const str event_feature = "as-feature-event";
 static const str type_feature = "application/x-as-feature-event+xml";

@@ -4,7 +4,6 @@
 
 #include "db/schema.h"
 #include "runtime/files.h"
-#include "runtime/random.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
 #include "standins/standin_log.h"
@@ -35,11 +34,6 @@ static void record_email(int setting, const str& to, const str& subject, const s
                 "email-standin.txt");
 }
 
-void run_email_client()
-{
-    standin_thread_wait("run_email_client");
-}
-
 void send_system_event_email(int event_setting, const str& subject, const str& text, const str&)
 {
     standin_called("send_system_event_email");
@@ -51,6 +45,18 @@ void send_system_event_email(int event_setting, const str& subject, const str& t
 void init_usage_graphs()
 {
     standin_called("init_usage_graphs");
+}
+
+int max_calls_of(const str&)
+{
+    standin_called("max_calls_of");
+    return 0;
+}
+
+int max_registrations_today()
+{
+    standin_called("max_registrations_today");
+    return 0;
 }
 
 void record_call_usage(const str&, const walltime&, int, int)
@@ -88,40 +94,6 @@ int last_cdr_of_user(int account_id)
     for (int row : cdre.select_rows("u", str(account_id, 0), 0x7fffffff, 0, false))
         last = row > last ? row : last;
     return last;
-}
-
-str make_mime_boundary()
-{
-    return str("b-") + random_string(26);
-}
-
-void append_mime_boundary(str& body, const str& boundary)
-{
-    body += str::format("--%s\r\n", boundary);
-}
-
-void append_mime_end(str& body, const str& boundary)
-{
-    body += str::format("--%s--\r\n", boundary);
-}
-
-void append_mime_part(str& body, const str& content_type, const str& part, bool lines)
-{
-    body += str::format("Content-Type: %s\r\n\r\n", content_type);
-    if (!lines) {
-        body += part;
-    } else {
-        str rest = part;
-        while (!rest.empty()) {
-            int end = rest.find("\n");
-            str line = end < 0 ? rest : rest.left(end + 1);
-            rest = end < 0 ? str() : rest.substr(end + 1);
-            str text = line.trim_right(str("\r\n"));
-            body += text == "." ? str("..") : text;
-            body += line.substr(text.length());
-        }
-    }
-    body += "\r\n";
 }
 
 void send_extension_blacklist_email(int account_id, int call_object, const str& number)

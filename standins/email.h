@@ -1,23 +1,26 @@
-// standins/email.h -- stand-in for email, reports and graphs (email/) until it
-// lands: no mail is sent and no usage curve is kept. Each mail that would go
-// out is appended as one line to email-standin.txt in the working directory,
-// for the tests to read: "setting=<id>", "to=<recipient>", "subject=<...>",
-// "body=<...>", separated by TAB, with "\" written "\\", TAB "\t", CR "\r"
-// and LF "\n".
+// standins/email.h -- stand-in for the notices, reports and usage graphs of
+// email/ until they land (the spool, the SMTP client, the senders and the
+// templates are real): these notices are not queued and no usage curve is
+// kept. Each notice that would go out is appended as one line to
+// email-standin.txt in the working directory, for the tests to read:
+// "setting=<id>", "to=<recipient>", "subject=<...>", "body=<...>", separated
+// by TAB, with "\" written "\\", TAB "\t", CR "\r" and LF "\n".
 // Owns:    nothing.
 // Lock:    as the callers hold it (ctrl_run_mutex).
-// Runs on: the email client thread; the callers' threads.
+// Runs on: the callers' threads.
 #pragma once
 
 #include "runtime/str.h"
 #include "runtime/time.h"
 
-// The email client thread's body; never returns.
-[[noreturn]] void run_email_client();
 // Recorded when the event's setting does not read "false", to the addresses
 // of `email_list_performance`.
 void send_system_event_email(int event_setting, const str& subject, const str& text, const str& extra);
 void init_usage_graphs();
+// The peak of the call usage curve kept under the key, and of today's
+// registration curve: 0 until the usage history lands.
+int max_calls_of(const str& key);
+int max_registrations_today();
 void record_call_usage(const str& key, const walltime& time, int calls, int legs);
 void record_registration_usage(const walltime& time, int total, int count);
 
@@ -36,16 +39,6 @@ void send_missed_call_email(int account_id, int call_object);
 // The account's latest call record: the highest `cdre` row whose `u` is the
 // account; 0 when there is none.
 int last_cdr_of_user(int account_id);
-// A new MIME boundary: "b-" and 26 characters of digits and lower-case
-// letters from the CSPRNG.
-str make_mime_boundary();
-// Appends "--", the boundary and CR LF.
-void append_mime_boundary(str& body, const str& boundary);
-// Appends "--", the boundary, "--" and CR LF.
-void append_mime_end(str& body, const str& boundary);
-// Appends the part's header and the part. With lines set the part is copied
-// line by line and a line holding a lone "." is written "..".
-void append_mime_part(str& body, const str& content_type, const str& part, bool lines);
 // A call from a black-listed number was dropped (stand-in: records
 // "blacklist" with the account, or the domain, the call object and the
 // number in email-standin.txt).

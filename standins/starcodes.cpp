@@ -11,7 +11,10 @@
 #include "db/schema.h"
 #include "registrar/registration_lookups.h"
 #include "runtime/random.h"
+#include "settings/settings.h"
+#include "settings/settings_catalogue.h"
 #include "standins/standin_log.h"
+#include "standins/web.h"
 
 // Long enough that two messages never share a Call-ID.
 static const int instant_message_call_id_length = 20;
@@ -134,4 +137,17 @@ bool extension_permits(int acting_account, int target_account, const str& column
         if (permission_entry_admits(entry, number))
             return true;
     }
+}
+
+str get_pbx_base_url()
+{
+    standin_called("get_pbx_base_url");
+    str port = get_setting(setting_ip_http_port);
+    return port == "80" ? str("http://localhost") : str::format("http://localhost:%s", port);
+}
+
+str make_click_to_dial_link(int account_id, const str& number, int)
+{
+    standin_called("make_click_to_dial_link");
+    return str::format("%s/c2d.htm?user=%d&dest=%s", get_pbx_base_url(), account_id, url_encode(number));
 }

@@ -60,3 +60,11 @@ public:
 // account names, "*" all) admits the target account; an empty column gives
 // default_result.
 bool extension_permits(int acting_account, int target_account, const str& column, bool default_result);
+
+// The base address of the web interface, "http://localhost" with the HTTP
+// port when it is not 80 (stand-in until click-to-dial lands).
+str get_pbx_base_url();
+// The click-to-dial address for calling the number as the account: the base
+// address, "/c2d.htm?user=" the account and "&dest=" the number, URL-encoded
+// (stand-in until click-to-dial lands). The email templates pass flag 0.
+str make_click_to_dial_link(int account_id, const str& number, int flag);

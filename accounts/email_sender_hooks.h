@@ -1,0 +1,28 @@
+// accounts/email_sender_hooks.h -- the way from the folders below email/ to
+// its two senders. email/ fills this table at start-up
+// (install_email_senders); while an entry is null the mail is not sent, the
+// call answers false and logs "Email is not available", so a daemon without
+// email/ stays consistent.
+// Owns:    email_senders.
+// Lock:    none of its own: written once at start-up, called under
+//          ctrl_run_mutex.
+// Runs on: the application threads.
+#pragma once
+
+#include "runtime/str.h"
+
+struct email_sender_hooks {
+    // One message from the domain's sender to the address.
+    bool (*send_domain_email)(int domain_id, const str& to, const str& subject, const str& content_type,
+                              const str& transfer_encoding, const str& body);
+    // One message to each address of the account.
+    bool (*send_user_email)(int account_id, const str& subject, const str& content_type,
+                            const str& transfer_encoding, const str& body);
+};
+extern email_sender_hooks email_senders;
+
+// The entries, each false (logged) while the table is empty.
+bool email_from_domain(int domain_id, const str& to, const str& subject, const str& content_type,
+                       const str& transfer_encoding, const str& body);
+bool email_to_user(int account_id, const str& subject, const str& content_type, const str& transfer_encoding,
+                   const str& body);

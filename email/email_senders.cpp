@@ -1,0 +1,132 @@
+// email/email_senders.cpp -- addresses and the two senders (see the header).
+#include "email/email_senders.h"
+
+#include "accounts/account_fields.h"
+#include "accounts/email_sender_hooks.h"
+#include "db/schema.h"
+#include "email/email_log.h"
+#include "email/spool.h"
+#include "runtime/text_tools.h"
+#include "settings/settings.h"
+#include "settings/settings_catalogue.h"
+
+bool split_email_address(const str& text, str& out_name, str& out_address)
+{
+    out_name = str();
+    out_address = str();
+    str t = text.trim(str::lws);
+    if (t.empty())
+        return false;
+    int n = t.length();
+    if (t.at(0) == '"') {
+        str name;
+        for (int i = 1; i < n; i++) {
+            int c = t.at(i);
+            if (c == '\\' && i + 1 < n) {
+                name += (char)t.at(++i);
+            } else if (c == '"') {
+                str inner_name;
+                if (!split_email_address(t.substr(i + 1), inner_name, out_address))
+                    return false;
+                out_name = name;
+                return true;
+            } else {
+                name += (char)c;
+            }
+        }
+        return false;
+    }
+    int last = t.at(n - 1);
+    if (last == '>' || last == ']') {
+        int open = t.find(last == '>' ? "<" : "[");
+        if (open >= 0) {
+            str inner_name;
+            bool ok = split_email_address(t.substr(open + 1, n - open - 2), inner_name, out_address);
+            out_name = t.left(open).trim(str::lws);
+            return ok;
+        }
+    }
+    out_address = t;
+    return true;
+}
+
+str format_email_address(const str& name, const str& address)
+{
+    return str::format("%s<%s>", name, address);
+}
+
+str normalize_email_address(const str& text)
+{
+    str name, address;
+    if (!split_email_address(text, name, address))
+        return str();
+    return format_email_address(name, address);
+}
+
+bool contains_at_sign(const str& text)
+{
+    return text.find("@") >= 1;
+}
+
+// Sender and SMTP credentials of the domain, or the global ones. False
+// (logged) when there is no valid sender.
+static bool domain_sender(int domain_id, str& from, str& user, str& password)
+{
+    bool global = get_setting(setting_email_global) == "true";
+    from = normalize_email_address(global ? get_setting(setting_email_from) : domains.get(domain_id, "email_from"));
+    if (from.empty()) {
+        log_email(6, "No valid source address for sending email to user");
+        return false;
+    }
+    user = global ? get_setting(setting_email_user) : domains.get(domain_id, "email_user");
+    password = global ? get_setting(setting_email_pass) : domains.get(domain_id, "email_pass");
+    return true;
+}
+
+bool send_domain_email(int domain_id, const str& to, const str& subject, const str& content_type,
+                       const str& transfer_encoding, const str& body)
+{
+    str from, user, password;
+    if (!domain_sender(domain_id, from, user, password))
+        return false;
+    str recipient = normalize_email_address(to);
+    if (recipient.empty()) {
+        log_email(8, "No valid destination address for sending email to user");
+        return false;
+    }
+    return queue_email(domain_id, from, recipient, user, password, subject, content_type, transfer_encoding, body);
+}
+
+bool send_user_email(int account_id, const str& subject, const str& content_type, const str& transfer_encoding,
+                     const str& body)
+{
+    int domain_id = account_id == 0 ? 0 : get_account_domain(account_id);
+    if (domain_id == 0) {
+        log_email(5, str::format("Cannot send Email to user %d", account_id));
+        return false;
+    }
+    str from, user, password;
+    if (!domain_sender(domain_id, from, user, password))
+        return false;
+    std::list<str> pieces = split_to_list(get_extension_field(account_id, "email_address"), ';');
+    if (pieces.empty()) {
+        log_email(8, "No valid destination address for sending email to user");
+        return false;
+    }
+    bool result = true;
+    for (const str& piece : pieces) {
+        str name, address;
+        if (!split_email_address(normalize_email_address(piece), name, address))
+            continue;
+        if (!queue_email(domain_id, from, format_email_address(name, address), user, password, subject,
+                         content_type, transfer_encoding, body))
+            result = false;
+    }
+    return result;
+}
+
+void install_email_senders()
+{
+    email_senders.send_domain_email = send_domain_email;
+    email_senders.send_user_email = send_user_email;
+}

@@ -1,0 +1,78 @@
+// email/mail_attachments.cpp -- voicemail audio attached at send time (see
+// the header).
+#include "email/mail_attachments.h"
+
+#include <unistd.h>
+
+#include <vector>
+
+#include "db/schema.h"
+#include "runtime/encoding.h"
+#include "runtime/files.h"
+#include "runtime/mime_parts.h"
+#include "runtime/multipart.h"
+#include "runtime/timeout.h"
+
+// The first item of a header value (before ";"), trimmed.
+static str first_item(const str& value)
+{
+    int semicolon = value.find(";");
+    return (semicolon < 0 ? value : value.left(semicolon)).trim(str::lws);
+}
+
+// True when a line of the part's head is a Content-Type of audio/wav.
+static bool is_audio_head(const str& head)
+{
+    str rest = head;
+    while (!rest.empty()) {
+        str line = rest.get_line();
+        int colon = line.find(":");
+        if (colon > 0 && line.left(colon).trim(str::lws).equals_nocase("Content-Type") &&
+            first_item(line.substr(colon + 1)).equals_nocase("audio/wav"))
+            return true;
+    }
+    return false;
+}
+
+void attach_mailed_audio(email_message& message, int& out_voicemail_id)
+{
+    out_voicemail_id = 0;
+    if (!first_item(message.content_type).equals_nocase("multipart/mixed"))
+        return;
+    int semicolon = message.content_type.find(";");
+    str boundary =
+        semicolon < 0 ? str() : message.content_type.substr(semicolon + 1).get_param("boundary", ';').trim(str::lws);
+    if (boundary.empty())
+        return;
+    std::vector<str> pieces;
+    split_multipart(pieces, message.body, boundary);
+    str body;
+    for (const str& piece : pieces) {
+        if (!body.empty())
+            append_mime_boundary(body, boundary);
+        int end = piece.find("\r\n\r\n");
+        int head_length = piece.left(2) == "\r\n" ? 2 : end < 0 ? -1 : end + 4;
+        str audio_file;
+        if (head_length > 0 && is_audio_head(piece.left(head_length))) {
+            int id = piece.substr(head_length).trim_left(str::lws).field(0, str::lws).to_int();
+            ctrl_run_mutex.lock();
+            if (id > 0) {
+                audio_file = messages.get(id, "filename");
+                if (!audio_file.empty() && messages.get(id, "type") == "email")
+                    out_voicemail_id = id;
+            }
+            ctrl_run_mutex.unlock();
+        }
+        if (audio_file.empty()) {
+            body += piece;
+            continue;
+        }
+        // The recording may still be being written: give it a moment.
+        sleep(1);
+        body += piece.left(head_length);
+        body += base64_encode(read_file(audio_file, true), 18);
+        body += "\r\n";
+    }
+    append_mime_end(body, boundary);
+    message.body = body;
+}

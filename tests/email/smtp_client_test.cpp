@@ -1,0 +1,383 @@
+// The email client thread against an aiosmtpd sink on loopback: delivery of
+// files present and queued, AUTH PLAIN and LOGIN without secrets in the log,
+// dots and long UTF-8 names arriving unchanged, retries on a server that is
+// down, 4xx and 5xx answers, and STARTTLS or TLS that does not come about.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include "db/schema.h"
+#include "email/smtp_client.h"
+#include "email/spool.h"
+#include "runtime/encoding.h"
+#include "runtime/files.h"
+#include "settings/settings.h"
+#include "settings/settings_catalogue.h"
+#include "tests/email/email_test_dir.h"
+#include "tests/email/smtp_sink.h"
+
+class smtp_client_test : public email_dir_test {
+protected:
+    std::atomic<bool> stop{false};
+    std::thread client;
+    smtp_sink sink;
+
+    void SetUp() override
+    {
+        email_dir_test::SetUp();
+        load_schema_once();
+        sink.port = free_tcp_udp_port();
+        set_setting_raw(setting_email_smtp, str::format("127.0.0.1:%d", sink.port));
+        set_setting_raw(setting_email_user, "u");
+        set_setting_raw(setting_email_pass, "s3cr3t-pw");
+        set_setting_raw(setting_email_from, "");
+        set_setting_raw(setting_email_global, "false");
+        set_setting_raw(setting_smtp_starttls, "true");
+    }
+
+    void TearDown() override
+    {
+        stop_client();
+        sink.stop();
+        email_dir_test::TearDown();
+    }
+
+    void start_client()
+    {
+        stop = false;
+        client = std::thread([this] { run_email_client_until(&stop); });
+        email_wakeup.post();
+    }
+
+    void stop_client()
+    {
+        stop = true;
+        if (client.joinable())
+            client.join();
+    }
+
+    bool start_sink(const std::vector<std::string>& options) { return sink.start(dir + "/sink", options); }
+
+    // Until the spool holds exactly these names; false after ms.
+    bool wait_spool(const std::vector<std::string>& names, int ms)
+    {
+        for (int waited = 0; waited < ms; waited += 50) {
+            if (spool_files() == names)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return spool_files() == names;
+    }
+
+    bool wait_log(const std::string& text, int ms)
+    {
+        for (int waited = 0; waited < ms; waited += 50) {
+            if (log_text().find(text) != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    static void write_spool(const std::string& name, const std::string& text)
+    {
+        ASSERT_TRUE(write_file(str(text.data(), (int)text.size()), str(("spool/" + name).c_str())));
+    }
+};
+
+static std::string euro_name()
+{
+    std::string name;
+    for (int i = 0; i < 20; i++)
+        name += "\xc3\x84\xc3\x9f\xe2\x82\xac";
+    return name;
+}
+
+// What python's email package makes of a stored message: the From and
+// Subject headers decoded (RFC 2047), and the body.
+static std::string python_view(const std::string& path)
+{
+    std::string cmd = "/usr/bin/python3 -c \"import sys,email,email.header;"
+                      "d=lambda v: str(email.header.make_header(email.header.decode_header(v)));"
+                      "m=email.message_from_binary_file(open(sys.argv[1],'rb'));"
+                      "sys.stdout.write(d(m['From'])+'|'+d(m['Subject'])+'|'+m.get_payload())\" '" + path + "'";
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    char buffer[4096];
+    size_t n;
+    while (p && (n = fread(buffer, 1, sizeof buffer, p)) > 0)
+        out.append(buffer, n);
+    if (p)
+        pclose(p);
+    return out;
+}
+
+TEST_F(smtp_client_test, delivers_with_auth_plain_and_keeps_secrets_out_of_the_log)
+{
+    ASSERT_TRUE(start_sink({"--auth"}));
+    // A file left from before the start, with the form of an older release.
+    write_spool("0000005-00.msg", "From: <pbx@x.test>\r\nTo: <a@x.test>\r\nUser: u\r\nSubject: Hi there\r\n"
+                                  "Content-Type: text/plain\r\n\r\n.\r\n.x\r\n..y\r\nend\r\n");
+    int sent = email_sent_count;
+    start_client();
+    ASSERT_TRUE(sink.wait_logged("DATA 1 ", 20000)) << sink.log() << log_text();
+    ASSERT_TRUE(queue_email(0, str((euro_name() + " <pbx@x.test>").c_str()), "<b@x.test>", "u", "", "Hi there", "text/plain", "",
+                            ".\r\n.x\r\n..y\r\n"));
+    ASSERT_TRUE(sink.wait_logged("DATA 2 ", 20000)) << sink.log() << log_text();
+    ASSERT_TRUE(wait_spool({}, 5000));
+    EXPECT_GE(email_sent_count - sent, 2);
+
+    std::string log = sink.log();
+    EXPECT_NE(log.find("CMD EHLO localhost\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("AUTH PLAIN u s3cr3t-pw tls=none"), std::string::npos) << log;
+    EXPECT_NE(log.find("CMD MAIL FROM:<pbx@x.test>\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("CMD RCPT TO:<a@x.test>\n"), std::string::npos) << log;
+
+    std::string first = sink.message(1);
+    EXPECT_NE(first.find("Subject: =?UTF-8?Q?Hi_there?=\r\n"), std::string::npos) << first;
+    EXPECT_NE(first.find("MIME-Version: 1.0\r\n"), std::string::npos);
+    EXPECT_NE(first.find("Content-Length: 17\r\n"), std::string::npos) << first;
+    size_t date = first.find("\r\nDate: ");
+    ASSERT_NE(date, std::string::npos);
+    EXPECT_EQ(first.substr(first.find("\r\n", date + 2) - 5, 5), "-0000");
+    EXPECT_NE(first.find("\r\n\r\n.\r\n.x\r\n..y\r\nend\r\n"), std::string::npos) << first;
+
+    std::string second = sink.message(2);
+    size_t head_end = second.find("\r\n\r\n");
+    std::string head = second.substr(0, head_end + 2);
+    for (size_t at = 0, end; (end = head.find("\r\n", at)) != std::string::npos; at = end + 2)
+        EXPECT_LE(end - at, 72u) << head;
+    EXPECT_EQ(python_view(dir + "/sink/2.eml"), euro_name() + " <pbx@x.test>|Hi there|.\n.x\n..y\n");
+    EXPECT_EQ(second.substr(head_end), "\r\n\r\n.\r\n.x\r\n..y\r\n");
+
+    std::string ours = log_text();
+    EXPECT_NE(ours.find("SMTP: Send AUTH PLAIN ****"), std::string::npos) << ours;
+    EXPECT_EQ(ours.find("s3cr3t-pw"), std::string::npos);
+    str plain = "u";
+    plain += '\0';
+    plain += "u";
+    plain += '\0';
+    plain += "s3cr3t-pw";
+    str encoded = base64_encode(plain, 2147483647);
+    EXPECT_EQ(ours.find(std::string(encoded.data(), (size_t)encoded.length())), std::string::npos);
+}
+
+TEST_F(smtp_client_test, auth_login_answers_both_prompts)
+{
+    ASSERT_TRUE(start_sink({"--auth", "--login-only"}));
+    ASSERT_TRUE(queue_email(0, "<pbx@x.test>", "<a@x.test>", "u", "", "s", "text/plain", "", "b"));
+    start_client();
+    ASSERT_TRUE(sink.wait_logged("DATA 1 ", 20000)) << sink.log() << log_text();
+    EXPECT_TRUE(sink.logged("AUTH LOGIN u s3cr3t-pw tls=none")) << sink.log();
+    std::string ours = log_text();
+    EXPECT_NE(ours.find("SMTP: Send ****"), std::string::npos);
+    EXPECT_EQ(ours.find("s3cr3t-pw"), std::string::npos);
+    EXPECT_EQ(ours.find("czNjcjN0LXB3"), std::string::npos);   // base64 of the password
+}
+
+TEST_F(smtp_client_test, no_server_keeps_the_file)
+{
+    set_setting_raw(setting_email_smtp, "");
+    ASSERT_TRUE(queue_email(0, "<pbx@x.test>", "<a@x.test>", "", "", "s", "text/plain", "", "b"));
+    start_client();
+    ASSERT_TRUE(wait_log("SMTP: No email server specified", 10000));
+    email_wakeup.post();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(spool_files(), std::vector<std::string>{"0000001-00.msg"});
+}
+
+TEST_F(smtp_client_test, server_down_is_retried_under_a_new_number_until_it_is_back)
+{
+    ASSERT_TRUE(queue_email(0, "<pbx@x.test>", "<a@x.test>", "", "", "s", "text/plain", "", "b"));
+    int failed = email_failed_count;
+    start_client();
+    ASSERT_TRUE(wait_spool({"0000002-01.msg"}, 20000)) << log_text();
+    EXPECT_NE(log_text().find("SMTP: Connection refused on 127.0.0.1:" + std::to_string(sink.port)),
+              std::string::npos)
+        << log_text();
+    EXPECT_GE(email_failed_count - failed, 1);
+    EXPECT_TRUE(email_last_failed);
+    ASSERT_TRUE(start_sink({}));
+    ASSERT_TRUE(sink.wait_logged("DATA 1 ", 30000)) << log_text();
+    ASSERT_TRUE(wait_spool({}, 5000));
+    EXPECT_FALSE(email_last_failed);
+}
+
+TEST_F(smtp_client_test, temporary_refusal_is_retried_permanent_one_dropped)
+{
+    ASSERT_TRUE(start_sink({"--rcpt", "450"}));
+    ASSERT_TRUE(queue_email(0, "<pbx@x.test>", "<a@x.test>", "", "", "s", "text/plain", "", "b"));
+    start_client();
+    ASSERT_TRUE(wait_spool({"0000002-01.msg"}, 20000)) << log_text();
+    EXPECT_NE(log_text().find("SMTP Server returned 450"), std::string::npos);
+    stop_client();
+    // The last retry that fails again goes.
+    ASSERT_EQ(rename("spool/0000002-01.msg", "spool/0000002-50.msg"), 0);
+    start_client();
+    ASSERT_TRUE(wait_spool({}, 20000)) << log_text();
+    stop_client();
+    sink.stop();
+
+    smtp_sink refusing;
+    ASSERT_TRUE(refusing.start(dir + "/refusing", {"--rcpt", "550"}));
+    set_setting_raw(setting_email_smtp, str::format("127.0.0.1:%d", refusing.port));
+    int failed = email_failed_count;
+    ASSERT_TRUE(queue_email(0, "<pbx@x.test>", "<a@x.test>", "", "", "s", "text/plain", "", "b"));
+    start_client();
+    ASSERT_TRUE(wait_log("SMTP Server returned 550", 20000)) << log_text();
+    ASSERT_TRUE(wait_spool({}, 5000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(email_failed_count - failed, 1);
+    std::string log = refusing.log();
+    EXPECT_EQ(log.find("CMD RCPT"), log.rfind("CMD RCPT")) << "tried once: " << log;
+    EXPECT_EQ(log.find("CMD DATA"), std::string::npos);
+}
+
+// STARTTLS or TLS from the first byte that does not come about: no AUTH and
+// no MAIL in clear, the message is tried again.
+TEST_F(smtp_client_test, failed_tls_never_falls_back_to_clear)
+{
+    ASSERT_TRUE(make_test_certificates(dir));
+    std::string cert = dir + "/server.pem", key = dir + "/server.key";
+    struct row {
+        const char* starttls_setting;
+        std::vector<std::string> options;
+        const char* our_line;
+    } rows[] = {
+        {"true", {"--auth", "--starttls", cert, key, "--starttls-code", "454"}, "SMTP: STARTTLS refused with 454"},
+        {"true", {"--auth", "--starttls", cert, key}, "SMTP: TLS with 127.0.0.1:"},
+        {"tls", {"--auth", "--tls", cert, key}, "SMTP: TLS with 127.0.0.1:"},
+    };
+    int n = 0;
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.our_line);
+        smtp_sink tls_sink;
+        ASSERT_TRUE(tls_sink.start(dir + "/sink" + std::to_string(++n), r.options));
+        set_setting_raw(setting_email_smtp, str::format("127.0.0.1:%d", tls_sink.port));
+        set_setting_raw(setting_smtp_starttls, r.starttls_setting);
+        ASSERT_TRUE(queue_email(0, "<pbx@x.test>", "<a@x.test>", "u", "", "s", "text/plain", "", "b"));
+        log_mutex.lock();
+        log_entries.clear();
+        log_mutex.unlock();
+        start_client();
+        ASSERT_TRUE(wait_log(r.our_line, 20000)) << log_text() << tls_sink.log();
+        // The retry takes a new number and the count 01 (the old file goes
+        // once the new one is written).
+        std::vector<std::string> files;
+        for (int waited = 0; waited < 15000; waited += 50) {
+            files = spool_files();
+            if (files.size() == 1 && files[0].find("-01.msg") != std::string::npos)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        stop_client();
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_NE(files[0].find("-01.msg"), std::string::npos) << files[0];
+        std::string log = tls_sink.log();
+        EXPECT_EQ(log.find("CMD AUTH"), std::string::npos) << log;
+        EXPECT_EQ(log.find("CMD MAIL"), std::string::npos) << log;
+        if (std::string(r.starttls_setting) == "true")
+            EXPECT_NE(log.find("CMD STARTTLS"), std::string::npos) << log;
+        remove(("spool/" + files[0]).c_str());
+    }
+}
+
+// A domain's own server, user, password and sender win over the file's and
+// the settings' unless email_global says "true".
+TEST_F(smtp_client_test, domain_or_global_server_credentials_and_sender)
+{
+    smtp_sink domain_sink;
+    ASSERT_TRUE(domain_sink.start(dir + "/domain_sink", {"--auth"}));
+    ASSERT_TRUE(start_sink({"--auth"}));
+    int domain = domains.new_row(false);
+    ASSERT_GT(domain, 0);
+    domains.set(domain, "email_smtp", str::format(" 127.0.0.1:%d ", domain_sink.port), false, false);
+    domains.set(domain, "email_user", "du", false, false);
+    domains.set(domain, "email_pass", "dp", false, false);
+    domains.set(domain, "email_from", "Dom <dom@x.test>", false, false);
+    set_setting_raw(setting_email_from, "<glob@x.test>");
+    struct row {
+        const char* global;
+        smtp_sink* sink;
+        const char* auth;
+        const char* mail_from;
+    } rows[] = {
+        {"false", &domain_sink, "AUTH PLAIN du dp", "CMD MAIL FROM:<dom@x.test>"},
+        {"true", &sink, "AUTH PLAIN u s3cr3t-pw", "CMD MAIL FROM:<glob@x.test>"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.global);
+        set_setting_raw(setting_email_global, r.global);
+        ASSERT_TRUE(queue_email(domain, "<file@x.test>", "<a@x.test>", "fileuser", "", "s", "text/plain", "", "b"));
+        start_client();
+        ASSERT_TRUE(r.sink->wait_logged("DATA 1 ", 20000)) << r.sink->log() << log_text();
+        stop_client();
+        EXPECT_TRUE(r.sink->logged(r.auth)) << r.sink->log();
+        EXPECT_TRUE(r.sink->logged(r.mail_from)) << r.sink->log();
+    }
+    domains.delete_row(domain);
+}
+
+// Mailed voicemail: the audio/wav part of a multipart/mixed file names a
+// `messages` row; the row's audio goes out in base64 lines of 72 characters
+// and decodes to the same bytes. After delivery the row and the file go; a
+// refused message leaves both.
+TEST_F(smtp_client_test, voicemail_audio_attached_at_send_time)
+{
+    ASSERT_EQ(system("sox -n -r 8000 -c 1 -b 16 vm1.wav synth 0.5 sine 440 && cp vm1.wav vm2.wav"), 0);
+    int rows[2];
+    for (int i = 0; i < 2; i++) {
+        rows[i] = messages.new_row(false);
+        messages.set(rows[i], "type", "email", false, false);
+        messages.set(rows[i], "filename", str::format("vm%d.wav", i + 1), false, false);
+    }
+    auto spool_text = [](int row) {
+        return std::string("From: <pbx@x.test>\r\nTo: <a@x.test>\r\nSubject: Voicemail\r\n"
+                           "Content-Type: multipart/mixed; boundary=\"b-x\"\r\n\r\n"
+                           "This is a multi-part message in MIME format.\r\n\r\n--b-x\r\n"
+                           "Content-Type: text/plain\r\n\r\nYou have a message\r\n\r\n--b-x\r\n"
+                           "Content-Transfer-Encoding: base64\r\n"
+                           "Content-Disposition: attachment; filename=\"message.wav\"\r\n"
+                           "Content-Type: audio/wav\r\n\r\n") +
+               std::to_string(row) + "\r\n--b-x--\r\n";
+    };
+    ASSERT_TRUE(start_sink({}));
+    write_spool("0000001-00.msg", spool_text(rows[0]));
+    start_client();
+    ASSERT_TRUE(sink.wait_logged("DATA 1 ", 20000)) << sink.log() << log_text();
+    ASSERT_TRUE(wait_spool({}, 5000));
+    stop_client();
+    std::string mail = sink.message(1);
+    size_t start = mail.find("Content-Type: audio/wav\r\n\r\n");
+    ASSERT_NE(start, std::string::npos) << mail;
+    start += 27;
+    std::string encoded = mail.substr(start, mail.find("--b-x--", start) - start);
+    size_t lines = 0;
+    for (size_t at = 0, end; (end = encoded.find("\r\n", at)) != std::string::npos; at = end + 2, lines++)
+        if (encoded.find("\r\n", end + 2) != std::string::npos)
+            EXPECT_EQ(end - at, 72u) << "line " << lines;
+    EXPECT_GT(lines, 10u);
+    std::string extract = "/usr/bin/python3 -c \"import sys,email;"
+                          "m=email.message_from_binary_file(open(sys.argv[1],'rb'));"
+                          "p=[x for x in m.walk() if x.get_content_type()=='audio/wav'][0];"
+                          "open('out.wav','wb').write(p.get_payload(decode=True))\" '" + dir + "/sink/1.eml'";
+    ASSERT_EQ(system(extract.c_str()), 0);
+    EXPECT_EQ(system("cmp -s out.wav vm2.wav && sox --i out.wav >/dev/null 2>&1"), 0);
+    EXPECT_FALSE(messages.has_row(rows[0]));
+    EXPECT_NE(access("vm1.wav", F_OK), 0) << "the audio goes with its row";
+
+    sink.stop();
+    smtp_sink refusing;
+    ASSERT_TRUE(refusing.start(dir + "/refusing", {"--rcpt", "550"}));
+    set_setting_raw(setting_email_smtp, str::format("127.0.0.1:%d", refusing.port));
+    write_spool("0000002-00.msg", spool_text(rows[1]));
+    start_client();
+    ASSERT_TRUE(wait_log("SMTP Server returned 550", 20000)) << log_text();
+    ASSERT_TRUE(wait_spool({}, 5000));
+    stop_client();
+    EXPECT_TRUE(messages.has_row(rows[1]));
+    EXPECT_EQ(access("vm2.wav", F_OK), 0);
+    messages.delete_row(rows[1]);
+}
