@@ -8,6 +8,7 @@
 #include "email/email_log.h"
 #include "net/http_client.h"
 #include "runtime/html_escape.h"
+#include "runtime/web_text.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
 #include "standins/email.h"

@@ -14,6 +14,7 @@
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
 #include "standins/standin_log.h"
+#include "runtime/web_text.h"
 #include "standins/web.h"
 
 // Long enough that two messages never share a Call-ID.
