@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "media/srtp.h"
-#include "runtime/log.h"
 #include "runtime/random.h"
 #include "tests/common/text.h"
 #include "tests/media/srtp_peer.h"
@@ -118,51 +117,35 @@ TEST_P(srtp_replay, each_ssrc_keeps_its_list_until_the_key_changes)
         EXPECT_FALSE(e.used);
 }
 
-TEST_P(srtp_replay, srtcp_packets_are_taken_once)
+INSTANTIATE_TEST_SUITE_P(suites, srtp_replay, testing::ValuesIn(all_suites), suite_label);
+
+// SRTCP of the two suites with a tag (the third sends none).
+TEST(srtcp_replay, reports_are_taken_once)
 {
-    if (GetParam().tag_bytes == 0)
-        GTEST_SKIP() << "SRTCP of this suite carries no tag";
-    key_pair k(GetParam(), 0x1234ABCDu);
-    std::vector<str> wire;
-    for (int serial = 1; serial <= 3; serial++) {
-        wire.push_back(rtcp_packet(peer_ssrc, serial));
-        ASSERT_EQ(k.their_tx.protect_rtcp(wire.back()), srtp_err_status_ok);
-    }
-    const arrival arrivals[] = {{0, srtp_ok}, {0, srtp_replayed}, {2, srtp_ok}, {1, srtp_ok},
-                                {1, srtp_replayed}, {2, srtp_replayed}};
-    for (const arrival& a : arrivals) {
-        SCOPED_TRACE(testing::Message() << "report " << a.sent);
-        str packet = wire[(size_t)a.sent];
-        EXPECT_EQ(srtcp_unprotect(k.rx, packet, str("192.0.2.1:5005")), a.expected);
+    for (const suite_case& s : {all_suites[0], all_suites[1]}) {
+        SCOPED_TRACE(s.name);
+        key_pair k(s, 0x1234ABCDu);
+        std::vector<str> wire;
+        for (int serial = 1; serial <= 3; serial++) {
+            wire.push_back(rtcp_packet(peer_ssrc, serial));
+            ASSERT_EQ(k.their_tx.protect_rtcp(wire.back()), srtp_err_status_ok);
+        }
+        const arrival arrivals[] = {{0, srtp_ok}, {0, srtp_replayed}, {2, srtp_ok}, {1, srtp_ok},
+                                    {1, srtp_replayed}, {2, srtp_replayed}};
+        for (const arrival& a : arrivals) {
+            SCOPED_TRACE(testing::Message() << "report " << a.sent);
+            str packet = wire[(size_t)a.sent];
+            EXPECT_EQ(srtcp_unprotect(k.rx, packet, str("192.0.2.1:5005")), a.expected);
+        }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(suites, srtp_replay, testing::ValuesIn(all_suites), suite_label);
-
 TEST(srtp_replay_count, replays_are_counted_and_logged_at_the_first_10_100_and_1000)
 {
-    log_up = true;
-    set_log_level(9);
-    set_log_limit(-1);
-    set_log_category(2, true);
     int32_t replays = 0;
-    int lines = 0;
-    for (int i = 1; i <= 1200; i++) {
-        log_mutex.lock();
-        log_entries.clear();
-        log_mutex.unlock();
-        srtp_count_replay(replays);
-        log_mutex.lock();
-        bool said = false;
-        for (const log_entry& e : log_entries)
-            if (text_of(e.text) == "Dropped " + std::to_string(i) + " replayed SRTP packets")
-                said = true;
-        log_mutex.unlock();
-        EXPECT_EQ(said, i == 1 || i == 10 || i == 100 || i == 1000) << i;
-        lines += said;
-    }
+    EXPECT_EQ(counts_logged(srtp_count_replay, 1200, "Dropped ", " replayed SRTP packets", replays),
+              (std::vector<int>{1, 10, 100, 1000}));
     EXPECT_EQ(replays, 1200);
-    EXPECT_EQ(lines, 4);
 }
 
 }  // namespace srtp_replay_test
