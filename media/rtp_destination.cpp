@@ -47,7 +47,9 @@ bool same_host(const str& a, const str& b)
 bool call_port_accepts_media_from(call_port& port, const ip_adr& sender)
 {
     const str& sdp_address = port.media_address.adr;
-    if (port.signalling_source.empty() && sdp_address.empty())
+    // A port that knows neither takes any source, unless its INVITE is out:
+    // nobody may send before the peer answered it.
+    if (port.signalling_source.empty() && sdp_address.empty() && port.last_invite.method.empty())
         return true;
     if (same_host(sender.adr, port.signalling_source) || same_host(sender.adr, sdp_address))
         return true;

@@ -21,6 +21,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -531,6 +533,106 @@ TEST_F(first_calls_unanswered, invites_nobody_authenticates_hold_no_call_port)
     close(s);
     EXPECT_TRUE(refused.empty()) << refused.size() << " refused, the first: " << *refused.begin();
     EXPECT_EQ(challenged.size(), 520u) << "the ports of the first wave were free again";
+}
+
+// count consecutive ports from an even one, all free for UDP and claimed; 0
+// when none is found.
+int free_port_block(int count)
+{
+    for (int attempt = 0; attempt < 200; attempt++) {
+        int first = free_tcp_udp_port();
+        if (first <= 0)
+            return 0;
+        std::vector<int> claimed = {first};
+        bool all_free = first % 2 == 0 && first + count <= 65535;
+        for (int p = first + 1; p < first + count && all_free; p++) {
+            all_free = udp_port_is_free(p) && claim_test_port(p);
+            if (all_free)
+                claimed.push_back(p);
+        }
+        if (all_free)
+            return first;
+        for (int p : claimed)
+            release_test_port(p);
+    }
+    return 0;
+}
+
+// The daemon's media ports in a block of 32 of the test's, which a stranger
+// on 127.0.0.2 floods with RTP every 10 ms from before the call on.
+class first_calls_stranger : public first_calls_media {
+protected:
+    const int rtp_count = 32;
+    int rtp_first = free_port_block(32);
+    first_calls_stranger()
+    {
+        settings += "<port_begin>" + std::to_string(rtp_first) + "</port_begin><port_end>" +
+                    std::to_string(rtp_first + rtp_count) + "</port_end>";
+    }
+};
+
+// 201 calls 202 while a stranger sends RTP to every media port the daemon
+// may use, before either phone: the stranger becomes no leg's source, gets
+// nothing of either phone, and each phone hears the other.
+TEST_F(first_calls_stranger, rtp_of_a_stranger_takes_over_no_leg)
+{
+    ASSERT_GT(rtp_first, 0);
+    int stranger = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in own = {};
+    own.sin_family = AF_INET;
+    own.sin_addr.s_addr = htonl(0x7F000002);
+    ASSERT_EQ(bind(stranger, (sockaddr*)&own, sizeof own), 0);
+    std::atomic<bool> flooding{true};
+    std::atomic<int> got{0};
+    std::thread flood([&] {
+        std::string datagram = std::string("\x80\x00\x00\x01\x00\x00\x00\xa0\x0b\xad\x0b\xad", 12) +
+                               std::string(160, '\x55');
+        for (uint16_t seq = 1; flooding; seq++) {
+            datagram[2] = (char)(seq >> 8);
+            datagram[3] = (char)seq;
+            for (int port = rtp_first; port < rtp_first + rtp_count; port += 2) {
+                sockaddr_in to = loopback_address(port);
+                sendto(stranger, datagram.data(), datagram.size(), 0, (sockaddr*)&to, sizeof to);
+            }
+            while (!udp_receive(stranger, 0).empty())
+                got++;
+            usleep(10000);
+        }
+    });
+    const std::vector<media_direction> directions = {
+        {"the daemon to 202", 0, 0, media_202, media_202 + 3, tone_201},
+        {"the daemon to 201", 0, 0, media_201, media_201 + 3, tone_202},
+    };
+    tshark_capture capture;
+    bool capturing = start_phone_capture(capture, folder(), media_201, media_202);
+    usleep(300000);
+    bool dialled = phone_201.dial("sip:202@localhost");
+    bool established = dialled && phone_202.wait_for("CALL_ESTABLISHED", 20);
+    bool media = established && capturing && wait_media(capture, directions, 100);
+    // Two seconds of talk: the last packets are the other phone's voice.
+    if (media)
+        sleep(2);
+    if (established)
+        phone_201.hangup();
+    flooding = false;
+    flood.join();
+    close(stranger);
+    capture.stop();
+    ASSERT_TRUE(capturing);
+    ASSERT_TRUE(established) << phone_202.control_text() << log_text();
+    EXPECT_TRUE(media) << log_text();
+    EXPECT_EQ(got, 0) << "datagrams the daemon sent to the stranger";
+    std::vector<std::string> lines = rtp_lines(capture);
+    for (const media_direction& d : directions) {
+        direction_packets p = packets_of(lines, d);
+        ASSERT_GE(p.payloads.size(), 100u) << d.what;
+        direction_packets talk = p;
+        talk.payloads.assign(p.payloads.end() - 60, p.payloads.end() - 10);
+        std::string statistics = sox_statistics(talk, "stranger");
+        EXPECT_LT(std::fabs(sox_value(statistics, "Rough   frequency:") - d.tone), d.tone / 10.0)
+            << d.what << "\n" << statistics;
+    }
+    EXPECT_TRUE(wait_log("neither the signalling source nor the SDP address", 5)) << log_text();
 }
 
 // A UDP socket bound to 127.0.0.1:port, -1 when the port is taken.

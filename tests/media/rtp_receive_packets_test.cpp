@@ -281,6 +281,23 @@ TEST_F(rtp_receive_peer_hosts, only_the_peers_hosts_become_the_source)
     EXPECT_EQ(port().foreign_media_drops, 4);
 }
 
+// A leg whose INVITE is out knows no peer yet: nothing is taken before the
+// answer; the answer's source and description then are the peer's hosts.
+TEST_F(rtp_receive_latching, a_leg_whose_invite_is_out_takes_no_source_before_the_answer)
+{
+    port().last_invite.method = str("INVITE");
+    rtp_header h;
+    receive_from(first, h, 20);
+    EXPECT_EQ(port().rx_packets, 0u);
+    EXPECT_TRUE(port().rtp_source.adr.empty());
+    EXPECT_EQ(port().foreign_media_drops, 1);
+    port().signalling_source = first.adr;
+    h.seq++;
+    receive_from(first, h, 20);
+    EXPECT_EQ(port().rx_packets, 1u);
+    EXPECT_EQ(port().rtp_source, first);
+}
+
 }
 
 namespace rtp_receive_packets_test {
