@@ -535,29 +535,6 @@ TEST_F(first_calls_unanswered, invites_nobody_authenticates_hold_no_call_port)
     EXPECT_EQ(challenged.size(), 520u) << "the ports of the first wave were free again";
 }
 
-// count consecutive ports from an even one, all free for UDP and claimed; 0
-// when none is found.
-int free_port_block(int count)
-{
-    for (int attempt = 0; attempt < 200; attempt++) {
-        int first = free_tcp_udp_port();
-        if (first <= 0)
-            return 0;
-        std::vector<int> claimed = {first};
-        bool all_free = first % 2 == 0 && first + count <= 65535;
-        for (int p = first + 1; p < first + count && all_free; p++) {
-            all_free = udp_port_is_free(p) && claim_test_port(p);
-            if (all_free)
-                claimed.push_back(p);
-        }
-        if (all_free)
-            return first;
-        for (int p : claimed)
-            release_test_port(p);
-    }
-    return 0;
-}
-
 // The daemon's media ports in a block of 32 of the test's, which a stranger
 // on 127.0.0.2 floods with RTP every 10 ms from before the call on.
 class first_calls_stranger : public first_calls_media {
