@@ -23,6 +23,7 @@
 #include "frame/process.h"
 #include "frame/rtp_watch.h"
 #include "frame/server_core.h"
+#include "media/rtp_destination.h"
 #include "media/rtp_receive.h"
 #include "net/udp_batch.h"
 #include "net/udp_ring.h"
@@ -65,7 +66,9 @@ static void relay_passthrough(call_port& port, int key, passthrough_entry& entry
     int64_t payload_bytes = 0;
     for (int i = 0; i < count; i++) {
         const udp_datagram& d = got[i];
-        if (d.data.empty() || !call_port::check_passthrough_source(entry, d.sender, d.data, now))
+        // A new source only from the peer's host, as for the port's own RTP.
+        if (d.data.empty() || (d.sender != entry.remote && !call_port_accepts_media_from(port, d.sender)) ||
+            !call_port::check_passthrough_source(entry, d.sender, d.data, now))
             continue;
         port.last_passthrough = now;
         port.passthrough_packets++;

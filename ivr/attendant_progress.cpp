@@ -8,6 +8,7 @@
 
 #include "accounts/account_fields.h"
 #include "accounts/account_lookup.h"
+#include "accounts/domains.h"
 #include "calls/call_ending.h"
 #include "calls/call_script_types.h"
 #include "calls/call_segments.h"
@@ -83,12 +84,16 @@ void attendant::on_failed(int code, const dialog_response_event& response, const
     sns_clear_dialog_timeout(response.call_id);
     if (code >= 300 && code <= 399 && !contact.empty()) {
         sip_uri uri = name_addr(contact).uri();
-        int found = 0;
-        int found_domain = 0;
-        if (!find_account_by_uri(uri, found, found_domain) || found_domain != domain) {
+        // The host must name the call's domain itself (no fallback to the
+        // default domain); the user need not be an account: an outside
+        // number goes through the dial plan by redirect.
+        if (find_domain_exact(uri.host()) != domain) {
             on_unavailable();
             return;
         }
+        int found = 0;
+        int found_domain = 0;
+        find_account_by_uri(uri, found, found_domain);
         int failed_extension = legs.get(failed, "ext").to_int();
         str voicemail_code = domains.get(domain, "code_govm");
         bool own_mailbox = found != 0 && found == failed_extension;

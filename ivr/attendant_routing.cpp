@@ -270,7 +270,7 @@ void attendant::screen_and_ring()
     if (!is_anonymous_uri(caller))
         set_extension_field(target, "call_return", identity);
     ring_registrations(registrations, call, leg, identity, get_account_name_addr(target, cobjs.get(call, "to")),
-                       caller_extension, target, legs.get(leg, "sec") == "true",
+                       0, target, legs.get(leg, "sec") == "true",
                        caller_extension != 0 ? call_info_internal : call_info_external,
                        caller_extension != 0 ? get_extension_field(caller_extension, "picture") : str(), false);
     if (delayed_cells && (registrations.empty() || cell_delay == 0))

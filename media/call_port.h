@@ -173,6 +173,10 @@ public:
     bool use_proxy_in_dialog = false;
     ip_adr peer_address;
     sip_transport peer_transport;
+    // The address (raw bytes) the dialog's last SIP message from the peer
+    // came from: media is taken only from here or the description's address.
+    str signalling_source;
+    int32_t foreign_media_drops = 0;    // RTP and RTCP from elsewhere, dropped
 
     // Requests held and sent.
     sip_packet last_invite;
@@ -193,6 +197,9 @@ public:
     digest_nonces issued_nonces;    // of our challenges to this leg
     bool state_known = false, state_asked = false;
     std::list<sip_packet> state_queue;
+    // Armed from an inbound dialog's first request until an INVITE passes the
+    // credentials check; when it runs out the port goes (media/leg_invite.cpp).
+    timeout confirm_timer;
     bool alive = true;
     rtimestamp connect_time;
 
@@ -231,6 +238,7 @@ public:
     int32_t mix_seq = 0, mix_repeat = 0;
     rtp_statistics stats;
     int32_t srtp_drops = 0;
+    int32_t srtp_replays = 0;          // SRTP and SRTCP packets taken before, dropped
     dtmf_generator dtmf_tx_gen, dtmf_rx_gen;
     int32_t synth_samples = 0;
     std::list<int> codec_preference;
@@ -255,6 +263,9 @@ public:
     str remote_metrics, local_metrics;
     int32_t remote_jitter = 0;
     sdp local_sdp, remote_sdp;
+    // The last own description sent, printed with an empty o= version, and
+    // that version (media/leg_sdp_local.cpp); empty: none sent yet.
+    str sent_sdp_text, sent_sdp_version;
     std::list<int> available_codecs;
     int32_t oa_state = 0;
     codec_mapping codec_map;

@@ -54,6 +54,8 @@ static void clear_dialog(call_port& cp)
     cp.first_target.clear();
     cp.outbound_proxy.clear();
     cp.flow_socket.clear();
+    cp.signalling_source.clear();
+    cp.foreign_media_drops = 0;
     cp.last_invite.reset();
     cp.last_request.reset();
     cp.held_invite.reset();
@@ -63,6 +65,7 @@ static void clear_dialog(call_port& cp)
     cp.auth_pass.clear();
     cp.policy_queue.clear();
     cp.state_queue.clear();
+    cp.confirm_timer.cancel();
     cp.issued_nonces.clear();
     cp.connect_time = rtimestamp();
 }
@@ -129,6 +132,8 @@ static void clear_media(call_port& cp)
     cp.local_address.clear();
     cp.contact_uri.reset();
     cp.local_sdp.reset();
+    cp.sent_sdp_text.clear();
+    cp.sent_sdp_version.clear();
     cp.remote_sdp.reset();
     cp.available_codecs.clear();
     cp.codec_map.clear();

@@ -24,8 +24,10 @@ static bool policy_skips(const call_port& port, const sip_packet& request)
     return !port.trunk_name.empty() && port.auth_pass.empty();
 }
 
-bool check_request_credentials(call_port& port, const sip_packet& request)
+bool check_request_credentials(call_port& port, const sip_packet& request, bool* out_stopped)
 {
+    if (out_stopped)
+        *out_stopped = false;
     if (policy_skips(port, request))
         return false;
     digest_credentials c;
@@ -42,6 +44,8 @@ bool check_request_credentials(call_port& port, const sip_packet& request)
     if (answered && response.code != 0) {
         response.socket = request.socket;
         send_packet(std::move(response));
+    } else if (answered && out_stopped) {
+        *out_stopped = true;
     }
     return answered;
 }

@@ -16,8 +16,8 @@
 // password), or one of its Authorization values verifies. True when the check has answered it
 // (403 from outside the trusted networks, 401 with a challenge or with the
 // password warning) or stopped it (an empty stored password that the settings
-// do not allow).
-bool check_request_credentials(call_port& port, const sip_packet& request);
+// do not allow; out_stopped, when given, is set true then and false otherwise).
+bool check_request_credentials(call_port& port, const sip_packet& request, bool* out_stopped = nullptr);
 
 // Keeps the answer to a challenge of one of the slot's requests, so its later
 // requests carry the next nonce count. Nothing for a free or invalid slot.

@@ -65,6 +65,7 @@ static void apply_media_counters(call_port& cp)
     cp.stats.reset();
     cp.rtp_received = cp.talkspurt = cp.dtmf_marker_sent = false;
     cp.srtp_drops = 0;
+    cp.srtp_replays = 0;
     cp.passthrough_mode = 0;
     cp.codec_lock = false;
     cp.inband_to_rfc4733 = false;
@@ -120,6 +121,8 @@ static void apply_local_sdp(call_port& cp)
 {
     cp.profile = m_line::m_rtp_avp;
     cp.local_sdp.reset();
+    cp.sent_sdp_text.clear();
+    cp.sent_sdp_version.clear();
     cp.remote_sdp.reset();
     cp.local_sdp.origin_address = placeholder_address;
     cp.local_sdp.connection_address = placeholder_address;

@@ -89,7 +89,7 @@ void call_port_process_reinvite(call_port& port, const sip_packet&)
     if (port.t38.active) {
         // The fax description stands as the offer/answer left it: the codecs
         // would only put audio back.
-        call_port_send_response_with_sdp(port, 200, c_ok, port.local_sdp);
+        call_port_send_response_with_sdp(port, 200, c_ok, call_port_local_description_to_send(port));
         port.invite_done = true;
         return;
     }

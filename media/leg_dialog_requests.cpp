@@ -120,7 +120,7 @@ void answer_update(call_port& port, const sip_packet& request, bool with_answer)
     call_port_set_response_contact(port, ok, request);
     if (with_answer) {
         call_port_set_sdp_role(port);
-        ok.sdps.push_back(port.local_sdp);
+        ok.sdps.push_back(call_port_local_description_to_send(port));
         ok.content_type = c_application_sdp;
         add_capability_headers(ok);
     }

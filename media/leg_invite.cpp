@@ -10,6 +10,7 @@
 #include "media/leg_requests.h"
 #include "media/leg_responses.h"
 #include "media/leg_sdp.h"
+#include "media/rtp_destination.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
 #include "sip/request_router_hooks.h"
@@ -23,6 +24,24 @@ namespace {
 const size_t policy_queue_limit = 10;
 const str w_privacy_id = "id";
 const str privacy_blanks = " \t";
+// An inbound port that no authenticated INVITE has confirmed goes after this
+// long (an INVITE transaction's lifetime, 64 * T1): a caller that never
+// answers our challenge holds no port beyond its challenge's transaction.
+const int unconfirmed_port_seconds = 32;
+
+void release_unconfirmed_port(call_port& port, const char* why)
+{
+    if (log_enabled(2, 5))
+        log_message(2, 5, str::format("Call %s %s: port freed", port.call_id, why), str::null);
+    call_port::release(port.index);
+}
+
+void end_unconfirmed_port(int slot)
+{
+    if (slot < 0 || slot >= call_port_slots || call_ports[slot].index != slot)
+        return;
+    release_unconfirmed_port(call_ports[slot], "not confirmed by an authenticated request");
+}
 
 // The request repeats one we sent (it came back to us through a loop).
 bool is_own_request(const sip_packet& request, const sip_packet& sent)
@@ -53,8 +72,11 @@ void ask_policy(call_port& port, const sip_packet& request)
 
 void queue_for_policy(call_port& port, const sip_packet& request)
 {
-    if (!port.policy_asked)
+    if (!port.policy_asked) {
         ask_policy(port, request);
+        port.confirm_timer.set(&sip_thread_queue, rtimestamp::from_seconds(unconfirmed_port_seconds),
+                               callback(&end_unconfirmed_port, port.index));
+    }
     port.policy_queue.push_back(request);
     if (port.policy_queue.size() > policy_queue_limit) {
         if (log_enabled(1, 4))
@@ -124,8 +146,13 @@ void replay(call_port& port, std::list<sip_packet>& queue)
 {
     std::list<sip_packet> waiting;
     waiting.swap(queue);
-    for (sip_packet& request : waiting)
+    for (sip_packet& request : waiting) {
+        // A request may end the port (one stopped unanswered): the rest are
+        // not for the next dialog on the slot.
+        if (call_port::is_free(port))
+            return;
         process_invite(port, request, true);
+    }
 }
 
 void log_empty_codecs(const call_port& port)
@@ -159,6 +186,7 @@ void process_invite(call_port& port, sip_packet& request, bool take)
 {
     call_port_read_peer_capabilities(port, request);
     port.peer_address = request.peer;
+    call_port_note_signalling_source(port, request.peer);
     port.peer_transport = request.transport;
     if (request.method == m_ack) {
         if (port.held_invite.method.empty() || request.cseq != port.held_invite.cseq)
@@ -175,9 +203,16 @@ void process_invite(call_port& port, sip_packet& request, bool take)
         queue_for_policy(port, request);
         return;
     }
-    if (check_request_credentials(port, request))
+    bool stopped = false;
+    if (check_request_credentials(port, request, &stopped)) {
+        // Stopped without an answer, nothing else will end the port.
+        if (stopped && timer_is_armed(port.confirm_timer))
+            release_unconfirmed_port(port, "stopped without an answer");
         return;
+    }
     request.authenticated = true;
+    if (request.method == m_invite)
+        port.confirm_timer.cancel();
     call_port_process_message_sdp(port, request);
     if (port.state_known) {
         call_port_handle_in_dialog(port, request, take);

@@ -3,6 +3,7 @@
 #include "media/leg_requests.h"
 
 #include "media/leg_answers.h"
+#include "media/leg_sdp.h"
 
 #include "runtime/protocol_words.h"
 #include "settings/settings.h"
@@ -20,7 +21,7 @@ void call_port_send_invite(call_port& port)
     sip_packet invite = dialog_request(port, m_invite);
     port.oa_state = 3;
     port.local_sdp.role = sdp::a_offer;
-    invite.sdps.push_back(port.local_sdp);
+    invite.sdps.push_back(call_port_local_description_to_send(port));
     invite.content_type = c_application_sdp;
     add_capability_headers(invite);
     invite.secure_only = port.srtp_required;

@@ -6,6 +6,7 @@
 #include "media/leg_requests.h"
 #include "media/leg_routing.h"
 #include "media/leg_sdp.h"
+#include "media/rtp_destination.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
 #include "settings/settings.h"
@@ -230,6 +231,8 @@ void call_port_read_peer_capabilities(call_port& port, const sip_packet& message
 
 void call_port_on_response(call_port& port, sip_packet& response)
 {
+    if (!response.generated_locally)
+        call_port_note_signalling_source(port, response.peer);
     note_ringing(port, response);
     // The transaction layer's own 408: the peer may still be ringing.
     if (response.generated_locally && response.code >= 300 && response.cseq_method == m_invite)

@@ -53,6 +53,13 @@ void call_port_update_crypto_line(call_port& port);
 void call_port_map_local_payloads(call_port& port);
 // local_sdp's role word from oa_state: 3 offer, 4 and 5 answer, else empty.
 void call_port_set_sdp_role(call_port& port);
+// local_sdp as it goes into a message now: its o= version is one more than
+// the last description sent when anything else differs from it, the same
+// when nothing does (RFC 3264 8); the first goes as it is.
+const sdp& call_port_local_description_to_send(call_port& port);
+// A description passed through went out under local_sdp's current version:
+// the next own description counts from it.
+void call_port_note_passed_description(call_port& port);
 
 // The session's connection and origin address become the address, and every
 // media line's c= line names it.

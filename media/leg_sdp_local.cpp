@@ -3,6 +3,7 @@
 #include "media/leg_answers.h"
 #include "media/leg_requests.h"
 #include "media/leg_sdp.h"
+#include "runtime/text_tools.h"
 #include "runtime/encoding.h"
 #include "runtime/log.h"
 #include "settings/settings.h"
@@ -98,7 +99,7 @@ void send_description_request(call_port& cp, const str& method)
         request.sdps.push_back(call_port_passthrough_description(cp));
     } else {
         call_port_set_sdp_role(cp);
-        request.sdps.push_back(cp.local_sdp);
+        request.sdps.push_back(call_port_local_description_to_send(cp));
     }
     request.content_type = c_application_sdp;
     add_capability_headers(request);
@@ -224,5 +225,27 @@ void call_port_send_session_update(call_port& port)
         }
     }
     call_port_set_sdp_role(port);
-    call_port_send_response_with_sdp(port, s, port.state_reason, port.local_sdp);
+    call_port_send_response_with_sdp(port, s, port.state_reason, call_port_local_description_to_send(port));
+}
+
+const sdp& call_port_local_description_to_send(call_port& port)
+{
+    sdp unversioned = port.local_sdp;
+    unversioned.session_version.clear();
+    str text = unversioned.print(true);
+    if (!port.sent_sdp_version.empty()) {
+        if (text == port.sent_sdp_text)
+            port.local_sdp.session_version = port.sent_sdp_version;
+        else
+            port.local_sdp.session_version = increment_number_text(port.sent_sdp_version);
+    }
+    port.sent_sdp_text = text;
+    port.sent_sdp_version = port.local_sdp.session_version;
+    return port.local_sdp;
+}
+
+void call_port_note_passed_description(call_port& port)
+{
+    port.sent_sdp_text.clear();
+    port.sent_sdp_version = port.local_sdp.session_version;
 }

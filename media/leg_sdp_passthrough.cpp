@@ -97,6 +97,7 @@ sdp call_port_passthrough_description(call_port& port)
         return sdp(str());
     call_port& other = call_ports[*port.rtp_destinations.begin()];
     port.local_sdp.session_version = increment_number_text(port.local_sdp.session_version);
+    call_port_note_passed_description(port);
     other.passthrough_sdp.session_id = port.local_sdp.session_id;
     other.passthrough_sdp.session_version = port.local_sdp.session_version;
     other.passthrough_sdp.user = str("-");

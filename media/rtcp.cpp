@@ -124,8 +124,7 @@ static void rtcp_add_report_block(str& sr, const call_port& port, uint64_t now_m
     rtcp_put32(sr, (uint32_t)((port.stats.jitter + 4) / 8));
     if (port.lsr.length() == 4) {
         sr.append(port.lsr);
-        uint32_t ms = (uint32_t)(now_ms - port.sr_received_at.ms);
-        rtcp_put32(sr, (uint32_t)((int32_t)(ms * 65536u) / 1000));
+        rtcp_put32(sr, rtcp_delay_units(now_ms - port.sr_received_at.ms));
     } else {
         rtcp_put32(sr, 0);
         rtcp_put32(sr, 0);

@@ -4,6 +4,7 @@
 // DLRR round trip, VoIP metrics). Everything else in the packet is skipped.
 #include "media/rtcp.h"
 #include "media/rtcp_statistics.h"
+#include "media/rtp_destination.h"
 #include "media/srtp.h"
 #include "runtime/log.h"
 
@@ -89,9 +90,17 @@ void call_port::receive_rtcp(call_port& port, const str& datagram, const ip_adr&
         return;
     if (!port.rtcp_source.adr.empty() && sender != port.rtcp_source)
         return;
-    str packet = datagram;
-    if (!port.rx_key.empty() && srtcp_unprotect(port.srtp[0], packet, ip_port_to_string(sender)) != srtp_ok)
+    // The first source is taken only from the peer's host, as for RTP.
+    if (port.rtcp_source.adr.empty() && !call_port_accepts_media_from(port, sender))
         return;
+    str packet = datagram;
+    if (!port.rx_key.empty()) {
+        srtp_result r = srtcp_unprotect(port.srtp[0], packet, ip_port_to_string(sender));
+        if (r == srtp_replayed)
+            srtp_count_replay(port.srtp_replays);
+        if (r != srtp_ok)
+            return;
+    }
     port.last_rx = now;
     port.rtcp_source = sender;
     if (port.symmetric_rtp)

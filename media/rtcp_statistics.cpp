@@ -15,6 +15,11 @@ void rtcp_put32(str& out, uint32_t value)
     out.append(str((u8)(value >> 24), (u8)(value >> 16), (u8)(value >> 8), (u8)value));
 }
 
+uint32_t rtcp_delay_units(uint64_t ms)
+{
+    return (uint32_t)(ms * 65536u / 1000u);
+}
+
 uint32_t rtcp_get16(const str& in, int offset)
 {
     return ((uint32_t)in.at(offset) << 8) | (uint32_t)in.at(offset + 1);

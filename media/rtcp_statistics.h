@@ -98,6 +98,9 @@ struct rtp_statistics {
 // Big-endian fields of RTCP packets.
 void rtcp_put16(str& out, uint32_t value);
 void rtcp_put32(str& out, uint32_t value);
+// A delay in milliseconds as RTCP's DLSR and DLRR carry it, in 1/65536 s:
+// computed in 64 bits, then cut to the field's 32.
+uint32_t rtcp_delay_units(uint64_t ms);
 uint32_t rtcp_get16(const str& in, int offset);
 uint32_t rtcp_get32(const str& in, int offset);
 // Four bytes of an SSRC, or four zero bytes when it is not known.

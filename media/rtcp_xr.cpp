@@ -179,8 +179,7 @@ str rtcp_dlrr_block(const rtp_statistics& s, const str& remote_ssrc, const rtime
     b.append(str((u8)5, (u8)0, (u8)0, (u8)3));
     rtcp_put_ssrc(b, remote_ssrc);
     b.append(s.lrr);
-    uint32_t ms = (uint32_t)now.ms_since(s.lrr_arrival);
-    rtcp_put32(b, (uint32_t)((int32_t)(ms * 65536u) / 1000));
+    rtcp_put32(b, rtcp_delay_units((uint64_t)now.ms_since(s.lrr_arrival)));
     return b;
 }
 

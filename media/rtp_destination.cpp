@@ -26,7 +26,46 @@ void log_destination(const call_port& port, const ip_adr& destination)
                     str::null);
 }
 
+// The IPv4 address of an IPv4-mapped IPv6 one (::ffff:a.b.c.d), else the
+// address as it is: a dual-stack SIP socket and an IPv4 RTP socket name one
+// host in two forms.
+str host_bytes(const str& adr)
+{
+    static const u8 mapped_prefix[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
+    if (adr.length() == ipv6_address_bytes && adr.left(12).equals(mapped_prefix, 12))
+        return adr.substr(12);
+    return adr;
+}
+
+bool same_host(const str& a, const str& b)
+{
+    return !a.empty() && !b.empty() && host_bytes(a) == host_bytes(b);
+}
+
 } // namespace
+
+bool call_port_accepts_media_from(call_port& port, const ip_adr& sender)
+{
+    const str& sdp_address = port.media_address.adr;
+    // A port that knows neither takes any source, unless its INVITE is out:
+    // nobody may send before the peer answered it.
+    if (port.signalling_source.empty() && sdp_address.empty() && port.last_invite.method.empty())
+        return true;
+    if (same_host(sender.adr, port.signalling_source) || same_host(sender.adr, sdp_address))
+        return true;
+    if (port.foreign_media_drops++ == 0 && log_enabled(2, 4))
+        log_message(2, 4,
+                    str::format("Media from %s is neither the signalling source nor the SDP address of %s, dropped",
+                                ip_port_to_string(sender), port.call_id),
+                    str::null);
+    return false;
+}
+
+void call_port_note_signalling_source(call_port& port, const ip_adr& source)
+{
+    if (!source.adr.empty() && source.adr != port.signalling_source)
+        port.signalling_source = source.adr;
+}
 
 bool call_port_choose_rtp_destination(call_port& port)
 {

@@ -91,11 +91,15 @@ static bool rtp_latch_window_open(const call_port& port, const rtimestamp& now)
 }
 
 // A packet from the latched source is always welcome; one from elsewhere only
-// inside the window, or when it carries on the stream being received.
-static bool rtp_source_acceptable(const call_port& port, const u8* head, const ip_adr& sender,
-                                  const rtimestamp& now)
+// from the peer's signalling or description address, and then inside the
+// window or when it carries on the stream being received.
+static bool rtp_source_acceptable(call_port& port, const u8* head, const ip_adr& sender, const rtimestamp& now)
 {
-    if (rtp_same_source(sender, port.rtp_source) || rtp_latch_window_open(port, now))
+    if (rtp_same_source(sender, port.rtp_source))
+        return true;
+    if (!call_port_accepts_media_from(port, sender))
+        return false;
+    if (rtp_latch_window_open(port, now))
         return true;
     if (!rtp_same_ssrc(port.remote_ssrc, head + 8))
         return false;
@@ -122,6 +126,8 @@ static bool rtp_unprotect(call_port& port, str& packet, bool new_ssrc)
     srtp_result r = srtp_unprotect_rtp(*rx, packet, ext_seq);
     if (r == srtp_wrong_mac)
         srtp_count_drop(port.srtp_drops);
+    else if (r == srtp_replayed)
+        srtp_count_replay(port.srtp_replays);
     if (r != srtp_ok)
         return false;
     if (new_ssrc)

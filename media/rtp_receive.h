@@ -11,11 +11,13 @@
 //
 // Source latching: a port takes the address its RTP comes from as the place to
 // send its own RTP (symmetric RTP). That is only trusted right after an
-// offer/answer: for the first 2 s or 10 packets (whichever ends first) any
+// offer/answer: for the first 2 s or 10 packets (whichever ends first) a new
 // source is taken; later a packet from another address is accepted only when
 // it continues the SSRC and sequence of the stream being received, as a peer
-// whose NAT binding changed does. Everything else from a foreign address is
-// dropped, so a stranger who guesses the port cannot steal or inject the media.
+// whose NAT binding changed does. At any time a new source must be on the host
+// the dialog's signalling came from or the one its description names (any
+// port). Everything else is dropped and counted, so a stranger who guesses the
+// port cannot steal or inject the media, not even before the peer's first packet.
 #pragma once
 
 #include <cstdint>

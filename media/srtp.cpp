@@ -118,8 +118,52 @@ static const u8* ssrc_bytes(const str& ssrc)
     return ssrc.length() >= 4 ? ssrc.bytes() : zero;
 }
 
+bool srtp_replay_lists::fresh(uint32_t ssrc, uint64_t index) const
+{
+    for (const srtp_replay_entry& e : entries) {
+        if (!e.used || e.ssrc != ssrc)
+            continue;
+        if (index > e.highest)
+            return true;
+        uint64_t behind = e.highest - index;
+        return behind < (uint64_t)srtp_replay_window && !(e.seen >> behind & 1);
+    }
+    return true;
+}
+
+void srtp_replay_lists::take(uint32_t ssrc, uint64_t index)
+{
+    srtp_replay_entry* e = nullptr;
+    for (srtp_replay_entry& candidate : entries)
+        if (candidate.used && candidate.ssrc == ssrc)
+            e = &candidate;
+    if (!e) {
+        e = &entries[next];
+        next = (next + 1) % srtp_replay_ssrcs;
+        *e = srtp_replay_entry();
+        e->used = true;
+        e->ssrc = ssrc;
+        e->highest = index;
+        e->seen = 1;
+        return;
+    }
+    if (index > e->highest) {
+        uint64_t ahead = index - e->highest;
+        e->seen = ahead >= (uint64_t)srtp_replay_window ? 1 : (e->seen << ahead | 1);
+        e->highest = index;
+    } else {
+        e->seen |= (uint64_t)1 << (e->highest - index);
+    }
+}
+
 void srtp_context::init_deferred(const str& key, const str& salt, const str& context_ssrc)
 {
+    // Another master key starts the replay lists afresh; the same one (a
+    // re-offer, a new SSRC's context) keeps them.
+    if (!(key == master_key) || !(salt == master_salt)) {
+        rtp_replays = srtp_replay_lists();
+        rtcp_replays = srtp_replay_lists();
+    }
     master_key = key;
     master_salt = salt;
     ssrc = context_ssrc;
@@ -334,6 +378,10 @@ srtp_result srtp_unprotect_rtp(srtp_context& rx, str& packet, uint32_t& out_ext_
         roc = estimate_roll_over(rx, seq);
     else if (!find_roll_over(rx, packet.bytes(), end, roc))
         return srtp_wrong_mac;
+    uint32_t packet_ssrc = get_u32(packet.bytes() + 8);
+    uint64_t index = (uint64_t)roc << 16 | seq;
+    if (!rx.rtp_replays.fresh(packet_ssrc, index))
+        return srtp_replayed;
     u8* p = (u8*)packet.buffer();
     rtp_counter(rx.rtp, p + 8, roc, seq);
     if (!aes_cm_crypt_bytes(rx.rtp, p + header, end - header))
@@ -344,6 +392,7 @@ srtp_result srtp_unprotect_rtp(srtp_context& rx, str& packet, uint32_t& out_ext_
         rx.roll_over = roc;
         packet = packet.left(end);
     }
+    rx.rtp_replays.take(packet_ssrc, index);
     out_ext_seq = roc * 65536u + seq;
     return srtp_ok;
 }
@@ -353,6 +402,13 @@ void srtp_count_drop(int32_t& drops)
     drops++;
     if ((drops == 10 || drops == 100 || drops == 1000) && log_enabled(2, 4))
         log_message(2, 4, str::format("Dropped %d SRTP packets with wrong MAC", format_arg(drops)), str::null);
+}
+
+void srtp_count_replay(int32_t& replays)
+{
+    replays++;
+    if ((replays == 1 || replays == 10 || replays == 100 || replays == 1000) && log_enabled(2, 4))
+        log_message(2, 4, str::format("Dropped %d replayed SRTP packets", format_arg(replays)), str::null);
 }
 
 srtp_result srtcp_protect(srtp_context& tx, str& packet, uint32_t& index)
@@ -385,12 +441,17 @@ srtp_result srtcp_unprotect(srtp_context& rx, str& packet, const str& from)
         return srtp_wrong_mac;
     }
     uint32_t word = get_u32(packet.bytes() + rtcp_plain_head + n);
+    uint32_t sender_ssrc = get_u32(packet.bytes() + 4);
+    uint32_t index = word & ~srtcp_e_bit;
+    if (!rx.rtcp_replays.fresh(sender_ssrc, index))
+        return srtp_replayed;
     if (word & srtcp_e_bit) {
         u8* p = (u8*)packet.buffer();
         rtcp_counter(rx.rtcp, p + 4, word);
         if (!aes_cm_crypt_bytes(rx.rtcp, p + rtcp_plain_head, n))
             return srtp_keystream_end;
     }
+    rx.rtcp_replays.take(sender_ssrc, index);
     packet = packet.left(rtcp_plain_head + n);
     return srtp_ok;
 }

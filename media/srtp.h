@@ -1,13 +1,15 @@
 // media/srtp.h -- SRTP and SRTCP (RFC 3711) of one direction of a call port:
 // AES-128 counter mode, HMAC-SHA1 tags of 4, 10 or 0 bytes, session keys
-// derived once per master key (key derivation rate 0), no MKI, no replay list.
+// derived once per master key (key derivation rate 0), no MKI, and a replay
+// list of 64 packets for each of the last few SSRCs (RFC 3711 3.3.2).
 // Owns:    nothing global; each call port embeds two contexts (receive, send).
 // Lock:    srv_run_mutex, held by every user of a call port.
 // Runs on: the RTP thread (media, RTCP) and the SIP worker (SDP re-keying).
 //
 // The received rollover counter is found by trying a fixed list of guesses
-// against the tag, so a wrap of the peer's sequence number, a late packet from
-// before it and a restarted stream are all recognised without a replay window.
+// against the tag, so a wrap of the peer's sequence number and a late packet
+// from before it are recognised. A genuine packet received once is not taken
+// again: its index is in the replay list of its SSRC, or older than the list.
 // Key material (master key and salt, session keys) never goes to a log line;
 // only tags are shown, and only at the detail level.
 #pragma once
@@ -36,6 +38,30 @@ enum srtp_result {
     srtp_short = -1,            // too short for a header, the index word or the tag
     srtp_wrong_mac = -2,        // the tag matched under no rollover guess
     srtp_keystream_end = -3,    // the run would pass the 16-bit block counter
+    srtp_replayed = -4,         // genuine, but taken before or older than the replay list
+};
+
+// The replay list of one SSRC (RFC 3711 3.3.2): the highest index taken
+// (rollover counter x 65536 + sequence for SRTP, the 31-bit index for SRTCP)
+// and which of the srtp_replay_window indexes up to it were taken (bit i:
+// highest - i).
+const int srtp_replay_window = 64;
+struct srtp_replay_entry {
+    uint32_t ssrc = 0;
+    bool used = false;
+    uint64_t highest = 0;
+    uint64_t seen = 0;
+};
+// The lists of the last srtp_replay_ssrcs SSRCs of one direction; a new SSRC
+// takes the oldest list's place.
+const int srtp_replay_ssrcs = 4;
+struct srtp_replay_lists {
+    srtp_replay_entry entries[srtp_replay_ssrcs];
+    int next = 0;
+    // False when index of the SSRC was taken already or is older than its list.
+    bool fresh(uint32_t ssrc, uint64_t index) const;
+    // Notes a genuine packet's index.
+    void take(uint32_t ssrc, uint64_t index);
 };
 
 // The keys and counters of one direction.
@@ -62,6 +88,10 @@ struct srtp_context {
     aes_cm_context rtcp;        // SRTCP session keys (labels 3, 4, 5)
     srtp_hmac_pads rtp_auth;
     srtp_hmac_pads rtcp_auth;
+    // Of received packets; kept while the master key stays the same, so that
+    // a re-offer of the key or a new SSRC does not take old packets again.
+    srtp_replay_lists rtp_replays;
+    srtp_replay_lists rtcp_replays;
 
     // Stores the SSRC, sets the rollover counter to 0 and derives the SRTP and
     // SRTCP session keys. tag_bytes is left as it is.
@@ -123,12 +153,16 @@ srtp_result srtp_protect_rtp(srtp_context& tx, str& packet, uint32_t index);
 // context's rollover counter. Without a tag the counter is estimated from
 // the highest sequence number received. On srtp_ok the packet is the plain RTP packet
 // without its tag and out_ext_seq is rollover counter x 65536 + sequence
-// number. On failure the packet and the rollover counter are unchanged.
+// number. A genuine packet whose index was taken before, or lies below the
+// replay list of its SSRC, gives srtp_replayed. On failure the packet and
+// the rollover counter are unchanged.
 srtp_result srtp_unprotect_rtp(srtp_context& rx, str& packet, uint32_t& out_ext_seq);
 
 // Counts a packet dropped for its tag in drops and logs the count when it
 // reaches 10, 100 or 1000.
 void srtp_count_drop(int32_t& drops);
+// The same for a replayed SRTP or SRTCP packet.
+void srtp_count_replay(int32_t& replays);
 
 // Protects an RTCP compound packet in place: everything after the first 8
 // bytes is encrypted under index (the port's srtcp_index, which then grows by
@@ -137,5 +171,6 @@ srtp_result srtcp_protect(srtp_context& tx, str& packet, uint32_t& index);
 
 // Checks and, with the E bit set, decrypts a received SRTCP packet in place;
 // on srtp_ok it is the compound packet without index word and tag. A wrong
-// tag is logged with from (the source address and port).
+// tag is logged with from (the source address and port); an index taken
+// before gives srtp_replayed.
 srtp_result srtcp_unprotect(srtp_context& rx, str& packet, const str& from);

@@ -178,19 +178,18 @@ inline int free_tcp_udp_port()
     }
 }
 
-// An even port whose next three are free for UDP too, all four claimed: a
-// media peer (sipp -mp) binds RTP there, RTCP above it, and video after.
-// 0 when none is found; the claims of a draw that fails are given back, so a
+// An even port whose next count - 1 are free for UDP too, all claimed. 0
+// when none is found; the claims of a draw that fails are given back, so a
 // long search does not hold other tests' ports.
-inline int free_media_port()
+inline int free_port_block(int count)
 {
     for (int attempt = 0; attempt < 1000; attempt++) {
         int port = free_tcp_udp_port();
         if (port <= 0)
             return 0;
         std::vector<int> claimed = {port};
-        bool all_free = port % 2 == 0 && port <= 65531;
-        for (int next = port + 1; next < port + 4 && all_free; next++) {
+        bool all_free = port % 2 == 0 && port + count <= 65535;
+        for (int next = port + 1; next < port + count && all_free; next++) {
             all_free = udp_port_is_free(next) && claim_test_port(next);
             if (all_free)
                 claimed.push_back(next);
@@ -201,4 +200,12 @@ inline int free_media_port()
             release_test_port(p);
     }
     return 0;
+}
+
+// An even port whose next three are free for UDP too, all four claimed: a
+// media peer (sipp -mp) binds RTP there, RTCP above it, and video after.
+// 0 when none is found.
+inline int free_media_port()
+{
+    return free_port_block(4);
 }

@@ -7,6 +7,7 @@
 
 #include "media/call_port_hooks.h"
 #include "media/leg_responses.h"
+#include "media/leg_sdp.h"
 #include "media/port_media.h"
 #include "sip/transactions.h"
 #include "tests/corebus/dialog_command_fixture.h"
@@ -196,7 +197,10 @@ TEST_F(dialog_leg_commands, send_reinvite_offers_again_with_the_next_session_ver
 {
     int slot = dialog_leg("reinvite-leg");
     call_port& cp = call_ports[slot];
+    // A description passed through went out last, under 1999: the new offer
+    // differs from it and goes out under the next version.
     cp.local_sdp.session_version = str("1999");
+    call_port_note_passed_description(cp);
     std::string session_id = text_of(cp.local_sdp.session_id);
     bridge_to_answered_partner(slot);
     run_command("SendReinvite", leg(slot));
@@ -218,6 +222,7 @@ TEST_F(dialog_leg_commands, send_reinvite_offers_again_with_the_next_session_ver
     cp.invite_outstanding = false;
     cp.oa_state = 2;
     cp.local_sdp.session_version = str("99");
+    call_port_note_passed_description(cp);
     run_command("SendReinvite", leg(slot));
     EXPECT_EQ(origin_field(callee->receive_method("INVITE"), 2), "100");
 }

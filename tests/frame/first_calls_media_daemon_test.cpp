@@ -17,11 +17,16 @@
 //   the other end, also one that tshark gives to a protocol of its own.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -132,6 +137,8 @@ protected:
     int provider_port = 0;  // the trunk provider's SIP port on 127.0.0.1 (UDP)
     baresip_peer phone_201, phone_202;
     int media_201 = 0, media_202 = 0;  // the first of each phone's four RTP and RTCP ports
+    pid_t daemon_pid = 0;
+    std::string settings = "<log_level>9</log_level><log_sip_dialog>true</log_sip_dialog>";
 
     void SetUp() override
     {
@@ -139,10 +146,10 @@ protected:
         provider_port = free_tcp_udp_port();
         std::string document = folder() + "/first.xml";
         ASSERT_TRUE(write_first_document(document, provider_port)) << first_document;
-        write_settings("<log_level>9</log_level><log_sip_dialog>true</log_sip_dialog>");
+        write_settings(settings);
         std::vector<std::string> args = foreground_args();
         args.insert(args.end(), {"--default", document});
-        start(args);
+        daemon_pid = start(args);
         ASSERT_TRUE(wait_connect("127.0.0.1", sip_port, 20)) << err();
         ASSERT_TRUE(wait_log("Restoring default configuration", 20)) << log_text();
         ASSERT_TRUE(start_phone(phone_201, "201", password_201, tone_201, media_201));
@@ -403,6 +410,206 @@ TEST_F(first_calls_media, the_provider_calls_the_did_and_201_answers)
     std::vector<std::string> records = wait_records("cdrt", 1);
     ASSERT_EQ(records.size(), 1u) << log_text();
     EXPECT_NE(records[0].find(" i=1 "), std::string::npos) << "the trunk's record\n" << records[0];
+}
+
+// The number of the process's open descriptors.
+int open_descriptors(pid_t pid)
+{
+    int count = 0;
+    DIR* d = opendir(("/proc/" + std::to_string(pid) + "/fd").c_str());
+    while (dirent* e = d ? readdir(d) : nullptr)
+        if (e->d_name[0] != '.')
+            count++;
+    if (d)
+        closedir(d);
+    return count;
+}
+
+// A new INVITE to 202 from the user, from 127.0.0.1:local_port.
+std::string invite_to_202(const std::string& from_user, const std::string& call_id, int local_port)
+{
+    std::string via = "127.0.0.1:" + std::to_string(local_port);
+    std::string body = "v=0\r\no=- 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
+                       "m=audio 40000 RTP/AVP 0\r\na=rtpmap:0 PCMU/8000\r\n";
+    return "INVITE sip:202@localhost SIP/2.0\r\n"
+           "Via: SIP/2.0/UDP " + via + ";branch=z9hG4bK-" + call_id + ";rport\r\n"
+           "Max-Forwards: 70\r\n"
+           "From: <sip:" + from_user + "@localhost>;tag=t-" + call_id + "\r\n"
+           "To: <sip:202@localhost>\r\n"
+           "Call-ID: " + call_id + "\r\n"
+           "CSeq: 1 INVITE\r\n"
+           "Contact: <sip:" + from_user + "@" + via + ">\r\n"
+           "Content-Type: application/sdp\r\n"
+           "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+// The ACK of a final response to invite_to_202's INVITE (the To with the
+// response's tag).
+std::string ack_of(const std::string& response, const std::string& from_user, const std::string& call_id,
+                   int local_port)
+{
+    std::string via = "127.0.0.1:" + std::to_string(local_port);
+    return "ACK sip:202@localhost SIP/2.0\r\n"
+           "Via: SIP/2.0/UDP " + via + ";branch=z9hG4bK-" + call_id + ";rport\r\n"
+           "Max-Forwards: 70\r\n"
+           "From: <sip:" + from_user + "@localhost>;tag=t-" + call_id + "\r\n"
+           "To: " + sip_header_of(response, "To") + "\r\n"
+           "Call-ID: " + call_id + "\r\n"
+           "CSeq: 1 ACK\r\nContent-Length: 0\r\n\r\n";
+}
+
+// The INVITE rate limit off, so that more INVITEs than the daemon has call
+// ports come in a few seconds.
+class first_calls_unanswered : public first_calls_media {
+protected:
+    first_calls_unanswered() { settings = "<max_udp_invite>0</max_udp_invite><log_level>5</log_level>"; }
+};
+
+// 560 INVITEs that nobody authenticates, more than the daemon's 512 call
+// ports: half from a user the daemon does not know (its policy stops them
+// without an answer), half from 201 without credentials (challenged, the
+// 401 acknowledged, never retried). None is refused for want of a port;
+// after a pause of 40 s (the challenges' transactions end after 32 s) 201's
+// call to 202 rings, the media sockets of the ports are closed (but for the
+// sets the daemon keeps for reuse), and 240 more challenged INVITEs, which
+// would not fit beside 280 ports still held, are all challenged too.
+TEST_F(first_calls_unanswered, invites_nobody_authenticates_hold_no_call_port)
+{
+    int idle = open_descriptors(daemon_pid);
+    ASSERT_GT(idle, 0);
+    int local_port = 0;
+    int s = loopback_udp_socket(local_port);
+    ASSERT_GE(s, 0);
+    std::map<std::string, std::string> user_of;     // Call-ID -> From user
+    std::set<std::string> challenged, refused;
+    auto read_answers = [&](int wait_ms) {
+        for (std::string m = udp_receive(s, wait_ms); !m.empty(); m = udp_receive(s, wait_ms)) {
+            std::string call_id = sip_header_of(m, "Call-ID");
+            std::string line = sip_first_line(m);
+            if (line.rfind("SIP/2.0 401", 0) == 0) {
+                if (challenged.insert(call_id).second)
+                    udp_send_to(s, sip_port, ack_of(m, user_of[call_id], call_id, local_port));
+            } else if (line.rfind("SIP/2.0 5", 0) == 0) {
+                refused.insert(call_id + " " + line);
+            }
+        }
+    };
+    // count INVITEs, every second one from 201 when strangers is set, else all.
+    auto send_wave = [&](const std::string& name, int count, bool strangers) {
+        for (int i = 0; i < count; i++) {
+            std::string user = strangers && i % 2 == 0 ? "stranger" : "201";
+            std::string call_id = name + "-" + std::to_string(i);
+            user_of[call_id] = user;
+            udp_send_to(s, sip_port, invite_to_202(user, call_id, local_port));
+            read_answers(5);
+        }
+        read_answers(500);
+    };
+    send_wave("first", 560, true);
+    EXPECT_TRUE(refused.empty()) << refused.size() << " refused, the first: " << *refused.begin();
+    EXPECT_EQ(challenged.size(), 280u) << "every INVITE of 201 is challenged";
+
+    for (int i = 0; i < 40; i++) {
+        read_answers(0);
+        sleep(1);
+    }
+    ASSERT_TRUE(phone_201.dial("sip:202@localhost")) << phone_201.control_text();
+    EXPECT_TRUE(phone_202.wait_for("CALL_ESTABLISHED", 20)) << "202 rings and answers\n"
+                                                            << phone_202.control_text() << log_text();
+    ASSERT_TRUE(phone_201.hangup());
+    EXPECT_TRUE(phone_202.wait_for("CALL_CLOSED", 20)) << phone_202.control_text();
+    // Released ports' sockets rest 2 s, then the pool keeps up to 64 sets
+    // of four for reuse and closes the rest; 280 ports held would hold 1 120.
+    const int kept = idle + 4 * (64 + 2);
+    int now = open_descriptors(daemon_pid);
+    for (int i = 0; i < 20 && now > kept; i++) {
+        read_answers(0);
+        sleep(1);
+        now = open_descriptors(daemon_pid);
+    }
+    EXPECT_LE(now, kept) << "descriptors before the INVITEs " << idle << ", after the pause and a call " << now;
+
+    send_wave("second", 240, false);
+    close(s);
+    EXPECT_TRUE(refused.empty()) << refused.size() << " refused, the first: " << *refused.begin();
+    EXPECT_EQ(challenged.size(), 520u) << "the ports of the first wave were free again";
+}
+
+// The daemon's media ports in a block of 32 of the test's, which a stranger
+// on 127.0.0.2 floods with RTP every 10 ms from before the call on.
+class first_calls_stranger : public first_calls_media {
+protected:
+    const int rtp_count = 32;
+    int rtp_first = free_port_block(32);
+    first_calls_stranger()
+    {
+        settings += "<port_begin>" + std::to_string(rtp_first) + "</port_begin><port_end>" +
+                    std::to_string(rtp_first + rtp_count) + "</port_end>";
+    }
+};
+
+// 201 calls 202 while a stranger sends RTP to every media port the daemon
+// may use, before either phone: the stranger becomes no leg's source, gets
+// nothing of either phone, and each phone hears the other.
+TEST_F(first_calls_stranger, rtp_of_a_stranger_takes_over_no_leg)
+{
+    ASSERT_GT(rtp_first, 0);
+    int stranger = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in own = {};
+    own.sin_family = AF_INET;
+    own.sin_addr.s_addr = htonl(0x7F000002);
+    ASSERT_EQ(bind(stranger, (sockaddr*)&own, sizeof own), 0);
+    std::atomic<bool> flooding{true};
+    std::atomic<int> got{0};
+    std::thread flood([&] {
+        std::string datagram = std::string("\x80\x00\x00\x01\x00\x00\x00\xa0\x0b\xad\x0b\xad", 12) +
+                               std::string(160, '\x55');
+        for (uint16_t seq = 1; flooding; seq++) {
+            datagram[2] = (char)(seq >> 8);
+            datagram[3] = (char)seq;
+            for (int port = rtp_first; port < rtp_first + rtp_count; port += 2) {
+                sockaddr_in to = loopback_address(port);
+                sendto(stranger, datagram.data(), datagram.size(), 0, (sockaddr*)&to, sizeof to);
+            }
+            while (!udp_receive(stranger, 0).empty())
+                got++;
+            usleep(10000);
+        }
+    });
+    const std::vector<media_direction> directions = {
+        {"the daemon to 202", 0, 0, media_202, media_202 + 3, tone_201},
+        {"the daemon to 201", 0, 0, media_201, media_201 + 3, tone_202},
+    };
+    tshark_capture capture;
+    bool capturing = start_phone_capture(capture, folder(), media_201, media_202);
+    usleep(300000);
+    bool dialled = phone_201.dial("sip:202@localhost");
+    bool established = dialled && phone_202.wait_for("CALL_ESTABLISHED", 20);
+    bool media = established && capturing && wait_media(capture, directions, 100);
+    // Two seconds of talk: the last packets are the other phone's voice.
+    if (media)
+        sleep(2);
+    if (established)
+        phone_201.hangup();
+    flooding = false;
+    flood.join();
+    close(stranger);
+    capture.stop();
+    ASSERT_TRUE(capturing);
+    ASSERT_TRUE(established) << phone_202.control_text() << log_text();
+    EXPECT_TRUE(media) << log_text();
+    EXPECT_EQ(got, 0) << "datagrams the daemon sent to the stranger";
+    std::vector<std::string> lines = rtp_lines(capture);
+    for (const media_direction& d : directions) {
+        direction_packets p = packets_of(lines, d);
+        ASSERT_GE(p.payloads.size(), 100u) << d.what;
+        direction_packets talk = p;
+        talk.payloads.assign(p.payloads.end() - 60, p.payloads.end() - 10);
+        std::string statistics = sox_statistics(talk, "stranger");
+        EXPECT_LT(std::fabs(sox_value(statistics, "Rough   frequency:") - d.tone), d.tone / 10.0)
+            << d.what << "\n" << statistics;
+    }
+    EXPECT_TRUE(wait_log("neither the signalling source nor the SDP address", 5)) << log_text();
 }
 
 // A UDP socket bound to 127.0.0.1:port, -1 when the port is taken.

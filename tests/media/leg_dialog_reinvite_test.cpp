@@ -10,7 +10,16 @@ namespace leg_dialog_reinvite_test {
 // A 30-byte SDES key and salt in base64.
 const char* const caller_key = "WnCJ2VZcMXEr9BQNHZ2fAbrwoicK1W7ZKULxe/Wq";
 
-class leg_dialog_reinvite : public leg_dialog_test {};
+class leg_dialog_reinvite : public leg_dialog_test {
+protected:
+    // The body of a message without its o= line.
+    static std::string body_without_origin(const std::string& text)
+    {
+        std::string body = body_of(text);
+        size_t at = body.find("o=");
+        return at == std::string::npos ? body : body.erase(at, body.find("\r\n", at) + 2 - at);
+    }
+};
 
 struct hold_row {
     const char* setting;    // timeout_hold
@@ -100,6 +109,32 @@ TEST_F(leg_dialog_reinvite, a_plain_call_resumes_without_a_new_stream)
     EXPECT_FALSE(cp.on_hold);
     EXPECT_EQ(cp.ssrc, ssrc);
     EXPECT_EQ(cp.tx_seq, 5u);
+}
+
+// Hold, the same hold again, resume, the same resume again, hold: each
+// answer's o= version is one more than the last answer's exactly when the
+// rest of its description changed (RFC 3264 8).
+TEST_F(leg_dialog_reinvite, the_session_version_grows_exactly_when_the_answer_changes)
+{
+    int slot = connected_leg("versions", leg_dialog_offer("sendrecv"));
+    call_port& cp = call_ports[slot];
+    // The first hold changes the answer of the call's set-up (sendrecv).
+    std::string last_body;
+    long long last_version = std::stoll(text_of(cp.sent_sdp_version));
+    const char* const directions[] = {"sendonly", "sendonly", "sendrecv", "sendrecv", "inactive", "sendrecv"};
+    int cseq = 2;
+    for (const char* direction : directions) {
+        SCOPED_TRACE(testing::Message() << "offer " << direction << ", CSeq " << cseq);
+        std::string answer = reinvite(cp, "versions", cseq, leg_dialog_offer(direction, std::to_string(cseq)));
+        cseq++;
+        ASSERT_EQ(start_line(answer), "SIP/2.0 200 Ok");
+        std::string body = body_without_origin(answer);
+        long long version = std::stoll(session_version(answer));
+        bool changed = last_body.empty() || body != last_body;
+        EXPECT_EQ(version, changed ? last_version + 1 : last_version) << body;
+        last_body = body;
+        last_version = version;
+    }
 }
 
 TEST_F(leg_dialog_reinvite, a_call_in_description_pass_through_is_only_supervised_as_held)

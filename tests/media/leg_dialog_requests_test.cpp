@@ -211,25 +211,39 @@ TEST_F(leg_dialog_requests, an_update_without_a_description_gets_a_bare_200)
     EXPECT_EQ(cp.local_sdp.session_version, version);
 }
 
-TEST_F(leg_dialog_requests, an_update_with_an_offer_is_answered_with_a_new_version)
+// The answer's version grows when the answer differs from the last
+// description sent (here the direction), and stays when it is the same.
+TEST_F(leg_dialog_requests, an_update_with_an_offer_is_answered_with_a_new_version_when_the_answer_changes)
 {
     int slot = connected_leg("upd-offer", leg_dialog_offer("sendrecv"));
     call_port& cp = call_ports[slot];
     long long version = std::stoll(text_of(cp.local_sdp.session_version));
-    sip_packet update =
-        dialog_request("UPDATE", "upd-offer", 2, "", "application/sdp", leg_dialog_offer("sendrecv", "2"));
-    call_port_process_message_sdp(cp, update);
-    call_port_handle_in_dialog(cp, update);
-    std::vector<std::string> got = caller->drain();
-    ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(start_line(got[0]), "SIP/2.0 200 Ok");
-    EXPECT_EQ(header(got[0], "Content-Type"), "application/sdp");
-    EXPECT_EQ(session_version(got[0]), std::to_string(version + 1));
-    EXPECT_NE(body_of(got[0]).find("m=audio "), std::string::npos);
-    EXPECT_NE(body_of(got[0]).find("a=rtpmap:0 "), std::string::npos);
-    EXPECT_NE(header(got[0], "Supported"), "");
-    EXPECT_EQ(cp.oa_state, 5);
-    EXPECT_TRUE(cp.held_request.method.empty());
+    struct update_case {
+        const char* offer;
+        const char* answer;
+        int version_step;
+    } cases[] = {{"sendonly", "a=recvonly", 1}, {"sendonly", "a=recvonly", 0}, {"sendrecv", "a=sendrecv", 1}};
+    int cseq = 2;
+    for (const update_case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.offer << " in CSeq " << cseq);
+        sip_packet update = dialog_request("UPDATE", "upd-offer", cseq, "", "application/sdp",
+                                           leg_dialog_offer(c.offer, std::to_string(cseq)));
+        cseq++;
+        call_port_process_message_sdp(cp, update);
+        call_port_handle_in_dialog(cp, update);
+        std::vector<std::string> got = caller->drain();
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(start_line(got[0]), "SIP/2.0 200 Ok");
+        EXPECT_EQ(header(got[0], "Content-Type"), "application/sdp");
+        version += c.version_step;
+        EXPECT_EQ(session_version(got[0]), std::to_string(version));
+        EXPECT_NE(body_of(got[0]).find("m=audio "), std::string::npos);
+        EXPECT_NE(body_of(got[0]).find("a=rtpmap:0 "), std::string::npos);
+        EXPECT_NE(body_of(got[0]).find(std::string(c.answer) + "\r\n"), std::string::npos) << got[0];
+        EXPECT_NE(header(got[0], "Supported"), "");
+        EXPECT_EQ(cp.oa_state, 5);
+        EXPECT_TRUE(cp.held_request.method.empty());
+    }
 }
 
 } // namespace leg_dialog_requests_test

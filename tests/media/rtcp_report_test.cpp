@@ -144,12 +144,21 @@ TEST_F(rtcp_report, reception_block_counts_underruns_as_losses)
 
 TEST_F(rtcp_report, sender_report_received_gives_lsr_and_dlsr_of_the_next_report)
 {
-    receive(peer_sr(0x12345678u, {}));
-    EXPECT_EQ(port().lsr, ssrc_bytes(0x12345678u));
-    walltime_pin(rtcp_test_now_ms + 1500);
-    auto f = report_fields();
-    EXPECT_EQ(f["p0.rb0.lsr"], std::to_string(0x12345678u));
-    EXPECT_EQ(f["p0.rb0.dlsr"], "98304");      // 1.5 s in 1/65536 s
+    // The delay since the peer's report in 1/65536 s; past 32.768 s the
+    // product no longer fits 32 bits.
+    struct delay_case {
+        uint64_t ms;
+        const char* dlsr;
+    } cases[] = {{1500, "98304"}, {40000, "2621440"}, {100000, "6553600"}, {3600000, "235929600"}};
+    for (const delay_case& c : cases) {
+        walltime_pin(rtcp_test_now_ms);
+        receive(peer_sr(0x12345678u, {}));
+        EXPECT_EQ(port().lsr, ssrc_bytes(0x12345678u));
+        walltime_pin(rtcp_test_now_ms + c.ms);
+        auto f = report_fields();
+        EXPECT_EQ(f["p0.rb0.lsr"], std::to_string(0x12345678u)) << c.ms;
+        EXPECT_EQ(f["p0.rb0.dlsr"], c.dlsr) << c.ms << " ms";
+    }
 }
 
 TEST_F(rtcp_report, round_trip_from_the_peers_block_about_us)
@@ -244,6 +253,24 @@ TEST_F(rtcp_report, peer_xr_gives_reference_time_dlrr_round_trip_and_metrics)
     EXPECT_LT(answered_delay, 65536 + 65536 / 10);
     EXPECT_EQ(f["p2.b1.type"], "6");
     EXPECT_TRUE(port().stats.lrr.empty());
+}
+
+// A reference time answered 40 s after it came: the delay passes 32 bits
+// when multiplied out, and the block still carries 40 s in 1/65536 s.
+TEST_F(rtcp_report, dlrr_of_a_reference_time_answered_after_forty_seconds)
+{
+    str rrt = str((u8)4, (u8)0, (u8)0, (u8)2);
+    put32(rrt, 0x00000ABCu);
+    put32(rrt, 0xDEF01234u);
+    receive(peer_xr({rrt}));
+    port().stats.parse_xr_attribute(str("stat-summary"));
+    port().stats.add_receipt(100, 0, 800);
+    port().stats.lrr_arrival = rtimestamp(rtimestamp::now().ns - 40000000000LL);
+    auto f = report_fields();
+    EXPECT_EQ(f["p2.b0.type"], "5");
+    long answered_delay = std::stol(f["p2.b0.dlrr"]);
+    EXPECT_GE(answered_delay, 2621440);
+    EXPECT_LT(answered_delay, 2621440 + 65536) << "at most a second late on a busy machine";
 }
 
 TEST_F(rtcp_report, rtcp_from_a_second_address_is_ignored)

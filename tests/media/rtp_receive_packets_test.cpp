@@ -219,6 +219,85 @@ TEST_F(rtp_receive_latching, offer_answer_opens_the_window_again)
     EXPECT_EQ(port().remote_ssrc, rtp_ssrc_bytes(other.ssrc));
 }
 
+// A port of a dialog: its signalling came from 192.0.2.10, its description
+// names 198.51.100.20. Media from any other host never becomes its source,
+// not even before the peer's first packet; the peer's own hosts may move to
+// another port (a NAT).
+class rtp_receive_peer_hosts : public rtp_receive_latching {
+protected:
+    const str signalling = str((u8)192, (u8)0, (u8)2, (u8)10);
+    const str described = str((u8)198, (u8)51, (u8)100, (u8)20);
+    const str stranger = str((u8)203, (u8)0, (u8)113, (u8)5);
+
+    void SetUp() override
+    {
+        rtp_receive_latching::SetUp();
+        port().signalling_source = signalling;
+        port().media_address = ip_adr(described, 30000);
+    }
+};
+
+struct arrival_case {
+    const char* what;
+    int host;           // 0 signalling, 1 described, 2 stranger, 3 the described host as IPv4-mapped IPv6
+    int udp_port;
+    uint32_t ssrc;
+    int seq;
+    bool taken;
+};
+
+TEST_F(rtp_receive_peer_hosts, only_the_peers_hosts_become_the_source)
+{
+    const arrival_case arrivals[] = {
+        {"a stranger before the phone", 2, 9000, 0x0BADu, 1, false},
+        {"the stranger again", 2, 9000, 0x0BADu, 2, false},
+        {"the phone from its description's host", 1, 30000, 0x1111u, 100, true},
+        {"the stranger inside the window", 2, 9000, 0x0BADu, 3, false},
+        {"the phone behind a NAT that moved its port", 1, 31000, 0x1111u, 101, true},
+        {"the stranger continuing the phone's stream", 2, 9000, 0x1111u, 102, false},
+        {"the phone from its signalling host", 0, 5062, 0x1111u, 103, true},
+        {"the described host in its IPv4-mapped form", 3, 30000, 0x1111u, 104, true},
+    };
+    uint32_t taken = 0;
+    for (const arrival_case& a : arrivals) {
+        SCOPED_TRACE(a.what);
+        str host = a.host == 0 ? signalling : a.host == 1 ? described : stranger;
+        if (a.host == 3) {
+            host = str((u8)0, 10);
+            host.append(str((u8)0xff, (u8)0xff));
+            host.append(described);
+        }
+        ip_adr from(host, a.udp_port);
+        rtp_header h;
+        h.ssrc = a.ssrc;
+        h.seq = a.seq;
+        receive_from(from, h, 20);
+        taken += a.taken;
+        EXPECT_EQ(port().rx_packets, taken);
+        if (a.taken)
+            EXPECT_EQ(port().rtp_source, from);
+        EXPECT_NE(port().rtp_source.adr, stranger);
+    }
+    EXPECT_EQ(port().foreign_media_drops, 4);
+}
+
+// A leg whose INVITE is out knows no peer yet: nothing is taken before the
+// answer; the answer's source and description then are the peer's hosts.
+TEST_F(rtp_receive_latching, a_leg_whose_invite_is_out_takes_no_source_before_the_answer)
+{
+    port().last_invite.method = str("INVITE");
+    rtp_header h;
+    receive_from(first, h, 20);
+    EXPECT_EQ(port().rx_packets, 0u);
+    EXPECT_TRUE(port().rtp_source.adr.empty());
+    EXPECT_EQ(port().foreign_media_drops, 1);
+    port().signalling_source = first.adr;
+    h.seq++;
+    receive_from(first, h, 20);
+    EXPECT_EQ(port().rx_packets, 1u);
+    EXPECT_EQ(port().rtp_source, first);
+}
+
 }
 
 namespace rtp_receive_packets_test {

@@ -71,6 +71,31 @@ TEST_F(rtp_receive_srtp, our_protected_packets_are_opened_and_passed_on_plain)
     EXPECT_EQ(port().srtp_drops, 0);
 }
 
+// 50 genuine packets, then the same 50 again (a recording played back at
+// the port): the first 50 are passed on, none of the second round; each
+// replay is counted, none as a wrong tag.
+TEST_F(rtp_receive_srtp, a_replayed_recording_is_dropped_and_counted)
+{
+    std::vector<str> recorded, voices;
+    for (int i = 0; i < 50; i++) {
+        rtp_header h;
+        h.seq = 100 + i;
+        h.ts = 160u * (uint32_t)i;
+        voices.push_back(random_bytes(160));
+        recorded.push_back(protect(h, voices.back()));
+    }
+    for (const str& p : recorded)
+        receive(p);
+    std::vector<str> after_first = queued();
+    ASSERT_FALSE(after_first.empty());
+    for (const str& p : recorded)
+        receive(p);
+    EXPECT_EQ(port().rx_packets, 50u);
+    EXPECT_EQ(port().srtp_replays, 50);
+    EXPECT_EQ(port().srtp_drops, 0);
+    EXPECT_EQ(queued(), after_first) << "nothing of the replays passed on";
+}
+
 TEST_F(rtp_receive_srtp, libsrtp_packets_are_opened)
 {
     srtp_peer::lib_session theirs(srtp_peer::suite::sha1_80, key, true);

@@ -11,6 +11,7 @@
 
 #include "media/srtp.h"
 #include "runtime/encoding.h"
+#include "runtime/log.h"
 #include "runtime/random.h"
 #include "runtime/str.h"
 #include "tests/common/text.h"
@@ -212,6 +213,32 @@ inline void their_stream(lib_session& their_tx, const std::vector<uint16_t>& seq
         out_wire.push_back(out_plain.back());
         ASSERT_EQ(their_tx.protect(out_wire.back()), srtp_err_status_ok);
     }
+}
+
+// Counts times on a counter from 0 with count (srtp_count_drop,
+// srtp_count_replay); the counts after which the line "<before><count><after>"
+// was logged (category 2, all levels on), in order.
+inline std::vector<int> counts_logged(void (*count)(int32_t&), int times, const std::string& before,
+                                      const std::string& after, int32_t& out_counter)
+{
+    log_up = true;
+    set_log_level(9);
+    set_log_limit(-1);
+    set_log_category(2, true);
+    out_counter = 0;
+    std::vector<int> said;
+    for (int i = 1; i <= times; i++) {
+        log_mutex.lock();
+        log_entries.clear();
+        log_mutex.unlock();
+        count(out_counter);
+        log_mutex.lock();
+        for (const log_entry& e : log_entries)
+            if (text_of(e.text) == before + std::to_string(i) + after)
+                said.push_back(i);
+        log_mutex.unlock();
+    }
+    return said;
 }
 
 } // namespace srtp_peer

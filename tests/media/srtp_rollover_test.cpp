@@ -170,29 +170,10 @@ TEST(srtp_rollover_guess, one_flipped_bit_is_refused_under_every_guess)
 
 TEST(srtp_rollover_guess, dropped_packets_are_logged_at_10_100_and_1000)
 {
-    log_up = true;
-    set_log_level(9);
-    set_log_limit(-1);
-    set_log_category(2, true);
     int32_t drops = 0;
-    int lines = 0;
-    for (int i = 1; i <= 1200; i++) {
-        log_message(0, 0, str::format("-- drop %d --", format_arg(i)), str::null);
-        log_mutex.lock();
-        log_entries.clear();
-        log_mutex.unlock();
-        srtp_count_drop(drops);
-        log_mutex.lock();
-        bool said = false;
-        for (const log_entry& e : log_entries)
-            if (text_of(e.text) == "Dropped " + std::to_string(i) + " SRTP packets with wrong MAC")
-                said = true;
-        log_mutex.unlock();
-        EXPECT_EQ(said, i == 10 || i == 100 || i == 1000) << i;
-        lines += said;
-    }
+    EXPECT_EQ(counts_logged(srtp_count_drop, 1200, "Dropped ", " SRTP packets with wrong MAC", drops),
+              (std::vector<int>{10, 100, 1000}));
     EXPECT_EQ(drops, 1200);
-    EXPECT_EQ(lines, 3);
 }
 
 } // namespace srtp_rollover_test
