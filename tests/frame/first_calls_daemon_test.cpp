@@ -17,6 +17,7 @@
 #include "tests/common/baresip_peer.h"
 #include "tests/common/daemon_runner.h"
 #include "tests/common/email_record.h"
+#include "tests/common/test_paths.h"
 
 namespace first_calls_daemon_test {
 
