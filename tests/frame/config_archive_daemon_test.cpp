@@ -216,7 +216,7 @@ protected:
 TEST_P(config_archive_settings_outside, backup_holds_it_as_pbx_xml_and_restores_it_there)
 {
     start_with_config();
-    ASSERT_EQ(ask("set adrbook new name alpha"), "row 1");
+    ASSERT_EQ(ask("get domains 1 name"), "value localhost");
     ASSERT_EQ(ask("setting log_keep 7"), "setting log_keep");
     ASSERT_NE(slurp_file(settings_file).find("<log_keep>7</log_keep>"), std::string::npos);
     std::string backup = scratch + "/backup.tar";
@@ -227,7 +227,7 @@ TEST_P(config_archive_settings_outside, backup_holds_it_as_pbx_xml_and_restores_
     // A backup of before named the member by the path --config gave;
     // GNU tar writes one so with -P.
     std::string old_backup = scratch + "/old.tar";
-    ASSERT_EQ(system(("cd " + dir + " && tar --format=ustar -P -cf " + old_backup + " " + settings_path + " adrbook")
+    ASSERT_EQ(system(("cd " + dir + " && tar --format=ustar -P -cf " + old_backup + " " + settings_path + " domains")
                          .c_str()),
               0);
     std::string old_listing = command_output("LC_ALL=C tar -P -tf " + old_backup + " 2>&1");
@@ -235,10 +235,10 @@ TEST_P(config_archive_settings_outside, backup_holds_it_as_pbx_xml_and_restores_
 
     for (const std::string& archive : {backup, old_backup}) {
         SCOPED_TRACE(archive);
-        ASSERT_EQ(ask("set adrbook 1 name changed"), "row 1");
+        ASSERT_EQ(ask("set domains 1 name changed.org"), "row 1");
         ASSERT_EQ(ask("setting log_keep 9"), "setting log_keep");
         EXPECT_EQ(ask("restore " + archive), "restore ok") << log_text();
-        EXPECT_EQ(ask("get adrbook 1 name"), "value alpha");
+        EXPECT_EQ(ask("get domains 1 name"), "value localhost");
         EXPECT_NE(slurp_file(settings_file).find("<log_keep>7</log_keep>"), std::string::npos);
         EXPECT_EQ(slurp_file(dir + "/pbx.xml"), "") << "nothing but the settings file holds the settings";
     }
