@@ -1,6 +1,7 @@
 // db/config_backup.cpp -- the configuration backup (see db/config_tar.h).
 #include "db/config_tar.h"
 #include "db/tar_writer.h"
+#include "runtime/files.h"
 #include "runtime/log.h"
 #include "settings/settings.h"
 
@@ -11,6 +12,7 @@ const char* const config_tar_directories[] = {
     "lamps",        "messages",    "mohs",      "regidx",       "registrations",   "schedules",
     "srvflags",     "button_lists", "buttons",  "pnp_parms",    "accesslist",      "recordings",
 };
+const char* const config_tar_settings_member = "pbx.xml";
 const int config_tar_directory_count = (int)(sizeof config_tar_directories / sizeof config_tar_directories[0]);
 
 static_assert(sizeof config_tar_directories / sizeof config_tar_directories[0] == 30);
@@ -19,7 +21,11 @@ str make_config_tar()
 {
     tar_writer writer;
     writer.set_max_size(get_setting(setting_max_tar).to_int());
-    writer.add_path(settings_file_name);
+    // Under its usual name wherever --config put it: a restore refuses names
+    // outside the working directory, and writes it to this machine's file.
+    str settings = read_file(settings_file_name, true);
+    if (!settings.empty())
+        writer.add_file(config_tar_settings_member, settings);
     for (int i = 0; i < config_tar_directory_count; i++)
         writer.add_tree(config_tar_directories[i]);
     str archive = writer.finish();

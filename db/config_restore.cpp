@@ -38,6 +38,24 @@ bool is_symbolic_link(const str& path)
     return lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
+// The settings file's base name: what its member may end in when a backup
+// stored the path given to --config.
+str settings_base_name()
+{
+    str name = settings_file_name;
+    for (int i = name.length() - 1; i >= 0; i--)
+        if (name.at(i) == '/')
+            return name.substr(i + 1);
+    return name;
+}
+
+// The member that is written to the settings file (see config_tar.h).
+bool is_settings_member(const tar_entry& entry)
+{
+    return !entry.directory &&
+           (entry.outside || entry.name == config_tar_settings_member || entry.name == settings_file_name);
+}
+
 // A member that would pass through a symbolic link (or, for a directory
 // entry, be one) could write outside the working directory.
 bool passes_symbolic_link(const tar_entry& entry)
@@ -122,9 +140,12 @@ void unpack(const std::vector<tar_entry>& entries, bool& out_settings_file)
             continue;
         }
         // A file that cannot be written is logged by write_file; the rest goes on.
-        write_file(entry.content, entry.name, flush_soon);
-        if (entry.name == settings_file_name)
+        if (is_settings_member(entry)) {
+            write_file(entry.content, settings_file_name, flush_soon);
             out_settings_file = true;
+        } else {
+            write_file(entry.content, entry.name, flush_soon);
+        }
     }
 }
 
@@ -138,13 +159,17 @@ bool load_config_tar(const str& archive)
     }
     std::vector<tar_entry> entries;
     tar_refusal refusal;
-    if (!tar_check(archive, entries, refusal)) {
+    if (!tar_check(archive, entries, refusal, settings_base_name())) {
         log_restore(refusal.message);
         return false;
     }
     std::set<str> directories;
     std::set<str> index_files;
     for (const tar_entry& entry : entries) {
+        // The settings file goes where this machine keeps it, whatever its
+        // member's name says.
+        if (is_settings_member(entry))
+            continue;
         if (passes_symbolic_link(entry)) {
             log_restore(str::format("Configuration: Member %s passes through a symbolic link", entry.name));
             return false;

@@ -139,8 +139,18 @@ static bool refuse(tar_refusal& out, const str& message)
     return false;
 }
 
+// The name's last part equals base ("/etc/pbx/pbx.xml" and "pbx.xml" for "pbx.xml").
+static bool ends_in_part(const str& name, const str& base)
+{
+    int n = name.length(), b = base.length();
+    if (b == 0 || n < b || name.right(b) != base)
+        return false;
+    return n == b || name.at(n - b - 1) == '/';
+}
+
 // One header at the start of rest: its entry, and the bytes it takes in out_used.
-static bool check_entry(const str& rest, const str& name, tar_entry& out, int64_t& out_used, tar_refusal& refusal)
+static bool check_entry(const str& rest, const str& name, const str& outside_base, tar_entry& out,
+                        int64_t& out_used, tar_refusal& refusal)
 {
     if (rest.length() < tar_block)
         return refuse(refusal, "Configuration: The tar file is truncated");
@@ -177,12 +187,16 @@ static bool check_entry(const str& rest, const str& name, tar_entry& out, int64_
         out.name = out.name.substr(2);
     if (out.name == "." && out.directory)
         out.name = str();
-    if (!out.name.empty() && !name_stays_inside(out.name))
-        return refuse(refusal, str::format("Configuration: Member %s leaves the working directory", name));
+    if (!out.name.empty() && !name_stays_inside(out.name)) {
+        if (out.directory || !ends_in_part(out.name, outside_base))
+            return refuse(refusal, str::format("Configuration: Member %s leaves the working directory", name));
+        out.outside = true;
+    }
     return true;
 }
 
-static bool walk_checked(const str& archive, std::vector<tar_entry>& out_entries, tar_refusal& out_refusal)
+static bool walk_checked(const str& archive, const str& outside_base, std::vector<tar_entry>& out_entries,
+                         tar_refusal& out_refusal)
 {
     str rest = archive;
     bool ended = false;   // the last thing seen is an end (zero) block
@@ -197,7 +211,7 @@ static bool walk_checked(const str& archive, std::vector<tar_entry>& out_entries
         }
         tar_entry entry;
         int64_t used = 0;
-        if (!check_entry(rest, name, entry, used, out_refusal))
+        if (!check_entry(rest, name, outside_base, entry, used, out_refusal))
             return false;
         // The working directory's own entry ("./") carries nothing.
         if (!entry.name.empty())
@@ -211,10 +225,11 @@ static bool walk_checked(const str& archive, std::vector<tar_entry>& out_entries
     return true;
 }
 
-bool tar_check(const str& archive, std::vector<tar_entry>& out_entries, tar_refusal& out_refusal)
+bool tar_check(const str& archive, std::vector<tar_entry>& out_entries, tar_refusal& out_refusal,
+               const str& outside_base)
 {
     out_entries.clear();
-    if (walk_checked(archive, out_entries, out_refusal))
+    if (walk_checked(archive, outside_base, out_entries, out_refusal))
         return true;
     out_entries.clear();
     return false;

@@ -32,6 +32,7 @@ struct tar_entry {
     str name;           // directories without their trailing "/"
     bool directory;
     str content;        // a file's bytes (never empty)
+    bool outside = false;   // a file whose name leaves the working directory (see tar_check)
 };
 
 // Why tar_check refused an archive; the text is logged by the caller.
@@ -44,5 +45,8 @@ struct tar_refusal {
 // name (no leading "/", no "." or ".." part, no backslash, no empty part;
 // leading "./" parts are dropped and the entry "./" is skipped) and the end
 // blocks. True with every entry in order; false with the reason, and
-// out_entries then says nothing.
-bool tar_check(const str& archive, std::vector<tar_entry>& out_entries, tar_refusal& out_refusal);
+// out_entries then says nothing. A file whose name leaves the working
+// directory is taken only when its last part is outside_base (not empty):
+// it is marked outside, and the caller must not write it at its own name.
+bool tar_check(const str& archive, std::vector<tar_entry>& out_entries, tar_refusal& out_refusal,
+               const str& outside_base = str());

@@ -22,8 +22,9 @@
 void load_configuration();
 // After a configuration restore: reload and reopen what changed.
 void restart_pbx();
-// Creates the default domain when the domains table is empty.
-void ensure_default_domain();
+// Creates the default domain when the domains table is empty; otherwise,
+// when --default named a source, logs that it was not applied and why.
+void ensure_default_domain(bool default_named);
 // Empty url: restore the default configuration (or create "localhost");
 // otherwise download a configuration from url.
 void create_default_domain(const str& url);

@@ -124,10 +124,18 @@ void restart_pbx()
     log_general(0, "Restart");
 }
 
-void ensure_default_domain()
+void ensure_default_domain(bool default_named)
 {
-    if (domain_count() == 0)
+    if (domain_count() == 0) {
         create_default_domain(str());
+        return;
+    }
+    // A document or archive named on the command line is applied only to an
+    // empty database: say so, or the operator believes it was applied.
+    if (default_named && !default_config_name.empty())
+        log_general(0, str::format("Default configuration %s not applied: the domains table is not empty; "
+                                   "it applies only to a working directory without domains",
+                                   default_config_name));
 }
 
 void create_default_domain(const str& url)
@@ -307,7 +315,7 @@ void pbx_main(int argc, char** argv)
     web_pages::init();
     install_web_standins();
     read_host_network_config(system_ipv4, system_ipv6);
-    ensure_default_domain();
+    ensure_default_domain(cl.has_default);
     build_codec_table(get_setting(setting_codec_preference));
     log_codec_preference();
     settings_hook_table.codec_preference_changed = apply_codec_preference;

@@ -9,6 +9,7 @@
 #include "../runtime/test_dir.h"
 #include "tests/common/command_output.h"
 #include "tests/common/scratch_directory.h"
+#include "tests/common/test_paths.h"
 
 namespace config_xml_pbxdb_test {
 

@@ -7,6 +7,7 @@
 
 #include "tests/accounts/startup_daemon_fixture.h"
 #include "tests/common/command_output.h"
+#include "tests/common/test_paths.h"
 
 namespace database_check_daemon_test {
 

@@ -22,6 +22,7 @@
 
 #include "../runtime/test_dir.h"
 #include "tests/common/command_output.h"
+#include "tests/common/test_paths.h"
 
 class domain_archive_test : public temp_dir_test {
 protected:

@@ -7,6 +7,7 @@
 
 #include "../runtime/test_dir.h"
 #include "tests/common/command_output.h"
+#include "tests/common/test_paths.h"
 
 namespace pbxdb_backup_test {
 

@@ -9,6 +9,7 @@
 #include "db/schema.h"
 #include "db/schema_load.h"
 #include "tests/common/command_output.h"
+#include "tests/common/test_paths.h"
 
 namespace pbxdb_dump_table_test {
 

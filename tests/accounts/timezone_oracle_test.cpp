@@ -15,6 +15,7 @@
 #include "tests/accounts/timezone_fixture.h"
 #include "tests/common/command_output.h"
 #include "tests/common/scratch_directory.h"
+#include "tests/common/test_paths.h"
 
 namespace timezone_oracle_test {
 

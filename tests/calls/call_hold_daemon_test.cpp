@@ -1,10 +1,11 @@
 // From outside, a call between two extensions put on hold and taken back:
 // 41's re-INVITEs with a=sendonly and a=sendrecv are answered and reach the
 // application as hold events; while 41 holds, 42 hears the domain's music
-// on hold (the built-in row's file of the music directory, or the bare
-// built-in name from the working directory) and 41 gets nothing but a
-// comfort-noise packet every 100 packet intervals; once 41 takes the call
-// back each phone gets the other's voice, and 41's BYE ends both legs.
+// on hold (the built-in row's file of the music directory, the bare
+// built-in name from the working directory, or the row the domain names) and
+// 41 gets nothing but a comfort-noise packet every 100 packet intervals;
+// once 41 takes the call back each phone gets the other's voice, and 41's
+// BYE ends both legs.
 // tshark on lo sees what reaches each phone's media port.
 #include <gtest/gtest.h>
 
@@ -86,12 +87,14 @@ const unsigned char comfort_noise[32] = {0x0a, 0x00, 0x1b, 0x35, 0x4e, 0x67, 0x7
                                          0xcd, 0xbd, 0xaa, 0x95, 0x7f, 0x67, 0x4e, 0x35, 0x1b, 0x00};
 
 // Where the domain's music comes from: the music rows the daemon starts with,
-// the file the held party must hear and the one it must not. Both files are
-// there in each case: the build's audio_moh/moh.wav, and a sox-made sweep
-// as moh.wav in the working directory.
+// the file the held party must hear and the one it must not. The files are
+// there in each case: the build's audio_moh/moh.wav, a sox-made sweep as
+// moh.wav in the working directory and a sox-made tone as audio_moh/tango.wav.
 struct music_rows {
     const char* label;
-    bool foreign_row;   // localhost names a row of other.org; else there is no music row at all
+    // localhost's `moh`; nullptr: there is no music row at all, else the rows
+    // are 1 "Jazz" of other.org and 2 "Tango" of localhost
+    const char* domain_moh;
     const char* heard;
     const char* not_heard;
 };
@@ -104,10 +107,12 @@ void PrintTo(const music_rows& rows, std::ostream* out)
 const music_rows music_cases[] = {
     // The built-in row "file:moh.wav" the start-up check writes: a file of
     // the music directory.
-    {"built_in_row", false, "audio_moh/moh.wav", "moh.wav"},
-    // No row of its own nor a shared one: the built-in bare name, opened in
-    // the working directory.
-    {"no_row_of_its_own", true, "moh.wav", "audio_moh/moh.wav"},
+    {"built_in_row", nullptr, "audio_moh/moh.wav", "moh.wav"},
+    // The id of other.org's row, no row of its own by that id nor a shared
+    // one: the built-in bare name, opened in the working directory.
+    {"no_row_of_its_own", "1", "moh.wav", "audio_moh/moh.wav"},
+    // The name of its own row, as the schema and the domain export carry it.
+    {"row_by_name", "Tango", "audio_moh/tango.wav", "moh.wav"},
 };
 
 class call_hold_daemon : public extension_call_daemon_test, public ::testing::WithParamInterface<music_rows> {
@@ -125,11 +130,17 @@ protected:
         std::string sweep =
             "sox -n -r 8000 -c 1 -b 16 -e signed-integer '" + dir + "/moh.wav' synth 2 sine 300-1500 vol 0.5";
         ASSERT_EQ(system(sweep.c_str()), 0) << sweep;
-        if (GetParam().foreign_row) {
+        std::string tone = "sox -n -r 8000 -c 1 -b 16 -e signed-integer '" + dir +
+                           "/audio_moh/tango.wav' synth 2 sine 2500 vol 0.5";
+        ASSERT_EQ(system(tone.c_str()), 0) << tone;
+        if (GetParam().domain_moh) {
             write_row_file(dir, "mohs", 1,
                            {{"name", "Jazz"}, {"type", "file"}, {"file", "jazz.wav"}, {"string", "file:jazz.wav"},
                             {"domain", "2"}});
-            write_domain_rows(dir, 1, "localhost", {{"moh", "1"}});
+            write_row_file(dir, "mohs", 2,
+                           {{"name", "Tango"}, {"type", "file"}, {"file", "tango.wav"}, {"string", "file:tango.wav"},
+                            {"domain", "1"}});
+            write_domain_rows(dir, 1, "localhost", {{"moh", GetParam().domain_moh}});
         }
     }
     // Whether the bus carried the hold event of that direction, waiting up

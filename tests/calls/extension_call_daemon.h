@@ -11,6 +11,7 @@
 #include "tests/common/bus_caller_daemon.h"
 #include "tests/common/command_output.h"
 #include "tests/common/row_files.h"
+#include "tests/common/test_paths.h"
 
 class extension_call_daemon_test : public bus_caller_daemon_test {
 protected:

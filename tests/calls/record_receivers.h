@@ -11,6 +11,7 @@
 
 #include "tests/common/daemon_runner.h"
 #include "tests/common/ports.h"
+#include "tests/common/test_paths.h"
 #include "tests/net/peer_process.h"
 
 struct record_receivers {
@@ -24,7 +25,7 @@ struct record_receivers {
     // the reason in failure, when either did not come up.
     bool start(const std::string& folder, std::string& failure)
     {
-        if (!recorder.start({"/usr/bin/python3", PBX_SOURCE_DIR "/tests/trunkcalls/cdr_recorder.py", folder})) {
+        if (!recorder.start({"/usr/bin/python3", std::string(PBX_SOURCE_DIR) + "/tests/trunkcalls/cdr_recorder.py", folder})) {
             failure = "the recorder did not start";
             return false;
         }

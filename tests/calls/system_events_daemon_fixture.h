@@ -16,6 +16,7 @@
 #include "tests/common/email_record.h"
 #include "tests/common/row_files.h"
 #include "tests/common/sipp_peer.h"
+#include "tests/common/test_paths.h"
 
 class system_events_daemon : public daemon_test {
 protected:

@@ -6,6 +6,7 @@
 #include "codecs/wav_file.h"
 #include "runtime/files.h"
 #include "tests/codecs/wav_fixture.h"
+#include "tests/common/test_paths.h"
 
 using audio_io_thread_test = wav_fixture;
 

@@ -8,6 +8,7 @@
 
 #include "tests/common/daemon_runner.h"
 #include "tests/common/sipp_peer.h"
+#include "tests/common/test_paths.h"
 
 class bus_call_daemon_test : public daemon_test {
 protected:

@@ -12,6 +12,7 @@
 #include "tests/common/daemon_runner.h"
 #include "tests/common/sipp_peer.h"
 #include "tests/common/sipp_trace.h"
+#include "tests/common/test_paths.h"
 
 class bus_caller_daemon_test : public daemon_test {
 protected:

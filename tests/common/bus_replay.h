@@ -13,6 +13,7 @@
 #include "corebus/bus_envelope.h"
 #include "tests/common/bus_line.h"
 #include "tests/common/command_output.h"
+#include "tests/common/test_paths.h"
 
 // Every line calls_bus_replay printed for the texts, one text a line in; the
 // arguments (such as "--log 9:5") go on its command line as they stand.

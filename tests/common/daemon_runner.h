@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "tests/common/ports.h"
+#include "tests/common/test_paths.h"
 
 inline std::string pbx_binary()
 {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/common/daemon_runner.h"
+#include "tests/common/test_paths.h"
 
 class line_daemon_test : public daemon_test {
 protected:

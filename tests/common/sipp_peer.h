@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/common/daemon_runner.h"
+#include "tests/common/test_paths.h"
 
 // Runs sipp with the arguments (argv[0] included) in folder, its output to
 // folder/sipp.txt, and waits until it has bound the port; -1 when the fork

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/common/command_output.h"
+#include "tests/common/test_paths.h"
 
 using dumped_row = std::map<std::string, std::string>;
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "tests/common/daemon_runner.h"
+#include "tests/common/test_paths.h"
 
 namespace {
 

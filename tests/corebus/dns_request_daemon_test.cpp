@@ -8,6 +8,7 @@
 #include "tests/common/bus_events.h"
 #include "tests/common/daemon_runner.h"
 #include "tests/common/dnsmasq.h"
+#include "tests/common/test_paths.h"
 
 namespace dns_request_daemon_test {
 

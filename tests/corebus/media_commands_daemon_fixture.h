@@ -14,6 +14,7 @@
 #include "tests/common/bus_events.h"
 #include "tests/common/daemon_runner.h"
 #include "tests/common/sipp_peer.h"
+#include "tests/common/test_paths.h"
 #include "tests/media/rtp_receive_fixture.h"
 
 // One callee: sipp in a folder of its own, and the test's media socket.

@@ -13,6 +13,7 @@
 
 #include "tests/corebus/media_commands_daemon_fixture.h"
 #include "tests/media/ulaw_match.h"
+#include "tests/common/test_paths.h"
 
 namespace moh_stream_e2e_test {
 

@@ -15,6 +15,7 @@
 
 #include "db/config_tar.h"
 #include "db/schema.h"
+#include "db/tar_reader.h"
 #include "db/tar_writer.h"
 #include "settings/process_state.h"
 #include "settings/settings.h"
@@ -101,6 +102,7 @@ protected:
     void TearDown() override
     {
         process_hook_table.restart_pbx = nullptr;
+        settings_file_name = "pbx.xml";
         std::filesystem::remove_all(outside);
         schema_test::TearDown();
     }
@@ -143,6 +145,11 @@ TEST_F(config_restore, refused_archives_change_nothing)
          "Configuration: Member a/../../x leaves the working directory"},
         {pbx + rows + tar_test_member("../", '5', "") + tar_test_end(),
          "Configuration: Member ../ leaves the working directory"},
+        // Only the settings file's base name may lie outside, and only as a file.
+        {pbx + rows + tar_test_member("/x/xpbx.xml", '0', "abs") + tar_test_end(),
+         "Configuration: Member /x/xpbx.xml leaves the working directory"},
+        {pbx + rows + tar_test_member("../pbx.xml/", '5', "") + tar_test_end(),
+         "Configuration: Member ../pbx.xml/ leaves the working directory"},
         {pbx + rows + tar_test_member("recordings/elsewhere/x.wav", '0', "out") + tar_test_end(),
          "Configuration: Member recordings/elsewhere/x.wav passes through a symbolic link"},
         {pbx + rows + tar_test_member("recordings/elsewhere/", '5', "") + tar_test_end(),
@@ -204,6 +211,54 @@ TEST_F(config_restore, backup_round_trip_keeps_host_network_settings)
     EXPECT_EQ(std_of(domains.get(1, "name")), "example.com");
     EXPECT_EQ(domains.new_row(false), 2);
     EXPECT_EQ(certificates.row_count(), 1);
+}
+
+// --config may name a file outside the working directory: the backup holds
+// it as "pbx.xml" and the restore writes it back there. Backups made before
+// named the member by the path given to --config; they restore too, to this
+// machine's settings file, and nothing is written at the member's own name.
+TEST_F(config_restore, the_settings_file_outside_the_working_directory_round_trips)
+{
+    std::string relative_outside = std::filesystem::relative(outside, std::filesystem::current_path()).string();
+    ASSERT_EQ(relative_outside.substr(0, 3), "../");
+    std::string text = slurp("pbx.xml");
+    const std::string paths[] = {outside + "/pbx.xml", relative_outside + "/pbx.xml", outside + "/site.xml"};
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        settings_file_name = str_of(path);
+        write_text(path.c_str(), text.c_str());
+        ASSERT_TRUE(load_settings());
+        str archive = make_config_tar();
+        std::vector<tar_entry> entries;
+        tar_refusal refusal;
+        ASSERT_TRUE(tar_check(archive, entries, refusal));
+        EXPECT_EQ(std_of(entries.at(0).name), "pbx.xml");
+        EXPECT_EQ(std_of(entries.at(0).content), text);
+
+        // The new form, and the old one under the path as --config gave it
+        // and as another machine gave it.
+        std::string elsewhere = outside + "/old/" + path.substr(path.rfind('/') + 1);
+        std::vector<std::pair<std::string, str>> archives = {{"pbx.xml", archive}};
+        for (const std::string& member : {path, elsewhere}) {
+            tar_writer old;
+            old.add_file(str_of(member), str_of(text));
+            old.add_tree("domains");
+            archives.push_back({member, old.finish()});
+        }
+        for (const auto& [member, bytes] : archives) {
+            SCOPED_TRACE(member);
+            set_setting(setting_log_level, "9", true);
+            ASSERT_NE(read_whole(path).find("<log_level>9</log_level>"), std::string::npos);
+            domains.set(1, "name", "renamed.com", true, false);
+            ASSERT_TRUE(load_config_tar(bytes));
+            EXPECT_EQ(std_of(get_setting(setting_log_level)), "5");
+            EXPECT_NE(read_whole(path).find("<log_level>5</log_level>"), std::string::npos);
+            EXPECT_EQ(slurp("pbx.xml"), text) << "the working directory's pbx.xml is not the settings file";
+            EXPECT_FALSE(std::filesystem::exists(outside + "/old"));
+            load_table_schema();
+            EXPECT_EQ(std_of(domains.get(1, "name")), "example.com") << "the rows came back too";
+        }
+    }
 }
 
 TEST_F(config_restore, rows_without_index_file_get_ids_past_them)

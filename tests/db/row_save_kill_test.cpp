@@ -20,6 +20,7 @@
 #include "db/table.h"
 #include "db_test_dir.h"
 #include "runtime/files.h"
+#include "tests/common/test_paths.h"
 
 extern char** environ;
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "db/schema_data.h"
+#include "tests/common/test_paths.h"
 #include "tests/common/text.h"
 
 namespace schema_listing_test {
@@ -47,7 +48,7 @@ int column_number(const schema_table_info& t, const char* column)
 
 TEST(schema_listing, matches_the_reference_listing_line_for_line)
 {
-    std::ifstream in(PBX_SOURCE_DIR "/tests/db/schema_listing.txt");
+    std::ifstream in(std::string(PBX_SOURCE_DIR) + "/tests/db/schema_listing.txt");
     ASSERT_TRUE(in.good());
     std::stringstream expected;
     expected << in.rdbuf();

@@ -26,6 +26,7 @@
 #include "tests/common/command_output.h"
 #include "tests/common/daemon_runner.h"
 #include "tests/common/row_files.h"
+#include "tests/common/test_paths.h"
 
 namespace call_recording_phones_daemon_test {
 

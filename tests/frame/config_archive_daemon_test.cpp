@@ -1,7 +1,10 @@
 // The configuration archives in the running daemon: the built-in default.tar
 // at a first start without domains, an archive named by --default, and a
-// backup restored through the test hook as the restore form will do it.
+// backup restored through the test hook as the restore form will do it, also
+// with --config naming a settings file outside the working directory.
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <string>
 
@@ -185,5 +188,65 @@ TEST_F(config_archive_daemon, backup_and_restore_in_the_running_daemon)
     EXPECT_EQ(ask("restore " + scratch + "/cut.tar"), "restore refused");
     EXPECT_EQ(ask("get domains 1 name"), "value kept.org");
 }
+
+// --config names a settings file outside the working directory, by an
+// absolute path or one that climbs out with "../".
+class config_archive_settings_outside : public config_archive_daemon,
+                                        public ::testing::WithParamInterface<bool> {
+protected:
+    std::string settings_path;      // as --config names it
+    std::string settings_file;      // where it lies
+
+    void start_with_config()
+    {
+        mkdir((scratch + "/conf").c_str(), 0700);
+        settings_file = scratch + "/conf/pbx.xml";
+        settings_path = GetParam() ? settings_file : "../conf/pbx.xml";
+        use_line_daemon("config_tar_daemon", "PBX_CONFIG_DAEMON_PORT");
+        write_text_file(settings_file, settings_text("<log_level>9</log_level>"));
+        std::vector<std::string> args = foreground_args();
+        args.push_back("--config");
+        args.push_back(settings_path);
+        start(args);
+        connect_control(30);
+        ASSERT_TRUE(wait_log("Starting thread", 20)) << err();
+    }
+};
+
+TEST_P(config_archive_settings_outside, backup_holds_it_as_pbx_xml_and_restores_it_there)
+{
+    start_with_config();
+    ASSERT_EQ(ask("get domains 1 name"), "value localhost");
+    ASSERT_EQ(ask("setting log_keep 7"), "setting log_keep");
+    ASSERT_NE(slurp_file(settings_file).find("<log_keep>7</log_keep>"), std::string::npos);
+    std::string backup = scratch + "/backup.tar";
+    ASSERT_NE(ask("backup " + backup), "backup 0");
+    std::string listing = command_output("LC_ALL=C tar -tf " + backup + " 2>&1");
+    EXPECT_EQ(listing.substr(0, listing.find('\n')), "pbx.xml") << listing;
+
+    // A backup of before named the member by the path --config gave;
+    // GNU tar writes one so with -P.
+    std::string old_backup = scratch + "/old.tar";
+    ASSERT_EQ(system(("cd " + dir + " && tar --format=ustar -P -cf " + old_backup + " " + settings_path + " domains")
+                         .c_str()),
+              0);
+    std::string old_listing = command_output("LC_ALL=C tar -P -tf " + old_backup + " 2>&1");
+    ASSERT_EQ(old_listing.substr(0, old_listing.find('\n')), settings_path) << old_listing;
+
+    for (const std::string& archive : {backup, old_backup}) {
+        SCOPED_TRACE(archive);
+        ASSERT_EQ(ask("set domains 1 name changed.org"), "row 1");
+        ASSERT_EQ(ask("setting log_keep 9"), "setting log_keep");
+        EXPECT_EQ(ask("restore " + archive), "restore ok") << log_text();
+        EXPECT_EQ(ask("get domains 1 name"), "value localhost");
+        EXPECT_NE(slurp_file(settings_file).find("<log_keep>7</log_keep>"), std::string::npos);
+        EXPECT_EQ(slurp_file(dir + "/pbx.xml"), "") << "nothing but the settings file holds the settings";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(paths, config_archive_settings_outside, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "absolute" : "parent_relative";
+                         });
 
 }  // namespace config_archive_daemon_test

@@ -17,6 +17,7 @@
 #include "tests/common/baresip_peer.h"
 #include "tests/common/daemon_runner.h"
 #include "tests/common/email_record.h"
+#include "tests/common/test_paths.h"
 
 namespace first_calls_daemon_test {
 
@@ -150,6 +151,9 @@ TEST_F(first_calls_daemon, the_document_gives_the_rows_and_registrations_survive
     pid = start_daemon("<log_level>9</log_level>", options);
     ASSERT_TRUE(wait_log_count("Starting thread", first_run_threads + 1, 20)) << log_text();
     EXPECT_EQ(count_in_log("Restoring default configuration"), 1) << "the second start finds the domain";
+    // ... and says why the document named again was not applied.
+    EXPECT_EQ(count_in_log("Default configuration " + first_document +
+                           " not applied: the domains table is not empty"), 1) << log_text();
     std::string after_201 = registration_of(1), after_202 = registration_of(2);
     EXPECT_EQ(cell(after_201, "contact"), cell(before_201, "contact")) << after_201;
     EXPECT_EQ(cell(after_202, "contact"), cell(before_202, "contact")) << after_202;

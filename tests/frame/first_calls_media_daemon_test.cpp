@@ -37,6 +37,7 @@
 #include "tests/common/scratch_directory.h"
 #include "tests/common/sipp_peer.h"
 #include "tests/common/sipp_trace.h"
+#include "tests/common/test_paths.h"
 #include "tests/common/tshark_capture.h"
 
 namespace first_calls_media_daemon_test {

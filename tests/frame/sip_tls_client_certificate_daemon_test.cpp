@@ -13,6 +13,7 @@
 #include "../security/cert_fixtures.h"
 #include "runtime/encoding.h"
 #include "tests/common/daemon_runner.h"
+#include "tests/common/test_paths.h"
 #include "tests/common/text.h"
 
 extern char** environ;

@@ -16,6 +16,7 @@
 
 #include "codecs/wav_file.h"
 #include "tests/common/daemon_runner.h"
+#include "tests/common/test_paths.h"
 #include "tests/common/text.h"
 
 namespace audio_files_test {

@@ -11,6 +11,7 @@
 
 #include "media/dtmf.h"
 #include "tests/media/tone_sounds.h"
+#include "tests/common/test_paths.h"
 
 namespace dtmf_generator_test {
 
@@ -142,7 +143,7 @@ TEST(dtmf_generator, sound_has_the_two_tones_of_the_key)
         EXPECT_EQ(std::string(detector.detected.data(), (size_t)detector.detected.length()),
                   std::string(1, k.name));
     }
-    ASSERT_EQ(shell(dir, "(python3 '" PBX_SOURCE_DIR "/tests/media/dtmf_tone_peaks.py'" + files + " > '" +
+    ASSERT_EQ(shell(dir, "(python3 '" + std::string(PBX_SOURCE_DIR) + "/tests/media/dtmf_tone_peaks.py'" + files + " > '" +
                              dir.file("peaks.txt") + "')"),
               0);
     std::ifstream peaks(dir.file("peaks.txt"));

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/media/tone_sounds.h"
+#include "tests/common/test_paths.h"
 
 namespace mediatool_test {
 
@@ -21,7 +22,7 @@ run_result mediatool(const sound_dir& dir, const std::string& arguments)
 {
     run_result r;
     std::string out = dir.file("out.txt");
-    r.status = shell(dir, "('" PBX_BIN_DIR "/mediatool' " + arguments + " > '" + out + "')");
+    r.status = shell(dir, "('" + std::string(PBX_BIN_DIR) + "/mediatool' " + arguments + " > '" + out + "')");
     FILE* f = std::fopen(out.c_str(), "r");
     if (f) {
         char buffer[4096];

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "tests/common/bus_events.h"
+#include "tests/common/test_paths.h"
 
 namespace multicast_daemon_test {
 

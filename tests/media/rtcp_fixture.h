@@ -13,6 +13,7 @@
 #include "media/rtcp_statistics.h"
 #include "runtime/encoding.h"
 #include "tests/common/command_output.h"
+#include "tests/common/test_paths.h"
 #include "tests/common/text.h"
 #include "tests/media/call_port_fixture.h"
 

@@ -11,6 +11,7 @@
 #include "media/dtmf_goertzel.h"
 #include "tests/common/command_output.h"
 #include "tests/common/scratch_directory.h"
+#include "tests/common/test_paths.h"
 #include "tests/media/rtp_send_fixture.h"
 
 namespace rtp_send_dtmf_test {
@@ -140,7 +141,7 @@ TEST_F(rtp_send_dtmf, without_telephone_event_the_key_is_sent_as_tones)
     scratch_directory dir("rtp-send-dtmf");
     std::string raw = dir.file("five.raw");
     std::ofstream(raw, std::ios::binary).write(samples.data(), samples.length());
-    std::string peaks = command_output("python3 '" PBX_SOURCE_DIR "/tests/media/dtmf_tone_peaks.py' '" + raw + "'");
+    std::string peaks = command_output("python3 '" + std::string(PBX_SOURCE_DIR) + "/tests/media/dtmf_tone_peaks.py' '" + raw + "'");
     double fft_low = 0, fft_high = 0, third_db = 0;
     ASSERT_EQ(sscanf(peaks.c_str(), "%lf %lf %lf", &fft_low, &fft_high, &third_db), 3) << peaks;
     EXPECT_NEAR(fft_low, 770, 0.015 * 770);

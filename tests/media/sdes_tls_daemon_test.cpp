@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/common/bus_caller_daemon.h"
+#include "tests/common/test_paths.h"
 
 namespace sdes_tls_daemon_test {
 

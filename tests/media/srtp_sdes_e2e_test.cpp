@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tests/common/bus_caller_daemon.h"
+#include "tests/common/test_paths.h"
 #include "tests/media/ulaw_match.h"
 
 namespace srtp_sdes_e2e_test {

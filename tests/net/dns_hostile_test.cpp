@@ -9,6 +9,7 @@
 
 #include "tests/net/dns_test_util.h"
 #include "tests/net/peer_process.h"
+#include "tests/common/test_paths.h"
 
 namespace dns_hostile_test {
 
@@ -32,7 +33,7 @@ protected:
     void SetUp() override
     {
         dns_fixture::SetUp();
-        ASSERT_TRUE(server.start({"/usr/bin/python3", PBX_SOURCE_DIR "/tests/net/dns_hostile_server.py"}));
+        ASSERT_TRUE(server.start({"/usr/bin/python3", std::string(PBX_SOURCE_DIR) + "/tests/net/dns_hostile_server.py"}));
         int port = atoi(server.read_line(10000).c_str());
         ASSERT_GT(port, 0);
         dns_server_port = port;

@@ -14,6 +14,7 @@
 #include "security/certificate.h"
 #include "tests/security/cert_fixtures.h"
 #include "tests/common/log_capture.h"
+#include "tests/common/test_paths.h"
 #include "tests/common/web_client_threads.h"
 #include "tests/net/net_test_util.h"
 #include "tests/net/peer_process.h"
@@ -59,7 +60,7 @@ protected:
     }
     void start_server(const char* mode)
     {
-        ASSERT_TRUE(server.start({"/usr/bin/python3", PBX_SOURCE_DIR "/tests/net/http_peer.py", mode}));
+        ASSERT_TRUE(server.start({"/usr/bin/python3", std::string(PBX_SOURCE_DIR) + "/tests/net/http_peer.py", mode}));
         std::string line = server.read_line(10000);
         ASSERT_EQ(line.rfind("PORT ", 0), 0u) << line;
         port = std::stoi(line.substr(5));

@@ -10,6 +10,7 @@
 #include "tests/common/command_output.h"
 #include "tests/common/daemon_runner.h"
 #include "tests/common/row_files.h"
+#include "tests/common/test_paths.h"
 
 namespace dialog_watchers_daemon_test {
 

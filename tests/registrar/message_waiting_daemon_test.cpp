@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "tests/common/command_output.h"
+#include "tests/common/test_paths.h"
 #include "tests/registrar/register_daemon_fixture.h"
 
 namespace message_waiting_daemon_test {

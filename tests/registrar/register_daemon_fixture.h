@@ -16,6 +16,7 @@
 #include "tests/common/daemon_runner.h"
 #include "tests/common/register_rules.h"
 #include "tests/common/row_files.h"
+#include "tests/common/test_paths.h"
 #include "tests/sip/digest_test_util.h"
 #include "tests/sip/router_daemon_util.h"
 

@@ -11,6 +11,7 @@
 #include "tests/common/daemon_runner.h"
 #include "tests/common/row_files.h"
 #include "tests/common/sipp_peer.h"
+#include "tests/common/test_paths.h"
 
 namespace registration_processing_daemon_test {
 

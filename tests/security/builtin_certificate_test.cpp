@@ -11,6 +11,7 @@
 #include "security/certificate_parts.h"
 #include "security/pem.h"
 #include "security/rsa.h"
+#include "tests/common/test_paths.h"
 
 using namespace sec_test;
 

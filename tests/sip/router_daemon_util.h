@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/common/daemon_runner.h"
+#include "tests/common/test_paths.h"
 
 namespace router_daemon_util {
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "runtime/str.h"
+#include "tests/common/test_paths.h"
 #include "tests/common/text.h"
 
 inline std::string read_test_file(const std::string& path)

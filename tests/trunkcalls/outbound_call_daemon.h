@@ -15,6 +15,7 @@
 
 #include "tests/common/bus_caller_daemon.h"
 #include "tests/common/row_files.h"
+#include "tests/common/test_paths.h"
 #include "tests/common/tshark_capture.h"
 
 class outbound_call_daemon_fixture : public bus_caller_daemon_test {

@@ -17,6 +17,7 @@
 #include "tests/security/cert_fixtures.h"
 #include "runtime/mutex.h"
 #include "tests/common/private_network.h"
+#include "tests/common/test_paths.h"
 #include "tests/common/web_client_threads.h"
 #include "tests/net/peer_process.h"
 
@@ -91,7 +92,7 @@ TEST_F(record_delivery, soap_server_and_tcp_receiver_get_every_leg)
 {
     ASSERT_EQ(domain, 1);
     peer_process recorder;
-    ASSERT_TRUE(recorder.start({"/usr/bin/python3", PBX_SOURCE_DIR "/tests/trunkcalls/cdr_recorder.py", dir}));
+    ASSERT_TRUE(recorder.start({"/usr/bin/python3", std::string(PBX_SOURCE_DIR) + "/tests/trunkcalls/cdr_recorder.py", dir}));
     std::string first = recorder.read_line(10000);
     ASSERT_EQ(first.rfind("PORT ", 0), 0u) << first;
     int soap_port = std::stoi(first.substr(5));
