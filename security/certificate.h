@@ -83,6 +83,11 @@ bool has_certificate(const str& kind, const str& name);
 // A copy of the entry; for the kind "domain" the "default" entry when there is
 // none; otherwise an empty certificate.
 certificate get_certificate(const str& kind, const str& name);
+// The chains (DER, subject first) of every entry of the kind.
+std::list<std::list<str>> certificate_chains_of_kind(const str& kind);
+// Changes with every addition or removal: users that keep something built
+// from the store rebuild it when this differs from what they built it at.
+int certificate_store_generation();
 
 // Stores the default certificate under "default": certs/default.pem when that
 // file holds a chain and the RSA private key of its first certificate, else

@@ -16,7 +16,7 @@
 
 #include "net/tcp.h"
 #include "runtime/str.h"
-#include "security/tls.h"
+#include "security/tls_session.h"
 
 namespace web_pages {
 void init();
@@ -54,7 +54,7 @@ public:
     int size_limit;
     bool close_after_sending;
     int file_fd;                // -1: no file being streamed
-    tls tls_session;            // HTTPS: every byte in and out passes through it
+    ::tls_session tls_session;  // HTTPS: every byte in and out passes through it
 
     // Accepts the listener's pending connection (fd -1 when refused).
     explicit http_request(const tcp_listener& listener);
