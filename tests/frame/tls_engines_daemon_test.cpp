@@ -25,7 +25,8 @@ std::string shell(const std::string& command)
 
 std::string s_client(int port, const std::string& version, const std::string& ca, const std::string& check)
 {
-    return shell("(printf 'GET / HTTP/1.0\\r\\n\\r\\n'; sleep 2) | timeout 20 openssl s_client -" + version +
+    // -ign_eof: the answer is read until the server closes.
+    return shell("printf 'GET / HTTP/1.0\\r\\n\\r\\n' | timeout 30 openssl s_client -ign_eof -" + version +
                  " -connect 127.0.0.1:" + std::to_string(port) + " -CAfile '" + ca + "' -verify_return_error " +
                  check);
 }
