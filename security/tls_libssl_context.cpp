@@ -244,8 +244,10 @@ bool der_certificate_names_host(const str& der, const str& host)
     std::string name(host.data(), (size_t)host.length());
     unsigned char address[16];
     bool is_address = inet_pton(AF_INET, name.c_str(), address) == 1 || inet_pton(AF_INET6, name.c_str(), address) == 1;
-    bool named = is_address ? X509_check_ip_asc(x, name.c_str(), 0) == 1
-                            : X509_check_host(x, name.data(), name.size(), 0, nullptr) == 1;
+    // An address counts as an iPAddress entry, and, as the own engine has it,
+    // as a dNSName or common name written as text.
+    bool named = (is_address && X509_check_ip_asc(x, name.c_str(), 0) == 1) ||
+                 X509_check_host(x, name.data(), name.size(), 0, nullptr) == 1;
     X509_free(x);
     ERR_clear_error();
     return named;

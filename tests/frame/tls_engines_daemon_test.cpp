@@ -7,11 +7,14 @@
 // check), kept at the next start, made anew for a fresh installation, and
 // never shows in the log. Hostile hellos (16 kB, garbage extensions, 500 left
 // half-open) crash nothing, their descriptors come back, and other clients are
-// served meanwhile.
+// served meanwhile. Over TLS 1.3 the SIP TLS port checks a phone's
+// certificate under the "client" rows of the certificates table: one of the
+// trusted authority gives its name, another is refused and kept for approval.
 #include <dirent.h>
 #include <sys/stat.h>
 
 #include "tests/common/daemon_runner.h"
+#include "../security/cert_fixtures.h"
 #include "../security/tool_helpers.h"
 
 namespace tls_engines_daemon {
@@ -229,6 +232,40 @@ TEST_F(tls_engines, hostile_hellos_crash_nothing_and_others_are_served)
     }
     EXPECT_LE(after, before);
     ASSERT_NE(s_client(https_port, "tls1_3", ca, "").find("Verify return code: 0 (ok)"), std::string::npos);
+}
+
+TEST_F(tls_engines, sip_tls_1_3_checks_client_certificates_under_the_client_rows)
+{
+    sec_test::cert_fixtures fx;
+    fx.key_bits = 2048;
+    fx.make_authority("ca", "SIP Phone Authority", "sha256");
+    fx.make_signed("phone", "phone.example.com", "ca", "sha256");
+    fx.make_authority("rogue", "Rogue Authority", "sha256");
+    fx.make_signed("stranger", "stranger.example.com", "rogue", "sha256");
+    ASSERT_EQ(mkdir((dir + "/certificates").c_str(), 0700), 0);
+    write_text_file(dir + "/certificates/1.xml",
+                    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<row><public>" + sec_test::to_std(fx.pem("ca.crt")) +
+                        "</public><subject>SIP Phone Authority</subject><type>client</type></row>");
+    write_text_file(dir + "/certificates/index.txt", "2");
+    write_settings("<log_level>9</log_level>");
+    start(foreground_args());
+    ASSERT_TRUE(wait_connect("127.0.0.1", sip_tls_port, 20)) << err();
+    for (const char* name : {"phone", "stranger"}) {
+        std::string out = shell("(printf '\\r\\n\\r\\n'; sleep 2) | timeout 20 gnutls-cli --insecure -p " +
+                                std::to_string(sip_tls_port) + " 127.0.0.1 --priority NORMAL:-VERS-ALL:+VERS-TLS1.3"
+                                " --x509certfile '" + fx.path(std::string(name) + ".crt") + "' --x509keyfile '" +
+                                fx.path(std::string(name) + ".key") + "'");
+        EXPECT_NE(out.find("Handshake was completed"), std::string::npos) << out;
+        EXPECT_NE(out.find("TLS1.3"), std::string::npos) << out;
+    }
+    EXPECT_TRUE(wait_log("Client cert domain phone.example.com", 10)) << log_text();
+    EXPECT_TRUE(wait_log("Client certificate for stranger.example.com not issued by a trusted authority", 10));
+    EXPECT_TRUE(wait_log("Adding rejected certificate for stranger.example.com to the certificate list for manual "
+                         "approval",
+                         10))
+        << log_text();
+    EXPECT_EQ(log_text().find("Adding rejected certificate for phone.example.com"), std::string::npos);
+    EXPECT_EQ(count_in_log("TLSv1.3 established"), 2) << log_text();
 }
 
 } // namespace tls_engines_daemon
