@@ -66,6 +66,9 @@ public:
     bool server_certificate_verified() const;
     // The peer's certificate names the host.
     bool peer_names_host(const str& host) const;
+    // The own engine's session, before and after it is chosen (its tests
+    // set what a handshake would have given).
+    tls& own_session() { return own; }
 
 private:
     tls own;
