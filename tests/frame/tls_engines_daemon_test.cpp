@@ -10,9 +10,12 @@
 // served meanwhile. Over TLS 1.3 the SIP TLS port checks a phone's
 // certificate under the "client" rows of the certificates table: one of the
 // trusted authority gives its name, another is refused and kept for approval.
+// baresip (OpenSSL) registers over TLS 1.3, checking the installation's
+// certificate, and calls a UDP phone with SDES-keyed SRTP.
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include "tests/common/baresip_peer.h"
 #include "tests/common/daemon_runner.h"
 #include "../security/cert_fixtures.h"
 #include "../security/tool_helpers.h"
@@ -266,6 +269,33 @@ TEST_F(tls_engines, sip_tls_1_3_checks_client_certificates_under_the_client_rows
         << log_text();
     EXPECT_EQ(log_text().find("Adding rejected certificate for phone.example.com"), std::string::npos);
     EXPECT_EQ(count_in_log("TLSv1.3 established"), 2) << log_text();
+}
+
+TEST_F(tls_engines, baresip_registers_over_tls_1_3_and_calls_with_srtp)
+{
+    write_settings("<log_level>9</log_level>");
+    std::vector<std::string> args = foreground_args();
+    args.insert(args.end(), {"--default", std::string(PBX_SOURCE_DIR) + "/doc/first.xml"});
+    start(args);
+    ASSERT_TRUE(wait_connect("127.0.0.1", sip_tls_port, 20)) << err();
+    ASSERT_TRUE(wait_log("Restoring default configuration", 20)) << log_text();
+    baresip_peer phone_201, phone_202;
+    phone_201.transport = "tls";
+    phone_201.account_params = ";mediaenc=srtp-mand";
+    ASSERT_TRUE(phone_201.start("201", "Change-Me-201", sip_tls_port,
+                                {"module srtp.so", "sip_cafile " + dir + "/certs/default.pem"}))
+        << phone_201.output();
+    ASSERT_TRUE(phone_202.start("202", "Change-Me-202", sip_port)) << phone_202.output();
+    EXPECT_TRUE(phone_201.wait_for("REGISTER_OK", 20)) << phone_201.output() << log_text();
+    EXPECT_TRUE(phone_202.wait_for("REGISTER_OK", 20)) << phone_202.output() << log_text();
+    EXPECT_GE(count_in_log("TLSv1.3 established"), 1) << log_text();
+    ASSERT_TRUE(phone_201.dial("sip:202@127.0.0.1:" + std::to_string(sip_tls_port) + ";transport=tls"));
+    EXPECT_TRUE(phone_202.wait_for("CALL_ESTABLISHED", 20)) << phone_202.output() << log_text();
+    EXPECT_TRUE(phone_201.wait_for("CALL_ESTABLISHED", 20)) << phone_201.output();
+    // The answer to 201 carried our SDES key (srtp-mand takes no call without).
+    EXPECT_NE(phone_201.output().find("a=crypto:"), std::string::npos) << phone_201.output();
+    EXPECT_TRUE(phone_201.hangup());
+    EXPECT_TRUE(phone_202.wait_for("CALL_CLOSED", 20)) << phone_202.output();
 }
 
 } // namespace tls_engines_daemon
