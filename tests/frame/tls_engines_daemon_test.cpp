@@ -10,6 +10,8 @@
 // served meanwhile. Over TLS 1.3 the SIP TLS port checks a phone's
 // certificate under the "client" rows of the certificates table: one of the
 // trusted authority gives its name, another is refused and kept for approval.
+// A domain's certificate row is served to a client naming the domain (SNI) by
+// both engines; other names get the default certificate.
 // baresip (OpenSSL) registers over TLS 1.3, checking the installation's
 // certificate, and calls a UDP phone with SDES-keyed SRTP.
 #include <dirent.h>
@@ -269,6 +271,48 @@ TEST_F(tls_engines, sip_tls_1_3_checks_client_certificates_under_the_client_rows
         << log_text();
     EXPECT_EQ(log_text().find("Adding rejected certificate for phone.example.com"), std::string::npos);
     EXPECT_EQ(count_in_log("TLSv1.3 established"), 2) << log_text();
+}
+
+TEST_F(tls_engines, a_domain_named_in_the_hello_gets_its_certificate_from_both_engines)
+{
+    sec_test::cert_fixtures fx;
+    fx.key_bits = 2048;
+    fx.make_authority("ca", "Domain Authority", "sha256");
+    fx.make_signed("domain", "tenant.example", "ca", "sha256");
+    ASSERT_EQ(mkdir((dir + "/certificates").c_str(), 0700), 0);
+    write_text_file(dir + "/certificates/1.xml",
+                    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<row><public>" +
+                        sec_test::to_std(fx.pem("domain.crt")) + sec_test::to_std(fx.pem("ca.crt")) +
+                        "</public><private>" + sec_test::to_std(fx.pem("domain.key")) +
+                        "</private><subject>tenant.example</subject><type>domain</type></row>");
+    write_text_file(dir + "/certificates/index.txt", "2");
+    write_settings("<log_level>9</log_level>");
+    start(foreground_args());
+    ASSERT_TRUE(wait_connect("127.0.0.1", https_port, 20)) << err();
+    std::string port = std::to_string(https_port);
+    std::string subject_of = " </dev/null 2>/dev/null | openssl x509 -noout -subject";
+    struct {
+        const char* client;
+        const char* expected;
+    } cases[] = {
+        {"openssl s_client -tls1_3 -servername tenant.example -connect 127.0.0.1:", "CN = tenant.example"},
+        {"openssl s_client -tls1_2 -servername tenant.example -connect 127.0.0.1:", "CN = tenant.example"},
+    };
+    std::string host = shell("hostname | tr -d '\\n'");
+    for (const auto& c : cases) {
+        std::string subject = shell(std::string("timeout 10 ") + c.client + port + subject_of);
+        EXPECT_NE(subject.find(c.expected), std::string::npos) << c.client << "\n" << subject;
+    }
+    // A name without a row gets the installation's default.
+    EXPECT_NE(shell("timeout 10 openssl s_client -tls1_3 -servername other.example -connect 127.0.0.1:" + port +
+                    subject_of)
+                  .find("CN = " + host),
+              std::string::npos);
+    // The own engine, asked by gnutls-cli for the domain over TLS 1.0.
+    std::string old = shell("timeout 20 gnutls-cli --insecure --print-cert --sni-hostname tenant.example -p " + port +
+                            " 127.0.0.1 --priority 'NORMAL:-VERS-ALL:+VERS-TLS1.0:+ARCFOUR-128' </dev/null");
+    EXPECT_NE(old.find("CN=tenant.example"), std::string::npos) << old;
+    EXPECT_TRUE(wait_log("Old client, own engine", 5)) << log_text();
 }
 
 TEST_F(tls_engines, baresip_registers_over_tls_1_3_and_calls_with_srtp)
