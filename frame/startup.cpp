@@ -314,6 +314,7 @@ void pbx_main(int argc, char** argv)
     schedule_wakeup_calls();
     make_installation_certificate();
     install_default_certificate();
+    replace_builtin_default_certificate();
     register_certificate_table();
     load_certificate_table();
     log_scheduler_precision();

@@ -93,6 +93,8 @@ int certificate_store_generation();
 // file holds a chain and the RSA private key of its first certificate, else
 // the built-in chain and key. Called once at start-up, before the table load.
 void install_default_certificate();
+// Stores the certificate under "default".
+void set_default_certificate(const certificate& cert);
 
 // Common name -> DER of the issuer Name, from the ".cer" files of "certs".
 extern std::map<str, str> trusted_names;

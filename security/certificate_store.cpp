@@ -110,6 +110,11 @@ void install_default_certificate()
     }
     if (cert.chain.empty())
         load_pem(cert, certificate::c_domain, builtin_certificate_text, builtin_key_text);
+    set_default_certificate(cert);
+}
+
+void set_default_certificate(const certificate& cert)
+{
     certificate::m.lock();
     certificate::certmap[certificate::c_default] = cert;
     store_generation++;

@@ -20,6 +20,8 @@
 
 #include "runtime/files.h"
 #include "runtime/log.h"
+#include "security/builtin_certificate.h"
+#include "security/certificate.h"
 
 static const char* const default_file = "certs/default.pem";
 
@@ -117,18 +119,46 @@ static bool write_private_file(const char* path, const str& text)
     return ok;
 }
 
-bool make_installation_certificate()
+// A new key and its certificate as PEM text; empty on failure.
+static str made_certificate_text(const std::string& host)
 {
-    if (file_exists(default_file))
-        return false;
-    make_directories(default_file);
-    std::string host = host_name();
     EVP_PKEY* key = EVP_RSA_gen(2048);
     X509* x = key ? make_certificate(key, host) : nullptr;
     str text = x ? certificate_pem(x, key) : str();
     X509_free(x);
     EVP_PKEY_free(key);
     ERR_clear_error();
+    return text;
+}
+
+bool replace_builtin_default_certificate()
+{
+    certificate current = get_certificate(certificate::c_domain, str());
+    certificate builtin;
+    load_pem(builtin, certificate::c_default, builtin_certificate_text, str());
+    if (current.chain.empty() || builtin.chain.empty() || current.chain.front() != builtin.chain.front())
+        return false;
+    std::string host = host_name();
+    str text = made_certificate_text(host);
+    if (text.empty())
+        return false;
+    certificate made;
+    load_pem(made, certificate::c_domain, text, text);
+    set_default_certificate(made);
+    if (log_enabled(0, 3))
+        log_message(0, 3, str::format("Serving a certificate made for this run (CN %s) instead of the built-in one",
+                                      host.c_str()),
+                    str::null);
+    return true;
+}
+
+bool make_installation_certificate()
+{
+    if (file_exists(default_file))
+        return false;
+    make_directories(default_file);
+    std::string host = host_name();
+    str text = made_certificate_text(host);
     bool written = !text.empty() && write_private_file(default_file, text);
     if (!written) {
         if (log_enabled(0, 1))

@@ -9,3 +9,8 @@
 // certs/default.pem, readable by the owner only; logs that it did. True
 // when it made the file. install_default_certificate reads it afterwards.
 bool make_installation_certificate();
+// When the default certificate is still the built-in one (certs/default.pem
+// could not be made or holds no usable chain and key): serves a certificate
+// made now instead, for this run only, and logs it; the file stays as it is.
+// True when it replaced the default.
+bool replace_builtin_default_certificate();

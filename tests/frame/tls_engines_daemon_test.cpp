@@ -5,7 +5,8 @@
 // TLS 1.0 with RC4 still gets the own engine. The installation's key file is
 // made at the first start (0600, sha256, RSA 2048, the names the clients
 // check), kept at the next start, made anew for a fresh installation, and
-// never shows in the log. Hostile hellos (16 kB, garbage extensions, 500 left
+// never shows in the log; an unusable file is left alone and a certificate
+// made for the run is served instead of the built-in one. Hostile hellos (16 kB, garbage extensions, 500 left
 // half-open) crash nothing, their descriptors come back, and other clients are
 // served meanwhile. Over TLS 1.3 the SIP TLS port checks a phone's
 // certificate under the "client" rows of the certificates table: one of the
@@ -177,6 +178,32 @@ TEST_F(tls_engines, each_installation_makes_its_own_key_once)
     for (size_t at = key_text.find('\n', key_at); at != std::string::npos && at + 40 < key_text.size();
          at = key_text.find('\n', at + 1))
         EXPECT_EQ(log.find(key_text.substr(at + 1, 40)), std::string::npos);
+}
+
+TEST_F(tls_engines, an_unusable_key_file_is_kept_and_the_built_in_key_still_serves_nobody)
+{
+    ASSERT_EQ(mkdir((dir + "/certs").c_str(), 0700), 0);
+    const std::string broken = "-----BEGIN CERTIFICATE-----\nbm90IGEgY2VydGlmaWNhdGU=\n-----END CERTIFICATE-----\n";
+    write_text_file(dir + "/certs/default.pem", broken);
+    write_settings("<log_level>9</log_level>");
+    start(foreground_args());
+    ASSERT_TRUE(wait_connect("127.0.0.1", https_port, 20)) << err();
+    EXPECT_TRUE(wait_log("Serving a certificate made for this run", 5)) << log_text();
+    EXPECT_EQ(slurp_file(dir + "/certs/default.pem"), broken);
+    std::string host = shell("hostname | tr -d '\\n'");
+    std::string port = std::to_string(https_port);
+    struct {
+        const char* client;
+    } cases[] = {{"openssl s_client -tls1_3 -connect 127.0.0.1:"}, {"openssl s_client -tls1_2 -connect 127.0.0.1:"}};
+    for (const auto& c : cases) {
+        std::string subject = shell(std::string("timeout 10 ") + c.client + port +
+                                    " </dev/null 2>/dev/null | openssl x509 -noout -subject");
+        EXPECT_NE(subject.find("CN = " + host), std::string::npos) << subject;
+    }
+    std::string old = shell("timeout 20 gnutls-cli --insecure --print-cert -p " + port +
+                            " 127.0.0.1 --priority 'NORMAL:-VERS-ALL:+VERS-TLS1.0:+ARCFOUR-128' </dev/null");
+    EXPECT_NE(old.find("CN=" + host), std::string::npos) << old;
+    EXPECT_EQ(old.find("pbx.invalid"), std::string::npos) << old;
 }
 
 TEST_F(tls_engines, hostile_hellos_crash_nothing_and_others_are_served)
