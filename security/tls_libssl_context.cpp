@@ -30,7 +30,9 @@ struct served_certificate {
     STACK_OF(X509)* chain = nullptr;
     EVP_PKEY* key = nullptr;
 };
-std::map<str, served_certificate> served_certificates;     // first DER + key DER -> parsed
+// First DER + key DER -> parsed. Never destroyed: a connection thread may
+// still serve a certificate while the process exits.
+std::map<str, served_certificate>& served_certificates = *new std::map<str, served_certificate>();
 const size_t served_certificates_limit = 256;
 
 struct trust_store {
