@@ -186,7 +186,7 @@ static void report_rejected_certificate(sip_connection& c)
 // finished: the requests waiting in its session never reached the server.
 static bool opened_tls_unfinished(const sip_connection& c)
 {
-    return c.tls_active && !c.session.is_server() && !c.session.handshake_finished;
+    return c.tls_active && !c.session.is_server() && !c.session.handshake_done();
 }
 
 // Our session ended a handshake we started (the server's certificate was
@@ -226,7 +226,7 @@ static void close_quiet(sip_connection& c, const char* pattern)
     if (log_enabled(1, 6))
         log_message(1, 6, str::format(pattern, ip_port_to_string(c.tcp.get_peer())), str::null);
     if (c.tls_active) {
-        c.session.send_alert(0, 1);
+        c.session.close_notify();
         c.send(c.session.send(str()));
     }
 }

@@ -34,6 +34,7 @@
 #include "security/aes.h"
 #include "security/certificate.h"
 #include "security/certificate_table.h"
+#include "security/installation_certificate.h"
 #include "sip/sip_ports.h"
 #include "standins/apis.h"
 #include "standins/email.h"
@@ -324,7 +325,9 @@ void pbx_main(int argc, char** argv)
     load_timezones();
     load_vendor_dial_plans();
     schedule_wakeup_calls();
+    make_installation_certificate();
     install_default_certificate();
+    replace_builtin_default_certificate();
     register_certificate_table();
     load_certificate_table();
     log_scheduler_precision();

@@ -9,7 +9,7 @@
 #include "net/poll_set.h"
 #include "net/tcp.h"
 #include "runtime/log.h"
-#include "security/tls.h"
+#include "security/tls_session.h"
 #include "net/host_port.h"
 
 static void log_client(int level, const str& text)
@@ -81,13 +81,13 @@ static int run_plain_job(TCP& connection, const str& payload)
 // Whether an HTTPS job may go on: once the server's certificate has come it
 // must have verified under a trusted authority and name the host; a
 // handshake that finished without one never may. checked remembers a pass.
-static bool server_certificate_fits(const tls& session, const str& host, bool& checked)
+static bool server_certificate_fits(const tls_session& session, const str& host, bool& checked)
 {
     if (checked)
         return true;
     if (!session.server_certificate_verified())
-        return !session.handshake_finished;
-    if (!certificate_names_host(session.key_certificate, host)) {
+        return !session.handshake_done();
+    if (!session.peer_names_host(host)) {
         log_client(2, str::format("Certificate mismatch for %s", host));
         return false;
     }
@@ -96,7 +96,7 @@ static bool server_certificate_fits(const tls& session, const str& host, bool& c
 }
 
 // The response exchange of an HTTP or HTTPS job; fills head and body.
-static void run_exchange(const http_client_job& job, TCP& connection, tls& session, const str& destination,
+static void run_exchange(const http_client_job& job, TCP& connection, tls_session& session, const str& destination,
                          str& head, str& body)
 {
     str buffer;
@@ -181,7 +181,7 @@ static void run_job(const http_client_job& job, str& head, str& body)
         return;
     connection.connect(destination, false);
     str request = build_http_client_request(job);
-    tls session;
+    tls_session session;
     session.set_log_prefix(str::format("HTTP %s", destination_text));
     if (job.mode == http_mode_plain) {
         if (run_plain_job(connection, request) == 200)
@@ -189,10 +189,13 @@ static void run_job(const http_client_job& job, str& head, str& body)
         return;
     }
     if (job.mode == http_mode_https) {
-        // No server name is set: the ClientHello carries no server name
-        // extension. The request waits in the session until the handshake is
-        // done; what leaves now is the ClientHello.
-        session.start_client();
+        // The host goes into the server name extension; its check against
+        // the certificate is server_certificate_fits' own. The request waits
+        // in the session until the handshake is done; what leaves now is the
+        // ClientHello.
+        session.set_server_name(get_host_part(job.host));
+        session.set_check_name(false);
+        session.start_client(ip_to_string(destination.adr, false));
         connection.send(session.send(request));
     } else {
         connection.send(request);

@@ -83,11 +83,18 @@ bool has_certificate(const str& kind, const str& name);
 // A copy of the entry; for the kind "domain" the "default" entry when there is
 // none; otherwise an empty certificate.
 certificate get_certificate(const str& kind, const str& name);
+// The chains (DER, subject first) of every entry of the kind.
+std::list<std::list<str>> certificate_chains_of_kind(const str& kind);
+// Changes with every addition or removal: users that keep something built
+// from the store rebuild it when this differs from what they built it at.
+int certificate_store_generation();
 
 // Stores the default certificate under "default": certs/default.pem when that
 // file holds a chain and the RSA private key of its first certificate, else
 // the built-in chain and key. Called once at start-up, before the table load.
 void install_default_certificate();
+// Stores the certificate under "default".
+void set_default_certificate(const certificate& cert);
 
 // Common name -> DER of the issuer Name, from the ".cer" files of "certs".
 extern std::map<str, str> trusted_names;

@@ -3,6 +3,8 @@
 // Owns:    certificate::certmap and certificate::m.
 // Lock:    certificate::m, held for the map access and the copy only.
 // Runs on: start-up, the SIP threads, the web connection and worker threads.
+#include <atomic>
+
 #include "runtime/files.h"
 #include "runtime/log.h"
 #include "security/builtin_certificate.h"
@@ -11,6 +13,25 @@
 
 std::map<str, certificate> certificate::certmap;
 mutex certificate::m;
+static std::atomic<int> store_generation{0};
+
+int certificate_store_generation()
+{
+    return store_generation.load();
+}
+
+std::list<std::list<str>> certificate_chains_of_kind(const str& kind)
+{
+    std::list<std::list<str>> chains;
+    str prefix = str::format("%s ", kind);
+    certificate::m.lock();
+    for (const auto& entry : certificate::certmap) {
+        if (entry.first.left(prefix.length()) == prefix)
+            chains.push_back(entry.second.chain);
+    }
+    certificate::m.unlock();
+    return chains;
+}
 
 static str store_key(const str& kind, const str& name)
 {
@@ -24,6 +45,7 @@ certificate add_certificate(const str& kind, const str& name, const str& certifi
     str key = store_key(kind, name);
     certificate::m.lock();
     certificate::certmap[key] = cert;
+    store_generation++;
     certificate::m.unlock();
     return cert;
 }
@@ -33,6 +55,7 @@ void remove_certificate(const str& kind, const str& name)
     str key = store_key(kind, name);
     certificate::m.lock();
     certificate::certmap.erase(key);
+    store_generation++;
     certificate::m.unlock();
 }
 
@@ -87,7 +110,13 @@ void install_default_certificate()
     }
     if (cert.chain.empty())
         load_pem(cert, certificate::c_domain, builtin_certificate_text, builtin_key_text);
+    set_default_certificate(cert);
+}
+
+void set_default_certificate(const certificate& cert)
+{
     certificate::m.lock();
     certificate::certmap[certificate::c_default] = cert;
+    store_generation++;
     certificate::m.unlock();
 }

@@ -1,5 +1,5 @@
 // settings/settings.h -- the global settings store and its file pbx.xml.
-// Owns:    global_settings (261 values and key names, by number), the names of
+// Owns:    global_settings (262 values and key names, by number), the names of
 //          the settings file and of the default configuration, the legacy values
 //          read from old settings files, and the "do not save" mark set when an
 //          existing pbx.xml could not be read.
@@ -19,7 +19,7 @@
 #include "runtime/str.h"
 
 // find_setting_id's answer for a key that is no key name.
-const int setting_unknown = 261;
+const int setting_unknown = 262;
 
 extern mutex settings_mutex;
 extern str settings_file_name;      // "pbx.xml"; --config replaces it
@@ -31,7 +31,7 @@ extern str legacy_record_start;
 extern str legacy_record_end;
 extern str legacy_mailbox_call;
 
-// A copy of the value; empty for ids outside 0..260. Id 141 is computed.
+// A copy of the value; empty for ids outside 0..261. Id 141 is computed.
 str get_setting(int id);
 // The value read in place, without a copy (each copy joins the ring of a
 // block that every thread's reads share): compared bytewise, compared without

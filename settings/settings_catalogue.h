@@ -1,11 +1,11 @@
 // settings/settings_catalogue.h -- the fixed table of global settings: key name,
-// built-in default and secrecy of every number 0 to 260.
+// built-in default and secrecy of every number 0 to 261.
 // Owns:    the table, generated from settings/settings_catalogue.def (constant).
 // Lock:    none.
 // Runs on: any thread.
 #pragma once
 
-const int setting_count = 261;
+const int setting_count = 262;
 
 // Setting numbers by key name: setting_log_level is 0, setting_log_filename 1, ...
 enum setting_id : int {
@@ -22,7 +22,7 @@ struct setting_info {
 };
 
 // The entry of id; an entry with an empty key and default for numbers without a
-// key name and for ids outside 0..260.
+// key name and for ids outside 0..261.
 const setting_info& setting_catalogue_entry(int id);
 
 // Number of ids that have a key name.

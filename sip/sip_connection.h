@@ -17,7 +17,7 @@
 #include "net/tunnel_packet.h"
 #include "runtime/str.h"
 #include "runtime/time.h"
-#include "security/tls.h"
+#include "security/tls_session.h"
 
 // The largest SIP message a stream connection accepts; a longer one, or that
 // many bytes without a whole message in them, ends the connection.
@@ -38,7 +38,7 @@ public:
     str name;                       // peer address and port (ip_port_to_string); the map key
     str buffer;                     // received plaintext not yet consumed
     bool tls_active;                // every byte passes through session
-    tls session;                    // server side for accepted TLS connections
+    tls_session session;            // server side for accepted TLS connections
     TCP tcp;
     int idle_timeout;               // seconds without a consumed unit; raised, never lowered
     std::set<str> registrations;    // keys of the registrations bound to this connection

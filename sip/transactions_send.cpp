@@ -94,7 +94,7 @@ void send_on_new_connection(pending_packet& record, const str& name)
     if (c.tls_active) {
         c.session.set_server_name(record.message.request_uri.host());
         c.session.set_log_prefix(str::format("SIP %s", name));
-        c.session.start_client();
+        c.session.start_client(ip_to_string(record.destination.adr, false));
         c.tcp.append_output(c.session.send(text));
     } else {
         c.tcp.append_output(text);

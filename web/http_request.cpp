@@ -41,7 +41,7 @@ str http_request::peer_text() const
 
 // The TLS layer works without the application lock, as other connections
 // need it meanwhile; in-process callers that do not hold it keep it so.
-static str tls_work(tls& session, const str& bytes, bool receiving, str& out_records)
+static str tls_work(::tls_session& session, const str& bytes, bool receiving, str& out_records)
 {
     bool held = ctrl_run_mutex.held_by_caller();
     if (held)

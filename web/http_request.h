@@ -15,7 +15,7 @@
 #include "accounts/http_session.h"
 #include "net/tcp.h"
 #include "runtime/str.h"
-#include "security/tls.h"
+#include "security/tls_session.h"
 
 class http_request {
 public:
@@ -29,7 +29,7 @@ public:
     bool https;
     int mode;                   // 0 unknown, 1 HTTP, 2 CSTA XML, 3 LDAP
     int size_limit;             // the most unconsumed input accepted
-    tls tls_session;            // HTTPS: every byte in and out passes through it
+    ::tls_session tls_session;  // HTTPS: every byte in and out passes through it
     TCP connection;
     int file_fd;                // -1: no file being streamed
     str page_buffer;            // the page being generated

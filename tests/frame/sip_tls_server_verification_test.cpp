@@ -1,5 +1,6 @@
 // A request we send over TLS to a new destination goes to gnutls-serv on the
-// loopback, with the SIP loop and the connection threads running in this
+// loopback, once speaking TLS 1.2/1.3 (libssl's engine, sha256 chains) and
+// once TLS 1.0 with RC4 (the own engine, for a server tls_old_peers names), with the SIP loop and the connection threads running in this
 // process. A server whose certificate a trusted server authority issued for
 // the Request-URI host (by common name or by subjectAltName) gets the request:
 // it echoes it back over the session. A certificate naming another host, or
@@ -13,6 +14,7 @@
 
 #include "sip_loop_fixture.h"
 #include "security/certificate.h"
+#include "settings/settings.h"
 #include "sip/sip_connection.h"
 #include "sip/sip_connection_hooks.h"
 #include "sip/transactions.h"
@@ -33,19 +35,32 @@ void on_message(const str& socket, const str& message, const ip_adr&, const str&
     delivered.emplace_back(text_of(socket), text_of(message));
 }
 
-// gnutls-serv speaking TLS 1.0 with RC4 and echoing what it reads, with the
-// certificate and key made under a name; its output goes to serv.log.
+// The engines our side may speak, with what the server offers and how its
+// certificates are signed.
+struct engine_case {
+    const char* name;
+    bool old_peer;          // the server is named in tls_old_peers
+    const char* priority;   // of gnutls-serv
+    const char* digest;     // of the certificates made
+};
+
+const engine_case engines[] = {
+    {"current", false, "NORMAL", "sha256"},
+    {"old", true, "NORMAL:-VERS-ALL:+VERS-TLS1.0:+ARCFOUR-128:+RSA:+SHA1:+MD5:%COMPAT", "sha1"},
+};
+
+// gnutls-serv echoing what it reads, with the certificate and key made under
+// a name; its output goes to serv.log.
 struct gnutls_server {
     pid_t pid = -1;
     int port = 0;
 
-    bool start(const sec_test::cert_fixtures& fx, const std::string& name)
+    bool start(const sec_test::cert_fixtures& fx, const std::string& name, const engine_case& engine)
     {
         port = free_tcp_udp_port();
         std::string command = "cd '" + fx.dir.path + "' && exec timeout 60 gnutls-serv --x509keyfile " + name +
                               ".key --x509certfile " + name + ".crt -p " + std::to_string(port) +
-                              " --priority 'NORMAL:-VERS-ALL:+VERS-TLS1.0:+ARCFOUR-128:+RSA:+SHA1:+MD5:%COMPAT'"
-                              " --echo > serv.log 2>&1";
+                              " --priority '" + engine.priority + "' --echo > serv.log 2>&1";
         pid = fork();
         if (pid == 0) {
             execl("/bin/sh", "sh", "-c", command.c_str(), (char*)nullptr);
@@ -62,6 +77,15 @@ struct gnutls_server {
         }
     }
 };
+
+// The captured log lines, for failure messages.
+std::string logged()
+{
+    std::string out;
+    for (const std::string& line : log_capture_lines())
+        out += line + "\n";
+    return out;
+}
 
 struct server_case {
     const char* name;
@@ -84,15 +108,7 @@ protected:
         delivered.clear();
         sip_receive_calls.receive = on_message;
         sip_connection_calls.start_thread = start_opened_sip_connection;
-        fx.make_authority("ca", "SIP Server Authority");
-        fx.make_signed("good", "callee.test", "ca");
-        fx.make_signed("alt", "PBX Peer", "ca", "sha1", 365, "subjectAltName = DNS:callee.test\n");
-        fx.make_signed("wrong", "other.test", "ca");
-        fx.make_authority("rogue", "Rogue Authority");
-        fx.make_signed("stranger", "callee.test", "rogue");
-        // A trusted server authority, stored as the certificates table does.
         certificate::certmap.clear();
-        add_certificate(certificate::c_server, "SIP Server Authority", fx.pem("ca.crt"), str());
         bus_reset_queues();
         udp_port = free_tcp_udp_port();
         udp_fd = socket(AF_INET, SOCK_DGRAM, 0);
@@ -111,7 +127,24 @@ protected:
         sip_connection_calls.start_thread = nullptr;
         sip_receive_calls.receive = nullptr;
         certificate::certmap.clear();
+        set_setting_raw(setting_tls_old_peers, str());
         close(udp_fd);
+    }
+
+    // The servers' certificates for the engine, and the trusted server
+    // authority stored as the certificates table does.
+    void prepare(const engine_case& engine)
+    {
+        std::string md = engine.digest;
+        fx.key_bits = engine.old_peer ? 1024 : 2048;
+        fx.make_authority("ca", "SIP Server Authority", md);
+        fx.make_signed("good", "callee.test", "ca", md);
+        fx.make_signed("alt", "PBX Peer", "ca", md, 365, "subjectAltName = DNS:callee.test\n");
+        fx.make_signed("wrong", "other.test", "ca", md);
+        fx.make_authority("rogue", "Rogue Authority", md);
+        fx.make_signed("stranger", "callee.test", "rogue", md);
+        add_certificate(certificate::c_server, "SIP Server Authority", fx.pem("ca.crt"), str());
+        set_setting_raw(setting_tls_old_peers, engine.old_peer ? str("127.0.0.1") : str());
     }
 
     // OPTIONS to sip:peer@callee.test: over TLS to the server first, then
@@ -150,12 +183,13 @@ protected:
     }
 };
 
-class sip_tls_server_verification : public sip_tls_server_check,
-                                    public ::testing::WithParamInterface<server_case> {};
+class sip_tls_server_verification
+    : public sip_tls_server_check,
+      public ::testing::WithParamInterface<std::tuple<server_case, engine_case>> {};
 
 INSTANTIATE_TEST_SUITE_P(
     servers, sip_tls_server_verification,
-    ::testing::Values(
+    ::testing::Combine(::testing::Values(
         server_case{"trusted_authority_common_name", "good", true, nullptr, nullptr},
         // A subjectAltName dNSName counts; the common name then does not.
         server_case{"trusted_authority_alt_name", "alt", true, nullptr, nullptr},
@@ -163,21 +197,26 @@ INSTANTIATE_TEST_SUITE_P(
                     "other.test"},
         server_case{"unknown_authority", "stranger", false, "Server certificate for callee.test not issued by a trusted authority",
                     "callee.test"}),
-    [](const ::testing::TestParamInfo<server_case>& info) { return std::string(info.param.name); });
+                       ::testing::ValuesIn(engines)),
+    [](const ::testing::TestParamInfo<std::tuple<server_case, engine_case>>& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
 
 TEST_P(sip_tls_server_verification, request_reaches_only_a_server_named_by_a_trusted_authority)
 {
-    const server_case& c = GetParam();
+    const server_case& c = std::get<0>(GetParam());
+    const engine_case& engine = std::get<1>(GetParam());
+    prepare(engine);
     start_loop();
     gnutls_server server;
-    ASSERT_TRUE(server.start(fx, c.certificate));
+    ASSERT_TRUE(server.start(fx, c.certificate, engine));
     std::string name = "127.0.0.1:" + std::to_string(server.port);
     send_options(server.port);
     if (c.accepted) {
         // The echo of our request came back through the session.
         EXPECT_TRUE(wait_for([] {
             return !delivered.empty() && delivered.back().second.rfind("OPTIONS sip:peer@callee.test ", 0) == 0;
-        })) << text_of(sec_test::read_bytes(fx.path("serv.log")));
+        })) << text_of(sec_test::read_bytes(fx.path("serv.log"))) << logged();
         std::vector<std::pair<std::string, std::string>> got = taken_messages();
         ASSERT_FALSE(got.empty());
         EXPECT_EQ(got.back().first, name);
@@ -189,7 +228,7 @@ TEST_P(sip_tls_server_verification, request_reaches_only_a_server_named_by_a_tru
     std::string sent = udp_receive(udp_fd, 10000);
     EXPECT_EQ(sent.substr(0, 29), "OPTIONS sip:peer@callee.test ");
     EXPECT_NE(sent.find("Via: SIP/2.0/UDP "), std::string::npos);
-    EXPECT_TRUE(log_capture_has("SIP " + name + ": " + c.reason)) << c.reason;
+    EXPECT_TRUE(log_capture_has("SIP " + name + ": " + c.reason)) << c.reason << logged();
     EXPECT_TRUE(log_capture_has("TLS handshake with " + name + " failed, closing connection"));
     EXPECT_TRUE(wait_for([&] { return sip_connections.find(str_of(name)) == sip_connections.end(); }));
     EXPECT_TRUE(taken_messages().empty());

@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """Calls the daemon once with an SDES offer and prints what came back.
 
-  sdes_call.py tls|udp PORT
+  sdes_call.py tls|tls13|udp PORT
 
-Over tls the call goes through gnutls-cli (TLS 1.0 with RC4, the only client
-that still speaks what the daemon's TLS SIP port speaks); over udp through a
-plain socket. The INVITE offers RTP/SAVP with two crypto lines: a suite
+Over tls the call goes through gnutls-cli speaking TLS 1.0 with RC4 (the
+daemon's own engine), over tls13 through gnutls-cli speaking TLS 1.3 (libssl's
+engine); over udp through a plain socket. The INVITE offers RTP/SAVP with two crypto lines: a suite
 nobody knows (tag 2) before AES_CM_128_HMAC_SHA1_80 (tag 1) with a fresh
 30-byte key. Once a final answer arrives the call is acknowledged and, when
 answered, ended with BYE.
@@ -22,13 +22,18 @@ import subprocess
 import sys
 import time
 
-PRIORITY = "NONE:+VERS-TLS1.0:+ARCFOUR-128:+RSA:+SHA1:+MD5:+COMP-NULL:+SIGN-ALL"
+# One Call-ID per mode: a test may call over several modes one after another.
+CALL_ID = "sdes-call"
+PRIORITIES = {
+    "tls": "NONE:+VERS-TLS1.0:+ARCFOUR-128:+RSA:+SHA1:+MD5:+COMP-NULL:+SIGN-ALL",
+    "tls13": "NORMAL:-VERS-ALL:+VERS-TLS1.3",
+}
 
 
 class tls_link:
-    def __init__(self, port):
+    def __init__(self, port, priority):
         self.proc = subprocess.Popen(
-            ["gnutls-cli", "--insecure", "-p", str(port), "127.0.0.1", "--priority", PRIORITY],
+            ["gnutls-cli", "--insecure", "-p", str(port), "127.0.0.1", "--priority", priority],
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.local_port = 5061
 
@@ -79,7 +84,7 @@ def request(method, cseq, transport, local_port, to_tag="", body="", content_typ
         f"Via: SIP/2.0/{transport} 127.0.0.1:{local_port};branch=z9hG4bK{os.urandom(6).hex()}",
         "From: \"Bob\" <sip:3001@127.0.0.1>;tag=sdes1",
         f"To: {to}",
-        "Call-ID: sdes-call-" + transport.lower(),
+        "Call-ID: " + CALL_ID,
         f"CSeq: {cseq} {method}",
         f"Contact: <sip:3001@127.0.0.1:{local_port};transport={transport.lower()}>",
         "Max-Forwards: 70",
@@ -145,9 +150,11 @@ def header(message, name):
 
 
 def main():
+    global CALL_ID
     mode, port = sys.argv[1], int(sys.argv[2])
-    link = tls_link(port) if mode == "tls" else udp_link(port)
-    transport = "TLS" if mode == "tls" else "UDP"
+    CALL_ID = "sdes-call-" + mode
+    link = tls_link(port, PRIORITIES[mode]) if mode in PRIORITIES else udp_link(port)
+    transport = "TLS" if mode in PRIORITIES else "UDP"
     key = base64.b64encode(os.urandom(30)).decode()
     print("offered-key " + key)
     read = reader(link)

@@ -1,7 +1,8 @@
 // SDES keys only over a secure signalling path: a call offering SRTP with a
 // crypto line of an unknown suite before one we know is answered, over the
 // TLS SIP port, with a crypto line for the known suite (its tag) and a key
-// of our own; the same call over UDP gets an answer without any key, which
+// of our own, whether the caller speaks TLS 1.0 (the own engine) or TLS 1.3
+// (libssl's); the same call over UDP gets an answer without any key, which
 // would travel in the clear. The caller is tests/media/sdes_call.py, which
 // speaks TLS through gnutls-cli.
 #include <gtest/gtest.h>
@@ -73,19 +74,22 @@ std::string invite_answer(const call_result& r)
 
 TEST_F(sdes_call, over_tls_the_answer_carries_a_key_of_ours_for_the_known_suite)
 {
-    call_result r = call("tls", sip_tls_port);
-    ASSERT_EQ(r.exit_code, 0) << r.errors << log_text();
-    ASSERT_EQ(r.offered_key.size(), 40u);
-    std::string answer = invite_answer(r);
-    ASSERT_NE(answer, "") << r.errors << log_text();
-    EXPECT_TRUE(std::regex_search(answer, std::regex("\nm=audio [0-9]+ RTP/SAVP 0[ \r\n]"))) << answer;
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(answer, m,
-                                  std::regex("\na=crypto:1 AES_CM_128_HMAC_SHA1_80 inline:([A-Za-z0-9+/]{40})\r?\n")))
-        << answer;
-    EXPECT_NE(std::string(m[1]), r.offered_key) << "the answer sends with a key of its own";
-    EXPECT_EQ(answer.find("FOO_BAR"), std::string::npos) << answer;
-    EXPECT_EQ(answer.find("a=crypto:2"), std::string::npos) << answer;
+    for (const char* mode : {"tls", "tls13"}) {
+        SCOPED_TRACE(mode);
+        call_result r = call(mode, sip_tls_port);
+        ASSERT_EQ(r.exit_code, 0) << r.errors << log_text();
+        ASSERT_EQ(r.offered_key.size(), 40u);
+        std::string answer = invite_answer(r);
+        ASSERT_NE(answer, "") << r.errors << log_text();
+        EXPECT_TRUE(std::regex_search(answer, std::regex("\nm=audio [0-9]+ RTP/SAVP 0[ \r\n]"))) << answer;
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(answer, m,
+                                      std::regex("\na=crypto:1 AES_CM_128_HMAC_SHA1_80 inline:([A-Za-z0-9+/]{40})\r?\n")))
+            << answer;
+        EXPECT_NE(std::string(m[1]), r.offered_key) << "the answer sends with a key of its own";
+        EXPECT_EQ(answer.find("FOO_BAR"), std::string::npos) << answer;
+        EXPECT_EQ(answer.find("a=crypto:2"), std::string::npos) << answer;
+    }
 }
 
 TEST_F(sdes_call, over_udp_the_answer_carries_no_key)

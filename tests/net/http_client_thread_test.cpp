@@ -279,61 +279,78 @@ TEST_F(http_client_thread, https_alert_ends_the_job_without_waiting)
     EXPECT_EQ(first().status, 0);
 }
 
-// HTTPS against gnutls-serv (TLS 1.0, RC4) in its web server mode: a server
-// certificate for 127.0.0.1 under a trusted authority gets the page; one that
-// names another host ends the job with status 0 before any response, and so
-// do one that names no host and one whose authority is not trusted (the
-// handshake fails). subjectAltName dNSNames, when present, are the names
-// that count, not the common name.
+// HTTPS against gnutls-serv in its web server mode, once speaking TLS 1.2/1.3
+// (libssl's engine, sha256 chains) and once TLS 1.0 with RC4 (the own engine,
+// for a server tls_old_peers names): a server certificate for 127.0.0.1 under
+// a trusted authority gets the page; one that names another host ends the job
+// with status 0 before any response, and so do one that names no host and one
+// whose authority is not trusted (the handshake fails). subjectAltName
+// dNSNames, when present, are the names that count, not the common name.
 TEST_F(http_client_thread, https_against_gnutls_serv)
 {
-    sec_test::cert_fixtures fx;
-    fx.make_authority("ca", "Web Test Authority");
-    fx.make_signed("right", "127.0.0.1", "ca");
-    fx.make_signed("wrong", "other.example", "ca");
-    fx.make_authority("stranger", "Unknown Authority");
-    fx.make_signed("untrusted", "127.0.0.1", "stranger");
-    fx.make_signed("alt_name", "other.example", "ca", "sha1", 365, "subjectAltName = DNS:127.0.0.1\n");
-    fx.make_signed("alt_name_elsewhere", "127.0.0.1", "ca", "sha1", 365, "subjectAltName = DNS:other.example\n");
-    fx.make_key("no_name");
-    fx.write_text("no_name.cnf", "[req]\ndistinguished_name = dn\nstring_mask = default\nprompt = no\n"
-                                 "[dn]\nO = Test\nOU = Nameless\n");
-    fx.openssl("req -new -key no_name.key -config no_name.cnf -out no_name.csr");
-    fx.openssl("x509 -req -in no_name.csr -CA ca.crt -CAkey ca.key -sha1 -days 365 -set_serial 9 -out no_name.crt");
-    certificate::certmap.clear();
-    add_certificate(certificate::c_server, "Web Test Authority", fx.pem("ca.crt"), str());
-    struct tcase {
+    struct engine_case {
         const char* name;
-        int status;
-        bool mismatch;
-    } cases[] = {{"right", 200, false},
-                 {"wrong", 0, true},
-                 {"untrusted", 0, false},
-                 {"alt_name", 200, false},
-                 {"alt_name_elsewhere", 0, true},
-                 {"no_name", 0, true}};
-    for (const tcase& c : cases) {
-        SCOPED_TRACE(c.name);
-        port = free_port(SOCK_STREAM);
-        peer_process serv;
-        ASSERT_TRUE(serv.start({"/usr/bin/gnutls-serv", "--x509keyfile", fx.path(std::string(c.name) + ".key"),
-                                "--x509certfile", fx.path(std::string(c.name) + ".crt"), "-p",
-                                std::to_string(port), "--priority",
-                                "NORMAL:-VERS-ALL:+VERS-TLS1.0:+ARCFOUR-128:+RSA:+SHA1:+MD5:%COMPAT"}));
-        ASSERT_TRUE(wait_tcp_listening(port, 20000));
-        ctrl_run_mutex.lock();
-        deliveries.clear();
-        ctrl_run_mutex.unlock();
-        get(c.name, "https://" + host() + "/index.html");
-        ASSERT_TRUE(wait_deliveries(1, 30));
-        delivery d = first();
-        EXPECT_EQ(d.status, c.status);
-        if (c.status == 200) {
-            EXPECT_NE(d.body.find("<HTML>"), std::string::npos) << d.body;
+        const char* old_peers;
+        const char* priority;
+        const char* md;
+        int key_bits;
+    } engines[] = {
+        {"current", "", "NORMAL", "sha256", 2048},
+        {"old", "127.0.0.1", "NORMAL:-VERS-ALL:+VERS-TLS1.0:+ARCFOUR-128:+RSA:+SHA1:+MD5:%COMPAT", "sha1", 1024},
+    };
+    for (const engine_case& engine : engines) {
+        SCOPED_TRACE(engine.name);
+        sec_test::cert_fixtures fx;
+        fx.key_bits = engine.key_bits;
+        std::string md = engine.md;
+        fx.make_authority("ca", "Web Test Authority", md);
+        fx.make_signed("right", "127.0.0.1", "ca", md);
+        fx.make_signed("wrong", "other.example", "ca", md);
+        fx.make_authority("stranger", "Unknown Authority", md);
+        fx.make_signed("untrusted", "127.0.0.1", "stranger", md);
+        fx.make_signed("alt_name", "other.example", "ca", md, 365, "subjectAltName = DNS:127.0.0.1\n");
+        fx.make_signed("alt_name_elsewhere", "127.0.0.1", "ca", md, 365, "subjectAltName = DNS:other.example\n");
+        fx.make_key("no_name");
+        fx.write_text("no_name.cnf", "[req]\ndistinguished_name = dn\nstring_mask = default\nprompt = no\n"
+                                     "[dn]\nO = Test\nOU = Nameless\n");
+        fx.openssl("req -new -key no_name.key -config no_name.cnf -out no_name.csr");
+        fx.openssl("x509 -req -in no_name.csr -CA ca.crt -CAkey ca.key -" + md + " -days 365 -set_serial 9 -out no_name.crt");
+        certificate::certmap.clear();
+        add_certificate(certificate::c_server, "Web Test Authority", fx.pem("ca.crt"), str());
+        set_setting_raw(setting_tls_old_peers, str(engine.old_peers));
+        struct tcase {
+            const char* name;
+            int status;
+            bool mismatch;
+        } cases[] = {{"right", 200, false},
+                     {"wrong", 0, true},
+                     {"untrusted", 0, false},
+                     {"alt_name", 200, false},
+                     {"alt_name_elsewhere", 0, true},
+                     {"no_name", 0, true}};
+        for (const tcase& c : cases) {
+            SCOPED_TRACE(c.name);
+            port = free_port(SOCK_STREAM);
+            peer_process serv;
+            ASSERT_TRUE(serv.start({"/usr/bin/gnutls-serv", "--x509keyfile", fx.path(std::string(c.name) + ".key"),
+                                    "--x509certfile", fx.path(std::string(c.name) + ".crt"), "-p",
+                                    std::to_string(port), "--priority", engine.priority}));
+            ASSERT_TRUE(wait_tcp_listening(port, 20000));
+            ctrl_run_mutex.lock();
+            deliveries.clear();
+            ctrl_run_mutex.unlock();
+            get(c.name, "https://" + host() + "/index.html");
+            ASSERT_TRUE(wait_deliveries(1, 30));
+            delivery d = first();
+            EXPECT_EQ(d.status, c.status);
+            if (c.status == 200) {
+                EXPECT_NE(d.body.find("<HTML>"), std::string::npos) << d.body;
+            }
+            EXPECT_EQ(log_capture_has("Certificate mismatch for 127.0.0.1"), c.mismatch);
+            log_capture_start();
         }
-        EXPECT_EQ(log_capture_has("Certificate mismatch for 127.0.0.1"), c.mismatch);
-        log_capture_start();
     }
+    set_setting_raw(setting_tls_old_peers, str());
     certificate::certmap.clear();
 }
 

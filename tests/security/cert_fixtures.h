@@ -30,10 +30,13 @@ struct cert_fixtures {
         write_bytes(path(name), str(text.data(), (int)text.size()));
     }
 
+    // The size of the keys made without one given: libssl's peers want 2048.
+    int key_bits = 1024;
+
     // An RSA key in the PKCS#1 "RSA PRIVATE KEY" form.
-    void make_key(const std::string& name, int bits = 1024)
+    void make_key(const std::string& name, int bits = 0)
     {
-        openssl("genrsa -traditional -out " + name + ".key " + std::to_string(bits));
+        openssl("genrsa -traditional -out " + name + ".key " + std::to_string(bits ? bits : key_bits));
     }
 
     void write_subject_config(const std::string& name, const std::string& cn)

@@ -41,12 +41,14 @@ TEST_F(settings_catalogue, numbers_without_a_key_are_empty)
         EXPECT_TRUE(get_setting_name(id).empty()) << id;
         EXPECT_TRUE(get_setting(id).empty()) << id;
     }
-    EXPECT_EQ(setting_catalogue_key_count(), 253);
-    EXPECT_EQ(sizeof(table_rows) / sizeof(table_rows[0]), 253u);
+    // Every other number has a key.
+    const int keys = setting_count - (int)(sizeof nameless / sizeof nameless[0]);
+    EXPECT_EQ(setting_catalogue_key_count(), keys);
+    EXPECT_EQ(sizeof(table_rows) / sizeof(table_rows[0]), (size_t)keys);
     int named = 0;
     for (int id = 0; id < setting_count; id++)
         named += !get_setting_name(id).empty();
-    EXPECT_EQ(named, 253);
+    EXPECT_EQ(named, keys);
 }
 
 TEST_F(settings_catalogue, values_quoted_by_other_parts)

@@ -258,7 +258,7 @@ TEST_F(settings_file, export_has_one_set_setting_per_number)
     size_t count = 0;
     for (size_t at = doc.find("<SetSetting "); at != std::string::npos; at = doc.find("<SetSetting ", at + 1))
         count++;
-    EXPECT_EQ(count, 261u);
+    EXPECT_EQ(count, (size_t)setting_count);
     EXPECT_NE(doc.find("<SetSetting name=\"log_event_tls\">true</SetSetting>"), std::string::npos);
     EXPECT_NE(doc.find("<SetSetting name=\"\"></SetSetting>"), std::string::npos);
     EXPECT_NE(doc.find("<SetSetting name=\"sys_name\">a&amp;b</SetSetting>"), std::string::npos);

@@ -26,8 +26,8 @@ TEST_F(settings_store, ids_outside_the_range_read_empty_and_are_ignored)
 {
     ASSERT_TRUE(load_settings());
     EXPECT_TRUE(get_setting(-1).empty());
-    EXPECT_TRUE(get_setting(261).empty());
-    EXPECT_TRUE(set_setting(261, "x", false));
+    EXPECT_TRUE(get_setting(setting_count).empty());
+    EXPECT_TRUE(set_setting(setting_count, "x", false));
     set_setting_raw(-1, "x");
     EXPECT_TRUE(get_setting_name(300).empty());
 }
@@ -45,7 +45,7 @@ TEST_F(settings_store, reads_in_place_answer_as_the_copy_would)
     };
     // Ids outside the range and the computed codec list (141) included.
     const case_t cases[] = {{0, "7"},  {0, "8"},    {1, "true"}, {1, "True"}, {2, ""},     {2, "x"},
-                            {3, "12"}, {-1, ""},    {-1, "x"},   {261, ""},   {141, "x"},  {141, ""}};
+                            {3, "12"}, {-1, ""},    {-1, "x"},   {setting_count, ""}, {141, "x"},  {141, ""}};
     for (const case_t& c : cases) {
         str value = get_setting(c.id);
         EXPECT_EQ(setting_equals(c.id, c.compared), value == c.compared) << c.id << " " << c.compared;
@@ -69,8 +69,8 @@ TEST_F(settings_store, find_setting_id_cases)
         int id;
     };
     const case_t cases[] = {
-        {"log_level", 0}, {"LOG_LEVEL", 0}, {"Log_Filename", 1}, {"", 23}, {"no_such_key", 261},
-        {"log_level ", 261}, {"tls", 261},
+        {"log_level", 0}, {"LOG_LEVEL", 0}, {"Log_Filename", 1}, {"", 23}, {"no_such_key", setting_unknown},
+        {"log_level ", setting_unknown}, {"tls", setting_unknown},
     };
     for (const case_t& c : cases)
         EXPECT_EQ(find_setting_id(c.key), c.id) << c.key;
@@ -217,7 +217,7 @@ TEST_F(settings_store, get_all_settings_maps_names_to_values)
     set_setting_raw(63, "box");
     std::map<str, str> all;
     get_all_settings(all);
-    EXPECT_EQ(all.size(), 254u);     // 253 key names and the empty one
+    EXPECT_EQ(all.size(), 255u);     // 254 key names and the empty one
     EXPECT_EQ(text(all["sys_name"]), "box");
     EXPECT_EQ(text(all["port_begin"]), "49152");
 }

@@ -87,7 +87,7 @@ TEST_P(sip_tunnel_trust, tunnel_packets_are_delivered_only_from_trusted_peers)
         sip_connections.try_emplace(name, accepted, sip_transport(c.tls ? sip_transport::tls : sip_transport::tcp))
             .first->second;
     connection.name = name;
-    connection.session.client_cert_domain = str(c.client_domain);
+    connection.session.own_session().client_cert_domain = str(c.client_domain);
     tunnel_packet p;
     p.payload = str("OPTIONS sip:a@b SIP/2.0\r\nContent-Length: 0\r\n\r\n");
     p.peer = ip_adr(ip("192.0.2.5"), 5070);

@@ -1,0 +1,372 @@
+// The HTTPS port of a started pbx picks its TLS engine per connection from the
+// ClientHello: openssl s_client with TLS 1.3 and with TLS 1.2 completes against
+// the certificate this installation made for itself (name and address
+// checked) and reads what the HTTP port answers; gnutls-cli offering only
+// TLS 1.0 with RC4 still gets the own engine. The installation's key file is
+// made at the first start (0600, sha256, RSA 2048, the names the clients
+// check), kept at the next start, made anew for a fresh installation, and
+// never shows in the log; an unusable file is left alone and a certificate
+// made for the run is served instead of the built-in one. Hostile hellos (16 kB, garbage extensions, 500 left
+// half-open) crash nothing, their descriptors come back, and other clients are
+// served meanwhile. Over TLS 1.3 the SIP TLS port checks a phone's
+// certificate under the "client" rows of the certificates table: one of the
+// trusted authority gives its name, another is refused and kept for approval.
+// A domain's certificate row is served to a client naming the domain (SNI) by
+// both engines; other names get the default certificate.
+// baresip (OpenSSL) registers over TLS 1.3, checking the installation's
+// certificate, and calls a UDP phone with SDES-keyed SRTP.
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include "tests/common/baresip_peer.h"
+#include "tests/common/daemon_runner.h"
+#include "../security/cert_fixtures.h"
+#include "../security/tool_helpers.h"
+
+namespace tls_engines_daemon {
+
+using tls_engines = daemon_test;
+
+std::string shell(const std::string& command)
+{
+    return sec_test::run(command + " 2>&1");
+}
+
+std::string s_client(int port, const std::string& version, const std::string& ca, const std::string& check)
+{
+    // -ign_eof: the answer is read until the server closes.
+    return shell("printf 'GET / HTTP/1.0\\r\\n\\r\\n' | timeout 30 openssl s_client -ign_eof -" + version +
+                 " -connect 127.0.0.1:" + std::to_string(port) + " -CAfile '" + ca + "' -verify_return_error " +
+                 check);
+}
+
+// The body of an HTTP answer (after the blank line); empty when none.
+std::string body_of(const std::string& answer)
+{
+    size_t at = answer.find("\r\n\r\n");
+    return at == std::string::npos ? "" : answer.substr(at + 4);
+}
+
+int descriptor_count(pid_t pid)
+{
+    int n = 0;
+    DIR* d = opendir(("/proc/" + std::to_string(pid) + "/fd").c_str());
+    while (dirent* e = d ? readdir(d) : nullptr)
+        n += e->d_name[0] != '.';
+    if (d)
+        closedir(d);
+    return n;
+}
+
+std::string be16(size_t n)
+{
+    return std::string{(char)(n >> 8), (char)(n & 0xFF)};
+}
+
+std::string be24(size_t n)
+{
+    return std::string{(char)(n >> 16), (char)((n >> 8) & 0xFF), (char)(n & 0xFF)};
+}
+
+// A ClientHello offering version 3.3 with the extensions given, cut into
+// handshake records of at most 16384 bytes.
+std::string client_hello(const std::string& extensions)
+{
+    std::string body = std::string("\x03\x03", 2) + std::string(32, 'r') + std::string(1, '\0');
+    std::string suites = std::string("\x13\x01\x13\x02\xc0\x2f\xc0\x30\x00\x9c", 10);
+    body += be16(suites.size()) + suites + std::string("\x01\x00", 2) + be16(extensions.size()) + extensions;
+    std::string message = std::string(1, '\x01') + be24(body.size()) + body;
+    std::string records;
+    for (size_t at = 0; at < message.size(); at += 16384) {
+        std::string part = message.substr(at, 16384);
+        records += std::string("\x16\x03\x01", 3) + be16(part.size()) + part;
+    }
+    return records;
+}
+
+std::string extension(int type, const std::string& data)
+{
+    return be16((size_t)type) + be16(data.size()) + data;
+}
+
+TEST_F(tls_engines, current_and_old_clients_each_get_their_engine_and_the_http_answer)
+{
+    write_settings("<log_level>9</log_level>");
+    start(foreground_args());
+    ASSERT_TRUE(wait_connect("127.0.0.1", https_port, 20)) << err();
+    std::string plain = body_of(http_exchange(http_port, "GET / HTTP/1.0\r\n\r\n"));
+    ASSERT_FALSE(plain.empty());
+    std::string ca = dir + "/certs/default.pem";
+    struct {
+        const char* version;
+        const char* check;
+        const char* protocol;
+    } cases[] = {
+        {"tls1_3", "-verify_hostname localhost", "TLSv1.3"},
+        {"tls1_2", "-verify_ip 127.0.0.1", "TLSv1.2"},
+        {"tls1_3", "-verify_ip ::1", "TLSv1.3"},
+    };
+    for (const auto& c : cases) {
+        std::string out = s_client(https_port, c.version, ca, c.check);
+        EXPECT_NE(out.find(std::string("Protocol  : ") + c.protocol), std::string::npos) << out;
+        EXPECT_NE(out.find("Verify return code: 0 (ok)"), std::string::npos) << out;
+        EXPECT_NE(out.find(plain), std::string::npos) << c.version << "\n" << out;
+    }
+    // A name the certificate does not carry fails the check.
+    std::string wrong = s_client(https_port, "tls1_3", ca, "-verify_hostname other.example");
+    EXPECT_EQ(wrong.find("Verify return code: 0 (ok)"), std::string::npos) << wrong;
+    EXPECT_EQ(count_in_log("TLS 1.2+ client, current engine"), 4) << log_text();
+    std::string old = shell("(printf 'GET / HTTP/1.0\\r\\n\\r\\n'; sleep 2) | timeout 20 gnutls-cli --insecure -p " +
+                            std::to_string(https_port) +
+                            " 127.0.0.1 --priority 'NORMAL:-VERS-ALL:+VERS-TLS1.0:+ARCFOUR-128'");
+    EXPECT_NE(old.find("Handshake was completed"), std::string::npos) << old;
+    EXPECT_NE(old.find("ARCFOUR-128"), std::string::npos) << old;
+    EXPECT_NE(old.find(plain), std::string::npos) << old;
+    EXPECT_TRUE(wait_log("Old client, own engine", 5)) << log_text();
+}
+
+TEST_F(tls_engines, each_installation_makes_its_own_key_once)
+{
+    write_settings("<log_level>9</log_level>");
+    pid_t first = start(foreground_args());
+    ASSERT_TRUE(wait_connect("127.0.0.1", https_port, 20)) << err();
+    std::string pem = dir + "/certs/default.pem";
+    struct stat info = {};
+    ASSERT_EQ(stat(pem.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    std::string text = shell("openssl x509 -in '" + pem + "' -noout -text");
+    EXPECT_NE(text.find("sha256WithRSAEncryption"), std::string::npos) << text;
+    EXPECT_NE(text.find("Public-Key: (2048 bit)"), std::string::npos) << text;
+    EXPECT_NE(text.find("DNS:localhost"), std::string::npos) << text;
+    EXPECT_NE(text.find("IP Address:127.0.0.1"), std::string::npos) << text;
+    EXPECT_NE(text.find("IP Address:0:0:0:0:0:0:0:1"), std::string::npos) << text;
+    std::string host = shell("hostname | tr -d '\\n'");
+    EXPECT_NE(text.find("Subject: CN = " + host), std::string::npos) << text;
+    EXPECT_NE(text.find("DNS:" + host), std::string::npos) << text;
+    ASSERT_TRUE(wait_log("Made a new certificate for this installation in certs/default.pem", 5)) << log_text();
+    std::string modulus = shell("openssl rsa -in '" + pem + "' -noout -modulus");
+    ASSERT_NE(modulus.find("Modulus="), std::string::npos) << modulus;
+    // The built-in certificate serves nobody: the listener's is this one.
+    std::string served = shell("timeout 10 openssl s_client -tls1_3 -connect 127.0.0.1:" + std::to_string(https_port) +
+                               " </dev/null 2>/dev/null | openssl x509 -noout -modulus");
+    EXPECT_EQ(served, shell("openssl x509 -in '" + pem + "' -noout -modulus"));
+    stop(first);
+
+    // A second start keeps the key.
+    pid_t second = start(foreground_args());
+    ASSERT_TRUE(wait_connect("127.0.0.1", https_port, 20)) << err();
+    EXPECT_EQ(shell("openssl rsa -in '" + pem + "' -noout -modulus"), modulus);
+    EXPECT_EQ(count_in_log("Made a new certificate"), 1);
+    stop(second);
+
+    // A fresh installation (no certs/default.pem) makes a key of its own.
+    ASSERT_EQ(unlink(pem.c_str()), 0);
+    start(foreground_args());
+    ASSERT_TRUE(wait_connect("127.0.0.1", https_port, 20)) << err();
+    std::string fresh = shell("openssl rsa -in '" + pem + "' -noout -modulus");
+    ASSERT_NE(fresh.find("Modulus="), std::string::npos) << fresh;
+    EXPECT_NE(fresh, modulus);
+
+    // Neither the key nor any line of its PEM text reaches the log.
+    std::string log = log_text() + err();
+    EXPECT_EQ(log.find("PRIVATE KEY"), std::string::npos);
+    std::string key_text = shell("cat '" + pem + "'");
+    size_t key_at = key_text.find("PRIVATE KEY-----");
+    ASSERT_NE(key_at, std::string::npos);
+    std::string hex = fresh.substr(fresh.find('=') + 1, 64);
+    EXPECT_EQ(log.find(hex), std::string::npos);
+    for (size_t at = key_text.find('\n', key_at); at != std::string::npos && at + 40 < key_text.size();
+         at = key_text.find('\n', at + 1))
+        EXPECT_EQ(log.find(key_text.substr(at + 1, 40)), std::string::npos);
+}
+
+TEST_F(tls_engines, an_unusable_key_file_is_kept_and_the_built_in_key_still_serves_nobody)
+{
+    ASSERT_EQ(mkdir((dir + "/certs").c_str(), 0700), 0);
+    const std::string broken = "-----BEGIN CERTIFICATE-----\nbm90IGEgY2VydGlmaWNhdGU=\n-----END CERTIFICATE-----\n";
+    write_text_file(dir + "/certs/default.pem", broken);
+    write_settings("<log_level>9</log_level>");
+    start(foreground_args());
+    ASSERT_TRUE(wait_connect("127.0.0.1", https_port, 20)) << err();
+    EXPECT_TRUE(wait_log("Serving a certificate made for this run", 5)) << log_text();
+    EXPECT_EQ(slurp_file(dir + "/certs/default.pem"), broken);
+    std::string host = shell("hostname | tr -d '\\n'");
+    std::string port = std::to_string(https_port);
+    struct {
+        const char* client;
+    } cases[] = {{"openssl s_client -tls1_3 -connect 127.0.0.1:"}, {"openssl s_client -tls1_2 -connect 127.0.0.1:"}};
+    for (const auto& c : cases) {
+        std::string subject = shell(std::string("timeout 10 ") + c.client + port +
+                                    " </dev/null 2>/dev/null | openssl x509 -noout -subject");
+        EXPECT_NE(subject.find("CN = " + host), std::string::npos) << subject;
+    }
+    std::string old = shell("timeout 20 gnutls-cli --insecure --print-cert -p " + port +
+                            " 127.0.0.1 --priority 'NORMAL:-VERS-ALL:+VERS-TLS1.0:+ARCFOUR-128' </dev/null");
+    EXPECT_NE(old.find("CN=" + host), std::string::npos) << old;
+    EXPECT_EQ(old.find("pbx.invalid"), std::string::npos) << old;
+}
+
+TEST_F(tls_engines, hostile_hellos_crash_nothing_and_others_are_served)
+{
+    write_settings("<log_level>9</log_level><http_threads>700</http_threads>");
+    pid_t pid = start(foreground_args());
+    ASSERT_TRUE(wait_connect("127.0.0.1", https_port, 20)) << err();
+    std::string ca = dir + "/certs/default.pem";
+    ASSERT_NE(s_client(https_port, "tls1_3", ca, "").find("Verify return code: 0 (ok)"), std::string::npos);
+    int before = descriptor_count(pid);
+
+    // Each hello on a connection of its own; the first byte of what comes back
+    // tells a handshake record (22) from an alert (21).
+    // 16 kB of padding in one hello: two records; answered or refused, not fatal.
+    std::string big = client_hello(extension(21, std::string(16 * 1024, '\0')));
+    std::string answer = http_exchange(https_port, big);
+    EXPECT_TRUE(!answer.empty() && (answer[0] == 22 || answer[0] == 21)) << answer.size();
+
+    // A TLS 1.3 hello whose extensions are garbage.
+    std::string garbage = extension(43, std::string("\x02\x03\x04", 3)) + extension(51, std::string(7, '\xff')) +
+                          extension(10, std::string("\x00\x09\x00", 3)) + extension(0xfe, std::string(300, 'x')) +
+                          extension(13, std::string(1, '\x05'));
+    answer = http_exchange(https_port, client_hello(garbage));
+    EXPECT_TRUE(answer.empty() || answer[0] == 21) << answer.size();
+    // An extension list longer than the hello.
+    std::string cut = client_hello(extension(0, std::string(40, 'a')));
+    cut[cut.size() - 45] = '\x7f';
+    answer = http_exchange(https_port, cut);
+    EXPECT_TRUE(answer.empty() || answer[0] == 21) << answer.size();
+
+    // 500 handshakes left half-open, a current client served meanwhile.
+    std::string start_of_hello = client_hello(extension(43, std::string("\x02\x03\x04", 3))).substr(0, 60);
+    std::vector<int> held;
+    for (int i = 0; i < 500; i++) {
+        int s = loopback_tcp_connect(https_port);
+        if (s < 0)
+            break;
+        if (send(s, start_of_hello.data(), start_of_hello.size(), MSG_NOSIGNAL) < 0) {
+            close(s);
+            break;
+        }
+        held.push_back(s);
+    }
+    EXPECT_EQ(held.size(), 500u);
+    std::string out = s_client(https_port, "tls1_2", ca, "-verify_hostname localhost");
+    EXPECT_NE(out.find("Verify return code: 0 (ok)"), std::string::npos) << out;
+    EXPECT_NE(out.find("HTTP/1.1"), std::string::npos) << out;
+    for (int s : held)
+        close(s);
+    ASSERT_TRUE(running(pid));
+    // The connections' descriptors come back once their threads see the close.
+    int after = 0;
+    for (int i = 0; i < 100; i++) {
+        after = descriptor_count(pid);
+        if (after <= before)
+            break;
+        usleep(100000);
+    }
+    EXPECT_LE(after, before);
+    ASSERT_NE(s_client(https_port, "tls1_3", ca, "").find("Verify return code: 0 (ok)"), std::string::npos);
+}
+
+TEST_F(tls_engines, sip_tls_1_3_checks_client_certificates_under_the_client_rows)
+{
+    sec_test::cert_fixtures fx;
+    fx.key_bits = 2048;
+    fx.make_authority("ca", "SIP Phone Authority", "sha256");
+    fx.make_signed("phone", "phone.example.com", "ca", "sha256");
+    fx.make_authority("rogue", "Rogue Authority", "sha256");
+    fx.make_signed("stranger", "stranger.example.com", "rogue", "sha256");
+    ASSERT_EQ(mkdir((dir + "/certificates").c_str(), 0700), 0);
+    write_text_file(dir + "/certificates/1.xml",
+                    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<row><public>" + sec_test::to_std(fx.pem("ca.crt")) +
+                        "</public><subject>SIP Phone Authority</subject><type>client</type></row>");
+    write_text_file(dir + "/certificates/index.txt", "2");
+    write_settings("<log_level>9</log_level>");
+    start(foreground_args());
+    ASSERT_TRUE(wait_connect("127.0.0.1", sip_tls_port, 20)) << err();
+    for (const char* name : {"phone", "stranger"}) {
+        std::string out = shell("(printf '\\r\\n\\r\\n'; sleep 2) | timeout 20 gnutls-cli --insecure -p " +
+                                std::to_string(sip_tls_port) + " 127.0.0.1 --priority NORMAL:-VERS-ALL:+VERS-TLS1.3"
+                                " --x509certfile '" + fx.path(std::string(name) + ".crt") + "' --x509keyfile '" +
+                                fx.path(std::string(name) + ".key") + "'");
+        EXPECT_NE(out.find("Handshake was completed"), std::string::npos) << out;
+        EXPECT_NE(out.find("TLS1.3"), std::string::npos) << out;
+    }
+    EXPECT_TRUE(wait_log("Client cert domain phone.example.com", 10)) << log_text();
+    EXPECT_TRUE(wait_log("Client certificate for stranger.example.com not issued by a trusted authority", 10));
+    EXPECT_TRUE(wait_log("Adding rejected certificate for stranger.example.com to the certificate list for manual "
+                         "approval",
+                         10))
+        << log_text();
+    EXPECT_EQ(log_text().find("Adding rejected certificate for phone.example.com"), std::string::npos);
+    EXPECT_EQ(count_in_log("TLSv1.3 established"), 2) << log_text();
+}
+
+TEST_F(tls_engines, a_domain_named_in_the_hello_gets_its_certificate_from_both_engines)
+{
+    sec_test::cert_fixtures fx;
+    fx.key_bits = 2048;
+    fx.make_authority("ca", "Domain Authority", "sha256");
+    fx.make_signed("domain", "tenant.example", "ca", "sha256");
+    ASSERT_EQ(mkdir((dir + "/certificates").c_str(), 0700), 0);
+    write_text_file(dir + "/certificates/1.xml",
+                    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<row><public>" +
+                        sec_test::to_std(fx.pem("domain.crt")) + sec_test::to_std(fx.pem("ca.crt")) +
+                        "</public><private>" + sec_test::to_std(fx.pem("domain.key")) +
+                        "</private><subject>tenant.example</subject><type>domain</type></row>");
+    write_text_file(dir + "/certificates/index.txt", "2");
+    write_settings("<log_level>9</log_level>");
+    start(foreground_args());
+    ASSERT_TRUE(wait_connect("127.0.0.1", https_port, 20)) << err();
+    std::string port = std::to_string(https_port);
+    std::string subject_of = " </dev/null 2>/dev/null | openssl x509 -noout -subject";
+    struct {
+        const char* client;
+        const char* expected;
+    } cases[] = {
+        {"openssl s_client -tls1_3 -servername tenant.example -connect 127.0.0.1:", "CN = tenant.example"},
+        {"openssl s_client -tls1_2 -servername tenant.example -connect 127.0.0.1:", "CN = tenant.example"},
+    };
+    std::string host = shell("hostname | tr -d '\\n'");
+    for (const auto& c : cases) {
+        std::string subject = shell(std::string("timeout 10 ") + c.client + port + subject_of);
+        EXPECT_NE(subject.find(c.expected), std::string::npos) << c.client << "\n" << subject;
+    }
+    // A name without a row gets the installation's default.
+    EXPECT_NE(shell("timeout 10 openssl s_client -tls1_3 -servername other.example -connect 127.0.0.1:" + port +
+                    subject_of)
+                  .find("CN = " + host),
+              std::string::npos);
+    // The own engine, asked by gnutls-cli for the domain over TLS 1.0.
+    std::string old = shell("timeout 20 gnutls-cli --insecure --print-cert --sni-hostname tenant.example -p " + port +
+                            " 127.0.0.1 --priority 'NORMAL:-VERS-ALL:+VERS-TLS1.0:+ARCFOUR-128' </dev/null");
+    EXPECT_NE(old.find("CN=tenant.example"), std::string::npos) << old;
+    EXPECT_TRUE(wait_log("Old client, own engine", 5)) << log_text();
+}
+
+TEST_F(tls_engines, baresip_registers_over_tls_1_3_and_calls_with_srtp)
+{
+    write_settings("<log_level>9</log_level>");
+    std::vector<std::string> args = foreground_args();
+    args.insert(args.end(), {"--default", std::string(PBX_SOURCE_DIR) + "/doc/first.xml"});
+    start(args);
+    ASSERT_TRUE(wait_connect("127.0.0.1", sip_tls_port, 20)) << err();
+    ASSERT_TRUE(wait_log("Restoring default configuration", 20)) << log_text();
+    baresip_peer phone_201, phone_202;
+    phone_201.transport = "tls";
+    phone_201.account_params = ";mediaenc=srtp-mand";
+    ASSERT_TRUE(phone_201.start("201", "Change-Me-201", sip_tls_port,
+                                {"module srtp.so", "sip_cafile " + dir + "/certs/default.pem"}))
+        << phone_201.output();
+    ASSERT_TRUE(phone_202.start("202", "Change-Me-202", sip_port)) << phone_202.output();
+    EXPECT_TRUE(phone_201.wait_for("REGISTER_OK", 20)) << phone_201.output() << log_text();
+    EXPECT_TRUE(phone_202.wait_for("REGISTER_OK", 20)) << phone_202.output() << log_text();
+    EXPECT_GE(count_in_log("TLSv1.3 established"), 1) << log_text();
+    ASSERT_TRUE(phone_201.dial("sip:202@127.0.0.1:" + std::to_string(sip_tls_port) + ";transport=tls"));
+    EXPECT_TRUE(phone_202.wait_for("CALL_ESTABLISHED", 20)) << phone_202.output() << log_text();
+    EXPECT_TRUE(phone_201.wait_for("CALL_ESTABLISHED", 20)) << phone_201.output();
+    // The answer to 201 carried our SDES key (srtp-mand takes no call without).
+    EXPECT_NE(phone_201.output().find("a=crypto:"), std::string::npos) << phone_201.output();
+    EXPECT_TRUE(phone_201.hangup());
+    EXPECT_TRUE(phone_202.wait_for("CALL_CLOSED", 20)) << phone_202.output();
+}
+
+} // namespace tls_engines_daemon
