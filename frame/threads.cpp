@@ -14,7 +14,7 @@
 #include "security/aes.h"
 #include "standins/email.h"
 #include "standins/housekeeping.h"
-#include "standins/ivr.h"
+#include "ivr/service_flags.h"
 #include "standins/starcodes.h"
 #include "standins/trunkcalls.h"
 #include "frame/process.h"
