@@ -44,20 +44,6 @@ protected:
         write_gateway_trunk(dir, trunk_port, "50", {{"ring180", trunk_ring180()}});
     }
 
-    // The prompt lists the application asked the caller's leg to play, in
-    // order.
-    std::vector<std::string> played() const
-    {
-        std::vector<std::string> out;
-        std::string text = log_text();
-        const std::string head = ": Play ";
-        for (size_t at = text.find(head); at != std::string::npos; at = text.find(head, at + 1)) {
-            size_t end = text.find('\n', at);
-            out.push_back(text.substr(at + head.size(), end - at - head.size()));
-        }
-        return out;
-    }
-
     // The gateway calls through the trunk, takes the answer, talks for a
     // second and hangs up; sipp's exit code.
     int call_from_trunk()

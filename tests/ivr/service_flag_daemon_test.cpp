@@ -50,19 +50,6 @@ protected:
                            {{"allow_ext", c.allow_ext}, {"mode", c.mode}, {"sound", c.sound}, {"state", c.stored}});
     }
 
-    // The prompt lists the application asked a leg to play, in order.
-    std::vector<std::string> played() const
-    {
-        std::vector<std::string> out;
-        std::string text = log_text();
-        const std::string head = ": Play ";
-        for (size_t at = text.find(head); at != std::string::npos; at = text.find(head, at + 1)) {
-            size_t end = text.find('\n', at);
-            out.push_back(text.substr(at + head.size(), end - at - head.size()));
-        }
-        return out;
-    }
-
     // The flag's stored `state`.
     std::string stored_state() const
     {
