@@ -20,6 +20,7 @@
 #include "calls/ivr_hooks.h"
 #include "calls/leg_event_dispatch.h"
 #include "calls/leg_states.h"
+#include "calls/service_flag_script_hooks.h"
 #include "db/schema.h"
 #include "registrar/call_type_publishing.h"
 #include "registrar/presence_publishing.h"
@@ -229,8 +230,7 @@ void run_account_script(int call_object, int account)
         script.on_route();
     } else if (type == "srvflags") {
         set_call_type(call_object, account, c_type_srvflag);
-        srvflag script(call_object);
-        script.on_route();
+        service_flag_route(call_object);
     } else if (type == "ivrnodes") {
         set_call_type(call_object, account, c_type_ivrnode);
         ivrnode script(call_object);

@@ -7,6 +7,7 @@
 #include "calls/call_ending.h"
 #include "calls/call_script_types.h"
 #include "calls/extcall_script_hooks.h"
+#include "calls/service_flag_script_hooks.h"
 #include "db/moh_source.h"
 #include "db/schema.h"
 #include "standins/distribution.h"
@@ -141,7 +142,7 @@ script_outcome script_primary_key(int call_object, const str& key)
     case script_kind::conference: conference(call_object).on_dtmf(key); return script_outcome::ran;
     case script_kind::orbit: orbit(call_object).on_dtmf(key); return script_outcome::ran;
     case script_kind::ivrnode: ivrnode(call_object).on_dtmf(key); return script_outcome::ran;
-    case script_kind::srvflag: srvflag(call_object).on_dtmf(key); return script_outcome::ran;
+    case script_kind::srvflag: service_flag_dtmf(call_object, key); return script_outcome::ran;
     case script_kind::starcode: starcode(call_object).on_dtmf(key); return script_outcome::ran;
     default: return script_outcome::none;
     }
@@ -227,7 +228,7 @@ script_outcome script_end_of_playback(int call_object, int leg, const str& call_
     case script_kind::conference: conference(call_object).on_eof(); return script_outcome::ran;
     case script_kind::orbit: orbit(call_object).on_eof(); return script_outcome::ran;
     case script_kind::ivrnode: ivrnode(call_object).on_eof(); return script_outcome::ran;
-    case script_kind::srvflag: srvflag(call_object).on_eof(); return script_outcome::ran;
+    case script_kind::srvflag: service_flag_eof(call_object); return script_outcome::ran;
     case script_kind::starcode: starcode(call_object).on_eof(); return script_outcome::ran;
     default: return script_outcome::none;
     }

@@ -15,7 +15,7 @@
 #include "email/smtp_client.h"
 #include "standins/email.h"
 #include "standins/housekeeping.h"
-#include "standins/ivr.h"
+#include "ivr/service_flags.h"
 #include "standins/starcodes.h"
 #include "standins/trunkcalls.h"
 #include "frame/process.h"

@@ -22,6 +22,7 @@
 #include "calls/ring_registrations.h"
 #include "db/schema.h"
 #include "ivr/extension_helpers.h"
+#include "ivr/service_flags.h"
 #include "registrar/call_type_publishing.h"
 #include "registrar/registration_lookups.h"
 #include "runtime/log.h"

@@ -7,6 +7,9 @@
 #include "ivr/attendant.h"
 #include "ivr/attendant_state.h"
 #include "ivr/extension_helpers.h"
+#include "ivr/service_flag_script.h"
+#include "ivr/service_flags.h"
+#include "registrar/service_flag_hooks.h"
 
 void start_ivr_services()
 {
@@ -17,4 +20,6 @@ void start_ivr_services()
     ivr_calls.find_mailbox_by_prefix = find_mailbox_by_prefix;
     ivr_calls.handle_mailbox_symbol_eof = attendant_mailbox_symbol_eof;
     wire_attendant_script();
+    service_flag_queries.state = get_service_flag_state;
+    wire_service_flag_script();
 }

@@ -5,7 +5,7 @@
 #include "accounts/account_lookup.h"
 #include "db/schema.h"
 #include "ivr/announcements.h"
-#include "standins/ivr.h"
+#include "ivr/service_flags.h"
 
 static const str word_lang = "lang";
 

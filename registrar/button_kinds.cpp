@@ -7,9 +7,9 @@
 #include "accounts/languages.h"
 #include "db/schema.h"
 #include "registrar/message_waiting.h"
+#include "registrar/service_flag_hooks.h"
 #include "runtime/protocol_words.h"
 #include "standins/distribution.h"
-#include "standins/ivr.h"
 #include "standins/trunkcalls.h"
 #include "standins/web.h"
 #include "standins/webadmin.h"
@@ -93,7 +93,7 @@ void flag_button_state(int account_id, button_state& state)
 {
     if (account_id == 0)
         return;
-    if (get_service_flag_state(account_id) == str::t)
+    if (query_service_flag_state(account_id) == str::t)
         state.c = c_button_on;
     state.n = get_account_name(account_id);
     state.a = c_button_invite;

@@ -8,9 +8,9 @@
 
 #include "accounts/caller_identity.h"
 #include "db/schema.h"
+#include "registrar/service_flag_hooks.h"
 #include "runtime/protocol_words.h"
 #include "sip/name_addr.h"
-#include "standins/ivr.h"
 
 const str c_dialog_on = "on";
 const str c_dialog_off = "off";
@@ -132,7 +132,7 @@ void collect_account_dialogs(dialog_snapshot& out_snapshot, int account_id)
     str account = decimal_text(account_id);
     if (type == "srvflags") {
         account_dialog dialog;
-        service_flag_dialog(dialog, account_id, get_service_flag_state(account_id));
+        service_flag_dialog(dialog, account_id, query_service_flag_state(account_id));
         out_snapshot.push_back(dialog);
     } else if (type == "colines") {
         account_dialog dialog;

@@ -1,5 +1,5 @@
-// standins/ivr.cpp -- the service flags, the IVR-node and service-flag
-// scripts and the attendant's missing parts until they land.
+// standins/ivr.cpp -- the IVR-node script and the attendant's missing parts
+// until they land.
 #include "standins/ivr.h"
 
 #include <vector>
@@ -10,12 +10,6 @@
 #include "runtime/time.h"
 #include "settings/settings.h"
 #include "standins/standin_log.h"
-
-int update_service_flags()
-{
-    walltime now = walltime_now();
-    return 15 - (int)((now.ms / 1000) % 15);
-}
 
 void ivrnode::on_route(const str&)
 {
@@ -37,33 +31,7 @@ void ivrnode::on_eof()
     standin_called("ivrnode::on_eof");
 }
 
-void srvflag::on_route()
-{
-    standin_called("srvflag::on_route");
-}
-
-void srvflag::on_dtmf(const str&)
-{
-    standin_called("srvflag::on_dtmf");
-}
-
-void srvflag::on_eof()
-{
-    standin_called("srvflag::on_eof");
-}
-
 std::vector<int> auto_callback_accounts;
-
-str get_service_flag_state(int account_id)
-{
-    if (users.get(account_id, "type") != "srvflags") {
-        if (log_enabled(3, 3))
-            log_message(3, 3, str::format("Account %s is not a service flag", get_account_name(account_id)),
-                        str::null);
-        return "false";
-    }
-    return srvflags.get(users.get(account_id, "id").to_int(), "state") == "true" ? "true" : "false";
-}
 
 void run_auto_callbacks(int account_id)
 {

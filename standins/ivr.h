@@ -1,9 +1,7 @@
-// standins/ivr.h -- stand-in for the IVR nodes, the service flags and the
-// parts of the attendant (ivr/) not built yet: the rhythm of the service flags' updates is the
-// real one, the seconds to the next wall-clock multiple of 15; the scripts
-// have their real shape (built from a call object, columns written back) and
-// bodies that log their call and give the default answer; the ringing code
-// of a leg is the real rule, the spoken prompt lists a plain first form.
+// standins/ivr.h -- stand-in for the IVR nodes and the parts of the
+// attendant (ivr/) not built yet: the IVR-node script has its real shape
+// (built from a call object, columns written back) and bodies that log their
+// call and give the default answer.
 // Owns:    nothing.
 // Lock:    as the callers hold it (ctrl_run_mutex).
 // Runs on: the HTTP worker.
@@ -15,9 +13,6 @@
 #include "calls/event_records.h"
 #include "runtime/str.h"
 
-// Seconds until the next update is due.
-int update_service_flags();
-
 // The script of IVR-node accounts.
 class ivrnode : public call_script {
 public:
@@ -28,19 +23,6 @@ public:
     void on_eof();
 };
 
-// The script of service-flag accounts.
-class srvflag : public call_script {
-public:
-    explicit srvflag(int call_object_id) : call_script(call_object_id) {}
-    void on_route();
-    void on_dtmf(const str& key);
-    void on_eof();
-};
-
-// The service flag's state, "true" or "false": the stored `state` text (the
-// clock schedule of flags in mode "clock" is not followed yet); "false" with
-// a log line for an account that is no service flag.
-str get_service_flag_state(int account_id);
 // Starts the camp-on and automatic callbacks waiting for the account to be
 // free (stand-in: records the account in auto_callback_accounts and logs).
 void run_auto_callbacks(int account_id);

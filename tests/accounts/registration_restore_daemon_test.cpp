@@ -2,25 +2,15 @@
 // list, and its removal of the files that `wipers` lists, on directories the
 // test writes.
 #include <gtest/gtest.h>
-#include <sys/time.h>
 
 #include <cstdio>
 
 #include "tests/accounts/startup_daemon_fixture.h"
+#include "tests/common/source_address.h"
 
 namespace registration_restore_daemon_test {
 
 using registration_restore_daemon = startup_daemon_test;
-
-// A wall-clock expiry as the registration code saves it in `ad`:
-// seconds, a dot and milliseconds without padding.
-std::string saved_expiry(int64_t offset_ms)
-{
-    timeval tv;
-    gettimeofday(&tv, nullptr);
-    int64_t ms = (int64_t)tv.tv_sec * 1000 + tv.tv_usec / 1000 + offset_ms;
-    return std::to_string(ms / 1000) + "." + std::to_string(ms % 1000);
-}
 
 // Any 16 hexadecimal digits: the monotonic expiry of an earlier process.
 const char* const old_date = "00E40B5402000000";
@@ -69,35 +59,6 @@ TEST_F(registration_restore_daemon, saved_registrations_are_kept_or_deleted_by_t
     EXPECT_EQ(cell("extensions", 1, "avail"), "");
     EXPECT_EQ(cell("extensions", 2, "avail"), "");
     EXPECT_EQ(cell("extensions", 1, "first_name"), "Ann");
-}
-
-// A TCP connection from 127.0.0.2 that the peer ends at once: true when the
-// first read sees the end (or a reset) instead of an answer.
-bool closed_at_once_from(const char* source, int port)
-{
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in local = {};
-    local.sin_family = AF_INET;
-    inet_pton(AF_INET, source, &local.sin_addr);
-    if (bind(s, (sockaddr*)&local, sizeof local) != 0) {
-        close(s);
-        return false;
-    }
-    sockaddr_in remote = {};
-    remote.sin_family = AF_INET;
-    remote.sin_port = htons((uint16_t)port);
-    inet_pton(AF_INET, "127.0.0.1", &remote.sin_addr);
-    bool closed = false;
-    if (connect(s, (sockaddr*)&remote, sizeof remote) == 0) {
-        timeval limit = {10, 0};
-        setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-        std::string request = "GET / HTTP/1.0\r\n\r\n";
-        send(s, request.data(), request.size(), MSG_NOSIGNAL);
-        char byte;
-        closed = recv(s, &byte, 1, 0) <= 0 && errno != EAGAIN;
-    }
-    close(s);
-    return closed;
 }
 
 TEST_F(registration_restore_daemon, access_list_rows_apply_to_the_web_port)

@@ -55,6 +55,20 @@ protected:
         EXPECT_EQ(sipp_exit_code(registering, 30), 0) << slurp_file(register_folder + "/sipp.txt") << log_text();
     }
 
+    // The prompt lists the application asked a leg to play (the log's
+    // "Play" lines), in order.
+    std::vector<std::string> played() const
+    {
+        std::vector<std::string> out;
+        std::string text = log_text();
+        const std::string head = ": Play ";
+        for (size_t at = text.find(head); at != std::string::npos; at = text.find(head, at + 1)) {
+            size_t end = text.find('\n', at);
+            out.push_back(text.substr(at + head.size(), end - at - head.size()));
+        }
+        return out;
+    }
+
     // The rows of the table in the daemon's directory, as pbxdb dumps them:
     // one line per row, "<table> <id>" and " <column>=<cell>" for each column.
     std::vector<std::string> rows_of(const std::string& table_name) const

@@ -6,7 +6,8 @@
 // trunk "prov", which sends its calls to 50: with `answer_wait` 2 the
 // caller hears ringback with 183 (180 where the trunk rings with 180) and
 // the answer comes two seconds later; with the night service switched on
-// ("#t") the call goes to 42 instead, whose phone answers. An attendant
+// ("#t"), or a clock service flag named by the attendant that is on, the
+// call goes to 42 instead, whose phone answers. An attendant
 // with a fax key listens for a fax machine's calling tone: 41 playing the
 // tone is reported as key "F"; without a fax key the tone passes unheard.
 // The prompt files are the build's.
@@ -42,20 +43,6 @@ protected:
         write_account_rows(dir, 50, 1, "attendants", "50", attendant_cells());
         trunk_port = free_tcp_udp_port();
         write_gateway_trunk(dir, trunk_port, "50", {{"ring180", trunk_ring180()}});
-    }
-
-    // The prompt lists the application asked the caller's leg to play, in
-    // order.
-    std::vector<std::string> played() const
-    {
-        std::vector<std::string> out;
-        std::string text = log_text();
-        const std::string head = ": Play ";
-        for (size_t at = text.find(head); at != std::string::npos; at = text.find(head, at + 1)) {
-            size_t end = text.find('\n', at);
-            out.push_back(text.substr(at + head.size(), end - at - head.size()));
-        }
-        return out;
     }
 
     // The gateway calls through the trunk, takes the answer, talks for a
@@ -172,6 +159,54 @@ TEST_F(auto_attendant_night_service, the_call_goes_to_the_night_number)
     std::string phone_messages = sipp_messages(phone_folder);
     EXPECT_NE(phone_messages.find("INVITE sip:42@"), std::string::npos) << phone_messages;
 }
+
+// The attendant's `flag` names the clock flag 60: on (no hours: on all day)
+// the call goes to the night number 42; off (hours all day) the welcome
+// plays.
+struct clock_flag_case {
+    const char* name;
+    const char* hours;   // every day's column
+    bool night;
+};
+
+const clock_flag_case clock_flag_cases[] = {
+    {"flag_on", "", true},
+    {"flag_off", "0:00-24:00", false},
+};
+
+class auto_attendant_clock_flag : public auto_attendant, public ::testing::WithParamInterface<clock_flag_case> {
+protected:
+    row_cells attendant_cells() const override { return {{"flag", "60"}, {"night", "42"}}; }
+    void prepare_directory() override
+    {
+        auto_attendant::prepare_directory();
+        row_cells flag = {{"mode", "clock"}};
+        for (const char* day : {"sun", "mon", "tue", "wed", "thu", "fri", "sat"})
+            flag.push_back({day, GetParam().hours});
+        write_account_rows(dir, 60, 1, "srvflags", "60", flag);
+    }
+};
+
+TEST_P(auto_attendant_clock_flag, the_flag_decides_between_night_number_and_welcome)
+{
+    const clock_flag_case& c = GetParam();
+    std::string phone_folder;
+    pid_t phone = start_registered_phone("tests/calls/scenarios/uas_answering_callee.xml", phone_folder);
+    ASSERT_GT(phone, 0);
+    EXPECT_EQ(call_from_trunk(), 0) << failure_text();
+    EXPECT_EQ(count_in_log("Attendant: Goto night service 42"), c.night ? 1 : 0) << log_text();
+    bool welcome = false;
+    for (const std::string& prompt : played())
+        welcome = welcome || prompt.find("aa_welcome") != std::string::npos;
+    EXPECT_EQ(welcome, !c.night) << log_text();
+    if (c.night)
+        EXPECT_EQ(sipp_exit_code(phone, 40), 0) << slurp_file(phone_folder + "/sipp.txt") << log_text();
+    else
+        stop(phone);
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, auto_attendant_clock_flag, ::testing::ValuesIn(clock_flag_cases),
+                         [](const ::testing::TestParamInfo<clock_flag_case>& info) { return info.param.name; });
 
 struct fax_case {
     const char* name;

@@ -1,0 +1,79 @@
+// ivr/service_flags.cpp -- the state query and the 15-second job of the
+// service flags (see the header).
+#include "ivr/service_flags.h"
+
+#include <map>
+#include <vector>
+
+#include "accounts/account_fields.h"
+#include "accounts/caller_identity.h"
+#include "accounts/date_texts.h"
+#include "accounts/timezones.h"
+#include "db/schema.h"
+#include "ivr/access_list_expiry.h"
+#include "ivr/service_flag_schedule.h"
+#include "registrar/presence_publishing.h"
+#include "runtime/log.h"
+#include "runtime/time.h"
+
+static const str srvflags_type = "srvflags";
+static const str mode_clock = "clock";
+
+bool service_flag_by_schedule(const str& date, int flag_row)
+{
+    if (is_holiday(date, srvflags.get(flag_row, "holiday")))
+        return true;
+    str column = schedule_day_column(schedule_weekday(date));
+    return is_outside_hours(date, column.empty() ? str() : srvflags.get(flag_row, column));
+}
+
+// The flag's local date text: the zone of the account's domain, the
+// system's for account 0 or a domain without a zone.
+static str flag_date_text(int account_id, uint32_t seconds)
+{
+    return format_local_date_time(seconds, get_domain_timezone(account_id ? get_account_domain(account_id) : 0));
+}
+
+str get_service_flag_state(int account_id)
+{
+    if (users.get(account_id, "type") != srvflags_type) {
+        if (log_enabled(3, 3))
+            log_message(3, 3, str::format("Account %s is not a service flag", get_account_address(account_id)),
+                        str::null);
+        return str::f;
+    }
+    int flag = users.get(account_id, "id").to_int();
+    if (srvflags.get(flag, "mode") != mode_clock)
+        return srvflags.get(flag, "state");
+    uint32_t seconds = (uint32_t)(walltime_now().ms / 1000);
+    return service_flag_by_schedule(flag_date_text(account_id, seconds), flag) ? str::t : str::f;
+}
+
+int update_service_flags()
+{
+    walltime now = walltime_now();
+    uint32_t seconds = (uint32_t)(now.ms / 1000);
+
+    // The flag accounts by their srvflags row, found in one pass.
+    std::map<int, int> account_of_flag;
+    for (int account : users.select_rows("type", srvflags_type, 0x7fffffff, 0, false))
+        account_of_flag.emplace(users.get(account, "id").to_int(), account);
+
+    for (int row = srvflags.first_row_id(); row > 0; row = srvflags.next_row_id(row)) {
+        if (srvflags.get(row, "mode") != mode_clock)
+            continue;
+        auto found = account_of_flag.find(row);
+        int account = found == account_of_flag.end() ? 0 : found->second;
+        const str& value = service_flag_by_schedule(flag_date_text(account, seconds), row) ? str::t : str::f;
+        if (srvflags.get(row, "last") == value)
+            continue;
+        srvflags.set(row, "last", value, true, false);
+        if (srvflags.get(row, "state") == value)
+            continue;
+        srvflags.set(row, "state", value, true, false);
+        if (account)
+            update_account_blf(account, 0);
+    }
+    expire_access_list(now);
+    return 15 - (int)(seconds % 15);
+}

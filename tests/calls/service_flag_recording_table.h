@@ -1,0 +1,21 @@
+// tests/calls/service_flag_recording_table.h -- the call model's tests of
+// which script method an event reaches: the service-flag script's table
+// filled with entries that only log their name, as the stand-in scripts of
+// the other types do (standins_called reads the names). The real script has
+// tests of its own (tests/ivr/); start_ivr_services puts it in the table.
+#pragma once
+
+#include "calls/service_flag_script_hooks.h"
+#include "standins/standin_log.h"
+
+inline void record_service_flag_script()
+{
+    service_flag_script.on_route = [](int) { standin_called("srvflag::on_route"); };
+    service_flag_script.on_dtmf = [](int, const str&) { standin_called("srvflag::on_dtmf"); };
+    service_flag_script.on_eof = [](int) { standin_called("srvflag::on_eof"); };
+}
+
+inline void clear_service_flag_script()
+{
+    service_flag_script = {};
+}
