@@ -12,6 +12,8 @@
 #include "accounts/config_download.h"
 #include "security/certificate.h"
 #include "security/certificate_table.h"
+#include "settings/settings.h"
+#include "settings/settings_catalogue.h"
 #include "tests/common/web_client_threads.h"
 #include "tests/net/peer_process.h"
 #include "tests/security/cert_fixtures.h"
@@ -119,6 +121,9 @@ TEST_F(config_download, https_gets_through_only_to_a_verified_server)
     fx.make_signed("untrusted", "127.0.0.1", "stranger");
     certificate::certmap.clear();
     add_certificate(certificate::c_server, "Config Test Authority", fx.pem("ca.crt"), str());
+    // gnutls-serv speaks only TLS 1.0 with RC4 here: the client reaches it
+    // with the old engine once the setting names it.
+    set_setting_raw(setting_tls_old_peers, str("127.0.0.1"));
     peer_process server;
     start_http_server(server);
     int http_port = port;
@@ -152,6 +157,7 @@ TEST_F(config_download, https_gets_through_only_to_a_verified_server)
         ctrl_run_mutex.unlock();
     }
     certificate::certmap.clear();
+    set_setting_raw(setting_tls_old_peers, str());
 }
 
 }  // namespace config_download_test

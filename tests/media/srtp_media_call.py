@@ -126,7 +126,7 @@ def main():
     sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
     sock.bind(("127.0.0.1", 0))
     our_key = os.urandom(30)
-    link = sdes_call.tls_link(port)
+    link = sdes_call.tls_link(port, sdes_call.PRIORITIES["tls"])
     read = sdes_call.reader(link)
     final = invite_and_ack(link, read, sock.getsockname()[1], base64.b64encode(our_key).decode())
     media = answer_media(final) if final and final.startswith("SIP/2.0 200") else None

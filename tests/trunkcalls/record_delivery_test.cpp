@@ -198,6 +198,9 @@ TEST_F(record_delivery, an_https_entry_in_capitals_is_posted_to_a_verified_serve
     fx.make_signed("untrusted", "127.0.0.1", "stranger");
     certificate::certmap.clear();
     add_certificate(certificate::c_server, "CDR Test Authority", fx.pem("ca.crt"), str());
+    // The server speaks only TLS 1.0 with RC4: named as an old peer, the
+    // client reaches it with the old engine.
+    set_setting_raw(setting_tls_old_peers, str("127.0.0.1"));
     set_log_category(13, true);
     // openssl dates the certificates from the real now, and the client
     // checks them against the pinned clock: it must not stand before that.
@@ -257,6 +260,7 @@ TEST_F(record_delivery, an_https_entry_in_capitals_is_posted_to_a_verified_serve
         }
     }
     certificate::certmap.clear();
+    set_setting_raw(setting_tls_old_peers, str());
 }
 
 // "cdr:127.0.0.1" reaches a receiver on port 12000 (in a network of its
