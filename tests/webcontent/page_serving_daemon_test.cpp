@@ -131,4 +131,13 @@ TEST_F(page_serving_daemon, every_built_in_name_is_served_and_a_missing_one_give
     EXPECT_NE(missing.find("File wac/none.css not found"), std::string::npos) << missing;
 }
 
+TEST_F(page_serving_daemon, the_dictionary_sets_the_offered_languages)
+{
+    command_output("mkdir -p '" + dir + "/html'");
+    write_text_file(dir + "/html/dict.txt", "group\titem\ten\tde\tfr\n\tplaceholder\tText\tText\tTexte\n");
+    start_web();
+    EXPECT_NE(slurp_file(dir + "/pbx.xml").find("<languages_web>en de fr</languages_web>"), std::string::npos)
+        << slurp_file(dir + "/pbx.xml");
+}
+
 }
