@@ -6,6 +6,7 @@
 #include "accounts/timezones.h"
 #include "runtime/xml.h"
 #include "settings/settings.h"
+#include "builtin/dictionary.h"
 #include "standins/web.h"
 #include "standins/webcontent.h"
 

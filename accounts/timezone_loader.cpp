@@ -8,7 +8,7 @@
 #include "runtime/log.h"
 #include "runtime/xml.h"
 #include "settings/settings.h"
-#include "standins/web.h"
+#include "builtin/web_pages.h"
 
 mutex timezone_mutex;
 std::map<str, timezone_entry> timezone_map;

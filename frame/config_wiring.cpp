@@ -2,7 +2,7 @@
 // (see the header).
 #include "frame/config_wiring.h"
 
-#include "accounts/default_tar_builtin.h"
+#include "builtin/web_pages.h"
 #include "db/config_tar.h"
 #include "settings/settings_hooks.h"
 
@@ -11,13 +11,11 @@ static void restore_configuration_tar(const str& archive)
     load_config_tar(archive);
 }
 
-// The built-in file store until the web server's lands: what a first start
-// restores when there is no domain.
+// What a first start restores when there is no domain: html/<name>, else the
+// built-in file.
 static str builtin_file(const str& name)
 {
-    if (name == "default.tar")
-        return str(builtin_default_tar, builtin_default_tar_length);
-    return str();
+    return web_pages::read_raw_file(name);
 }
 
 void wire_configuration_archives()

@@ -43,8 +43,11 @@
 #include "standins/provisioning.h"
 #include "standins/starcodes.h"
 #include "standins/trunkcalls.h"
+#include "builtin/web_pages.h"
+#include "builtin/dictionary.h"
 #include "standins/web.h"
 #include "standins/web_hooks.h"
+#include "webcontent/page_serving.h"
 #include "accounts/http_session.h"
 #include "email/email_senders.h"
 #include "ivr/ivr_services.h"
@@ -315,6 +318,7 @@ void pbx_main(int argc, char** argv)
                     str::null);
     web_pages::init();
     install_web_standins();
+    install_webcontent_hooks();
     read_host_network_config(system_ipv4, system_ipv6);
     ensure_default_domain(cl.has_default);
     build_codec_table(get_setting(setting_codec_preference));

@@ -11,6 +11,7 @@
 #include "runtime/protocol_words.h"
 #include "standins/distribution.h"
 #include "standins/trunkcalls.h"
+#include "builtin/dictionary.h"
 #include "standins/web.h"
 #include "standins/webadmin.h"
 

@@ -2,31 +2,9 @@
 // the header).
 #include "standins/web_hooks.h"
 
-#include "runtime/log.h"
 #include "standins/standin_log.h"
-#include "standins/web.h"
 #include "web/http_request.h"
 #include "web/web_hooks.h"
-
-// The store's text as it is: pages with their page type, other files by name.
-static bool standin_serve_file(http_request& request, const str& name, const str&)
-{
-    str content = web_pages::get_text(name);
-    if (content.empty()) {
-        if (log_enabled(5, 6))
-            log_message(5, 6, str::format("Web Server: File %s not found", name), str::null);
-        request.send_error("404 Not Found", "File " + name + " not found");
-        return false;
-    }
-    str extension = name.field(1, '.');
-    if (extension == "htm" || extension == "html" || extension == "xml" || extension == "txt") {
-        request.page_buffer = content;
-        request.send_page(extension == "txt" ? "text/plain" : extension == "xml" ? "text/xml" : "text/html");
-    } else {
-        request.send_ok(content, mime_type_of(name), str(), true);
-    }
-    return true;
-}
 
 static bool standin_login(http_request& request, web_login_kind kind, const str& page, const str&,
                           std::map<str, str>&)
@@ -34,20 +12,20 @@ static bool standin_login(http_request& request, web_login_kind kind, const str&
     if (kind == web_login_trusted)
         return false;
     standin_called("web login");
-    standin_serve_file(request, page, str());
+    web_serve_file(request, page, str());
     return true;
 }
 
 static void standin_process_form(http_request& request, const str& page, std::map<str, str>&)
 {
     standin_called("process_form");
-    standin_serve_file(request, page, str());
+    web_serve_file(request, page, str());
 }
 
 static void standin_process_multipart_form(http_request& request, const str& page, const str&, const str&)
 {
     standin_called("process_multipart_form");
-    standin_serve_file(request, page, str());
+    web_serve_file(request, page, str());
 }
 
 str csta_frame(const str& invoke_id, const str& xml)
@@ -75,7 +53,6 @@ static str standin_csta_request(http_request&, const str&, const str& header, co
 
 void install_web_standins()
 {
-    web_hooks.serve_file = standin_serve_file;
     web_hooks.login = standin_login;
     web_hooks.process_form = standin_process_form;
     web_hooks.process_multipart_form = standin_process_multipart_form;

@@ -8,6 +8,7 @@
 #include "runtime/text_layout.h"
 #include "settings/settings_catalogue.h"
 #include "standins/email.h"
+#include "builtin/dictionary.h"
 #include "standins/web.h"
 
 namespace {

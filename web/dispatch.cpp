@@ -16,6 +16,7 @@
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
 #include "standins/provisioning.h"
+#include "builtin/web_pages.h"
 #include "standins/web.h"
 #include "web/http_request.h"
 #include "web/http_sessions.h"
@@ -167,9 +168,19 @@ static bool dispatch_static(http_request& request, const dispatch_request& d)
                       d.first_directory != "provisioning" && d.first_directory != "prov" &&
                       !d.path.field(1, '/').empty() && d.path.find(str("/")) > 0 && safe;
     if (plain_file) {
-        str content = web_pages::get_text(d.path);
+        str stamp;
+        str content = web_pages::get_text(d.path, stamp, 0, 0);
         if (!content.empty()) {
-            request.send_ok(content, mime_type_of(d.path), str(), false);
+            // A browser's current copy gets its 304 from the page server, which
+            // sends files other than templates unchanged.
+            str ims = if_modified_since(d.head);
+            str extension = d.path.field(1, '.');
+            bool template_type = extension == "htm" || extension == "html" || extension == "xml" ||
+                                 extension == "txt" || d.path.right(3) == ".js" || d.path.right(4) == ".csv";
+            if (!ims.empty() && !template_type)
+                web_serve_file(request, d.path, ims);
+            else
+                request.send_ok(content, mime_type_of(d.path), stamp, false);
             return true;
         }
     } else if (d.first_directory == "x.cgi") {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "accounts/date_texts.h"
+#include "builtin/dictionary.h"
 #include "settings/settings.h"
 #include "tests/accounts/timezone_fixture.h"
 
@@ -27,6 +28,10 @@ protected:
         timezone_fixture::html_directory here;
         load_settings();     // the key names, so that "timezone" names the setting
         timezone_fixture::load_fixture_zones();
+        // The shown names are the dictionary's English texts of the shared group.
+        for (const char* name : {"EU", "South", "Fixed", "NoDst", "Plus530", "Minus330", "a\"<b", "GMT",
+                                 "<Pick & choose>"})
+            dict_set_translation("", name, "en", name);
     }
 };
 

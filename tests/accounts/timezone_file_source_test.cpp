@@ -4,7 +4,7 @@
 
 #include "accounts/timezones_builtin.h"
 #include "db/schema.h"
-#include "standins/web.h"
+#include "builtin/web_pages.h"
 #include "tests/accounts/timezone_fixture.h"
 
 namespace timezone_file_source_test {
@@ -15,6 +15,7 @@ protected:
 
     void SetUp() override
     {
+        web_pages::register_file("timezones.xml", builtin_timezones_xml, builtin_timezones_xml_length);
         for (const char* column : {"name", "domain", "user", "content", "timestamp", "editor"})
             if (!webpages.has_column(column))
                 webpages.add_column(column, std::string(column) == "name");

@@ -13,7 +13,7 @@
 #include "accounts/timezones.h"
 #include "accounts/timezones_builtin.h"
 #include "runtime/files.h"
-#include "standins/web.h"
+#include "builtin/web_pages.h"
 #include "tests/common/scratch_directory.h"
 #include "tests/common/text.h"
 #include "tests/common/utc_time.h"

@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "builtin/dictionary.h"
 #include "corebus/corebus.h"
 #include "registrar/button_state.h"
 #include "runtime/log.h"
@@ -25,6 +26,9 @@ protected:
         set(setting_button_speed_on_idle, "false");
         set(setting_button_speed_on_busy, "false");
         set(setting_seize_timeout, "60");
+        // The key labels are the dictionary's English texts of the shared group.
+        for (const char* label : {"dnd", "redirect", "cell", "login"})
+            dict_set_translation("", label, "en", label);
     }
 
     // Back to the scene of SetUp for the next case of a table: no calls,

@@ -140,7 +140,7 @@ TEST_F(web_server_daemon, loop_guard_and_the_answers_of_parts_not_built_yet)
         {"GET /prov/<b>.cfg HTTP/1.0\r\n\r\n", "HTTP/1.0 404 Not Found\r\n", "<h1>File &#60;b&#62;.cfg not found</h1>"},
         {"GET /tftp/none.cfg HTTP/1.0\r\n\r\n", "HTTP/1.0 404 Not Found\r\n", "<h1>File tftp/none.cfg not found</h1>"},
         {"GET /remote_call.htm HTTP/1.0\r\n\r\n", "HTTP/1.0 404 Not Found\r\n", "<h1>File remote_call.htm not found"},
-        {"GET /robots.txt HTTP/1.0\r\n\r\n", "HTTP/1.0 404 Not Found\r\n", "<h1>File robots.txt not found</h1>"},
+        {"GET /robots.txt HTTP/1.0\r\n\r\n", "HTTP/1.0 200 Ok\r\n", "\r\n\r\nUser-agent: *\nDisallow: /\n"},
         {"http://x/ HTTP/1.0\r\n\r\n", "", ""},
     };
     for (const answer_case& c : cases) {

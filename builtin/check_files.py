@@ -1,0 +1,76 @@
+#!/usr/bin/python3
+# builtin/check_files.py DIR -- checks the built-in files under DIR: every
+# reg_, dom_, usr_ and pac_ page (not headers, footers or pac_login.htm)
+# carries the permission marker of its audience; every {lng KEY} of a page has
+# en and de texts in DIR/dict.txt; no file refers to another host; images
+# open with PIL, scripts pass `node --check`, XML files pass xmllint.
+# Prints each fault and exits 1 when there is one.
+import os
+import re
+import subprocess
+import sys
+
+from PIL import Image
+
+root = sys.argv[1]
+faults = []
+
+
+def audience(name):
+    base = os.path.basename(name)
+    if name.startswith('monitor/') or 'header' in base or 'footer' in base or base == 'pac_login.htm':
+        return None
+    if base.startswith('usr_monitor'):
+        return 'console'
+    if base.startswith('reg_'):
+        return 'system'
+    if base.startswith('dom_'):
+        return 'domain'
+    if base.startswith('usr_') or base.startswith('pac_'):
+        return 'user'
+    return None
+
+
+texts = {}
+dict_lines = open(os.path.join(root, 'dict.txt'), encoding='utf-8').read().splitlines()
+languages = dict_lines[0].split('\t')[2:]
+group = ''
+for line in dict_lines[1:]:
+    fields = line.split('\t')
+    if fields[0]:
+        group = fields[0]
+    if len(fields) > 1 and fields[1]:
+        for code, text in zip(languages, fields[2:]):
+            if text:
+                texts[(group.lower(), fields[1].lower(), code)] = text
+
+other_host = re.compile(rb'(https?:)?//[A-Za-z0-9.-]+\.[A-Za-z]{2,}')
+for folder, _, files in os.walk(root):
+    for file_name in files:
+        path = os.path.join(folder, file_name)
+        name = os.path.relpath(path, root)
+        data = open(path, 'rb').read()
+        ext = name.rsplit('.', 1)[-1]
+        if ext in ('htm', 'html'):
+            wanted = audience(name)
+            if wanted and ('{ssi permission %s}' % wanted).encode() not in data:
+                faults.append('%s: no permission marker for %s' % (name, wanted))
+            for key in re.findall(rb'\{lng\s+([^}\s]+)\s*\}', data):
+                key = key.decode().lower()
+                for code in ('en', 'de'):
+                    if (name.lower(), key, code) not in texts and ('', key, code) not in texts:
+                        faults.append('%s: no %s text for %s' % (name, code, key))
+        if ext in ('htm', 'html', 'css', 'js', 'xml') and other_host.search(data):
+            faults.append('%s: refers to another host' % name)
+        if ext in ('png', 'gif', 'jpg', 'ico'):
+            try:
+                Image.open(path).load()
+            except Exception as error:
+                faults.append('%s: not an image (%s)' % (name, error))
+        if ext == 'js' and subprocess.run(['node', '--check', path], capture_output=True).returncode != 0:
+            faults.append('%s: node --check fails' % name)
+        if ext == 'xml' and subprocess.run(['xmllint', '--noout', path], capture_output=True).returncode != 0:
+            faults.append('%s: xmllint fails' % name)
+for fault in faults:
+    print(fault)
+sys.exit(1 if faults else 0)

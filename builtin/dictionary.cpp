@@ -1,0 +1,198 @@
+// builtin/dictionary.cpp -- the translation dictionary (see the header).
+#include "builtin/dictionary.h"
+
+#include <vector>
+
+#include "builtin/web_pages.h"
+#include "runtime/log.h"
+#include "settings/settings.h"
+#include "settings/settings_catalogue.h"
+
+namespace {
+
+std::map<str, int> group_names;
+std::map<str, int> item_names;
+std::map<str, int> language_names;
+std::map<unsigned, str> texts;
+
+// An explicitly empty text: found, but yields nothing.
+const str lang_empty_str = "{}";
+const str lang_en = "en";
+
+// The entry of the key: false when absent; "{}" gives the empty text.
+bool find_text(const str& group, const str& item, const str& language, str& out)
+{
+    unsigned key = dict_key(group, item, language, true);
+    if (key == 0)
+        return false;
+    auto it = texts.find(key);
+    if (it == texts.end())
+        return false;
+    out = it->second == lang_empty_str ? str() : it->second;
+    return true;
+}
+
+// The page-name form "page#label": the group and item it names, if any.
+bool split_page_item(const str& item, str& group, str& label)
+{
+    int at = 0;
+    while (at < item.length() && item.at(at) == '#')
+        at++;
+    int hash = at;
+    while (hash < item.length() && item.at(hash) != '#')
+        hash++;
+    if (at > 0 || hash >= item.length())
+        return false;
+    int from = hash;
+    while (from < item.length() && item.at(from) == '#')
+        from++;
+    int to = from;
+    while (to < item.length() && item.at(to) != '#')
+        to++;
+    if (from >= item.length())
+        return false;
+    group = item.left(hash);
+    label = item.substr(from, to - from);
+    return true;
+}
+
+// One line of dict.txt split into TAB-separated fields; a field starting with
+// a double quote runs to its closing quote ("" inside is one quote), line
+// breaks included. Consumes the line from text at pos.
+std::vector<str> next_line_fields(const str& text, int& pos)
+{
+    std::vector<str> fields;
+    int length = text.length();
+    str field;
+    while (pos < length) {
+        if (field.empty() && text.at(pos) == '"') {
+            pos++;
+            while (pos < length) {
+                if (text.at(pos) == '"') {
+                    if (pos + 1 < length && text.at(pos + 1) == '"') {
+                        field.append("\"");
+                        pos += 2;
+                        continue;
+                    }
+                    pos++;
+                    break;
+                }
+                field.append(text.substr(pos, 1));
+                pos++;
+            }
+            continue;
+        }
+        char c = (char)text.at(pos);
+        if (c == '\t') {
+            fields.push_back(field);
+            field = str();
+            pos++;
+        } else if (c == '\n' || c == '\r') {
+            pos += c == '\r' && pos + 1 < length && text.at(pos + 1) == '\n' ? 2 : 1;
+            break;
+        } else {
+            field.append(text.substr(pos, 1));
+            pos++;
+        }
+    }
+    fields.push_back(field);
+    return fields;
+}
+
+str field_at(const std::vector<str>& fields, size_t index)
+{
+    return index < fields.size() ? fields[index] : str();
+}
+
+}
+
+int dict_intern(std::map<str, int>& table, const str& name, bool lookup_only)
+{
+    str key = name.to_lower();
+    auto it = table.find(key);
+    if (it != table.end())
+        return it->second;
+    if (lookup_only)
+        return 0;
+    int number = (int)table.size() + 1;
+    table[key] = number;
+    return number;
+}
+
+unsigned dict_key(const str& group, const str& item, const str& language, bool lookup_only)
+{
+    unsigned g = (unsigned)dict_intern(group_names, group, lookup_only);
+    unsigned i = (unsigned)dict_intern(item_names, item, lookup_only);
+    unsigned l = (unsigned)dict_intern(language_names, language, lookup_only);
+    if (lookup_only && (g == 0 || i == 0 || l == 0))
+        return 0;
+    return l | (i << 6) | (g << 20);
+}
+
+str dict_lookup(const str& group, const str& item, const str& language)
+{
+    str out;
+    str page_group, label;
+    bool page_item = split_page_item(item, page_group, label);
+    if (find_text(group, item, language, out) ||
+        (page_item && find_text(page_group, label, language, out)) || find_text(str(), item, language, out) ||
+        find_text(group, item, lang_en, out) || find_text(str(), item, lang_en, out) ||
+        (page_item && find_text(page_group, label, lang_en, out)))
+        return out;
+    if (log_enabled(5, 5))
+        log_message(5, 5, str::format("Dictionary: Item %s %s %s not found", group, item, language), str::null);
+    return str();
+}
+
+str dict_translate(const str& group, const str& item, const str& language)
+{
+    return dict_lookup(group, item, language.empty() ? lang_en : language);
+}
+
+str dict_try_translate(const str& group, const str& item, const str& language)
+{
+    str out;
+    find_text(group, item, language.empty() ? lang_en : language, out);
+    return out;
+}
+
+void dict_set_translation(const str& group, const str& item, const str& language, const str& text)
+{
+    unsigned key = dict_key(group, item, language, false);
+    if (text.empty())
+        texts.erase(key);
+    else
+        texts[key] = text;
+}
+
+void load_dictionary()
+{
+    str text = web_pages::get_text("dict.txt");
+    int pos = 0;
+    std::vector<str> first = next_line_fields(text, pos);
+    std::vector<str> languages;
+    str codes;
+    for (size_t i = 2; i < first.size(); i++) {
+        if (first[i].empty())
+            continue;
+        languages.push_back(first[i]);
+        codes.append(codes.empty() ? first[i] : " " + first[i]);
+    }
+    set_setting(setting_languages_web, codes, true);
+    texts.clear();
+    str group;
+    while (pos < text.length()) {
+        std::vector<str> fields = next_line_fields(text, pos);
+        if (!field_at(fields, 0).empty())
+            group = fields[0];
+        str item = field_at(fields, 1);
+        if (item.empty())
+            continue;
+        for (size_t i = 0; i < languages.size(); i++) {
+            str value = field_at(fields, i + 2);
+            unsigned key = dict_key(group, item, languages[i], false);
+            if (!value.empty())
+                texts[key] = value;
+        }
+    }
+}

@@ -1,0 +1,1 @@
+// call_list_scripts.js: placeholder until its content lands.

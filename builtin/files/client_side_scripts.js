@@ -1,0 +1,1 @@
+// client_side_scripts.js: placeholder until its content lands.

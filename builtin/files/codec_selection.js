@@ -1,0 +1,1 @@
+// codec_selection.js: placeholder until its content lands.

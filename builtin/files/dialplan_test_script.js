@@ -1,0 +1,1 @@
+// dialplan_test_script.js: placeholder until its content lands.

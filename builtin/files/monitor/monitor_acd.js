@@ -1,0 +1,1 @@
+// monitor/monitor_acd.js: placeholder until its content lands.

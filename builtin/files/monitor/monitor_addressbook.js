@@ -1,0 +1,1 @@
+// monitor/monitor_addressbook.js: placeholder until its content lands.

@@ -1,0 +1,1 @@
+// monitor/monitor_calls.js: placeholder until its content lands.

@@ -1,0 +1,1 @@
+// monitor/monitor_cell.js: placeholder until its content lands.

@@ -1,0 +1,1 @@
+// monitor/monitor_conf.js: placeholder until its content lands.

@@ -1,0 +1,1 @@
+// monitor/monitor_data.js: placeholder until its content lands.

@@ -1,0 +1,1 @@
+// monitor/monitor_dragdrop.js: placeholder until its content lands.

@@ -1,0 +1,1 @@
+// monitor/monitor_extensions.js: placeholder until its content lands.

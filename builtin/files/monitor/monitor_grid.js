@@ -1,0 +1,1 @@
+// monitor/monitor_grid.js: placeholder until its content lands.

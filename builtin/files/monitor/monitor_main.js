@@ -1,0 +1,1 @@
+// monitor/monitor_main.js: placeholder until its content lands.

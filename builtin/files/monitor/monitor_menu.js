@@ -1,0 +1,1 @@
+// monitor/monitor_menu.js: placeholder until its content lands.

@@ -1,0 +1,1 @@
+// monitor/monitor_prototype.js: placeholder until its content lands.

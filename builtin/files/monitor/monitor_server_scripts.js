@@ -1,0 +1,1 @@
+// monitor/monitor_server_scripts.js: placeholder until its content lands.

@@ -1,0 +1,1 @@
+// monitor/monitor_util.js: placeholder until its content lands.

@@ -1,0 +1,1 @@
+// monitor/monitor_wac.js: placeholder until its content lands.

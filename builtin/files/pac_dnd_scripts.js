@@ -1,0 +1,1 @@
+// pac_dnd_scripts.js: placeholder until its content lands.

@@ -1,0 +1,1 @@
+// pac_imrcv_scripts.js: placeholder until its content lands.

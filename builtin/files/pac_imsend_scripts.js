@@ -1,0 +1,1 @@
+// pac_imsend_scripts.js: placeholder until its content lands.

@@ -1,0 +1,1 @@
+// preload.js: placeholder until its content lands.

@@ -1,0 +1,1 @@
+// search_suggest.js: placeholder until its content lands.

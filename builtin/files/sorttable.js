@@ -1,0 +1,1 @@
+// sorttable.js: placeholder until its content lands.

@@ -1,0 +1,1 @@
+// verify_extension.js: placeholder until its content lands.

@@ -1,0 +1,1 @@
+// verify_service_flag.js: placeholder until its content lands.

@@ -1,0 +1,1 @@
+// wac/js/ajax.js: placeholder until its content lands.

@@ -1,0 +1,1 @@
+// wac/js/corrections.js: placeholder until its content lands.

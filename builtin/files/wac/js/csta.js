@@ -1,0 +1,1 @@
+// wac/js/csta.js: placeholder until its content lands.

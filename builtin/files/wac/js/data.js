@@ -1,0 +1,1 @@
+// wac/js/data.js: placeholder until its content lands.

@@ -1,0 +1,1 @@
+// wac/js/display.js: placeholder until its content lands.

@@ -1,0 +1,1 @@
+// wac/js/dragdrop.js: placeholder until its content lands.

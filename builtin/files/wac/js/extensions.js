@@ -1,0 +1,1 @@
+// wac/js/extensions.js: placeholder until its content lands.

@@ -1,0 +1,1 @@
+// wac/js/framework.js: placeholder until its content lands.

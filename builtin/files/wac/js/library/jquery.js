@@ -1,0 +1,1 @@
+// wac/js/library/jquery.js: placeholder until its content lands.

@@ -1,0 +1,1 @@
+// wac/js/library/prototype.js: placeholder until its content lands.

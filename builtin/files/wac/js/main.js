@@ -1,0 +1,1 @@
+// wac/js/main.js: placeholder until its content lands.

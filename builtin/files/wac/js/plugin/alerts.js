@@ -1,0 +1,1 @@
+// wac/js/plugin/alerts.js: placeholder until its content lands.

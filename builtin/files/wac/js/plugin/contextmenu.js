@@ -1,0 +1,1 @@
+// wac/js/plugin/contextmenu.js: placeholder until its content lands.

@@ -1,0 +1,1 @@
+// wac/js/plugin/draggable.js: placeholder until its content lands.

@@ -1,0 +1,1 @@
+// wac/js/plugin/jscrollpane.js: placeholder until its content lands.

@@ -1,0 +1,1 @@
+// wac/js/plugin/mousewheel.js: placeholder until its content lands.

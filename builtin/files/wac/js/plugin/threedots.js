@@ -1,0 +1,1 @@
+// wac/js/plugin/threedots.js: placeholder until its content lands.

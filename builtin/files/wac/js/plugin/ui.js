@@ -1,0 +1,1 @@
+// wac/js/plugin/ui.js: placeholder until its content lands.

@@ -1,0 +1,242 @@
+// builtin/web_pages.cpp -- the file store and the help links (see the header).
+#include "builtin/web_pages.h"
+
+#include <limits.h>
+#include <stdlib.h>
+
+#include <map>
+
+#include "db/schema.h"
+#include "runtime/files.h"
+#include "runtime/log.h"
+#include "runtime/path_confinement.h"
+#include "settings/settings_catalogue.h"
+
+namespace {
+
+struct stored_file {
+    const char* location = nullptr;
+    int length = 0;
+};
+
+std::map<str, stored_file>& builtin_entries()
+{
+    static std::map<str, stored_file> entries;
+    return entries;
+}
+
+str& build_time()
+{
+    static str text;
+    return text;
+}
+
+// Buffers made at start-up by the vendor filtering; they live until exit.
+std::map<str, str>& filtered_buffers()
+{
+    static std::map<str, str> buffers;
+    return buffers;
+}
+
+const str byte_order_mark = "\xEF\xBB\xBF";
+
+str without_byte_order_mark(const str& text)
+{
+    return text.left(3) == byte_order_mark ? text.substr(3) : text;
+}
+
+str resolved_path(const str& path)
+{
+    str p = path;
+    char buffer[PATH_MAX];
+    if (!realpath(p.c_str(), buffer))
+        return str();
+    return str(buffer);
+}
+
+// html/<name> for a safe name whose file, links followed, lies inside html/;
+// false when it is absent, empty or leads out.
+bool read_override_file(const str& name, str& content)
+{
+    if (name.empty() || !is_safe_file_name(name))
+        return false;
+    str path = "html/" + name;
+    str real = resolved_path(path);
+    if (real.empty() || !directory_lies_inside(real, "html"))
+        return false;
+    str text;
+    if (read_file_status(path, true, text) != read_ok || text.empty())
+        return false;
+    content = text;
+    return true;
+}
+
+bool read_builtin(const str& name, str& content)
+{
+    auto it = builtin_entries().find(name);
+    if (it == builtin_entries().end())
+        return false;
+    content = str(it->second.location, it->second.length);
+    return true;
+}
+
+void log_not_found(const str& name)
+{
+    if (log_enabled(5, 5))
+        log_message(5, 5, str::format("Web Server: File %s not found", name), str::null);
+}
+
+bool read_row(int row, str& time_stamp, str& content)
+{
+    if (row == 0)
+        return false;
+    time_stamp = webpages.get(row, "timestamp");
+    content = webpages.get(row, "content");
+    return true;
+}
+
+}
+
+namespace web_pages {
+
+void register_file(const str& name, const char* location, int length)
+{
+    stored_file& entry = builtin_entries()[name];
+    entry.location = location;
+    entry.length = length;
+}
+
+const str& build_time_text()
+{
+    return build_time();
+}
+
+void set_build_time_text(const str& text)
+{
+    build_time() = text;
+}
+
+str get_file(const str& name, str& time_stamp, int domain_id, int account_id)
+{
+    str content;
+    time_stamp.clear();
+    if (webpages.has_column("name")) {
+        if (domain_id != 0 && account_id != 0 &&
+            read_row(webpages.find_row_2("name", name, "user", str(account_id, 0)), time_stamp, content))
+            return content;
+        if (domain_id != 0 &&
+            read_row(webpages.find_row_2("name", name, "domain", str(domain_id, 0)), time_stamp, content))
+            return content;
+        if (read_row(webpages.find_row_2("name", name, "domain", ""), time_stamp, content))
+            return content;
+    }
+    if (read_override_file(name, content) || read_builtin(name, content)) {
+        time_stamp = build_time();
+        return content;
+    }
+    log_not_found(name);
+    return str();
+}
+
+str get_text(const str& name, str& time_stamp, int domain_id, int account_id)
+{
+    return without_byte_order_mark(get_file(name, time_stamp, domain_id, account_id));
+}
+
+str get_text(const str& name)
+{
+    str time_stamp;
+    return get_text(name, time_stamp, 0, 0);
+}
+
+str read_raw_file(const str& name)
+{
+    str content;
+    if (read_override_file(name, content))
+        return content;
+    if (read_builtin(name, content))
+        return without_byte_order_mark(content);
+    log_not_found(name);
+    return str();
+}
+
+void filter_vendor_sections(const str& name)
+{
+    str text = get_text(name);
+    str kept;
+    bool keeping = true;
+    while (!text.empty()) {
+        str line = text.get_line();
+        str words = line.trim(str::lws).to_lower();
+        if (words.field(0, ' ') == "<!--" && words.field(1, ' ') == "vendor" && words.field(2, ' ') == "orva" &&
+            words.field(4, ' ') == "-->") {
+            keeping = words.field(3, ' ') == "on";
+            continue;
+        }
+        if (keeping) {
+            kept.append(line);
+            kept.append(str::crlf);
+        }
+    }
+    str& buffer = filtered_buffers()[name];
+    buffer = kept;
+    register_file(name, buffer.data(), buffer.length());
+}
+
+}
+
+namespace {
+
+std::map<str, str>& help_links()
+{
+    static std::map<str, str> links;
+    return links;
+}
+
+str& help_path()
+{
+    static str path;
+    return path;
+}
+
+void load_help_links()
+{
+    help_links().clear();
+    help_path().clear();
+    str text = web_pages::get_text("helplinks.txt");
+    while (!text.empty()) {
+        str line = text.get_line().trim(str::lws);
+        if (line.empty() || line.at(0) == '#')
+            continue;
+        int colon = line.find(str(":"));
+        str key = (colon < 0 ? line : line.left(colon)).trim(str::lws);
+        str value = colon < 0 ? str() : line.substr(colon + 1).trim(str::lws);
+        if (key == "path")
+            help_path() = value;
+        else if (!key.empty())
+            help_links()[key] = value;
+    }
+    if (help_path().empty())
+        help_path() = setting_catalogue_entry(setting_app_help).default_value;
+}
+
+}
+
+str help_link_of(const str& page)
+{
+    auto it = help_links().find(page);
+    if (it == help_links().end()) {
+        load_help_links();
+        it = help_links().find(page);
+        if (it == help_links().end())
+            return str();
+    }
+    return help_path() + it->second;
+}
+
+str get_default_logo()
+{
+    str content;
+    read_builtin("img/l11.gif", content);
+    return content;
+}

@@ -1,0 +1,193 @@
+// The file store in this process: every listed name is served after init,
+// the lookup order (account row, domain row, global row, html/, built-in),
+// the byte-order mark, names that leave html/, the vendor sections, the help
+// links; and the dictionary's fallbacks, "{}" and languages_web.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+#include "builtin/dictionary.h"
+#include "builtin/web_pages.h"
+#include "db/schema.h"
+#include "runtime/files.h"
+#include "settings/settings.h"
+#include "settings/settings_catalogue.h"
+#include "tests/common/scratch_directory.h"
+#include "tests/common/text.h"
+
+namespace builtin_store_test {
+
+// A scratch working directory with html/, left again at the end.
+struct working_directory {
+    scratch_directory dir{"pbx-builtin"};
+    std::string previous;
+    working_directory()
+    {
+        char cwd[4096];
+        previous = getcwd(cwd, sizeof cwd) ? cwd : "/";
+        mkdir(dir.file("html").c_str(), 0700);
+        if (chdir(dir.path.c_str()) != 0)
+            previous.clear();
+    }
+    ~working_directory()
+    {
+        if (!previous.empty() && chdir(previous.c_str()) != 0)
+            previous.clear();
+    }
+    void put(const std::string& name, const std::string& text)
+    {
+        write_file(str_of(text), str_of("html/" + name));
+    }
+};
+
+class builtin_store : public ::testing::Test {
+protected:
+    working_directory here;
+
+    void SetUp() override
+    {
+        for (const char* column : {"name", "domain", "user", "content", "timestamp"})
+            if (!webpages.has_column(column))
+                webpages.add_column(column, std::string(column) == "name");
+        web_pages::init();
+    }
+    void TearDown() override { webpages.clear(); }
+
+    void add_row(const char* name, const char* domain, const char* user, const char* content)
+    {
+        int row = webpages.new_row(false);
+        webpages.set(row, "name", name, false, false);
+        webpages.set(row, "domain", domain, false, false);
+        webpages.set(row, "user", user, false, false);
+        webpages.set(row, "content", content, false, false);
+        webpages.set(row, "timestamp", "row time", false, false);
+    }
+};
+
+TEST_F(builtin_store, every_listed_name_and_the_model_templates_come_out_non_empty)
+{
+    std::ifstream lists(std::string(PBX_SOURCE_DIR) + "/builtin/file_lists.txt");
+    std::string line;
+    int names = 0;
+    while (std::getline(lists, line)) {
+        if (line.empty() || line[0] == '#' || line.rfind("list ", 0) == 0)
+            continue;
+        names++;
+        str stamp;
+        EXPECT_FALSE(web_pages::get_file(str_of(line), stamp, 0, 0).empty()) << line;
+        EXPECT_EQ(stamp, web_pages::build_time_text()) << line;
+    }
+    EXPECT_EQ(names, 18 + 110 + 49 + 54 + 2 + 273 + 22 + 23 + 28);
+    for (const char* model : {"d2x", "d6x", "d7x"})
+        for (const char* kind : {"config", "keys", "dialplan_na", "dialplan_eu", "dialplan_uk", "dialplan_de",
+                                 "dialplan_au", "firmware", "settings"})
+            EXPECT_FALSE(web_pages::get_text(str::format("orva_%s_%s.xml", model, kind)).empty()) << model << kind;
+    EXPECT_FALSE(web_pages::get_text("orva_common.cfg").empty());
+    str logo = get_default_logo();
+    EXPECT_EQ(logo.length(), 32785);
+    EXPECT_EQ(text_of(logo.left(4)), "\x89PNG");
+    // Five words, the last "GMT".
+    EXPECT_EQ(web_pages::build_time_text().field(4, ' '), "GMT");
+    EXPECT_TRUE(web_pages::build_time_text().field(5, ' ').empty());
+}
+
+TEST_F(builtin_store, rows_then_html_then_the_built_in_file)
+{
+    str stamp;
+    EXPECT_EQ(text_of(web_pages::get_file("robots.txt", stamp, 0, 0)), "User-agent: *\nDisallow: /\n");
+    here.put("robots.txt", "");
+    EXPECT_EQ(text_of(web_pages::get_text("robots.txt")), "User-agent: *\nDisallow: /\n") << "empty counts as absent";
+    here.put("robots.txt", "from html");
+    EXPECT_EQ(text_of(web_pages::get_file("robots.txt", stamp, 3, 7)), "from html");
+    EXPECT_EQ(stamp, web_pages::build_time_text());
+    add_row("robots.txt", "", "", "global");
+    EXPECT_EQ(text_of(web_pages::get_file("robots.txt", stamp, 3, 7)), "global");
+    EXPECT_EQ(text_of(stamp), "row time");
+    add_row("robots.txt", "3", "", "domain 3");
+    add_row("robots.txt", "3", "7", "account 7");
+    EXPECT_EQ(text_of(web_pages::get_file("robots.txt", stamp, 3, 7)), "account 7");
+    EXPECT_EQ(text_of(web_pages::get_file("robots.txt", stamp, 3, 8)), "domain 3");
+    EXPECT_EQ(text_of(web_pages::get_file("robots.txt", stamp, 4, 8)), "global");
+    EXPECT_EQ(text_of(web_pages::read_raw_file("robots.txt")), "from html") << "no rows";
+}
+
+TEST_F(builtin_store, byte_order_mark_and_names_that_leave_html)
+{
+    here.put("bom.txt", "\xEF\xBB\xBFtext");
+    str stamp;
+    EXPECT_EQ(text_of(web_pages::get_file("bom.txt", stamp, 0, 0)), "\xEF\xBB\xBFtext");
+    EXPECT_EQ(text_of(web_pages::get_text("bom.txt")), "text");
+    write_file("secret", "outside.txt");
+    ASSERT_EQ(symlink("../outside.txt", "html/link.txt"), 0);
+    for (const char* name : {"../outside.txt", "/etc/hostname", ".hidden", "sub/../../outside.txt", "link.txt",
+                             "c:outside.txt"})
+        EXPECT_TRUE(web_pages::get_text(name).empty()) << name;
+    EXPECT_TRUE(web_pages::get_text("no-such-file.css").empty());
+}
+
+TEST_F(builtin_store, vendor_sections_marked_off_are_dropped)
+{
+    here.put("pnp.xml", "<pnp>\r\nkeep 1\n<!-- vendor orva off -->\ndrop\n  <!-- VENDOR orva on -->\nkeep 2\n"
+                        "<!-- vendor other off -->\n<!-- vendor orva off -->\ngone\n");
+    web_pages::filter_vendor_sections("pnp.xml");
+    EXPECT_EQ(text_of(web_pages::read_raw_file("pnp.xml")), "<pnp>\r\nkeep 1\n<!-- vendor orva off -->\ndrop\n  "
+                                                            "<!-- VENDOR orva on -->\nkeep 2\n<!-- vendor other off "
+                                                            "-->\n<!-- vendor orva off -->\ngone\n")
+        << "html/ still wins";
+    unlink("html/pnp.xml");
+    EXPECT_EQ(text_of(web_pages::read_raw_file("pnp.xml")),
+              "<pnp>\r\nkeep 1\r\nkeep 2\r\n<!-- vendor other off -->\r\n");
+}
+
+TEST_F(builtin_store, help_links_come_from_helplinks_txt)
+{
+    EXPECT_EQ(text_of(help_link_of("usr_index.htm")), "");
+    here.put("helplinks.txt", "# comment\npath: https://docs.example/\n usr_index.htm : users.html \n");
+    EXPECT_EQ(text_of(help_link_of("usr_index.htm")), "https://docs.example/users.html");
+    here.put("helplinks.txt", "dom_index.htm: domains.html\n");
+    EXPECT_EQ(text_of(help_link_of("dom_index.htm")),
+              std::string(setting_catalogue_entry(setting_app_help).default_value) + "domains.html");
+}
+
+TEST_F(builtin_store, dictionary_fallbacks_empty_texts_and_languages)
+{
+    here.put("dict.txt", "group\titem\ten\tde\t\n"
+                         "login.htm\tname\tName\tName DE\n"
+                         "\tonly_en\tEnglish\t\n"
+                         "\tblank\tShown\t{}\n"
+                         "\t\tignored\tignored\n"
+                         "\"\"\tshared\tShared\t\"Geteilt \"\"x\"\"\n2\"\n"
+                         "usr_index.htm\tlabel\tLabel\tBeschriftung\n");
+    load_dictionary();
+    EXPECT_EQ(text_of(get_setting(setting_languages_web)), "en de");
+    EXPECT_EQ(text_of(dict_translate("login.htm", "name", "de")), "Name DE");
+    EXPECT_EQ(text_of(dict_translate("login.htm", "NAME", "DE")), "Name DE") << "names compare lower-cased";
+    EXPECT_EQ(text_of(dict_translate("login.htm", "only_en", "de")), "English");
+    EXPECT_EQ(text_of(dict_translate("login.htm", "blank", "de")), "");
+    EXPECT_EQ(text_of(dict_translate("login.htm", "blank", "")), "Shown");
+    EXPECT_EQ(text_of(dict_translate("login.htm", "shared", "de")), "Geteilt \"x\"\n2");
+    EXPECT_EQ(text_of(dict_translate("login.htm", "usr_index.htm#label", "de")), "Beschriftung");
+    EXPECT_EQ(text_of(dict_translate("login.htm", "usr_index.htm##label#x", "en")), "Label");
+    EXPECT_EQ(text_of(dict_translate("login.htm", "#usr_index.htm#label", "en")), "");
+    EXPECT_EQ(text_of(dict_translate("login.htm", "missing", "de")), "");
+    EXPECT_EQ(text_of(dict_try_translate("login.htm", "only_en", "de")), "") << "no fallback";
+    dict_set_translation("login.htm", "only_en", "de", "Deutsch");
+    EXPECT_EQ(text_of(dict_translate("login.htm", "only_en", "de")), "Deutsch");
+    dict_set_translation("login.htm", "only_en", "de", "");
+    EXPECT_EQ(text_of(dict_translate("login.htm", "only_en", "de")), "English");
+    EXPECT_NE(dict_key("a", "b", "c", false), 0u);
+    EXPECT_EQ(dict_key("never-seen-group", "b", "c", true), 0u);
+}
+
+TEST_F(builtin_store, every_built_in_page_text_has_english_and_german)
+{
+    load_dictionary();
+    EXPECT_EQ(text_of(get_setting(setting_languages_web)), "en de");
+    EXPECT_FALSE(dict_try_translate("", "placeholder", "en").empty());
+    EXPECT_FALSE(dict_try_translate("", "placeholder", "de").empty());
+}
+
+}

@@ -1,0 +1,147 @@
+// webcontent/page_variables.cpp -- the page variable dispatch (see the header).
+#include "webcontent/page_variables.h"
+
+#include "runtime/log.h"
+#include "standins/webcontent_pages.h"
+#include "webcontent/web_texts.h"
+#include "web/http_request.h"
+
+namespace {
+
+// Field index of a command whose fields are separated by runs of spaces.
+str command_field(const str& command, int index)
+{
+    int at = 0;
+    int length = command.length();
+    for (int field = 0;; field++) {
+        while (at < length && command.at(at) == ' ')
+            at++;
+        int from = at;
+        while (at < length && command.at(at) != ' ')
+            at++;
+        if (field == index)
+            return command.substr(from, at - from);
+        if (at >= length)
+            return str();
+    }
+}
+
+// The command from field index on, inner spaces kept.
+str command_rest(const str& command, int index)
+{
+    int at = 0;
+    int length = command.length();
+    for (int field = 0; field < index; field++) {
+        while (at < length && command.at(at) == ' ')
+            at++;
+        while (at < length && command.at(at) != ' ')
+            at++;
+    }
+    while (at < length && command.at(at) == ' ')
+        at++;
+    return command.substr(at);
+}
+
+// Opening members raise skip_count when their test fails, closing members
+// lower it by the same test: regions nest by counting.
+void apply_conditional(http_request& request, bool test, bool opening)
+{
+    if (!test)
+        request.skip_count += opening ? 1 : -1;
+}
+
+bool run_conditional(http_request& request, const str& name, const str& command)
+{
+    str a = command_field(command, 1);
+    if (name == "start_enabled" || name == "end_enabled") {
+        apply_conditional(request, feature_test(request, a), name == "start_enabled");
+        return true;
+    }
+    if (name == "lang_on" || name == "lang_off") {
+        apply_conditional(request, session_language_is(request, a), name == "lang_on");
+        return true;
+    }
+    if (!request.session)
+        return false;
+    str b = command_field(command, 2);
+    auto it = request.session->variables.find(a);
+    str value = it == request.session->variables.end() ? str() : it->second;
+    if (name == "if" || name == "fi") {
+        apply_conditional(request, value == b, name == "if");
+        return true;
+    }
+    if (name == "ifn" || name == "fin") {
+        apply_conditional(request, value != b, name == "ifn");
+        return true;
+    }
+    return false;
+}
+
+bool level_may_see(int level, const str& wanted)
+{
+    if (level == 0)
+        return true;
+    if (level == 1)
+        return wanted == "domain" || wanted == "user";
+    if (level == 2)
+        return wanted == "user";
+    if (level == 3)
+        return wanted == "console";
+    return false;
+}
+
+}
+
+int expand_web_variable(http_request& request, const str& command, const str& group)
+{
+    (void)group;
+    str name = command_field(command, 0);
+    if (run_conditional(request, name, command))
+        return 0;
+    if (request.skip_count != 0)
+        return 0;
+    if (!request.session) {
+        if (log_enabled(5, 0))
+            log_message(5, 0, "Need a session", str::null);
+        return 0;
+    }
+    if (name == "permission") {
+        if (!level_may_see(request.session->level, command_field(command, 1)))
+            request.status = 403;
+        return 0;
+    }
+    if (name == "allow") {
+        request.session->variables["allow"] = command_rest(command, 1);
+        return 0;
+    }
+    if (log_enabled(5, 1))
+        log_message(5, 1, str::format("Unknown SSI command %s", command), str::null);
+    return 0;
+}
+
+str backslash_escape(const str& text)
+{
+    str out;
+    for (int i = 0; i < text.length(); i++) {
+        char c = (char)text.at(i);
+        if (c == '"' || c == '\\')
+            out.append("\\");
+        out.append(text.substr(i, 1));
+    }
+    return out;
+}
+
+str octal_escape(const str& text)
+{
+    str out;
+    for (int i = 0; i < text.length(); i++) {
+        unsigned b = (unsigned char)text.at(i);
+        if (b < 0x20 || b == '"' || b == '<' || b == '>' || b == '&' || b == '\'') {
+            char digits[5] = {'\\', (char)('0' + (b >> 6)), (char)('0' + ((b >> 3) & 7)), (char)('0' + (b & 7)), 0};
+            out.append(digits);
+        } else {
+            out.append(text.substr(i, 1));
+        }
+    }
+    return out;
+}

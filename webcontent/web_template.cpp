@@ -1,0 +1,123 @@
+// webcontent/web_template.cpp -- the template processor (see the header).
+#include "webcontent/web_template.h"
+
+#include "standins/webcontent_pages.h"
+#include "webcontent/page_variables.h"
+#include "webcontent/web_texts.h"
+#include "web/http_request.h"
+
+namespace {
+
+const str variable_start = "{ssi";
+const str translation_start = "{lng";
+const str loop_start = "{loop start";
+const str loop_end = "{loop end";
+
+// The index of needle in text at or after from; -1 when absent.
+int find_from(const str& text, const str& needle, int from)
+{
+    int at = text.substr(from).find(needle);
+    return at < 0 ? -1 : from + at;
+}
+
+void append_if_on(http_request& request, const str& text)
+{
+    if (request.skip_count == 0)
+        request.page_buffer.append(text);
+}
+
+// The marker contents: from the sixth character of the marker up to end.
+str marker_contents(const str& text, int brace, int end)
+{
+    int from = brace + 5;
+    return from < end ? text.substr(from, end - from).trim(str::lws) : str();
+}
+
+// A variable marker at brace; the index to resume at, -1 when unclosed.
+int expand_variable_marker(http_request& request, const str& text, int brace, const str& group)
+{
+    int end = find_from(text, "}", brace);
+    if (end < 0)
+        return -1;
+    int before = brace;
+    while (before > 0 && text.at(before - 1) == ' ')
+        before--;
+    if (before >= 4 && text.substr(before - 4, 4) == "<!--")
+        append_if_on(request, text.left(before - 4));
+    else
+        append_if_on(request, text.left(brace));
+    int result = expand_web_variable(request, marker_contents(text, brace, end), group);
+    int next = end + 1;
+    if (result == 1) {
+        if (next < text.length() && text.at(next) == '"')
+            next++;
+        str& buffer = request.page_buffer;
+        int space = buffer.length() - 1;
+        while (space >= 0 && buffer.at(space) != ' ')
+            space--;
+        buffer = space > 0 ? buffer.left(space) : str();
+    }
+    int after = next;
+    while (after < text.length() && text.at(after) == ' ')
+        after++;
+    if (text.substr(after, 3) == "-->")
+        next = after + 3;
+    return next;
+}
+
+int expand_translation_marker(http_request& request, const str& text, int brace, const str& group)
+{
+    int end = find_from(text, "}", brace);
+    if (end < 0)
+        return -1;
+    if (request.skip_count == 0) {
+        request.page_buffer.append(text.left(brace));
+        request.page_buffer.append(dict_translate_for_session(request, group, marker_contents(text, brace, end)));
+    }
+    return end + 1;
+}
+
+int expand_loop_block(http_request& request, const str& text, int brace, const str& group)
+{
+    int arguments_end = find_from(text, "}", brace);
+    int body_end = arguments_end < 0 ? -1 : find_from(text, loop_end, arguments_end);
+    int end = body_end < 0 ? -1 : find_from(text, "}", body_end);
+    if (end < 0)
+        return -1;
+    append_if_on(request, text.left(brace));
+    int arguments_from = brace + loop_start.length();
+    str arguments = text.substr(arguments_from, arguments_end - arguments_from).trim(str::lws);
+    str body = text.substr(arguments_end + 1, body_end - arguments_end - 1);
+    expand_web_loop(request, arguments, body, group);
+    return end + 1;
+}
+
+}
+
+void expand_web_template(http_request& request, str text, const str& group)
+{
+    while (request.status == 200) {
+        int brace = text.find(str("{"));
+        if (brace < 0) {
+            append_if_on(request, text);
+            return;
+        }
+        str at = text.substr(brace);
+        int next;
+        if (at.left(variable_start.length()) == variable_start)
+            next = expand_variable_marker(request, text, brace, group);
+        else if (at.left(translation_start.length()) == translation_start)
+            next = expand_translation_marker(request, text, brace, group);
+        else if (at.left(loop_start.length()) == loop_start)
+            next = expand_loop_block(request, text, brace, group);
+        else {
+            append_if_on(request, text.left(brace + 1));
+            next = brace + 1;
+        }
+        if (next < 0) {
+            append_if_on(request, text);
+            return;
+        }
+        text = text.substr(next);
+    }
+}
