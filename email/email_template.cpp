@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "accounts/account_fields.h"
+#include "builtin/dictionary.h"
+#include "builtin/web_pages.h"
 #include "db/schema.h"
 #include "email/email_log.h"
 #include "net/http_client.h"
@@ -13,7 +15,6 @@
 #include "settings/settings_catalogue.h"
 #include "standins/email.h"
 #include "standins/starcodes.h"
-#include "standins/web.h"
 
 namespace {
 

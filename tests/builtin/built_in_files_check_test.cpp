@@ -9,6 +9,7 @@
 
 #include "tests/common/command_output.h"
 #include "tests/common/scratch_directory.h"
+#include "tests/common/test_paths.h"
 
 namespace built_in_files_check_test {
 

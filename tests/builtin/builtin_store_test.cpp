@@ -16,6 +16,7 @@
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
 #include "tests/common/scratch_directory.h"
+#include "tests/common/test_paths.h"
 #include "tests/common/text.h"
 
 namespace builtin_store_test {

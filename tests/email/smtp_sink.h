@@ -15,6 +15,7 @@
 
 #include "tests/common/daemon_runner.h"
 #include "tests/common/ports.h"
+#include "tests/common/test_paths.h"
 
 struct smtp_sink {
     int port = 0;

@@ -20,6 +20,7 @@
 
 #include "tests/common/baresip_peer.h"
 #include "tests/common/daemon_runner.h"
+#include "tests/common/test_paths.h"
 #include "../security/cert_fixtures.h"
 #include "../security/tool_helpers.h"
 

@@ -12,6 +12,7 @@
 
 #include "tests/accounts/startup_daemon_fixture.h"
 #include "tests/common/command_output.h"
+#include "tests/common/test_paths.h"
 
 namespace service_flag_watcher_daemon_test {
 

@@ -12,6 +12,7 @@
 
 #include "tests/common/command_output.h"
 #include "tests/common/daemon_runner.h"
+#include "tests/common/test_paths.h"
 
 namespace web_server_daemon_test {
 
