@@ -3,8 +3,8 @@
 // bytes of the stored rollover counter (most significant first), then the
 // datagram. The datagram is unprotected as SRTP and as SRTCP; a refused one
 // must stay as it was, with the rollover counter. Then it is taken as a plain
-// packet, protected under the same key and opened again: that must give the
-// plain packet back, with the index it was sent under.
+// packet, protected under the same key and opened again by a fresh receiver:
+// that must give the plain packet back, with the index it was sent under.
 #include <cstddef>
 #include <cstdint>
 
@@ -80,6 +80,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     rx.roll_over = counter;
     str datagram(data + srtp_fuzz_head, (int)size - srtp_fuzz_head);
     srtp_fuzz_receive(rx, datagram);
-    srtp_fuzz_round_trip(tx, rx, datagram, counter);
+    // A receiver of its own for the round trip: the first one may have taken
+    // the datagram's index already, and would refuse its copy as a replay.
+    srtp_context opener;
+    opener.init(key.left(16), key.substr(16, 14), str((u8)0, 4));
+    opener.tag_bytes = rx.tag_bytes;
+    srtp_fuzz_round_trip(tx, opener, datagram, counter);
     return 0;
 }

@@ -251,7 +251,7 @@ TEST_F(tls_engines, hostile_hellos_crash_nothing_and_others_are_served)
     EXPECT_EQ(held.size(), 500u);
     std::string out = s_client(https_port, "tls1_2", ca, "-verify_hostname localhost");
     EXPECT_NE(out.find("Verify return code: 0 (ok)"), std::string::npos) << out;
-    EXPECT_NE(out.find("HTTP/1.1"), std::string::npos) << out;
+    EXPECT_NE(out.find("HTTP/1.0 302"), std::string::npos) << out;  // answered in the request's version
     for (int s : held)
         close(s);
     ASSERT_TRUE(running(pid));
