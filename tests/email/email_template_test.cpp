@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "builtin/dictionary.h"
 #include "db/schema.h"
 #include "email/email_template.h"
 #include "settings/settings.h"
@@ -21,6 +22,9 @@ protected:
         load_schema_once();
         set_setting_raw(setting_app_footer, "Footer text");
         set_setting_raw(setting_app_help, "https://help.x.test/");
+        // The translations the table's markers look up, in the default language.
+        dict_set_translation("", "Subject", "en", "Subject line");
+        dict_set_translation("", "Hello", "en", "Hello there");
     }
 };
 
@@ -46,7 +50,7 @@ TEST_F(email_template_test, markers_as_the_table_says)
         {"[{ssi enum state 1=Busy 0=Free =None}]", {{"state", "2"}}, "[]"},
         {"[{ssi enum state x=On+air%21}]", {{"state", "X"}}, "[On air!]"},
         {"body { color: red; } p {x}", {}, "body { color: red; } p {x}"},
-        {"{lng Subject} {ssi li Hello}", {}, "Subject Hello"},
+        {"{lng Subject} {ssi li Hello}", {}, "Subject line Hello there"},
         {"{ssi oem copyright}|{ssi oem help}", {}, "Footer text|https://help.x.test/"},
         {"[{ssi max_calls key}][{ssi max_registrations}]", {}, "[0][0]"},
         {"{ssi c2d caller}", {{"caller", "<Ann & Bob>"}, {"user", "0"}}, "&#60;Ann &#38; Bob&#62;"},
