@@ -9,6 +9,7 @@
 #include "email/spool.h"
 #include "net/dns_resolver.h"
 #include "net/host_port.h"
+#include "net/ip_adr.h"
 #include "net/poll_set.h"
 #include "runtime/files.h"
 #include "email/email_log.h"
@@ -86,11 +87,15 @@ static void on_received(smtp_session& s, const str& data)
     }
     str plaintext;
     bool ok = smtp_tls_receive(s.tls, data, plaintext);
-    if (ok && !plaintext.empty())
+    if (!plaintext.empty())
         on_smtp_data(s, plaintext);
     str output = smtp_tls_send(s.tls, str());
     if (!output.empty())
         s.connection.send(output);
+    // A server that closes after QUIT without its 221 has still taken the
+    // message, as on a clear connection.
+    if (!ok && s.state == smtp_quit_sent)
+        s.state = smtp_delivered;
     if (!ok && s.state < smtp_failed) {
         log_email(5, str::format("SMTP: TLS with %s failed", s.server));
         s.state = smtp_retry;
@@ -110,7 +115,8 @@ static int run_dialogue(smtp_session& s, const ip_adr& destination, bool tls_fir
     }
     if (tls_first) {
         s.tls_active = true;
-        s.connection.send(smtp_tls_start(s.tls, get_host_part(s.server), str::format("SMTP %s", s.server)));
+        s.connection.send(smtp_tls_start(s.tls, get_host_part(s.server), ip_to_string(destination.adr, false),
+                                          str::format("SMTP %s", s.server)));
     }
     while (s.state < smtp_failed) {
         int fd = s.connection.descriptor();

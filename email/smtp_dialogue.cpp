@@ -6,6 +6,7 @@
 #include "email/smtp_address.h"
 #include "email/smtp_reply.h"
 #include "net/host_port.h"
+#include "net/ip_adr.h"
 #include "runtime/encoding.h"
 #include "email/email_log.h"
 #include "runtime/time.h"
@@ -136,7 +137,9 @@ static void on_reply(smtp_session& s, int code, const str& prompt)
         }
         s.auth_mechanism = str();
         s.receive_buffer = str();
-        s.connection.send(smtp_tls_start(s.tls, smtp_server_host(s.server), str::format("SMTP %s", s.server)));
+        s.connection.send(smtp_tls_start(s.tls, smtp_server_host(s.server),
+                                          ip_to_string(s.connection.get_peer().adr, false),
+                                          str::format("SMTP %s", s.server)));
         s.tls_active = true;
         smtp_send(s, "EHLO localhost\r\n", str());
         s.state = smtp_tls_ehlo_sent;

@@ -13,10 +13,12 @@
 #include "email/spool.h"
 #include "runtime/encoding.h"
 #include "runtime/files.h"
+#include "security/certificate.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
 #include "tests/email/email_test_dir.h"
 #include "tests/email/smtp_sink.h"
+#include "tests/security/cert_fixtures.h"
 
 class smtp_client_test : public email_dir_test {
 protected:
@@ -281,6 +283,72 @@ TEST_F(smtp_client_test, failed_tls_never_falls_back_to_clear)
         if (std::string(r.starttls_setting) == "true")
             EXPECT_NE(log.find("CMD STARTTLS"), std::string::npos) << log;
         remove(("spool/" + files[0]).c_str());
+    }
+}
+
+// The TLS version the sink logged after what, e.g. "EHLO tls=": true for
+// TLS 1.2 or later.
+static bool logged_tls12_or_later(const std::string& log, const std::string& what)
+{
+    for (const char* version : {"TLSv1.2", "TLSv1.3"})
+        if (log.find(what + version) != std::string::npos)
+            return true;
+    return false;
+}
+
+// With the sink's authority in a "server" row, STARTTLS and TLS from the
+// first byte carry EHLO, AUTH and the message inside TLS 1.2 or later, and
+// the message goes once.
+TEST_F(smtp_client_test, tls_under_a_trusted_authority_carries_auth_and_message)
+{
+    sec_test::cert_fixtures fx;
+    fx.key_bits = 2048;
+    fx.make_authority("ca", "SMTP Test Authority", "sha256");
+    fx.make_signed("sink", "127.0.0.1", "ca", "sha256", 30, "subjectAltName = IP:127.0.0.1\n");
+    add_certificate(certificate::c_server, "smtp test authority", fx.pem("ca.crt"), str());
+    struct untrust {
+        ~untrust() { remove_certificate(certificate::c_server, "smtp test authority"); }
+    } untrust_at_end;
+    std::string cert = fx.path("sink.crt"), key = fx.path("sink.key");
+    struct row {
+        const char* starttls_setting;
+        const char* sink_option;
+    } rows[] = {{"true", "--starttls"}, {"tls", "--tls"}};
+    int n = 0;
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.starttls_setting);
+        smtp_sink tls_sink;
+        ASSERT_TRUE(tls_sink.start(dir + "/trusted" + std::to_string(++n), {"--auth", r.sink_option, cert, key}));
+        set_setting_raw(setting_email_smtp, str::format("127.0.0.1:%d", tls_sink.port));
+        set_setting_raw(setting_smtp_starttls, r.starttls_setting);
+        ASSERT_TRUE(queue_email(0, "<pbx@x.test>", "<a@x.test>", "u", "", "s", "text/plain", "", "b"));
+        start_client();
+        ASSERT_TRUE(tls_sink.wait_logged("DATA 1 ", 20000)) << tls_sink.log() << log_text();
+        // Taken once: the server's close after QUIT is no failure to retry.
+        ASSERT_TRUE(wait_spool({}, 5000)) << tls_sink.log() << log_text();
+        stop_client();
+        EXPECT_EQ(log_text().find("SMTP: TLS with"), std::string::npos) << log_text();
+        std::string log = tls_sink.log();
+        EXPECT_EQ(log.find("DATA 2 "), std::string::npos) << log;
+        EXPECT_TRUE(logged_tls12_or_later(log, "AUTH PLAIN u s3cr3t-pw tls=")) << log;
+        EXPECT_TRUE(logged_tls12_or_later(log, "DATA 1 from=pbx@x.test to=a@x.test tls=")) << log;
+        size_t first_ehlo = log.find("EHLO tls=");
+        if (std::string(r.starttls_setting) == "true") {
+            // EHLO in clear, STARTTLS, then EHLO again inside TLS before AUTH.
+            size_t starttls = log.find("CMD STARTTLS");
+            ASSERT_NE(starttls, std::string::npos) << log;
+            EXPECT_EQ(log.compare(first_ehlo, 13, "EHLO tls=none"), 0) << log;
+            EXPECT_LT(first_ehlo, starttls) << log;
+            std::string after = log.substr(starttls);
+            EXPECT_TRUE(logged_tls12_or_later(after, "EHLO tls=")) << log;
+            EXPECT_LT(after.find("EHLO tls=TLSv1."), after.find("CMD AUTH")) << log;
+            EXPECT_EQ(log.substr(0, starttls).find("CMD AUTH"), std::string::npos) << log;
+        } else {
+            // No EHLO ever went out in clear.
+            EXPECT_EQ(log.find("EHLO tls=none"), std::string::npos) << log;
+            EXPECT_EQ(log.find("CMD STARTTLS"), std::string::npos) << log;
+            EXPECT_TRUE(logged_tls12_or_later(log, "EHLO tls=")) << log;
+        }
     }
 }
 

@@ -117,7 +117,9 @@ if "--login-only" in args:
     kwargs.update(auth_exclude_mechanism=["PLAIN"])
 if starttls:
     kwargs.update(tls_context=context(starttls))
-if "--auth" in args and (starttls or implicit):
+# aiosmtpd counts only STARTTLS as TLS; a connection that is TLS from the
+# first byte may log in as it is.
+if "--auth" in args and starttls:
     kwargs.update(auth_require_tls=True)
 controller = sink_controller(handler(), hostname="127.0.0.1", port=port,
                              ssl_context=context(implicit) if implicit else None, **kwargs)
