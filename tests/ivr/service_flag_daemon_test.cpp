@@ -35,8 +35,11 @@ const flag_case flag_cases[] = {
      "false"},
     {"caller_not_allowed", "42", "", "night", "true", "audio_en/ex_permission.wav", "true",
      "audio_en/ex_permission.wav", "true"},
-    {"clock_flag", "*", "clock", "night", "false", "audio_en/code_unavailable.wav", "false",
-     "audio_en/code_unavailable.wav", "false"},
+    // Stored as its schedule (none: on all day) gives it, so the 15-second
+    // job, which may run between the calls, leaves it as it is too; a call
+    // that switched it would leave "false".
+    {"clock_flag", "*", "clock", "night", "true", "audio_en/code_unavailable.wav", "true",
+     "audio_en/code_unavailable.wav", "true"},
 };
 
 class service_flag_calls : public extension_call_daemon_test, public ::testing::WithParamInterface<flag_case> {

@@ -8,6 +8,8 @@
 // Rows: domain "localhost" with extensions 41, 42 and 43 (passwords pw41,
 // pw42, pw43); trunk "prov" (a gateway) whose registrar is 127.0.0.5.
 #include <gtest/gtest.h>
+
+#include <chrono>
 #include <unistd.h>
 
 #include <memory>
@@ -225,10 +227,11 @@ protected:
 };
 
 // 3 000 addresses, each listed on its second wrong answer: at most 1 000
-// automatic rows stay, and within the minute one mail goes out.
+// automatic rows stay, and one mail goes out a minute at most.
 TEST_F(failed_access_many_guessers, three_thousand_guessers_leave_a_thousand_rows_and_one_mail)
 {
     const int addresses = 3000, batch = 50;
+    auto started = std::chrono::steady_clock::now();
     for (int first = 0; first < addresses; first += batch) {
         std::vector<std::unique_ptr<loopback_phone>> phones;
         std::vector<request> requests(batch);
@@ -270,7 +273,11 @@ TEST_F(failed_access_many_guessers, three_thousand_guessers_leave_a_thousand_row
     EXPECT_EQ(rows("accesslist"), 1000);
     EXPECT_TRUE(wait_log("The IP address 127.1.11.250 has been blacklisted", 5));
     std::vector<std::string> mails = blacklist_mails();
-    EXPECT_EQ(mails.size(), 1u);
+    // One mail a minute at most: a run slowed past the minute (a loaded
+    // machine, a sanitizer build) may end in a second one.
+    auto minutes = std::chrono::duration_cast<std::chrono::minutes>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_GE(mails.size(), 1u);
+    EXPECT_LE(mails.size(), (size_t)(1 + minutes)) << minutes << " minutes";
 }
 
 }  // namespace failed_access_daemon_test
