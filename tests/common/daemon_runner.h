@@ -94,9 +94,9 @@ inline bool host_has_ipv6()
     return ok;
 }
 
-// The whole answer of a TCP peer to one request (until it closes); empty when
-// the connection fails.
-inline std::string http_exchange(int port, const std::string& request)
+// The whole answer of a TCP peer to one request (until it closes, or until
+// it has sent at least enough bytes); empty when the connection fails.
+inline std::string http_exchange(int port, const std::string& request, size_t enough = std::string::npos)
 {
     int s = loopback_tcp_connect(port);
     if (s < 0)
@@ -107,7 +107,7 @@ inline std::string http_exchange(int port, const std::string& request)
     if (send(s, request.data(), request.size(), MSG_NOSIGNAL) >= 0) {
         char buffer[4096];
         ssize_t n;
-        while ((n = recv(s, buffer, sizeof buffer, 0)) > 0)
+        while (out.size() < enough && (n = recv(s, buffer, sizeof buffer, 0)) > 0)
             out.append(buffer, (size_t)n);
     }
     close(s);
@@ -216,6 +216,18 @@ protected:
     {
         return {"--no-daemon", "--dir", dir, "--http-port", std::to_string(http_port), "--https-port",
                 std::to_string(https_port)};
+    }
+
+    // Starts pbx in the foreground with the rows of doc/first.xml restored at
+    // its first start (domain localhost, extensions 201 and 202 with their
+    // Digest passwords, the trunk "provider"); false when its TLS SIP port
+    // did not open or the restore was not logged within 20 s.
+    bool start_with_first_document()
+    {
+        std::vector<std::string> args = foreground_args();
+        args.insert(args.end(), {"--default", std::string(PBX_SOURCE_DIR) + "/doc/first.xml"});
+        start(args);
+        return wait_connect("127.0.0.1", sip_tls_port, 20) && wait_log("Restoring default configuration", 20);
     }
 
     // Starts pbx with args in dir, standard output and error to stderr_path.

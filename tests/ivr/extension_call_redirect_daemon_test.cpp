@@ -2,10 +2,11 @@
 // none with a mailbox: 41 calls 42, whose phone rings and then redirects the
 // call with 302. A Contact naming 43 of the domain rings 43's phone; one
 // naming a number of the domain that no account has is an outside number,
-// redirected to through the dial plan (there is no trunk here: the call then
-// fails); one naming another host gets the unavailable handling (no
-// mailbox: 480 to 41), even though an unknown host otherwise falls back to
-// the domain localhost. The phones' INVITEs carry no asserted or preferred
+// redirected to through the dial plan: the domain's trunk (a sipp provider
+// that refuses the call busy) gets the INVITE for it; one naming another
+// host gets the unavailable handling (no mailbox: 480 to 41), even though an
+// unknown host otherwise falls back to the domain localhost, and nothing
+// reaches the trunk. The phones' INVITEs carry no asserted or preferred
 // identity.
 #include <gtest/gtest.h>
 
@@ -25,24 +26,46 @@ struct redirect_case {
     bool rings_43;              // 43's phone gets the call
     const char* status;         // the final status line 41 gets, "" when not checked
     const char* logged;         // a line the daemon logs, "" for none
+    bool to_trunk;              // the trunk's provider gets an INVITE for 2125550199
 };
 
 const redirect_case redirect_cases[] = {
-    {"to_another_extension", "sip:43@localhost", true, "", "Attendant: Redirect to 43"},
+    {"to_another_extension", "sip:43@localhost", true, "", "Attendant: Redirect to 43", false},
     {"to_an_outside_number", "sip:2125550199@localhost", false, "",
-     "Attendant: Redirecting to external number 2125550199"},
-    {"to_another_host", "sip:43@elsewhere.example", false, "SIP/2.0 480 Temporarily Unavailable", ""},
+     "Attendant: Redirecting to external number 2125550199", true},
+    {"to_another_host", "sip:43@elsewhere.example", false, "SIP/2.0 480 Temporarily Unavailable", "", false},
 };
 
 class extension_call_redirect : public extension_call_daemon_test,
                                 public ::testing::WithParamInterface<redirect_case> {
 protected:
+    int trunk_port = 0;
+
+    // localhost's dial plan sends the numbers starting 212 to trunk "prov",
+    // a gateway whose provider is a sipp peer on trunk_port.
     void prepare_directory() override
     {
-        write_domain_rows(dir, 1, "localhost");
+        trunk_port = free_tcp_udp_port();
+        write_domain_rows(dir, 1, "localhost", {{"default_dialplan", "1"}});
         row_cells no_mailbox = {{"mb_enable", "false"}};
         for (int id : {41, 42, 43})
             write_account_rows(dir, id, 1, "extensions", std::to_string(id), no_mailbox);
+        write_row_file(dir, "trunks", 1,
+                       {{"name", "prov"}, {"type", "gateway"}, {"domain", "1"},
+                        {"reg_registrar", "127.0.0.1:" + std::to_string(trunk_port)}});
+        write_row_file(dir, "dial_plan", 1, {{"name", "Out"}, {"domain", "1"}});
+        write_row_file(dir, "dial_plan_entry", 1,
+                       {{"id", "1"}, {"preference", "10"}, {"trunk", "1"}, {"pattern", "212*"},
+                        {"replacement", "212*"}});
+    }
+
+    // The trunk's provider, refusing every call busy; its sipp process.
+    pid_t start_provider(std::string& out_folder)
+    {
+        out_folder = folder() + "/provider";
+        mkdir(out_folder.c_str(), 0700);
+        return sipp_start_with("tests/ivr/scenarios/uas_trunk_busy.xml", trunk_port, out_folder, 0,
+                               {"-mp", std::to_string(free_media_port())});
     }
 
     // 43 registers a phone that rings until it is cancelled; its sipp process.
@@ -71,7 +94,16 @@ TEST_P(extension_call_redirect, a_302_of_the_ringing_phone_is_followed)
     ASSERT_GT(phone_42, 0);
     pid_t phone_43 = start_phone_43(folder_43);
     ASSERT_GT(phone_43, 0);
-    if (c.rings_43) {
+    std::string provider_folder;
+    pid_t provider = start_provider(provider_folder);
+    ASSERT_GT(provider, 0);
+    if (c.to_trunk) {
+        // 41 is answered with the hold message while the number is dialled;
+        // the provider's refusal ends the call (41's run is not checked).
+        sipp = sipp_start("tests/ivr/scenarios/uac_extension_call_held_on.xml", sipp_port, folder(), sip_port,
+                          {"-d", "8000"});
+        sipp_result();
+    } else if (c.rings_43) {
         // 41 listens for 4 s while 43 rings, then hangs up.
         sipp = sipp_start("tests/ivr/scenarios/uac_extension_call_cancelled.xml", sipp_port, folder(), sip_port,
                           {"-d", "4000"});
@@ -106,6 +138,23 @@ TEST_P(extension_call_redirect, a_302_of_the_ringing_phone_is_followed)
     } else {
         EXPECT_TRUE(running(phone_43)) << "43's phone got nothing\n" << slurp_file(folder_43 + "/sipp.txt");
     }
+    if (c.to_trunk) {
+        EXPECT_EQ(sipp_exit_code(provider, 20), 0) << "the provider gets the INVITE and refuses it\n"
+                                                   << slurp_file(provider_folder + "/sipp.txt") << failure_text();
+        std::string invite;
+        for (const std::string& m : sipp_received_messages(sipp_messages(provider_folder)))
+            if (m.rfind("INVITE ", 0) == 0 && invite.empty())
+                invite = m;
+        EXPECT_EQ(sip_first_line(invite).rfind("INVITE sip:2125550199@127.0.0.1:" + std::to_string(trunk_port), 0),
+                  0u)
+            << invite;
+    } else {
+        EXPECT_TRUE(running(provider)) << "the provider got nothing\n" << sipp_messages(provider_folder);
+        EXPECT_EQ(sipp_messages(provider_folder).find("INVITE "), std::string::npos)
+            << sipp_messages(provider_folder);
+    }
+    if (running(provider))
+        stop(provider);
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, extension_call_redirect, ::testing::ValuesIn(redirect_cases),

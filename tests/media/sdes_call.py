@@ -149,6 +149,31 @@ def header(message, name):
     return m.group(1) if m else ""
 
 
+def final_answer(read, cseq, seconds=20):
+    """The first final answer to the INVITE of CSeq number cseq; None when
+    none came within the seconds."""
+    deadline = time.time() + seconds
+    while True:
+        message = read.next(deadline)
+        if message is None:
+            return None
+        status = re.match(r"SIP/2.0 ([0-9]+)", message)
+        if status and int(status.group(1)) >= 200 and header(message, "CSeq") == f"{cseq} INVITE":
+            return message
+
+
+def hang_up(link, read, bye, cseq):
+    """Sends the BYE, waits up to 10 s for its answer (CSeq "cseq BYE") and
+    closes the link; what the link's program said on closing."""
+    link.send(bye)
+    deadline = time.time() + 10
+    while True:
+        message = read.next(deadline)
+        if message is None or header(message, "CSeq") == f"{cseq} BYE":
+            break
+    return link.close()
+
+
 def main():
     global CALL_ID
     mode, port = sys.argv[1], int(sys.argv[2])

@@ -59,16 +59,11 @@ def invite_and_ack(link, read, media_port, key):
     """The final answer to the INVITE (acknowledged), None when none came."""
     link.send(sdes_call.request("INVITE", 1, "TLS", link.local_port, body=offer(media_port, key),
                                 content_type="application/sdp"))
-    deadline = time.time() + 20
-    while True:
-        message = read.next(deadline)
-        if message is None:
-            return None
-        status = re.match(r"SIP/2.0 ([0-9]+)", message)
-        if status and int(status.group(1)) >= 200 and sdes_call.header(message, "CSeq").endswith("INVITE"):
-            tag = re.search(r";tag=([^;>\s]+)", sdes_call.header(message, "To"))
-            link.send(sdes_call.request("ACK", 1, "TLS", link.local_port, to_tag=tag.group(1) if tag else ""))
-            return message
+    message = sdes_call.final_answer(read, 1)
+    if message is not None:
+        tag = re.search(r";tag=([^;>\s]+)", sdes_call.header(message, "To"))
+        link.send(sdes_call.request("ACK", 1, "TLS", link.local_port, to_tag=tag.group(1) if tag else ""))
+    return message
 
 
 def exchange(sock, to, tx, rx, seconds, key_char):
@@ -140,13 +135,8 @@ def main():
     with open(out_file, "wb") as f:
         f.write(b"".join(payloads))
     tag = re.search(r";tag=([^;>\s]+)", sdes_call.header(final, "To"))
-    link.send(sdes_call.request("BYE", 2, "TLS", link.local_port, to_tag=tag.group(1) if tag else ""))
-    deadline = time.time() + 10
-    while True:
-        message = read.next(deadline)
-        if message is None or sdes_call.header(message, "CSeq") == "2 BYE":
-            break
-    link.close()
+    sdes_call.hang_up(link, read, sdes_call.request("BYE", 2, "TLS", link.local_port,
+                                                    to_tag=tag.group(1) if tag else ""), 2)
     print(f"received {len(payloads)}\nrefused {refused}\nsent {sent}", flush=True)
     return 0
 
