@@ -6,21 +6,28 @@
 // made at the first start (0600, sha256, RSA 2048, the names the clients
 // check), kept at the next start, made anew for a fresh installation, and
 // never shows in the log; an unusable file is left alone and a certificate
-// made for the run is served instead of the built-in one. Hostile hellos (16 kB, garbage extensions, 500 left
-// half-open) crash nothing, their descriptors come back, and other clients are
+// made for the run is served instead of the built-in one. Hostile hellos
+// (16 kB, garbage extensions, 500 left half-open) to the HTTPS and the SIP
+// TLS port crash nothing, their descriptors come back, and other clients are
 // served meanwhile. Over TLS 1.3 the SIP TLS port checks a phone's
 // certificate under the "client" rows of the certificates table: one of the
 // trusted authority gives its name, another is refused and kept for approval.
 // A domain's certificate row is served to a client naming the domain (SNI) by
 // both engines; other names get the default certificate.
-// baresip (OpenSSL) registers over TLS 1.3, checking the installation's
-// certificate, and calls a UDP phone with SDES-keyed SRTP.
+// baresip (OpenSSL) registers over TLS 1.3 with Digest, checking the
+// installation's certificate, and calls a UDP phone with SDES-keyed SRTP:
+// tshark sees TLS 1.3 on the SIP port and SRTP both ways; the call ends with
+// BYE and leaves its records; no password or SDES key reaches the log.
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <set>
+
 #include "tests/common/baresip_peer.h"
 #include "tests/common/daemon_runner.h"
+#include "tests/common/table_rows.h"
 #include "tests/common/test_paths.h"
+#include "tests/common/tshark_capture.h"
 #include "../security/cert_fixtures.h"
 #include "../security/tool_helpers.h"
 
@@ -39,6 +46,13 @@ std::string s_client(int port, const std::string& version, const std::string& ca
     return shell("printf 'GET / HTTP/1.0\\r\\n\\r\\n' | timeout 30 openssl s_client -ign_eof -" + version +
                  " -connect 127.0.0.1:" + std::to_string(port) + " -CAfile '" + ca + "' -verify_return_error " +
                  check);
+}
+
+// A handshake only: s_client ends when its input does.
+std::string handshake(int port, const std::string& version, const std::string& ca, const std::string& check)
+{
+    return shell("timeout 30 openssl s_client -" + version + " -connect 127.0.0.1:" + std::to_string(port) +
+                 " -CAfile '" + ca + "' -verify_return_error " + check + " </dev/null");
 }
 
 // The body of an HTTP answer (after the blank line); empty when none.
@@ -209,62 +223,77 @@ TEST_F(tls_engines, an_unusable_key_file_is_kept_and_the_built_in_key_still_serv
 
 TEST_F(tls_engines, hostile_hellos_crash_nothing_and_others_are_served)
 {
-    write_settings("<log_level>9</log_level><http_threads>700</http_threads>");
+    // sip_rate 0: the SIP listener accepts without its pace of two a second.
+    write_settings("<log_level>9</log_level><http_threads>700</http_threads><sip_threads>700</sip_threads>"
+                   "<sip_rate>0</sip_rate>");
     pid_t pid = start(foreground_args());
     ASSERT_TRUE(wait_connect("127.0.0.1", https_port, 20)) << err();
+    ASSERT_TRUE(wait_connect("127.0.0.1", sip_tls_port, 20)) << err();
     std::string ca = dir + "/certs/default.pem";
-    ASSERT_NE(s_client(https_port, "tls1_3", ca, "").find("Verify return code: 0 (ok)"), std::string::npos);
-    int before = descriptor_count(pid);
+    // Both TLS listeners, each with its own connection loop.
+    struct {
+        const char* what;
+        int port;
+        bool http;      // the served client also reads a page
+    } listeners[] = {{"HTTPS", https_port, true}, {"SIP over TLS", sip_tls_port, false}};
+    for (const auto& l : listeners) {
+        SCOPED_TRACE(l.what);
+        ASSERT_NE(handshake(l.port, "tls1_3", ca, "").find("Verify return code: 0 (ok)"), std::string::npos);
+        int before = descriptor_count(pid);
 
-    // Each hello on a connection of its own; the first byte of what comes back
-    // tells a handshake record (22) from an alert (21).
-    // 16 kB of padding in one hello: two records; answered or refused, not fatal.
-    std::string big = client_hello(extension(21, std::string(16 * 1024, '\0')));
-    std::string answer = http_exchange(https_port, big);
-    EXPECT_TRUE(!answer.empty() && (answer[0] == 22 || answer[0] == 21)) << answer.size();
+        // Each hello on a connection of its own; the first byte of what comes
+        // back (a record's header is enough) tells a handshake record (22)
+        // from an alert (21).
+        // 16 kB of padding in one hello: two records; answered or refused, not fatal.
+        std::string big = client_hello(extension(21, std::string(16 * 1024, '\0')));
+        std::string answer = http_exchange(l.port, big, 5);
+        EXPECT_TRUE(!answer.empty() && (answer[0] == 22 || answer[0] == 21)) << answer.size();
 
-    // A TLS 1.3 hello whose extensions are garbage.
-    std::string garbage = extension(43, std::string("\x02\x03\x04", 3)) + extension(51, std::string(7, '\xff')) +
-                          extension(10, std::string("\x00\x09\x00", 3)) + extension(0xfe, std::string(300, 'x')) +
-                          extension(13, std::string(1, '\x05'));
-    answer = http_exchange(https_port, client_hello(garbage));
-    EXPECT_TRUE(answer.empty() || answer[0] == 21) << answer.size();
-    // An extension list longer than the hello.
-    std::string cut = client_hello(extension(0, std::string(40, 'a')));
-    cut[cut.size() - 45] = '\x7f';
-    answer = http_exchange(https_port, cut);
-    EXPECT_TRUE(answer.empty() || answer[0] == 21) << answer.size();
+        // A TLS 1.3 hello whose extensions are garbage.
+        std::string garbage = extension(43, std::string("\x02\x03\x04", 3)) +
+                              extension(51, std::string(7, '\xff')) + extension(10, std::string("\x00\x09\x00", 3)) +
+                              extension(0xfe, std::string(300, 'x')) + extension(13, std::string(1, '\x05'));
+        answer = http_exchange(l.port, client_hello(garbage), 5);
+        EXPECT_TRUE(answer.empty() || answer[0] == 21) << answer.size();
+        // An extension list longer than the hello.
+        std::string cut = client_hello(extension(0, std::string(40, 'a')));
+        cut[cut.size() - 45] = '\x7f';
+        answer = http_exchange(l.port, cut, 5);
+        EXPECT_TRUE(answer.empty() || answer[0] == 21) << answer.size();
 
-    // 500 handshakes left half-open, a current client served meanwhile.
-    std::string start_of_hello = client_hello(extension(43, std::string("\x02\x03\x04", 3))).substr(0, 60);
-    std::vector<int> held;
-    for (int i = 0; i < 500; i++) {
-        int s = loopback_tcp_connect(https_port);
-        if (s < 0)
-            break;
-        if (send(s, start_of_hello.data(), start_of_hello.size(), MSG_NOSIGNAL) < 0) {
-            close(s);
-            break;
+        // 500 handshakes left half-open, a current client served meanwhile.
+        std::string start_of_hello = client_hello(extension(43, std::string("\x02\x03\x04", 3))).substr(0, 60);
+        std::vector<int> held;
+        for (int i = 0; i < 500; i++) {
+            int s = loopback_tcp_connect(l.port);
+            if (s < 0)
+                break;
+            if (send(s, start_of_hello.data(), start_of_hello.size(), MSG_NOSIGNAL) < 0) {
+                close(s);
+                break;
+            }
+            held.push_back(s);
         }
-        held.push_back(s);
+        EXPECT_EQ(held.size(), 500u);
+        std::string out = l.http ? s_client(l.port, "tls1_2", ca, "-verify_hostname localhost")
+                                 : handshake(l.port, "tls1_2", ca, "-verify_hostname localhost");
+        EXPECT_NE(out.find("Verify return code: 0 (ok)"), std::string::npos) << out;
+        if (l.http)
+            EXPECT_NE(out.find("HTTP/1.0 302"), std::string::npos) << out;  // answered in the request's version
+        for (int s : held)
+            close(s);
+        ASSERT_TRUE(running(pid));
+        // The connections' descriptors come back once their threads see the close.
+        int after = 0;
+        for (int i = 0; i < 100; i++) {
+            after = descriptor_count(pid);
+            if (after <= before)
+                break;
+            usleep(100000);
+        }
+        EXPECT_LE(after, before);
+        ASSERT_NE(handshake(l.port, "tls1_3", ca, "").find("Verify return code: 0 (ok)"), std::string::npos);
     }
-    EXPECT_EQ(held.size(), 500u);
-    std::string out = s_client(https_port, "tls1_2", ca, "-verify_hostname localhost");
-    EXPECT_NE(out.find("Verify return code: 0 (ok)"), std::string::npos) << out;
-    EXPECT_NE(out.find("HTTP/1.0 302"), std::string::npos) << out;  // answered in the request's version
-    for (int s : held)
-        close(s);
-    ASSERT_TRUE(running(pid));
-    // The connections' descriptors come back once their threads see the close.
-    int after = 0;
-    for (int i = 0; i < 100; i++) {
-        after = descriptor_count(pid);
-        if (after <= before)
-            break;
-        usleep(100000);
-    }
-    EXPECT_LE(after, before);
-    ASSERT_NE(s_client(https_port, "tls1_3", ca, "").find("Verify return code: 0 (ok)"), std::string::npos);
 }
 
 TEST_F(tls_engines, sip_tls_1_3_checks_client_certificates_under_the_client_rows)
@@ -343,31 +372,119 @@ TEST_F(tls_engines, a_domain_named_in_the_hello_gets_its_certificate_from_both_e
     EXPECT_TRUE(wait_log("Old client, own engine", 5)) << log_text();
 }
 
+// The rows of a call-record table once it holds at least count of them
+// (20 s at most).
+std::vector<dumped_row> records_of(const std::string& dir, const std::string& table, size_t count)
+{
+    std::vector<dumped_row> rows = read_table_rows(dir, table);
+    for (int i = 0; i < 100 && rows.size() < count; i++) {
+        usleep(200000);
+        rows = read_table_rows(dir, table);
+    }
+    return rows;
+}
+
+// The SDES keys ("inline:" values) of the text.
+std::vector<std::string> sdes_keys(const std::string& text)
+{
+    std::vector<std::string> keys;
+    for (size_t at = text.find("inline:"); at != std::string::npos; at = text.find("inline:", at + 1)) {
+        size_t end = text.find_first_of("|\r\n ", at + 7);
+        std::string key = text.substr(at + 7, end == std::string::npos ? std::string::npos : end - at - 7);
+        if (key.size() >= 40)
+            keys.push_back(key.substr(0, 40));
+    }
+    return keys;
+}
+
 TEST_F(tls_engines, baresip_registers_over_tls_1_3_and_calls_with_srtp)
 {
     write_settings("<log_level>9</log_level>");
-    std::vector<std::string> args = foreground_args();
-    args.insert(args.end(), {"--default", std::string(PBX_SOURCE_DIR) + "/doc/first.xml"});
-    start(args);
-    ASSERT_TRUE(wait_connect("127.0.0.1", sip_tls_port, 20)) << err();
-    ASSERT_TRUE(wait_log("Restoring default configuration", 20)) << log_text();
+    ASSERT_TRUE(start_with_first_document()) << err() << log_text();
+    // tshark's eyes: the TLS SIP port, and 201's media port both ways.
+    std::string folder = dir.substr(0, dir.rfind('/'));
+    int media_201 = free_media_port();
+    tshark_capture signalling, media;
+    signalling.launch_filtered(folder, "sip-tls", "tcp port " + std::to_string(sip_tls_port));
+    media.port = media_201;
+    media.launch_filtered(folder, "media-201", "udp port " + std::to_string(media_201));
+    ASSERT_TRUE(signalling.wait_capturing());
+    ASSERT_TRUE(media.wait_capturing());
+
     baresip_peer phone_201, phone_202;
     phone_201.transport = "tls";
     phone_201.account_params = ";mediaenc=srtp-mand";
     ASSERT_TRUE(phone_201.start("201", "Change-Me-201", sip_tls_port,
-                                {"module srtp.so", "sip_cafile " + dir + "/certs/default.pem"}))
+                                {"module srtp.so", "sip_cafile " + dir + "/certs/default.pem",
+                                 "rtp_ports " + std::to_string(media_201) + "-" + std::to_string(media_201 + 3)}))
         << phone_201.output();
     ASSERT_TRUE(phone_202.start("202", "Change-Me-202", sip_port)) << phone_202.output();
     EXPECT_TRUE(phone_201.wait_for("REGISTER_OK", 20)) << phone_201.output() << log_text();
     EXPECT_TRUE(phone_202.wait_for("REGISTER_OK", 20)) << phone_202.output() << log_text();
+    // 201's registration was challenged and answered with Digest.
+    EXPECT_NE(phone_201.output().find("Authorization: Digest"), std::string::npos) << phone_201.output();
     EXPECT_GE(count_in_log("TLSv1.3 established"), 1) << log_text();
     ASSERT_TRUE(phone_201.dial("sip:202@127.0.0.1:" + std::to_string(sip_tls_port) + ";transport=tls"));
     EXPECT_TRUE(phone_202.wait_for("CALL_ESTABLISHED", 20)) << phone_202.output() << log_text();
     EXPECT_TRUE(phone_201.wait_for("CALL_ESTABLISHED", 20)) << phone_201.output();
     // The answer to 201 carried our SDES key (srtp-mand takes no call without).
     EXPECT_NE(phone_201.output().find("a=crypto:"), std::string::npos) << phone_201.output();
+    sleep(2);  // some 100 packets each way
     EXPECT_TRUE(phone_201.hangup());
     EXPECT_TRUE(phone_202.wait_for("CALL_CLOSED", 20)) << phone_202.output();
+    EXPECT_NE(phone_202.output().find("BYE sip:"), std::string::npos) << "the daemon ends 202's leg with BYE\n"
+                                                                      << phone_202.output();
+    signalling.stop();
+    media.stop();
+
+    // The ServerHellos on the SIP TLS port choose TLS 1.3.
+    std::string hellos = shell("tshark -r '" + signalling.file + "' -d tcp.port==" + std::to_string(sip_tls_port) +
+                               ",tls -Y tls.handshake.type==2 -T fields -e tls.handshake.extensions.supported_version");
+    EXPECT_NE(hellos.find("0x0304"), std::string::npos) << hellos;
+    EXPECT_EQ(hellos.find("0x0303"), std::string::npos) << hellos;
+
+    // SRTP both ways: every packet carries the payload and an auth tag, and
+    // the silence the phones send never shows as the same bytes twice.
+    struct direction {
+        const char* what;
+        const char* port_field;
+        int count = 0;
+        std::set<std::string> payloads;
+        bool sized = true;
+    } directions[] = {{"201 to the daemon", "udp.srcport", 0, {}, true}, {"the daemon to 201", "udp.dstport", 0, {}, true}};
+    for (const std::string& line : media.decoded_fields("rtp", "", {"udp.srcport", "udp.dstport", "rtp.payload"})) {
+        std::vector<std::string> f = tshark_split(line);
+        if (f.size() < 3 || f[2].empty())
+            continue;
+        std::string payload = tshark_bytes(f[2]);
+        for (direction& d : directions)
+            if ((std::string(d.port_field) == "udp.srcport" ? f[0] : f[1]) == std::to_string(media_201)) {
+                d.count++;
+                d.payloads.insert(payload);
+                d.sized = d.sized && (payload.size() == 164 || payload.size() == 170);
+            }
+    }
+    for (const direction& d : directions) {
+        EXPECT_GE(d.count, 50) << d.what;
+        EXPECT_TRUE(d.sized) << d.what << ": 160 bytes of PCMU and an SRTP tag";
+        EXPECT_GE(d.payloads.size() * 10, (size_t)d.count * 9) << d.what << ": encrypted";
+    }
+
+    // The call's record and one per extension leg.
+    EXPECT_EQ(records_of(dir, "cdri", 1).size(), 1u) << log_text();
+    std::vector<dumped_row> legs = records_of(dir, "cdre", 2);
+    ASSERT_EQ(legs.size(), 2u) << log_text();
+    EXPECT_EQ(std::set<std::string>({legs[0]["ct"], legs[1]["ct"]}), std::set<std::string>({"d", "r"}))
+        << "201 dialled, 202 received";
+
+    // Neither the passwords nor a key of the SDES exchange reaches the log.
+    std::string log = log_text() + err();
+    EXPECT_EQ(log.find("Change-Me-201"), std::string::npos);
+    EXPECT_EQ(log.find("Change-Me-202"), std::string::npos);
+    std::vector<std::string> keys = sdes_keys(phone_201.output());
+    EXPECT_GE(keys.size(), 2u) << "the offer's key and the answer's\n" << phone_201.output();
+    for (const std::string& key : keys)
+        EXPECT_EQ(log.find(key), std::string::npos) << key;
 }
 
 } // namespace tls_engines_daemon
