@@ -14,7 +14,7 @@ int load_sample_index = 0;
 int load_max[usage_slots];
 int load_avg[usage_slots];
 int load_slot = 0;
-int current_load = 0;
+std::atomic<int> current_load{0};
 timeout load_timer;
 
 static int (*load_sampler_source)() = nullptr;
@@ -71,8 +71,9 @@ static void close_load_slot()
 
 void sample_load()
 {
-    current_load = load_sampler_source ? load_sampler_source() : 0;
-    load_samples[load_sample_index++] = current_load;
+    int load = load_sampler_source ? load_sampler_source() : 0;
+    current_load.store(load, std::memory_order_relaxed);
+    load_samples[load_sample_index++] = load;
     if (load_sample_index == load_samples_per_slot) {
         load_sample_index = 0;
         close_load_slot();

@@ -9,6 +9,8 @@
 // Runs on: the HTTP worker (sample_load); main (init_usage_graphs).
 #pragma once
 
+#include <atomic>
+
 #include "email/usage_history.h"
 #include "runtime/timeout.h"
 
@@ -19,7 +21,8 @@ extern int load_sample_index;   // where the next sample of the slot goes
 extern int load_max[usage_slots];
 extern int load_avg[usage_slots];
 extern int load_slot;           // the slot being collected
-extern int current_load;        // the latest sample, percent
+// The latest sample, percent; the SIP thread reads it for its CPU limit.
+extern std::atomic<int> current_load;
 extern timeout load_timer;
 
 // Starts the sampler: the slot of the current local time, an empty history,

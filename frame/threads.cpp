@@ -188,5 +188,5 @@ int get_http_thread_count()
 
 int get_current_load()
 {
-    return current_load;
+    return current_load.load(std::memory_order_relaxed);
 }

@@ -97,7 +97,7 @@ TEST_F(load_sampler, a_slot_stores_the_maximum_and_the_rounded_average)
     EXPECT_EQ(load_avg[100], 1) << "(60 + 60) / 120";
     EXPECT_EQ(load_slot, 101);
     EXPECT_EQ(load_sample_index, 0);
-    EXPECT_EQ(current_load, 1);
+    EXPECT_EQ(current_load.load(), 1);
     EXPECT_TRUE(load_timer.queue != nullptr);
 }
 

@@ -182,9 +182,11 @@ TEST_F(usage_graphs_daemon, ten_held_calls_reach_the_top_of_the_calls_graph)
     write_graphs();
     std::string calls = graph("calls.bmp");
     ASSERT_EQ(calls.size(), 12642u);
-    // Peak 20: the legs (red, drawn last) reach row 100, the calls (blue) row
-    // 50 in the same column, under the red stroke that rises past them.
-    EXPECT_EQ(graph_file_rows(calls, slot, 5), "0-100");
+    // Peak 20: the legs (red, drawn last) reach row 100 in the slot's column;
+    // the calls (blue) reach row 50 there, under the red stroke that rises
+    // past them from the level before.
+    EXPECT_EQ(graph_file_pixel(calls, slot, 100), 5) << graph_file_rows(calls, slot, 5);
+    EXPECT_EQ(graph_file_pixel(calls, slot, 50), 5);
     // The next column (or the closing one) strokes back down to row 0.
     EXPECT_EQ(graph_file_rows(calls, slot + 1, 5), "0-100");
     EXPECT_EQ(sipp_exit_code(caller, 60), 0) << slurp_file(caller_folder + "/sipp-errors.txt")
