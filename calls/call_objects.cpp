@@ -7,8 +7,8 @@
 #include "calls/calls.h"
 #include "db/schema.h"
 #include "runtime/random.h"
+#include "registrar/usage_history_hooks.h"
 #include "runtime/time.h"
-#include "standins/email.h"
 
 static const str hex_digits = "0123456789abcdef";
 static const str call_id_suffix = "@pbx";
@@ -45,7 +45,7 @@ int new_leg(bool inbound, const str& reference, const str& sip_call_id, const st
     legs.set(leg, col_from, from, false, false);
     legs.set(leg, col_to, to, false, false);
     legs.set(leg, col_start, now.to_text(), false, false);
-    record_call_usage(str(), now, cobjs.row_count(), legs.row_count());
+    note_call_usage(str(), now, cobjs.row_count(), legs.row_count());
     return leg;
 }
 

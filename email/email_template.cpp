@@ -8,12 +8,12 @@
 #include "builtin/web_pages.h"
 #include "db/schema.h"
 #include "email/email_log.h"
+#include "email/usage_history.h"
 #include "net/http_client.h"
 #include "runtime/html_escape.h"
 #include "runtime/web_text.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
-#include "standins/email.h"
 #include "standins/starcodes.h"
 
 namespace {

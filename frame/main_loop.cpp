@@ -8,6 +8,7 @@
 #include "calls/registration_events.h"
 #include "calls/trunk_setup.h"
 #include "db/schema_load.h"
+#include "email/load_sampler.h"
 #include "standins/apis.h"
 #include "standins/email.h"
 #include "standins/ivr.h"
@@ -15,6 +16,7 @@
 #include "standins/starcodes.h"
 #include "standins/trunkcalls.h"
 #include "frame/process.h"
+#include "frame/server_core.h"
 #include "settings/settings.h"
 #include "frame/threads.h"
 #include "net/access_list.h"
@@ -136,7 +138,7 @@ static void start_services()
     ctrl_run_mutex.lock();
     setup_all_trunks();
     keep_alive_job.set(&http_thread_queue, rtimestamp::from_seconds(10), callback(keep_alive_timer));
-    init_usage_graphs();
+    init_usage_graphs(get_rtp_thread_load);
     open_web_listeners();
     open_snmp_ports();
     open_tftp_ports();

@@ -50,6 +50,7 @@
 #include "webcontent/page_serving.h"
 #include "accounts/http_session.h"
 #include "email/email_senders.h"
+#include "email/usage_history.h"
 #include "ivr/ivr_services.h"
 #include "trunkcalls/trunkcalls.h"
 #include "trunkcalls/extcall.h"
@@ -299,6 +300,7 @@ void pbx_main(int argc, char** argv)
     start_call_records();
     start_ivr_services();
     install_email_senders();
+    install_usage_history();
     start_trunk_calls();
     wire_configuration_archives();
     corebus_start(tiller_soap);

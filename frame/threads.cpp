@@ -12,7 +12,9 @@
 #include "net/dns_sockets.h"
 #include "net/http_client.h"
 #include "security/aes.h"
+#include "email/load_sampler.h"
 #include "email/smtp_client.h"
+#include "email/usage_history.h"
 #include "standins/email.h"
 #include "standins/housekeeping.h"
 #include "ivr/service_flags.h"
@@ -25,7 +27,6 @@
 
 int http_thread_count = 0;
 int max_http_threads = 0;
-int current_load = 0;
 static walltime last_usage_sample;
 
 // The workers serve their queue for the life of the process.
@@ -187,5 +188,5 @@ int get_http_thread_count()
 
 int get_current_load()
 {
-    return current_load;
+    return current_load.load(std::memory_order_relaxed);
 }

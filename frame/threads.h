@@ -2,7 +2,7 @@
 // workers, the drain of the core-to-application bus, the web connection
 // threads and the periodic keep-alive job of the application.
 // Owns:    http_thread_count, max_http_threads, http_handover, keep_alive_job,
-//          last_usage_sample, current_load.
+//          last_usage_sample.
 // Lock:    http_thread_count only with ctrl_run_mutex held; every long-lived
 //          thread holds its half's big lock while it works and releases it
 //          only while it waits.
@@ -17,7 +17,6 @@ extern int http_thread_count;
 extern int max_http_threads;
 extern semaphore http_handover;
 extern timeout keep_alive_job;
-extern int current_load;
 
 // Logs "Starting threads", switches the mutexes on and creates the nine
 // threads in their fixed order (each announced by "Starting thread %s").
@@ -61,4 +60,5 @@ void sleep_unlocked(int ms);
 int thread_stack_megabytes(const str& setting);
 
 int get_http_thread_count();
+// The latest load sample of the RTP thread (email/load_sampler.h).
 int get_current_load();

@@ -17,6 +17,7 @@
 #include "registrar/registration_lookups.h"
 #include "registrar/request_accounts.h"
 #include "registrar/resource_lists.h"
+#include "registrar/usage_history_hooks.h"
 #include "registrar/text_pack.h"
 #include "runtime/log.h"
 #include "runtime/time.h"
@@ -177,7 +178,7 @@ int find_row(const register_request_event& e, const str& row_event, int to_accou
 int new_row()
 {
     int row = registrations.new_row(false);
-    record_registration_usage(walltime_now(), registration_count(), registration_count_without_event());
+    note_registration_usage(walltime_now(), registration_count(), registration_count_without_event());
     return row;
 }
 

@@ -42,31 +42,6 @@ void send_system_event_email(int event_setting, const str& subject, const str& t
     record_email(event_setting, get_setting(setting_email_list_performance), subject, text);
 }
 
-void init_usage_graphs()
-{
-    standin_called("init_usage_graphs");
-}
-
-int max_calls_of(const str&)
-{
-    standin_called("max_calls_of");
-    return 0;
-}
-
-int max_registrations_today()
-{
-    standin_called("max_registrations_today");
-    return 0;
-}
-
-void record_call_usage(const str&, const walltime&, int, int)
-{
-}
-
-void record_registration_usage(const walltime&, int, int)
-{
-}
-
 void send_extension_status_email(int account_id)
 {
     standin_called("send_extension_status_email");

@@ -16,13 +16,6 @@
 // Recorded when the event's setting does not read "false", to the addresses
 // of `email_list_performance`.
 void send_system_event_email(int event_setting, const str& subject, const str& text, const str& extra);
-void init_usage_graphs();
-// The peak of the call usage curve kept under the key, and of today's
-// registration curve: 0 until the usage history lands.
-int max_calls_of(const str& key);
-int max_registrations_today();
-void record_call_usage(const str& key, const walltime& time, int calls, int legs);
-void record_registration_usage(const walltime& time, int total, int count);
 
 // The follow-up of a recording file the core has written: recorded with
 // setting 0, "file:<name>" as the recipient and the subject "recording".

@@ -3,6 +3,7 @@
 
 #include "db/schema.h"
 #include "registrar/presence_publishing.h"
+#include "runtime/bitmap.h"
 #include "runtime/log.h"
 #include "runtime/time.h"
 #include "settings/settings.h"
@@ -95,6 +96,15 @@ void record_call_quality(int mos, unsigned start_seconds, unsigned end_seconds, 
     note_standin_call("record_call_quality",
                       str::format("%d, %u, %u, %d, %s", format_arg(mos), format_arg(start_seconds),
                                   format_arg(end_seconds), format_arg(domain_id), trunk_leg ? "true" : "false"));
+}
+
+void write_calls_bitmap(str& out, bool)
+{
+    standin_called("write_calls_bitmap");
+    bitmap blank;
+    blank.create(241, 101, 4);
+    blank.set_palette(0, 255, 255, 255);
+    out = encode_bmp(blank);
 }
 
 int vq_report_mos(const str&)

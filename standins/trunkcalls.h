@@ -40,6 +40,9 @@ void send_trunk_cdr_email(const str& recipients, int call_object, int leg);
 void append_cdr_file(const str& file_name, int call_object, int leg);
 // Marks one leg in the voice-quality graph (MOS times ten).
 void record_call_quality(int mos, unsigned start_seconds, unsigned end_seconds, int domain_id, bool trunk_leg);
+// The voice-quality picture as a BMP file: the stand-in gives a blank white
+// 241 x 101 picture (4 bits), marked or not, and logs its stand-in line.
+void write_calls_bitmap(str& out, bool mark_current_slot);
 // Ten times the mean opinion score of a voice-quality report; 127 for none
 // (the stand-in reads no report).
 int vq_report_mos(const str& report);

@@ -77,9 +77,10 @@ TEST_F(config_archive_daemon, first_start_restores_the_built_in_default)
     EXPECT_EQ(log.find("Cannot restore"), std::string::npos) << log;
     size_t restart = log.find("Restart");
     EXPECT_NE(restart, std::string::npos) << log;
-    // Stand-in lines are of level 8: after the restart the level of --log still holds.
-    ASSERT_TRUE(wait_log("Stand-in called: init_usage_graphs", 20));
-    EXPECT_GT(log_text().find("Stand-in called: init_usage_graphs"), restart) << log_text();
+    // The load sampler's start line is of level 8: after the restart the level
+    // of --log still holds.
+    ASSERT_TRUE(wait_log("Load sampler started at slot", 20));
+    EXPECT_GT(log_text().find("Load sampler started at slot"), restart) << log_text();
     // The trunks reach the core after the restart emptied it.
     ASSERT_TRUE(wait_log("Trunk alpha is disabled. Not sending registration", 20)) << log_text();
     EXPECT_GT(log_text().rfind("Trunk alpha is disabled"), restart) << log_text();

@@ -7,13 +7,9 @@
 
 #include "runtime/path_confinement.h"
 #include "runtime/web_text.h"
+#include "tests/common/text.h"
 
 namespace web_text_test {
-
-std::string text_of(const str& s)
-{
-    return std::string(s.length() ? s.data() : "", (size_t)s.length());
-}
 
 TEST(web_text, escaping_and_encoding_follow_their_character_rules)
 {
