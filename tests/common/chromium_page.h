@@ -46,8 +46,8 @@ inline std::string test_output_directory()
 inline chromium_view chromium_open(const std::string& url, const std::vector<std::string>& arguments,
                                    const std::string& screenshot = "")
 {
-    std::string command = "/usr/bin/python3 '" + std::string(PBX_SOURCE_DIR) + "/tests/common/chromium_page.py' --url '" +
-                          url + "'";
+    std::string command =
+        "/usr/bin/python3 '" + std::string(PBX_SOURCE_DIR) + "/tests/common/chromium_page.py' --url '" + url + "'";
     for (const std::string& a : arguments)
         command += " '" + a + "'";
     if (!screenshot.empty())
