@@ -7,13 +7,13 @@
 #include "runtime/xml.h"
 #include "settings/settings.h"
 #include "builtin/dictionary.h"
+#include "db/table_cell_spec.h"
 #include "standins/web.h"
-#include "standins/webcontent.h"
 
 static str timezone_current_value(const std::map<str, str>& variables, const str& field)
 {
     int id = find_setting_id(field);
-    return id != setting_unknown ? get_setting(id) : get_table_value_by_field(variables, field);
+    return id != setting_unknown ? get_setting(id) : get_table_value_by_spec(variables, field, cell_secrets::masked);
 }
 
 void emit_timezone_select(str& out, const std::map<str, str>& variables, const str& field, const str& label,

@@ -3,6 +3,7 @@
 
 #include <limits.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <map>
 
@@ -61,6 +62,11 @@ bool read_override_file(const str& name, str& content)
     if (name.empty() || !is_safe_file_name(name))
         return false;
     str path = "html/" + name;
+    // Most names have no file in html/: one stat answers that, before the
+    // path is resolved link by link.
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0 || info.st_size == 0)
+        return false;
     str real = resolved_path(path);
     if (real.empty() || !directory_lies_inside(real, "html"))
         return false;

@@ -156,3 +156,20 @@ uint32_t text_hash(const str& text)
         h = (h ^ p[i]) * 16777619u;
     return h;
 }
+
+str field_of_runs(const str& text, int index, char sep)
+{
+    int at = 0;
+    int length = text.length();
+    for (int field = 0;; field++) {
+        while (at < length && text.at(at) == sep)
+            at++;
+        int from = at;
+        while (at < length && text.at(at) != sep)
+            at++;
+        if (field == index)
+            return text.substr(from, at - from);
+        if (at >= length)
+            return str();
+    }
+}

@@ -21,6 +21,9 @@ str join_words(const std::set<str>& words);
 // The non-empty pieces between separator bytes, in order / once each, sorted.
 std::list<str> split_to_list(const str& text, char sep);
 std::set<str> split_to_set(const str& text, char sep);
+// Field index of text split at runs of sep (separators before the first field
+// skipped, several in a row count as one); empty past the last field.
+str field_of_runs(const str& text, int index, char sep);
 
 // The decimal number at the end of text plus one: 129 -> 130, 999 -> 1000,
 // ext19 -> ext20, "" -> 1. A text that does not end in a digit, or whose

@@ -12,7 +12,9 @@ static bool standin_login(http_request& request, web_login_kind kind, const str&
     if (kind == web_login_trusted)
         return false;
     standin_called("web login");
-    web_serve_file(request, page, str());
+    // A visitor who is not logged in sees the login page, as after a form
+    // without credentials; the other kinds get the page they asked for.
+    web_serve_file(request, kind == web_login_form ? str("login.htm") : page, str());
     return true;
 }
 

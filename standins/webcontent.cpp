@@ -3,11 +3,6 @@
 
 #include "standins/standin_log.h"
 
-str get_table_value_by_field(const std::map<str, str>&, const str&)
-{
-    return str();
-}
-
 str build_console_extension_update(int, const str&, const str&)
 {
     return str();

@@ -1,5 +1,5 @@
 // standins/webcontent.h -- stand-in for the web page content (webcontent/)
-// until it lands: the database cell that a page variable designates.
+// until it lands: the web console's XML updates.
 // Owns:    nothing.
 // Lock:    ctrl_run_mutex, held by the callers.
 // Runs on: the web connection threads.
@@ -8,10 +8,6 @@
 #include <map>
 
 #include "runtime/str.h"
-
-// The cell that "table:column[:variable]" designates for the request (by
-// default the request's account); empty until the web pages land.
-str get_table_value_by_field(const std::map<str, str>& variables, const str& field);
 
 // The web console's XML update for an extension whose column changed; empty
 // when there is nothing to send (stand-in: always empty).

@@ -2,6 +2,7 @@
 #include "webcontent/page_variables.h"
 
 #include "runtime/log.h"
+#include "runtime/text_tools.h"
 #include "standins/webcontent_pages.h"
 #include "webcontent/web_texts.h"
 #include "web/http_request.h"
@@ -11,19 +12,7 @@ namespace {
 // Field index of a command whose fields are separated by runs of spaces.
 str command_field(const str& command, int index)
 {
-    int at = 0;
-    int length = command.length();
-    for (int field = 0;; field++) {
-        while (at < length && command.at(at) == ' ')
-            at++;
-        int from = at;
-        while (at < length && command.at(at) != ' ')
-            at++;
-        if (field == index)
-            return command.substr(from, at - from);
-        if (at >= length)
-            return str();
-    }
+    return field_of_runs(command, index, ' ');
 }
 
 // The command from field index on, inner spaces kept.

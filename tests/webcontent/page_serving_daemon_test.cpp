@@ -8,6 +8,7 @@
 
 #include "tests/common/command_output.h"
 #include "tests/common/daemon_runner.h"
+#include "tests/common/row_files.h"
 
 namespace page_serving_daemon_test {
 
@@ -46,6 +47,19 @@ protected:
         command_output("mkdir -p \"$(dirname '" + dir + "/html/" + name + "')\"");
         write_text_file(dir + "/html/" + name, content);
     }
+
+    // A first visit as a browser makes it: / is redirected to the login page,
+    // whose `allow` marker decides which files the session gets without a
+    // login. The cookie goes to jar; the answer is the login page's.
+    std::string first_visit(const std::string& jar)
+    {
+        return command_output("curl -s -i -L -b '' -c '" + jar + "' '" + url("/") + "'");
+    }
+
+    static std::string fixture(const std::string& name)
+    {
+        return slurp_file(std::string(PBX_SOURCE_DIR) + "/tests/webcontent/pages/" + name);
+    }
 };
 
 TEST_F(page_serving_daemon, a_built_in_style_sheet_carries_the_build_time_and_is_not_sent_again)
@@ -80,6 +94,58 @@ TEST_F(page_serving_daemon, html_directory_replaces_a_built_in_file_unless_empty
     EXPECT_EQ(header(answer, "Cache-Control"), "public");
 }
 
+TEST_F(page_serving_daemon, a_global_webpages_row_wins_over_html_and_the_built_in_file)
+{
+    // Rows written before the start, as the database keeps them: a global one
+    // and one of a domain, which a visitor without a login does not see.
+    write_row_file(dir, "webpages", 1, {{"name", "wac/css/reset.css"}, {"content", "/* from the row */\n"},
+                                         {"timestamp", "Mon, 02 Mar 2026 10:00:00 GMT"}});
+    write_row_file(dir, "webpages", 2, {{"name", "robots.txt"}, {"domain", "5"}, {"content", "domain row\n"}});
+    put_html("wac/css/reset.css", "body { color: red; }\n");
+    put_html("robots.txt", "User-agent: *\nDisallow: /html\n");
+    start_web();
+    std::string answer = get("/wac/css/reset.css");
+    EXPECT_EQ(body(answer), "/* from the row */\n") << answer;
+    EXPECT_EQ(header(answer, "Last-Modified"), "Mon, 02 Mar 2026 10:00:00 GMT") << answer;
+    EXPECT_EQ(header(answer, "Content-Type"), "text/css");
+    EXPECT_EQ(body(get("/robots.txt")), "User-agent: *\nDisallow: /html\n") << "a domain's row is not global";
+}
+
+TEST_F(page_serving_daemon, the_login_page_of_html_reaches_a_first_visitor_as_expected)
+{
+    struct case_t {
+        const char* language;      // language_web
+        const char* expected;      // tests/webcontent/pages/
+    } cases[] = {{"en", "login_en.htm"}, {"de", "login_de.htm"}};
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.language);
+        put_html("login.htm", fixture("login.htm"));
+        put_html("dict.txt", fixture("dict.txt"));
+        write_settings(std::string("<log_level>9</log_level><language_web>") + c.language + "</language_web>");
+        pid_t daemon = start(foreground_args());
+        ASSERT_TRUE(wait_connect("127.0.0.1", http_port, 20)) << err();
+        std::string jar = dir + "/../cookies.txt";
+        std::string first = first_visit(jar);
+        ASSERT_NE(first.find("HTTP/1.1 302"), std::string::npos) << first;
+        std::string page = body(first.substr(first.find("\r\n\r\nHTTP/1.1 ") + 4));
+        EXPECT_EQ(page, fixture(c.expected));
+        // The page allowed style sheets and PNG pictures, nothing else.
+        std::string css = get("/style.css", "-b '" + jar + "'");
+        EXPECT_EQ(header(css, "Content-Type"), "text/css") << css;
+        EXPECT_EQ(body(css), slurp_file(std::string(PBX_SOURCE_DIR) + "/builtin/files/style.css"));
+        std::string png = get("/img/p2.png", "-b '" + jar + "'");
+        EXPECT_EQ(png.rfind("HTTP/1.1 200 Ok\r\n", 0), 0u) << png.substr(0, 300);
+        EXPECT_EQ(body(png), slurp_file(std::string(PBX_SOURCE_DIR) + "/builtin/files/img/p2.png"));
+        for (const char* path : {"/reg_index.htm", "/img/l11.gif", "/favicon.ico"}) {
+            std::string other = get(path, "-b '" + jar + "'");
+            EXPECT_EQ(other.rfind("HTTP/1.1 200 Ok\r\n", 0), 0u) << path << "\n" << other.substr(0, 300);
+            EXPECT_EQ(body(other), fixture(c.expected)) << path << " gives the login page";
+        }
+        stop(daemon);
+        command_output("rm -f '" + jar + "'");
+    }
+}
+
 TEST_F(page_serving_daemon, names_that_leave_html_never_give_the_configuration)
 {
     start_web();
@@ -103,7 +169,7 @@ TEST_F(page_serving_daemon, the_logo_is_the_built_in_png_unless_app_logo_names_a
     ASSERT_TRUE(wait_connect("127.0.0.1", http_port, 20)) << err();
     // Without a session the first request is redirected: take its cookie.
     std::string jar = dir + "/../cookies.txt";
-    command_output("curl -s -o /dev/null -c '" + jar + "' '" + url("/") + "'");
+    first_visit(jar);
     std::string answer = get("/img/l11.gif", "-b '" + jar + "'");
     std::string logo = body(answer);
     ASSERT_EQ(logo.size(), 32785u) << answer.substr(0, 400);
@@ -116,9 +182,9 @@ TEST_F(page_serving_daemon, every_built_in_name_is_served_and_a_missing_one_give
 {
     start_web();
     std::string jar = dir + "/../cookies.txt";
-    command_output("curl -s -o /dev/null -c '" + jar + "' '" + url("/") + "'");
+    first_visit(jar);
     for (const char* path : {"/robots.txt", "/style.css", "/favicon.ico", "/preload.js", "/wac/js/main.js",
-                             "/pnp.xml"}) {
+                             "/orva/menu.xml"}) {
         std::string answer = get(path, "-b '" + jar + "'");
         EXPECT_EQ(answer.rfind("HTTP/1.1 200 Ok\r\n", 0), 0u) << path << "\n" << answer.substr(0, 300);
         EXPECT_FALSE(body(answer).empty()) << path;
@@ -126,6 +192,10 @@ TEST_F(page_serving_daemon, every_built_in_name_is_served_and_a_missing_one_give
     EXPECT_EQ(body(get("/robots.txt", "-b '" + jar + "'")), "User-agent: *\nDisallow: /\n");
     EXPECT_EQ(header(get("/favicon.ico", "-b '" + jar + "'"), "Content-Type"), "image/x-icon");
     EXPECT_EQ(header(get("/preload.js", "-b '" + jar + "'"), "Content-Type"), "application/x-javascript");
+    // A type the login page does not allow gives the login page.
+    std::string login = body(get("/login.htm", "-b '" + jar + "'"));
+    ASSERT_NE(login.find("<title>"), std::string::npos) << login;
+    EXPECT_EQ(body(get("/pnp.xml", "-b '" + jar + "'")), login);
     std::string missing = get("/wac/none.css", "-b '" + jar + "'");
     EXPECT_EQ(missing.rfind("HTTP/1.1 404", 0), 0u) << missing;
     EXPECT_NE(missing.find("File wac/none.css not found"), std::string::npos) << missing;

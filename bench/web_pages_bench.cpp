@@ -1,0 +1,279 @@
+// The web server's pages and files under load, against nginx serving the same
+// bytes: wrk with 2 threads and 16 keep-alive connections, 10-second runs,
+// ours and nginx's alternating five times; the figure is requests per CPU
+// second of the whole server process (pbx: all its threads; nginx: master
+// and its one worker), the median of the five runs.
+//
+//   reset_css  /wac/css/reset.css, a built-in style sheet (no session needed)
+//   page       an 8 KB html/login.htm with 50 markers ({lng}, if/fi, allow)
+//              for a session of level 4 (its cookie taken before each run);
+//              nginx serves the page's expanded bytes as a file
+//   https      /wac/css/reset.css over TLS 1.3 (the installation's
+//              certs/default.pem on both servers)
+//
+// Time is CPU seconds per request (UseManualTime), so the report's ratio,
+// peer time / our time, is our requests per CPU second over nginx's.
+// PBX_WEB_BENCH_SECONDS and PBX_WEB_BENCH_ROUNDS shorten a trial run.
+#include <benchmark/benchmark.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "bench/bench_daemon.h"
+#include "bench/bench_sipp.h"
+#include "tests/common/command_output.h"
+
+namespace {
+
+struct load_run {
+    double requests = 0;
+    double cpu_seconds = 0;
+    double wall_seconds = 0;
+    double failed = 0;     // non-2xx answers and socket errors
+};
+
+struct case_figures {
+    std::vector<load_run> ours, nginx;
+    std::string error;
+};
+
+int env_number(const char* name, int fallback)
+{
+    const char* text = getenv(name);
+    return text && atoi(text) > 0 ? atoi(text) : fallback;
+}
+
+double number_after(const std::string& text, const std::string& pattern)
+{
+    std::smatch m;
+    return std::regex_search(text, m, std::regex(pattern)) ? atof(m[1].str().c_str()) : 0;
+}
+
+// One wrk run against url while the server's CPU is read before and after.
+load_run run_wrk(const std::string& url, const std::string& cookie, double (*cpu)(pid_t), pid_t server)
+{
+    std::string command = "wrk -t2 -c16 -d" + std::to_string(env_number("PBX_WEB_BENCH_SECONDS", 10)) + "s";
+    if (!cookie.empty())
+        command += " -H 'Cookie: session=" + cookie + "'";
+    command += " '" + url + "' 2>&1";
+    double before = cpu(server);
+    std::string out = command_output(command);
+    load_run r;
+    r.cpu_seconds = cpu(server) - before;
+    r.requests = number_after(out, "([0-9]+) requests in");
+    r.wall_seconds = number_after(out, "requests in ([0-9.]+)s");
+    r.failed = number_after(out, "Non-2xx or 3xx responses: ([0-9]+)") +
+               number_after(out, "Socket errors: connect ([0-9]+)") +
+               number_after(out, "read ([0-9]+), write") + number_after(out, "timeout ([0-9]+)");
+    if (r.requests == 0)
+        fprintf(stderr, "wrk gave no requests: %s\n", out.c_str());
+    return r;
+}
+
+double requests_per_cpu_second(const load_run& r)
+{
+    return r.cpu_seconds > 0 ? r.requests / r.cpu_seconds : 0;
+}
+
+// The run with the median requests per CPU second.
+load_run median_run(std::vector<load_run> runs)
+{
+    if (runs.empty())
+        return {};
+    std::sort(runs.begin(), runs.end(), [](const load_run& a, const load_run& b) {
+        return requests_per_cpu_second(a) < requests_per_cpu_second(b);
+    });
+    return runs[runs.size() / 2];
+}
+
+// The page of case "page": 50 markers in about 8 KB, and its dictionary.
+void write_marker_page(const std::string& html)
+{
+    mkdir(html.c_str(), 0700);
+    std::string page = "<!-- {ssi allow css png} -->\n<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
+                       "<title>{lng title}</title>\n<link rel=\"stylesheet\" href=\"style.css\"></head>\n<body>\n";
+    std::string dict = "group\titem\ten\tde\nlogin.htm\ttitle\tSign in\tAnmelden\n";
+    std::string filler = "<p class=\"text\">Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do "
+                         "eiusmod tempor incididunt ut labore et dolore magna aliqua.</p>\n";
+    for (int i = 0; i < 24; i++) {
+        std::string item = "item" + std::to_string(i);
+        page += "<div><label>{lng " + item + "}</label>\n" + filler;
+        dict += "login.htm\t" + item + "\tText number " + std::to_string(i) + "\tText Nummer " +
+                std::to_string(i) + "\n";
+        if (i < 12)
+            page += std::string(i % 2 ? "{ssi if mode edit}" : "{ssi ifn mode edit}") + "<b>edit</b>" +
+                    (i % 2 ? "{ssi fi mode edit}" : "{ssi fin mode edit}") + "</div>\n";
+        else
+            page += "</div>\n";
+    }
+    page += "<p>{lng title}</p>\n";
+    while (page.size() < 8192 - 16)
+        page += "<!-- pad -->\n";
+    page += "</body></html>\n";
+    std::ofstream(html + "/login.htm") << page;
+    std::ofstream(html + "/dict.txt") << dict;
+}
+
+// A level-4 session: the cookie that the redirect of / sets.
+std::string new_session(int port)
+{
+    std::string head = command_output("curl -s -i -o /dev/null -D - 'http://127.0.0.1:" + std::to_string(port) + "/'");
+    std::smatch m;
+    return std::regex_search(head, m, std::regex("session=([0-9A-Za-z]+)")) ? m[1].str() : "";
+}
+
+// nginx with one worker and no access log, serving root on port (TLS 1.3
+// with pem when given).
+pid_t start_nginx(const std::string& dir, const std::string& root, int port, const std::string& pem)
+{
+    std::string listen = "listen 127.0.0.1:" + std::to_string(port) + (pem.empty() ? "" : " ssl") + ";\n";
+    std::string tls = pem.empty() ? "" : "ssl_certificate " + pem + ";\nssl_certificate_key " + pem +
+                                             ";\nssl_protocols TLSv1.3;\n";
+    std::ofstream(dir + "/nginx.conf")
+        << "daemon off;\nmaster_process on;\nworker_processes 1;\npid " << dir << "/nginx.pid;\n"
+        << "error_log " << dir << "/nginx_error.log;\nevents { worker_connections 1024; }\n"
+        << "http {\n  access_log off;\n  keepalive_requests 100000000;\n  keepalive_timeout 65;\n"
+        << "  types { text/css css; text/html htm; }\n"
+        << "  client_body_temp_path " << dir << "/body;\n  proxy_temp_path " << dir << "/proxy;\n"
+        << "  fastcgi_temp_path " << dir << "/fastcgi;\n  uwsgi_temp_path " << dir << "/uwsgi;\n"
+        << "  scgi_temp_path " << dir << "/scgi;\n"
+        << "  server {\n    " << listen << "    " << tls << "    root " << root << ";\n  }\n}\n";
+    pid_t pid = bench_spawn({"/usr/sbin/nginx", "-p", dir, "-c", dir + "/nginx.conf"});
+    for (int i = 0; i < 250; i++) {
+        int s = loopback_tcp_connect(port);
+        if (s >= 0) {
+            close(s);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return pid;
+}
+
+void stop_process(pid_t pid)
+{
+    if (pid > 0) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+// Runs a case: the daemon and nginx side by side, the load alternating.
+case_figures measure(const std::string& name)
+{
+    case_figures f;
+    bench_daemon d = bench_daemon_dir();
+    if (name == "page")
+        write_marker_page(d.dir + "/html");
+    bench_daemon_start(d, nullptr);
+    if (!bench_daemon_wait(d)) {
+        f.error = "pbx did not listen";
+        bench_daemon_stop(d);
+        return f;
+    }
+    std::string path = name == "page" ? "/login.htm" : "/wac/css/reset.css";
+    bool tls = name == "https";
+    std::string ours_url = std::string(tls ? "https" : "http") + "://127.0.0.1:" +
+                           std::to_string(tls ? d.https : d.http) + path;
+
+    // nginx's root gets the bytes ours answers (for the page: expanded).
+    std::string peer_dir = bench_temp_dir();
+    std::string root = peer_dir + "/root";
+    // nginx's worker runs as nobody: the files must be readable to others.
+    command_output("mkdir -p '" + root + "/wac/css' '" + peer_dir + "/body' && chmod 755 '" + peer_dir + "'");
+    std::string cookie = name == "page" ? new_session(d.http) : "";
+    std::string bytes = command_output("curl -s -k " + (cookie.empty() ? "" : "-H 'Cookie: session=" + cookie + "' ") +
+                                       "'" + ours_url + "'");
+    std::ofstream(root + path, std::ios::binary) << bytes;
+    command_output("chmod -R a+rX '" + root + "'");
+    std::string pem = tls ? d.dir + "/certs/default.pem" : "";
+    int peer_port = free_port(SOCK_STREAM);
+    pid_t nginx = start_nginx(peer_dir, root, peer_port, pem);
+    std::string peer_url = std::string(tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(peer_port) + path;
+    std::string peer_bytes = command_output("curl -s -k '" + peer_url + "'");
+    if (bytes.size() < 100 || peer_bytes != bytes) {
+        f.error = "the two servers do not answer the same bytes (" + std::to_string(bytes.size()) + ", " +
+                  std::to_string(peer_bytes.size()) + ")";
+    } else {
+        int rounds = env_number("PBX_WEB_BENCH_ROUNDS", 5);
+        for (int i = 0; i < rounds; i++) {
+            if (name == "page")
+                cookie = new_session(d.http);     // a level-4 session lives for a minute
+            f.ours.push_back(run_wrk(ours_url, cookie, bench_cpu_seconds, d.pid));
+            f.nginx.push_back(run_wrk(peer_url, "", bench_tree_cpu_seconds, nginx));
+        }
+    }
+    stop_process(nginx);
+    bench_remove_dir(peer_dir);
+    bench_daemon_stop(d);
+    return f;
+}
+
+const case_figures& figures_of(const std::string& name)
+{
+    static std::map<std::string, case_figures> done;
+    auto it = done.find(name);
+    if (it == done.end())
+        it = done.emplace(name, measure(name)).first;
+    return it->second;
+}
+
+void report(benchmark::State& state, const std::vector<load_run>& runs)
+{
+    load_run m = median_run(runs);
+    for (auto _ : state)
+        state.SetIterationTime(m.requests > 0 ? m.cpu_seconds / m.requests : 0);
+    state.counters["requests_per_cpu_s"] = requests_per_cpu_second(m);
+    state.counters["requests_per_s"] = m.wall_seconds > 0 ? m.requests / m.wall_seconds : 0;
+    state.counters["cpu_us_per_request"] = m.requests > 0 ? m.cpu_seconds * 1e6 / m.requests : 0;
+    state.counters["failed"] = m.failed;
+    state.counters["runs"] = (double)runs.size();
+    // The spread of the runs, to read the median by.
+    double low = 0, high = 0;
+    for (const load_run& r : runs) {
+        double v = requests_per_cpu_second(r);
+        low = low == 0 || v < low ? v : low;
+        high = v > high ? v : high;
+    }
+    state.counters["requests_per_cpu_s_min"] = low;
+    state.counters["requests_per_cpu_s_max"] = high;
+}
+
+// Each case is measured once (its five rounds inside), in CPU time per request.
+void one_manual_run(benchmark::internal::Benchmark* b)
+{
+    b->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+}
+
+void report_case(benchmark::State& state, const char* name, bool peer)
+{
+    const case_figures& f = figures_of(name);
+    if (!f.error.empty())
+        state.SkipWithError(f.error.c_str());
+    else
+        report(state, peer ? f.nginx : f.ours);
+}
+
+void BM_web_served(benchmark::State& state, const char* name)
+{
+    report_case(state, name, false);
+}
+
+void BM_web_served_peer(benchmark::State& state, const char* name)
+{
+    report_case(state, name, true);
+}
+
+}
+
+BENCHMARK_CAPTURE(BM_web_served, reset_css, "reset_css")->Apply(one_manual_run);
+BENCHMARK_CAPTURE(BM_web_served_peer, reset_css, "reset_css")->Apply(one_manual_run);
+BENCHMARK_CAPTURE(BM_web_served, page, "page")->Apply(one_manual_run);
+BENCHMARK_CAPTURE(BM_web_served_peer, page, "page")->Apply(one_manual_run);
+BENCHMARK_CAPTURE(BM_web_served, https, "https")->Apply(one_manual_run);
+BENCHMARK_CAPTURE(BM_web_served_peer, https, "https")->Apply(one_manual_run);
