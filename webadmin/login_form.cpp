@@ -54,6 +54,18 @@ str account_secret(int account, int domain, const str& login_name, str& out_admi
     return domain_login_secret(domain, login_name);
 }
 
+// A word that may stand in the cookie's value: no blank, control byte,
+// quote, ';' or ','.
+bool cookie_word(const str& word)
+{
+    for (int i = 0; i < word.length(); i++) {
+        int c = word.at(i);
+        if (c <= ' ' || c == '"' || c == ';' || c == ',' || c == 127)
+            return false;
+    }
+    return !word.empty();
+}
+
 void log_wrong_password(http_request& request, http_session& session)
 {
     session.variables["wrong_password"] = "true";
@@ -194,7 +206,8 @@ void process_login_form(http_request& request, const std::map<str, str>& query)
         return;
     }
     str value = id;
-    if (form_field(query, "login_cookie") == "true")
+    if (form_field(query, "login_cookie") == "true" && cookie_word(login_account) &&
+        cookie_word(request_host_name(request)))
         value = str::format("\"%s %s %s %s\"; expires=\"%s\"; path=\"/\"; domain=\".%s\"", id, login_account,
                             session_kind_word(current->level), remembered_check(login_account, cookie_secret, id),
                             http_date(get_setting_int(setting_cookie_duration)), request_host_name(request));

@@ -260,7 +260,9 @@ TEST_F(web_server_daemon, soap_needs_a_trusted_address_or_a_login_and_passwords_
                        "Cookie: session=" + id + "\r\nContent-Length: 4\r\n\r\n<x/>";
     peer_answer untrusted = talk(http_port, {soap}, 2500, "127.0.0.2");
     EXPECT_TRUE(wait_log("SOAP: Request from untrusted IP address 127.0.0.2", 10)) << log_text();
-    EXPECT_EQ(untrusted.bytes.rfind("HTTP/1.1 404 Not Found\r\n", 0), 0u) << "handled as a page: " << untrusted.bytes;
+    // Handled as a page: a session that has not logged in gets the login page.
+    EXPECT_EQ(untrusted.bytes.rfind("HTTP/1.1 200 Ok\r\n", 0), 0u) << "handled as a page: " << untrusted.bytes;
+    EXPECT_NE(untrusted.bytes.find("id=\"login_form\""), std::string::npos) << untrusted.bytes;
     // From a trusted address (setting soap_trusted_ip: localhost) SOAP is answered: not built yet.
     peer_answer trusted = talk(http_port, {"POST /soap HTTP/1.0\r\nContent-Type: application/xml\r\n"
                                            "Content-Length: 4\r\n\r\n<x/>"});

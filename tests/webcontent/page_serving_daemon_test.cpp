@@ -104,6 +104,8 @@ TEST_F(page_serving_daemon, the_logo_is_the_built_in_png_unless_app_logo_names_a
     // Without a session the first request is redirected: take its cookie.
     std::string jar = dir + "/../cookies.txt";
     command_output("curl -s -o /dev/null -c '" + jar + "' '" + url("/") + "'");
+    // The login page lets a session that has not logged in fetch its pictures and styles.
+    command_output("curl -s -o /dev/null -b '" + jar + "' '" + url("/login.htm") + "'");
     std::string answer = get("/img/l11.gif", "-b '" + jar + "'");
     std::string logo = body(answer);
     ASSERT_EQ(logo.size(), 32785u) << answer.substr(0, 400);
@@ -117,6 +119,8 @@ TEST_F(page_serving_daemon, every_built_in_name_is_served_and_a_missing_one_give
     start_web();
     std::string jar = dir + "/../cookies.txt";
     command_output("curl -s -o /dev/null -c '" + jar + "' '" + url("/") + "'");
+    // The login page lets a session that has not logged in fetch its pictures and styles.
+    command_output("curl -s -o /dev/null -b '" + jar + "' '" + url("/login.htm") + "'");
     for (const char* path : {"/robots.txt", "/style.css", "/favicon.ico", "/preload.js", "/wac/js/main.js",
                              "/pnp.xml"}) {
         std::string answer = get(path, "-b '" + jar + "'");
