@@ -1,0 +1,44 @@
+// Pages of a started pbx as headless Chromium shows them
+// (tests/common/chromium_page.h): the first visit's redirect to the login
+// page, its style sheet applied, a screenshot in the test's output directory.
+#include <regex>
+
+#include "tests/common/chromium_page.h"
+#include "tests/common/daemon_runner.h"
+
+namespace browser_pages_daemon_test {
+
+class browser_pages_daemon : public daemon_test {
+protected:
+    std::string url(const std::string& path) { return "http://127.0.0.1:" + std::to_string(http_port) + path; }
+
+    void put_html(const std::string& name, const std::string& content)
+    {
+        command_output("mkdir -p \"$(dirname '" + dir + "/html/" + name + "')\"");
+        write_text_file(dir + "/html/" + name, content);
+    }
+};
+
+TEST_F(browser_pages_daemon, chromium_is_sent_to_the_login_page_and_applies_its_style_sheet)
+{
+    // The login page links style.css; these rules make its use visible.
+    put_html("style.css", "body { background-color: rgb(12, 34, 56); }\np { color: rgb(200, 210, 220); }\n");
+    write_settings("<log_level>9</log_level>");
+    start(foreground_args());
+    ASSERT_TRUE(wait_connect("127.0.0.1", http_port, 20)) << err();
+
+    chromium_view view = chromium_open(url("/"), {"--style=body=background-color", "--style=p=color", "--text=p"},
+                                       "login.png");
+    ASSERT_EQ(view.value("error"), "") << view.output;
+    EXPECT_EQ(view.value("url"), url("/login.htm")) << view.output;
+    EXPECT_EQ(view.value("style body background-color"), "rgba(12, 34, 56, 1)") << view.output;
+    EXPECT_EQ(view.value("style p color"), "rgba(200, 210, 220, 1)") << view.output;
+    EXPECT_NE(view.value("text p"), "") << view.output;
+    EXPECT_EQ(view.value("text p").find('{'), std::string::npos) << "markers are expanded: " << view.output;
+    std::string shot = slurp_file(view.value("screenshot"));
+    ASSERT_GT(shot.size(), 100u) << view.output;
+    EXPECT_EQ(shot.substr(1, 3), "PNG");
+    EXPECT_NE(err().find("HTTP GET /style.css"), std::string::npos) << "the browser fetched it from the daemon";
+}
+
+}
