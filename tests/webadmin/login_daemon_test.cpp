@@ -62,7 +62,7 @@ protected:
                            {{"web_pass", "pw201"}, {"dnd", "false"}, {"admin", "false"}});
         write_account_rows(dir, 12, 1, "extensions", "100", {{"web_pass", "pw100"}, {"admin", "true"}});
         if (second_domain) {
-            write_domain_rows(dir, 2, "b.test");
+            write_domain_rows(dir, 2, "b.test", {{"prov_pass", "tulip99"}});
             write_account_rows(dir, 21, 2, "extensions", "301", {{"web_pass", "pw301"}});
         }
     }
@@ -262,6 +262,39 @@ TEST_F(login_daemon, basic_credentials_serve_one_request_and_write_only_user_col
     EXPECT_EQ(extension_cell(11, "dnd"), "true");
 }
 
+TEST_F(login_daemon, the_host_header_names_the_domain_without_its_port)
+{
+    write_domain_rows(dir, 3, "::1");
+    write_account_rows(dir, 31, 3, "extensions", "401", {{"web_pass", "pw401"}});
+    start_web();
+    answer console = get("/pac_login.htm?login_account=201&login_password=pw201", "", "-H 'Host: a.test:8080'");
+    EXPECT_EQ(console.header("Location"), "pac_user.htm") << console.text;
+    answer basic = get("/usr_index.htm?auth=basic&name=cfa&value=555", "", "-u 201:pw201 -H 'Host: A.test:8080'");
+    EXPECT_EQ(basic.status(), "HTTP/1.1 200 Ok") << basic.text;
+    EXPECT_EQ(extension_cell(11, "cfa"), "555");
+    // The domain named as a parameter of the user.
+    answer named = get("/usr_index.htm?auth=basic", "", "-u '201;domain=a.test:pw201'");
+    EXPECT_EQ(named.status(), "HTTP/1.1 200 Ok") << named.text;
+    // An IPv6 literal loses its brackets as well.
+    answer literal = get("/pac_login.htm?login_account=401&login_password=pw401", "", "-H 'Host: [::1]:8080'");
+    EXPECT_EQ(literal.header("Location"), "pac_user.htm") << literal.text;
+    std::string user = new_session();
+    answer form = curl("-H 'Host: a.test:8080' -H 'Cookie: session=" + user +
+                       "' -d 'login_account=201&login_password=pw201&login_type=auto&login=1' '" +
+                       url("/login.htm") + "'");
+    EXPECT_EQ(form.header("Location"), "usr_index.htm") << form.text;
+}
+
+TEST_F(login_daemon, a_provisioning_password_opens_accounts_only_when_it_is_not_the_shipped_one)
+{
+    start_web();
+    answer own = get("/usr_index.htm?auth=basic", "", "-u 301@b.test:tulip99");
+    EXPECT_EQ(own.status(), "HTTP/1.1 200 Ok") << own.text;
+    answer shipped = get("/usr_index.htm?auth=basic", "", "-u 201@a.test:marigold");
+    EXPECT_EQ(shipped.header("Location"), "login.htm") << shipped.text;
+    EXPECT_GE(shipped.seconds, 5.0);
+}
+
 TEST_F(login_daemon, a_trusted_address_becomes_administrator_without_a_password)
 {
     start_web("<pw_trusted>127.0.0.1</pw_trusted>");
@@ -295,7 +328,7 @@ TEST_F(login_daemon, refused_form_actions_run_nothing)
     ASSERT_EQ(login(user, "login_account=201@a.test&login_password=pw201&login_type=user&login=1")
                   .header("Location"),
               "usr_index.htm");
-    for (const char* action : {"save", "deletetrunk", "trunkdel", "adddomain"}) {
+    for (const char* action : {"save", "deletetrunk", "trunkdel", "adddomain", "adddialplan", "savedial"}) {
         answer a = curl("-H 'Cookie: session=" + user + "' -d '" + action + "=1' '" + url("/reg_index.htm") + "'");
         EXPECT_EQ(a.status(), "HTTP/1.1 403 Permission Denied") << action;
     }
@@ -305,6 +338,8 @@ TEST_F(login_daemon, refused_form_actions_run_nothing)
     EXPECT_EQ(log_text().find("Stand-in called: save"), std::string::npos);
     EXPECT_EQ(log_text().find("Stand-in called: deletetrunk"), std::string::npos);
     EXPECT_EQ(log_text().find("Stand-in called: trunkdel"), std::string::npos);
+    EXPECT_EQ(log_text().find("Stand-in called: adddialplan"), std::string::npos);
+    EXPECT_EQ(log_text().find("Stand-in called: savedial"), std::string::npos);
 
     std::string domain_admin = new_session();
     ASSERT_EQ(login(domain_admin, "login_account=100@a.test&login_password=pw100&login_type=auto&login=1")
@@ -337,6 +372,31 @@ TEST_F(login_daemon, refused_form_actions_run_nothing)
     curl("-H 'Cookie: session=" + admin + "' -d 'clearlog.x=3&welcome=1' '" + url("/reg_index.htm") + "'");
     EXPECT_TRUE(wait_log("Stand-in called: welcome (fields: clearlog.x, welcome)", 5));
     EXPECT_EQ(log_text().find("Stand-in called: clearlog"), std::string::npos);
+
+    // post.htm runs the form of the named page as the administrator, for one request.
+    answer post = get("/post.htm?user=admin&pass=pw&file=reg_index.htm&restart=1");
+    EXPECT_EQ(post.status(), "HTTP/1.1 200 Ok") << post.text.substr(0, 300);
+    EXPECT_EQ(post.cookie_id(), "");
+    EXPECT_TRUE(wait_log("Stand-in called: restart (fields: file, pass, restart, user)", 5)) << log_text();
+}
+
+TEST_F(login_daemon, the_domain_administrator_classes_follow_their_settings)
+{
+    start_web("<ac_dom_admin>false</ac_dom_admin><dp_dom_admin>no</dp_dom_admin>");
+    std::string domain_admin = new_session();
+    ASSERT_EQ(login(domain_admin, "login_account=100@a.test&login_password=pw100&login_type=auto&login=1")
+                  .header("Location"),
+              "dom_index.htm");
+    auto post = [&](const std::string& fields) {
+        curl("-H 'Cookie: session=" + domain_admin + "' -d '" + fields + "' '" + url("/dom_index.htm") + "'");
+    };
+    post("delete_selected=1&white_list=1");
+    EXPECT_TRUE(wait_log("Stand-in called: white_list", 5));
+    EXPECT_EQ(log_text().find("Stand-in called: delete_selected"), std::string::npos) << "ac_dom_admin is false";
+    post("adddialplan=1");
+    EXPECT_TRUE(wait_log("Stand-in called: adddialplan", 5)) << "only \"false\" closes dp_dom_admin";
+    post("addtrunk=1");
+    EXPECT_TRUE(wait_log("Stand-in called: addtrunk", 5)) << "trunk_dom_admin is open by default";
 }
 
 TEST_F(login_daemon, failed_logins_lead_to_the_black_list)
