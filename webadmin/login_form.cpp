@@ -188,9 +188,9 @@ void process_login_form(http_request& request, const std::map<str, str>& query)
         cookie_secret = md5_hex(password);
     } else {
         log_in_account(request, session, login_account, password, login_type, language);
-        page = session_start_page(session.level);
     }
-    // The pause after a refusal released the lock: the session may be gone.
+    // The pause after a refusal released the lock: the session may be gone,
+    // and the reference to it with it.
     http_session* current = find_http_session(id);
     if (current == nullptr) {
         if (log_enabled(5, 5))
@@ -205,6 +205,8 @@ void process_login_form(http_request& request, const std::map<str, str>& query)
         web_serve_file(request, "login.htm", str());
         return;
     }
+    if (page.empty())
+        page = session_start_page(current->level);
     str value = id;
     if (form_field(query, "login_cookie") == "true" && cookie_word(login_account) &&
         cookie_word(request_host_name(request)))

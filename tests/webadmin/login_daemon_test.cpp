@@ -149,6 +149,19 @@ TEST_F(login_daemon, the_administrator_is_redirected_after_a_second_and_a_wrong_
     EXPECT_EQ(wrong.body().find("nope"), std::string::npos);
 }
 
+// A session that has not logged in lives 60 seconds: a wrong password typed
+// 57 seconds after the first visit outlives it in its 5-second pause.
+TEST_F(login_daemon, a_session_gone_during_the_pause_gets_204)
+{
+    start_web();
+    auto begin = steady::now();
+    std::string session = new_session();
+    std::this_thread::sleep_until(begin + std::chrono::milliseconds(57500));
+    answer late = login(session, "login_account=admin&login_password=nope&login_type=system&login=1");
+    EXPECT_EQ(late.text, "HTTP/1.1 204 No Content\r\nContent-Type: text/html\r\nContent-Length: 0\r\n\r\n");
+    EXPECT_TRUE(wait_log("Session expired during waiting", 5)) << log_text();
+}
+
 TEST_F(login_daemon, auto_login_with_one_domain_lands_on_the_domain_page)
 {
     start_web("", true, false);
