@@ -48,6 +48,7 @@
 #include "standins/web.h"
 #include "standins/web_hooks.h"
 #include "webcontent/page_serving.h"
+#include "webadmin/webadmin_hooks.h"
 #include "accounts/http_session.h"
 #include "email/email_senders.h"
 #include "email/usage_history.h"
@@ -321,6 +322,7 @@ void pbx_main(int argc, char** argv)
     web_pages::init();
     install_web_standins();
     install_webcontent_hooks();
+    install_webadmin_hooks();
     read_host_network_config(system_ipv4, system_ipv6);
     ensure_default_domain(cl.has_default);
     build_codec_table(get_setting(setting_codec_preference));

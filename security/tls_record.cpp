@@ -7,6 +7,7 @@
 #include "runtime/log.h"
 #include "security/hmac.h"
 #include "security/md5.h"
+#include "security/secret_compare.h"
 #include "security/sha1.h"
 #include "security/tls.h"
 
@@ -26,14 +27,7 @@ std::list<str> tls::distinguished_names;
 
 bool tls_equal(const str& a, const str& b)
 {
-    if (a.length() != b.length())
-        return false;
-    const u8* pa = a.bytes();
-    const u8* pb = b.bytes();
-    u8 diff = 0;
-    for (int i = 0; i < a.length(); i++)
-        diff |= pa[i] ^ pb[i];
-    return diff == 0;
+    return secrets_equal(a, b);
 }
 
 void tls::set_log_prefix(const str& name)

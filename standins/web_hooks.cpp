@@ -3,32 +3,7 @@
 #include "standins/web_hooks.h"
 
 #include "standins/standin_log.h"
-#include "web/http_request.h"
 #include "web/web_hooks.h"
-
-static bool standin_login(http_request& request, web_login_kind kind, const str& page, const str&,
-                          std::map<str, str>&)
-{
-    if (kind == web_login_trusted)
-        return false;
-    standin_called("web login");
-    // A visitor who is not logged in sees the login page, as after a form
-    // without credentials; the other kinds get the page they asked for.
-    web_serve_file(request, kind == web_login_form ? str("login.htm") : page, str());
-    return true;
-}
-
-static void standin_process_form(http_request& request, const str& page, std::map<str, str>&)
-{
-    standin_called("process_form");
-    web_serve_file(request, page, str());
-}
-
-static void standin_process_multipart_form(http_request& request, const str& page, const str&, const str&)
-{
-    standin_called("process_multipart_form");
-    web_serve_file(request, page, str());
-}
 
 str csta_frame(const str& invoke_id, const str& xml)
 {
@@ -55,9 +30,6 @@ static str standin_csta_request(http_request&, const str&, const str& header, co
 
 void install_web_standins()
 {
-    web_hooks.login = standin_login;
-    web_hooks.process_form = standin_process_form;
-    web_hooks.process_multipart_form = standin_process_multipart_form;
     web_hooks.csta_request = standin_csta_request;
     web_hooks.csta_error_reply = standin_csta_error_reply;
 }

@@ -1,7 +1,6 @@
 // standins/web_hooks.h -- stand-ins for the entries of the web server's hook
-// table (web/web_hooks.h) until their owners land: the logins, the login
-// form, the form actions and uploads serve the page the request named;
-// every CSTA request is answered with the framed "serviceNotSupported" error.
+// table (web/web_hooks.h) until their owners land: every CSTA request is
+// answered with the framed "serviceNotSupported" error.
 // SOAP (501), LDAP (input dropped) and ajax.htm (404) keep the table's null
 // behaviour.
 // Owns:    nothing.

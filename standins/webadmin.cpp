@@ -39,3 +39,16 @@ str format_party_display(const str& party, int, bool)
     str display = parsed.display_name();
     return display.empty() ? number : format_name_with_detail(display, number);
 }
+
+bool form_action_standin(http_request&, const str& action, const std::map<str, str>& fields, const str&)
+{
+    str names;
+    for (const auto& field : fields) {
+        if (!names.empty())
+            names.append(", ");
+        names.append(field.first);
+    }
+    str line = str::format("%s (fields: %s)", action, names);
+    standin_called(line.c_str());
+    return false;
+}

@@ -1,11 +1,16 @@
-// standins/webadmin.h -- stand-in for the button profiles and the display
-// forms of call parties of the web administration (webadmin/) until it lands.
+// standins/webadmin.h -- stand-in for the button profiles, the display forms
+// of call parties and the form actions of the web administration (webadmin/)
+// until they land.
 // Owns:    nothing.
 // Lock:    as the callers hold it (none at start-up).
-// Runs on: main.
+// Runs on: main; the form actions on the web connection threads.
 #pragma once
 
+#include <map>
+
 #include "runtime/str.h"
+
+class http_request;
 
 // The button profiles of the domain look up again the accounts their buttons
 // name (stand-in: logs only).
@@ -22,3 +27,9 @@ str format_party_address(const str& party, int domain_id);
 // its number as "%s (%s)", the number alone without a display name (stand-in:
 // the number as it stands in the URI, not in the domain's grouping).
 str format_party_display(const str& party, int domain_id, bool extra);
+
+// A form action whose handler is not built yet: logs "Stand-in called:" with
+// the action and the names (never the values) of the form's fields. False:
+// the request is not answered, the page is served afterwards.
+bool form_action_standin(http_request& request, const str& action, const std::map<str, str>& fields,
+                         const str& current_domain);

@@ -45,14 +45,6 @@ static str start_page_of(const http_session* session)
     return session->level >= 0 && session->level < 4 ? str(pages[session->level]) : str();
 }
 
-static bool is_loopback(const str& adr)
-{
-    static const unsigned char v6_loopback[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
-    if (adr.length() == 4)
-        return adr.at(0) == 127 && adr.at(1) == 0 && adr.at(2) == 0 && adr.at(3) == 1;
-    return adr.equals(v6_loopback, 16);
-}
-
 // The names whose values are credentials: logged as "****".
 static bool is_secret_parameter(const str& name)
 {
@@ -213,9 +205,7 @@ static void start_anonymous_session(http_request& request)
 {
     http_session session;
     session.variables["lang"] = get_system_web_language();
-    str language;
-    choose_web_language(get_setting(setting_languages_web), session.variables["lang"], language);
-    session.variables["langsel"] = language;
+    choose_session_language(session);
     str id = new_http_session_id();
     add_http_session(id, session, 60);
     forget_session(request);
@@ -339,6 +329,8 @@ void http_request::dispatch(const str& message)
     dispatch_request d;
     d.message = message;
     d.head = get_message_head(message);
+    request_head = d.head;
+    refused_login = false;
     d.request_line = d.head.line(0);
     if (d.request_line.field(0, ' ').field(0, '/') == "http")
         return;
@@ -346,7 +338,7 @@ void http_request::dispatch(const str& message)
     session = find_http_session(session_id);
     if (session == nullptr)
         session_id = str();
-    if (!is_loopback(peer_address()))
+    if (!is_loopback_address(peer_address()))
         register_access_attempt(rtimestamp::now(), peer_address(), false, "http");
     take_version(*this, d);
     d.content_type =
@@ -397,7 +389,7 @@ void http_request::dispatch(const str& message)
         return;
     }
     if (session == nullptr) {
-        if (web_login(*this, web_login_trusted, page, message, d.query))
+        if (web_login(*this, web_login_trusted, d.path, message, d.query))
             return;
         if (session != nullptr)
             page = start_page_of(session);
@@ -413,6 +405,11 @@ void http_request::dispatch(const str& message)
         return;
     }
     if (session == nullptr) {
+        if (query_value(d.query, "auth").equals_nocase("basic") &&
+            web_login(*this, web_login_basic, page, message, d.query)) {
+            forget_session(*this);
+            return;
+        }
         start_anonymous_session(*this);
         return;
     }

@@ -18,7 +18,7 @@ static const int file_chunk_size = 30000;
 
 http_request::http_request(const tcp_listener& listener)
     : session(nullptr), version("HTTP/1.1"), skip_count(0), status(200), close_after_sending(false), https(false),
-      mode(0), size_limit(0x100000), file_fd(-1), ldap_state(0)
+      mode(0), size_limit(0x100000), file_fd(-1), ldap_state(0), refused_login(false)
 {
     connection.accept(listener);
     tls_session.set_session_cache(true);
@@ -32,6 +32,14 @@ http_request::~http_request()
 str http_request::peer_address() const
 {
     return connection.get_peer().adr;
+}
+
+bool is_loopback_address(const str& adr)
+{
+    static const unsigned char v6_loopback[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    if (adr.length() == 4)
+        return adr.at(0) == 127 && adr.at(1) == 0 && adr.at(2) == 0 && adr.at(3) == 1;
+    return adr.equals(v6_loopback, 16);
 }
 
 str http_request::peer_text() const

@@ -35,6 +35,8 @@ public:
     str page_buffer;            // the page being generated
     int ldap_state;             // kept for the LDAP server
     str csta_session;           // the last CSTA application session started here
+    str request_head;           // the head of the HTTP request being answered
+    bool refused_login;         // a login of this request failed: no answer counts as a success
 
     // Accepts the listener's pending connection (fd -1 when refused).
     explicit http_request(const tcp_listener& listener);
@@ -82,6 +84,8 @@ private:
     void handle_csta_input();
 };
 
+// 127.0.0.1 or ::1 (4 or 16 bytes).
+bool is_loopback_address(const str& adr);
 // The text that every answer's "Server:" line carries.
 str web_server_line();
 // "Fri, 11 Dec 2026 17:05:09 GMT" for the current time (Date headers), and

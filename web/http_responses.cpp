@@ -59,8 +59,11 @@ str if_modified_since(const str& head)
     return head.header_value("If-Modified-Since", ':', " \t");
 }
 
+// After a refused login nothing the request sends clears the address's count.
 static void record_success(http_request& request)
 {
+    if (request.refused_login)
+        return;
     register_access_attempt(rtimestamp::now(), request.peer_address(), true, str());
 }
 

@@ -48,12 +48,17 @@ http_session& add_http_session(const str& id, const http_session& session, int e
     return stored;
 }
 
+void choose_session_language(http_session& session)
+{
+    str language;
+    choose_web_language(get_setting(setting_languages_web), session.variable("lang"), language);
+    session.variables["langsel"] = language;
+}
+
 void create_http_session(http_request& request, const http_session& session, const str& id)
 {
     http_session prepared = session;
-    str language;
-    choose_web_language(get_setting(setting_languages_web), prepared.variable("lang"), language);
-    prepared.variables["langsel"] = language;
+    choose_session_language(prepared);
     request.session = &add_http_session(id, prepared, http_session_timeout_seconds());
     request.session_id = id;
 }

@@ -23,6 +23,8 @@ str new_http_session_id();
 http_session* find_http_session(const str& id);
 // Setting session_timeout in seconds; 3600 when it is below 1.
 int http_session_timeout_seconds();
+// Sets the session's "langsel" from setting languages_web and its "lang".
+void choose_session_language(http_session& session);
 // Sets the session's "langsel", arms its expiry for session_timeout, enters
 // it under the id (replacing any entry) and makes it the request's session.
 void create_http_session(http_request& request, const http_session& session, const str& id);

@@ -22,8 +22,10 @@ class http_request;
 // The login flows that the dispatcher reaches.
 enum web_login_kind {
     web_login_form_post,        // "post.htm" with credentials, no session
-    web_login_trusted,          // a trusted address or a remembered login, no session
+    web_login_trusted,          // a trusted address or a remembered login, no session; the page
+                                // argument is the request's path (empty for the root)
     web_login_console,          // "pac_login.htm"
+    web_login_basic,            // a request without a session whose query asks for Basic credentials
     web_login_logout,           // "logout.htm" or "pac_logout.htm" with a session
     web_login_form,             // any page of a level-4 session that is not allowed without login
 };
@@ -32,6 +34,8 @@ struct web_hook_table {
     // Answers the page or file (templates expanded); false after a 404.
     bool (*serve_file)(http_request& request, const str& name, const str& if_modified_since);
     // Runs the login flow; true when it answered (the dispatcher then stops).
+    // The trusted-address flow may instead leave a restored session in the
+    // request and answer false.
     bool (*login)(http_request& request, web_login_kind kind, const str& page, const str& message,
                   std::map<str, str>& query);
     // The form actions of the page, then the page.

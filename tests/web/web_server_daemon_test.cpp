@@ -260,13 +260,9 @@ TEST_F(web_server_daemon, soap_needs_a_trusted_address_or_a_login_and_passwords_
                        "Cookie: session=" + id + "\r\nContent-Length: 4\r\n\r\n<x/>";
     peer_answer untrusted = talk(http_port, {soap}, 2500, "127.0.0.2");
     EXPECT_TRUE(wait_log("SOAP: Request from untrusted IP address 127.0.0.2", 10)) << log_text();
-    // Handled as a page: a visitor without a login gets the login page.
-    peer_answer login = talk(http_port, {"GET /login.htm HTTP/1.1\r\nConnection: close\r\nCookie: session=" + id +
-                                         "\r\n\r\n"}, 2500, "127.0.0.2");
-    ASSERT_EQ(login.bytes.rfind("HTTP/1.1 200 Ok\r\n", 0), 0u) << login.bytes;
+    // Handled as a page: a session that has not logged in gets the login page.
     EXPECT_EQ(untrusted.bytes.rfind("HTTP/1.1 200 Ok\r\n", 0), 0u) << "handled as a page: " << untrusted.bytes;
-    EXPECT_EQ(untrusted.bytes.substr(untrusted.bytes.find("\r\n\r\n")),
-              login.bytes.substr(login.bytes.find("\r\n\r\n"))) << untrusted.bytes;
+    EXPECT_NE(untrusted.bytes.find("id=\"login_form\""), std::string::npos) << untrusted.bytes;
     // From a trusted address (setting soap_trusted_ip: localhost) SOAP is answered: not built yet.
     peer_answer trusted = talk(http_port, {"POST /soap HTTP/1.0\r\nContent-Type: application/xml\r\n"
                                            "Content-Length: 4\r\n\r\n<x/>"});

@@ -1,0 +1,450 @@
+// The logins of a started pbx, driven from outside with curl on 127.0.0.1 and
+// 127.0.0.2: the login form with its pauses, levels and remembered logins,
+// logout, the trusted address, the console login, single-request Basic and
+// "post.htm" logins, the form actions' permissions and origin check, and
+// multipart bodies.
+#include <atomic>
+#include <chrono>
+#include <regex>
+#include <thread>
+
+#include "tests/common/command_output.h"
+#include "tests/common/daemon_runner.h"
+#include "tests/common/row_files.h"
+
+namespace login_daemon_test {
+
+using steady = std::chrono::steady_clock;
+
+struct answer {
+    std::string text;
+    double seconds = 0;
+
+    std::string status() const { return text.substr(0, text.find("\r\n")); }
+    std::string header(const std::string& name) const
+    {
+        std::smatch m;
+        std::regex line("\r\n" + name + ": ([^\r]*)\r\n", std::regex::icase);
+        return std::regex_search(text, m, line) ? m[1].str() : "";
+    }
+    std::string body() const
+    {
+        size_t at = text.find("\r\n\r\n");
+        return at == std::string::npos ? "" : text.substr(at + 4);
+    }
+    // The session id a Set-Cookie gives (the first word of its value).
+    std::string cookie_id() const
+    {
+        std::smatch m;
+        std::regex id("Set-Cookie: session=\"?([0-9a-z]{20})");
+        return std::regex_search(text, m, id) ? m[1].str() : "";
+    }
+};
+
+class login_daemon : public daemon_test {
+protected:
+    std::string password_md5 = "";
+
+    std::string url(const std::string& path) { return "http://127.0.0.1:" + std::to_string(http_port) + path; }
+
+    void SetUp() override
+    {
+        daemon_test::SetUp();
+        password_md5 = command_output("printf pw | md5sum").substr(0, 32);
+    }
+
+    // Domains a.test (1) and b.test (2); in a.test the user 201 and the
+    // domain administrator 100, in b.test the user 301.
+    void write_accounts(bool second_domain = true)
+    {
+        write_domain_rows(dir, 1, "a.test", {{"prov_pass", "marigold"}});
+        write_account_rows(dir, 11, 1, "extensions", "201",
+                           {{"web_pass", "pw201"}, {"dnd", "false"}, {"admin", "false"}});
+        write_account_rows(dir, 12, 1, "extensions", "100", {{"web_pass", "pw100"}, {"admin", "true"}});
+        if (second_domain) {
+            write_domain_rows(dir, 2, "b.test", {{"prov_pass", "tulip99"}});
+            write_account_rows(dir, 21, 2, "extensions", "301", {{"web_pass", "pw301"}});
+        }
+    }
+
+    void start_web(const std::string& extra = "", bool admin_password = true, bool second_domain = true)
+    {
+        write_accounts(second_domain);
+        write_settings("<log_level>9</log_level>" +
+                       (admin_password ? "<pw_pass>" + password_md5 + "</pw_pass>" : std::string()) + extra);
+        start(foreground_args());
+        ASSERT_TRUE(wait_connect("127.0.0.1", http_port, 30)) << err();
+    }
+
+    // curl's whole answer; source is the local address to send from.
+    answer curl(const std::string& args, const std::string& source = "127.0.0.1")
+    {
+        answer a;
+        auto begin = steady::now();
+        a.text = command_output("curl -s -i --max-time 30 --interface " + source + " " + args);
+        a.seconds = std::chrono::duration<double>(steady::now() - begin).count();
+        return a;
+    }
+
+    answer get(const std::string& path, const std::string& session = "", const std::string& extra = "",
+               const std::string& source = "127.0.0.1")
+    {
+        std::string cookie = session.empty() ? "" : "-H 'Cookie: session=" + session + "' ";
+        return curl(cookie + extra + " '" + url(path) + "'", source);
+    }
+
+    // A new level-4 session, as the first visit makes it.
+    std::string new_session(const std::string& source = "127.0.0.1")
+    {
+        answer first = get("/", "", "", source);
+        EXPECT_EQ(first.header("Location"), "login.htm") << first.text;
+        return first.cookie_id();
+    }
+
+    answer login(const std::string& session, const std::string& fields, const std::string& source = "127.0.0.1")
+    {
+        return curl("-H 'Cookie: session=" + session + "' -d '" + fields + "' '" + url("/login.htm") + "'", source);
+    }
+
+    std::string extension_cell(int account, const std::string& column)
+    {
+        std::string row = slurp_file(dir + "/extensions/" + std::to_string(account) + ".xml");
+        std::smatch m;
+        std::regex cell("<" + column + ">([^<]*)</" + column + ">");
+        return std::regex_search(row, m, cell) ? m[1].str() : "";
+    }
+};
+
+TEST_F(login_daemon, the_administrator_is_redirected_after_a_second_and_a_wrong_password_costs_five)
+{
+    start_web();
+    std::string session = new_session();
+    ASSERT_EQ(session.size(), 20u);
+    answer ok = login(session, "login_account=admin&login_password=pw&login_type=system&login=1");
+    EXPECT_EQ(ok.status(), "HTTP/1.1 302 Moved Temporarily") << ok.text;
+    EXPECT_EQ(ok.header("Location"), "reg_index.htm");
+    EXPECT_GE(ok.seconds, 1.0);
+    EXPECT_TRUE(wait_log("Administrator logged in from 127.0.0.1 (session=" + session + ")", 5)) << log_text();
+    EXPECT_EQ(get("/reg_index.htm", session).status(), "HTTP/1.1 200 Ok");
+
+    std::string other = new_session();
+    answer form = get("/login.htm", other);
+    EXPECT_NE(form.body().find("id=\"login_form\""), std::string::npos) << form.text;
+    EXPECT_EQ(form.body().find("id=\"login_error\""), std::string::npos) << "no error line before a login";
+    steady::time_point served_at;
+    std::thread side([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        get("/robots.txt");
+        served_at = steady::now();
+    });
+    answer wrong = login(other, "login_account=admin&login_password=nope&login_type=system&login=1");
+    steady::time_point wrong_at = steady::now();
+    side.join();
+    EXPECT_LT(served_at, wrong_at) << "another connection waited for the pause";
+    EXPECT_GE(wrong.seconds, 5.0);
+    EXPECT_EQ(wrong.status(), "HTTP/1.1 200 Ok") << wrong.text;
+    EXPECT_NE(wrong.body().find("id=\"login_error\""), std::string::npos) << wrong.body();
+    EXPECT_NE(log_text().find("Login attempt with wrong password"), std::string::npos);
+    // The typed password is kept nowhere the page could show it.
+    EXPECT_EQ(wrong.body().find("nope"), std::string::npos);
+}
+
+// A session that has not logged in lives 60 seconds: a wrong password typed
+// 57 seconds after the first visit outlives it in its 5-second pause.
+TEST_F(login_daemon, a_session_gone_during_the_pause_gets_204)
+{
+    start_web();
+    auto begin = steady::now();
+    std::string session = new_session();
+    std::this_thread::sleep_until(begin + std::chrono::milliseconds(57500));
+    answer late = login(session, "login_account=admin&login_password=nope&login_type=system&login=1");
+    EXPECT_EQ(late.text, "HTTP/1.1 204 No Content\r\nContent-Type: text/html\r\nContent-Length: 0\r\n\r\n");
+    EXPECT_TRUE(wait_log("Session expired during waiting", 5)) << log_text();
+}
+
+TEST_F(login_daemon, auto_login_with_one_domain_lands_on_the_domain_page)
+{
+    start_web("", true, false);
+    std::string session = new_session();
+    answer ok = login(session, "login_account=admin&login_password=pw&login_type=auto&login=1");
+    EXPECT_EQ(ok.header("Location"), "dom_index.htm") << ok.text;
+    EXPECT_EQ(get("/dom_index.htm", session).status(), "HTTP/1.1 200 Ok");
+}
+
+TEST_F(login_daemon, an_empty_administrator_password_opens_only_to_the_local_host)
+{
+    start_web("", false);
+    std::string remote = new_session("127.0.0.2");
+    answer refused = login(remote, "login_account=admin&login_password=&login_type=system&login=1", "127.0.0.2");
+    EXPECT_EQ(refused.status(), "HTTP/1.1 200 Ok") << refused.text;
+    EXPECT_NE(refused.body().find("id=\"login_error\""), std::string::npos);
+    std::string local = new_session();
+    answer accepted = login(local, "login_account=admin&login_password=&login_type=system&login=1");
+    EXPECT_EQ(accepted.header("Location"), "reg_index.htm") << accepted.text;
+    // A non-empty password never matches the empty one.
+    std::string guess = new_session();
+    EXPECT_EQ(login(guess, "login_account=admin&login_password=x&login_type=system&login=1").header("Location"), "");
+    // post.htm needs an administrator password.
+    answer post = get("/post.htm?user=admin&pass=&file=reg_index.htm");
+    EXPECT_EQ(post.status(), "HTTP/1.1 404 Not Found") << post.text;
+    EXPECT_NE(post.body().find("Please use parameters \"user\", \"pass\" and \"file\" to provide "
+                               "credentals and to specify which file to fetch"),
+              std::string::npos)
+        << post.body();
+}
+
+TEST_F(login_daemon, levels_see_their_own_pages_and_logout_keeps_a_level_four_session)
+{
+    start_web();
+    std::string domain_admin = new_session();
+    answer in = login(domain_admin, "login_account=100@a.test&login_password=pw100&login_type=auto&login=1");
+    ASSERT_EQ(in.header("Location"), "dom_index.htm") << in.text;
+    // Both pages on one connection: the refusal does not end it.
+    answer both = curl("-H 'Cookie: session=" + domain_admin + "' '" + url("/reg_index.htm") + "' '" +
+                       url("/dom_index.htm") + "'");
+    EXPECT_EQ(both.status(), "HTTP/1.1 403 Permission Denied") << both.text;
+    EXPECT_NE(both.text.find("HTTP/1.1 200 Ok"), std::string::npos) << both.text;
+
+    std::string user = new_session();
+    ASSERT_EQ(login(user, "login_account=201@a.test&login_password=pw201&login_type=auto&login=1")
+                  .header("Location"),
+              "usr_index.htm");
+    EXPECT_EQ(get("/dom_index.htm", user).status(), "HTTP/1.1 403 Permission Denied");
+    EXPECT_EQ(get("/usr_index.htm", user).status(), "HTTP/1.1 200 Ok");
+
+    answer out = get("/logout.htm", user);
+    EXPECT_EQ(out.status(), "HTTP/1.1 200 Ok");
+    // Still a session (no new cookie, no redirect), of level 4, that keeps
+    // the file types login.htm allowed.
+    answer logo = get("/img/l11.gif", user);
+    EXPECT_EQ(logo.status(), "HTTP/1.1 200 Ok") << logo.text.substr(0, 300);
+    EXPECT_EQ(logo.cookie_id(), "");
+    answer page = get("/usr_index.htm", user);
+    EXPECT_NE(page.body().find("id=\"login_form\""), std::string::npos) << page.text.substr(0, 400);
+}
+
+TEST_F(login_daemon, a_remembered_login_comes_back_after_expiry_and_an_altered_one_does_not)
+{
+    start_web("<session_timeout>2</session_timeout>");
+    std::string session = new_session();
+    answer in = login(session, "login_account=admin&login_password=pw&login_type=system&login=1&login_cookie=true");
+    std::string check = command_output("printf 'admin:" + password_md5 + ":" + session + "' | md5sum").substr(0, 32);
+    std::string cookie = in.header("Set-Cookie");
+    std::regex form("session=\"" + session + " admin administrator " + check +
+                    "\"; expires=\"[A-Z][a-z]{2}, [0-9]{2}-[A-Z][a-z]{2}-[0-9]{4} [0-9:]{8} GMT\"; path=\"/\"; "
+                    "domain=\"\\.127\\.0\\.0\\.1\"; Path=/; HttpOnly; SameSite=Lax");
+    EXPECT_TRUE(std::regex_match(cookie, form)) << cookie;
+    // One logged-in request arms the 2-second expiry.
+    ASSERT_EQ(get("/reg_index.htm", session).status(), "HTTP/1.1 200 Ok");
+    ASSERT_TRUE(wait_log("Remove http session " + session, 15)) << log_text();
+
+    std::string value = "\"" + session + " admin administrator " + check + "\"";
+    answer back = get("/reg_index.htm", value);
+    EXPECT_EQ(back.status(), "HTTP/1.1 200 Ok") << back.text.substr(0, 300);
+    EXPECT_TRUE(wait_log("Restoring existing session " + session, 5));
+
+    ASSERT_TRUE(wait_log_count("Remove http session " + session, 2, 15));
+    std::string altered = check;
+    altered[5] = altered[5] == '0' ? '1' : '0';
+    answer refused = get("/reg_index.htm", "\"" + session + " admin administrator " + altered + "\"");
+    EXPECT_EQ(refused.header("Location"), "login.htm") << refused.text;
+    EXPECT_TRUE(wait_log("Session could not be restored", 5));
+}
+
+TEST_F(login_daemon, basic_credentials_serve_one_request_and_write_only_user_columns)
+{
+    start_web();
+    answer challenge = get("/usr_index.htm?auth=basic");
+    EXPECT_EQ(challenge.text, "HTTP/1.1 401 Unauthorized\r\nWww-Authenticate: Basic REALM=\"orva PBX\"\r\n"
+                              "Content-Type: text/plain\r\nContent-Length: 22\r\n\r\nUnauthorized request\r\n");
+
+    answer dnd = get("/usr_index.htm?auth=basic&name=dnd&value=true", "", "-u 201@a.test:pw201");
+    EXPECT_EQ(dnd.status(), "HTTP/1.1 200 Ok") << dnd.text;
+    EXPECT_EQ(dnd.cookie_id(), "") << "no session is handed out";
+    EXPECT_EQ(extension_cell(11, "dnd"), "true");
+
+    answer admin = get("/usr_index.htm?auth=basic&name=admin&value=true", "", "-u 201@a.test:pw201");
+    EXPECT_EQ(admin.status(), "HTTP/1.1 200 Ok");
+    EXPECT_EQ(extension_cell(11, "admin"), "false");
+    EXPECT_NE(log_text().find("Basic login of 201 may not change admin"), std::string::npos);
+
+    // Wrong credentials: the pause, then the anonymous session's redirect.
+    answer wrong = get("/usr_index.htm?auth=basic&name=dnd&value=false", "", "-u 201@a.test:nope");
+    EXPECT_GE(wrong.seconds, 5.0);
+    EXPECT_EQ(wrong.header("Location"), "login.htm");
+    EXPECT_EQ(extension_cell(11, "dnd"), "true");
+}
+
+TEST_F(login_daemon, the_host_header_names_the_domain_without_its_port)
+{
+    write_domain_rows(dir, 3, "::1");
+    write_account_rows(dir, 31, 3, "extensions", "401", {{"web_pass", "pw401"}});
+    start_web();
+    answer console = get("/pac_login.htm?login_account=201&login_password=pw201", "", "-H 'Host: a.test:8080'");
+    EXPECT_EQ(console.header("Location"), "pac_user.htm") << console.text;
+    answer basic = get("/usr_index.htm?auth=basic&name=cfa&value=555", "", "-u 201:pw201 -H 'Host: A.test:8080'");
+    EXPECT_EQ(basic.status(), "HTTP/1.1 200 Ok") << basic.text;
+    EXPECT_EQ(extension_cell(11, "cfa"), "555");
+    // The domain named as a parameter of the user.
+    answer named = get("/usr_index.htm?auth=basic", "", "-u '201;domain=a.test:pw201'");
+    EXPECT_EQ(named.status(), "HTTP/1.1 200 Ok") << named.text;
+    // An IPv6 literal loses its brackets as well.
+    answer literal = get("/pac_login.htm?login_account=401&login_password=pw401", "", "-H 'Host: [::1]:8080'");
+    EXPECT_EQ(literal.header("Location"), "pac_user.htm") << literal.text;
+    std::string user = new_session();
+    answer form = curl("-H 'Host: a.test:8080' -H 'Cookie: session=" + user +
+                       "' -d 'login_account=201&login_password=pw201&login_type=auto&login=1' '" +
+                       url("/login.htm") + "'");
+    EXPECT_EQ(form.header("Location"), "usr_index.htm") << form.text;
+}
+
+TEST_F(login_daemon, a_provisioning_password_opens_accounts_only_when_it_is_not_the_shipped_one)
+{
+    start_web();
+    answer own = get("/usr_index.htm?auth=basic", "", "-u 301@b.test:tulip99");
+    EXPECT_EQ(own.status(), "HTTP/1.1 200 Ok") << own.text;
+    answer shipped = get("/usr_index.htm?auth=basic", "", "-u 201@a.test:marigold");
+    EXPECT_EQ(shipped.header("Location"), "login.htm") << shipped.text;
+    EXPECT_GE(shipped.seconds, 5.0);
+}
+
+TEST_F(login_daemon, a_trusted_address_becomes_administrator_without_a_password)
+{
+    start_web("<pw_trusted>127.0.0.1</pw_trusted>");
+    answer root = get("/");
+    EXPECT_EQ(root.header("Location"), "reg_index.htm") << root.text;
+    EXPECT_TRUE(wait_log("Administrator logged in from 127.0.0.1 (session=" + root.cookie_id() + ")", 5));
+    EXPECT_EQ(get("/reg_index.htm", root.cookie_id()).status(), "HTTP/1.1 200 Ok");
+    // Another address is not listed.
+    EXPECT_EQ(get("/", "", "", "127.0.0.2").header("Location"), "login.htm");
+}
+
+TEST_F(login_daemon, the_default_trusted_list_trusts_nobody_and_the_console_logs_in_with_its_page)
+{
+    start_web();
+    EXPECT_EQ(get("/").header("Location"), "login.htm");
+    answer console = get("/pac_login.htm?login_account=201@a.test&login_password=pw201");
+    EXPECT_EQ(console.header("Location"), "pac_user.htm") << console.text;
+    EXPECT_EQ(console.cookie_id().size(), 20u);
+    EXPECT_EQ(get("/pac_user.htm", console.cookie_id()).status(), "HTTP/1.1 200 Ok");
+    answer wrong = get("/pac_login.htm?login_account=201@a.test&login_password=pw");
+    EXPECT_EQ(wrong.status(), "HTTP/1.1 404 Not found") << wrong.text;
+    EXPECT_NE(wrong.body().find("Username or password are not correct"), std::string::npos);
+    // Without a domain part the Host header names the domain: 127.0.0.1 is none.
+    EXPECT_EQ(get("/pac_login.htm?login_account=201&login_password=pw201").status(), "HTTP/1.1 404 Not found");
+}
+
+TEST_F(login_daemon, refused_form_actions_run_nothing)
+{
+    start_web();
+    std::string user = new_session();
+    ASSERT_EQ(login(user, "login_account=201@a.test&login_password=pw201&login_type=user&login=1")
+                  .header("Location"),
+              "usr_index.htm");
+    for (const char* action : {"save", "deletetrunk", "trunkdel", "adddomain", "adddialplan", "savedial"}) {
+        answer a = curl("-H 'Cookie: session=" + user + "' -d '" + action + "=1' '" + url("/reg_index.htm") + "'");
+        EXPECT_EQ(a.status(), "HTTP/1.1 403 Permission Denied") << action;
+    }
+    answer usr = curl("-H 'Cookie: session=" + user + "' -d 'adrbookdel=7' '" + url("/usr_index.htm") + "'");
+    EXPECT_EQ(usr.status(), "HTTP/1.1 200 Ok");
+    ASSERT_TRUE(wait_log("Stand-in called: adrbookdel (fields: adrbookdel)", 5));
+    EXPECT_EQ(log_text().find("Stand-in called: save"), std::string::npos);
+    EXPECT_EQ(log_text().find("Stand-in called: deletetrunk"), std::string::npos);
+    EXPECT_EQ(log_text().find("Stand-in called: trunkdel"), std::string::npos);
+    EXPECT_EQ(log_text().find("Stand-in called: adddialplan"), std::string::npos);
+    EXPECT_EQ(log_text().find("Stand-in called: savedial"), std::string::npos);
+
+    std::string domain_admin = new_session();
+    ASSERT_EQ(login(domain_admin, "login_account=100@a.test&login_password=pw100&login_type=auto&login=1")
+                  .header("Location"),
+              "dom_index.htm");
+    EXPECT_EQ(get("/dom_index.htm?id=21", domain_admin).status(), "HTTP/1.1 200 Ok");
+    EXPECT_TRUE(wait_log("Warning: someone from a.test trying to access b.test domain user", 5)) << log_text();
+
+    std::string admin = new_session();
+    ASSERT_EQ(login(admin, "login_account=admin&login_password=pw&login_type=system&login=1").header("Location"),
+              "reg_index.htm");
+    std::string host = "127.0.0.1:" + std::to_string(http_port);
+    answer evil = curl("-H 'Cookie: session=" + admin + "' -H 'Origin: http://evil.test' -d 'save=1&x=2' '" +
+                       url("/reg_index.htm") + "'");
+    EXPECT_EQ(evil.status(), "HTTP/1.1 200 Ok");
+    EXPECT_TRUE(wait_log("Form actions refused: http://evil.test is not the host " + host, 5));
+    EXPECT_EQ(log_text().find("Stand-in called: save"), std::string::npos);
+    answer same = curl("-H 'Cookie: session=" + admin + "' -H 'Origin: http://" + host + "' -d 'save=1&x=2' '" +
+                       url("/reg_index.htm") + "'");
+    EXPECT_EQ(same.status(), "HTTP/1.1 200 Ok");
+    EXPECT_TRUE(wait_log("Stand-in called: save (fields: save, x)", 5));
+    // The image button of save counts as save, which comes first in the
+    // chain: adddomain does not run; the bulk action runs as well.
+    curl("-H 'Cookie: session=" + admin + "' -d 'adddomain=1&save.x=3&delete_selected=1' '" +
+         url("/reg_index.htm") + "'");
+    EXPECT_TRUE(wait_log("Stand-in called: delete_selected", 5));
+    EXPECT_TRUE(wait_log("Stand-in called: save (fields: adddomain, delete_selected, save.x)", 5)) << log_text();
+    EXPECT_EQ(log_text().find("Stand-in called: adddomain"), std::string::npos);
+    // clearlog takes no image button.
+    curl("-H 'Cookie: session=" + admin + "' -d 'clearlog.x=3&welcome=1' '" + url("/reg_index.htm") + "'");
+    EXPECT_TRUE(wait_log("Stand-in called: welcome (fields: clearlog.x, welcome)", 5));
+    EXPECT_EQ(log_text().find("Stand-in called: clearlog"), std::string::npos);
+
+    // post.htm runs the form of the named page as the administrator, for one request.
+    answer post = get("/post.htm?user=admin&pass=pw&file=reg_index.htm&restart=1");
+    EXPECT_EQ(post.status(), "HTTP/1.1 200 Ok") << post.text.substr(0, 300);
+    EXPECT_EQ(post.cookie_id(), "");
+    EXPECT_TRUE(wait_log("Stand-in called: restart (fields: file, pass, restart, user)", 5)) << log_text();
+}
+
+TEST_F(login_daemon, the_domain_administrator_classes_follow_their_settings)
+{
+    start_web("<ac_dom_admin>false</ac_dom_admin><dp_dom_admin>no</dp_dom_admin>");
+    std::string domain_admin = new_session();
+    ASSERT_EQ(login(domain_admin, "login_account=100@a.test&login_password=pw100&login_type=auto&login=1")
+                  .header("Location"),
+              "dom_index.htm");
+    auto post = [&](const std::string& fields) {
+        curl("-H 'Cookie: session=" + domain_admin + "' -d '" + fields + "' '" + url("/dom_index.htm") + "'");
+    };
+    post("delete_selected=1&white_list=1");
+    EXPECT_TRUE(wait_log("Stand-in called: white_list", 5));
+    EXPECT_EQ(log_text().find("Stand-in called: delete_selected"), std::string::npos) << "ac_dom_admin is false";
+    post("adddialplan=1");
+    EXPECT_TRUE(wait_log("Stand-in called: adddialplan", 5)) << "only \"false\" closes dp_dom_admin";
+    post("addtrunk=1");
+    EXPECT_TRUE(wait_log("Stand-in called: addtrunk", 5)) << "trunk_dom_admin is open by default";
+}
+
+TEST_F(login_daemon, failed_logins_lead_to_the_black_list)
+{
+    start_web("<blacklist_attempts>2</blacklist_attempts><blacklist_period>60000</blacklist_period>");
+    std::string session = new_session("127.0.0.2");
+    // The login page is a success and clears the count of the redirect.
+    EXPECT_EQ(get("/login.htm", session, "", "127.0.0.2").status(), "HTTP/1.1 200 Ok");
+    for (int i = 0; i < 2; i++)
+        login(session, "login_account=admin&login_password=guess&login_type=system&login=1", "127.0.0.2");
+    EXPECT_TRUE(wait_log("The IP address 127.0.0.2 has been blacklisted for ", 10)) << log_text();
+}
+
+TEST_F(login_daemon, multipart_fields_are_trimmed_and_an_unterminated_body_gets_400)
+{
+    start_web();
+    std::string admin = new_session();
+    ASSERT_EQ(login(admin, "login_account=admin&login_password=pw&login_type=system&login=1").header("Location"),
+              "reg_index.htm");
+    // curl drops leading blanks of -F values, but not of a value read from a file.
+    write_text_file(dir + "/../field.txt", "  two blanks");
+    answer form = curl("-H 'Cookie: session=" + admin + "' -F 'name=<" + dir + "/../field.txt' -F 'upload=1' '" +
+                       url("/reg_index.htm") + "'");
+    EXPECT_EQ(form.status(), "HTTP/1.1 200 Ok") << form.text;
+    EXPECT_TRUE(wait_log("Removing whitespace in \"  two blanks\" (field name name)", 5)) << log_text();
+    EXPECT_TRUE(wait_log("Stand-in called: upload (fields: name, upload)", 5));
+
+    std::string body = "--XyZ\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\nvalue\r\n--XyZ\r\n";
+    std::string request = "POST /reg_index.htm HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: session=" + admin +
+                          "\r\nContent-Type: multipart/form-data; boundary=XyZ\r\nConnection: close\r\n"
+                          "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    std::string reply = http_exchange(http_port, request);
+    EXPECT_EQ(reply.rfind("HTTP/1.1 400 Bad Request\r\n", 0), 0u) << reply;
+    EXPECT_NE(reply.find("multipart/form-data: Could not find end"), std::string::npos);
+    EXPECT_TRUE(wait_log("multipart/form-data: Could not find end XyZ in body", 5));
+}
+
+}

@@ -1,0 +1,245 @@
+// webadmin/form_dispatch.cpp -- the form action table and its walk (see the
+// header).
+#include "webadmin/form_dispatch.h"
+
+#include "runtime/log.h"
+#include "settings/settings.h"
+#include "settings/settings_catalogue.h"
+#include "standins/webadmin.h"
+#include "web/http_request.h"
+#include "web/http_sessions.h"
+#include "web/web_hooks.h"
+
+namespace {
+
+enum presence_test { action_test, field_test };
+
+enum permission_class {
+    ungated,
+    system_admin,
+    account_admin,
+    dialplan_admin,
+    trunk_admin,
+    administrators,     // levels 0 and 1
+};
+
+// True when the action answered the request itself (no bulk tail, no page).
+typedef bool (*form_handler)(http_request& request, const str& action, const std::map<str, str>& fields,
+                             const str& current_domain);
+
+struct form_action {
+    const char* name;
+    presence_test test;
+    permission_class permission;
+    form_handler handler;
+};
+
+// The chain: the first present and permitted action runs, no other.
+const form_action chain_actions[] = {
+    {"save", action_test, system_admin, form_action_standin},
+    {"adddomain", action_test, system_admin, form_action_standin},
+    {"savetar", action_test, system_admin, form_action_standin},
+    {"savepnp", action_test, system_admin, form_action_standin},
+    {"importcert", action_test, system_admin, form_action_standin},
+    {"loadcore", action_test, system_admin, form_action_standin},
+    {"savemoh", action_test, system_admin, form_action_standin},
+    {"deletemoh", action_test, system_admin, form_action_standin},
+    {"newmoh", action_test, system_admin, form_action_standin},
+    {"editmoh", field_test, system_admin, form_action_standin},
+    {"restart", action_test, system_admin, form_action_standin},
+    {"shutdown", action_test, system_admin, form_action_standin},
+    {"pbxstop", action_test, system_admin, form_action_standin},
+    {"pbxrestart", action_test, system_admin, form_action_standin},
+    {"upgradepbx", action_test, system_admin, form_action_standin},
+    {"restartsysservice", action_test, system_admin, form_action_standin},
+    {"restore", action_test, system_admin, form_action_standin},
+    {"upload", action_test, system_admin, form_action_standin},
+    {"dump", action_test, system_admin, form_action_standin},
+    {"quickdump", action_test, system_admin, form_action_standin},
+    {"templates", action_test, ungated, form_action_standin},
+    {"translation", action_test, ungated, form_action_standin},
+    {"editdomainname", action_test, system_admin, form_action_standin},
+    {"getconfig", action_test, system_admin, form_action_standin},
+    {"adddialplan", action_test, dialplan_admin, form_action_standin},
+    {"addtrunk", action_test, trunk_admin, form_action_standin},
+    {"setrates", action_test, trunk_admin, form_action_standin},
+    {"addbutton", action_test, ungated, form_action_standin},
+    {"addconf", action_test, ungated, form_action_standin},
+    {"searchadrbook", action_test, ungated, form_action_standin},
+    {"addadrbook", action_test, ungated, form_action_standin},
+    {"loadadrbook", action_test, ungated, form_action_standin},
+    {"deletetrunk", action_test, administrators, form_action_standin},
+    {"deletewav", action_test, ungated, form_action_standin},
+    {"deletecert", action_test, system_admin, form_action_standin},
+    {"editaccount", action_test, ungated, form_action_standin},
+    {"editfiles", action_test, ungated, form_action_standin},
+    {"addacc", action_test, ungated, form_action_standin},
+    {"editdomain", action_test, administrators, form_action_standin},
+    {"savedial", action_test, administrators, form_action_standin},
+    {"savetrunk", action_test, administrators, form_action_standin},
+    {"savebutton", action_test, ungated, form_action_standin},
+    {"editbutton", action_test, ungated, form_action_standin},
+    {"addreg", action_test, ungated, form_action_standin},
+    {"sendim", action_test, ungated, form_action_standin},
+    {"clearlog", field_test, system_admin, form_action_standin},
+    {"clearreg", field_test, ungated, form_action_standin},
+    {"welcome", field_test, ungated, form_action_standin},
+    {"checksync", field_test, ungated, form_action_standin},
+    {"trunkdel", field_test, administrators, form_action_standin},
+    {"trunkreg", field_test, administrators, form_action_standin},
+    {"adrbookdel", field_test, ungated, form_action_standin},
+    {"domaindel", field_test, system_admin, form_action_standin},
+    {"gotodomain", field_test, system_admin, form_action_standin},
+    {"domainedit", field_test, system_admin, form_action_standin},
+    {"dialplanedit", field_test, dialplan_admin, form_action_standin},
+    {"dialplandel", field_test, dialplan_admin, form_action_standin},
+    {"dialentrydel", field_test, dialplan_admin, form_action_standin},
+    {"bd", field_test, ungated, form_action_standin},
+    {"send_cdr", field_test, administrators, form_action_standin},
+    {"sq", field_test, ungated, form_action_standin},
+    {"addaccess", field_test, system_admin, form_action_standin},
+    {"da", field_test, system_admin, form_action_standin},
+    {"bc", field_test, ungated, form_action_standin},
+    {"msgdel", field_test, ungated, form_action_standin},
+    {"delete_conf", field_test, ungated, form_action_standin},
+    {"sched_conf", field_test, ungated, form_action_standin},
+    {"load_conf", field_test, ungated, form_action_standin},
+    {"delete_call", field_test, administrators, form_action_standin},
+};
+
+// The bulk tail: each present and permitted one runs, in this order.
+const form_action bulk_actions[] = {
+    {"delete_selected", action_test, account_admin, form_action_standin},
+    {"reboot_selected", action_test, account_admin, form_action_standin},
+    {"disable_selected", action_test, account_admin, form_action_standin},
+    {"enable_selected", action_test, account_admin, form_action_standin},
+    {"delete_trunks", action_test, trunk_admin, form_action_standin},
+    {"disable_trunks", action_test, trunk_admin, form_action_standin},
+    {"enable_trunks", action_test, trunk_admin, form_action_standin},
+    {"delete_address", action_test, ungated, form_action_standin},
+    {"white_list", action_test, ungated, form_action_standin},
+    {"black_list", action_test, ungated, form_action_standin},
+    {"clear_reg", action_test, ungated, form_action_standin},
+    {"remove_cellphone", action_test, ungated, form_action_standin},
+    {"remove_email", action_test, ungated, form_action_standin},
+    {"remove_mac", action_test, ungated, form_action_standin},
+    {"acc_action", field_test, account_admin, form_action_standin},
+};
+
+int session_level(const http_request& request)
+{
+    return request.session == nullptr ? 4 : request.session->level;
+}
+
+bool domain_admin_class_allowed(const http_request& request, int setting)
+{
+    int level = session_level(request);
+    return level == 0 || (level == 1 && get_setting(setting) != "false");
+}
+
+bool permitted(const http_request& request, permission_class permission)
+{
+    switch (permission) {
+    case ungated:
+        return true;
+    case system_admin:
+        return is_system_admin_request(request);
+    case account_admin:
+        return ac_dom_admin_allowed(request);
+    case dialplan_admin:
+        return dp_dom_admin_allowed(request);
+    case trunk_admin:
+        return trunk_dom_admin_allowed(request);
+    case administrators:
+        return session_level(request) <= 1;
+    }
+    return false;
+}
+
+bool present(const std::map<str, str>& fields, const form_action& action)
+{
+    return action.test == action_test ? form_action_present(fields, action.name)
+                                      : form_field_present(fields, action.name);
+}
+
+// The chain action, then the bulk tail; true when an action answered.
+bool run_actions(http_request& request, const std::map<str, str>& fields)
+{
+    str current_domain = request.session->variable("domain");
+    for (const form_action& action : chain_actions) {
+        if (!present(fields, action) || !permitted(request, action.permission))
+            continue;
+        if (action.handler(request, action.name, fields, current_domain))
+            return true;
+        break;
+    }
+    for (const form_action& action : bulk_actions)
+        if (present(fields, action) && permitted(request, action.permission))
+            action.handler(request, action.name, fields, current_domain);
+    return false;
+}
+
+// host[:port] of an Origin or Referer value ("scheme://host[:port][/path]").
+str origin_host(const str& value)
+{
+    int scheme_end = value.find(str("://"));
+    if (scheme_end < 0)
+        return value;
+    return value.substr(scheme_end + 3).field(0, '/');
+}
+
+}
+
+str form_field(const std::map<str, str>& fields, const str& name)
+{
+    auto it = fields.find(name);
+    return it == fields.end() ? str() : it->second;
+}
+
+bool form_field_present(const std::map<str, str>& fields, const str& name)
+{
+    auto it = fields.find(name);
+    return it != fields.end() && !it->second.empty();
+}
+
+bool form_action_present(const std::map<str, str>& fields, const str& name)
+{
+    return form_field_present(fields, name) || form_field_present(fields, name + ".x");
+}
+
+bool ac_dom_admin_allowed(const http_request& request)
+{
+    return domain_admin_class_allowed(request, setting_ac_dom_admin);
+}
+
+bool dp_dom_admin_allowed(const http_request& request)
+{
+    return domain_admin_class_allowed(request, setting_dp_dom_admin);
+}
+
+bool trunk_dom_admin_allowed(const http_request& request)
+{
+    return domain_admin_class_allowed(request, setting_trunk_dom_admin);
+}
+
+bool form_origin_allowed(const http_request& request)
+{
+    str origin = request.request_head.header_value("Origin", ':', " \t");
+    if (origin.empty())
+        origin = request.request_head.header_value("Referer", ':', " \t");
+    if (origin.empty())
+        return true;
+    str host = request.request_head.header_value("Host", ':', " \t");
+    if (!host.empty() && origin_host(origin).equals_nocase(host))
+        return true;
+    if (log_enabled(5, 3))
+        log_message(5, 3, str::format("Form actions refused: %s is not the host %s", origin, host), str::null);
+    return false;
+}
+
+void process_form(http_request& request, const str& page, std::map<str, str>& fields)
+{
+    if (request.session != nullptr && form_origin_allowed(request) && run_actions(request, fields))
+        return;
+    web_serve_file(request, page.empty() ? str("reg_index.htm") : page, str());
+}

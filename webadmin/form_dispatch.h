@@ -1,0 +1,36 @@
+// webadmin/form_dispatch.h -- the form actions of the administration and user
+// pages: one ordered table of actions (name, presence test, permission class,
+// handler), of which the first present and permitted one runs, then the bulk
+// actions of the list pages, then the page is served. Forms from another
+// origin than the page's host run no action.
+// Owns:    the action tables (constant).
+// Lock:    ctrl_run_mutex, held by the caller (the web connection thread).
+// Runs on: the web connection threads.
+#pragma once
+
+#include <map>
+
+#include "runtime/str.h"
+
+class http_request;
+
+// The actions of the fields for the request's session, then the page (an
+// empty name: "reg_index.htm").
+void process_form(http_request& request, const str& page, std::map<str, str>& fields);
+
+// The field's value; empty when the form does not carry it.
+str form_field(const std::map<str, str>& fields, const str& name);
+// The field is present with a non-empty value.
+bool form_field_present(const std::map<str, str>& fields, const str& name);
+// The same, or the image-button field of that name followed by ".x".
+bool form_action_present(const std::map<str, str>& fields, const str& name);
+
+// The permission classes. The three *_dom_admin_allowed classes take level 0,
+// and level 1 while their setting is not "false".
+bool ac_dom_admin_allowed(const http_request& request);
+bool dp_dom_admin_allowed(const http_request& request);
+bool trunk_dom_admin_allowed(const http_request& request);
+
+// The Origin (else Referer) header names the Host header's host[:port], or
+// neither is given.
+bool form_origin_allowed(const http_request& request);

@@ -1,0 +1,33 @@
+// webadmin/login_form.h -- the browser login: the login form of a level-4
+// session, the restore of a remembered login from its cookie, and the logout
+// pages.
+// Owns:    nothing; creates, changes and resets entries of http_session_map.
+// Lock:    ctrl_run_mutex, held by the callers; released during the pause
+//          after a refused login and before every redirect.
+// Runs on: the web connection threads.
+#pragma once
+
+#include <map>
+
+#include "runtime/str.h"
+
+class http_request;
+
+// The login form (fields login_account, login_password, login_type, lang,
+// login_extension, login, login_cookie) for the request's level-4 session:
+// a redirect to the start page of the new level, or the login page again.
+void process_login_form(http_request& request, const std::map<str, str>& query);
+
+// Without a session: a remembered-login cookie ("<id> <name> <kind> <check>")
+// that verifies becomes the request's session. True when it did.
+bool restore_remembered_login(http_request& request);
+
+// "logout.htm" or "pac_logout.htm": serves "login.htm" (the console's own
+// "pac_logout.htm"), expanded while still logged in, then drops the session
+// to level 4, keeping `allow` (and `type` for the console).
+void process_logout(http_request& request, const str& page);
+
+// The kind word of a level in remembered-login cookies; empty for level 4.
+str session_kind_word(int level);
+// The start page of a level; empty for level 4.
+str session_start_page(int level);

@@ -1,0 +1,127 @@
+// webadmin/login_names.cpp -- login names and credentials (see the header).
+#include "webadmin/login_names.h"
+
+#include "accounts/account_fields.h"
+#include "accounts/account_lookup.h"
+#include "accounts/caller_identity.h"
+#include "accounts/domains.h"
+#include "accounts/number_forms.h"
+#include "db/schema.h"
+#include "runtime/encoding.h"
+#include "runtime/log.h"
+#include "security/md5.h"
+#include "security/secret_compare.h"
+#include "settings/settings.h"
+#include "settings/settings_catalogue.h"
+#include "web/http_request.h"
+
+static const int refusal_pause_seconds = 5;
+
+str host_name_of(const str& host)
+{
+    if (host.left(1) == "[") {
+        int end = host.find(str("]"));
+        return end < 0 ? host.substr(1) : host.substr(1, end - 1);
+    }
+    return host.field(0, ':');
+}
+
+str login_to_address(const str& name, const str& domain_name)
+{
+    if (name.empty() || name.contains('@'))
+        return name;
+    if (name.length() <= 5)
+        return str::format("%s@%s", name, domain_name);
+    for (int domain = domains.first_row_id(); domain > 0; domain = domains.next_row_id(domain)) {
+        str number = normalize_phone_number(domain, name);
+        if (number.left(1) != "+")
+            continue;
+        int account = find_account(domain, number, false);
+        if (account != 0)
+            return get_account_address(account);
+    }
+    return str::format("%s@%s", name, domain_name);
+}
+
+str domain_login_secret(int domain_id, const str& login_name)
+{
+    if (login_name.length() <= 5 || login_name.contains('@'))
+        return str();
+    str secret = domains.get(domain_id, "prov_pass");
+    if (secret.empty() || secrets_equal(secret, get_setting(setting_domain_prov_pass)))
+        return str();
+    return secret;
+}
+
+bool admin_password_matches(const http_request& request, const str& typed)
+{
+    str stored = get_setting(setting_pw_pass);
+    if (stored.empty())
+        return typed.empty() && is_loopback_address(request.peer_address());
+    return secrets_equal(md5_hex(typed), stored.to_lower());
+}
+
+void refuse_login(http_request& request)
+{
+    request.refused_login = true;
+    request.slowdown(refusal_pause_seconds);
+}
+
+// Step 1: a client certificate whose name is a `macs` row.
+static bool authenticate_by_certificate(http_request& request, int& out_account, int& out_domain)
+{
+    if (!request.https)
+        return false;
+    str name = request.tls_session.client_certificate_domain();
+    if (name.empty())
+        return false;
+    int row = macs.find_row("adr", name.to_upper());
+    if (row == 0)
+        return false;
+    out_account = macs.get(row, "user").to_int();
+    out_domain = get_account_domain(out_account);
+    if (log_enabled(13, 7))
+        log_message(13, 7, str::format("User %s authenticated by client certificate", get_account_address(out_account)),
+                    str::null);
+    return true;
+}
+
+bool authenticate_request(http_request& request, const str& authorization, int& out_account, int& out_domain)
+{
+    out_account = 0;
+    out_domain = 0;
+    if (authenticate_by_certificate(request, out_account, out_domain))
+        return true;
+    str decoded = base64_decode(authorization.trim(str(" \t")).field(1, ' '));
+    int colon = decoded.find(str(":"));
+    str user = colon < 0 ? decoded : decoded.left(colon);
+    str password = colon < 0 ? str() : decoded.substr(colon + 1);
+    str login = user.field(0, ';');
+    str parameter_domain = user.fields_from(1, ';').get_param("domain", ';');
+    str local_name = login.field(0, '@');
+    str domain_name = !parameter_domain.empty() ? parameter_domain
+                      : login.contains('@')     ? login.fields_from(1, '@')
+                                                : host_name_of(request.request_head.header_value("Host", ':', " \t"));
+    out_domain = find_domain(domain_name);
+    if (out_domain == 0) {
+        refuse_login(request);
+        return false;
+    }
+    out_account = find_account(out_domain, local_name, false);
+    if (out_account == 0) {
+        if (!local_name.empty())
+            refuse_login(request);
+        else
+            request.refused_login = true;
+        return false;
+    }
+    str web_pass = get_extension_field(out_account, "web_pass");
+    if (!web_pass.empty() && secrets_equal(web_pass, password))
+        return true;
+    str domain_secret = domains.get(out_domain, "prov_pass");
+    if (!domain_secret.empty() && !secrets_equal(domain_secret, get_setting(setting_domain_prov_pass)) &&
+        secrets_equal(domain_secret, password))
+        return true;
+    refuse_login(request);
+    return false;
+}
