@@ -122,6 +122,10 @@ bool TCP::listen(tcp_listener& listener, int port, const str& bind_address)
             log_text(0, str("Could not open socket"));
         return false;
     }
+    // A restarted daemon takes its port back at once, even while connections
+    // it closed last time wait out TIME_WAIT; a live listener still refuses it.
+    int reuse = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
     sockaddr_storage sa;
     socklen_t length = sockaddr_for_bind(fd, ip_adr(bind_address, port), sa);
     if (bind(fd, (sockaddr*)&sa, length) != 0) {

@@ -1,9 +1,10 @@
 // The web server of a started pbx, seen from outside with curl, raw sockets,
-// a python CSTA client and faketime: the first visit's redirect and its
+// a python CSTA client and a fixed wall clock: the first visit's redirect and its
 // session id, the loop guard and the stand-in answers, several requests on
 // one connection and when it closes, hostile input, SOAP from an untrusted
 // address, credentials kept out of the log, and CSTA framing.
 #include <arpa/inet.h>
+#include <unistd.h>
 #include <poll.h>
 #include <sys/time.h>
 
@@ -104,24 +105,28 @@ TEST_F(web_server_daemon, first_visit_is_redirected_after_a_second_with_a_new_se
 
 TEST_F(web_server_daemon, daemons_started_at_the_same_time_give_different_session_ids)
 {
-    if (command_output("command -v faketime").empty())
-        GTEST_SKIP() << "faketime is not installed (scripts/packages/web.txt)";
-    // libfaketime is preloaded ahead of the sanitizer runtime.
+    // Both daemons start at the same wall-clock second (tests/common/fixed_wall_clock):
+    // their session ids must still differ.
+    std::string clock = std::string(PBX_BIN_DIR) + "/fixed_wall_clock.so";
+    ASSERT_EQ(access(clock.c_str(), R_OK), 0) << clock;
     std::string asan = getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "";
     setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "verify_asan_link_order=0").c_str(), 1);
+    setenv("LD_PRELOAD", clock.c_str(), 1);
+    setenv("PBX_FIXED_WALL_CLOCK", "1797008709", 1);    // 2026-12-11 17:05:09 UTC
     write_settings();
-    program = "/usr/bin/faketime";
-    std::vector<std::string> args = {"2026-12-11 17:05:09", pbx_binary()};
-    for (const std::string& a : foreground_args())
-        args.push_back(a);
     std::vector<std::string> ids;
     for (int run = 0; run < 2; run++) {
-        pid_t pid = start(args);
-        ASSERT_TRUE(wait_connect("127.0.0.1", http_port, 20)) << err();
+        pid_t pid = start(foreground_args());
+        if (!wait_connect("127.0.0.1", http_port, 20))
+            break;
         ids.push_back(cookie_id(talk(http_port, {"GET / HTTP/1.0\r\n\r\n"}).bytes));
         stop(pid);
     }
+    unsetenv("LD_PRELOAD");
+    unsetenv("PBX_FIXED_WALL_CLOCK");
     setenv("ASAN_OPTIONS", asan.c_str(), 1);
+    ASSERT_EQ(ids.size(), 2u) << err();
+    EXPECT_FALSE(slurp_file(dir + "/log-2026-12-11.txt").empty()) << "the daemons ran on the fixed clock";
     EXPECT_EQ(ids[0].size(), 20u);
     EXPECT_EQ(ids[1].size(), 20u);
     EXPECT_NE(ids[0], ids[1]);
