@@ -1,12 +1,13 @@
 // From outside, what a caller of a service flag hears: baresip phones 201
 // and 301 (Digest) call the manual flags 800 ("night"), 801 ("service") and
-// 802 (any other sound: the gongs), each allowing "20*". The daemon answers,
-// plays one prompt and ends the call with a BYE; tshark on lo captures the
-// daemon's RTP to the calling phone, and the audio decoded from it is the
-// prompt file's (each 10 ms of it found in what the phone heard), the gongs
-// also by their two sines as sox's spectrum finds them. After each call the
-// flag's stored `state` is the new one; 301 hears that it may not switch the
-// flag, which stays as it was. 800 starts with an empty `state`: off.
+// 802 (any other sound: the gongs), each allowing "20*", and the clock flag
+// 803, which no call switches. The daemon answers, plays one prompt and ends
+// the call with a BYE; tshark on lo captures the daemon's RTP to the calling
+// phone, and the audio decoded from it is the prompt file's (each 10 ms of it
+// found in what the phone heard), the gongs also by their two sines as sox's
+// spectrum finds them. After each call the flag's stored `state` is the new
+// one; 301 hears that it may not switch the flag, which stays as it was. 800
+// starts with an empty `state`: off.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -38,6 +39,8 @@ const call_case calls[] = {
     {"201", 801, "audio_en/bi_active.wav", "audio_en/bi_inactive.wav", "true", 0, 0},
     {"201", 802, "audio_moh/bi_gong1.wav", "audio_moh/bi_gong2.wav", "true", 220, 330},
     {"201", 802, "audio_moh/bi_gong2.wav", "audio_moh/bi_gong1.wav", "false", 196, 294},
+    // A clock flag: nobody switches it by a call.
+    {"201", 803, "audio_en/code_unavailable.wav", "audio_en/bi_night_off.wav", "true", 0, 0},
 };
 
 class service_flag_prompt_audio : public startup_daemon_test {
@@ -131,6 +134,9 @@ TEST_F(service_flag_prompt_audio, callers_hear_the_flags_prompt_and_the_state_fo
                        {{"allow_ext", "20*"}, {"sound", "service"}, {"state", "false"}});
     write_account_rows(dir, 802, 1, "srvflags", "802",
                        {{"allow_ext", "20*"}, {"sound", "gong"}, {"state", "false"}});
+    // Without hours it is on all day: stored so, the 15-second job leaves it.
+    write_account_rows(dir, 803, 1, "srvflags", "803",
+                       {{"allow_ext", "20*"}, {"mode", "clock"}, {"sound", "night"}, {"state", "true"}});
     start_and_wait();
     ASSERT_TRUE(start_phone(phone_201, "201", media_201)) << phone_201.output();
     ASSERT_TRUE(start_phone(phone_301, "301", media_301)) << phone_301.output();
