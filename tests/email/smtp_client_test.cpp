@@ -3,12 +3,14 @@
 // dots and long UTF-8 names arriving unchanged, retries on a server that is
 // down, 4xx and 5xx answers, and STARTTLS or TLS that does not come about.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <string>
 #include <thread>
 
 #include "db/schema.h"
+#include "email/email_log.h"
 #include "email/smtp_client.h"
 #include "email/spool.h"
 #include "runtime/encoding.h"
@@ -125,6 +127,10 @@ TEST_F(smtp_client_test, delivers_with_auth_plain_and_keeps_secrets_out_of_the_l
     int sent = email_sent_count;
     start_client();
     ASSERT_TRUE(sink.wait_logged("DATA 1 ", 20000)) << sink.log() << log_text();
+    // Values that would add a header or a recipient are refused before the
+    // spool: the sink never sees them.
+    EXPECT_FALSE(queue_email(0, "<pbx@x.test>", "<a@x.test>", "u", "", "Hi\r\nBcc: x@y", "text/plain", "", "b"));
+    EXPECT_FALSE(queue_email(0, "<pbx@x.test>", "<a@x.test>\r\nRCPT TO:<c@d>", "u", "", "s", "text/plain", "", "b"));
     ASSERT_TRUE(queue_email(0, str((euro_name() + " <pbx@x.test>").c_str()), "<b@x.test>", "u", "", "Hi there", "text/plain", "",
                             ".\r\n.x\r\n..y\r\n"));
     ASSERT_TRUE(sink.wait_logged("DATA 2 ", 20000)) << sink.log() << log_text();
@@ -154,7 +160,14 @@ TEST_F(smtp_client_test, delivers_with_auth_plain_and_keeps_secrets_out_of_the_l
     EXPECT_EQ(python_view(dir + "/sink/2.eml"), euro_name() + " <pbx@x.test>|Hi there|.\n.x\n..y\n");
     EXPECT_EQ(second.substr(head_end), "\r\n\r\n.\r\n.x\r\n..y\r\n");
 
+    EXPECT_EQ(log.find("c@d"), std::string::npos) << log;
+    EXPECT_EQ(log.find("x@y"), std::string::npos) << log;
+    EXPECT_EQ(log.find("DATA 3 "), std::string::npos) << log;
+    EXPECT_EQ((first + second).find("Bcc"), std::string::npos);
+
     std::string ours = log_text();
+    EXPECT_NE(ours.find("Dont send email because the Subject header holds a control character"), std::string::npos);
+    EXPECT_NE(ours.find("Dont send email because the To header holds a control character"), std::string::npos);
     EXPECT_NE(ours.find("SMTP: Send AUTH PLAIN ****"), std::string::npos) << ours;
     EXPECT_EQ(ours.find("s3cr3t-pw"), std::string::npos);
     str plain = "u";
@@ -179,15 +192,65 @@ TEST_F(smtp_client_test, auth_login_answers_both_prompts)
     EXPECT_EQ(ours.find("czNjcjN0LXB3"), std::string::npos);   // base64 of the password
 }
 
+// No server anywhere: the queued file (0600, its header lines, the counter
+// at 1) stays under its name, and every pass of the thread, at its start and
+// at each wake-up, logs that no server is set. A counter file that is gone
+// does not reuse the number of the file present.
 TEST_F(smtp_client_test, no_server_keeps_the_file)
 {
     set_setting_raw(setting_email_smtp, "");
-    ASSERT_TRUE(queue_email(0, "<pbx@x.test>", "<a@x.test>", "", "", "s", "text/plain", "", "b"));
+    while (email_wakeup.pending() > 0)
+        email_wakeup.wait(0);
+    ASSERT_TRUE(queue_email(0, "PBX <pbx@x.test>", "<a@x.test>", "u", "", "s", "text/plain", "", "b\r\n"));
+    const std::string first = dir + "/spool/0000001-00.msg";
+    const std::string first_text = "From: PBX <pbx@x.test>\r\nTo: <a@x.test>\r\nUser: u\r\nSubject: s\r\n"
+                                   "Content-Type: text/plain\r\n\r\nb\r\n";
+    EXPECT_EQ(slurp(first), first_text);
+    EXPECT_EQ(slurp(dir + "/spool/index.txt"), "1");
+    struct stat st;
+    ASSERT_EQ(stat(first.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    // The pass at the start, one for the queue's wake-up and one for
+    // start_client's; then one more for each wake-up. The log counts an
+    // immediate repeat and writes it when another line comes: a line of the
+    // test's own brings the count out.
+    int marks = 0;
+    auto passes = [&marks] {
+        log_email(1, str::format("no-server test mark %d", ++marks));
+        int n = 0;
+        bool after_ours = false;
+        for (const std::string& line : logged()) {
+            if (line.find("SMTP: No email server specified") != std::string::npos) {
+                n++;
+                after_ours = true;
+            } else if (after_ours && line.find("Last message repeated ") != std::string::npos) {
+                n += atoi(line.c_str() + line.find("repeated ") + 9) - 1;
+            } else {
+                after_ours = false;
+            }
+        }
+        return n;
+    };
+    auto settled_passes = [&](int count) {
+        for (int waited = 0; waited < 10000 && passes() < count; waited += 50)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        return passes();
+    };
     start_client();
-    ASSERT_TRUE(wait_log("SMTP: No email server specified", 10000));
+    EXPECT_EQ(settled_passes(3), 3) << log_text();
     email_wakeup.post();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(settled_passes(4), 4) << log_text();
+    stop_client();
     EXPECT_EQ(spool_files(), std::vector<std::string>{"0000001-00.msg"});
+    EXPECT_EQ(slurp(first), first_text);
+
+    ASSERT_EQ(unlink((dir + "/spool/index.txt").c_str()), 0);
+    ASSERT_TRUE(queue_email(0, "<pbx@x.test>", "<b@x.test>", "", "", "t", "text/plain", "", "c"));
+    EXPECT_EQ(spool_files(), (std::vector<std::string>{"0000001-00.msg", "0000002-00.msg"}));
+    EXPECT_EQ(slurp(first), first_text);
+    EXPECT_EQ(slurp(dir + "/spool/index.txt"), "2");
 }
 
 TEST_F(smtp_client_test, server_down_is_retried_under_a_new_number_until_it_is_back)
@@ -238,23 +301,44 @@ TEST_F(smtp_client_test, temporary_refusal_is_retried_permanent_one_dropped)
 }
 
 // STARTTLS or TLS from the first byte that does not come about: no AUTH and
-// no MAIL in clear, the message is tried again.
+// no MAIL in clear, the message is tried again. The sink's certificate is
+// signed by an authority that no "server" row names, or by one that a row
+// names (the sink then refuses STARTTLS with 454).
 TEST_F(smtp_client_test, failed_tls_never_falls_back_to_clear)
 {
     ASSERT_TRUE(make_test_certificates(dir));
     std::string cert = dir + "/server.pem", key = dir + "/server.key";
+    sec_test::cert_fixtures fx;
+    fx.key_bits = 2048;
+    fx.make_authority("ca", "SMTP Test Authority", "sha256");
+    fx.make_signed("sink", "127.0.0.1", "ca", "sha256", 30, "subjectAltName = IP:127.0.0.1\n");
+    std::string trusted_cert = fx.path("sink.crt"), trusted_key = fx.path("sink.key");
     struct row {
         const char* starttls_setting;
         std::vector<std::string> options;
+        bool authority_trusted;
         const char* our_line;
     } rows[] = {
-        {"true", {"--auth", "--starttls", cert, key, "--starttls-code", "454"}, "SMTP: STARTTLS refused with 454"},
-        {"true", {"--auth", "--starttls", cert, key}, "SMTP: TLS with 127.0.0.1:"},
-        {"tls", {"--auth", "--tls", cert, key}, "SMTP: TLS with 127.0.0.1:"},
+        {"true", {"--auth", "--starttls", cert, key, "--starttls-code", "454"}, false,
+         "SMTP: STARTTLS refused with 454"},
+        {"true", {"--auth", "--starttls", trusted_cert, trusted_key, "--starttls-code", "454"}, true,
+         "SMTP: STARTTLS refused with 454"},
+        {"true", {"--auth", "--starttls", cert, key}, false, "SMTP: TLS with 127.0.0.1:"},
+        {"tls", {"--auth", "--tls", cert, key}, false, "SMTP: TLS with 127.0.0.1:"},
     };
     int n = 0;
     for (const row& r : rows) {
-        SCOPED_TRACE(r.our_line);
+        SCOPED_TRACE(std::string(r.our_line) + (r.authority_trusted ? " (authority trusted)" : ""));
+        if (r.authority_trusted)
+            add_certificate(certificate::c_server, "smtp test authority", fx.pem("ca.crt"), str());
+        struct untrust {
+            bool trusted;
+            ~untrust()
+            {
+                if (trusted)
+                    remove_certificate(certificate::c_server, "smtp test authority");
+            }
+        } untrust_at_end{r.authority_trusted};
         smtp_sink tls_sink;
         ASSERT_TRUE(tls_sink.start(dir + "/sink" + std::to_string(++n), r.options));
         set_setting_raw(setting_email_smtp, str::format("127.0.0.1:%d", tls_sink.port));

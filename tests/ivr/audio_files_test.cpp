@@ -18,6 +18,7 @@
 #include "tests/common/daemon_runner.h"
 #include "tests/common/test_paths.h"
 #include "tests/common/text.h"
+#include "tests/ivr/tone_bands.h"
 
 namespace audio_files_test {
 
@@ -187,6 +188,31 @@ TEST(audio_files, tones_and_music_are_there_with_their_lengths)
     // Ringback: 2 s on, 4 s off, one cycle.
     EXPECT_DOUBLE_EQ(read_wav(audio_dir + "/audio_en/ringback.wav").seconds, 6.0);
     EXPECT_TRUE(std::filesystem::is_regular_file(audio_dir + "/audio_moh/moh.wav"));
+}
+
+// The sounds of two sines hold both, and nothing of the other sounds'.
+TEST(audio_files, two_tone_sounds_hold_both_frequencies)
+{
+    const struct {
+        const char* file;
+        int first, second;
+    } sounds[] = {
+        {"audio_en/ringback.wav", 440, 480},
+        {"audio_en/busy.wav", 480, 620},
+        {"audio_moh/bi_gong1.wav", 220, 330},
+        {"audio_moh/bi_gong2.wav", 196, 294},
+    };
+    for (const auto& sound : sounds) {
+        std::vector<int> others;
+        for (const auto& other : sounds)
+            for (int f : {other.first, other.second})
+                if (f != sound.first && f != sound.second)
+                    others.push_back(f);
+        std::string powers;
+        EXPECT_TRUE(holds_two_tone("'" + audio_dir + "/" + sound.file + "'", sound.first, sound.second, others,
+                                   powers))
+            << sound.file << "\n" << powers;
+    }
 }
 
 class audio_daemon : public daemon_test {};

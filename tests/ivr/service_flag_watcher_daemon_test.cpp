@@ -3,9 +3,13 @@
 // a Net::SIP watcher of the flag's dialog state gets the first NOTIFY
 // without a dialog (off), then one NOTIFY with the flag's dialog once the
 // edge has passed, within the 15 seconds of the job's period; the stored
-// `state` and `last` follow.
+// `state` and `last` follow, written once: the job's runs after the edge
+// leave the row file alone. A clock flag (61) without hours, on all day,
+// whose `state` was set off by hand while its `last` is on keeps both: a run
+// whose result equals `last` writes nothing.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <ctime>
 #include <string>
@@ -38,7 +42,12 @@ TEST_F(service_flag_watcher, the_watcher_hears_the_schedule_edge_once)
     for (const char* day : {"sun", "mon", "tue", "wed", "thu", "fri", "sat"})
         flag.push_back({day, hours});
     write_account_rows(dir, 60, 1, "srvflags", "60", flag);
+    write_account_rows(dir, 61, 1, "srvflags", "61", {{"mode", "clock"}, {"state", "false"}, {"last", "true"}});
     start_and_wait();
+    const std::string hand_set_row = dir + "/srvflags/61.xml";
+    std::string hand_set_text = slurp_file(hand_set_row);
+    struct stat hand_set_before = {};
+    ASSERT_EQ(stat(hand_set_row.c_str(), &hand_set_before), 0);
 
     std::string folder = dir + "/watcher";
     mkdir(folder.c_str(), 0700);
@@ -65,6 +74,28 @@ TEST_F(service_flag_watcher, the_watcher_hears_the_schedule_edge_once)
     EXPECT_GE(ended, edge);
     EXPECT_EQ(cell("srvflags", 60, "state"), "true");
     EXPECT_EQ(cell("srvflags", 60, "last"), "true");
+
+    // One more run of the job at least (every 15 s) after the row was
+    // written: the file keeps its time and its text.
+    const std::string row = dir + "/srvflags/60.xml";
+    struct stat written = {};
+    ASSERT_EQ(stat(row.c_str(), &written), 0);
+    std::string written_text = slurp_file(row);
+    while (time(nullptr) < written.st_mtime + 17)
+        sleep(1);
+    struct stat later = {};
+    ASSERT_EQ(stat(row.c_str(), &later), 0);
+    EXPECT_EQ(later.st_mtim.tv_sec, written.st_mtim.tv_sec);
+    EXPECT_EQ(later.st_mtim.tv_nsec, written.st_mtim.tv_nsec);
+    EXPECT_EQ(slurp_file(row), written_text);
+
+    struct stat hand_set_after = {};
+    ASSERT_EQ(stat(hand_set_row.c_str(), &hand_set_after), 0);
+    EXPECT_EQ(hand_set_after.st_mtim.tv_sec, hand_set_before.st_mtim.tv_sec);
+    EXPECT_EQ(hand_set_after.st_mtim.tv_nsec, hand_set_before.st_mtim.tv_nsec);
+    EXPECT_EQ(slurp_file(hand_set_row), hand_set_text);
+    EXPECT_EQ(cell("srvflags", 61, "state"), "false");
+    EXPECT_EQ(cell("srvflags", 61, "last"), "true");
 }
 
 }  // namespace service_flag_watcher_daemon_test

@@ -18,6 +18,9 @@ use IO::Socket::INET;
 use Net::SIP::Request;
 use Net::SIP::Response;
 use Net::SIP::Packet;
+use FindBin;
+use lib "$FindBin::Bin/../../common/perl";
+use sip_datagrams;
 
 my ($local_port, $server_port, $user, $password, $target, $event, $agent, $supported, $wanted, $seconds,
     $folder, $refresh_file) = @ARGV;
@@ -66,12 +69,7 @@ my $deadline = time() + $seconds;
 my $notifies = 0;
 my $answered = 0;
 while (time() < $deadline && $notifies < $wanted) {
-    my $ready = '';
-    vec($ready, fileno($socket), 1) = 1;
-    next unless select(my $r = $ready, undef, undef, 0.2);
-    my $data;
-    defined $socket->recv($data, 65535) or next;
-    my $packet = eval { Net::SIP::Packet->new($data) } or next;
+    my $packet = next_packet($socket) or next;
     if ($packet->is_response) {
         next if $packet->cseq !~ /SUBSCRIBE/ || $packet->code < 200;
         if (($packet->code == 401 || $packet->code == 407) && $cseq == 1) {
