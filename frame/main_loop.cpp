@@ -9,6 +9,7 @@
 #include "calls/trunk_setup.h"
 #include "db/schema_load.h"
 #include "standins/apis.h"
+#include "email/system_event_email.h"
 #include "standins/email.h"
 #include "standins/ivr.h"
 #include "standins/provisioning.h"

@@ -49,7 +49,9 @@
 #include "standins/web_hooks.h"
 #include "webcontent/page_serving.h"
 #include "accounts/http_session.h"
+#include "email/account_notices.h"
 #include "email/email_senders.h"
+#include "email/system_event_email.h"
 #include "ivr/ivr_services.h"
 #include "trunkcalls/trunkcalls.h"
 #include "trunkcalls/extcall.h"
@@ -299,6 +301,7 @@ void pbx_main(int argc, char** argv)
     start_call_records();
     start_ivr_services();
     install_email_senders();
+    install_email_notices();
     start_trunk_calls();
     wire_configuration_archives();
     corebus_start(tiller_soap);

@@ -13,9 +13,6 @@
 #include "runtime/str.h"
 #include "runtime/time.h"
 
-// Recorded when the event's setting does not read "false", to the addresses
-// of `email_list_performance`.
-void send_system_event_email(int event_setting, const str& subject, const str& text, const str& extra);
 void init_usage_graphs();
 // The peak of the call usage curve kept under the key, and of today's
 // registration curve: 0 until the usage history lands.
@@ -28,19 +25,6 @@ void record_registration_usage(const walltime& time, int total, int count);
 // setting 0, "file:<name>" as the recipient and the subject "recording".
 void send_recording_email(const str& file_name);
 
-// The extension's status email when it asks for one: recorded with setting
-// 0, "account:<id>" as the recipient and the subject "status".
-void send_extension_status_email(int account_id);
-
-// The missed-call report of a call to the account (stand-in: records
-// "missed" with the account and the call object in email-standin.txt).
-void send_missed_call_email(int account_id, int call_object);
-
 // The account's latest call record: the highest `cdre` row whose `u` is the
 // account; 0 when there is none.
 int last_cdr_of_user(int account_id);
-// A call from a black-listed number was dropped (stand-in: records
-// "blacklist" with the account, or the domain, the call object and the
-// number in email-standin.txt).
-void send_extension_blacklist_email(int account_id, int call_object, const str& number);
-void send_domain_blacklist_email(int call_object, const str& number, int domain_id);
