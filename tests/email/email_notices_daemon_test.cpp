@@ -3,7 +3,8 @@
 // of the administrators' list unless email_restart_system is "false"; the
 // missed-call mail of a caller whose display name carries markup, escaped,
 // with its images as related parts that PIL opens; the black-listed
-// caller's mail. And the core's AdminEmail notices replayed through
+// caller's mail; the mail about an address that guessed passwords (Net::SIP)
+// until it was blocked. And the core's AdminEmail notices replayed through
 // calls_bus_replay into the spool: two base64 parts with an attachment, the
 // text wrapped without one, nothing for a Type that is no setting.
 #include <gtest/gtest.h>
@@ -95,6 +96,43 @@ TEST_F(start_notice_daemon, each_address_gets_the_start_notice_unless_the_switch
         }
         delivered += c.mails;
     }
+}
+
+class blacklist_notice_daemon : public daemon_test {};
+
+// Net::SIP guesses 201's password from 127.0.0.2 until the daemon stops
+// answering: one mail about the address, with the minutes and attempts.
+TEST_F(blacklist_notice_daemon, wrong_registers_until_blocked_give_one_mail)
+{
+    smtp_sink sink;
+    ASSERT_TRUE(sink.start(dir + "/../sink", {}));
+    write_domain_rows(dir, 1, "localhost");
+    write_account_rows(dir, 1, 1, "extensions", "201", {{"password", "pw201-right"}});
+    write_settings(sink_settings(sink.port) +
+                   "<email_restart_system>false</email_restart_system><email_list_performance>ops@x.test"
+                   "</email_list_performance><blacklist_attempts>4</blacklist_attempts><blacklist_expires>3600"
+                   "</blacklist_expires><blacklist_period>60000</blacklist_period><log_level>9</log_level>");
+    start(foreground_args());
+    ASSERT_TRUE(wait_connect("127.0.0.1", http_port, 20)) << log_text();
+    std::string guesses = command_output("perl " + std::string(PBX_SOURCE_DIR) +
+                                         "/tests/email/scripts/wrong_register.pl 127.0.0.2 " +
+                                         std::to_string(sip_port) + " 201 not-the-password 20");
+    EXPECT_NE(guesses.find("answer 401"), std::string::npos) << guesses << log_text();
+    EXPECT_NE(guesses.find("silent"), std::string::npos) << guesses << log_text();
+    ASSERT_TRUE(sink.wait_logged("DATA 1 ", 30000)) << sink.log() << log_text();
+    std::string mail = read_mail(sink.dir + "/1.eml");
+    EXPECT_NE(mail.find("subject=Address 127.0.0.2 has been blacklisted\n"), std::string::npos) << mail;
+    EXPECT_NE(mail.find("type=text/plain\n"), std::string::npos) << mail;
+    std::string text = mail.substr(mail.find("text="));
+    // Wrapped at 72: read_mail.py writes the line break as \n.
+    for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n"))
+        text.replace(at, 2, " ");
+    EXPECT_NE(text.find("The IP address 127.0.0.2 has been blacklisted for 60 minutes because there were 4 "
+                        "unsuccessful authentication attempts"),
+              std::string::npos)
+        << mail;
+    EXPECT_EQ(count_of(sink.log(), "DATA "), 1) << sink.log();
+    EXPECT_TRUE(spooled_mails(dir).empty());
 }
 
 // 42 rings and has no mailbox; its addresses get the notices, at the sink.
