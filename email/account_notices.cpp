@@ -54,6 +54,39 @@ str expand_page(const str& template_name, int domain_id, email_template_vars& va
     return expand_email_template(text, vars, template_name);
 }
 
+// The subject: the page's title as text. The title holds party texts
+// escaped for HTML (htmvar); a mail header wants them as they were.
+str subject_of(const str& page)
+{
+    str title = extract_html_title(page);
+    str out;
+    int n = title.length();
+    for (int i = 0; i < n; i++) {
+        str rest = title.substr(i, 6);
+        if (rest.left(5) == "&#60;") {
+            out += "<";
+            i += 4;
+        } else if (rest.left(5) == "&#62;") {
+            out += ">";
+            i += 4;
+        } else if (rest.left(5) == "&#38;") {
+            out += "&";
+            i += 4;
+        } else if (rest == "&nbsp;") {
+            out += " ";
+            i += 5;
+        } else if (rest.left(4) == "<br>") {
+            out += " ";
+            i += 3;
+        } else if (title.at(i) == '\r' || title.at(i) == '\n') {
+            continue;
+        } else {
+            out += (char)title.at(i);
+        }
+    }
+    return out;
+}
+
 str encoded_page(const str& page)
 {
     return base64_encode(html_encode_utf8(page), 18);
@@ -62,7 +95,7 @@ str encoded_page(const str& page)
 bool send_page_to_user(int account_id, const str& template_name, email_template_vars& vars)
 {
     str page = expand_page(template_name, get_account_domain(account_id), vars);
-    return send_user_email(account_id, extract_html_title(page), c_text_html_utf8, "base64", encoded_page(page));
+    return send_user_email(account_id, subject_of(page), c_text_html_utf8, "base64", encoded_page(page));
 }
 
 }   // namespace
@@ -113,7 +146,7 @@ bool send_domain_blacklist_email(const str& number, int domain_id)
     vars["num"] = number;
     vars["domain"] = display;
     str page = expand_page("email_dom_black_call.htm", domain_id, vars);
-    str subject = extract_html_title(page);
+    str subject = subject_of(page);
     str body = encoded_page(page);
     for (const str& piece : split_to_list(addresses, ';')) {
         str address = piece.trim(str::lws);
@@ -160,7 +193,7 @@ void send_missed_call_email(int account_id, int call_object)
         vars["start"] = local.left(local.length() - 1).trim(str::lws);
     }
     str page = expand_page("email_missed.htm", domain_id, vars);
-    str subject = extract_html_title(page);
+    str subject = subject_of(page);
     str images = vars["images"].trim(str::lws);
     if (images.empty()) {
         send_user_email(account_id, subject, c_text_html_utf8, "base64", encoded_page(page));

@@ -143,6 +143,8 @@ protected:
     notice_call_daemon() { sink.port = free_tcp_udp_port(); }
 
     virtual row_cells callee_extra() const { return {}; }
+    virtual std::string callee_addresses() const { return "a@x.test; b@x.test"; }
+    virtual row_cells domain_extra() const { return {}; }
     virtual bool black_listed() const { return false; }
 
     std::string extra_settings() const override
@@ -154,9 +156,14 @@ protected:
     {
         ASSERT_TRUE(sink.start(folder() + "/sink", {}));
         // canon "false": the caller's own display name stays in the call.
-        write_domain_rows(dir, 1, "localhost", {{"canon", "false"}});
+        row_cells domain = {{"canon", "false"}};
+        for (const auto& cell : domain_extra())
+            domain.push_back(cell);
+        write_domain_rows(dir, 1, "localhost", domain);
         write_account_rows(dir, 41, 1, "extensions", "41", {{"mb_enable", "false"}});
-        row_cells callee = {{"mb_enable", "false"}, {"email_address", "a@x.test; b@x.test"}};
+        // An auto attendant: a black-listed caller to it is the domain's business.
+        write_account_rows(dir, 70, 1, "attendants", "700");
+        row_cells callee = {{"mb_enable", "false"}, {"email_address", callee_addresses()}};
         for (const auto& cell : callee_extra())
             callee.push_back(cell);
         write_account_rows(dir, 42, 1, "extensions", "42", callee);
@@ -248,6 +255,55 @@ TEST_F(black_listed_caller, the_extension_is_told_the_number)
         EXPECT_NE(mail.find("bold=41\n"), std::string::npos) << "the caller's number\n" << mail;
     }
     EXPECT_TRUE(wait_log("Sent call dropped due to blacklisted number email for extension 42", 10)) << log_text();
+}
+
+class domain_black_list : public notice_call_daemon {
+protected:
+    bool black_listed() const override { return true; }
+    row_cells domain_extra() const override { return {{"email_cdr", "r1@x.test;r2@x.test"}, {"display", "Main <Office>"}}; }
+};
+
+TEST_F(domain_black_list, each_address_of_email_cdr_gets_the_mail)
+{
+    ASSERT_TRUE(wait_log("Table adrbook: Finished reading 1 rows", 30)) << log_text();
+    sipp = sipp_start("tests/ivr/scenarios/uac_extension_call_refused.xml", sipp_port, folder(), sip_port,
+                      {"-key", "from", "41", "-key", "to", "700"});
+    sipp_result();
+    ASSERT_TRUE(sink.wait_logged("DATA 2 ", 30000)) << sink.log() << log_text();
+    std::string log = sink.log();
+    EXPECT_NE(log.find("to=r1@x.test "), std::string::npos) << log;
+    EXPECT_NE(log.find("to=r2@x.test "), std::string::npos) << log;
+    for (int n = 1; n <= 2; n++) {
+        std::string mail = read_mail(sink.dir + "/" + std::to_string(n) + ".eml");
+        EXPECT_NE(mail.find("subject=Call dropped from a black-listed number in domain Main <Office>\n"),
+                  std::string::npos)
+            << mail;
+        EXPECT_NE(mail.find("bold=41\n"), std::string::npos) << mail;
+    }
+    EXPECT_EQ(count_of(log, "DATA "), 2) << log;
+}
+
+// An address with a line break and a Bcc header in it: refused with a log
+// line; the other address still gets its mail, and nobody a copy.
+class injected_address : public notice_call_daemon {
+protected:
+    std::string callee_addresses() const override { return "a@x.test\r\nBcc: c@y.test;b@x.test"; }
+};
+
+TEST_F(injected_address, only_the_sound_address_gets_the_mail)
+{
+    call_and_cancel();
+    ASSERT_TRUE(sink.wait_logged("DATA 1 ", 30000)) << sink.log() << log_text();
+    ASSERT_TRUE(wait_missed_record()) << log_text();
+    EXPECT_TRUE(spooled_mails(dir).empty());
+    std::string log = sink.log();
+    EXPECT_EQ(count_of(log, "DATA "), 1) << log;
+    EXPECT_NE(log.find("DATA 1 from=pbx@x.test to=b@x.test "), std::string::npos) << log;
+    EXPECT_EQ(log.find("c@y.test"), std::string::npos) << log;
+    EXPECT_EQ(log.find("a@x.test"), std::string::npos) << log;
+    std::string raw = slurp_file(sink.dir + "/1.eml");
+    EXPECT_EQ(raw.find("Bcc"), std::string::npos) << raw;
+    EXPECT_TRUE(wait_log("Dont send email because ", 10)) << log_text();
 }
 
 // AdminEmail from the core, replayed: the spool holds what would go out.

@@ -212,6 +212,7 @@ TEST_F(email_notices, the_switches_and_the_domain_list_decide_the_black_list_and
     EXPECT_EQ(m[1].to, "<r2@x.test>");
     std::string page = decoded(m[0].body);
     EXPECT_NE(page.find("X &#60;Test&#62;"), std::string::npos) << page;
+    EXPECT_EQ(m[0].subject, "Call dropped from a black-listed number in domain X <Test>") << "the title as text";
     EXPECT_NE(log_text().find("Sent call dropped due to blacklisted number email for domain X <Test>"),
               std::string::npos);
     domains.set(domain, "email_dom_black_call", "false", false, false);
