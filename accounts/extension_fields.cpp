@@ -6,6 +6,7 @@
 
 #include "accounts/account_fields.h"
 #include "accounts/account_notify_hooks.h"
+#include "accounts/email_notice_hooks.h"
 #include "accounts/recording_files.h"
 #include "accounts/space_words.h"
 #include "accounts/timezones.h"
@@ -14,7 +15,6 @@
 #include "settings/settings.h"
 #include "standins/apis.h"
 #include "standins/distribution.h"
-#include "standins/email.h"
 #include "accounts/registration_rows.h"
 #include "standins/rooms.h"
 #include "standins/starcodes.h"
@@ -145,7 +145,7 @@ void announce_change(int account_id, const str& column, const str& value)
     if (column == "password")
         announce_password_change(account_id);
     else if (column == "cfr")
-        send_extension_status_email(account_id);
+        notify_extension_status(account_id);
     else if (column == "vm_indicator" && account_notify_calls.send_mwi)
         account_notify_calls.send_mwi(account_id, 0);
     else if (column == "cfa")

@@ -2,9 +2,9 @@
 // administrators about a system event, and the two timeout counters.
 #include "calls/system_events.h"
 
+#include "accounts/email_notice_hooks.h"
 #include "corebus/bus_fields.h"
 #include "settings/settings.h"
-#include "standins/email.h"
 
 std::atomic<int32_t> rtp_timeout_count{0};
 std::atomic<int32_t> call_timeout_count{0};
@@ -18,7 +18,7 @@ void soap_admin_email(const str& content)
     int id = find_setting_id(type);
     if (id == setting_unknown)
         return;
-    send_system_event_email(id, f.get("Subject"), f.get("Body"), f.get("Attachment"));
+    notify_system_event(id, f.get("Subject"), f.get("Body"), f.get("Attachment"));
     // Counted whether or not the setting let the mail go: the SNMP agent
     // reports how often it happened, not how often it was mailed.
     if (id == setting_email_rtp_timeout)

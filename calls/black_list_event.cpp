@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "accounts/email_notice_hooks.h"
 #include "corebus/bus_fields.h"
 #include "db/schema.h"
 #include "net/access_list.h"
@@ -15,7 +16,6 @@
 #include "runtime/time.h"
 #include "runtime/timeout.h"
 #include "settings/settings.h"
-#include "standins/email.h"
 
 namespace black_list_event {
 
@@ -90,7 +90,7 @@ void send_mail(const str& reason)
     }
     unmailed.clear();
     last_mail_ms = walltime_now().ms;
-    send_system_event_email(setting_email_blacklist_ip, subject, text, str());
+    notify_system_event(setting_email_blacklist_ip, subject, text, str());
 }
 
 // A mail at once when the last one is a minute old, else the address waits

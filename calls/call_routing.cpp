@@ -6,6 +6,7 @@
 #include "accounts/caller_identity.h"
 #include "accounts/date_texts.h"
 #include "accounts/domains.h"
+#include "accounts/email_notice_hooks.h"
 #include "accounts/extension_fields.h"
 #include "accounts/space_words.h"
 #include "accounts/timezones.h"
@@ -31,7 +32,6 @@
 #include "settings/settings_catalogue.h"
 #include "sip/name_addr.h"
 #include "standins/distribution.h"
-#include "standins/email.h"
 #include "standins/ivr.h"
 #include "standins/rooms.h"
 #include "standins/starcodes.h"
@@ -104,7 +104,7 @@ str route_emergency(int call_object, int leg, int caller, int domain_id, const s
 {
     name_addr from(cobjs.get(call_object, "from"));
     str now = format_local_date_time((uint32_t)(walltime_now().ms / 1000), get_domain_timezone(domain_id));
-    send_system_event_email(setting_email_emergency_call,
+    notify_system_event(setting_email_emergency_call,
                             str::format("%s is calling %s!", from.uri().user(), dialled),
                             str::format("Account %s is calling the emergency number %s at %s/%s/%s %s",
                                         get_account_address(caller), dialled, now.field(0, ' '),

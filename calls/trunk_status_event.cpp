@@ -2,12 +2,12 @@
 // changed, or its registration metrics arrived.
 #include "calls/system_events.h"
 
+#include "accounts/email_notice_hooks.h"
 #include "corebus/bus_fields.h"
 #include "db/schema.h"
 #include "runtime/log.h"
 #include "runtime/text_layout.h"
 #include "settings/settings_catalogue.h"
-#include "standins/email.h"
 
 void soap_trunk_status(const str& content)
 {
@@ -31,7 +31,7 @@ void soap_trunk_status(const str& content)
         trunks.set(id, "status", message, false, false);
         trunks.set(id, "minor", minor, true, false);
         if (send_email == "true" || send_email == "all")
-            send_system_event_email(
+            notify_system_event(
                 setting_email_trunk_change, str::format("Status change on trunk %s", name),
                 wrap_paragraphs(str::format("Trunk %s. This is a notification email. Do not reply.", change), 72),
                 str());
@@ -39,6 +39,6 @@ void soap_trunk_status(const str& content)
         trunks.set(id, "minor", minor, true, false);
     }
     if (!report.empty() && (send_email == "metrics" || send_email == "all"))
-        send_system_event_email(setting_email_trunk_change, str::format("Registration Metrics for trunk %s", name),
+        notify_system_event(setting_email_trunk_change, str::format("Registration Metrics for trunk %s", name),
                                 report, str());
 }

@@ -10,6 +10,7 @@
 #include "db/schema_load.h"
 #include "email/load_sampler.h"
 #include "standins/apis.h"
+#include "email/system_event_email.h"
 #include "standins/email.h"
 #include "standins/ivr.h"
 #include "standins/provisioning.h"

@@ -50,8 +50,10 @@
 #include "webcontent/page_serving.h"
 #include "webadmin/webadmin_hooks.h"
 #include "accounts/http_session.h"
+#include "email/account_notices.h"
 #include "email/email_senders.h"
 #include "email/usage_history.h"
+#include "email/system_event_email.h"
 #include "ivr/ivr_services.h"
 #include "trunkcalls/trunkcalls.h"
 #include "trunkcalls/extcall.h"
@@ -302,6 +304,7 @@ void pbx_main(int argc, char** argv)
     start_ivr_services();
     install_email_senders();
     install_usage_history();
+    install_email_notices();
     start_trunk_calls();
     wire_configuration_archives();
     corebus_start(tiller_soap);

@@ -10,6 +10,7 @@
 #include "accounts/account_lookup.h"
 #include "accounts/caller_identity.h"
 #include "accounts/destination_uri.h"
+#include "accounts/email_notice_hooks.h"
 #include "accounts/extension_fields.h"
 #include "accounts/number_forms.h"
 #include "calls/call_ending.h"
@@ -28,7 +29,6 @@
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
 #include "sip/name_addr.h"
-#include "standins/email.h"
 #include "standins/ivr.h"
 #include "standins/rooms.h"
 #include "standins/starcodes.h"
@@ -81,9 +81,9 @@ void attendant::on_route(int extension_account, bool attendant_flag)
             log_message(3, 5, str::format("Attendant: Caller %s is on black list, dropping the call", caller_number),
                         str::null);
         if (extension_account != 0 && is_extension_account(extension_account))
-            send_extension_blacklist_email(extension_account, call, caller_number);
+            notify_extension_blacklist(extension_account, caller_number);
         else
-            send_domain_blacklist_email(call, caller_number, domain);
+            notify_domain_blacklist(caller_number, domain);
         set_call_state(call, c_idle);
         hangup_call(call, 486, "Black listed Number");
         return;
@@ -232,7 +232,7 @@ void attendant::screen_and_ring()
     } else if (book_type == "black") {
         if (log_enabled(3, 7))
             log_message(3, 7, str::format("Caller %s is on black list", caller_number), str::null);
-        send_extension_blacklist_email(target, call, caller_number);
+        notify_extension_blacklist(target, caller_number);
         set_state(att_blocked);
         return;
     }

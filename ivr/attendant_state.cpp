@@ -5,6 +5,7 @@
 #include "accounts/account_fields.h"
 #include "accounts/account_lookup.h"
 #include "accounts/dial_plans.h"
+#include "accounts/email_notice_hooks.h"
 #include "calls/call_ending.h"
 #include "calls/calls.h"
 #include "calls/command_builders.h"
@@ -15,7 +16,6 @@
 #include "registrar/presence_publishing.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
-#include "standins/email.h"
 #include "standins/rooms.h"
 #include "trunkcalls/outbound_call.h"
 
@@ -241,7 +241,7 @@ void attendant_state::report_missed_call()
 {
     if (target == 0)
         return;
-    send_missed_call_email(target, call);
+    notify_missed_call(target, call);
     cobjs.set(call, "tr", c_missed, true, true);
 }
 

@@ -4,6 +4,7 @@
 
 #include "accounts/account_fields.h"
 #include "accounts/account_lookup.h"
+#include "accounts/email_notice_hooks.h"
 #include "accounts/extension_fields.h"
 #include "db/schema.h"
 #include "registrar/button_lists.h"
@@ -12,7 +13,6 @@
 #include "runtime/time.h"
 #include "sip/name_addr.h"
 #include "standins/distribution.h"
-#include "standins/email.h"
 #include "standins/ivr.h"
 
 namespace {
@@ -54,7 +54,7 @@ void do_not_disturb(int account_id, const str& dialled, const str& code_on, cons
     set_extension_field(account_id, col_dnd, on ? word_true : word_false);
     if (!on && count_account_legs(account_id) == 0)
         run_auto_callbacks(account_id);
-    send_extension_status_email(account_id);
+    notify_extension_status(account_id);
 }
 
 // With one toggling code the agent's current login decides; with two codes
@@ -85,13 +85,13 @@ void agent_login(int account_id, int domain_id, const str& dialled, const str& c
     } else {
         acd_agent_logout_all(account_id);
     }
-    send_extension_status_email(account_id);
+    notify_extension_status(account_id);
 }
 
 void forward_always(int account_id, const str& target)
 {
     set_extension_field(account_id, col_cfa, target);
-    send_extension_status_email(account_id);
+    notify_extension_status(account_id);
     refresh_profile_buttons(account_id);
 }
 

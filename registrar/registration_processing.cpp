@@ -5,6 +5,7 @@
 #include "accounts/account_fields.h"
 #include "accounts/account_lookup.h"
 #include "accounts/caller_identity.h"
+#include "accounts/email_notice_hooks.h"
 #include "accounts/registration_rows.h"
 #include "db/call_tables.h"
 #include "db/schema.h"
@@ -340,11 +341,11 @@ void notify_registration_change(int account_id, const str& text)
     }
     bool both = how == "email_both";
     if (both || how == "email_admin")
-        send_system_event_email(setting_email_regstatus,
+        notify_system_event(setting_email_regstatus,
                                 str::format("Registration status changed for %s", get_account_address(account_id)),
                                 text, str());
     if (both || how == "email_user")
-        send_extension_status_email(account_id);
+        notify_extension_status(account_id);
 }
 
 void process_register_request(const register_request_event& e)

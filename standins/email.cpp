@@ -34,24 +34,6 @@ static void record_email(int setting, const str& to, const str& subject, const s
                 "email-standin.txt");
 }
 
-void send_system_event_email(int event_setting, const str& subject, const str& text, const str&)
-{
-    standin_called("send_system_event_email");
-    if (get_setting(event_setting) == str("false"))
-        return;
-    record_email(event_setting, get_setting(setting_email_list_performance), subject, text);
-}
-
-void send_extension_status_email(int account_id)
-{
-    standin_called("send_extension_status_email");
-    record_email(0, str::format("account:%d", account_id), "status", str());
-}
-
-void send_missed_call_email(int account_id, int call_object)
-{
-    standin_called("send_missed_call_email");
-    record_email(0, str::format("account:%d", account_id), "missed", str::format("call:%d", call_object));
 }
 
 void send_recording_email(const str& file_name)
@@ -69,18 +51,4 @@ int last_cdr_of_user(int account_id)
     for (int row : cdre.select_rows("u", str(account_id, 0), 0x7fffffff, 0, false))
         last = row > last ? row : last;
     return last;
-}
-
-void send_extension_blacklist_email(int account_id, int call_object, const str& number)
-{
-    standin_called("send_extension_blacklist_email");
-    record_email(0, str::format("account:%d", account_id), "blacklist",
-                 str::format("call:%d number:%s", call_object, number));
-}
-
-void send_domain_blacklist_email(int call_object, const str& number, int domain_id)
-{
-    standin_called("send_domain_blacklist_email");
-    record_email(0, str::format("domain:%d", domain_id), "blacklist",
-                 str::format("call:%d number:%s", call_object, number));
 }

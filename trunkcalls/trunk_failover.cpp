@@ -3,11 +3,11 @@
 #include "trunkcalls/trunk_failover.h"
 
 #include "accounts/domains.h"
+#include "accounts/email_notice_hooks.h"
 #include "accounts/languages.h"
 #include "db/schema.h"
 #include "runtime/text_layout.h"
 #include "settings/settings_catalogue.h"
-#include "standins/email.h"
 #include "builtin/dictionary.h"
 #include "standins/web.h"
 
@@ -47,5 +47,5 @@ void report_trunk_failure(int trunk_id, int code, const str& number)
                               format_arg(dict_translate(str(), "trunk_fail_subj2", language)), format_arg(code));
     str text = str::format("%s %s %s", format_arg(dict_translate(str(), "trunk_fail_body1", language)),
                            format_arg(number), format_arg(dict_translate(str(), "trunk_fail_body2", language)));
-    send_system_event_email(setting_email_trunk_failover, subject, wrap_paragraphs(text, 72), str());
+    notify_system_event(setting_email_trunk_failover, subject, wrap_paragraphs(text, 72), str());
 }

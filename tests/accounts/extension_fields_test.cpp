@@ -9,6 +9,7 @@
 
 #include "accounts/account_fields.h"
 #include "accounts/account_notify_hooks.h"
+#include "accounts/email_notice_hooks.h"
 #include "accounts/extension_fields.h"
 #include "accounts/registration_rows.h"
 #include "accounts_fixture.h"
@@ -132,12 +133,18 @@ static void extension_fields_record_refresh(int)
     standin_called("refresh_profile_buttons");
 }
 
+static void extension_fields_record_status_email(int)
+{
+    standin_called("send_extension_status_email");
+}
+
 TEST_F(extension_fields, notifications_follow_a_change_only)
 {
     registration_password_calls.push_account_password = extension_fields_record_password_push;
     account_notify_calls.send_mwi = extension_fields_record_mwi;
     account_notify_calls.send_feature_event = extension_fields_record_feature_event;
     account_notify_calls.refresh_profile_buttons = extension_fields_record_refresh;
+    email_notices.extension_status = extension_fields_record_status_email;
     set_extension_field(1, "dnd", "true");
     set_extension_field(1, "dnd", "true");
     EXPECT_EQ(calls("send_feature_event"), 1);
@@ -164,6 +171,7 @@ TEST_F(extension_fields, notifications_follow_a_change_only)
     account_notify_calls.send_mwi = nullptr;
     account_notify_calls.send_feature_event = nullptr;
     account_notify_calls.refresh_profile_buttons = nullptr;
+    email_notices.extension_status = nullptr;
     EXPECT_EQ(count_logged("s3cret"), 0) << "no password in a log line";
 }
 

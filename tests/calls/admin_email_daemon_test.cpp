@@ -24,7 +24,7 @@ TEST_F(system_events_daemon, a_known_call_id_from_another_port_mails_the_address
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::vector<std::string> m = mails_with_subject("Address change for sip:41@localhost");
     ASSERT_EQ(m.size(), 1u) << joined_lines(mails()) << sipp_trace("moved") << log_text();
-    EXPECT_EQ(m[0].rfind("setting=45\tto=ops@localhost\t", 0), 0u) << m[0];
+    EXPECT_EQ(m[0].rfind("to=<ops@localhost>\t", 0), 0u) << m[0];
     EXPECT_EQ(log_text().find("pw41"), std::string::npos);
 }
 

@@ -23,17 +23,17 @@ TEST_F(admin_email_event, the_setting_of_the_type_decides_the_mail_and_the_timeo
         int rtp, call;           // what the counters grow by
     } cases[] = {
         {"email_address_change", "true",
-         "setting=45\tto=ops@localhost\tsubject=Address change for sip:41@localhost\tbody=From a to b", 0, 0},
+         "to=<ops@localhost>\tsubject=Address change for sip:41@localhost\tbody=From a to b", 0, 0},
         {"email_rtp_timeout", "false", "", 1, 0},
         {"email_rtp_timeout", "true",
-         "setting=43\tto=ops@localhost\tsubject=Address change for sip:41@localhost\tbody=From a to b", 1, 0},
+         "to=<ops@localhost>\tsubject=Address change for sip:41@localhost\tbody=From a to b", 1, 0},
         {"email_call_timeout", "false", "", 0, 1},
-        {"email_call_timeout", "", "setting=44\tto=ops@localhost\tsubject=Address change for sip:41@localhost"
+        {"email_call_timeout", "", "to=<ops@localhost>\tsubject=Address change for sip:41@localhost"
                                    "\tbody=From a to b", 0, 1},
     };
     set(setting_email_list_performance, "ops@localhost");
     for (const type_case& c : cases) {
-        remove((dir + "/email-standin.txt").c_str());
+        clear_spooled_mails(dir);
         int id = find_setting_id(c.type);
         set(id, c.setting_value);
         int rtp_before = rtp_timeout_count, call_before = call_timeout_count;

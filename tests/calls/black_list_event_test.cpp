@@ -45,12 +45,12 @@ TEST_F(black_list_event, the_mail_gives_the_minutes_of_blacklist_expires_rounded
     uint64_t minute = 0;
     for (const minutes_case& c : cases) {
         walltime_pin(1700000000000ull + 60000 * minute++);   // a minute after the last mail
-        remove((dir + "/email-standin.txt").c_str());
+        clear_spooled_mails(dir);
         set(setting_blacklist_expires, c.expires);
         black_list("<Adr>127.0.0.9</Adr><State>true</State><Reason>bad password</Reason>");
         std::vector<std::string> m = mails();
         ASSERT_EQ(m.size(), 1u) << c.expires;
-        EXPECT_EQ(m[0], std::string("setting=48\tto=admin@localhost\tsubject=Address 127.0.0.9 has been blacklisted"
+        EXPECT_EQ(m[0], std::string("to=<admin@localhost>\tsubject=Address 127.0.0.9 has been blacklisted"
                                     "\tbody=The IP address 127.0.0.9 has been blacklisted for ") +
                             c.minutes +
                             " minutes because there were 4 unsuccessful authentication attempts (bad password).")
@@ -107,10 +107,11 @@ TEST_F(black_list_event, state_decides_without_regard_to_case_and_a_missing_stat
         {"<State>true</State>", true},
         {"", true},                       // the default is true
     };
+    set(setting_email_list_performance, "admin@localhost");
     for (const state_case& c : cases) {
         black_list_mail_reset();
         accesslist.clear();
-        remove((dir + "/email-standin.txt").c_str());
+        clear_spooled_mails(dir);
         black_list(std::string("<Adr>192.0.2.7</Adr>") + c.state_element + "<Reason>r</Reason>");
         EXPECT_EQ(accesslist.row_count(), c.recorded ? 1 : 0) << c.state_element;
         EXPECT_EQ(mails().size(), c.recorded ? 1u : 0u) << c.state_element;
@@ -119,6 +120,7 @@ TEST_F(black_list_event, state_decides_without_regard_to_case_and_a_missing_stat
 
 TEST_F(black_list_event, an_adr_that_is_no_ip_address_is_logged_and_records_nothing)
 {
+    set(setting_email_list_performance, "admin@localhost");
     const char* not_addresses[] = {"host.example", "", "1.2.3", "1.2.3.4.5", "[zz::1]", "300.1.1.1", "::g"};
     for (const char* adr : not_addresses) {
         black_list(std::string("<Adr>") + adr + "</Adr><State>true</State>");
@@ -150,7 +152,7 @@ TEST_F(black_list_event, listings_within_a_minute_share_one_mail)
     http_thread_queue.fire_next();
     std::vector<std::string> m = mails();
     ASSERT_EQ(m.size(), 2u);
-    EXPECT_EQ(m[1], "setting=48\tto=admin@localhost\tsubject=2 addresses have been blacklisted\tbody=The IP "
+    EXPECT_EQ(m[1], "to=<admin@localhost>\tsubject=2 addresses have been blacklisted\tbody=The IP "
                     "addresses 192.0.2.2, 192.0.2.3 have been blacklisted for 60 minutes because there were 4 "
                     "unsuccessful authentication attempts (sip) from each.");
     EXPECT_EQ(black_list_unmailed_count(), 0);
@@ -171,6 +173,7 @@ TEST_F(black_list_event, automatic_rows_are_bounded_and_the_oldest_goes_first)
     accesslist.set(manual, "mask", "32", false, false);
     accesslist.set(manual, "type", "false", true, false);
     access_list_set(string_to_ip("198.51.100.1"), 32, 0);
+    set(setting_email_list_performance, "admin@localhost");
     for (int i = 0; i < black_list_automatic_row_limit + 5; i++) {
         walltime_pin(1700000000000ull + 1000 * i);
         black_list("<Adr>10.0." + std::to_string(i / 250) + "." + std::to_string(i % 250 + 1) +
@@ -186,7 +189,7 @@ TEST_F(black_list_event, automatic_rows_are_bounded_and_the_oldest_goes_first)
     EXPECT_EQ(access_list_allows(string_to_ip(str("10.0.4.5"))), 0);
     EXPECT_TRUE(accesslist.has_row(manual));
     EXPECT_EQ(access_list_allows(string_to_ip(str("198.51.100.1"))), 0);
-    EXPECT_LE(mails().size(), 1u) << "one mail within the minute";
+    EXPECT_EQ(mails().size(), 1u) << "one mail within the minute";
 }
 
 }  // namespace black_list_event_test

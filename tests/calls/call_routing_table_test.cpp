@@ -13,6 +13,8 @@
 #include "db/schema.h"
 #include "runtime/files.h"
 #include "sip/sip_uri.h"
+#include "tests/common/email_record.h"
+#include "tests/common/email_wiring.h"
 
 namespace call_routing_table_test {
 
@@ -28,6 +30,8 @@ protected:
     {
         call_model_test::SetUp();
         set_setting_raw(setting_max_loop, str("10"));
+        wire_email_notices();
+        set_setting_raw(setting_email_list_performance, str("ops@localhost"));
         int domain = domains.new_row(false);
         domains.set(domain, "name", "example.org", false, false);
         domains.set(domain, "code_intercom", "*90", false, false);
@@ -53,6 +57,12 @@ protected:
         legs.set(leg, "ext", "1", false, false);
         cobjs.set(call, "leg", decimal(leg), false, false);
         take_queued();
+    }
+
+    void TearDown() override
+    {
+        set_setting_raw(setting_email_list_performance, str());
+        call_model_test::TearDown();
     }
 
     static int add_account(const char* name, const char* type)
@@ -159,8 +169,10 @@ TEST_F(call_routing_table, each_dialled_text_goes_its_way)
             EXPECT_TRUE(logged(c.log)) << c.why;
         }
     }
-    EXPECT_NE(text_of(read_file("email-standin.txt", true)).find("subject=41 is calling 112!"), std::string::npos)
-        << "the emergency call's email";
+    std::vector<std::string> mails = email_record_lines(".");
+    ASSERT_EQ(mails.size(), 1u) << "the emergency call's email";
+    EXPECT_NE(mails[0].find("to=<ops@localhost>\tsubject=41 is calling 112!\tbody=Account "), std::string::npos)
+        << mails[0];
 }
 
 // The connect code joins only a leg that waits; a connected call is never

@@ -9,6 +9,7 @@
 
 #include "corebus/bus_envelope.h"
 #include "tests/common/bus_replay.h"
+#include "tests/common/email_record.h"
 #include "tests/common/row_files.h"
 #include "tests/common/scratch_directory.h"
 
@@ -66,7 +67,8 @@ protected:
     void SetUp() override
     {
         write_text_file(dir.path + "/pbx.xml",
-                        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<pbx-config></pbx-config>");
+                        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<pbx-config><email_list_performance>ops@localhost"
+                        "</email_list_performance></pbx-config>");
         write_domain_rows(dir.path, 1, "localhost",
                           {{"country_code", "49"}, {"area_code", "30"}, {"e911", "112 110"}, {"code_cfr", "*80"},
                            {"default_dialplan", "1"}});
@@ -239,7 +241,9 @@ TEST_F(incoming_calls_replay, an_emergency_number_is_no_account_of_the_caller_do
     std::string all = joined_lines(out);
     EXPECT_EQ(count_with(out, "Calling user 112 conflicts with emergency number"), 1) << all;
     EXPECT_EQ(count_with(out, "row cobjs 1 priority=911 type=extcall"), 1) << all;
-    EXPECT_NE(slurp_file(dir.path + "/email-standin.txt").find("41 is calling 112!"), std::string::npos)
+    std::vector<std::string> mails = email_record_lines(dir.path);
+    ASSERT_EQ(mails.size(), 1u) << all;
+    EXPECT_NE(mails[0].find("to=<ops@localhost>\tsubject=41 is calling 112!\t"), std::string::npos)
         << "the emergency email\n" << all;
     EXPECT_EQ(count_with(out, "<Trunk>3</Trunk>"), 1) << "out through the domain's trunk\n" << all;
 }

@@ -1,8 +1,8 @@
 // tests/calls/system_events_daemon_fixture.h -- the running daemon with
 // phones of sipp on loopback: domain "localhost" with extensions 41 (pw41),
 // 42 (pw42) and 43 (pw43, an administrator); each sipp in a folder of its
-// own beside the daemon's directory; the email stand-in's record and the
-// row files read as the daemon wrote them.
+// own beside the daemon's directory; the mail in the daemon's spool (no email
+// server: it stays there) and the row files read as the daemon wrote them.
 #pragma once
 
 #include <sys/stat.h>
@@ -35,8 +35,8 @@ protected:
         write_account_rows(dir, 1, 1, "extensions", "41", {{"password", "pw41"}});
         write_account_rows(dir, 2, 1, "extensions", "42", {{"password", "pw42"}});
         write_account_rows(dir, 3, 1, "extensions", "43", {{"password", "pw43"}, {"admin", "true"}});
-        write_settings("<log_level>9</log_level><email_list_performance>ops@localhost</email_list_performance>" +
-                       settings);
+        write_settings("<log_level>9</log_level><email_from>pbx@localhost</email_from>"
+                       "<email_list_performance>ops@localhost</email_list_performance>" + settings);
         program = program_path;
         start(foreground_args());
         ASSERT_TRUE(wait_connect("127.0.0.1", http_port, 20));
@@ -69,7 +69,7 @@ protected:
 
     std::string sipp_trace(const std::string& name) const { return sipp_messages(sipp_folder(name)); }
 
-    // The lines of the email stand-in's record.
+    // The queued mail, one line each (tests/common/email_record.h).
     std::vector<std::string> mails() const { return email_record_lines(dir); }
 
     // The mails whose subject is the text.

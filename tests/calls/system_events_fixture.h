@@ -1,7 +1,7 @@
 // tests/calls/system_events_fixture.h -- the trunk and system events in
 // process: a working directory of accounts, a trunk and a registration loaded
 // as at start-up; the commands queued for the core, the log lines and the
-// email stand-in's record of what was mailed.
+// mail queued in the spool.
 //
 // Domain 1 "localhost": extensions 41 (account 1, password pw41), 42
 // (account 2), 43 (account 3, admin). Domain 2 "other.org": extension 51
@@ -24,6 +24,7 @@
 #include "settings/settings_catalogue.h"
 #include "standins/calls_events.h"
 #include "tests/common/email_record.h"
+#include "tests/common/email_wiring.h"
 #include "tests/common/text.h"
 
 namespace system_events_fixture {
@@ -50,6 +51,7 @@ protected:
         domain_alias_index.clear();
         write_rows();
         start_up();
+        wire_email_notices();
         rebuild_all_domain_indexes();
         take_commands();
         system_events_fixture::taps.clear();
@@ -112,7 +114,7 @@ protected:
 
     static std::vector<std::string> take_commands() { return take_queued(); }
 
-    // The lines of the email stand-in's record.
+    // The queued mail, one line each (tests/common/email_record.h).
     std::vector<std::string> mails() const { return email_record_lines(dir); }
 
     static std::string event_text(const std::string& name, const std::string& fields)

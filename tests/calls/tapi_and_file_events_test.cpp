@@ -28,7 +28,7 @@ TEST_F(tapi_and_file_events, a_tapi_request_of_a_known_registration_reaches_the_
 TEST_F(tapi_and_file_events, a_written_file_reaches_the_recording_mail)
 {
     event("FileWritten", "<File>recordings/r-1.wav</File>");
-    std::vector<std::string> m = mails();
+    std::vector<std::string> m = email_standin_lines(dir);
     ASSERT_EQ(m.size(), 1u);
     EXPECT_EQ(m[0], "setting=0\tto=file:recordings/r-1.wav\tsubject=recording\tbody=");
 }

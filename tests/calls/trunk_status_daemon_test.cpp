@@ -31,13 +31,16 @@ TEST_F(system_events_daemon, a_trunk_refused_with_403_keeps_the_status_in_its_ro
 
     std::vector<std::string> changes = mails_with_subject("Status change on trunk alpha");
     ASSERT_EQ(changes.size(), 2u) << joined_lines(mails());
-    EXPECT_NE(changes[0].find("setting=35\tto=ops@localhost\t"), std::string::npos) << changes[0];
+    EXPECT_NE(changes[0].find("to=<ops@localhost>\t"), std::string::npos) << changes[0];
     EXPECT_NE(changes[0].find("body=Trunk alpha (1) changed to \"200 "), std::string::npos) << changes[0];
     EXPECT_NE(changes[1].find("body=Trunk alpha (1) changed to \"403 Forbidden\" ("), std::string::npos)
         << changes[1];
-    std::string body = changes[1].substr(changes[1].find("body=") + 5);
+    std::string body;
+    for (const spooled_mail& m : spooled_mails(dir))
+        if (m.subject == "Status change on trunk alpha")
+            body = m.body;
     int lines = 0;
-    for (size_t from = 0, end; (end = body.find("\\r\\n", from)) != std::string::npos; from = end + 4, lines++)
+    for (size_t from = 0, end; (end = body.find("\r\n", from)) != std::string::npos; from = end + 2, lines++)
         EXPECT_LE(end - from, 72u) << "wrapped at 72 columns\n" << body;
     EXPECT_EQ(lines, 2) << body;
 
@@ -73,7 +76,7 @@ TEST_F(system_events_daemon, a_trunk_granted_ten_minutes_mails_its_status_change
     }
     ASSERT_LT(metrics, all.size()) << joined_lines(all);
     EXPECT_EQ(metrics, status + 1) << joined_lines(all);
-    EXPECT_NE(all[metrics].find("setting=35\tto=ops@localhost\t"), std::string::npos) << all[metrics];
+    EXPECT_NE(all[metrics].find("to=<ops@localhost>\t"), std::string::npos) << all[metrics];
     EXPECT_NE(all[metrics].find("body=x-Reg"), std::string::npos) << all[metrics];
 }
 

@@ -41,11 +41,16 @@ TEST_F(trunk_status_event, a_new_status_is_stored_logged_and_mailed_then_the_met
               1);
     std::vector<std::string> m = mails();
     ASSERT_EQ(m.size(), 2u) << joined(m);
-    // The body wrapped at 72 columns, each line ended by CR LF.
-    EXPECT_EQ(m[0], "setting=35\tto=ops@localhost\tsubject=Status change on trunk carrier\tbody=Trunk carrier (4) "
-                    "changed to \"403 Forbidden\" (Registration failed, retry\\r\\nafter 60 seconds). This is a "
-                    "notification email. Do not reply.\\r\\n");
-    EXPECT_EQ(m[1], "setting=35\tto=ops@localhost\tsubject=Registration Metrics for trunk carrier\tbody=RTT 12 ms");
+    EXPECT_EQ(m[0], "to=<ops@localhost>\tsubject=Status change on trunk carrier\tbody=Trunk carrier (4) "
+                    "changed to \"403 Forbidden\" (Registration failed, retry after 60 seconds). This is a "
+                    "notification email. Do not reply.");
+    // The body wrapped at 72 columns, each line ended by CR LF, as plain text.
+    spooled_mail first = spooled_mails(dir)[0];
+    EXPECT_EQ(first.body, "Trunk carrier (4) changed to \"403 Forbidden\" (Registration failed, retry\r\n"
+                          "after 60 seconds). This is a notification email. Do not reply.\r\n");
+    EXPECT_EQ(first.content_type, "text/plain");
+    EXPECT_EQ(first.from, "PBX<pbx@localhost>");
+    EXPECT_EQ(m[1], "to=<ops@localhost>\tsubject=Registration Metrics for trunk carrier\tbody=RTT 12 ms");
 }
 
 TEST_F(trunk_status_event, the_same_status_with_a_new_minor_changes_only_minor)
@@ -74,7 +79,7 @@ TEST_F(trunk_status_event, send_email_decides_which_mails_go)
     };
     int n = 0;
     for (const mail_case& c : cases) {
-        remove((dir + "/email-standin.txt").c_str());
+        clear_spooled_mails(dir);
         send_email(c.send_email);
         // A new status each time, without Minor: the change text has no parentheses.
         std::string message = "40" + std::to_string(n++) + " Refused";

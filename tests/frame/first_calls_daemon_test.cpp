@@ -218,7 +218,7 @@ TEST_F(first_calls_daemon, a_wrong_password_gets_401_until_the_address_is_black_
 {
     // The default four failed attempts, counted over a minute rather than the
     // default second, so that a slow machine black-lists just as well.
-    pid_t pid = start_daemon("<log_level>9</log_level><email_list_performance>ops@localhost</email_list_performance>"
+    pid_t pid = start_daemon("<log_level>9</log_level><email_from>pbx@localhost</email_from><email_list_performance>ops@localhost</email_list_performance>"
                              "<blacklist_period>60000</blacklist_period>",
                              {"--default", first_document});
     baresip_peer guesser;

@@ -12,6 +12,8 @@
 #include "ivr/attendant_state.h"
 #include "ivr_fixture.h"
 #include "standins/calls_events.h"
+#include "tests/common/email_record.h"
+#include "tests/common/email_wiring.h"
 #include "tests/common/ivr_wiring.h"
 
 namespace attendant_state_test {
@@ -238,13 +240,22 @@ TEST_F(attendant_call, small_queries_and_the_screening_prompt)
 
 TEST_F(attendant_call, a_missed_call_is_reported_and_marked)
 {
+    wire_email_notices();
+    set_row(extensions, 1, {{"email_address", "alice@example.org"}});
     cobjs.set(call, "i1", "11 123", false, false);
+    cobjs.set(call, "from", "\"Bob\" <sip:555@example.org>", false, false);
     { attendant_state(call, 0).report_missed_call(); }
     EXPECT_EQ(cell(cobjs, call, "tr"), "missed");
-    std::ifstream in("email-standin.txt");
-    std::string mail((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(mail.find("to=account:11\tsubject=missed\tbody=call:" + std::to_string(call)), std::string::npos)
-        << mail;
+    std::vector<spooled_mail> mails = spooled_mails(".");
+    ASSERT_EQ(mails.size(), 1u);
+    EXPECT_EQ(mails[0].to, "<alice@example.org>");
+    // The extension's switch keeps it back; the call is still marked.
+    clear_spooled_mails(".");
+    set_row(extensions, 1, {{"email_address", "alice@example.org"}, {"email_missed", "false"}});
+    cobjs.set(call, "tr", "", false, false);
+    { attendant_state(call, 0).report_missed_call(); }
+    EXPECT_EQ(cell(cobjs, call, "tr"), "missed");
+    EXPECT_TRUE(spooled_mails(".").empty());
 }
 
 TEST_F(attendant_call, a_mailbox_mark_turns_the_end_of_playback_into_a_timeout)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/calls/extension_call_daemon.h"
+#include "tests/common/email_record.h"
 
 namespace extension_call_refusals_daemon_test {
 
@@ -21,18 +22,18 @@ struct refusal_case {
     const char* phone;          // 42's registered phone's scenario, "" for none
     const char* status;         // the status line 41 gets
     const char* logged;         // a line the daemon logs once, "" for none
-    const char* mail = "";      // part of a mail recorded once, "" for none
+    const char* mail = "";      // start of the subject of the one mail to 42, "" for none
 };
 
 const refusal_case refusal_cases[] = {
     {"do_not_disturb", {{"dnd", "true"}}, {}, false, "", "SIP/2.0 480 Temporarily Unavailable", "",
-     "to=account:42\tsubject=missed"},
+     "Missed call"},
     {"phone_busy", {}, {}, false, "tests/ivr/scenarios/uas_busy_callee.xml", "SIP/2.0 486 Busy Here", ""},
     {"no_answer_without_forward", {{"cfn_timeout", "3"}}, {}, false, "tests/ivr/scenarios/uas_ringing_until_cancel.xml",
      "SIP/2.0 408 Request Timeout", "Attendant: Timeout (noanswer)"},
     {"call_permission_refused", {{"pcall", "43"}}, {}, false, "", "SIP/2.0 403 Forbidden", ""},
     {"black_listed_caller", {}, {}, true, "", "SIP/2.0 486 Black listed Number",
-     "Attendant: Caller 41 is on black list, dropping the call", "to=account:42\tsubject=blacklist"},
+     "Attendant: Caller 41 is on black list, dropping the call", "Call dropped"},
     {"forward_loop", {{"cfa", "43"}}, {{"cfa", "42"}}, false, "", "SIP/2.0 482 Loop Detected", ""},
     {"forward_to_itself", {{"cfa", "42"}}, {}, false, "", "SIP/2.0 480 Temporarily Unavailable",
      "Cannot redirect to myself"},
@@ -41,12 +42,20 @@ const refusal_case refusal_cases[] = {
 class extension_call_refusals : public extension_call_daemon_test,
                                 public ::testing::WithParamInterface<refusal_case> {
 protected:
+    // A global sender; without an email server the mail stays in the spool.
+    std::string extra_settings() const override
+    {
+        return extension_call_daemon_test::extra_settings() +
+               "<email_from>pbx@localhost</email_from><email_global>true</email_global>";
+    }
+
     void prepare_directory() override
     {
         const refusal_case& c = GetParam();
         write_domain_rows(dir, 1, "localhost");
         row_cells no_mailbox = {{"mb_enable", "false"}};
         row_cells callee = no_mailbox;
+        callee.push_back({"email_address", "ann@localhost"});
         callee.insert(callee.end(), c.callee.begin(), c.callee.end());
         row_cells third = no_mailbox;
         third.insert(third.end(), c.caller_extra.begin(), c.caller_extra.end());
@@ -89,11 +98,11 @@ TEST_P(extension_call_refusals, the_caller_gets_the_refusal)
         EXPECT_TRUE(wait_log(c.logged, 10)) << log_text();
         EXPECT_EQ(count_in_log(c.logged), 1) << log_text();
     }
-    std::string mails = slurp_file(dir + "/email-standin.txt");
+    std::vector<spooled_mail> mails = spooled_mails(dir);
     if (*c.mail) {
-        size_t at = mails.find(c.mail);
-        EXPECT_NE(at, std::string::npos) << mails;
-        EXPECT_EQ(mails.find(c.mail, at + 1), std::string::npos) << "one mail\n" << mails;
+        ASSERT_EQ(mails.size(), 1u) << "one mail";
+        EXPECT_EQ(mails[0].to, "<ann@localhost>");
+        EXPECT_EQ(mails[0].subject.rfind(c.mail, 0), 0u) << mails[0].subject;
     }
     if (phone > 0) {
         EXPECT_EQ(sipp_exit_code(phone, 40), 0) << slurp_file(phone_folder + "/sipp.txt") << log_text();

@@ -10,12 +10,20 @@
 #include <vector>
 
 #include "tests/calls/extension_call_daemon.h"
+#include "tests/common/email_record.h"
 
 namespace extension_call_unanswered_daemon_test {
 
 class extension_call_unanswered : public extension_call_daemon_test {
 protected:
     virtual row_cells callee_columns() const = 0;
+
+    // A global sender; without an email server the mail stays in the spool.
+    std::string extra_settings() const override
+    {
+        return extension_call_daemon_test::extra_settings() +
+               "<email_from>pbx@localhost</email_from><email_global>true</email_global>";
+    }
 
     void prepare_directory() override
     {
@@ -56,7 +64,7 @@ protected:
 
 class mailbox_on_no_answer : public extension_call_unanswered {
 protected:
-    row_cells callee_columns() const override { return {{"mb_timeout", "2"}}; }
+    row_cells callee_columns() const override { return {{"mb_timeout", "2"}, {"email_address", "ann@localhost"}}; }
 };
 
 TEST_F(mailbox_on_no_answer, the_call_goes_to_the_mailbox_when_the_mailbox_time_runs_out)
@@ -68,12 +76,12 @@ TEST_F(mailbox_on_no_answer, the_call_goes_to_the_mailbox_when_the_mailbox_time_
     EXPECT_NE(diversions.find("1\t42\tno-answer"), std::string::npos) << diversions << log_text();
     std::string record = call_record();
     EXPECT_NE(record.find(" y=mailbox\n"), std::string::npos) << record;
-    EXPECT_EQ(slurp_file(dir + "/email-standin.txt").find("subject=missed"), std::string::npos);
+    EXPECT_TRUE(spooled_mails(dir).empty()) << "no missed call";
 }
 
 class missed_call : public extension_call_unanswered {
 protected:
-    row_cells callee_columns() const override { return {{"mb_enable", "false"}}; }
+    row_cells callee_columns() const override { return {{"mb_enable", "false"}, {"email_address", "ann@localhost"}}; }
 };
 
 TEST_F(missed_call, a_caller_hanging_up_while_the_phone_rings_leaves_a_missed_call)
@@ -82,11 +90,9 @@ TEST_F(missed_call, a_caller_hanging_up_while_the_phone_rings_leaves_a_missed_ca
     std::string record = call_record();
     EXPECT_NE(record.find(" r=missed "), std::string::npos) << record;
     EXPECT_NE(record.find(" y=attendant\n"), std::string::npos) << record;
-    std::string mails = slurp_file(dir + "/email-standin.txt");
-    size_t at = mails.find("\tsubject=missed\t");
-    EXPECT_NE(at, std::string::npos) << mails;
-    EXPECT_NE(mails.find("to=account:42\tsubject=missed\tbody=call:1"), std::string::npos) << mails;
-    EXPECT_EQ(mails.find("\tsubject=missed\t", at + 1), std::string::npos) << "one mail\n" << mails;
+    std::vector<spooled_mail> mails = spooled_mails(dir);
+    ASSERT_EQ(mails.size(), 1u) << "one mail";
+    EXPECT_EQ(mails[0].to, "<ann@localhost>");
     EXPECT_EQ(count_in_log("Attendant: Timeout (mailbox)"), 0);
 }
 

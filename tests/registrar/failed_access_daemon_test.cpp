@@ -35,8 +35,8 @@ protected:
     {
         return "<codec_preference>0</codec_preference><blacklist_attempts>" + std::to_string(attempts()) +
                "</blacklist_attempts><blacklist_period>60000</blacklist_period>"
-               "<blacklist_expires>3600</blacklist_expires><email_list_performance>ops@localhost"
-               "</email_list_performance>";
+               "<blacklist_expires>3600</blacklist_expires><email_from>pbx@localhost</email_from>"
+               "<email_list_performance>ops@localhost</email_list_performance>";
     }
     virtual int attempts() const { return 4; }
 

@@ -1,7 +1,7 @@
 // The application's registration processing in the running daemon, with
 // independent phones: sipsak registers, sipp subscribes; the bindings are
-// read from the row files the daemon saves and the mails from the email
-// stand-in's record.
+// read from the row files the daemon saves and the mails from the daemon's
+// spool (no email server: they stay there).
 #include <gtest/gtest.h>
 #include <sys/time.h>
 
@@ -9,6 +9,7 @@
 
 #include "tests/common/command_output.h"
 #include "tests/common/daemon_runner.h"
+#include "tests/common/email_record.h"
 #include "tests/common/row_files.h"
 #include "tests/common/sipp_peer.h"
 #include "tests/common/test_paths.h"
@@ -40,12 +41,13 @@ protected:
         write_domain_rows(dir, 1, "localhost", {{"code_park", "*8"}});
         write_domain_rows(dir, 2, "other.org");
         write_account_rows(dir, 1, 1, "extensions", "41", {{"password", "pw41"}, {"log_register", "5"}});
-        write_account_rows(dir, 2, 1, "extensions", "42", {{"password", "pw42"}, {"log_register", "email_both"}});
+        write_account_rows(dir, 2, 1, "extensions", "42", {{"password", "pw42"}, {"log_register", "email_both"}, {"email_address", "owner42@localhost"}});
         write_account_rows(dir, 3, 1, "extensions", "43", {{"password", "pw43"}, {"admin", "true"}});
         write_account_rows(dir, 4, 1, "hunts", "sales", {{"name", "sales"}});
         write_account_rows(dir, 5, 1, "orbits", "7", {{"name", "7"}});
         write_account_rows(dir, 9, 2, "extensions", "51", {{"password", "pw51"}});
-        write_settings("<log_level>9</log_level>" + settings);
+        write_settings("<log_level>9</log_level><email_from>pbx@localhost</email_from>"
+                       "<email_global>true</email_global><email_list_performance>ops@localhost</email_list_performance>" + settings);
         start(foreground_args());
         ASSERT_TRUE(wait_connect("127.0.0.1", http_port, 20));
         // The SIP ports open after the web port; the UDP one before the TCP
@@ -162,13 +164,17 @@ TEST_F(registration_daemon, changes_are_logged_and_mailed_as_each_extension_asks
                        std::to_string(port41));
     EXPECT_TRUE(std::regex_search(log_text(), expired)) << log_text();
     // 42 mails: the administrators first, then the extension's status.
-    std::string mail = slurp_file(dir + "/email-standin.txt");
-    size_t admin = mail.find("subject=Registration status changed for 42@localhost\tbody=Account ");
-    size_t status = mail.find("to=account:2\tsubject=status");
-    EXPECT_NE(admin, std::string::npos) << mail;
-    EXPECT_NE(status, std::string::npos) << mail;
-    EXPECT_LT(admin, status);
-    EXPECT_EQ(mail.find("pw42"), std::string::npos);
+    // The start-up notice goes to the administrators first.
+    std::vector<spooled_mail> mails = spooled_mails(dir);
+    ASSERT_GE(mails.size(), 3u) << log_text();
+    EXPECT_EQ(mails[0].subject, "PBX Start");
+    mails.erase(mails.begin());
+    EXPECT_EQ(mails[0].to, "<ops@localhost>");
+    EXPECT_EQ(mails[0].subject, "Registration status changed for 42@localhost");
+    EXPECT_EQ(mails[0].body.rfind("Account ", 0), 0u) << mails[0].body;
+    EXPECT_EQ(mails[1].to, "<owner42@localhost>");
+    for (const spooled_mail& m : mails)
+        EXPECT_EQ(m.body.find("pw42"), std::string::npos);
     EXPECT_EQ(log_text().find("pw4"), std::string::npos);
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "registrar/registration_processing.h"
+#include "tests/common/email_record.h"
+#include "tests/common/email_wiring.h"
 #include "tests/registrar/registration_fixture.h"
 
 namespace registration_processing_test {
@@ -255,15 +257,19 @@ TEST_F(registration_test, changes_are_logged_or_mailed_as_the_extension_asks)
     EXPECT_EQ(logged_with("expired, removing contact <sip:41@127.0.0.1:5070>"), 1);
     EXPECT_EQ(registrations.row_count(), 0);
 
+    wire_email_notices();
+    set_setting_raw(setting_email_list_performance, "ops@localhost");
+    extensions.set(1, "email_address", "owner41@localhost", false, false);
     extensions.set(1, "log_register", "email_both", false, false);
     process_register_request(request("<sip:41@localhost>", "<sip:41@localhost>"));
-    std::string mail = slurp("email-standin.txt");
-    size_t admin = mail.find("setting=37\tto=\tsubject=Registration status changed for 41@localhost\tbody=Account ");
-    size_t user = mail.find("setting=0\tto=account:1\tsubject=status");
-    EXPECT_NE(admin, std::string::npos) << mail;
-    EXPECT_NE(user, std::string::npos) << mail;
-    EXPECT_LT(admin, user) << "the status mail follows";
-    EXPECT_EQ(mail.find("pw41"), std::string::npos);
+    std::vector<spooled_mail> mails = spooled_mails(".");
+    set_setting_raw(setting_email_list_performance, str());
+    ASSERT_EQ(mails.size(), 2u);
+    EXPECT_EQ(mails[0].to, "<ops@localhost>");
+    EXPECT_EQ(mails[0].subject, "Registration status changed for 41@localhost");
+    EXPECT_EQ(mails[0].body.rfind("Account ", 0), 0u) << mails[0].body;
+    EXPECT_EQ(mails[1].to, "<owner41@localhost>") << "the status mail follows";
+    EXPECT_EQ(mails[0].body.find("pw41"), std::string::npos);
 }
 
 // The text of a change is made only when it goes somewhere: a log_register

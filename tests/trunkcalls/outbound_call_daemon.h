@@ -26,10 +26,12 @@ protected:
 
     const char* rules() const override { return ""; }
     // The phones and providers speak PCMA; log_sip_dialog: every SIP
-    // message of a dialog in the log too.
+    // message of a dialog in the log too; system event mail stays in the
+    // spool (no email server).
     std::string extra_settings() const override
     {
-        return "<codec_preference>8</codec_preference><log_sip_dialog>true</log_sip_dialog>";
+        return "<codec_preference>8</codec_preference><log_sip_dialog>true</log_sip_dialog>"
+               "<email_from>pbx@localhost</email_from><email_list_performance>ops@localhost</email_list_performance>";
     }
     // Cells of trunk 1 beside its addresses and credentials.
     virtual row_cells prov_cells() const { return {}; }

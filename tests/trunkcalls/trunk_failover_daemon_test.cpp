@@ -23,7 +23,7 @@ protected:
     {
         std::vector<std::string> out;
         for (const std::string& line : email_record_lines(dir))
-            if (line.rfind("setting=41\t", 0) == 0)
+            if (line.find("\tsubject=Trunk ") != std::string::npos && line.find(" failed with ") != std::string::npos)
                 out.push_back(line);
         return out;
     }

@@ -32,7 +32,8 @@
 //   "log <level> <text>"          for each log line that passes --log,
 //   "srv <text>"                  for each text given to queue_srv_message,
 //   "host reboot"                 for each restart of the host asked for,
-// each value escaped like the input.
+// each value escaped like the input. Mail is queued in spool/ of the
+// directory (the senders of email/ are wired, with a global sender).
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -55,6 +56,7 @@
 #include "settings/settings.h"
 #include "standins/calls_events.h"
 #include "tests/common/bus_line.h"
+#include "tests/common/email_wiring.h"
 #include "tests/common/ivr_wiring.h"
 #include "tests/common/trunkcalls_wiring.h"
 
@@ -198,6 +200,8 @@ int main(int argc, char** argv)
     install_registration_answers();
     wire_ivr_helpers();
     wire_trunk_calls();
+    // Mail goes to spool/ of the directory, as the daemon queues it.
+    wire_email_notices();
     process_hook_table.reboot_system = print_reboot;
 
     std::string line;

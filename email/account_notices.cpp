@@ -1,0 +1,275 @@
+// email/account_notices.cpp -- the account and domain notices (see the
+// header).
+#include "email/account_notices.h"
+
+#include "accounts/account_fields.h"
+#include "accounts/caller_identity.h"
+#include "accounts/date_texts.h"
+#include "accounts/email_notice_hooks.h"
+#include "accounts/languages.h"
+#include "accounts/timezones.h"
+#include "builtin/web_pages.h"
+#include "db/schema.h"
+#include "email/email_log.h"
+#include "email/email_senders.h"
+#include "email/email_template.h"
+#include "email/system_event_email.h"
+#include "ivr/extension_helpers.h"
+#include "registrar/registration_lookups.h"
+#include "runtime/encoding.h"
+#include "runtime/html_escape.h"
+#include "runtime/mime_parts.h"
+#include "runtime/protocol_words.h"
+#include "runtime/text_tools.h"
+#include "runtime/time.h"
+#include "settings/settings_catalogue.h"
+#include "sip/name_addr.h"
+#include "standins/rooms.h"
+#include "standins/starcodes.h"
+#include "standins/webadmin.h"
+
+namespace {
+
+// The built-in default of a branding setting, not its current value.
+str default_text(int id)
+{
+    return setting_catalogue_entry(id).default_value;
+}
+
+bool has_address(int account_id)
+{
+    return !get_extension_field(account_id, "email_address").empty();
+}
+
+bool wanted(int account_id, const char* switch_column)
+{
+    return has_address(account_id) && get_extension_field(account_id, switch_column) != "false";
+}
+
+// The template of the domain (or the built-in one) expanded with vars.
+str expand_page(const str& template_name, int domain_id, email_template_vars& vars)
+{
+    str time_stamp;
+    str text = web_pages::get_text(template_name, time_stamp, domain_id, 0);
+    return expand_email_template(text, vars, template_name);
+}
+
+// The subject: the page's title as text. The title holds party texts
+// escaped for HTML (htmvar); a mail header wants them as they were.
+str subject_of(const str& page)
+{
+    str title = extract_html_title(page);
+    str out;
+    int n = title.length();
+    for (int i = 0; i < n; i++) {
+        str rest = title.substr(i, 6);
+        if (rest.left(5) == "&#60;") {
+            out += "<";
+            i += 4;
+        } else if (rest.left(5) == "&#62;") {
+            out += ">";
+            i += 4;
+        } else if (rest.left(5) == "&#38;") {
+            out += "&";
+            i += 4;
+        } else if (rest == "&nbsp;") {
+            out += " ";
+            i += 5;
+        } else if (rest.left(4) == "<br>") {
+            out += " ";
+            i += 3;
+        } else if (title.at(i) == '\r' || title.at(i) == '\n') {
+            continue;
+        } else {
+            out += (char)title.at(i);
+        }
+    }
+    return out;
+}
+
+str encoded_page(const str& page)
+{
+    return base64_encode(html_encode_utf8(page), 18);
+}
+
+bool send_page_to_user(int account_id, const str& template_name, email_template_vars& vars)
+{
+    str page = expand_page(template_name, get_account_domain(account_id), vars);
+    return send_user_email(account_id, subject_of(page), c_text_html_utf8, "base64", encoded_page(page));
+}
+
+}   // namespace
+
+void send_welcome_email(int account_id)
+{
+    if (!has_address(account_id))
+        return;
+    int domain_id = get_account_domain(account_id);
+    str link = default_text(setting_app_link);
+    email_template_vars vars;
+    vars["extension"] = get_account_name(account_id);
+    vars["name"] = get_account_display_name(account_id);
+    vars["domain"] = domains.get(domain_id, "name");
+    vars["lang"] = get_account_web_language(account_id);
+    vars["password"] = get_extension_field(account_id, "web_pass");
+    vars["link"] = get_pbx_base_url();
+    vars["help"] = default_text(setting_app_help);
+    vars["getting_start_link"] = str::format("%s/docs/getting_started.pdf", link);
+    vars["pbx_uguide_link"] = str::format("%s/docs/user_guide.pdf", link);
+    send_page_to_user(account_id, "email_welcome.htm", vars);
+}
+
+bool send_extension_blacklist_email(int account_id, const str& number)
+{
+    if (!wanted(account_id, "email_black_call"))
+        return false;
+    email_template_vars vars;
+    str extension = get_account_name(account_id);
+    vars["extension"] = extension;
+    vars["name"] = get_account_display_name(account_id);
+    vars["help"] = default_text(setting_app_help);
+    vars["num"] = number;
+    vars["lang"] = get_account_web_language(account_id);
+    send_page_to_user(account_id, "email_black_call.htm", vars);
+    log_email(8, str::format("Sent call dropped due to blacklisted number email for extension %s", extension));
+    return true;
+}
+
+bool send_domain_blacklist_email(const str& number, int domain_id)
+{
+    str addresses = domains.get(domain_id, "email_cdr");
+    if (addresses.empty() || domains.get(domain_id, "email_dom_black_call") == "false")
+        return false;
+    email_template_vars vars;
+    str display = domains.get(domain_id, "display");
+    vars["help"] = default_text(setting_app_help);
+    vars["num"] = number;
+    vars["domain"] = display;
+    str page = expand_page("email_dom_black_call.htm", domain_id, vars);
+    str subject = subject_of(page);
+    str body = encoded_page(page);
+    for (const str& piece : split_to_list(addresses, ';')) {
+        str address = piece.trim(str::lws);
+        if (!address.empty())
+            send_domain_email(domain_id, address, subject, c_text_html_utf8, "base64", body);
+    }
+    log_email(8, str::format("Sent call dropped due to blacklisted number email for domain %s", display));
+    return true;
+}
+
+bool send_mailbox_full_email(int account_id, int message_count)
+{
+    if (!wanted(account_id, "email_mb_full"))
+        return false;
+    email_template_vars vars;
+    str extension = get_account_name(account_id);
+    vars["extension"] = extension;
+    vars["name"] = get_account_display_name(account_id);
+    vars["help"] = default_text(setting_app_help);
+    vars["num"] = str(message_count, 0);
+    vars["lang"] = get_account_web_language(account_id);
+    send_page_to_user(account_id, "email_mb_full.htm", vars);
+    log_email(8, str::format("Sent mailbox full email for extension %s", extension));
+    return true;
+}
+
+void send_missed_call_email(int account_id, int call_object)
+{
+    if (!wanted(account_id, "email_missed"))
+        return;
+    int domain_id = get_account_domain(account_id);
+    str from = cobjs.get(call_object, "from");
+    str start = cobjs.get(call_object, "ss");
+    email_template_vars vars;
+    vars["from"] = format_party_display(from, domain_id, false);
+    vars["to"] = format_party_display(cobjs.get(call_object, "to"), domain_id, false);
+    vars["user"] = str(account_id, 0);
+    vars["dest"] = name_addr(from).uri().user();
+    vars["lang"] = get_account_web_language(account_id);
+    if (!start.empty()) {
+        walltime t;
+        t.from_text(start);
+        str local = format_local_date_time((uint32_t)(t.ms / 1000), get_account_timezone(account_id));
+        vars["start"] = local.left(local.length() - 1).trim(str::lws);
+    }
+    str page = expand_page("email_missed.htm", domain_id, vars);
+    str subject = subject_of(page);
+    str images = vars["images"].trim(str::lws);
+    if (images.empty()) {
+        send_user_email(account_id, subject, c_text_html_utf8, "base64", encoded_page(page));
+        return;
+    }
+    str boundary = make_mime_boundary();
+    str body = "This is a multi-part message in MIME format.\r\n";
+    append_mime_boundary(body, boundary);
+    append_mime_header(body, "Content-Transfer-Encoding", "base64");
+    append_mime_part(body, c_text_html_utf8, encoded_page(page), true);
+    while (!images.empty()) {
+        int blank = images.find(" ");
+        str name = blank < 0 ? images : images.left(blank);
+        images = blank < 0 ? str() : images.substr(blank).trim(str::lws);
+        append_mime_boundary(body, boundary);
+        append_mime_header(body, "Content-Transfer-Encoding", "base64");
+        append_mime_header(body, "Content-Id", str::format("<%s>", name));
+        append_mime_part(body, "image/png", base64_encode(web_pages::get_text(name), 18), true);
+    }
+    append_mime_end(body, boundary);
+    send_user_email(account_id, subject, str::format("multipart/related;boundary=\"%s\"", boundary), str(), body);
+}
+
+// One row per current binding without an event: contact, address and user
+// agent escaped, and the seconds left ("" for a binding without expiry).
+static str registration_rows(int account_id)
+{
+    str rows;
+    rtimestamp now = rtimestamp::now();
+    for (int row : find_subscriptions(account_id, str())) {
+        str date = registrations.get(row, "date");
+        str left;
+        if (!date.empty()) {
+            int64_t ns = (int64_t)u64_from_hex(date) - now.ns;
+            int64_t seconds = (ns >= 0 ? ns + 500000000 : ns - 500000000) / 1000000000;
+            if (seconds < 1)
+                continue;
+            left = str((int)seconds, 0);
+        }
+        if (!registrations.get(row, "event").empty())
+            continue;
+        rows += str::format("<tr><td>%s (%s)</td><td>%s</td><td>%s</td></tr>\r\n",
+                            html_escape(registrations.get(row, "contact")), html_escape(registrations.get(row, "adr")),
+                            html_escape(registrations.get(row, "user_agent")), left);
+    }
+    return rows;
+}
+
+void send_extension_status_email(int account_id)
+{
+    if (!wanted(account_id, "email_status"))
+        return;
+    user_message_counts counts;
+    count_user_messages(account_id, counts);
+    email_template_vars vars;
+    vars["name"] = get_account_name(account_id);
+    for (const char* column : {"dnd", "cfr", "cfa", "cfd", "cfb", "cfn", "call_redial", "call_return"})
+        vars[column] = get_extension_field(account_id, column);
+    vars["mb_timeout"] = extension_has_mailbox(account_id) ? str(get_extension_mb_timeout(account_id), 0) : str();
+    vars["cfn_timeout"] = str(get_extension_cfn_timeout(account_id), 0);
+    vars["registrations"] = str((int)find_subscriptions(account_id, str()).size(), 0);
+    vars["messages"] = str::format("%d/%d", counts.new_count, counts.old_count);
+    vars["user"] = str(account_id, 0);
+    vars["lang"] = get_account_web_language(account_id);
+    vars["regtable"] = registration_rows(account_id);
+    send_page_to_user(account_id, "email_extstatus.htm", vars);
+}
+
+void install_email_notices()
+{
+    email_notices.system_event = send_system_event_email;
+    email_notices.extension_status = send_extension_status_email;
+    email_notices.missed_call = send_missed_call_email;
+    email_notices.extension_blacklist = send_extension_blacklist_email;
+    email_notices.domain_blacklist = send_domain_blacklist_email;
+    email_notices.mailbox_full = send_mailbox_full_email;
+    email_notices.welcome = send_welcome_email;
+    email_notices.text = send_text_email;
+}

@@ -1,0 +1,19 @@
+// tests/common/email_wiring.h -- the tests of the folders below email/ send
+// their mail through the real senders, as the daemon does at start-up: the
+// hook tables filled, a global sender set for every domain; the mail lands in spool/ of the
+// working directory (tests/common/email_record.h reads it).
+#pragma once
+
+#include "email/account_notices.h"
+#include "email/email_senders.h"
+#include "settings/settings.h"
+#include "settings/settings_catalogue.h"
+
+inline void wire_email_notices()
+{
+    install_email_senders();
+    install_email_notices();
+    if (get_setting(setting_email_from).empty())
+        set_setting_raw(setting_email_from, "PBX <pbx@localhost>");
+    set_setting_raw(setting_email_global, "true");
+}
