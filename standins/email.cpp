@@ -34,8 +34,6 @@ static void record_email(int setting, const str& to, const str& subject, const s
                 "email-standin.txt");
 }
 
-}
-
 void send_recording_email(const str& file_name)
 {
     standin_called("send_recording_email");
