@@ -12,6 +12,8 @@
 // `call` to 0 first, so that nothing is written over the new owner's columns.
 #pragma once
 
+#include <map>
+
 #include "calls/event_records.h"
 #include "ivr/attendant_state.h"
 #include "runtime/str.h"
@@ -54,7 +56,25 @@ public:
     str get_prompt();
     void on_eof();
     void on_timeout(const str& name, const str& argument);
+
+    // The caller's keys (attendant_keys.cpp).
     void on_dtmf(const str& key);
+
+    // Menu digits (attendant_digits.cpp): the result letter of the digits in
+    // `number` after the key ("n" dial by name, "c" complete, "m" mailbox,
+    // "r" a menu option rewrote `number`, "l" language switched; empty: more
+    // digits needed). Sets `target` (0 when nothing was found).
+    str classify_digits(const str& key);
+    // Whether menu option 0..9 takes the digits; its result in result ("r" or
+    // "l"). Sets prefix when more digits could still reach its input.
+    bool match_option(int option, const str& key, bool& prefix, str& result);
+
+    // Dial by name (dial_by_name.cpp): "c" decided (`target` the one match,
+    // 0 for none), "s" several that more keys cannot tell apart (`matches`
+    // holds them), empty: more keys needed.
+    str check_name_keys();
+    // Every account matching `input`, as a list for `matches`.
+    str all_name_matches() const;
 
 private:
     // A new attempt on the call: the number kept, every other field of the
@@ -72,7 +92,23 @@ private:
     // Starts the next dial-plan entry for a failed trunk leg when the trunk's
     // failover rule allows; false when no new leg was started.
     bool fail_over(int failed, int code);
+    // The key handling of each group of states (attendant_keys.cpp).
+    bool act_on_digits(const str& result);
+    void service_key(const str& key);
+    void menu_state_key(const str& key);
+    void service_code_key(const str& key);
+    void wait_digits_key(const str& key);
+    void name_decided();
+    void search_name_key(const str& key);
+    void select_name_key(const str& key);
+    void store_callback_request();
+    void callback_offer_key(const str& key);
 };
+
+// The extensions of the domain whose first-name (else display-name) key
+// string begins with keys, by account id, with the key string that matched;
+// the attendant's `excluded` names left out.
+void find_name_matches(int attendant_row, int domain_id, std::map<int, str>& matches, const str& keys);
 
 // Turns the call object into a plain attendant call on the leg.
 void attendant_convert(int call_object, int leg);

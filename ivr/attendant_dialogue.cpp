@@ -332,9 +332,3 @@ void attendant::on_timeout(const str& name, const str& argument)
         set_call_segment(call, "dt");
     }
 }
-
-// The caller's keys wait for the attendant's key handling.
-void attendant::on_dtmf(const str& key)
-{
-    attendant_caller_keys(call, key);
-}

@@ -73,8 +73,7 @@ void attendant::on_route(int extension_account, bool attendant_flag)
     hangup_other_legs(call, leg);
     sns_clear_dialog_timeout(call_id);
     set_call_state(call, c_idle);
-    name_addr from(cobjs.get(call, "from"));
-    str caller_number = to_global_number_for_domain(domain, from.uri().user());
+    str caller_number = attendant_state::caller_number();
     int book_account = extension_account != 0 ? extension_account : account;
     if (lookup_adrbook_type(book_account, caller_number, domain) == "black") {
         if (log_enabled(3, 5))

@@ -51,11 +51,6 @@ bool attendant_call_from_cell(int)
     return false;
 }
 
-void attendant_caller_keys(int, const str&)
-{
-    standin_called("attendant::on_dtmf");
-}
-
 void attendant_intercom_call(int, const str&)
 {
     standin_called("attendant::on_route_intercom");

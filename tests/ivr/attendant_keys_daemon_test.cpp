@@ -1,0 +1,141 @@
+// From outside, keys pressed at an auto attendant (account 50) as RFC 4733
+// events: extension 41 calls, the daemon answers, 41 sends the keys and waits;
+// 42's phone (a sipp phone that rings until cancelled) shows whether the
+// keys reached it. A menu key with a destination, a number ended with "#" or
+// with three seconds of silence, the star key back to the menu, dial by name
+// (42 is Anna, 41 Bob) and the version service code. The prompt files are the
+// build's.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/calls/extension_call_daemon.h"
+#include "tests/common/rtp_pcap.h"
+
+namespace attendant_keys_daemon_test {
+
+struct keys_case {
+    const char* name;
+    row_cells attendant;     // the attendant's columns
+    const char* keys;        // sent 400 ms apart
+    bool rings;              // 42's phone gets the INVITE
+    const char* played;      // a prompt list played to 41 after the keys (empty: none asked)
+};
+
+const keys_case keys_cases[] = {
+    {"menu_key_with_a_destination", {{"input_1", "1"}, {"code_1", "42"}, {"verify", "false"}}, "1", true, ""},
+    {"number_ended_with_pound", {{"completion", "pound"}, {"verify", "false"}}, "42#", true, ""},
+    {"number_ended_by_silence", {{"completion", "pound"}, {"verify", "false"}}, "42", true, ""},
+    {"star_returns_to_the_menu", {{"completion", "pound"}, {"verify", "false"}}, "4*", false,
+     "audio_en/aa_enter_extension_number_pound.wav space20"},
+    {"dial_by_name", {{"name_trigger", "0"}}, "0266", true, "audio_en/aa_say_extension.wav audio_en/bi_4.wav audio_en/bi_2.wav"},
+    {"version_code", {}, "*#5120943#", false, "audio_en/bi_"},
+};
+
+class attendant_keys : public extension_call_daemon_test, public ::testing::WithParamInterface<keys_case> {
+protected:
+    void prepare_directory() override
+    {
+        copy_audio();
+        write_domain_rows(dir, 1, "localhost");
+        write_account_rows(dir, 41, 1, "extensions", "41", {{"first_name", "Bob"}});
+        write_account_rows(dir, 42, 1, "extensions", "42", {{"first_name", "Anna"}});
+        write_account_rows(dir, 50, 1, "attendants", "50", GetParam().attendant);
+    }
+};
+
+TEST_P(attendant_keys, the_keys_reach_the_extension_or_the_menu)
+{
+    const keys_case& c = GetParam();
+    std::string phone_folder;
+    pid_t phone = start_registered_phone("tests/ivr/scenarios/uas_ringing_until_cancel.xml", phone_folder);
+    ASSERT_GT(phone, 0);
+    std::string keys = folder() + "/keys.pcap";
+    ASSERT_TRUE(write_rtp_keys_pcap(keys, c.keys, 400, 200));
+    sipp = sipp_start("tests/ivr/scenarios/uac_keys_at_attendant.xml", sipp_port, folder(), sip_port,
+                      {"-key", "to", "50", "-key", "pcap", keys, "-d", "9000", "-mi", "127.0.0.1", "-mp",
+                       std::to_string(free_media_port())});
+
+    // Every key reaches the attendant once.
+    std::string sent = c.keys;
+    for (int i = 0; i < 200 && bus.lines_with("<sns:DialogDTMF>").size() < sent.size(); i++)
+        bus.read_for(100);
+    EXPECT_EQ(bus.lines_with("<sns:DialogDTMF>").size(), sent.size()) << log_text();
+    auto last_key = std::chrono::steady_clock::now();
+    if (std::string(c.name) == "number_ended_by_silence") {
+        // No "#": three seconds after the last key the press timer gives it.
+        ASSERT_TRUE(wait_log("Attendant: Timeout (press)", 6)) << log_text();
+        double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - last_key).count();
+        EXPECT_NEAR(waited, 3.0, 0.5) << log_text();
+    }
+    EXPECT_EQ(sipp_result(), 0) << failure_text();
+    std::string phone_messages = sipp_messages(phone_folder);
+    if (c.rings) {
+        EXPECT_EQ(sipp_exit_code(phone, 20), 0) << phone_messages << log_text();
+        EXPECT_NE(phone_messages.find("INVITE sip:42@"), std::string::npos) << phone_messages;
+    } else {
+        stop(phone);
+        EXPECT_EQ(phone_messages.find("INVITE sip:42@"), std::string::npos) << phone_messages;
+    }
+    if (*c.played) {
+        bool found = false;
+        std::vector<std::string> lists = played();
+        for (const std::string& list : lists)
+            found = found || list.rfind(c.played, 0) == 0;
+        EXPECT_TRUE(found) << c.played << "\n" << log_text();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, attendant_keys, ::testing::ValuesIn(keys_cases),
+                         [](const ::testing::TestParamInfo<keys_case>& info) { return info.param.name; });
+
+}  // namespace attendant_keys_daemon_test
+
+namespace attendant_keys_daemon_test {
+
+// The restore code "*#73#" typed by 41: for an administrator extension the
+// default configuration is restored, which resets the server core and so
+// ends the call; for any other extension nothing is restored and the call
+// stays until 41 hangs up. Neither asks the host for anything yet: the
+// reboot follows the chime's end, which the reset call never reaches.
+class attendant_restore_code : public extension_call_daemon_test, public ::testing::WithParamInterface<bool> {
+protected:
+    std::string extra_settings() const override
+    {
+        return extension_call_daemon_test::extra_settings() + "<code_restore>*#73#</code_restore>";
+    }
+    void prepare_directory() override
+    {
+        copy_audio();
+        write_domain_rows(dir, 1, "localhost");
+        write_account_rows(dir, 41, 1, "extensions", "41", {{"admin", GetParam() ? "true" : "false"}});
+        write_account_rows(dir, 50, 1, "attendants", "50");
+    }
+};
+
+TEST_P(attendant_restore_code, only_an_administrator_restores)
+{
+    bool admin = GetParam();
+    std::string keys = folder() + "/keys.pcap";
+    ASSERT_TRUE(write_rtp_keys_pcap(keys, "*#73#", 400, 200));
+    sipp = sipp_start(admin ? "tests/ivr/scenarios/uac_keys_until_bye.xml"
+                            : "tests/ivr/scenarios/uac_keys_at_attendant.xml",
+                      sipp_port, folder(), sip_port,
+                      {"-key", "to", "50", "-key", "pcap", keys, "-d", "6000", "-mi", "127.0.0.1", "-mp",
+                       std::to_string(free_media_port())});
+    EXPECT_EQ(sipp_result(), 0) << failure_text();
+    EXPECT_EQ(count_in_log("Received DTMF"), 5) << log_text();
+    if (!admin)
+        EXPECT_EQ(slurp_file(dir + "/host-actions.log"), "");
+    EXPECT_EQ(count_in_log("Restoring default configuration"), admin ? 1 : 0) << log_text();
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, attendant_restore_code, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "administrator" : "other_extension");
+                         });
+
+}  // namespace attendant_keys_daemon_test
