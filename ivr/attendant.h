@@ -13,6 +13,7 @@
 #pragma once
 
 #include <map>
+#include <vector>
 
 #include "calls/event_records.h"
 #include "ivr/attendant_state.h"
@@ -57,6 +58,15 @@ public:
     void on_eof();
     void on_timeout(const str& name, const str& argument);
 
+    // Cell phones and intercom (attendant_cells.cpp): a call dialled with
+    // the cell-phone code rings only the extension's cell phones, one with
+    // the intercom code only its phones (no screening, no timers); a call
+    // from an extension's cell phone at an auto attendant gets the
+    // extension's menu (true when it was taken).
+    void on_route_cell(const str& dialled);
+    void on_route_intercom(const str& dialled);
+    bool call_from_cell();
+
     // The caller's keys (attendant_keys.cpp).
     void on_dtmf(const str& key);
 
@@ -80,6 +90,9 @@ private:
     // A new attempt on the call: the number kept, every other field of the
     // last attempt forgotten.
     void start_afresh(const str& dialled);
+    // The other legs hung up, the timers cancelled, the call idle, then
+    // start_afresh.
+    void begin_attempt(const str& dialled);
     // The callback offer in the state word, when the extension has calls in
     // progress and camp-on is allowed; false when it is not offered.
     bool offer_callback(const str& word);
@@ -103,12 +116,39 @@ private:
     void select_name_key(const str& key);
     void store_callback_request();
     void callback_offer_key(const str& key);
+    // false when the cell-phone menu handed the call on.
+    void cell_menu_key(const str& key);
+    // The common start of a call dialled with the cell or intercom code;
+    // false when the number names no account ("not_existing").
+    bool start_coded_call(const str& dialled);
+    bool coded_call_busy();
 };
 
 // The extensions of the domain whose first-name (else display-name) key
 // string begins with keys, by account id, with the key string that matched;
 // the attendant's `excluded` names left out.
 void find_name_matches(int attendant_row, int domain_id, std::map<int, str>& matches, const str& keys);
+
+// Whether the extension's cell phones may ring now: `cell_night` "specify"
+// by its hours and holidays, a service-flag account while the flag is off,
+// else always.
+bool extension_cell_active(int account_id);
+// Whether the cell phones ring for this call, their rows and `cell_time`;
+// never for a call from one of them.
+bool cells_to_ring(int call_object, int domain_id, int account_id, std::vector<int>& out_cell_rows,
+                   str& out_cell_time);
+// The ring text of an intercom call: auto answer for a single phone.
+str intercom_alert_info(int registrations);
+
+// The options of the menu an extension's owner reaches from a cell phone,
+// in the order of their keys 1, 2, ...: the outbound call, the callback
+// (the domain has a calling card), the mailbox (the extension has one), and
+// the balance (the extension has credit) or else the attendant.
+extern const str cell_option_outbound, cell_option_callback, cell_option_mailbox, cell_option_balance,
+    cell_option_attendant;
+std::vector<str> cell_menu_options(int domain_id, int account_id);
+// The domain's first calling-card account (lowest id), 0 when none.
+int first_calling_card(int domain_id);
 
 // Turns the call object into a plain attendant call on the leg.
 void attendant_convert(int call_object, int leg);

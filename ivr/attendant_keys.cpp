@@ -4,14 +4,18 @@
 #include "ivr/attendant.h"
 
 #include "accounts/account_fields.h"
+#include "calls/call_segments.h"
 #include "calls/calls.h"
 #include "calls/command_builders.h"
 #include "db/schema.h"
 #include "ivr/extension_helpers.h"
+#include "registrar/call_type_publishing.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
 #include "runtime/time.h"
 #include "settings/settings.h"
+#include "standins/starcodes.h"
+#include "trunkcalls/extcall.h"
 
 // Seconds without a key before "#" is taken as pressed.
 static const int inter_digit_seconds = 3;
@@ -196,6 +200,63 @@ void attendant::callback_offer_key(const str& key)
     }
 }
 
+const str cell_option_outbound = "outbound", cell_option_callback = "callback", cell_option_mailbox = "mailbox",
+          cell_option_balance = "balance", cell_option_attendant = "attendant";
+
+int first_calling_card(int domain_id)
+{
+    std::vector<int> cards = users.select_rows_2("domain", str(domain_id, 0), "type", "callingcards", 1, 0, false);
+    return cards.empty() ? 0 : cards[0];
+}
+
+std::vector<str> cell_menu_options(int domain_id, int account_id)
+{
+    std::vector<str> options = {cell_option_outbound};
+    if (first_calling_card(domain_id) != 0)
+        options.push_back(cell_option_callback);
+    if (extension_has_mailbox(account_id))
+        options.push_back(cell_option_mailbox);
+    options.push_back(users.get(account_id, "credit").empty() ? cell_option_attendant : cell_option_balance);
+    return options;
+}
+
+void attendant::cell_menu_key(const str& key)
+{
+    std::vector<str> options = cell_menu_options(domain, target);
+    int chosen = key.at(0) - '1';
+    if (!is_digit(key) || chosen < 0 || chosen >= (int)options.size())
+        return;
+    const str& option = options[(size_t)chosen];
+    if (option == cell_option_outbound) {
+        if (domains.get(domain, "disa_cid") != "false")
+            legs.set(leg, "ext", str(target, 0), true, false);
+        set_call_type(call, target, "extcall");
+        // The external call dials on behalf of the extension.
+        cobjs.set(call, "i1", get_account_name(target), false, false);
+        int handed = call;
+        call = 0;
+        extcall outbound(handed, 0);
+        // Trusting the caller ID is the domain's choice: it can be forged.
+        if (domains.get(domain, "trust_callerid") == "true")
+            outbound.ask_number();
+        else
+            outbound.ask_pin();
+    } else if (option == cell_option_callback) {
+        add_scheduled_call(walltime(walltime_now().ms + 10000).to_text(), target, "callback", caller_number(),
+                           str(first_calling_card(domain), 0));
+        hangup_busy();
+    } else if (option == cell_option_mailbox) {
+        to_mailbox("unconditional");
+    } else if (option == cell_option_balance) {
+        set_state(att_read_balance);
+    } else {
+        arm_hangup_timer();
+        set_call_state(call, c_connected);
+        state = att_welcome;
+        play(get_prompt());
+    }
+}
+
 void attendant::on_dtmf(const str& key)
 {
     if (key.length() != 1) {
@@ -225,6 +286,8 @@ void attendant::on_dtmf(const str& key)
         }
     } else if (handled == att_ask_cb || handled == att_ask_cb2) {
         callback_offer_key(key);
+    } else if (handled == att_cell_calling) {
+        cell_menu_key(key);
     }
     if (state == att_wait_digits || (state == att_search_name && !input.empty()))
         arm_press_timer(inter_digit_seconds, c_pound);

@@ -30,6 +30,7 @@
 #include "sip/name_addr.h"
 #include "standins/email.h"
 #include "standins/ivr.h"
+#include "standins/provisioning.h"
 #include "standins/rooms.h"
 #include "standins/starcodes.h"
 #include "standins/trunkcalls.h"
@@ -88,7 +89,7 @@ void attendant::on_route(int extension_account, bool attendant_flag)
         return;
     }
     start_afresh(get_account_name(extension_account));
-    if (attendant_flag && attendant_call_from_cell(call))
+    if (attendant_flag && call_from_cell())
         return;
     set_first_language();
     if (extension_account == 0) {
@@ -110,6 +111,14 @@ void attendant::on_route(int extension_account, bool attendant_flag)
     }
     target = extension_account;
     screen_and_ring();
+}
+
+void attendant::begin_attempt(const str& dialled)
+{
+    hangup_other_legs(call, leg);
+    sns_clear_dialog_timeout(call_id);
+    set_call_state(call, c_idle);
+    start_afresh(dialled);
 }
 
 void attendant::start_afresh(const str& dialled)

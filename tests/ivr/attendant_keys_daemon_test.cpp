@@ -7,12 +7,14 @@
 // build's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/calls/extension_call_daemon.h"
+#include "tests/calls/gateway_trunk.h"
 #include "tests/common/rtp_pcap.h"
 
 namespace attendant_keys_daemon_test {
@@ -137,5 +139,103 @@ INSTANTIATE_TEST_SUITE_P(cases, attendant_restore_code, ::testing::Values(true, 
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "administrator" : "other_extension");
                          });
+
+}  // namespace attendant_keys_daemon_test
+
+namespace attendant_keys_daemon_test {
+
+// A provider's gateway calls the attendant through trunk "prov" from
+// 0301234567, the cell phone of extension 41, which has a mailbox PIN: the
+// caller gets 41's cell-phone menu; with VPA turned off for 41, the plain
+// welcome.
+class attendant_cell_caller : public extension_call_daemon_test, public ::testing::WithParamInterface<bool> {
+protected:
+    int trunk_port = 0;
+    void prepare_directory() override
+    {
+        copy_audio();
+        write_domain_rows(dir, 1, "localhost");
+        write_account_rows(dir, 41, 1, "extensions", "41",
+                           {{"cell_dis", "0301234567"}, {"mb_pin", "1234"}, {"no_vpa", GetParam() ? "" : "true"}});
+        write_account_rows(dir, 50, 1, "attendants", "50");
+        trunk_port = free_tcp_udp_port();
+        write_gateway_trunk(dir, trunk_port, "50");
+    }
+};
+
+TEST_P(attendant_cell_caller, the_owner_calling_from_the_cell_phone_gets_its_menu)
+{
+    bool vpa = GetParam();
+    ASSERT_TRUE(wait_log(gateway_trunk_ready_line(trunk_port), 20)) << log_text();
+    sipp = sipp_start("tests/trunkcalls/scenarios/uac_trunk_caller.xml", trunk_port, folder(), sip_port,
+                      {"-mi", "127.0.0.1", "-mp", std::to_string(free_media_port())});
+    EXPECT_EQ(sipp_result(), 0) << failure_text();
+    std::vector<std::string> lists = played();
+    ASSERT_FALSE(lists.empty()) << log_text();
+    if (vpa) {
+        EXPECT_EQ(lists[0], "audio_en/aa_outbound.wav audio_en/bi_press_1.wav audio_en/aa_goto_mailbox.wav "
+                            "audio_en/bi_press_2.wav audio_en/aa_goto_attendant.wav audio_en/bi_press_3.wav space50")
+            << log_text();
+        EXPECT_EQ(count_in_log("Received call from cell phone 0301234567, extension 41@localhost"), 1) << log_text();
+    } else {
+        // A trunk caller waits a second (noise) before the welcome.
+        EXPECT_NE(std::find(lists.begin(), lists.end(), "audio_en/aa_welcome_auto.wav space20"), lists.end())
+            << log_text();
+        for (const std::string& list : lists)
+            EXPECT_EQ(list.find("aa_outbound"), std::string::npos) << list;
+        EXPECT_EQ(count_in_log("Received call from cell phone 0301234567, but VPA is turned off for extension "
+                               "41@localhost"),
+                  1)
+            << log_text();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, attendant_cell_caller, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "vpa_on" : "vpa_off");
+                         });
+
+}  // namespace attendant_keys_daemon_test
+
+namespace attendant_keys_daemon_test {
+
+// 41 dials the domain's intercom code 88 and 42, which its `picom` list
+// admits: 42's phone gets the call at once, without the screening that
+// 42's `anonymous` "all" asks of other calls; the caller hangs up after two
+// seconds.
+class attendant_intercom : public extension_call_daemon_test {
+protected:
+    void prepare_directory() override
+    {
+        copy_audio();
+        write_domain_rows(dir, 1, "localhost", {{"code_intercom", "88"}});
+        write_account_rows(dir, 41, 1, "extensions", "41", {{"picom", "42"}});
+        write_account_rows(dir, 42, 1, "extensions", "42", {{"anonymous", "all"}});
+    }
+};
+
+TEST_F(attendant_intercom, the_phone_rings_without_screening)
+{
+    std::string phone_folder;
+    pid_t phone = start_registered_phone("tests/ivr/scenarios/uas_ringing_until_cancel.xml", phone_folder);
+    ASSERT_GT(phone, 0);
+    std::string text =
+        slurp_file(std::string(PBX_SOURCE_DIR) + "/tests/ivr/scenarios/uac_extension_call_cancelled.xml");
+    for (size_t at = text.find("sip:42@localhost"); at != std::string::npos; at = text.find("sip:42@localhost"))
+        text.replace(at, 16, "sip:8842@localhost");
+    std::string scenario = folder() + "/intercom.xml";
+    write_text_file(scenario, text);
+    sipp = sipp_start(scenario, sipp_port, folder(), sip_port, {"-d", "2000"});
+    EXPECT_EQ(sipp_result(), 0) << failure_text();
+    EXPECT_EQ(sipp_exit_code(phone, 20), 0) << slurp_file(phone_folder + "/sipp.txt") << log_text();
+    std::string phone_messages = sipp_messages(phone_folder);
+    int invites = 0;
+    for (size_t at = phone_messages.find("INVITE sip:42@"); at != std::string::npos;
+         at = phone_messages.find("INVITE sip:42@", at + 1))
+        invites++;
+    EXPECT_EQ(invites, 1) << phone_messages;
+    for (const std::string& list : played())
+        EXPECT_EQ(list.find("aa_say_name"), std::string::npos) << "no screening\n" << log_text();
+}
 
 }  // namespace attendant_keys_daemon_test
