@@ -19,6 +19,21 @@
 #include "ivr/attendant_state.h"
 #include "runtime/str.h"
 
+// What ringing an extension involves: its registrations and whether, which
+// and when its cell phones are called.
+struct ring_plan {
+    std::vector<int> registrations;
+    std::vector<int> cell_rows;
+    str cell_time;
+    bool cells_ring = false;
+    int cell_delay = 0;
+    bool cells_called() const { return cells_ring && !cell_rows.empty() && !cell_time.empty(); }
+    // After the "cell" timer, while the phones already ring.
+    bool cells_later() const { return cells_called() && !registrations.empty() && cell_delay >= 1; }
+    // At once: no phone to ring, or no delay.
+    bool cells_now() const { return cells_called() && (registrations.empty() || cell_delay == 0); }
+};
+
 class attendant : public attendant_state {
 public:
     explicit attendant(int call_object) : attendant_state(call_object, 0) {}
@@ -29,6 +44,10 @@ public:
     void screen_and_ring();
     void dial_number(const str& dialled);
     void verify_or_ring();
+    // The screened caller's name is recorded: the extension's phones (and
+    // cell phones) ring with the name announced to whoever answers; false
+    // when it ended in the unavailable handling instead.
+    bool ring_after_name();
     void transfer_to_destination();
     bool check_night_service();
     void start_fax_detection();
@@ -105,6 +124,11 @@ private:
     // Starts the next dial-plan entry for a failed trunk leg when the trunk's
     // failover rule allows; false when no new leg was started.
     bool fail_over(int failed, int code);
+    // The registrations and cell phones of `target` for this call.
+    ring_plan plan_ringing();
+    // Rings the registrations from the caller (ring text and picture by the
+    // calling extension), and every cell number when they ring at once.
+    void ring_phones_and_cells(const ring_plan& plan, const str& from, bool analyse_dtmf);
     // The key handling of each group of states (attendant_keys.cpp).
     bool act_on_digits(const str& result);
     void service_key(const str& key);

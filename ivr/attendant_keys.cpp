@@ -288,6 +288,9 @@ void attendant::on_dtmf(const str& key)
         callback_offer_key(key);
     } else if (handled == att_cell_calling) {
         cell_menu_key(key);
+    } else if (handled == att_ask2 && key == c_pound) {
+        if (!ring_after_name())
+            return;
     }
     if (state == att_wait_digits || (state == att_search_name && !input.empty()))
         arm_press_timer(inter_digit_seconds, c_pound);

@@ -104,6 +104,12 @@ std::vector<dialogue_case> all_cases()
     {"2 in ask_cb2 with a mailbox: the mailbox", at("ask_cb2", {to_202, key("2"), rows}), {"srv ClearDialogTimeout 7", "row cobjs 1 type=mailbox is=ask_cb2 i1=22 202 i4= i6="}},
     {"2 in ask_cb without a mailbox: nothing",
      at("ask_cb", {to_202, "!set\textensions\t2\tmb_enable\tfalse", key("2"), rows}), {"srv ClearDialogTimeout 7", "timer 7 press ", "row cobjs 1 type=attendant is=ask_cb i1=22 202 i4= i6="}},
+        {"# in ask2, no phone and no cell phone: the unavailable handling (the mailbox)",
+         at("ask2", {to_202, key("#"), rows}), {"log 5 Attendant: Registration lost while anonymous call intercept", "srv ClearDialogTimeout 7", "srv ClearDialogTimeout 7", "row cobjs 1 type=mailbox is=ask2 i1=22 202 i4= i6="}},
+        {"# in ask2 with a cell phone at cell_time 0: the cell number is called, the caller waits in ask3",
+         at("ask2", {to_202, "!set\tcells\t1\tuser\t22", "!set\tcells\t1\tnumber\t0401234567",
+                     "!set\textensions\t2\tcell_time\t0", key("#"), rows}),
+         {"log 8 Call state for call object 1: alerting", "log 5 No dial plan for user 202 available", "srv ClearDialogTimeout 7", "timer 7 mailbox 20000", "srv SetRecording 7", "timer 7 press ", "play 7 [audio_en/pb_hold.wav space50]", "timer 7 press ", "row cobjs 1 type=attendant is=ask3 i1=22 202 i4= i6="}},
     };
 }
 
