@@ -3,8 +3,10 @@
 // 42's phone (a sipp phone that rings until cancelled) shows whether the
 // keys reached it. A menu key with a destination, a number ended with "#" or
 // with three seconds of silence, the star key back to the menu, dial by name
-// (42 is Anna, 41 Bob) and the version service code. The prompt files are the
-// build's.
+// (42 is Anna, 41 Bob), the version and restore service codes. Then the
+// calls that bypass the menu or the screening: the owner calling from a cell
+// phone through a trunk, an intercom call, and an extension's cell phone
+// reached through a trunk by its cell_time. The prompt files are the build's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -237,5 +239,83 @@ TEST_F(attendant_intercom, the_phone_rings_without_screening)
     for (const std::string& list : played())
         EXPECT_EQ(list.find("aa_say_name"), std::string::npos) << "no screening\n" << log_text();
 }
+
+}  // namespace attendant_keys_daemon_test
+
+namespace attendant_keys_daemon_test {
+
+struct cell_case {
+    const char* name;
+    const char* cell_time;   // 42's
+    bool cell_rings;         // the provider gets the cell phone's INVITE
+    bool delayed;            // through the "cell" timer
+};
+
+const cell_case cell_cases[] = {
+    {"at_once", "0", true, false},
+    {"after_three_seconds", "3", true, true},
+    {"never", "", false, false},
+};
+
+// 41 calls 42, whose phone rings until 41 gives up after six seconds; 42's
+// cell phone 0401234567 is reached through trunk "prov", whose provider is a
+// sipp phone that rings until cancelled.
+class attendant_cell_phone : public extension_call_daemon_test, public ::testing::WithParamInterface<cell_case> {
+protected:
+    int trunk_port = 0;
+    void prepare_directory() override
+    {
+        copy_audio();
+        trunk_port = free_tcp_udp_port();
+        write_domain_rows(dir, 1, "localhost", {{"default_dialplan", "1"}});
+        write_account_rows(dir, 41, 1, "extensions", "41");
+        write_account_rows(dir, 42, 1, "extensions", "42",
+                           {{"cell_dis", "0401234567"}, {"cell_time", GetParam().cell_time}, {"mb_enable", "false"}});
+        write_row_file(dir, "trunks", 1,
+                       {{"name", "prov"}, {"type", "gateway"}, {"domain", "1"},
+                        {"reg_registrar", "127.0.0.1:" + std::to_string(trunk_port)}});
+        write_row_file(dir, "dial_plan", 1, {{"name", "Out"}, {"domain", "1"}});
+        write_row_file(dir, "dial_plan_entry", 1,
+                       {{"id", "1"}, {"preference", "10"}, {"trunk", "1"}, {"pattern", "0*"}, {"replacement", "0*"}});
+    }
+};
+
+TEST_P(attendant_cell_phone, the_cell_phone_rings_by_cell_time)
+{
+    const cell_case& c = GetParam();
+    std::string phone_folder;
+    pid_t phone = start_registered_phone("tests/ivr/scenarios/uas_ringing_until_cancel.xml", phone_folder);
+    ASSERT_GT(phone, 0);
+    std::string provider_folder = folder() + "/prov";
+    mkdir(provider_folder.c_str(), 0700);
+    pid_t provider = sipp_start_with("tests/trunkcalls/scenarios/uas_phone_rings_until_cancelled.xml", trunk_port,
+                                     provider_folder, 0, {"-mp", std::to_string(free_media_port())});
+    ASSERT_GT(provider, 0);
+    sipp = sipp_start("tests/ivr/scenarios/uac_extension_call_cancelled.xml", sipp_port, folder(), sip_port,
+                      {"-d", "6000"});
+    if (c.delayed) {
+        // The phone's ringing (its 180 reaches the application), then the
+        // cell phone three seconds after the ringing began.
+        for (int i = 0; i < 100 && bus.lines_with("<Code>180</Code>").empty(); i++)
+            bus.read_for(100);
+        auto ringing = std::chrono::steady_clock::now();
+        ASSERT_TRUE(wait_log("Attendant: Timeout (cell)", 6)) << log_text();
+        double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - ringing).count();
+        EXPECT_NEAR(waited, 3.0, 0.5) << log_text();
+    }
+    EXPECT_EQ(sipp_result(), 0) << failure_text();
+    EXPECT_EQ(sipp_exit_code(phone, 20), 0) << slurp_file(phone_folder + "/sipp.txt") << log_text();
+    if (c.cell_rings)
+        EXPECT_EQ(sipp_exit_code(provider, 20), 0) << slurp_file(provider_folder + "/sipp.txt") << log_text();
+    else
+        stop(provider);
+    std::string provider_messages = sipp_messages(provider_folder);
+    EXPECT_EQ(provider_messages.find("INVITE sip:0401234567@") != std::string::npos, c.cell_rings)
+        << provider_messages << log_text();
+    EXPECT_EQ(count_in_log("Attendant: Timeout (cell)"), c.delayed ? 1 : 0) << log_text();
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, attendant_cell_phone, ::testing::ValuesIn(cell_cases),
+                         [](const ::testing::TestParamInfo<cell_case>& info) { return info.param.name; });
 
 }  // namespace attendant_keys_daemon_test
