@@ -198,3 +198,34 @@ TEST_F(attendant_cells, an_intercom_call_answers_itself_only_on_a_single_phone)
 }
 
 }  // namespace attendant_cells_test
+
+namespace attendant_cells_test {
+
+TEST_F(attendant_cells, the_cell_code_calls_only_the_cell_phones)
+{
+    struct cell_code_case {
+        const char* why;
+        const char* dialled;
+        bool cell_row;            // 200 keeps its cell phone
+        const char* state;        // the state word after it
+        const char* type;         // the call object's type after it
+        const char* forward;      // the number called last
+    };
+    const cell_code_case cases[] = {
+        {"unknown number", "999", true, "not_existing", "attendant", ""},
+        {"a cell phone: called, the state word kept", "200", true, "ask_extension", "attendant", cell_number},
+        {"no cell phone: the unavailable handling (the mailbox)", "200", false, "ask_extension", "mailbox", ""},
+    };
+    for (const cell_code_case& c : cases) {
+        forget_log(c.why);
+        if (!c.cell_row)
+            cells.delete_rows("user", "13");
+        set_row(cobjs, call, {{"type", text_of(c_type_attendant)}, {"is", "ask_extension"}, {"i1", "0 "}, {"i3", ""}});
+        attendant(call).on_route_cell(c.dialled);
+        EXPECT_EQ(cell(cobjs, call, "is"), c.state) << c.why;
+        EXPECT_EQ(cell(cobjs, call, "type"), c.type) << c.why;
+        EXPECT_EQ(cell(cobjs, call, "i3"), c.forward) << c.why;
+    }
+}
+
+}  // namespace attendant_cells_test
