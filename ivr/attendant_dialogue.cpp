@@ -106,20 +106,16 @@ static str select_name_prompt(const str& matches)
 
 static str cell_menu_prompt(int domain_id, int target)
 {
-    str list = "$a/aa_outbound.wav";
+    str list;
     int option = 1;
-    append_item(list, get_press_prompt(option++));
-    if (!users.select_rows_2("domain", str(domain_id, 0), "type", "callingcards", 1, 0, false).empty()) {
-        append_item(list, "$a/aa_recv_cb.wav");
+    for (const str& word : cell_menu_options(domain_id, target)) {
+        append_item(list, word == cell_option_outbound   ? str("$a/aa_outbound.wav")
+                          : word == cell_option_callback ? str("$a/aa_recv_cb.wav")
+                          : word == cell_option_mailbox  ? str("$a/aa_goto_mailbox.wav")
+                          : word == cell_option_balance  ? str("$a/aa_check_credit.wav")
+                                                         : str("$a/aa_goto_attendant.wav"));
         append_item(list, get_press_prompt(option++));
     }
-    if (extension_has_mailbox(target)) {
-        append_item(list, "$a/aa_goto_mailbox.wav");
-        append_item(list, get_press_prompt(option++));
-    }
-    append_item(list, users.get(target, "credit").empty() ? str("$a/aa_goto_attendant.wav")
-                                                          : str("$a/aa_check_credit.wav"));
-    append_item(list, get_press_prompt(option));
     append_item(list, bi_space5);
     return list;
 }
@@ -331,10 +327,4 @@ void attendant::on_timeout(const str& name, const str& argument)
         set_state(att_welcome);
         set_call_segment(call, "dt");
     }
-}
-
-// The caller's keys wait for the attendant's key handling.
-void attendant::on_dtmf(const str& key)
-{
-    attendant_caller_keys(call, key);
 }

@@ -3,11 +3,20 @@
 // the object write its columns back.
 #include "calls/attendant_script_hooks.h"
 #include "ivr/attendant.h"
-#include "standins/ivr.h"
 
 static void route_entry(int call_object, int extension_account, bool attendant_flag)
 {
     attendant(call_object).on_route(extension_account, attendant_flag);
+}
+
+static void route_intercom_entry(int call_object, const str& dialled)
+{
+    attendant(call_object).on_route_intercom(dialled);
+}
+
+static void route_cell_entry(int call_object, const str& dialled)
+{
+    attendant(call_object).on_route_cell(dialled);
 }
 
 static void ringing_entry(int call_object, const dialog_response_event& response)
@@ -63,8 +72,8 @@ static void leg_eof_entry(int call_object, const str& call_id)
 void wire_attendant_script()
 {
     attendant_script.on_route = route_entry;
-    attendant_script.on_route_intercom = attendant_intercom_call;
-    attendant_script.on_route_cell = attendant_cell_call;
+    attendant_script.on_route_intercom = route_intercom_entry;
+    attendant_script.on_route_cell = route_cell_entry;
     attendant_script.on_ringing = ringing_entry;
     attendant_script.on_connected = connected_entry;
     attendant_script.on_failed = failed_entry;

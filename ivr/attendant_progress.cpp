@@ -161,11 +161,8 @@ void attendant::on_leg_dtmf(const str& leg_call_id, const str& keys)
 
 void attendant::connect_to_number(const str& dialled, bool cell_check)
 {
-    hangup_other_legs(call, leg);
-    sns_clear_dialog_timeout(call_id);
-    set_call_state(call, c_idle);
-    start_afresh(dialled);
-    if (cell_check && attendant_call_from_cell(call))
+    begin_attempt(dialled);
+    if (cell_check && call_from_cell())
         return;
     set_first_language();
     if (!dialled.empty()) {

@@ -30,6 +30,7 @@
 #include "runtime/protocol_words.h"
 #include "sip/name_addr.h"
 #include "standins/ivr.h"
+#include "standins/provisioning.h"
 #include "standins/rooms.h"
 #include "standins/starcodes.h"
 #include "standins/trunkcalls.h"
@@ -73,8 +74,7 @@ void attendant::on_route(int extension_account, bool attendant_flag)
     hangup_other_legs(call, leg);
     sns_clear_dialog_timeout(call_id);
     set_call_state(call, c_idle);
-    name_addr from(cobjs.get(call, "from"));
-    str caller_number = to_global_number_for_domain(domain, from.uri().user());
+    str caller_number = attendant_state::caller_number();
     int book_account = extension_account != 0 ? extension_account : account;
     if (lookup_adrbook_type(book_account, caller_number, domain) == "black") {
         if (log_enabled(3, 5))
@@ -89,7 +89,7 @@ void attendant::on_route(int extension_account, bool attendant_flag)
         return;
     }
     start_afresh(get_account_name(extension_account));
-    if (attendant_flag && attendant_call_from_cell(call))
+    if (attendant_flag && call_from_cell())
         return;
     set_first_language();
     if (extension_account == 0) {
@@ -111,6 +111,14 @@ void attendant::on_route(int extension_account, bool attendant_flag)
     }
     target = extension_account;
     screen_and_ring();
+}
+
+void attendant::begin_attempt(const str& dialled)
+{
+    hangup_other_legs(call, leg);
+    sns_clear_dialog_timeout(call_id);
+    set_call_state(call, c_idle);
+    start_afresh(dialled);
 }
 
 void attendant::start_afresh(const str& dialled)
@@ -198,19 +206,14 @@ void attendant::screen_and_ring()
         redirect(forward_all);
         return;
     }
-    std::vector<int> cell_rows;
-    str cell_time;
-    bool cells_ring = cells_to_ring(call, domain, target, cell_rows, cell_time);
-    int cell_delay = cell_time.to_int();
-    std::set<int> found = find_subscriptions(redirect_target_account(target), str());
-    std::vector<int> registrations(found.begin(), found.end());
-    if (registrations.empty()) {
+    ring_plan plan = plan_ringing();
+    if (plan.registrations.empty()) {
         str unregistered_forward = target_forward("cfd");
         if (!unregistered_forward.empty() && !is_own_extension(unregistered_forward)) {
             redirect(unregistered_forward);
             return;
         }
-        if (!cells_ring) {
+        if (!plan.cells_ring) {
             on_unavailable();
             return;
         }
@@ -260,9 +263,8 @@ void attendant::screen_and_ring()
         set_timer(forward_seconds, att_timer_extension);
     if (no_answer_seconds != no_timer_seconds)
         set_timer(no_answer_seconds, att_timer_noanswer);
-    bool delayed_cells = cells_ring && !cell_rows.empty() && !cell_time.empty();
-    if (delayed_cells && !registrations.empty() && cell_delay >= 1)
-        set_timer(cell_delay, att_timer_cell);
+    if (plan.cells_later())
+        set_timer(plan.cell_delay, att_timer_cell);
     if (caller_extension != 0) {
         autocallback.delete_rows_2("tuser", str(target, 0), "fuser", str(caller_extension, 0));
         autocallback.delete_rows_2("tuser", str(caller_extension, 0), "fuser", str(target, 0));
@@ -270,14 +272,61 @@ void attendant::screen_and_ring()
     set_call_state(call, c_alerting);
     if (!is_anonymous_uri(caller))
         set_extension_field(target, "call_return", identity);
-    ring_registrations(registrations, call, leg, identity, get_account_name_addr(target, cobjs.get(call, "to")),
-                       0, target, legs.get(leg, "sec") == "true",
-                       caller_extension != 0 ? call_info_internal : call_info_external,
-                       caller_extension != 0 ? get_extension_field(caller_extension, "picture") : str(), false);
-    if (delayed_cells && (registrations.empty() || cell_delay == 0))
-        for (int row : cell_rows)
-            call_cell_phone(cells.get(row, "number"));
+    ring_phones_and_cells(plan, identity, false);
     set_state(att_noise);
+}
+
+ring_plan attendant::plan_ringing()
+{
+    ring_plan plan;
+    plan.cells_ring = cells_to_ring(call, domain, target, plan.cell_rows, plan.cell_time);
+    plan.cell_delay = plan.cell_time.to_int();
+    std::set<int> found = find_subscriptions(redirect_target_account(target), str());
+    plan.registrations.assign(found.begin(), found.end());
+    return plan;
+}
+
+void attendant::ring_phones_and_cells(const ring_plan& plan, const str& from, bool analyse_dtmf)
+{
+    int caller_extension = legs.get(leg, "ext").to_int();
+    ring_registrations(plan.registrations, call, leg, from, get_account_name_addr(target, cobjs.get(call, "to")), 0, target,
+                       legs.get(leg, "sec") == "true", caller_extension != 0 ? call_info_internal : call_info_external,
+                       caller_extension != 0 ? get_extension_field(caller_extension, "picture") : str(),
+                       analyse_dtmf);
+    if (plan.cells_now())
+        for (int row : plan.cell_rows)
+            call_cell_phone(cells.get(row, "number"));
+}
+
+bool attendant::ring_after_name()
+{
+    ring_plan plan = plan_ringing();
+    const char* refusal = nullptr;
+    if (plan.registrations.empty() && !plan.cells_ring)
+        refusal = "Attendant: Registration lost while anonymous call intercept";
+    else if (!extension_has_free_line(target, true, false))
+        refusal = "Attendant: Extension has too many calls to complete anonymous intercept";
+    if (refusal) {
+        if (log_enabled(3, 5))
+            log_message(3, 5, refusal, str::null);
+        on_unavailable();
+        return false;
+    }
+    str forward = target_forward("cfn");
+    int mailbox_seconds = get_extension_mb_timeout(target);
+    int no_answer_seconds = get_extension_cfn_timeout(target);
+    if (mailbox_seconds != no_timer_seconds)
+        set_timer(mailbox_seconds, att_timer_mailbox);
+    else if (forward.empty() && no_answer_seconds != no_timer_seconds)
+        set_timer(no_answer_seconds, att_timer_noanswer);
+    if (!forward.empty() && no_answer_seconds != no_timer_seconds)
+        set_timer(no_answer_seconds, att_timer_extension);
+    if (plan.cells_later())
+        set_timer(plan.cell_delay, att_timer_cell);
+    set_call_state(call, c_alerting);
+    ring_phones_and_cells(plan, cobjs.get(call, "from"), true);
+    set_state(att_ask3);
+    return true;
 }
 
 bool attendant::check_night_service()

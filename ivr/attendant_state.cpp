@@ -6,6 +6,7 @@
 #include "accounts/account_lookup.h"
 #include "accounts/dial_plans.h"
 #include "accounts/email_notice_hooks.h"
+#include "accounts/number_forms.h"
 #include "calls/call_ending.h"
 #include "calls/calls.h"
 #include "calls/command_builders.h"
@@ -16,6 +17,7 @@
 #include "registrar/presence_publishing.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
+#include "sip/name_addr.h"
 #include "standins/rooms.h"
 #include "trunkcalls/outbound_call.h"
 
@@ -126,6 +128,12 @@ bool attendant_state::is_own_extension(const str& candidate) const
 {
     int own = legs.get(leg, "ext").to_int();
     return own != 0 && find_account(domain, candidate, false) == own;
+}
+
+str attendant_state::caller_number() const
+{
+    name_addr from(cobjs.get(call, "from"));
+    return to_global_number_for_domain(domain, from.uri().user());
 }
 
 bool attendant_state::play(const str& play_list)

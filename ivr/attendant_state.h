@@ -59,6 +59,8 @@ public:
     bool call_is_connected() const;
     bool number_not_excluded(const str& candidate) const;
     bool is_own_extension(const str& candidate) const;
+    // The user part of the call's From, in the domain's global form.
+    str caller_number() const;
 
     bool play(const str& play_list);
     void answer();

@@ -39,35 +39,6 @@ void run_auto_callbacks(int account_id)
     standin_called("run_auto_callbacks");
 }
 
-bool cells_to_ring(int, int, int, std::vector<int>& out_cell_rows, str& out_cell_time)
-{
-    out_cell_rows.clear();
-    out_cell_time = str();
-    return false;
-}
-
-bool attendant_call_from_cell(int)
-{
-    return false;
-}
-
-void attendant_caller_keys(int, const str&)
-{
-    standin_called("attendant::on_dtmf");
-}
-
-void attendant_intercom_call(int, const str&)
-{
-    standin_called("attendant::on_route_intercom");
-}
-
-void attendant_cell_call(int, const str&)
-{
-    standin_called("attendant::on_route_cell");
-}
-
-const str call_info_internal, call_info_external;
-
 bool camp_on_allowed(int, int, int, int)
 {
     return false;

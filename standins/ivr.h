@@ -27,17 +27,5 @@ public:
 // free (stand-in: records the account in auto_callback_accounts and logs).
 void run_auto_callbacks(int account_id);
 extern std::vector<int> auto_callback_accounts;
-// Until the attendant's keys, dial by name, cell phones and intercom land:
-// the cell phones never ring with the phones (no rows, no delay); a call
-// from a cell phone is never taken over; the caller's keys, an intercom call
-// and a call to the cell phones are only logged; the alert-info texts of
-// ringing extensions are empty.
-bool cells_to_ring(int call_object, int domain_id, int account_id, std::vector<int>& out_cell_rows,
-                   str& out_cell_time);
-bool attendant_call_from_cell(int call_object);
-void attendant_caller_keys(int call_object, const str& key);
-void attendant_intercom_call(int call_object, const str& target);
-void attendant_cell_call(int call_object, const str& target);
-extern const str call_info_internal, call_info_external;
 // Until camp-on lands: no callback is ever offered.
 bool camp_on_allowed(int call_object, int leg, int domain_id, int account_id);

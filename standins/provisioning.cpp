@@ -7,6 +7,7 @@
 std::map<int, tftp_transfer> tftp_transfers;
 std::map<str, std::vector<ringtone_entry>> ringtone_entries;
 std::map<str, pnp_entry> pnp_entries;
+str call_info_internal, call_info_external, call_info_auto_answer;
 
 void load_pnp_entries(const str&)
 {

@@ -33,6 +33,10 @@ struct ringtone_entry {
 };
 // Ringtone name -> its entries in file order.
 extern std::map<str, std::vector<ringtone_entry>> ringtone_entries;
+// The alert-info texts of ringing phones: a call from an extension, from
+// outside, and an intercom call answered automatically. Set when
+// ringtones.xml is loaded (stand-in: never, so they stay empty).
+extern str call_info_internal, call_info_external, call_info_auto_answer;
 
 // One plug-and-play definition of pnp.xml: the texts of its elements
 // pnp-vendor, pnp-model, pnp-version (regular expressions matched against

@@ -13,6 +13,7 @@
 #include "runtime/random.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
+#include "runtime/log.h"
 #include "standins/standin_log.h"
 #include "runtime/web_text.h"
 #include "standins/web.h"
@@ -50,9 +51,15 @@ str next_wakeup_time(const str& time_of_day, const str&)
     return time_of_day;
 }
 
-void add_scheduled_call(const str&, int, const str&, const str&, const str&)
+std::vector<std::vector<str>> scheduled_call_records;
+
+void add_scheduled_call(const str& time, int account_id, const str& first, const str& second, const str& third)
 {
     standin_called("add_scheduled_call");
+    scheduled_call_records.push_back({time, str(account_id, 0), first, second, third});
+    if (log_enabled(0, 8))
+        log_message(0, 8, str::format("Scheduled call: %s %d %s %s %s", time, account_id, first, second, third),
+                    str::null);
 }
 
 void remove_scheduled_call(int, const str&)

@@ -7,6 +7,8 @@
 // Runs on: main and the HTTP worker.
 #pragma once
 
+#include <vector>
+
 #include "calls/call_script.h"
 #include "calls/event_records.h"
 #include "runtime/str.h"
@@ -25,9 +27,12 @@ void schedule_wakeup_calls();
 // tomorrow, as the scheduler stores it (stand-in: the text unchanged).
 str next_wakeup_time(const str& time_of_day, const str& timezone_name);
 // Adds a scheduled call; a wakeup call has first number "wakeup" and two
-// empty texts (stand-in: logs only).
+// empty texts (stand-in: logs and records its arguments in
+// scheduled_call_records, the time, the account id in decimal and the three
+// texts, and logs them at category 0, level 8).
 void add_scheduled_call(const str& time, int account_id, const str& first, const str& second,
                         const str& third);
+extern std::vector<std::vector<str>> scheduled_call_records;
 // Removes the account's scheduled calls whose first number is that text
 // (stand-in: logs only).
 void remove_scheduled_call(int account_id, const str& first);

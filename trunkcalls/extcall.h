@@ -29,6 +29,11 @@ public:
     // A call to the number; an empty number starts the calling-card
     // dialogue.
     void start(const str& number);
+    // A caller another script has identified (the call object made an
+    // "extcall" call of the account first): straight to number entry, or to
+    // the account's PIN first.
+    void ask_number();
+    void ask_pin();
     void on_ringing(const dialog_response_event& response, bool has_sdp);
     // True when the caller's leg is an extension's.
     bool on_connected(const dialog_response_event& response);
@@ -69,6 +74,8 @@ private:
     // Writes the columns now, before another script may take the call
     // object over, so that nothing is written over its columns later.
     void write_before_hand_over();
+    // The answered caller hears the prompts of the state word.
+    void enter_dialogue(const str& word);
     // `i3`: the destination, a blank and the further destinations.
     str destinations_text() const;
 

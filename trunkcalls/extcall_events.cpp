@@ -71,6 +71,27 @@ void extcall::start(const str& number)
     play_prompt();
 }
 
+void extcall::enter_dialogue(const str& word)
+{
+    sns_clear_dialog_timeout(call_id);
+    set_call_state(call_object, state_connected);
+    state = word;
+    digits() = str();
+    prompt = get_prompt();
+    play_prompt();
+}
+
+void extcall::ask_number()
+{
+    enter_dialogue(extcall_numw);
+}
+
+void extcall::ask_pin()
+{
+    pin() = get_extension_field(account_id, "mb_pin");
+    enter_dialogue(extcall_enter_pin);
+}
+
 void extcall::on_ringing(const dialog_response_event& response, bool has_sdp)
 {
     sns_set_dialog_timeout(cobjs.get(call_object, "id"), str(), extcall_timer_request_timeout, str());
