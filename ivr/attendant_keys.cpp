@@ -13,6 +13,7 @@
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
 #include "runtime/time.h"
+#include "settings/process_state.h"
 #include "settings/settings.h"
 #include "standins/starcodes.h"
 #include "trunkcalls/extcall.h"
@@ -89,6 +90,13 @@ void attendant::service_code_key(const str& key)
         set_state(att_say_ver);
     } else if (input == get_setting(setting_code_restore) && leg_is_admin_extension(leg)) {
         restore_default_configuration();
+        // Restoring an archive restarts the server core, which ends every
+        // call, this one too (its caller gets a BYE): the chime and its end,
+        // which asks for the reboot, never come, so the host is asked now.
+        if (!cobjs.has_row(call)) {
+            request_reboot_system();
+            return;
+        }
         set_state(att_restore);
     }
 }

@@ -102,9 +102,9 @@ namespace attendant_keys_daemon_test {
 
 // The restore code "*#73#" typed by 41: for an administrator extension the
 // default configuration is restored, which resets the server core and so
-// ends the call; for any other extension nothing is restored and the call
-// stays until 41 hangs up. Neither asks the host for anything yet: the
-// reboot follows the chime's end, which the reset call never reaches.
+// ends the call with a BYE, and the host is asked to restart (one "reboot"
+// line in host-actions.log); for any other extension nothing is restored,
+// the host is asked for nothing and the call stays until 41 hangs up.
 class attendant_restore_code : public extension_call_daemon_test, public ::testing::WithParamInterface<bool> {
 protected:
     std::string extra_settings() const override
@@ -125,6 +125,8 @@ TEST_P(attendant_restore_code, only_an_administrator_restores)
     bool admin = GetParam();
     std::string keys = folder() + "/keys.pcap";
     ASSERT_TRUE(write_rtp_keys_pcap(keys, "*#73#", 400, 200));
+    // The administrator's call ends with the daemon's BYE, the other one
+    // with the caller's own after six seconds.
     sipp = sipp_start(admin ? "tests/ivr/scenarios/uac_keys_until_bye.xml"
                             : "tests/ivr/scenarios/uac_keys_at_attendant.xml",
                       sipp_port, folder(), sip_port,
@@ -132,9 +134,20 @@ TEST_P(attendant_restore_code, only_an_administrator_restores)
                        std::to_string(free_media_port())});
     EXPECT_EQ(sipp_result(), 0) << failure_text();
     EXPECT_EQ(count_in_log("Received DTMF"), 5) << log_text();
-    if (!admin)
-        EXPECT_EQ(slurp_file(dir + "/host-actions.log"), "");
     EXPECT_EQ(count_in_log("Restoring default configuration"), admin ? 1 : 0) << log_text();
+    std::string host_actions = slurp_file(dir + "/host-actions.log");
+    if (admin) {
+        ASSERT_TRUE(wait_log("Host action requested: reboot", 10)) << log_text();
+        host_actions = slurp_file(dir + "/host-actions.log");
+        // "<date> <time> reboot": one line, the request and nothing else.
+        EXPECT_EQ(std::count(host_actions.begin(), host_actions.end(), '\n'), 1) << host_actions;
+        EXPECT_EQ(host_actions.size(), std::string("2026-12-15 20:00:00 reboot\n").size()) << host_actions;
+        EXPECT_NE(host_actions.find(" reboot\n"), std::string::npos) << host_actions;
+    } else {
+        EXPECT_EQ(host_actions, "");
+        EXPECT_EQ(count_in_log("Host action requested"), 0) << log_text();
+        EXPECT_EQ(count_in_log("Reset: emptying the server core"), 0) << log_text();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, attendant_restore_code, ::testing::Values(true, false),
