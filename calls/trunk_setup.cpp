@@ -1,11 +1,25 @@
 // calls/trunk_setup.cpp -- the trunks at start-up and after each change.
 #include "calls/trunk_setup.h"
 
-#include "accounts/trunk_setup_hooks.h"
 #include "calls/command_builders.h"
 #include "db/schema.h"
 
 static const int all_rows = 0x7fffffff;
+
+// Until the first setup_all_trunks the core learns no single trunk: that call
+// sends them all.
+static bool trunks_set_up = false;
+
+static void send_trunk_setup_once_set_up(int trunk_id)
+{
+    if (trunks_set_up)
+        send_trunk_setup(trunk_id);
+}
+
+trunk_setup_hooks trunk_setup_entries()
+{
+    return trunk_setup_hooks{send_trunk_setup_once_set_up};
+}
 
 static void trunk_row_changed(table& t, int row_id)
 {
@@ -17,7 +31,7 @@ static void trunk_row_changed(table& t, int row_id)
 
 void setup_all_trunks()
 {
-    trunk_setup_calls.send_trunk_setup = send_trunk_setup;
+    trunks_set_up = true;
     for (int trunk : trunks.list_rows(all_rows, 0, false)) {
         trunks.set(trunk, "status", str(), false, false);
         trunks.set(trunk, "minor", str(), false, false);

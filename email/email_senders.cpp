@@ -125,8 +125,7 @@ bool send_user_email(int account_id, const str& subject, const str& content_type
     return result;
 }
 
-void install_email_senders()
+email_sender_hooks email_sender_entries()
 {
-    email_senders.send_domain_email = send_domain_email;
-    email_senders.send_user_email = send_user_email;
+    return email_sender_hooks{send_domain_email, send_user_email};
 }

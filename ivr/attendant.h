@@ -12,6 +12,7 @@
 // `call` to 0 first, so that nothing is written over the new owner's columns.
 #pragma once
 
+#include "calls/attendant_script_hooks.h"
 #include "calls/event_records.h"
 #include "ivr/attendant_state.h"
 #include "runtime/str.h"
@@ -76,5 +77,5 @@ private:
 
 // Turns the call object into a plain attendant call on the leg.
 void attendant_convert(int call_object, int leg);
-// Fills the call model's table of attendant entries.
-void wire_attendant_script();
+// The entries of the call model's attendant table (calls/attendant_script_hooks.h).
+attendant_script_hooks attendant_script_entries();

@@ -93,9 +93,11 @@ void srvflag::on_eof()
     hangup_call(call_object, 486, srvflag_busy_here);
 }
 
-void wire_service_flag_script()
+service_flag_script_hooks service_flag_script_entries()
 {
-    service_flag_script.on_route = [](int call_object) { srvflag(call_object).on_route(); };
-    service_flag_script.on_dtmf = [](int call_object, const str& key) { srvflag(call_object).on_dtmf(key); };
-    service_flag_script.on_eof = [](int call_object) { srvflag(call_object).on_eof(); };
+    service_flag_script_hooks script = {};
+    script.on_route = [](int call_object) { srvflag(call_object).on_route(); };
+    script.on_dtmf = [](int call_object, const str& key) { srvflag(call_object).on_dtmf(key); };
+    script.on_eof = [](int call_object) { srvflag(call_object).on_eof(); };
+    return script;
 }

@@ -263,8 +263,8 @@ bool pass_gate(reg_in& record, sip_packet& request, bool& out_fresh, hold_place&
     if (!record.policy_known) {
         if (!record.policy_asked) {
             record.policy_asked = true;
-            register_event_calls.get_register_policy(record.call_id, request.from.get_text(), request.to.get_text(),
-                                                     request_source_key(request));
+            register_event_test_seam.get_register_policy(record.call_id, request.from.get_text(),
+                                                         request.to.get_text(), request_source_key(request));
         }
         hold_later(hold, record.security_pending, request, "Security has %d pending packets");
         return false;
@@ -355,7 +355,7 @@ void handle_contact(reg_in& record, sip_packet& request, const name_addr& contac
     bool same = record.reported.same(values);
     int expires = expires_text.to_int();
     if (!fresh && same && expires > 0) {
-        register_event_calls.rru(record.call_id, request.cseq, expires_text, body);
+        register_event_test_seam.rru(record.call_id, request.cseq, expires_text, body);
         record.expires = std::min(std::max(expires, refresh_min_expires), refresh_max_expires);
         send_register_ok(record, request, eventlist_require(request));
         return;
@@ -378,7 +378,7 @@ void handle_contact(reg_in& record, sip_packet& request, const name_addr& contac
     report.supported = supported;
     report.proxy_require = proxy_require;
     report.body = body;
-    register_event_calls.register_request(report);
+    register_event_test_seam.register_request(report);
     record.reported.set(values);
 }
 

@@ -51,11 +51,13 @@ static str standin_csta_request(http_request&, const str&, const str& header, co
     return standin_csta_error_reply(header, content);
 }
 
-void install_web_standins()
+web_hook_table web_standin_entries()
 {
-    web_hooks.login = standin_login;
-    web_hooks.process_form = standin_process_form;
-    web_hooks.process_multipart_form = standin_process_multipart_form;
-    web_hooks.csta_request = standin_csta_request;
-    web_hooks.csta_error_reply = standin_csta_error_reply;
+    web_hook_table standins = {};
+    standins.login = standin_login;
+    standins.process_form = standin_process_form;
+    standins.process_multipart_form = standin_process_multipart_form;
+    standins.csta_request = standin_csta_request;
+    standins.csta_error_reply = standin_csta_error_reply;
+    return standins;
 }

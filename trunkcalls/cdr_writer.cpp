@@ -110,8 +110,7 @@ void write_leg_cdr(int call_object, int leg)
     deliver_cdr(record, destinations);
 }
 
-void start_call_records()
+call_record_hooks call_record_entries()
 {
-    call_record_calls.write_leg = write_leg_cdr;
-    call_record_calls.purge = purge_old_cdrs;
+    return call_record_hooks{write_leg_cdr, purge_old_cdrs};
 }

@@ -32,11 +32,11 @@ protected:
         pending_packets_clear();
         pending_packet_callids.clear();
         sent.clear();
-        sip_wire_calls.send = catch_on_wire;
+        sip_wire_test_seam.send = catch_on_wire;
     }
     void TearDown() override
     {
-        sip_wire_calls.send = nullptr;
+        sip_wire_test_seam.send = nullptr;
         trunk_test_reset();
         pending_packets_clear();
         pending_packet_callids.clear();

@@ -43,7 +43,7 @@
 #include <string>
 #include <vector>
 
-#include "calls/registration_events.h"
+#include "tests/common/calls_wiring.h"
 #include "calls/sns_bus.h"
 #include "corebus/corebus.h"
 #include "db/schema.h"
@@ -195,7 +195,7 @@ int main(int argc, char** argv)
     print_log_lines();   // the load's own lines are not the replay's
     standin_event_tap = print_event;
     // As the daemon's start does: the registration handlers answer on the bus.
-    install_registration_answers();
+    wire_registration_answers();
     wire_ivr_helpers();
     wire_trunk_calls();
     process_hook_table.reboot_system = print_reboot;
