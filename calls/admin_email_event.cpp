@@ -3,6 +3,7 @@
 #include "calls/system_events.h"
 
 #include "corebus/bus_fields.h"
+#include "runtime/lock_check.h"
 #include "settings/settings.h"
 #include "standins/email.h"
 
@@ -11,6 +12,7 @@ std::atomic<int32_t> call_timeout_count{0};
 
 void soap_admin_email(const str& content)
 {
+    expect_ctrl_run_mutex();
     bus_fields f(content);
     str type = f.get("Type");
     if (type.empty())

@@ -11,6 +11,7 @@
 #include "db/schema.h"
 #include "net/access_list.h"
 #include "net/ip_adr.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "runtime/time.h"
 #include "runtime/timeout.h"
@@ -152,6 +153,7 @@ void black_list_mail_reset()
 
 void soap_black_list_adr(const str& content)
 {
+    expect_ctrl_run_mutex();
     bus_fields f(content);
     // The one boolean of the bus read without regard to case; missing means true.
     if (f.has(black_list_event::field_state) && !f.get_bool(black_list_event::field_state))

@@ -17,6 +17,7 @@
 #include "db/schema.h"
 #include "registrar/call_type_publishing.h"
 #include "registrar/presence_publishing.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
 #include "runtime/time.h"
@@ -216,6 +217,7 @@ void on_failure(const answer_context& c, const dialog_response_event& event)
 
 void dispatch_call_connect(const dialog_response_event& event)
 {
+    expect_ctrl_run_mutex();
     using namespace call_answers;
     answer_context c;
     c.leg = find_leg_by_id(event.call_id);

@@ -11,6 +11,7 @@
 #include "calls/leg_event_dispatch.h"
 #include "calls/transfers.h"
 #include "db/schema.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 
 namespace {
@@ -44,36 +45,43 @@ record_t read_record(const str& content)
 
 void soap_get_dialog_policy(const str& content)
 {
+    expect_ctrl_run_mutex();
     answer_dialog_policy(read_record<dialog_policy_event>(content));
 }
 
 void soap_get_dialog_state(const str& content)
 {
+    expect_ctrl_run_mutex();
     dispatch_incoming_call(read_record<dialog_state_event>(content));
 }
 
 void soap_dialog_response(const str& content)
 {
+    expect_ctrl_run_mutex();
     dispatch_call_connect(read_record<dialog_response_event>(content));
 }
 
 void soap_dialog_hangup(const str& content)
 {
+    expect_ctrl_run_mutex();
     dispatch_call_hangup(read_record<dialog_hangup_event>(content));
 }
 
 void soap_dialog_eof(const str& content)
 {
+    expect_ctrl_run_mutex();
     dispatch_call_eof(read_record<dialog_eof_event>(content));
 }
 
 void soap_dialog_dtmf(const str& content)
 {
+    expect_ctrl_run_mutex();
     dispatch_call_dtmf(read_record<dialog_dtmf_event>(content));
 }
 
 void soap_dialog_end(const str& content)
 {
+    expect_ctrl_run_mutex();
     str port, unused;
     read_two_texts(content, e_call_id, port, str(), unused);
     int leg = find_leg_by_id(port);
@@ -89,16 +97,19 @@ void soap_dialog_end(const str& content)
 
 void soap_dialog_timout_report(const str& content)
 {
+    expect_ctrl_run_mutex();
     dispatch_call_timeout(read_record<dialog_timeout_event>(content));
 }
 
 void soap_dialog_hold(const str& content)
 {
+    expect_ctrl_run_mutex();
     dispatch_call_hold(read_record<dialog_hold_event>(content));
 }
 
 void soap_dialog_rec(const str& content)
 {
+    expect_ctrl_run_mutex();
     str port, state;
     read_two_texts(content, e_call_id, port, e_state, state);
     if (log_enabled(9, 6))
@@ -108,6 +119,7 @@ void soap_dialog_rec(const str& content)
 
 void soap_cmc(const str& content)
 {
+    expect_ctrl_run_mutex();
     str port, code;
     read_two_texts(content, e_call_id, port, e_cmc, code);
     int leg = find_leg_by_id(port);
@@ -118,11 +130,13 @@ void soap_cmc(const str& content)
 
 void soap_dialog_refer(const str& content)
 {
+    expect_ctrl_run_mutex();
     dispatch_call_refer(read_record<dialog_refer_event>(content));
 }
 
 void soap_update_cid(const str& content)
 {
+    expect_ctrl_run_mutex();
     str old_call_id, port;
     read_two_texts(content, e_old, old_call_id, e_new, port);
     // Every leg has a SIP Call-ID: an empty Old names none.

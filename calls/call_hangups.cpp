@@ -5,6 +5,7 @@
 #include "calls/command_builders.h"
 #include "calls/leg_event_dispatch.h"
 #include "db/schema.h"
+#include "runtime/lock_check.h"
 
 namespace call_hangups {
 
@@ -37,6 +38,7 @@ void end_listeners(int leg)
 
 void dispatch_call_hangup(const dialog_hangup_event& event)
 {
+    expect_ctrl_run_mutex();
     using namespace call_hangups;
     int leg = find_event_leg(event.call_id, "Hangup", 1, 8);
     if (leg == 0)

@@ -6,6 +6,7 @@
 #include "calls/leg_event_dispatch.h"
 #include "calls/leg_states.h"
 #include "db/schema.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
 #include "runtime/time.h"
@@ -58,6 +59,7 @@ void send_hold(int call, int leg, const str& call_id, int other, const str& othe
 
 void dispatch_call_hold(const dialog_hold_event& event)
 {
+    expect_ctrl_run_mutex();
     using namespace call_hold;
     int leg = find_event_leg(event.call_id, "Hold", 1, 1);
     if (leg == 0)

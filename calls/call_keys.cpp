@@ -5,6 +5,7 @@
 #include "calls/calls.h"
 #include "calls/leg_event_dispatch.h"
 #include "db/schema.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "runtime/time.h"
 
@@ -81,6 +82,7 @@ bool collect_recording_code(int leg, int call, const str& call_id, const str& ke
 
 void dispatch_call_dtmf(const dialog_dtmf_event& event)
 {
+    expect_ctrl_run_mutex();
     using namespace call_keys;
     int leg = find_event_leg(event.call_id, "DTMF", 2, 1);
     if (leg == 0)

@@ -5,9 +5,11 @@
 #include "calls/leg_event_dispatch.h"
 #include "calls/prepaid_charging.h"
 #include "db/schema.h"
+#include "runtime/lock_check.h"
 
 void dispatch_call_timeout(const dialog_timeout_event& event)
 {
+    expect_ctrl_run_mutex();
     int leg = find_event_leg(event.call_id, "Timeout", 1, 1);
     if (leg == 0)
         return;

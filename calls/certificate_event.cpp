@@ -7,6 +7,7 @@
 
 #include "corebus/bus_fields.h"
 #include "db/schema.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 
 namespace certificate_event {
@@ -34,6 +35,7 @@ std::vector<int> rejected_rows()
 
 void soap_report_rejected_certificate(const str& content)
 {
+    expect_ctrl_run_mutex();
     bus_fields f(content);
     str subject = f.get("Subject");
     str type = f.get("Type");

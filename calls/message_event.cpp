@@ -13,6 +13,7 @@
 #include "db/schema.h"
 #include "registrar/phone_feature_requests.h"
 #include "registrar/registration_lookups.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "runtime/time.h"
 #include "settings/process_state.h"
@@ -97,6 +98,7 @@ void instant_message(const bus_fields& f)
 
 void soap_message(const str& content)
 {
+    expect_ctrl_run_mutex();
     bus_fields f(content);
     str content_type = f.get("Type").field(0, ';').trim(message_event::blank_marks);
     if (content_type.equals_nocase(message_event::c_x_pbx_config)) {

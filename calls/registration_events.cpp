@@ -13,6 +13,7 @@
 #include "registrar/registration_lookups.h"
 #include "registrar/registration_processing.h"
 #include "registrar/subscriber_notification.h"
+#include "runtime/lock_check.h"
 
 namespace {
 
@@ -73,12 +74,14 @@ account_notify_hooks account_notify_entries()
 
 void soap_rru(const str& content)
 {
+    expect_ctrl_run_mutex();
     refresh_fields f = read_refresh(content);
     set_min_expires(f.call_id, f.cseq, f.expires, f.body);
 }
 
 void soap_register_request(const str& content)
 {
+    expect_ctrl_run_mutex();
     register_request_event event;
     read_event_record(content, event);
     process_register_request(event);
@@ -86,6 +89,7 @@ void soap_register_request(const str& content)
 
 void soap_get_register_policy(const str& content)
 {
+    expect_ctrl_run_mutex();
     register_policy_event event;
     read_event_record(content, event);
     answer_register_policy(event);
@@ -93,5 +97,6 @@ void soap_get_register_policy(const str& content)
 
 void soap_register_expires(const str& content)
 {
+    expect_ctrl_run_mutex();
     on_registration_expired(read_refresh(content).call_id);
 }

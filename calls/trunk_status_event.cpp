@@ -4,6 +4,7 @@
 
 #include "corebus/bus_fields.h"
 #include "db/schema.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "runtime/text_layout.h"
 #include "settings/settings_catalogue.h"
@@ -11,6 +12,7 @@
 
 void soap_trunk_status(const str& content)
 {
+    expect_ctrl_run_mutex();
     bus_fields f(content);
     str message = f.get("Message");
     str minor = f.get("Minor");

@@ -4,6 +4,7 @@
 
 #include "accounts/date_texts.h"
 #include "corebus/corebus.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
 #include "runtime/random.h"
@@ -408,6 +409,7 @@ str eventlist_require(const sip_packet& request)
 
 void registration_receive(sip_packet& request, bool untagged)
 {
+    expect_srv_run_mutex();
     if (untagged)
         request.to.set_tag(str(random_int(), 0));
     handle_register(registration_find_or_create(request), request);
@@ -415,6 +417,7 @@ void registration_receive(sip_packet& request, bool untagged)
 
 void handle_register(reg_in& record, sip_packet& request)
 {
+    expect_srv_run_mutex();
     if (repeats_held(record.security_pending, request) || repeats_held(record.register_pending, request)) {
         if (log_enabled(1, 7))
             log_message(1, 7, str::format("Registration %s: CSeq %d repeated while held, dropped", record.call_id,
@@ -441,6 +444,7 @@ void handle_register(reg_in& record, sip_packet& request)
 
 void register_response(reg_in& record, unsigned cseq, int code, const str& explanation, int expires)
 {
+    expect_srv_run_mutex();
     auto held = record.register_pending.begin();
     while (held != record.register_pending.end() && held->cseq != cseq)
         ++held;
@@ -462,6 +466,7 @@ void register_response(reg_in& record, unsigned cseq, int code, const str& expla
 
 void send_register_ok(reg_in& record, const sip_packet& request, const str& required)
 {
+    expect_srv_run_mutex();
     arm_expiry(record, record.expires == 0 ? 0 : record.expires + pending_record_seconds);
     // The first 200 fixes our tag: a request retried after a challenge came
     // without one and got a new tag, and the phone's dialog (a subscription's
@@ -504,6 +509,7 @@ void send_register_ok(reg_in& record, const sip_packet& request, const str& requ
 void registration_set_policy(const str& call_id, bool found, const str& trusted, const str& realm,
                              const str& username, const str& password, bool challenge_refresh)
 {
+    expect_srv_run_mutex();
     auto it = reg_ins.find(call_id);
     if (it == reg_ins.end()) {
         if (log_enabled(1, 4))
@@ -529,6 +535,7 @@ void registration_set_policy(const str& call_id, bool found, const str& trusted,
 
 void registration_answer(const str& call_id, unsigned cseq, int code, const str& explanation, int expires)
 {
+    expect_srv_run_mutex();
     auto it = reg_ins.find(call_id);
     if (it == reg_ins.end()) {
         if (log_enabled(9, 7))
@@ -540,6 +547,7 @@ void registration_answer(const str& call_id, unsigned cseq, int code, const str&
 
 void registration_set_password(const str& call_id, const str& password)
 {
+    expect_srv_run_mutex();
     auto it = reg_ins.find(call_id);
     if (it != reg_ins.end())
         it->second.credentials.password = password;

@@ -22,6 +22,7 @@ protected:
     {
         leg_test::SetUp();
         bus_reset_queues();
+        hold_srv_run_mutex_as_dispatcher();
         wire_corebus_hooks();
         corebus_start(nullptr);
         set_setting_raw(setting_allow_empty_passwords, str("true"));
@@ -30,6 +31,7 @@ protected:
     }
     void TearDown() override
     {
+        release_srv_run_mutex_of_dispatcher();
         leg_test::TearDown();
         take_events();
         call_port_events = {};

@@ -29,6 +29,7 @@ protected:
     {
         trunk_test_reset();
         bus_reset_queues();
+        hold_srv_run_mutex_as_dispatcher();
         pending_packets_clear();
         pending_packet_callids.clear();
         sent.clear();
@@ -36,6 +37,7 @@ protected:
     }
     void TearDown() override
     {
+        release_srv_run_mutex_of_dispatcher();
         sip_wire_test_seam.send = nullptr;
         trunk_test_reset();
         pending_packets_clear();

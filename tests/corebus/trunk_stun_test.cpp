@@ -29,6 +29,7 @@ protected:
     {
         trunk_test_reset();
         bus_reset_queues();
+        hold_srv_run_mutex_as_dispatcher();
         wire_corebus_hooks();
         open_sip_ports_on("127.0.0.1:" + std::to_string(free_sip_port()), std::to_string(free_sip_port()),
                           std::to_string(free_sip_port()));
@@ -39,6 +40,7 @@ protected:
     }
     void TearDown() override
     {
+        release_srv_run_mutex_of_dispatcher();
         trunk_test_reset();
         trunk_wire_seam(false);
         rtimestamp_pin(0);
