@@ -83,7 +83,20 @@ def split_arguments(text, start):
     return args, len(text)
 
 
-def rewrite(text, columns, tables, report):
+def shared_copies():
+    """The col_* names some header declares extern."""
+    names = set()
+    for folder in os.listdir(ROOT):
+        path = os.path.join(ROOT, folder)
+        if not os.path.isdir(path) or folder.startswith('.') or folder == 'build':
+            continue
+        for name in os.listdir(path):
+            if name.endswith('.h'):
+                names |= set(re.findall(r'\bextern const \w+\*? ?(col_\w+)', open(os.path.join(path, name)).read()))
+    return names
+
+
+def rewrite(text, columns, tables, report, shared):
     receivers = set(tables) | set(re.findall(r'\btable\s*[&*]\s*(\w+)', text))
     edits = []
     call = re.compile(r'\b(\w+)\s*(\.|->)\s*(' + '|'.join(sorted(COLUMN_ARGS, key=len, reverse=True)) + r')\s*\(')
@@ -103,11 +116,12 @@ def rewrite(text, columns, tables, report):
                 edits.append((begin, end, lit.group(1) + constant(lit.group(2)) + lit.group(3)))
             else:
                 report.append('not a schema column: "%s"' % lit.group(2))
-    # File-local copies of a column name.
+    # File-local copies of a column name (one a header declares extern is
+    # shared, and stays).
     copies = {}
     for m in re.finditer(r'^[ \t]*(?:static )?const (?:str|char\*|char \*) (col_\w+)(?:\s*=\s*|\()"(\w+)"\)?;[ \t]*\n',
                          text, re.M):
-        if m.group(2) in columns:
+        if m.group(2) in columns and m.group(1) not in shared:
             copies[m.group(1)] = m.group(2)
             edits.append((m.start(), m.end(), ''))
     out, last = [], 0
@@ -145,11 +159,12 @@ def main():
     show = '--report' in sys.argv
     files = [a for a in sys.argv[1:] if not a.startswith('--')] or list(product_files())
     columns, tables = schema()
+    shared = shared_copies()
     changed, report = 0, []
     for path in files:
         full = os.path.join(ROOT, path)
         text = open(full).read()
-        new = rewrite(text, columns, tables, report)
+        new = rewrite(text, columns, tables, report, shared)
         if new != text:
             new = add_include(new)
             changed += 1
