@@ -10,6 +10,7 @@
 #include "calls/incoming_calls.h"
 #include "calls/leg_event_dispatch.h"
 #include "calls/transfers.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/lock_check.h"
 #include "runtime/log.h"
@@ -21,9 +22,6 @@ const str e_state = "State";
 const str e_cmc = "Cmc";
 const str e_old = "Old";
 const str e_new = "New";
-const str col_id = "id";
-const str col_cid = "cid";
-const str col_ref = "ref";
 const str reason_busy_here = "Busy Here";
 
 // The texts of the children named name1 and name2, the last of each name
@@ -87,7 +85,7 @@ void soap_dialog_end(const str& content)
     int leg = find_leg_by_id(port);
     if (leg == 0)
         return;
-    int call_object = legs.get(leg, col_ref).to_int();
+    int call_object = legs.get(leg, column::ref).to_int();
     if (call_object == 0)
         return;
     if (log_enabled(1, 5))
@@ -123,7 +121,7 @@ void soap_cmc(const str& content)
     str port, code;
     read_two_texts(content, e_call_id, port, e_cmc, code);
     int leg = find_leg_by_id(port);
-    int call_object = leg == 0 ? 0 : legs.get(leg, col_ref).to_int();
+    int call_object = leg == 0 ? 0 : legs.get(leg, column::ref).to_int();
     if (call_object != 0)
         set_call_cmc(call_object, code);
 }
@@ -140,9 +138,9 @@ void soap_update_cid(const str& content)
     str old_call_id, port;
     read_two_texts(content, e_old, old_call_id, e_new, port);
     // Every leg has a SIP Call-ID: an empty Old names none.
-    int leg = old_call_id.empty() ? 0 : legs.find_row(col_cid, old_call_id);
+    int leg = old_call_id.empty() ? 0 : legs.find_row(column::cid, old_call_id);
     if (leg != 0) {
-        legs.set(leg, col_id, port, false, false);
+        legs.set(leg, column::id, port, false, false);
         end_leg_on_its_port(leg, old_call_id, port);
     }
 }

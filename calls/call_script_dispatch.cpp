@@ -8,6 +8,7 @@
 #include "calls/call_script_types.h"
 #include "calls/extcall_script_hooks.h"
 #include "calls/service_flag_script_hooks.h"
+#include "db/column_names.h"
 #include "db/moh_source.h"
 #include "db/schema.h"
 #include "runtime/lock_check.h"
@@ -42,7 +43,7 @@ script_kind kind_of(const str& type)
 
 script_kind call_kind(int call_object)
 {
-    return kind_of(cobjs.get(call_object, "type"));
+    return kind_of(cobjs.get(call_object, column::type));
 }
 
 }  // namespace
@@ -205,7 +206,7 @@ str script_music_on_hold(int call_object)
     switch (call_kind(call_object)) {
     case script_kind::acd: return acd(call_object).music_on_hold();
     case script_kind::hunt: return hunt(call_object).music_on_hold();
-    default: return get_domain_moh_source(cobjs.get(call_object, "domain").to_int());
+    default: return get_domain_moh_source(cobjs.get(call_object, column::domain).to_int());
     }
 }
 
@@ -213,7 +214,7 @@ script_outcome script_end_of_playback(int call_object, int leg, const str& call_
 {
     expect_ctrl_run_mutex();
     script_kind kind = call_kind(call_object);
-    if (cobjs.get(call_object, "leg").to_int() != leg) {
+    if (cobjs.get(call_object, column::leg).to_int() != leg) {
         if (kind == script_kind::attendant) {
             attendant_leg_eof(call_object, call_id);
             return script_outcome::ran;

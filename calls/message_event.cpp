@@ -10,6 +10,7 @@
 #include "accounts/account_fields.h"
 #include "accounts/account_lookup.h"
 #include "corebus/bus_fields.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "registrar/phone_feature_requests.h"
 #include "registrar/registration_lookups.h"
@@ -31,7 +32,7 @@ int registration_of(const str& id)
 {
     if (id.empty())
         return 0;
-    int row = registrations.find_row("callid", id);
+    int row = registrations.find_row(column::callid, id);
     if (row == 0 || !registration_is_current(row, rtimestamp::now()))
         return 0;
     return row;
@@ -40,7 +41,7 @@ int registration_of(const str& id)
 // The account that registered the phone: its `fuser`.
 int sender_account(int registration)
 {
-    return registration ? registrations.get(registration, "fuser").to_int() : 0;
+    return registration ? registrations.get(registration, column::fuser).to_int() : 0;
 }
 
 // Loading a configuration replaces the system's tables: only an

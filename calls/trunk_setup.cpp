@@ -2,6 +2,7 @@
 #include "calls/trunk_setup.h"
 
 #include "calls/command_builders.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 
 static const int all_rows = 0x7fffffff;
@@ -23,7 +24,7 @@ trunk_setup_hooks trunk_setup_entries()
 
 static void trunk_row_changed(table& t, int row_id)
 {
-    if (t.get(row_id, "name").empty())
+    if (t.get(row_id, column::name).empty())
         sns_delete_trunk(str(row_id, 0));
     else
         send_trunk_setup(row_id);
@@ -33,8 +34,8 @@ void setup_all_trunks()
 {
     trunks_set_up = true;
     for (int trunk : trunks.list_rows(all_rows, 0, false)) {
-        trunks.set(trunk, "status", str(), false, false);
-        trunks.set(trunk, "minor", str(), false, false);
+        trunks.set(trunk, column::status, str(), false, false);
+        trunks.set(trunk, column::minor, str(), false, false);
         send_trunk_setup(trunk);
     }
     trunks.set_change_callback(trunk_row_changed);
