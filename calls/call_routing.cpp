@@ -289,81 +289,114 @@ void route_call(int caller_account, int call_object, const sip_uri& request_uri,
     run_account_script(call_object, destination);
 }
 
-bool handle_call_feature_code(int call_object, int leg, int caller, int domain_id, const str& dialled)
+// The retrieve code: with nothing after it and the caller's `orbits` "*", the
+// star code; with an orbit, the call parked there; with "*", the caller's
+// own mailbox call.
+static bool feature_retrieves_parked_or_mailbox_call(int call_object, int leg, int caller, int domain_id,
+                                                     const str& dialled)
 {
     str retrieve = domain_code(domain_id, "code_retrieve");
-    if (begins_with_code(dialled, retrieve)) {
-        str rest = rest_after(dialled, retrieve);
-        if (rest.empty() && get_extension_field(caller, "orbits") == "*") {
-            run_star_code(call_object, caller, dialled);
-            return true;
-        }
-        if (rest != "*") {
-            int parked = find_parked_call(caller, leg, rest);
-            if (parked != 0) {
-                int parked_leg = legs.find_row(column::ref, str(parked, 0));
-                connect_leg_to_call(parked, leg, parked_leg);
-                return true;
-            }
-        } else {
-            int mailbox_call = 0;
-            for (int row = cobjs.first_row_id(); row > 0 && mailbox_call == 0; row = cobjs.next_row_id(row))
-                if (cobjs.get(row, column::iu) == str(caller, 0) && cobjs.get(row, column::type) == c_type_mailbox)
-                    mailbox_call = row;
-            if (mailbox_call != 0) {
-                set_call_type(call_object, caller, c_type_starcode);
-                connect_leg_to_call(mailbox_call, leg, call_primary_leg(mailbox_call));
-                return true;
-            }
-        }
-    }
-    str pickup = domain_code(domain_id, "code_pickup");
-    if (begins_with_code(dialled, pickup)) {
-        str rest = rest_after(dialled, pickup);
-        int picked = rest.empty() ? pickup_undirected(caller, leg) : pickup_directed(caller, leg, rest, 1);
-        if (picked != 0) {
-            int picked_call = legs.get(picked, column::ref).to_int();
-            hangup_other_legs(picked_call, picked);
-            connect_leg_to_call(picked_call, leg, picked);
-            return true;
-        }
-    }
-    str takeover = domain_code(domain_id, "code_c1");
-    if (!takeover.empty() && dialled == takeover) {
-        for (int own = legs.first_row_id(); own > 0; own = legs.next_row_id(own)) {
-            if (legs.get(own, column::ext) != str(caller, 0) || legs.get(own, column::trunk).empty())
-                continue;
-            int own_call = legs.get(own, column::ref).to_int();
-            hangup_leg(own_call, own, 486, reason_busy_here);
-            int other = call_other_leg(own_call, own);
-            if (other != 0) {
-                connect_leg_to_call(own_call, leg, other);
-                return true;
-            }
-        }
-    }
-    str connect = domain_code(domain_id, "code_connect");
-    if (begins_with_code(dialled, connect)) {
-        int target = rest_after(dialled, connect).to_int();
-        // Only a leg that waits (ringing, held, not yet answered) may be
-        // taken, and only the caller's own or one the caller may watch:
-        // otherwise anyone could take over any call by its row number.
-        if (target > 0 && target != leg && legs.has_row(target) && legs_in_same_domain(leg, target) &&
-            connectable_state(legs.get(target, column::state)) && may_take_over_leg(target, caller)) {
-            int target_call = legs.get(target, column::ref).to_int();
-            hangup_other_legs(target_call, target);
-            connect_leg_to_call(target_call, leg, target);
-            return true;
-        }
-    }
-    if (has_star_code_prefix(domain_id, dialled)) {
+    if (!begins_with_code(dialled, retrieve))
+        return false;
+    str rest = rest_after(dialled, retrieve);
+    if (rest.empty() && get_extension_field(caller, "orbits") == "*") {
         run_star_code(call_object, caller, dialled);
-        int line = held_co_line(caller);
-        if (line > 0)
-            free_co_line(line);
         return true;
     }
+    if (rest != "*") {
+        int parked = find_parked_call(caller, leg, rest);
+        if (parked == 0)
+            return false;
+        int parked_leg = legs.find_row(column::ref, str(parked, 0));
+        connect_leg_to_call(parked, leg, parked_leg);
+        return true;
+    }
+    int mailbox_call = 0;
+    for (int row = cobjs.first_row_id(); row > 0 && mailbox_call == 0; row = cobjs.next_row_id(row))
+        if (cobjs.get(row, column::iu) == str(caller, 0) && cobjs.get(row, column::type) == c_type_mailbox)
+            mailbox_call = row;
+    if (mailbox_call == 0)
+        return false;
+    set_call_type(call_object, caller, c_type_starcode);
+    connect_leg_to_call(mailbox_call, leg, call_primary_leg(mailbox_call));
+    return true;
+}
+
+// The pickup code: a ringing call, any (no number after the code) or the
+// one of the number named.
+static bool feature_picks_up_ringing_call(int leg, int caller, int domain_id, const str& dialled)
+{
+    str pickup = domain_code(domain_id, "code_pickup");
+    if (!begins_with_code(dialled, pickup))
+        return false;
+    str rest = rest_after(dialled, pickup);
+    int picked = rest.empty() ? pickup_undirected(caller, leg) : pickup_directed(caller, leg, rest, 1);
+    if (picked == 0)
+        return false;
+    int picked_call = legs.get(picked, column::ref).to_int();
+    hangup_other_legs(picked_call, picked);
+    connect_leg_to_call(picked_call, leg, picked);
+    return true;
+}
+
+// The take-over code: the caller's own trunk call moves to this leg.
+static bool feature_takes_over_own_trunk_call(int leg, int caller, int domain_id, const str& dialled)
+{
+    str takeover = domain_code(domain_id, "code_c1");
+    if (takeover.empty() || dialled != takeover)
+        return false;
+    for (int own = legs.first_row_id(); own > 0; own = legs.next_row_id(own)) {
+        if (legs.get(own, column::ext) != str(caller, 0) || legs.get(own, column::trunk).empty())
+            continue;
+        int own_call = legs.get(own, column::ref).to_int();
+        hangup_leg(own_call, own, 486, reason_busy_here);
+        int other = call_other_leg(own_call, own);
+        if (other != 0) {
+            connect_leg_to_call(own_call, leg, other);
+            return true;
+        }
+    }
     return false;
+}
+
+// The connect code with a leg's row number.
+static bool feature_connects_to_waiting_leg(int leg, int caller, int domain_id, const str& dialled)
+{
+    str connect = domain_code(domain_id, "code_connect");
+    if (!begins_with_code(dialled, connect))
+        return false;
+    int target = rest_after(dialled, connect).to_int();
+    // Only a leg that waits (ringing, held, not yet answered) may be
+    // taken, and only the caller's own or one the caller may watch:
+    // otherwise anyone could take over any call by its row number.
+    if (target <= 0 || target == leg || !legs.has_row(target) || !legs_in_same_domain(leg, target) ||
+        !connectable_state(legs.get(target, column::state)) || !may_take_over_leg(target, caller))
+        return false;
+    int target_call = legs.get(target, column::ref).to_int();
+    hangup_other_legs(target_call, target);
+    connect_leg_to_call(target_call, leg, target);
+    return true;
+}
+
+// Any other star code of the domain; the caller's held line is freed.
+static bool feature_runs_star_code(int call_object, int caller, int domain_id, const str& dialled)
+{
+    if (!has_star_code_prefix(domain_id, dialled))
+        return false;
+    run_star_code(call_object, caller, dialled);
+    int line = held_co_line(caller);
+    if (line > 0)
+        free_co_line(line);
+    return true;
+}
+
+bool handle_call_feature_code(int call_object, int leg, int caller, int domain_id, const str& dialled)
+{
+    return feature_retrieves_parked_or_mailbox_call(call_object, leg, caller, domain_id, dialled) ||
+           feature_picks_up_ringing_call(leg, caller, domain_id, dialled) ||
+           feature_takes_over_own_trunk_call(leg, caller, domain_id, dialled) ||
+           feature_connects_to_waiting_leg(leg, caller, domain_id, dialled) ||
+           feature_runs_star_code(call_object, caller, domain_id, dialled);
 }
 
 bool may_take_over_leg(int leg, int account_id)
