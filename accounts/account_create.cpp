@@ -8,6 +8,7 @@
 #include "accounts/number_forms.h"
 #include "accounts/trunk_setup_hooks.h"
 #include "accounts/validators.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/log.h"
 #include "standins/webadmin.h"
@@ -47,8 +48,8 @@ bool quota_allows(http_session& session, int domain_id, const str& type)
 {
     str domain_text(domain_id, 0);
     int limit = 0;
-    if (read_quota(domains.get(domain_id, "max_accounts"), limit) &&
-        users.count_rows("domain", domain_text) >= limit) {
+    if (read_quota(domains.get(domain_id, column::max_accounts), limit) &&
+        users.count_rows(column::domain, domain_text) >= limit) {
         if (log_enabled(0, 0))
             log_message(0, 0, str::format("Create User: Domain %s does not permit more accounts",
                                           get_domain_name(domain_id)),
@@ -56,8 +57,8 @@ bool quota_allows(http_session& session, int domain_id, const str& type)
         session.variables["no_more_dom_accounts"] = "true";
         return false;
     }
-    if (type == "extensions" && read_quota(domains.get(domain_id, "max_extensions"), limit) &&
-        users.count_rows_2("domain", domain_text, "type", "extensions") >= limit) {
+    if (type == "extensions" && read_quota(domains.get(domain_id, column::max_extensions), limit) &&
+        users.count_rows_2(column::domain, domain_text, column::type, "extensions") >= limit) {
         if (log_enabled(0, 0))
             log_message(0, 0, str::format("Create User: Domain %s does not permit more extensions",
                                           get_domain_name(domain_id)),
@@ -73,9 +74,10 @@ bool quota_allows(http_session& session, int domain_id, const str& type)
 // every domain, any other name in the domain only.
 int name_owner(int domain_id, const str& stored)
 {
-    int row = stored.left(1) == "+" ? user_alias.find_first_row("name", stored)
-                                    : user_alias.find_first_row_2("domain", str(domain_id, 0), "name", stored);
-    return row == 0 ? 0 : user_alias.get(row, "user").to_int();
+    int row = stored.left(1) == "+"
+                  ? user_alias.find_first_row(column::name, stored)
+                  : user_alias.find_first_row_2(column::domain, str(domain_id, 0), column::name, stored);
+    return row == 0 ? 0 : user_alias.get(row, column::user).to_int();
 }
 
 // False (with the flag set) when a name belongs to another account, or when a
@@ -109,7 +111,7 @@ int start_account_row(int requested)
         log_account(5, str::format("Creating new user with id %d", account_id));
         return account_id;
     }
-    for (int row : user_alias.select_rows("user", str(requested, 0), all_rows, 0, false)) {
+    for (int row : user_alias.select_rows(column::user, str(requested, 0), all_rows, 0, false)) {
         log_account(5, str::format("User with id %d already exists, delete aliases", requested));
         user_alias.delete_row(row);
     }
@@ -125,14 +127,14 @@ void write_aliases(int account_id, int domain_id, const str& type, const std::ve
         log_account(5, str::format("Add user alias with id %d", alias_id));
         if (i == 0) {
             log_account(5, str::format("Set type %s for user id %d", type, account_id));
-            users.set(account_id, "type", type, false, false);
-            users.set(account_id, "alias", str(alias_id, 0), false, false);
-            users.set(account_id, "domain", domain_text, true, true);
+            users.set(account_id, column::type, type, false, false);
+            users.set(account_id, column::alias, str(alias_id, 0), false, false);
+            users.set(account_id, column::domain, domain_text, true, true);
         }
-        user_alias.set(alias_id, "user", account_text, false, false);
-        user_alias.set(alias_id, "domain", domain_text, false, false);
-        user_alias.set(alias_id, "name", names[i].stored, false, false);
-        user_alias.set(alias_id, "display", names[i].typed, true, true);
+        user_alias.set(alias_id, column::user, account_text, false, false);
+        user_alias.set(alias_id, column::domain, domain_text, false, false);
+        user_alias.set(alias_id, column::name, names[i].stored, false, false);
+        user_alias.set(alias_id, column::display, names[i].typed, true, true);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "accounts/button_profile_rows.h"
 #include "accounts/recording_files.h"
 #include "accounts/space_words.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "accounts/registration_rows.h"
 #include "standins/rooms.h"
@@ -27,7 +28,7 @@ void delete_detail_row(int account_id, const str& type, int row)
 {
     if (type == "extensions") {
         remove_recording_file(recorded_name_file(account_id));
-        for (const str& word : space_words(extensions.get(row, "personal_greetings")))
+        for (const str& word : space_words(extensions.get(row, column::personal_greetings)))
             remove_recording_file(personal_greeting_file(account_id, word));
     } else if (type == "attendants") {
         const char* const files[] = {"wavfile", "wf1", "wf2", "wf3", "wf4", "wf5"};
@@ -40,7 +41,7 @@ void delete_detail_row(int account_id, const str& type, int row)
                                      "wavfile5", "wavfile6", "wavfile7", "wavfile8", "wavfile9"};
         remove_cell_files(row, acds, files, 10);
     } else if (type == "conferences") {
-        for (int schedule : schedules.select_rows("id", str(account_id, 0), all_rows, 0, false))
+        for (int schedule : schedules.select_rows(column::id, str(account_id, 0), all_rows, 0, false))
             delete_scheduled_conference(schedule);
     } else if (!is_account_type_name(type)) {
         return;
@@ -80,20 +81,20 @@ void delete_account(int account_id)
     str account_text(account_id, 0);
     delete_registrations_by("tuser", account_text);
     delete_registrations_by("fuser", account_text);
-    int profile = button_lists.find_first_row("user", account_text);
+    int profile = button_lists.find_first_row(column::user, account_text);
     if (profile != 0)
         delete_button_profile(profile);
-    login.delete_rows("e", account_text);
-    login.delete_rows("g", account_text);
-    macs.delete_rows("user", account_text);
-    adrbook.delete_rows("user", account_text);
-    delete_detail_row(account_id, users.get(account_id, "type"), users.get(account_id, "id").to_int());
-    for (int message : messages.select_rows("user", account_text, all_rows, 0, false)) {
-        remove_recording_file(messages.get(message, "filename"));
+    login.delete_rows(column::e, account_text);
+    login.delete_rows(column::g, account_text);
+    macs.delete_rows(column::user, account_text);
+    adrbook.delete_rows(column::user, account_text);
+    delete_detail_row(account_id, users.get(account_id, column::type), users.get(account_id, column::id).to_int());
+    for (int message : messages.select_rows(column::user, account_text, all_rows, 0, false)) {
+        remove_recording_file(messages.get(message, column::filename));
         messages.delete_row(message);
     }
     users.delete_row(account_id);
-    user_alias.delete_rows("user", account_text);
+    user_alias.delete_rows(column::user, account_text);
     refresh_domain_after_delete(domain_id);
 }
 
@@ -102,17 +103,17 @@ void delete_alias(int alias_id)
     // A domain's cascade meets names that went with their account already.
     if (!user_alias.has_row(alias_id))
         return;
-    int account_id = user_alias.get(alias_id, "user").to_int();
-    int primary = users.get(account_id, "alias").to_int();
+    int account_id = user_alias.get(alias_id, column::user).to_int();
+    int primary = users.get(account_id, column::alias).to_int();
     int domain_id = get_account_domain(account_id);
     user_alias.delete_row(alias_id);
     if (alias_id == primary && account_id != 0) {
-        int next = user_alias.find_first_row("user", str(account_id, 0));
+        int next = user_alias.find_first_row(column::user, str(account_id, 0));
         if (next == 0) {
             delete_account(account_id);
         } else {
-            users.set(account_id, "alias", str(next, 0), false, false);
-            users.set(account_id, "domain", user_alias.get(next, "domain"), true, true);
+            users.set(account_id, column::alias, str(next, 0), false, false);
+            users.set(account_id, column::domain, user_alias.get(next, column::domain), true, true);
         }
     }
     refresh_domain_after_delete(domain_id);
@@ -120,12 +121,12 @@ void delete_alias(int alias_id)
 
 void delete_alias_or_account(int alias_id)
 {
-    int account_id = user_alias.get(alias_id, "user").to_int();
-    bool primary = account_id != 0 && users.get(account_id, "alias").to_int() == alias_id;
-    if (!primary || domains.get(get_account_domain(account_id), "delete_alias") != "true") {
+    int account_id = user_alias.get(alias_id, column::user).to_int();
+    bool primary = account_id != 0 && users.get(account_id, column::alias).to_int() == alias_id;
+    if (!primary || domains.get(get_account_domain(account_id), column::delete_alias) != "true") {
         delete_alias(alias_id);
         return;
     }
-    for (int row : user_alias.select_rows("user", str(account_id, 0), all_rows, 0, false))
+    for (int row : user_alias.select_rows(column::user, str(account_id, 0), all_rows, 0, false))
         delete_alias(row);
 }

@@ -2,6 +2,7 @@
 // the header).
 #include "accounts/account_fields.h"
 
+#include "db/column_names.h"
 #include "db/schema.h"
 
 static const char* const account_type_names[] = {
@@ -44,7 +45,7 @@ bool is_orbit_account(int account_id) { return account_has_type(account_id, "orb
 
 str get_account_name(int account_id)
 {
-    return user_alias.get(users.get(account_id, "alias").to_int(), "name");
+    return user_alias.get(users.get(account_id, column::alias).to_int(), column::name);
 }
 
 int get_account_domain(int account_id)
@@ -54,10 +55,10 @@ int get_account_domain(int account_id)
     int domain_id = users.cell(account_id, column_domain).to_int();
     if (domain_id != 0)
         return domain_id;
-    str alias_domain = user_alias.get(users.get(account_id, "alias").to_int(), "domain");
+    str alias_domain = user_alias.get(users.get(account_id, column::alias).to_int(), column::domain);
     domain_id = alias_domain.to_int();
     if (domain_id != 0)
-        users.set(account_id, "domain", str(domain_id, 0), true, false);
+        users.set(account_id, column::domain, str(domain_id, 0), true, false);
     return domain_id;
 }
 
@@ -74,9 +75,9 @@ str get_account_alias_list(int account_id)
     str primary;
     str others;
     bool primary_seen = false;
-    for (int row : user_alias.select_rows("user", str(account_id, 0), 0x7fffffff, 0, false)) {
-        str display = user_alias.get(row, "display");
-        if (!primary_seen && user_alias.get(row, "name") == primary_name) {
+    for (int row : user_alias.select_rows(column::user, str(account_id, 0), 0x7fffffff, 0, false)) {
+        str display = user_alias.get(row, column::display);
+        if (!primary_seen && user_alias.get(row, column::name) == primary_name) {
             primary_seen = true;
             primary = display;
             continue;

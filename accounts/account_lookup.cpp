@@ -6,6 +6,7 @@
 #include "accounts/alias_index.h"
 #include "accounts/domains.h"
 #include "accounts/number_forms.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "sip/name_addr.h"
 #include "sip/sip_uri.h"
@@ -23,7 +24,7 @@ static int enabled_alias_account(int alias_row)
 
 int find_account_by_alias_any_domain(const str& name)
 {
-    return enabled_alias_account(user_alias.find_row("name", name));
+    return enabled_alias_account(user_alias.find_row(column::name, name));
 }
 
 int find_account(int domain_id, const str& name, bool search_all)
@@ -96,8 +97,8 @@ bool is_anonymous_uri(const name_addr& address)
 int find_extension_by_cfr(int domain_id, const str& value)
 {
     str domain_text(domain_id, 0);
-    for (int row : extensions.select_rows("cfr", value, 0x7fffffff, 0, false)) {
-        int account_id = users.find_row_3("id", str(row, 0), "type", "extensions", "domain",
+    for (int row : extensions.select_rows(column::cfr, value, 0x7fffffff, 0, false)) {
+        int account_id = users.find_row_3(column::id, str(row, 0), column::type, "extensions", column::domain,
                                           domain_text);
         if (account_id != 0)
             return account_id;
@@ -110,9 +111,9 @@ str find_extension_account_text(const str& domain_text, const str& name)
     int domain_id = domain_text.to_int();
     int alias_row = domain_id > 0 && str(domain_id, 0) == domain_text
                         ? find_domain_alias_row(domain_id, name)
-                        : user_alias.find_row_2("domain", domain_text, "name", name);
+                        : user_alias.find_row_2(column::domain, domain_text, column::name, name);
     if (alias_row == 0)
         return str();
-    str account = user_alias.get(alias_row, "user");
-    return users.get(account.to_int(), "type") == "extensions" ? account : str();
+    str account = user_alias.get(alias_row, column::user);
+    return users.get(account.to_int(), column::type) == "extensions" ? account : str();
 }

@@ -4,6 +4,8 @@
 // registration code above this folder, which fills the table at start
 // (calls/registration_events.h). While an entry is null nothing is sent,
 // which the account code's own tests use.
+// Filled:  by wire_hook_tables (frame/hook_wiring.cpp) with
+//          account_notify_entries (calls/registration_events.h).
 // Owns:    account_notify_calls.
 // Lock:    ctrl_run_mutex, held by the caller.
 // Runs on: the application's threads.

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "accounts/account_fields.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/xml.h"
 #include "accounts/registration_rows.h"
@@ -37,7 +38,7 @@ static void alias_row_watch(table& t, int row_id)
         all_stale = true;
         return;
     }
-    int domain_id = t.get(row_id, "domain").to_int();
+    int domain_id = t.get(row_id, column::domain).to_int();
     if (domain_id != 0)
         stale_domains.insert(domain_id);
 }
@@ -58,8 +59,8 @@ void update_domain_alias_index(int domain_id)
     // str's order is unsigned bytewise with a proper prefix first.
     std::map<str, int> by_name;
     std::map<str, int> first_rows;
-    for (int row : user_alias.select_rows("domain", str(domain_id, 0), all_rows, 0, false)) {
-        auto added = by_name.emplace(user_alias.get(row, "name"), row);
+    for (int row : user_alias.select_rows(column::domain, str(domain_id, 0), all_rows, 0, false)) {
+        auto added = by_name.emplace(user_alias.get(row, column::name), row);
         if (!added.second) {
             first_rows.emplace(added.first->first, added.first->second);
             added.first->second = row;
@@ -176,8 +177,8 @@ int find_domain_alias_row(int domain_id, const str& name)
 
 static bool alias_counts_for(int alias_row, const str& filter)
 {
-    int account_id = user_alias.get(alias_row, "user").to_int();
-    str type = users.get(account_id, "type");
+    int account_id = user_alias.get(alias_row, column::user).to_int();
+    str type = users.get(account_id, column::type);
     if (type == "extensions") {
         if (filter == "r_extensions")
             return count_live_registrations(account_id) > 0;
@@ -207,7 +208,7 @@ int count_domain_accounts(int domain_id, const str& filter)
 int count_domain_registrations(int domain_id)
 {
     int count = 0;
-    for (int account_id : users.select_rows_2("domain", str(domain_id, 0), "type", "extensions",
+    for (int account_id : users.select_rows_2(column::domain, str(domain_id, 0), column::type, "extensions",
                                               all_rows, 0, false))
         count += count_live_registrations(account_id);
     return count;
@@ -215,7 +216,7 @@ int count_domain_registrations(int domain_id)
 
 void emit_mac_list(str& out, int domain_id)
 {
-    for (int account_id : users.select_rows("domain", str(domain_id, 0), all_rows, 0, false)) {
+    for (int account_id : users.select_rows(column::domain, str(domain_id, 0), all_rows, 0, false)) {
         if (!is_extension_account(account_id))
             continue;
         str mac = get_extension_field(account_id, "mac");

@@ -7,6 +7,7 @@
 #include "accounts/account_fields.h"
 #include "accounts/domains.h"
 #include "accounts/number_forms.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/log.h"
 #include "runtime/random.h"
@@ -22,10 +23,10 @@ static str join_names(const str& first, const str& second)
 
 str get_account_display_name(int account_id)
 {
-    str type = users.get(account_id, "type");
-    int detail = users.get(account_id, "id").to_int();
+    str type = users.get(account_id, column::type);
+    int detail = users.get(account_id, column::id).to_int();
     if (type == "extensions") {
-        str name = join_names(extensions.get(detail, "first_name"), extensions.get(detail, "display_name"));
+        str name = join_names(extensions.get(detail, column::first_name), extensions.get(detail, column::display_name));
         return name.empty() ? get_account_name(account_id) : name;
     }
     if (type == "srvflags" || type == "hoots" || type == "hunts" || type == "ivrnodes" ||
@@ -38,32 +39,32 @@ str get_account_display_name(int account_id)
 
 str get_adrbook_entry_name(int adrbook_row)
 {
-    return join_names(adrbook.get(adrbook_row, "first"), adrbook.get(adrbook_row, "name"));
+    return join_names(adrbook.get(adrbook_row, column::first), adrbook.get(adrbook_row, column::name));
 }
 
 str get_account_address(int account_id)
 {
-    int alias = users.get(account_id, "alias").to_int();
-    return user_alias.get(alias, "name") + "@" + get_domain_name(user_alias.get(alias, "domain").to_int());
+    int alias = users.get(account_id, column::alias).to_int();
+    return user_alias.get(alias, column::name) + "@" + get_domain_name(user_alias.get(alias, column::domain).to_int());
 }
 
 str get_account_uri(int account_id, int alias_id)
 {
-    int alias = alias_id != 0 ? alias_id : users.get(account_id, "alias").to_int();
-    sip_uri uri("sip", user_alias.get(alias, "name"),
-                get_domain_name(user_alias.get(alias, "domain").to_int()), str());
+    int alias = alias_id != 0 ? alias_id : users.get(account_id, column::alias).to_int();
+    sip_uri uri("sip", user_alias.get(alias, column::name),
+                get_domain_name(user_alias.get(alias, column::domain).to_int()), str());
     return uri.get_text();
 }
 
 str get_account_name_addr(int account_id, const str& given)
 {
-    if (!given.empty() && domains.get(get_account_domain(account_id), "canon") == "false")
+    if (!given.empty() && domains.get(get_account_domain(account_id), column::canon) == "false")
         return given;
     name_addr out(sip_uri(get_account_uri(account_id, 0)));
     if (is_extension_account(account_id)) {
-        int detail = users.get(account_id, "id").to_int();
-        out.set_display_name(join_names(extensions.get(detail, "first_name"),
-                                        extensions.get(detail, "display_name")));
+        int detail = users.get(account_id, column::id).to_int();
+        out.set_display_name(join_names(extensions.get(detail, column::first_name),
+                                        extensions.get(detail, column::display_name)));
     }
     return out.print();
 }
@@ -71,8 +72,8 @@ str get_account_name_addr(int account_id, const str& given)
 // The account's ANI list: its own cell, else its domain's.
 static str account_ani_list(int account_id, int domain_id)
 {
-    str list = users.get(account_id, "ani");
-    return list.empty() ? domains.get(domain_id, "ani") : list;
+    str list = users.get(account_id, column::ani);
+    return list.empty() ? domains.get(domain_id, column::ani) : list;
 }
 
 // One entry of an ANI list: a trunk name and a number, or a plain number
@@ -135,7 +136,7 @@ str make_unique_epid()
         str epid;
         for (int i = 0; i < 10; i++)
             epid.append(random_digit());
-        if (users.find_row("epid", epid) == 0)
+        if (users.find_row(column::epid, epid) == 0)
             return epid;
     }
 }
@@ -143,11 +144,11 @@ str make_unique_epid()
 // The account's EPID, made and written at its first use.
 static str account_epid(int account_id)
 {
-    str epid = users.get(account_id, "epid");
+    str epid = users.get(account_id, column::epid);
     if (!epid.empty())
         return epid;
     epid = make_unique_epid();
-    users.set(account_id, "epid", epid, true, false);
+    users.set(account_id, column::epid, epid, true, false);
     if (log_enabled(0, 5))
         log_message(0, 5, str::format("Generated EPID %s for user %s", format_arg(epid),
                                       format_arg(get_account_name(account_id))),
@@ -159,7 +160,7 @@ str get_trunk_caller_id(int account_id, int trunk_id, bool emergency, const str&
 {
     int domain_id = get_account_domain(account_id);
     if (emergency) {
-        if (trunks.get(trunk_id, "use_epid") == "true")
+        if (trunks.get(trunk_id, column::use_epid) == "true")
             return account_epid(account_id);
         if (is_extension_account(account_id)) {
             str eani = normalize_phone_number(domain_id, get_extension_field(account_id, "eani"));
@@ -168,7 +169,7 @@ str get_trunk_caller_id(int account_id, int trunk_id, bool emergency, const str&
         }
     }
     str wanted = normalize_phone_number(domain_id, presented);
-    str trunk_name = trunk_id != 0 ? trunks.get(trunk_id, "name") : str();
+    str trunk_name = trunk_id != 0 ? trunks.get(trunk_id, column::name) : str();
     str first;
     str matching;
     bool first_seen = false;
@@ -199,7 +200,7 @@ str lookup_address_book(const str& text, int domain_id, int account_id, str& out
     int number_domain = user_param.equals_nocase("phone") ? domain_id : find_domain(uri.host());
     if (number_domain != 0) {
         uri.set_host(get_domain_name(number_domain));
-        if (domains.get(number_domain, "canon") == "false")
+        if (domains.get(number_domain, column::canon) == "false")
             return caller.print();
     }
     str number = to_global_number_for_domain(number_domain, uri.user());
@@ -207,10 +208,10 @@ str lookup_address_book(const str& text, int domain_id, int account_id, str& out
         return caller.print();
     uri.set_user(number);
     bool personal = true;
-    int row = adrbook.find_row_2("number", number, "user", str(account_id, 0));
+    int row = adrbook.find_row_2(column::number, number, column::user, str(account_id, 0));
     if (row == 0) {
         personal = false;
-        row = adrbook.find_row_3("number", number, "domain", str(number_domain, 0), "user", str());
+        row = adrbook.find_row_3(column::number, number, column::domain, str(number_domain, 0), column::user, str());
     }
     if (row == 0)
         return caller.print();
@@ -228,7 +229,7 @@ str lookup_address_book(const str& text, int domain_id, int account_id, str& out
                             str::null);
         }
     }
-    out_cmc = adrbook.get(row, "cmc");
+    out_cmc = adrbook.get(row, column::cmc);
     return caller.print();
 }
 

@@ -3,25 +3,26 @@
 
 #include "accounts/account_fields.h"
 #include "accounts/decimals.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 
 bool account_has_credit(int account_id, const str& cost)
 {
     if (cost.empty())
         return true;
-    str credit = users.get(account_id, "credit");
+    str credit = users.get(account_id, column::credit);
     if (credit.empty())
-        credit = domains.get(get_account_domain(account_id), "credit");
+        credit = domains.get(get_account_domain(account_id), column::credit);
     return !decimal_less(credit, cost);
 }
 
 void charge_credit(int account_id, const str& cost)
 {
-    str credit = users.get(account_id, "credit");
+    str credit = users.get(account_id, column::credit);
     if (!credit.empty()) {
-        users.set(account_id, "credit", decimal_subtract(credit, cost), true, false);
+        users.set(account_id, column::credit, decimal_subtract(credit, cost), true, false);
         return;
     }
     int domain_id = get_account_domain(account_id);
-    domains.set(domain_id, "credit", decimal_subtract(domains.get(domain_id, "credit"), cost), true, false);
+    domains.set(domain_id, column::credit, decimal_subtract(domains.get(domain_id, column::credit), cost), true, false);
 }

@@ -8,6 +8,7 @@
 #include "accounts/database_upgrade.h"
 #include "accounts/domain_create.h"
 #include "accounts/number_forms.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "db/wipers.h"
 #include "runtime/files.h"
@@ -36,19 +37,19 @@ static void check_domains()
         fill_if_empty(domains, domain, "code_seize", "*602");
         fill_if_empty(domains, domain, "code_unseize", "*603");
         fill_if_empty(domains, domain, "prov_user", "admin");
-        if (domains.get(domain, "prov_pass").empty())
-            domains.set(domain, "prov_pass", random_password(), true, true);
-        if (domains.get(domain, "prov_pin").empty())
-            domains.set(domain, "prov_pin", random_pin(), true, true);
+        if (domains.get(domain, column::prov_pass).empty())
+            domains.set(domain, column::prov_pass, random_password(), true, true);
+        if (domains.get(domain, column::prov_pin).empty())
+            domains.set(domain, column::prov_pin, random_pin(), true, true);
         update_domain_numbers(domain, false);
     }
 }
 
 static void check_alias(int alias)
 {
-    str name = user_alias.get(alias, "name");
-    int user = user_alias.get(alias, "user").to_int();
-    int domain = user_alias.get(alias, "domain").to_int();
+    str name = user_alias.get(alias, column::name);
+    int user = user_alias.get(alias, column::user).to_int();
+    int domain = user_alias.get(alias, column::domain).to_int();
     bool user_gone = !users.has_row(user);
     bool domain_gone = !domains.has_row(domain);
     if (user_gone && log_enabled(0, 0))
@@ -62,10 +63,10 @@ static void check_alias(int alias)
     }
     if (name.left(4) == "tel:") {
         name = str("+").append(name.substr(4));
-        user_alias.set(alias, "name", name, true, true);
+        user_alias.set(alias, column::name, name, true, true);
     }
-    if (user_alias.get(alias, "display").empty())
-        user_alias.set(alias, "display", format_number_for_display(domain, name), true, true);
+    if (user_alias.get(alias, column::display).empty())
+        user_alias.set(alias, column::display, format_number_for_display(domain, name), true, true);
 }
 
 static void check_aliases()
@@ -78,9 +79,9 @@ static void check_aliases()
 
 static bool account_is_broken(int account, const str& type)
 {
-    if (!user_alias.has_row(users.get(account, "alias").to_int()))
+    if (!user_alias.has_row(users.get(account, column::alias).to_int()))
         return true;
-    int detail = users.get(account, "id").to_int();
+    int detail = users.get(account, column::id).to_int();
     if (type == "extensions")
         return !extensions.has_row(detail);
     if (type == "colines")
@@ -90,8 +91,8 @@ static bool account_is_broken(int account, const str& type)
 
 static void check_account(int account, bool old_layout)
 {
-    str type = users.get(account, "type");
-    int detail = users.get(account, "id").to_int();
+    str type = users.get(account, column::type);
+    int detail = users.get(account, column::id).to_int();
     // A missing detail row has nothing to upgrade; writing to it would make one.
     if (type == "acds" && acds.has_row(detail))
         upgrade_acd_speed_limit(detail);
@@ -101,16 +102,16 @@ static void check_account(int account, bool old_layout)
         return;
     if (log_enabled(0, 0))
         log_repair(0, str::format("Database sanity check: Deleting user %d (%s)", account,
-                                  users.get(account, "alias")));
+                                  users.get(account, column::alias)));
     delete_account(account);
     users.delete_row(account);
-    user_alias.delete_rows("user", str(account, 0));
+    user_alias.delete_rows(column::user, str(account, 0));
 }
 
 void delete_orphan_accounts(table& detail, const str& type_name)
 {
     for (int row : detail.list_rows(all_rows, 0, false)) {
-        if (users.find_row_2("id", str(row, 0), "type", type_name) != 0)
+        if (users.find_row_2(column::id, str(row, 0), column::type, type_name) != 0)
             continue;
         if (log_enabled(0, 0))
             log_repair(0, str::format("Database sanity check: Deleting account %d (type %s)", row, type_name));
@@ -124,11 +125,11 @@ static void check_co_lines()
         if (!colines.has_row(line))
             continue;
         // What a call held when the process ended holds nothing now.
-        colines.set(line, "user", str(), false, false);
-        colines.set(line, "ts", str(), false, false);
-        colines.set(line, "leg", str(), true, true);
-        int account = users.find_row_2("id", str(line, 0), "type", "colines");
-        if (account != 0 && trunks.has_row(colines.get(line, "trunk").to_int()))
+        colines.set(line, column::user, str(), false, false);
+        colines.set(line, column::ts, str(), false, false);
+        colines.set(line, column::leg, str(), true, true);
+        int account = users.find_row_2(column::id, str(line, 0), column::type, "colines");
+        if (account != 0 && trunks.has_row(colines.get(line, column::trunk).to_int()))
             continue;
         if (log_enabled(0, 0))
             log_repair(0, str::format("Database sanity check: Deleting coline %d", line));
@@ -145,17 +146,17 @@ static void ensure_music_on_hold()
     int row = mohs.new_row(false);
     if (row == 0)
         return;
-    mohs.set(row, "name", "File moh.wav", false, false);
-    mohs.set(row, "type", "file", false, false);
-    mohs.set(row, "file", "moh.wav", false, false);
-    mohs.set(row, "string", make_moh_string("file", "moh.wav"), false, false);
+    mohs.set(row, column::name, "File moh.wav", false, false);
+    mohs.set(row, column::type, "file", false, false);
+    mohs.set(row, column::file, "moh.wav", false, false);
+    mohs.set(row, column::string, make_moh_string("file", "moh.wav"), false, false);
     mohs.write_row(row, true);
 }
 
 static void check_messages()
 {
     for (int message : messages.list_rows(all_rows, 0, false)) {
-        str file = messages.get(message, "filename");
+        str file = messages.get(message, column::filename);
         if (file.empty() || is_nonempty_file(file))
             continue;
         if (log_enabled(0, 2))

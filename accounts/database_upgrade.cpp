@@ -8,6 +8,7 @@
 #include "accounts/extension_fields.h"
 #include "accounts/account_fields.h"
 #include "accounts/space_words.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/files.h"
 #include "runtime/log.h"
@@ -44,7 +45,7 @@ static str from_word(const str& s, int n)
 
 void upgrade_acd_speed_limit(int acd_row)
 {
-    str limit = acds.get(acd_row, "speed_limit");
+    str limit = acds.get(acd_row, column::speed_limit);
     int slash = 0;
     while (slash < limit.length() && limit.at(slash) != '/')
         slash++;
@@ -57,8 +58,8 @@ void upgrade_acd_speed_limit(int acd_row)
     if (end == second)
         return;
     str delay = limit.substr(second, end - second);
-    acds.set(acd_row, "speed_limit", limit.left(slash), true, true);
-    acds.set(acd_row, "delay", delay, true, true);
+    acds.set(acd_row, column::speed_limit, limit.left(slash), true, true);
+    acds.set(acd_row, column::delay, delay, true, true);
 }
 
 // One greeting file of 1.x becomes greeting 1 of the list; the recorded name
@@ -87,7 +88,7 @@ void upgrade_extension_cells(int account_id, bool old_layout)
 {
     str dial_plan = get_extension_field(account_id, "dial_plan");
     if (!dial_plan.empty()) {
-        users.set(account_id, "dial_plan", dial_plan, true, true);
+        users.set(account_id, column::dial_plan, dial_plan, true, true);
         set_extension_field(account_id, "dial_plan", str());
     }
     set_extension_field(account_id, "mac", get_extension_field(account_id, "mac").to_upper());
@@ -136,14 +137,14 @@ void apply_legacy_settings()
     bool applied = false;
     if (legacy_recording_seen) {
         for (int domain : domains.list_rows(all_rows, 0, false)) {
-            domains.set(domain, "record_start", legacy_record_start, true, true);
-            domains.set(domain, "record_end", legacy_record_end, true, true);
+            domains.set(domain, column::record_start, legacy_record_start, true, true);
+            domains.set(domain, column::record_end, legacy_record_end, true, true);
         }
         applied = true;
     }
     if (!legacy_mailbox_call.empty()) {
         for (int domain : domains.list_rows(all_rows, 0, false))
-            domains.set(domain, "mailbox_call", legacy_mailbox_call, true, true);
+            domains.set(domain, column::mailbox_call, legacy_mailbox_call, true, true);
         applied = true;
     }
     if (!applied)
@@ -161,12 +162,12 @@ void upgrade_layout(int version)
         if (extensions.row_count() > 0 && log_enabled(0, 0))
             log_message(0, 0, "Upgrading from 1.x to 2.0", str::null);
         for (int row : extensions.list_rows(all_rows, 0, false)) {
-            if (!extensions.get(row, "first_name").empty())
+            if (!extensions.get(row, column::first_name).empty())
                 continue;
-            str display = extensions.get(row, "display_name");
+            str display = extensions.get(row, column::display_name);
             std::vector<str> words = space_words(display);
-            extensions.set(row, "first_name", words.empty() ? str() : words[0], false, false);
-            extensions.set(row, "display_name", from_word(display, 1), true, true);
+            extensions.set(row, column::first_name, words.empty() ? str() : words[0], false, false);
+            extensions.set(row, column::display_name, from_word(display, 1), true, true);
         }
     }
     if (version < database_layout_current)

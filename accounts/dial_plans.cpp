@@ -11,6 +11,7 @@
 #include "accounts/destination_uri.h"
 #include "accounts/domains.h"
 #include "accounts/number_forms.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/log.h"
 #include "sip/sip_uri.h"
@@ -150,8 +151,8 @@ str expand_dial_plan_replacement(const str& replacement)
 // The trunk's registrar, else its outbound proxy.
 static str trunk_registrar(int trunk_id)
 {
-    str registrar = trunks.get(trunk_id, "reg_registrar");
-    return registrar.empty() ? trunks.get(trunk_id, "outbound_proxy") : registrar;
+    str registrar = trunks.get(trunk_id, column::reg_registrar);
+    return registrar.empty() ? trunks.get(trunk_id, column::outbound_proxy) : registrar;
 }
 
 static regex_variables dial_plan_variables(int account_id, const str& registrar, const str& caller,
@@ -161,9 +162,9 @@ static regex_variables dial_plan_variables(int account_id, const str& registrar,
     v['r'] = registrar;
     v['a'] = caller;
     v['c'] = coline_name;
-    v['x'] = users.get(account_id, "param1");
-    v['y'] = users.get(account_id, "param2");
-    v['z'] = users.get(account_id, "param3");
+    v['x'] = users.get(account_id, column::param1);
+    v['y'] = users.get(account_id, column::param2);
+    v['z'] = users.get(account_id, column::param3);
     return v;
 }
 
@@ -188,18 +189,19 @@ static plan_entry read_plan_entry(int row)
 {
     plan_entry e;
     e.row = row;
-    e.preference = read_leading_int(dial_plan_entry.get(row, "preference"));
-    str field = dial_plan_entry.get(row, "trunk").trim(' ');
+    e.preference = read_leading_int(dial_plan_entry.get(row, column::preference));
+    str field = dial_plan_entry.get(row, column::trunk).trim(' ');
     e.action = field == "-"   ? entry_action::block
                : field == "+" ? entry_action::extension
                : field == "*" ? entry_action::loopback
                               : entry_action::trunk;
     e.trunk_id = e.action == entry_action::trunk ? read_leading_int(field) : 0;
-    str replacement = dial_plan_entry.get(row, "replacement");
+    str replacement = dial_plan_entry.get(row, column::replacement);
     if (e.action == entry_action::trunk || e.action == entry_action::loopback)
         replacement = expand_dial_plan_replacement(replacement);
-    e.expression = str::format("!%s!%s!i", format_arg(expand_dial_plan_pattern(dial_plan_entry.get(row, "pattern"))),
-                               format_arg(replacement));
+    e.expression =
+        str::format("!%s!%s!i", format_arg(expand_dial_plan_pattern(dial_plan_entry.get(row, column::pattern))),
+                    format_arg(replacement));
     return e;
 }
 
@@ -207,7 +209,7 @@ static plan_entry read_plan_entry(int row)
 static std::vector<plan_entry> read_plan_entries(int plan_id)
 {
     std::vector<plan_entry> entries;
-    for (int row : dial_plan_entry.select_rows("id", str(plan_id, 0), 0x7fffffff, 0, false))
+    for (int row : dial_plan_entry.select_rows(column::id, str(plan_id, 0), 0x7fffffff, 0, false))
         entries.push_back(read_plan_entry(row));
     std::stable_sort(entries.begin(), entries.end(),
                      [](const plan_entry& a, const plan_entry& b) { return a.preference < b.preference; });
@@ -219,7 +221,7 @@ static std::vector<plan_entry> read_plan_entries(int plan_id)
 // number meant to be barred would pass to a later entry.
 static bool block_entry_matches(const plan_entry& e, const str& subject)
 {
-    str pattern = expand_dial_plan_pattern(dial_plan_entry.get(e.row, "pattern"));
+    str pattern = expand_dial_plan_pattern(dial_plan_entry.get(e.row, column::pattern));
     return !regex_replace(subject, str::format("!%s!-!i", format_arg(pattern))).empty();
 }
 
@@ -236,25 +238,25 @@ static void log_plan(int level, const str& text)
 // The name of the account of a CO line.
 static str coline_account_name(int coline_id)
 {
-    return get_account_name(users.find_row_2("type", "colines", "id", str(coline_id, 0)));
+    return get_account_name(users.find_row_2(column::type, "colines", column::id, str(coline_id, 0)));
 }
 
 // The plan for the call, 0 when there is none (logged where the trunk refuses).
 static int choose_dial_plan(int account_id, int domain_id, int leg_id)
 {
-    int plan = users.get(account_id, "dial_plan").to_int();
+    int plan = users.get(account_id, column::dial_plan).to_int();
     if (plan != 0 && dial_plan.has_row(plan))
         return plan;
     if (domain_id != 0)
-        return domains.get(domain_id, "default_dialplan").to_int();
-    int trunk_id = legs.get(leg_id, "trunk").to_int();
+        return domains.get(domain_id, column::default_dialplan).to_int();
+    int trunk_id = legs.get(leg_id, column::trunk).to_int();
     if (trunk_id == 0)
         return 0;
-    if (trunks.get(trunk_id, "dialplan") == "true")
-        return domains.get(trunks.get(trunk_id, "domain").to_int(), "default_dialplan").to_int();
+    if (trunks.get(trunk_id, column::dialplan) == "true")
+        return domains.get(trunks.get(trunk_id, column::domain).to_int(), column::default_dialplan).to_int();
     if (log_enabled(dial_plan_log, 5))
         log_plan(5, str::format("Trunk %s may not be set to use domain dial plan for interoffice call",
-                                format_arg(trunks.get(trunk_id, "name"))));
+                                format_arg(trunks.get(trunk_id, column::name))));
     return 0;
 }
 
@@ -264,7 +266,7 @@ static bool try_trunk_entry(const plan_entry& e, int account_id, int coline_id, 
 {
     if (e.trunk_id == 0)
         return false;
-    str trunk_name = trunks.get(e.trunk_id, "name");
+    str trunk_name = trunks.get(e.trunk_id, column::name);
     if (coline_id != 0 && !is_coline_free(e.trunk_id, coline_id)) {
         if (log_enabled(dial_plan_log, 7))
             log_plan(7, str::format("Skipping pattern match because CO-line is not available for trunk %s",
@@ -350,7 +352,7 @@ dial_plan_route evaluate_dial_plan(int account_id, const sip_uri& destination, i
         }
         return route;
     }
-    str plan_name = dial_plan.get(plan, "name");
+    str plan_name = dial_plan.get(plan, column::name);
     str subject = destination_subject(destination);
     for (const plan_entry& e : read_plan_entries(plan)) {
         if (e.preference <= start_preference)
@@ -393,12 +395,12 @@ str get_dial_plan_cmc(int account_id, const str& number, int coline_id)
         uri.set_user(to_dialable_number(domain_id, uri.user()));
     else
         uri.set(make_destination_uri(to_dialable_number(domain_id, number), domain_id));
-    int plan = users.get(account_id, "dial_plan").to_int();
+    int plan = users.get(account_id, column::dial_plan).to_int();
     if (!dial_plan.has_row(plan) && domain_id != 0)
-        plan = domains.get(domain_id, "default_dialplan").to_int();
+        plan = domains.get(domain_id, column::default_dialplan).to_int();
     if (!dial_plan.has_row(plan))
         return str();
-    int line_trunk = coline_id != 0 ? colines.get(coline_id, "trunk").to_int() : 0;
+    int line_trunk = coline_id != 0 ? colines.get(coline_id, column::trunk).to_int() : 0;
     str subject = destination_subject(uri);
     for (const plan_entry& e : read_plan_entries(plan)) {
         if (e.trunk_id != 0 && line_trunk != 0 && e.trunk_id != line_trunk)
@@ -406,7 +408,7 @@ str get_dial_plan_cmc(int account_id, const str& number, int coline_id)
         bool matches = e.action == entry_action::block ? block_entry_matches(e, subject)
                                                        : !regex_replace(subject, e.expression).empty();
         if (matches)
-            return dial_plan_entry.get(e.row, "cmc");
+            return dial_plan_entry.get(e.row, column::cmc);
     }
     return str();
 }
@@ -431,12 +433,12 @@ str format_number_for_trunk(int trunk_id, const str& number)
 {
     if (number.empty() || number.at(0) != '+')
         return number;
-    str glob = trunks.get(trunk_id, "glob");
-    int domain_id = trunks.get(trunk_id, "domain").to_int();
-    str country = domains.get(domain_id, "country_code");
+    str glob = trunks.get(trunk_id, column::glob);
+    int domain_id = trunks.get(trunk_id, column::domain).to_int();
+    str country = domains.get(domain_id, column::country_code);
     // The area code is kept with or without its trunk prefix; the number
     // after the country code has none.
-    str area = domains.get(domain_id, "area_code");
+    str area = domains.get(domain_id, column::area_code);
     if (area.left(1) == "0")
         area = area.substr(1);
     str rest = number.substr(1);

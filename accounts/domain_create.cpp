@@ -10,6 +10,7 @@
 #include "accounts/space_words.h"
 #include "accounts/trunk_setup_hooks.h"
 #include "accounts/validators.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/protocol_words.h"
 #include "settings/settings.h"
@@ -62,9 +63,9 @@ void write_new_domain_defaults(int domain_id)
     set_default_star_codes(domain_id);
     // The provisioning login of a new domain comes from the settings, so no
     // installation has to keep a password built into the program.
-    domains.set(domain_id, "prov_user", get_setting(setting_domain_prov_user), false, false);
-    domains.set(domain_id, "prov_pass", get_setting(setting_domain_prov_pass), false, false);
-    domains.set(domain_id, "prov_pin", get_setting(setting_domain_prov_pin), false, false);
+    domains.set(domain_id, column::prov_user, get_setting(setting_domain_prov_user), false, false);
+    domains.set(domain_id, column::prov_pass, get_setting(setting_domain_prov_pass), false, false);
+    domains.set(domain_id, column::prov_pin, get_setting(setting_domain_prov_pin), false, false);
     const int n = (int)(sizeof mailbox_defaults / sizeof mailbox_defaults[0]);
     for (int i = 0; i < n; i++)
         domains.set(domain_id, mailbox_defaults[i].column, mailbox_defaults[i].value, i == n - 1, i == n - 1);
@@ -73,8 +74,8 @@ void write_new_domain_defaults(int domain_id)
 void add_domain_name(int domain_id, const str& name)
 {
     int row = domain_alias.new_row(false);
-    domain_alias.set(row, "domain", str(domain_id, 0), false, false);
-    domain_alias.set(row, "name", name, true, true);
+    domain_alias.set(row, column::domain, str(domain_id, 0), false, false);
+    domain_alias.set(row, column::name, name, true, true);
 }
 
 }  // namespace
@@ -115,9 +116,9 @@ int create_domain(http_session& session, const str& primary_typed, const str& al
             return 0;
         write_new_domain_defaults(domain_id);
     } else {
-        domain_alias.delete_rows("domain", str(domain_id, 0));
+        domain_alias.delete_rows(column::domain, str(domain_id, 0));
     }
-    domains.set(domain_id, "name", primary, true, true);
+    domains.set(domain_id, column::name, primary, true, true);
     for (const str& name : all_names)
         add_domain_name(domain_id, name);
     session.variables["dom_created"] = "true";
@@ -137,17 +138,18 @@ int create_domain(http_session& session, const str& primary_typed, const str& al
 void update_domain_numbers(int domain_id, bool resend_trunks)
 {
     str domain_text(domain_id, 0);
-    for (int row : user_alias.select_rows("domain", domain_text, all_rows, 0, false)) {
-        str stored = normalize_phone_number(domain_id, user_alias.get(row, "display"));
+    for (int row : user_alias.select_rows(column::domain, domain_text, all_rows, 0, false)) {
+        str stored = normalize_phone_number(domain_id, user_alias.get(row, column::display));
         if (!stored.empty())
-            user_alias.set(row, "name", stored, true, true);
+            user_alias.set(row, column::name, stored, true, true);
     }
-    for (int row : adrbook.select_rows("domain", domain_text, all_rows, 0, false)) {
-        str stored = normalize_phone_number(domain_id, adrbook.get(row, "display_number"));
+    for (int row : adrbook.select_rows(column::domain, domain_text, all_rows, 0, false)) {
+        str stored = normalize_phone_number(domain_id, adrbook.get(row, column::display_number));
         if (!stored.empty())
-            adrbook.set(row, "number", stored, true, true);
+            adrbook.set(row, column::number, stored, true, true);
     }
-    for (int account_id : users.select_rows_2("domain", domain_text, "type", "extensions", all_rows, 0, false)) {
+    for (int account_id :
+         users.select_rows_2(column::domain, domain_text, column::type, "extensions", all_rows, 0, false)) {
         str cell_numbers = get_extension_field(account_id, "cell_dis");
         if (!cell_numbers.empty())
             set_extension_field(account_id, "cell_dis", cell_numbers);

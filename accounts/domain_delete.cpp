@@ -5,6 +5,7 @@
 #include "accounts/account_delete.h"
 #include "accounts/alias_index.h"
 #include "accounts/button_profile_rows.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/log.h"
 #include "accounts/registration_rows.h"
@@ -16,16 +17,16 @@ void delete_domain(int domain_id)
 {
     str domain_text(domain_id, 0);
     begin_domain_cascade(domain_id);
-    for (int alias : user_alias.select_rows("domain", domain_text, all_rows, 0, false))
+    for (int alias : user_alias.select_rows(column::domain, domain_text, all_rows, 0, false))
         delete_alias(alias);
     end_domain_cascade();
-    for (int plan : dial_plan.select_rows("domain", domain_text, all_rows, 0, false))
+    for (int plan : dial_plan.select_rows(column::domain, domain_text, all_rows, 0, false))
         delete_dial_plan(plan);
-    for (int trunk : trunks.select_rows("domain", domain_text, all_rows, 0, false))
+    for (int trunk : trunks.select_rows(column::domain, domain_text, all_rows, 0, false))
         trunks.delete_row(trunk);
     delete_registrations_by("domain", domain_text);
-    adrbook.delete_rows("domain", domain_text);
-    for (int profile : button_lists.select_rows("domain", domain_text, all_rows, 0, false))
+    adrbook.delete_rows(column::domain, domain_text);
+    for (int profile : button_lists.select_rows(column::domain, domain_text, all_rows, 0, false))
         delete_button_profile(profile);
     domains.delete_row(domain_id);
     rebuild_all_domain_indexes();
@@ -33,15 +34,15 @@ void delete_domain(int domain_id)
 
 void delete_domain_alias(int row_id)
 {
-    int domain_id = domain_alias.get(row_id, "domain").to_int();
-    str name = domain_alias.get(row_id, "name");
-    str primary = domains.get(domain_id, "name");
+    int domain_id = domain_alias.get(row_id, column::domain).to_int();
+    str name = domain_alias.get(row_id, column::name);
+    str primary = domains.get(domain_id, column::name);
     domain_alias.delete_row(row_id);
     if (domain_id == 0 || name != primary)
         return;
-    int next = domain_alias.find_first_row("domain", str(domain_id, 0));
+    int next = domain_alias.find_first_row(column::domain, str(domain_id, 0));
     if (next != 0) {
-        domains.set(domain_id, "name", domain_alias.get(next, "name"), true, true);
+        domains.set(domain_id, column::name, domain_alias.get(next, column::name), true, true);
         return;
     }
     if (log_enabled(5, 2))

@@ -5,6 +5,7 @@
 
 #include "accounts/account_fields.h"
 #include "accounts/domain_archive.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "db/tar_writer.h"
 #include "runtime/log.h"
@@ -41,7 +42,7 @@ str row_name(table& t, const str& cell)
     int id = cell.to_int();
     if (id == 0 || cell != str(id, 0))
         return cell;
-    return t.get(id, "name");
+    return t.get(id, column::name);
 }
 
 // The same for a cell naming an account: its primary name.
@@ -80,15 +81,15 @@ void append_names(str& out, int account_id)
 {
     str account_text(account_id, 0);
     str primary = get_account_name(account_id);
-    int primary_row = user_alias.find_row_2("user", account_text, "name", primary);
+    int primary_row = user_alias.find_row_2(column::user, account_text, column::name, primary);
     append_element(out, "primary", encode_list_word(primary));
-    append_element(out, "pd", encode_list_word(user_alias.get(primary_row, "display")));
+    append_element(out, "pd", encode_list_word(user_alias.get(primary_row, column::display)));
     std::list<str> names, displays;
     for (int row : rows_of(user_alias, "user", account_text)) {
-        if (user_alias.get(row, "name") == primary)
+        if (user_alias.get(row, column::name) == primary)
             continue;
-        names.push_back(encode_list_word(user_alias.get(row, "name")));
-        displays.push_back(encode_list_word(user_alias.get(row, "display")));
+        names.push_back(encode_list_word(user_alias.get(row, column::name)));
+        displays.push_back(encode_list_word(user_alias.get(row, column::display)));
     }
     if (names.empty())
         return;
@@ -230,9 +231,9 @@ str export_domain_xml(int domain_id)
     rename_cell(columns, "default_dialplan", dial_plan);
     e.document.append(serialize_columns(columns, "domains"));
     for (int row : rows_of(domain_alias, "domain", domain_text))
-        append_element(e.document, "alias", domain_alias.get(row, "name"));
+        append_element(e.document, "alias", domain_alias.get(row, column::name));
     for (int row : rows_of(adrbook, "domain", domain_text)) {
-        if (!adrbook.get(row, "user").empty())
+        if (!adrbook.get(row, column::user).empty())
             continue;
         adrbook.get_row_values(row, columns);
         drop(columns, {"user", "domain"});

@@ -6,6 +6,7 @@
 #include "accounts/account_fields.h"
 #include "accounts/account_lookup.h"
 #include "accounts/domain_archive.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "db/tar_reader.h"
 #include "runtime/log.h"
@@ -133,7 +134,7 @@ void import_body(int domain_id, int account_id, const account_body_form& form, c
     for (int i = 0; form.left_out[i]; i++)
         columns.erase(form.left_out[i]);
     int row = form.detail->new_row(false);
-    users.set(account_id, "id", str(row, 0), true, true);
+    users.set(account_id, column::id, str(row, 0), true, true);
     for (int i = 0; form.recordings[i].column; i++)
         import_recording(form.recordings[i].column, columns, members,
                          file_for(form.recordings[i].file, account_id));
@@ -231,13 +232,13 @@ void resolve_cell(table& t, int row, const char* column, int (*resolve)(int, con
 
 int trunk_named(int domain_id, const str& name)
 {
-    return trunks.find_row_2("name", name, "domain", str(domain_id, 0));
+    return trunks.find_row_2(column::name, name, column::domain, str(domain_id, 0));
 }
 
 int dial_plan_named(int domain_id, const str& name)
 {
-    int row = dial_plan.find_row_2("name", name, "domain", str(domain_id, 0));
-    return row != 0 ? row : dial_plan.find_row_2("name", name, "global", "true");
+    int row = dial_plan.find_row_2(column::name, name, column::domain, str(domain_id, 0));
+    return row != 0 ? row : dial_plan.find_row_2(column::name, name, column::global, "true");
 }
 
 int account_named(int domain_id, const str& name)
@@ -247,7 +248,7 @@ int account_named(int domain_id, const str& name)
 
 int button_list_named(int domain_id, const str& name)
 {
-    return button_lists.find_row_2("name", name, "domain", str(domain_id, 0));
+    return button_lists.find_row_2(column::name, name, column::domain, str(domain_id, 0));
 }
 
 void resolve_references(int domain_id, const domain_import_lists& lists)
@@ -258,7 +259,7 @@ void resolve_references(int domain_id, const domain_import_lists& lists)
         resolve_cell(buttons, row, "user", account_named, domain_id, true);
     for (int row : lists.colines)
         resolve_cell(colines, row, "trunk", trunk_named, domain_id, false);
-    for (int row : users.select_rows("domain", str(domain_id, 0), all_rows, 0, false))
+    for (int row : users.select_rows(column::domain, str(domain_id, 0), all_rows, 0, false))
         resolve_cell(users, row, "dial_plan", dial_plan_named, domain_id, false);
     resolve_cell(domains, domain_id, "default_dialplan", dial_plan_named, domain_id, false);
     // A row id of the exporting system would name an unrelated row here.
@@ -284,8 +285,8 @@ int import_domain_account(int domain_id, const str& content, const member_map& m
     for (const char* column : {"alias", "domain", "id", "type"})
         record.columns.erase(column);
     users.set_row_values(account_id, record.columns);
-    if (!record.epid.empty() && users.find_row("epid", record.epid) == 0)
-        users.set(account_id, "epid", record.epid, false, false);
+    if (!record.epid.empty() && users.find_row(column::epid, record.epid) == 0)
+        users.set(account_id, column::epid, record.epid, false, false);
     const account_body_form* form = find_account_body_form(record.type);
     if (form == nullptr) {
         users.write_row(account_id, true);
@@ -299,7 +300,7 @@ void import_domain_xml(int domain_id, const str& archive)
 {
     member_map members;
     read_tar(archive, members);
-    str saved_name = domains.get(domain_id, "name");
+    str saved_name = domains.get(domain_id, column::name);
     xml_tag root(members["domain.xml"], 1);
     domain_import_lists lists;
     if (root.name() == "domain") {
@@ -310,5 +311,5 @@ void import_domain_xml(int domain_id, const str& archive)
         }
     }
     resolve_references(domain_id, lists);
-    domains.set(domain_id, "name", saved_name, true, true);
+    domains.set(domain_id, column::name, saved_name, true, true);
 }

@@ -1,11 +1,12 @@
 // accounts/domains.cpp -- domain lookups by name (see the header).
 #include "accounts/domains.h"
 
+#include "db/column_names.h"
 #include "db/schema.h"
 
 int find_domain_exact(const str& name)
 {
-    return domain_alias.get(domain_alias.find_row("name", name.to_lower()), "domain").to_int();
+    return domain_alias.get(domain_alias.find_row(column::name, name.to_lower()), column::domain).to_int();
 }
 
 int find_domain(const str& name)
@@ -20,16 +21,16 @@ int find_domain(const str& name)
 
 str get_domain_name(int domain_id)
 {
-    return domains.get(domain_id, "name");
+    return domains.get(domain_id, column::name);
 }
 
 str get_domain_alias_names(int domain_id)
 {
     str out;
-    for (int row : domain_alias.select_rows("domain", str(domain_id, 0), 0x7fffffff, 0, false)) {
+    for (int row : domain_alias.select_rows(column::domain, str(domain_id, 0), 0x7fffffff, 0, false)) {
         if (!out.empty())
             out.append(' ');
-        out.append(domain_alias.get(row, "name"));
+        out.append(domain_alias.get(row, column::name));
     }
     return out;
 }

@@ -1,10 +1,11 @@
 // accounts/email_notice_hooks.h -- the way from the folders below email/ to
 // its notices: system events for the administrators and the account
 // notices (status, missed call, black-listed caller, full mailbox, welcome).
-// email/ fills this table at start-up (install_email_notices); while an
-// entry is null the notice is dropped with the line "Email is not
+// While an entry is null the notice is dropped with the line "Email is not
 // available" (a bool entry answers false), so a daemon without email/ stays
 // consistent.
+// Filled:  by wire_hook_tables (frame/hook_wiring.cpp) with
+//          email_notice_entries (email/account_notices.h).
 // Owns:    email_notices.
 // Lock:    none of its own: written once at start-up, called under
 //          ctrl_run_mutex.

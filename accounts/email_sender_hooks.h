@@ -1,8 +1,10 @@
 // accounts/email_sender_hooks.h -- the way from the folders below email/ to
-// its two senders. email/ fills this table at start-up
-// (install_email_senders); while an entry is null the mail is not sent, the
+// its two senders, which email/ gives the table at start-up; while an
+// entry is null the mail is not sent, the
 // call answers false and logs "Email is not available", so a daemon without
 // email/ stays consistent.
+// Filled:  by wire_hook_tables (frame/hook_wiring.cpp) with
+//          email_sender_entries (email/email_senders.h).
 // Owns:    email_senders.
 // Lock:    none of its own: written once at start-up, called under
 //          ctrl_run_mutex.

@@ -10,6 +10,7 @@
 #include "accounts/recording_files.h"
 #include "accounts/space_words.h"
 #include "accounts/timezones.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/log.h"
 #include "settings/settings.h"
@@ -57,8 +58,8 @@ bool apply_mac(int account_id, str& value)
     }
     int domain_id = get_account_domain(account_id);
     for (const str& address : addresses) {
-        for (int row : macs.select_rows("adr", address, all_rows, 0, false)) {
-            if (get_account_domain(macs.get(row, "user").to_int()) != domain_id) {
+        for (int row : macs.select_rows(column::adr, address, all_rows, 0, false)) {
+            if (get_account_domain(macs.get(row, column::user).to_int()) != domain_id) {
                 if (log_enabled(0, 3))
                     log_message(0, 3, str::format("MAC %s already used in different domain", address),
                                 str::null);
@@ -67,11 +68,11 @@ bool apply_mac(int account_id, str& value)
         }
     }
     str account_text(account_id, 0);
-    macs.delete_rows("user", account_text);
+    macs.delete_rows(column::user, account_text);
     for (const str& address : addresses) {
         int row = macs.new_row(false);
-        macs.set(row, "adr", address, false, false);
-        macs.set(row, "user", account_text, false, false);
+        macs.set(row, column::adr, address, false, false);
+        macs.set(row, column::user, account_text, false, false);
     }
     return true;
 }
@@ -80,11 +81,11 @@ void apply_cells(int account_id, const str& value)
 {
     str account_text(account_id, 0);
     int domain_id = get_account_domain(account_id);
-    cells.delete_rows("user", account_text);
+    cells.delete_rows(column::user, account_text);
     for (const str& piece : space_words(value)) {
         int row = cells.new_row(false);
-        cells.set(row, "number", normalize_phone_number(domain_id, piece), false, false);
-        cells.set(row, "user", account_text, false, false);
+        cells.set(row, column::number, normalize_phone_number(domain_id, piece), false, false);
+        cells.set(row, column::user, account_text, false, false);
     }
 }
 
@@ -175,7 +176,7 @@ void remove_account_recordings(int account_id)
 
 void set_extension_field(int account_id, const str& column, const str& value)
 {
-    int row = users.get(account_id, "id").to_int();
+    int row = users.get(account_id, column::id).to_int();
     str old_value = extensions.get(row, column);
     str new_value = value;
     if (column == "mac") {
@@ -201,20 +202,20 @@ void set_extension_field(int account_id, const str& column, const str& value)
 
 void enable_account(int alias_id)
 {
-    int account_id = user_alias.get(alias_id, "user").to_int();
+    int account_id = user_alias.get(alias_id, column::user).to_int();
     if (account_id == 0)
         return;
     log_web_action("Enable user initiated from the web interface on user id %d", account_id);
-    users.set(account_id, "disabled", "false", true, true);
+    users.set(account_id, column::disabled, "false", true, true);
 }
 
 void disable_account(int alias_id)
 {
-    int account_id = user_alias.get(alias_id, "user").to_int();
+    int account_id = user_alias.get(alias_id, column::user).to_int();
     if (account_id == 0)
         return;
     log_web_action("Disable user initiated from the web interface on user id %d", account_id);
-    users.set(account_id, "disabled", "true", true, true);
+    users.set(account_id, column::disabled, "true", true, true);
     if (is_extension_account(account_id)) {
         delete_registrations_by("tuser", str(account_id, 0));
         delete_registrations_by("fuser", str(account_id, 0));
@@ -223,7 +224,7 @@ void disable_account(int alias_id)
 
 void reboot_account_phones(int alias_id)
 {
-    int account_id = user_alias.get(alias_id, "user").to_int();
+    int account_id = user_alias.get(alias_id, column::user).to_int();
     if (!is_extension_account(account_id))
         return;
     log_web_action("Reboot accounts initiated from the web interface on user id %d", account_id);
@@ -239,12 +240,12 @@ void reset_extension(int account_id, bool keep)
         values[i] = get_extension_field(account_id, kept[i]);
     remove_account_recordings(account_id);
     str account_text(account_id, 0);
-    for (int message : messages.select_rows("user", account_text, all_rows, 0, false)) {
-        remove_recording_file(messages.get(message, "filename"));
+    for (int message : messages.select_rows(column::user, account_text, all_rows, 0, false)) {
+        remove_recording_file(messages.get(message, column::filename));
         messages.delete_row(message);
     }
-    adrbook.delete_rows("user", account_text);
-    int row = users.get(account_id, "id").to_int();
+    adrbook.delete_rows(column::user, account_text);
+    int row = users.get(account_id, column::id).to_int();
     if (row != 0)
         extensions.clear_row(row);
     if (!keep)
@@ -256,7 +257,7 @@ void reset_extension(int account_id, bool keep)
 
 int count_account_legs(int account_id)
 {
-    return legs.count_rows("ext", str(account_id, 0));
+    return legs.count_rows(column::ext, str(account_id, 0));
 }
 
 void clear_account_registrations(int account_id)

@@ -2,6 +2,7 @@
 #include "accounts/languages.h"
 
 #include "accounts/account_fields.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "settings/settings.h"
 
@@ -22,7 +23,7 @@ str get_account_audio_language(int account_id, int domain_id)
 
 str get_domain_audio_language(int domain_id)
 {
-    return first_set(domains.get(domain_id, "lang_audio"), setting_or_english(setting_language_audio));
+    return first_set(domains.get(domain_id, column::lang_audio), setting_or_english(setting_language_audio));
 }
 
 str get_domain_audio_language_of_account(int account_id)
@@ -32,7 +33,7 @@ str get_domain_audio_language_of_account(int account_id)
 
 str get_domain_tone_language(int domain_id)
 {
-    return first_set(domains.get(domain_id, "lang_tones"), setting_or_english(setting_language_tones));
+    return first_set(domains.get(domain_id, column::lang_tones), setting_or_english(setting_language_tones));
 }
 
 str get_account_web_language(int account_id)
@@ -43,7 +44,7 @@ str get_account_web_language(int account_id)
 
 str get_domain_web_language(int domain_id)
 {
-    return first_set(domains.get(domain_id, "lang_web"), get_system_web_language());
+    return first_set(domains.get(domain_id, column::lang_web), get_system_web_language());
 }
 
 str get_system_web_language()

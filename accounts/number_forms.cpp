@@ -2,6 +2,7 @@
 // forms of telephone numbers (see the header).
 #include "accounts/number_forms.h"
 
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/log.h"
 
@@ -90,8 +91,8 @@ str to_global_number_for_domain(int domain_id, const str& n)
 {
     if (n.length() < 6)
         return n;
-    str cc = domains.get(domain_id, "country_code");
-    str ac = without_leading_zero(domains.get(domain_id, "area_code"));
+    str cc = domains.get(domain_id, column::country_code);
+    str ac = without_leading_zero(domains.get(domain_id, column::area_code));
     return to_global_number(cc, ac, n);
 }
 
@@ -110,7 +111,7 @@ static bool global_number_in_domain(int domain_id, const str& n, str& out_cc)
 {
     if (n.length() < 6 || n.at(0) != '+')
         return false;
-    out_cc = domains.get(domain_id, "country_code");
+    out_cc = domains.get(domain_id, column::country_code);
     return true;
 }
 
@@ -125,7 +126,7 @@ str to_dialable_number(int domain_id, const str& n)
         return n;
     if (n.substr(1, cc.length()) == cc) {
         str m = without_leading_zero(n.substr(1 + cc.length()));
-        str a = without_leading_zero(domains.get(domain_id, "area_code"));
+        str a = without_leading_zero(domains.get(domain_id, column::area_code));
         if (!a.empty() && m.left(a.length()) == a)
             return m.substr(a.length());
         return "0" + m;

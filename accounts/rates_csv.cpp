@@ -2,6 +2,7 @@
 // (see accounts/rates.h).
 #include "accounts/rates.h"
 
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/log.h"
 #include "runtime/web_text.h"
@@ -56,7 +57,7 @@ static bool add_rate_row(int trunk, const str* fields)
     int row = rates.new_row(false);
     if (!row)
         return false;
-    rates.set(row, "trunk", str(trunk, 0), false, false);
+    rates.set(row, column::trunk, str(trunk, 0), false, false);
     for (int f = 0; f < rate_column_count; f++)
         rates.set(row, rate_columns[f], fields[f], f == rate_column_count - 1, false);
     return true;
@@ -97,7 +98,7 @@ str export_rates_csv(int trunk)
     str currency = trunks.get(trunk, c_cur);
     if (!currency.empty())
         out = str::format("#Currency: %s\r\n", currency);
-    for (int row : rates.select_rows("trunk", str(trunk, 0), table_max_row_id, 0, false)) {
+    for (int row : rates.select_rows(column::trunk, str(trunk, 0), table_max_row_id, 0, false)) {
         str line = csv_quote(rates.get(row, rate_columns[name_field]), csv_separator);
         // A line that starts with "#" would read back as a comment.
         if (line.at(0) == '#')

@@ -2,6 +2,7 @@
 // list after a (re)load of the configuration (see the header).
 #include "accounts/registration_restore.h"
 
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "net/access_list.h"
 #include "net/ip_adr.h"
@@ -19,9 +20,9 @@ static const int64_t longest_expiry_seconds = 0x7fffffff;
 // second left is not worth keeping.
 static void restore_registration(int row, const walltime& now, const rtimestamp& clock_now)
 {
-    if (registrations.get(row, "date").empty())
+    if (registrations.get(row, column::date).empty())
         return;
-    str saved = registrations.get(row, "ad");
+    str saved = registrations.get(row, column::ad);
     if (saved.empty()) {
         delete_registration_row(row);
         return;
@@ -38,7 +39,7 @@ static void restore_registration(int row, const walltime& now, const rtimestamp&
     rtimestamp date(clock_now.ns + left_seconds * 1000000000);
     // In memory only: the row file keeps the old value until the row is next
     // written, and that value means nothing to the next process either.
-    registrations.set(row, "date", u64_to_hex((uint64_t)date.ns), false, false);
+    registrations.set(row, column::date, u64_to_hex((uint64_t)date.ns), false, false);
 }
 
 // After a configuration restore the table may have lost entries: the list is
@@ -51,15 +52,15 @@ static void reload_access_list()
 {
     access_list_reset();
     for (int row : accesslist.list_rows(all_rows, 0, false)) {
-        str mask = accesslist.get(row, "mask");
+        str mask = accesslist.get(row, column::mask);
         if (!mask.is_number()) {
             if (log_enabled(0, 3))
                 log_message(0, 3, str::format("Access list row %d: mask %s is no number, row left out", row, mask),
                             str::null);
             continue;
         }
-        access_list_set(string_to_ip(accesslist.get(row, "adr")), mask.to_int(),
-                        accesslist.get(row, "type") == "true" ? 1 : 0);
+        access_list_set(string_to_ip(accesslist.get(row, column::adr)), mask.to_int(),
+                        accesslist.get(row, column::type) == "true" ? 1 : 0);
     }
 }
 
@@ -71,6 +72,6 @@ void restore_registrations()
         restore_registration(row, now, clock_now);
     regidx.clear();
     for (int row : extensions.list_rows(all_rows, 0, false))
-        extensions.set(row, "avail", str(), true, true);
+        extensions.set(row, column::avail, str(), true, true);
     reload_access_list();
 }

@@ -2,6 +2,7 @@
 // (see the header).
 #include "accounts/registration_rows.h"
 
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/time.h"
 
@@ -11,7 +12,7 @@ registration_password_hooks registration_password_calls = {nullptr};
 
 void delete_registration_row(int row_id)
 {
-    regidx.delete_rows("reg", str(row_id, 0));
+    regidx.delete_rows(column::reg, str(row_id, 0));
     registrations.delete_row(row_id);
 }
 
@@ -27,8 +28,9 @@ int count_live_registrations(int account_id)
 {
     int64_t now = rtimestamp::now().ns;
     int count = 0;
-    for (int row : registrations.select_rows_2("tuser", str(account_id, 0), "event", str(), all_rows, 0, false))
-        if ((int64_t)u64_from_hex(registrations.get(row, "date")) > now)
+    for (int row :
+         registrations.select_rows_2(column::tuser, str(account_id, 0), column::event, str(), all_rows, 0, false))
+        if ((int64_t)u64_from_hex(registrations.get(row, column::date)) > now)
             count++;
     return count;
 }

@@ -6,6 +6,8 @@
 // the rows (registrar/registration_processing.h), which the account code
 // cannot call. The one thing that needs the bus, giving the core a changed
 // password, goes through registration_password_calls.
+// Filled:  by wire_hook_tables (frame/hook_wiring.cpp) with
+//          registration_password_entries (calls/registration_events.h).
 // Owns:    registration_password_calls (filled by the call model at start).
 // Lock:    ctrl_run_mutex, held by every caller.
 // Runs on: the application's threads.

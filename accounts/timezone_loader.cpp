@@ -4,6 +4,7 @@
 
 #include "accounts/account_fields.h"
 
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/log.h"
 #include "runtime/xml.h"
@@ -134,7 +135,7 @@ str get_system_timezone()
 
 str get_domain_timezone(int domain_id)
 {
-    str tz = domains.get(domain_id, "tz");
+    str tz = domains.get(domain_id, column::tz);
     return tz.empty() ? get_system_timezone() : tz;
 }
 

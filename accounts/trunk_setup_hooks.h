@@ -4,6 +4,8 @@
 // trunk is sent again. The call model fills it at start-up (calls/
 // trunk_setup.h); while it is null nothing is sent, which the accounts' own
 // tests rely on when they set a recorder.
+// Filled:  by wire_hook_tables (frame/hook_wiring.cpp) with
+//          trunk_setup_entries (calls/trunk_setup.h).
 // Owns:    trunk_setup_calls.
 // Lock:    ctrl_run_mutex, held by the caller.
 // Runs on: the application's threads.

@@ -10,6 +10,7 @@
 #include "db/schema_load.h"
 #include "ivr/attendant.h"
 #include "ivr/ivr_services.h"
+#include "tests/common/ivr_wiring.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ int make_full_call()
 void BM_call_script_dispatch_key(benchmark::State& state)
 {
     load_table_schema();
-    start_ivr_services();
+    wire_ivr_helpers();
     int call = make_full_call();
     for (auto _ : state)
         benchmark::DoNotOptimize(script_primary_key(call, "5"));
@@ -42,7 +43,7 @@ BENCHMARK(BM_call_script_dispatch_key);
 void BM_call_script_write_back_three_columns(benchmark::State& state)
 {
     load_table_schema();
-    start_ivr_services();
+    wire_ivr_helpers();
     int call = make_full_call();
     const str words[2] = {"connected", "alerting"};
     int turn = 0;

@@ -28,7 +28,7 @@ void fill_cache()
 {
     system_ipv4 = true;
     system_ipv6 = true;
-    sip_wire_calls.send = &count_send;
+    sip_wire_test_seam.send = &count_send;
     if (dns_services.cache_count() > 0)
         return;
     dns_services.add_entry(str("bench.test"), str("10 10 s SIP+D2U - _sip._udp.bench.test\r\n"), 3600, dns_naptr);

@@ -28,7 +28,7 @@ void BM_leg_invite(benchmark::State& state)
         if (id != setting_codec_preference)
             set_setting_raw(id, str(setting_catalogue_entry(id).default_value));
     build_codec_table(str("0 8 9 18 2 3"));
-    sip_wire_calls.send = leg_invite_print;
+    sip_wire_test_seam.send = leg_invite_print;
     str call_id("bench-leg");
     int slot = allocate_call_port(call_id, str("ltag"));
     call_port& cp = call_ports[slot];
@@ -52,7 +52,7 @@ void BM_leg_invite(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
     state.counters["bytes"] = leg_invite_printed_bytes;
-    sip_wire_calls.send = nullptr;
+    sip_wire_test_seam.send = nullptr;
     pending_packets_clear();
     pending_packet_callids.clear();
     call_port::release(slot);

@@ -17,7 +17,7 @@
 #include "bench/bench_blocks.h"
 #include "db/schema.h"
 #include "db/schema_load.h"
-#include "registrar/register_event_hooks.h"
+#include "registrar/register_event_seam.h"
 #include "registrar/register_handling.h"
 #include "registrar/registration_answer_hooks.h"
 #include "registrar/registration_processing.h"
@@ -191,8 +191,8 @@ void core_binding(int n)
 void BM_core_registration_memory(benchmark::State& state)
 {
     set_setting_raw(setting_allow_empty_passwords, "true");
-    sip_wire_calls.send = drop_packet;
-    register_event_calls = {no_policy_question, no_report, no_refresh, no_expiry};
+    sip_wire_test_seam.send = drop_packet;
+    register_event_test_seam = {no_policy_question, no_report, no_refresh, no_expiry};
     const int count = 20000;
     for (auto _ : state) {
         state.PauseTiming();

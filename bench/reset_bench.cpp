@@ -29,6 +29,7 @@
 #include "settings/settings.h"
 #include "sip/pending_packets.h"
 #include "sip/sip_ports.h"
+#include "tests/common/corebus_wiring.h"
 #include "tests/common/ports.h"
 
 namespace {
@@ -69,6 +70,7 @@ void reset_bench_prepare()
     int big = 8 << 20;
     setsockopt(reset_bench_peer, SOL_SOCKET, SO_RCVBUF, &big, sizeof big);
     fcntl(reset_bench_peer, F_SETFL, O_NONBLOCK);
+    wire_corebus_hooks();
     corebus_start(nullptr);
     registration_command_calls.clear = registration_store_clear;
 }

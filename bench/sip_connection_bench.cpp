@@ -66,7 +66,7 @@ std::vector<str> pieces(const std::string& text)
 void BM_sip_connection_on_data(benchmark::State& state)
 {
     const std::vector<str> input = pieces(traffic());
-    sip_receive_calls.receive = count_message;
+    sip_receive_test_seam.receive = count_message;
     const str name("10.0.0.1:5060");
     sip_connection& c = sip_connections.try_emplace(name, TCP()).first->second;
     c.name = name;
@@ -76,7 +76,7 @@ void BM_sip_connection_on_data(benchmark::State& state)
             sip_connection::on_data(c, p);
     state.counters["messages"] = benchmark::Counter((double)received, benchmark::Counter::kIsRate);
     sip_connections.erase(name);
-    sip_receive_calls.receive = nullptr;
+    sip_receive_test_seam.receive = nullptr;
 }
 
 } // namespace

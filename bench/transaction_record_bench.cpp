@@ -49,7 +49,7 @@ void open_sockets()
     peer_fd = socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in a = loopback_address(peer_port);
     bind(peer_fd, (sockaddr*)&a, sizeof a);
-    sip_stack_calls.travel_backward = &ignore_response;
+    sip_stack_test_seam.travel_backward = &ignore_response;
 }
 
 // Empties the peer's socket, so that sends never meet a full buffer.

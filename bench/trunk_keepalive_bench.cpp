@@ -104,7 +104,7 @@ void open_ports_once()
     system_ipv6 = false;
     set_setting_raw(setting_ip_sip_udp_port, str::format("127.0.0.1:%d", port));
     open_sip_udp_ports();
-    sip_wire_calls.send = swallow;
+    sip_wire_test_seam.send = swallow;
 }
 
 void setup_trunks(int count, int sink_port)

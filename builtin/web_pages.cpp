@@ -7,6 +7,7 @@
 
 #include <map>
 
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/files.h"
 #include "runtime/log.h"
@@ -96,8 +97,8 @@ bool read_row(int row, str& time_stamp, str& content)
 {
     if (row == 0)
         return false;
-    time_stamp = webpages.get(row, "timestamp");
-    content = webpages.get(row, "content");
+    time_stamp = webpages.get(row, column::timestamp);
+    content = webpages.get(row, column::content);
     return true;
 }
 
@@ -126,14 +127,14 @@ str get_file(const str& name, str& time_stamp, int domain_id, int account_id)
 {
     str content;
     time_stamp.clear();
-    if (webpages.has_column("name")) {
+    if (webpages.has_column(column::name)) {
         if (domain_id != 0 && account_id != 0 &&
-            read_row(webpages.find_row_2("name", name, "user", str(account_id, 0)), time_stamp, content))
+            read_row(webpages.find_row_2(column::name, name, column::user, str(account_id, 0)), time_stamp, content))
             return content;
         if (domain_id != 0 &&
-            read_row(webpages.find_row_2("name", name, "domain", str(domain_id, 0)), time_stamp, content))
+            read_row(webpages.find_row_2(column::name, name, column::domain, str(domain_id, 0)), time_stamp, content))
             return content;
-        if (read_row(webpages.find_row_2("name", name, "domain", ""), time_stamp, content))
+        if (read_row(webpages.find_row_2(column::name, name, column::domain, ""), time_stamp, content))
             return content;
     }
     if (read_override_file(name, content) || read_builtin(name, content)) {

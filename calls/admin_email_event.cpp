@@ -4,6 +4,7 @@
 
 #include "accounts/email_notice_hooks.h"
 #include "corebus/bus_fields.h"
+#include "runtime/lock_check.h"
 #include "settings/settings.h"
 
 std::atomic<int32_t> rtp_timeout_count{0};
@@ -11,6 +12,7 @@ std::atomic<int32_t> call_timeout_count{0};
 
 void soap_admin_email(const str& content)
 {
+    expect_ctrl_run_mutex();
     bus_fields f(content);
     str type = f.get("Type");
     if (type.empty())

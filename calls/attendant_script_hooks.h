@@ -1,11 +1,13 @@
 // calls/attendant_script_hooks.h -- the way from the call model to the
 // attendant script (the calls to extensions and auto attendants): the script
 // lives in ivr/, above calls/, which fills this table at start-up
-// (start_ivr_services). One entry per method the dispatchers and the routing
+//. One entry per method the dispatchers and the routing
 // call; each builds the script object from the call object, runs the method
 // and writes the script's columns back.
 // While an entry is null the event is dropped (a query answers false) and
 // logged, so a call model without ivr/ stays consistent.
+// Filled:  by wire_hook_tables (frame/hook_wiring.cpp) with
+//          attendant_script_entries (ivr/attendant.h).
 // Owns:    attendant_script.
 // Lock:    none of its own: written once at start-up, read under
 //          ctrl_run_mutex.

@@ -2,6 +2,7 @@
 #include "calls/audio_files.h"
 
 #include "calls/calls.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/log.h"
 #include "settings/settings.h"
@@ -13,15 +14,15 @@ static const str moh_prefix = "audio_moh";
 // The call object of the leg named call_id; 0 when there is none.
 static int call_of_leg(const str& call_id)
 {
-    int leg = legs.find_row("id", call_id);
-    return leg == 0 ? 0 : legs.get(leg, "ref").to_int();
+    int leg = legs.find_row(column::id, call_id);
+    return leg == 0 ? 0 : legs.get(leg, column::ref).to_int();
 }
 
 static str tone_language(int call)
 {
     str language;
     if (call != 0)
-        language = domains.get(cobjs.get(call, "domain").to_int(), "lang_tones");
+        language = domains.get(cobjs.get(call, column::domain).to_int(), column::lang_tones);
     if (language.empty())
         language = get_setting(setting_language_tones);
     if (language.empty())

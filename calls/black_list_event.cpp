@@ -9,9 +9,11 @@
 
 #include "accounts/email_notice_hooks.h"
 #include "corebus/bus_fields.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "net/access_list.h"
 #include "net/ip_adr.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "runtime/time.h"
 #include "runtime/timeout.h"
@@ -118,7 +120,7 @@ void make_room_for_automatic_row()
         return;
     std::vector<std::pair<uint64_t, int>> automatic;
     for (int row : accesslist.list_rows(INT_MAX, 0, false)) {
-        str expires = accesslist.get(row, "expires");
+        str expires = accesslist.get(row, column::expires);
         if (expires.empty())
             continue;
         walltime w;
@@ -130,8 +132,8 @@ void make_room_for_automatic_row()
     std::sort(automatic.begin(), automatic.end());
     for (size_t i = 0; i + black_list_automatic_row_limit <= automatic.size(); i++) {
         int row = automatic[i].second;
-        str mask = accesslist.get(row, "mask");
-        access_list_remove(string_to_ip(accesslist.get(row, "adr")), mask.to_int());
+        str mask = accesslist.get(row, column::mask);
+        access_list_remove(string_to_ip(accesslist.get(row, column::adr)), mask.to_int());
         accesslist.delete_row(row);
     }
 }
@@ -152,6 +154,7 @@ void black_list_mail_reset()
 
 void soap_black_list_adr(const str& content)
 {
+    expect_ctrl_run_mutex();
     bus_fields f(content);
     // The one boolean of the bus read without regard to case; missing means true.
     if (f.has(black_list_event::field_state) && !f.get_bool(black_list_event::field_state))
@@ -170,17 +173,17 @@ void soap_black_list_adr(const str& content)
     str ip = string_to_ip(adr);
     int prefix_length = ip.length() == 4 ? 32 : 128;
     str mask = str(prefix_length, 0);
-    int row = accesslist.find_row_2("adr", adr, "mask", mask);
+    int row = accesslist.find_row_2(column::adr, adr, column::mask, mask);
     if (row == 0) {
         black_list_event::make_room_for_automatic_row();
         row = accesslist.new_row(false);
         if (row == 0)
             return;
-        accesslist.set(row, "adr", adr, false, false);
-        accesslist.set(row, "mask", mask, false, false);
+        accesslist.set(row, column::adr, adr, false, false);
+        accesslist.set(row, column::mask, mask, false, false);
     }
     access_list_set(ip, prefix_length, 0);
-    accesslist.set(row, "expires", walltime_now().to_text(), false, false);
-    accesslist.set(row, "reason", reason, false, false);
-    accesslist.set(row, "type", "false", true, false);
+    accesslist.set(row, column::expires, walltime_now().to_text(), false, false);
+    accesslist.set(row, column::reason, reason, false, false);
+    accesslist.set(row, column::type, "false", true, false);
 }

@@ -14,9 +14,11 @@
 #include "calls/leg_event_dispatch.h"
 #include "calls/leg_states.h"
 #include "calls/prepaid_charging.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "registrar/call_type_publishing.h"
 #include "registrar/presence_publishing.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
 #include "runtime/time.h"
@@ -26,20 +28,6 @@
 
 namespace call_answers {
 
-const str col_ref = "ref";
-const str col_id = "id";
-const str col_ext = "ext";
-const str col_state = "state";
-const str col_type = "type";
-const str col_connect = "connect";
-const str col_cc = "cc";
-const str col_symbol = "symbol";
-const str col_from = "from";
-const str col_domain = "domain";
-const str col_priority = "priority";
-const str col_iu = "iu";
-const str col_ia = "ia";
-const str col_name_use = "name_use";
 const str word_true = "true";
 const str state_terminated = "terminated";
 const str reason_ok = "Ok";
@@ -63,7 +51,7 @@ struct answer_context {
 
 int leg_extension(int leg)
 {
-    return leg == 0 ? 0 : legs.get(leg, col_ext).to_int();
+    return leg == 0 ? 0 : legs.get(leg, column::ext).to_int();
 }
 
 // Music on hold fades out on the caller's leg: the caller hears the
@@ -99,11 +87,11 @@ str caller_name_prompt(const answer_context& c)
 {
     int extension = leg_extension(c.primary);
     if (extension != 0) {
-        if (get_extension_field(extension, col_name_use).equals_nocase(word_true))
+        if (get_extension_field(extension, column::name_use).equals_nocase(word_true))
             return recorded_name_file(extension);
         return ivr_calls.say_digits ? ivr_calls.say_digits(get_account_name(extension)) : str();
     }
-    name_addr from(cobjs.get(c.call, col_from));
+    name_addr from(cobjs.get(c.call, column::from));
     return ivr_calls.say_phone_number ? ivr_calls.say_phone_number(from.uri().user()) : str();
 }
 
@@ -129,7 +117,7 @@ void record_if_enabled(const answer_context& c, int record_leg, int account, con
 {
     if (account == 0)
         return;
-    int domain = cobjs.get(c.call, col_domain).to_int();
+    int domain = cobjs.get(c.call, column::domain).to_int();
     if (recording_enabled(account, account_column, domain, domain_column))
         start_call_recording(c.call, record_leg, account, direction, label);
 }
@@ -142,7 +130,7 @@ void record_attendant_call(const answer_context& c)
 
 void record_external_call(const answer_context& c)
 {
-    bool emergency = cobjs.get(c.call, col_priority) == priority_emergency;
+    bool emergency = cobjs.get(c.call, column::priority) == priority_emergency;
     const char* column = emergency ? "rec_911" : "rec_external";
     record_if_enabled(c, c.primary, leg_extension(c.primary), column, column, direction_out, str());
     record_if_enabled(c, c.leg, leg_extension(c.leg), "rec_external", "rec_external", direction_in, str());
@@ -152,8 +140,8 @@ void record_external_call(const answer_context& c)
 // member who answered.
 void record_group_call(const answer_context& c, const str& domain_column)
 {
-    int group = cobjs.get(c.call, col_iu).to_int();
-    int member = cobjs.get(c.call, col_ia).to_int();
+    int group = cobjs.get(c.call, column::iu).to_int();
+    int member = cobjs.get(c.call, column::ia).to_int();
     str label = member == 0 ? str() : get_account_name(member);
     record_if_enabled(c, c.primary, group, "rec", domain_column, direction_in, label);
 }
@@ -183,15 +171,15 @@ void connect_by_type(const answer_context& c, const dialog_response_event& event
             return;
         cancel_other_legs(c.call, c.primary, c.primary_id, c.leg, event.call_id, false);
         record_group_call(c, c.type == c_type_hunt ? str("rec_hunt") : str("rec_acd"));
-        update_account_blf(cobjs.get(c.call, col_iu).to_int(), 0);
+        update_account_blf(cobjs.get(c.call, column::iu).to_int(), 0);
     }
 }
 
 void on_answer(const answer_context& c, const dialog_response_event& event)
 {
-    if (legs.get(c.leg, col_connect).empty())
-        legs.set(c.leg, col_connect, walltime_now().to_text(), false, false);
-    str key = legs.get(c.leg, col_symbol).field(0, ' ');
+    if (legs.get(c.leg, column::connect).empty())
+        legs.set(c.leg, column::connect, walltime_now().to_text(), false, false);
+    str key = legs.get(c.leg, column::symbol).field(0, ' ');
     if (!key.empty()) {
         ask_confirmation_key(c, event.call_id, key);
         return;
@@ -200,7 +188,7 @@ void on_answer(const answer_context& c, const dialog_response_event& event)
         stop_caller_music(c.primary_id);
     connect_by_type(c, event);
     // The script may have moved the caller's leg: charge from the current one.
-    charge_call_interval(c.call, call_primary_leg(c.call), c.primary_id, legs.get(c.leg, col_cc), true);
+    charge_call_interval(c.call, call_primary_leg(c.call), c.primary_id, legs.get(c.leg, column::cc), true);
 }
 
 void on_failure(const answer_context& c, const dialog_response_event& event)
@@ -216,12 +204,13 @@ void on_failure(const answer_context& c, const dialog_response_event& event)
 
 void dispatch_call_connect(const dialog_response_event& event)
 {
+    expect_ctrl_run_mutex();
     using namespace call_answers;
     answer_context c;
     c.leg = find_leg_by_id(event.call_id);
-    if (c.leg == 0 || legs.get(c.leg, col_state) == state_terminated)
+    if (c.leg == 0 || legs.get(c.leg, column::state) == state_terminated)
         return;
-    c.call = legs.get(c.leg, col_ref).to_int();
+    c.call = legs.get(c.leg, column::ref).to_int();
     if (c.call == 0)
         return;
     c.primary = call_primary_leg(c.call);
@@ -230,9 +219,9 @@ void dispatch_call_connect(const dialog_response_event& event)
             log_message(1, 1, "Received response for primary call", str::null);
         return;
     }
-    c.type = cobjs.get(c.call, col_type);
+    c.type = cobjs.get(c.call, column::type);
     if (c.primary != 0 && legs.has_row(c.primary))
-        c.primary_id = legs.get(c.primary, col_id);
+        c.primary_id = legs.get(c.primary, column::id);
     if (event.code >= 180 && event.code <= 199)
         on_ringing(c, event);
     else if (event.code >= 200 && event.code <= 299)

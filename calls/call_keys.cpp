@@ -4,18 +4,14 @@
 #include "calls/call_script_dispatch.h"
 #include "calls/calls.h"
 #include "calls/leg_event_dispatch.h"
+#include "db/column_names.h"
 #include "db/schema.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "runtime/time.h"
 
 namespace call_keys {
 
-const str col_ref = "ref";
-const str col_ext = "ext";
-const str col_symbol = "symbol";
-const str col_digits = "digits";
-const str col_stamp = "stamp";
-const str col_domain = "domain";
 const str reason_ok = "Ok";
 const str mode_on = "on";
 const str mode_off = "off";
@@ -26,7 +22,7 @@ const int64_t key_pause_seconds = 5;
 // names what the end of the prompt does).
 bool is_confirmation_key(int leg, const str& key)
 {
-    str expected = legs.get(leg, col_symbol).field(0, ' ');
+    str expected = legs.get(leg, column::symbol).field(0, ' ');
     return !expected.empty() && expected == key;
 }
 
@@ -34,7 +30,7 @@ void connect_by_confirmation_key(int leg, const str& call_id)
 {
     if (log_enabled(1, 8))
         log_message(1, 8, "Connect by confirmation key", str::null);
-    legs.set(leg, col_symbol, str(), false, false);
+    legs.set(leg, column::symbol, str(), false, false);
     dialog_response_event answer;
     answer.call_id = call_id;
     answer.code = 200;
@@ -47,8 +43,8 @@ void connect_by_confirmation_key(int leg, const str& call_id)
 bool collect_recording_code(int leg, int call, const str& call_id, const str& key)
 {
     rtimestamp now = rtimestamp::now();
-    str stamp = legs.get(leg, col_stamp);
-    str digits = legs.get(leg, col_digits);
+    str stamp = legs.get(leg, column::stamp);
+    str digits = legs.get(leg, column::digits);
     if (!stamp.empty()) {
         int64_t pause = now.seconds_since(rtimestamp((int64_t)u64_from_hex(stamp)));
         if (pause > key_pause_seconds) {
@@ -59,16 +55,16 @@ bool collect_recording_code(int leg, int call, const str& call_id, const str& ke
         }
     }
     digits += key;
-    legs.set(leg, col_stamp, u64_to_hex((uint64_t)now.ns), false, false);
-    legs.set(leg, col_digits, digits, false, false);
-    int domain = cobjs.get(call, col_domain).to_int();
-    if (digits == domains.get(domain, "record_start")) {
+    legs.set(leg, column::stamp, u64_to_hex((uint64_t)now.ns), false, false);
+    legs.set(leg, column::digits, digits, false, false);
+    int domain = cobjs.get(call, column::domain).to_int();
+    if (digits == domains.get(domain, column::record_start)) {
         if (log_enabled(2, 6))
             log_message(2, 6, "Turn recording on", str::null);
         dispatch_call_record(call_id, mode_on);
         return true;
     }
-    if (digits == domains.get(domain, "record_end")) {
+    if (digits == domains.get(domain, column::record_end)) {
         if (log_enabled(2, 6))
             log_message(2, 6, "Turn recording off", str::null);
         dispatch_call_record(call_id, mode_off);
@@ -81,6 +77,7 @@ bool collect_recording_code(int leg, int call, const str& call_id, const str& ke
 
 void dispatch_call_dtmf(const dialog_dtmf_event& event)
 {
+    expect_ctrl_run_mutex();
     using namespace call_keys;
     int leg = find_event_leg(event.call_id, "DTMF", 2, 1);
     if (leg == 0)
@@ -89,10 +86,10 @@ void dispatch_call_dtmf(const dialog_dtmf_event& event)
         connect_by_confirmation_key(leg, event.call_id);
         return;
     }
-    int call = legs.get(leg, col_ref).to_int();
+    int call = legs.get(leg, column::ref).to_int();
     if (log_enabled(2, 6))
         log_message(2, 6, str::format("Received DTMF %s", event.dtmf), str::null);
-    if (legs.get(leg, col_ext).to_int() != 0 && collect_recording_code(leg, call, event.call_id, event.dtmf))
+    if (legs.get(leg, column::ext).to_int() != 0 && collect_recording_code(leg, call, event.call_id, event.dtmf))
         return;
     if (leg == call_primary_leg(call))
         script_primary_key(call, event.dtmf);

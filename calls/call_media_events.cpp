@@ -6,6 +6,7 @@
 #include "calls/calls.h"
 #include "calls/command_builders.h"
 #include "calls/ivr_hooks.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/log.h"
 #include "standins/ivr.h"
@@ -23,11 +24,11 @@ void dispatch_call_record(const str& call_id, const str& mode)
     }
     if (mode == "on") {
         // A trunk leg has no mailbox to record into.
-        int extension = legs.get(leg, "ext").to_int();
+        int extension = legs.get(leg, column::ext).to_int();
         if (extension == 0)
             return;
-        int message = create_message(legs.get(leg, "ref").to_int(), extension, "rec");
-        sns_set_recording(call_id, recording_on_demand, messages.get(message, "filename"), true, false);
+        int message = create_message(legs.get(leg, column::ref).to_int(), extension, "rec");
+        sns_set_recording(call_id, recording_on_demand, messages.get(message, column::filename), true, false);
     } else if (mode == "off") {
         sns_set_recording(call_id, recording_on_demand, str(), true, false);
     }
@@ -43,5 +44,5 @@ void dispatch_call_eof(const dialog_eof_event& event)
     }
     if (ivr_calls.handle_mailbox_symbol_eof && ivr_calls.handle_mailbox_symbol_eof(leg))
         return;
-    script_end_of_playback(legs.get(leg, "ref").to_int(), leg, event.call_id);
+    script_end_of_playback(legs.get(leg, column::ref).to_int(), leg, event.call_id);
 }

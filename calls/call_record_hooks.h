@@ -3,6 +3,8 @@
 // leg and the close of a call reach it through this table, which start-up
 // fills; while an entry is null nothing is recorded or purged, which the call
 // model's own tests rely on when they set a recorder.
+// Filled:  by wire_hook_tables (frame/hook_wiring.cpp) with
+//          call_record_entries (trunkcalls/trunkcalls.h).
 // Owns:    call_record_calls.
 // Lock:    ctrl_run_mutex, held by the callers.
 // Runs on: the application threads that end legs and close calls.

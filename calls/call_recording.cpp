@@ -7,6 +7,7 @@
 #include "accounts/domains.h"
 #include "accounts/timezones.h"
 #include "calls/command_builders.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/log.h"
 #include "runtime/path_confinement.h"
@@ -114,22 +115,22 @@ void start_call_recording(int call_object, int leg, int account_id, const str& d
         return;
     bool compress = get_setting(setting_record_compress) != "false";
     int domain_id = get_account_domain(account_id);
-    str caller = format_party_address(cobjs.get(call_object, "from"), domain_id);
-    str callee = format_party_address(legs.get(leg, "to"), domain_id);
+    str caller = format_party_address(cobjs.get(call_object, column::from), domain_id);
+    str callee = format_party_address(legs.get(leg, column::to), domain_id);
     str timezone = is_extension_account(account_id) ? get_account_timezone(account_id) : get_domain_timezone(domain_id);
-    str leg_name = legs.get(leg, "id");
+    str leg_name = legs.get(leg, column::id);
     str name = expand_recording_name(name_template, domain_id, account_id, direction, caller, callee, timezone,
-                                     cobjs.get(call_object, "cmc"), leg_name, extra);
+                                     cobjs.get(call_object, column::cmc), leg_name, extra);
     if (!recording_name_inside(name)) {
         if (log_enabled(3, 4))
             log_message(3, 4, str::format("The recording name %s of call %d is outside the recordings directory, "
                                           "not recording", name, call_object), str::null);
         return;
     }
-    str rec = legs.get(leg, "rec");
+    str rec = legs.get(leg, column::rec);
     if (leg_records_to(rec, name))
         return;
-    legs.set(leg, "rec", rec.empty() ? name : rec + " " + name, false, false);
+    legs.set(leg, column::rec, rec.empty() ? name : rec + " " + name, false, false);
     if (log_enabled(3, 8))
         log_message(3, 8, str::format("The call %d is being recorded at %s", call_object, name), str::null);
     sns_set_recording(leg_name, recording_tape, name, compress, false);

@@ -13,6 +13,7 @@
 #include "accounts/number_forms.h"
 #include "calls/call_resources.h"
 #include "calls/command_builders.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "registrar/presence_publishing.h"
 #include "runtime/files.h"
@@ -23,18 +24,6 @@
 #include "settings/settings.h"
 #include "sip/name_addr.h"
 
-static const str col_domain = "domain";
-static const str col_ext = "ext";
-static const str col_ref = "ref";
-static const str col_connect = "connect";
-static const str col_loop = "loop";
-static const str col_leg = "leg";
-static const str col_cmc = "cmc";
-static const str col_rec = "rec";
-static const str col_id = "id";
-static const str col_cid = "cid";
-static const str col_from = "from";
-static const str col_user = "user";
 static const str cmc_placeholder = "%cmc%";
 static const str recording_id_tape = "tape";
 static const str default_ringback = "$t/ringback.wav";
@@ -67,17 +56,17 @@ bool check_call_limits(int domain_id, int additional_calls)
                         str::null);
         return false;
     }
-    str domain_limit = domains.get(domain_id, "max_calls");
+    str domain_limit = domains.get(domain_id, column::max_calls);
     if (domain_limit.empty())
         return true;
-    int domain_calls = cobjs.count_rows(col_domain, decimal(domain_id));
+    int domain_calls = cobjs.count_rows(column::domain, decimal(domain_id));
     // Both limits admit up to and including their number of calls.
     if ((int64_t)domain_calls + additional_calls <= domain_limit.to_int())
         return true;
     if (log_enabled(0, 7))
         log_message(0, 7,
                     str::format("Domain %s has already %d calls, rejecting additional %d calls because of maximum %s",
-                                domains.get(domain_id, "name"), domain_calls, additional_calls, domain_limit),
+                                domains.get(domain_id, column::name), domain_calls, additional_calls, domain_limit),
                     str::null);
     return false;
 }
@@ -88,11 +77,11 @@ bool extension_has_free_line(int account_id, bool check_call_waiting, bool any_l
         return true;
     str account = decimal(account_id);
     if (check_call_waiting && get_extension_field(account_id, "cw") == word_false)
-        return legs.count_rows(col_ext, account) == 0;
+        return legs.count_rows(column::ext, account) == 0;
     str lines = get_extension_field(account_id, "lines");
     if (lines.empty())
         return true;
-    std::vector<int> ext_legs = rows_by_id(legs, col_ext, account);
+    std::vector<int> ext_legs = rows_by_id(legs, column::ext, account);
     if (any_leg)
         return ext_legs.empty();
     int line_count = lines.to_int();
@@ -100,7 +89,7 @@ bool extension_has_free_line(int account_id, bool check_call_waiting, bool any_l
     for (int leg : ext_legs) {
         if ((int)calls.size() >= line_count)
             break;
-        str ref = legs.get(leg, col_ref);
+        str ref = legs.get(leg, column::ref);
         if (std::find(calls.begin(), calls.end(), ref) == calls.end())
             calls.push_back(ref);
     }
@@ -110,15 +99,15 @@ bool extension_has_free_line(int account_id, bool check_call_waiting, bool any_l
 int count_connected_legs_of_account(int account_id)
 {
     int count = 0;
-    for (int leg : legs.select_rows(col_ext, decimal(account_id), INT_MAX, 0, false))
-        if (!legs.get(leg, col_connect).empty())
+    for (int leg : legs.select_rows(column::ext, decimal(account_id), INT_MAX, 0, false))
+        if (!legs.get(leg, column::connect).empty())
             count++;
     return count;
 }
 
 bool check_redirection_loops(int call_object)
 {
-    int loop = cobjs.get(call_object, col_loop).to_int();
+    int loop = cobjs.get(call_object, column::loop).to_int();
     // A count at the top of the range has no next value: that call has
     // looped too often whatever the setting says.
     if (loop > get_setting(setting_max_loop).to_int() || loop == INT_MAX) {
@@ -126,7 +115,7 @@ bool check_redirection_loops(int call_object)
             log_message(3, 5, "Too many redirection loops", str::null);
         return true;
     }
-    cobjs.set(call_object, col_loop, decimal(loop + 1), false, false);
+    cobjs.set(call_object, column::loop, decimal(loop + 1), false, false);
     return false;
 }
 
@@ -134,7 +123,7 @@ bool check_redirection_loops(int call_object)
 // is the line's row id.
 static void publish_co_line(int coline_id)
 {
-    int account = users.find_row_2("type", "colines", col_id, decimal(coline_id));
+    int account = users.find_row_2(column::type, "colines", column::id, decimal(coline_id));
     if (account != 0)
         update_account_blf(account, 0);
 }
@@ -145,9 +134,9 @@ void seize_co_line(int coline_id, int leg)
 {
     if (!colines.has_row(coline_id))
         return;
-    colines.set(coline_id, col_user, str(), false, false);
-    colines.set(coline_id, "ts", str(), false, false);
-    colines.set(coline_id, col_leg, decimal(leg), false, false);
+    colines.set(coline_id, column::user, str(), false, false);
+    colines.set(coline_id, column::ts, str(), false, false);
+    colines.set(coline_id, column::leg, decimal(leg), false, false);
     publish_co_line(coline_id);
 }
 
@@ -155,10 +144,10 @@ void release_co_line(int leg)
 {
     if (leg <= 0)
         return;
-    int coline_id = colines.find_row(col_leg, decimal(leg));
+    int coline_id = colines.find_row(column::leg, decimal(leg));
     if (coline_id == 0)
         return;
-    colines.set(coline_id, col_leg, str(), false, false);
+    colines.set(coline_id, column::leg, str(), false, false);
     publish_co_line(coline_id);
 }
 
@@ -178,7 +167,7 @@ static bool cmc_fits_file_name(const str& code)
 
 void set_call_cmc(int call_object, const str& code)
 {
-    cobjs.set(call_object, col_cmc, code, false, false);
+    cobjs.set(call_object, column::cmc, code, false, false);
     if (!cmc_fits_file_name(code)) {
         if (log_enabled(3, 4))
             log_message(3, 4,
@@ -188,15 +177,15 @@ void set_call_cmc(int call_object, const str& code)
                         str::null);
         return;
     }
-    for (int leg : rows_by_id(legs, col_ref, decimal(call_object))) {
-        str rec = legs.get(leg, col_rec);
+    for (int leg : rows_by_id(legs, column::ref, decimal(call_object))) {
+        str rec = legs.get(leg, column::rec);
         int at = rec.find(cmc_placeholder);
         if (at < 0)
             continue;
         str name = rec.left(at);
         name.append(code);
         name.append(rec.substr(at + cmc_placeholder.length()));
-        sns_change_record_filename(legs.get(leg, col_id), recording_id_tape, name);
+        sns_change_record_filename(legs.get(leg, column::id), recording_id_tape, name);
     }
 }
 
@@ -223,14 +212,14 @@ str generate_cmc(int call_object, int domain_id, const str& pattern)
         str domain = decimal(domain_id);
         for (int i = 0; i < cmc_random_tries; i++) {
             code = random_cmc(n);
-            if (adrbook.count_rows_2(col_domain, domain, col_cmc, code) == 0)
+            if (adrbook.count_rows_2(column::domain, domain, column::cmc, code) == 0)
                 break;
         }
     } else if (pattern.at(0) == 'A') {
         // After the largest count the sequence starts again at 1.
-        int last = domains.get(domain_id, "last_cmc").to_int();
+        int last = domains.get(domain_id, column::last_cmc).to_int();
         code = str(last < INT_MAX ? last + 1 : 1, n);
-        domains.set(domain_id, "last_cmc", code, true, false);
+        domains.set(domain_id, column::last_cmc, code, true, false);
     }
     set_call_cmc(call_object, code);
     return code;
@@ -248,26 +237,26 @@ static str adrbook_expiry_date(int days)
 
 int add_caller_to_adrbook(int call_object, int owner_account, int domain_id, int days)
 {
-    name_addr caller(cobjs.get(call_object, col_from));
+    name_addr caller(cobjs.get(call_object, column::from));
     const sip_uri& uri = caller.uri();
     str user_part = uri.user();
-    if (user_part.empty() || uri.get_param(col_user) != word_phone)
+    if (user_part.empty() || uri.get_param(column::user) != word_phone)
         return 0;
     str number = to_global_number_for_domain(domain_id, user_part);
     str domain = decimal(domain_id);
     str owner = owner_account != 0 ? decimal(owner_account) : str();
-    int row = adrbook.find_row_3("number", number, col_domain, domain, col_user, owner);
+    int row = adrbook.find_row_3(column::number, number, column::domain, domain, column::user, owner);
     if (row != 0)
         return row;
     row = adrbook.new_row(false);
     if (row == 0)
         return 0;
-    adrbook.set(row, col_domain, domain, false, false);
+    adrbook.set(row, column::domain, domain, false, false);
     if (owner_account != 0)
-        adrbook.set(row, col_user, owner, false, false);
-    adrbook.set(row, "number", number, false, false);
-    adrbook.set(row, "display_number", user_part, false, false);
-    adrbook.set(row, "expires", days > 0 ? adrbook_expiry_date(days) : str(), false, false);
+        adrbook.set(row, column::user, owner, false, false);
+    adrbook.set(row, column::number, number, false, false);
+    adrbook.set(row, column::display_number, user_part, false, false);
+    adrbook.set(row, column::expires, days > 0 ? adrbook_expiry_date(days) : str(), false, false);
     adrbook.write_row(row, true);
     return row;
 }
@@ -283,10 +272,10 @@ str ringback_file(int account_id)
 {
     if (account_id == 0 || !users.has_row(account_id))
         return default_ringback;
-    str own = users.get(account_id, "rf");
+    str own = users.get(account_id, column::rf);
     if (ringback_usable(own))
         return own;
-    str domain_file = domains.get(get_account_domain(account_id), "rb");
+    str domain_file = domains.get(get_account_domain(account_id), column::rb);
     if (ringback_usable(domain_file))
         return domain_file;
     return default_ringback;
@@ -305,11 +294,11 @@ static str account_placeholder_value(int account_id, int c)
     case 'U':
         return get_account_name(account_id);
     case '1':
-        return users.get(account_id, "param1");
+        return users.get(account_id, column::param1);
     case '2':
-        return users.get(account_id, "param2");
+        return users.get(account_id, column::param2);
     default:
-        return users.get(account_id, "param3");
+        return users.get(account_id, column::param3);
     }
 }
 
@@ -358,17 +347,17 @@ void set_trunk_dialog_credentials(const str& bus_call_id, const str& trunk_id_te
     int trunk = trunk_id_text.to_int();
     if (trunk == 0 || !trunks.has_row(trunk))
         return;
-    str user = trunks.get(trunk, "reg_user");
+    str user = trunks.get(trunk, column::reg_user);
     if (user.empty())
-        user = trunks.get(trunk, "reg_account");
-    sns_set_dialog_credentials(bus_call_id, user, trunks.get(trunk, "reg_pass"));
+        user = trunks.get(trunk, column::reg_account);
+    sns_set_dialog_credentials(bus_call_id, user, trunks.get(trunk, column::reg_pass));
 }
 
 int find_leg_by_cid(int domain_id, const str& sip_call_id)
 {
-    for (int leg : rows_by_id(legs, col_cid, sip_call_id)) {
-        int call = legs.get(leg, col_ref).to_int();
-        if (cobjs.has_row(call) && cobjs.get(call, col_domain).to_int() == domain_id)
+    for (int leg : rows_by_id(legs, column::cid, sip_call_id)) {
+        int call = legs.get(leg, column::ref).to_int();
+        if (cobjs.has_row(call) && cobjs.get(call, column::domain).to_int() == domain_id)
             return leg;
     }
     return 0;
@@ -378,6 +367,6 @@ bool legs_in_same_domain(int leg_a, int leg_b)
 {
     if (!legs.has_row(leg_a) || !legs.has_row(leg_b))
         return false;
-    return cobjs.get(legs.get(leg_a, col_ref).to_int(), col_domain) ==
-           cobjs.get(legs.get(leg_b, col_ref).to_int(), col_domain);
+    return cobjs.get(legs.get(leg_a, column::ref).to_int(), column::domain) ==
+           cobjs.get(legs.get(leg_b, column::ref).to_int(), column::domain);
 }

@@ -22,6 +22,7 @@
 #include "calls/leg_event_dispatch.h"
 #include "calls/leg_states.h"
 #include "calls/service_flag_script_hooks.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "registrar/call_type_publishing.h"
 #include "registrar/presence_publishing.h"
@@ -71,7 +72,7 @@ str domain_code(int domain_id, const char* column)
 // scheme of the call's From URI.
 str destination_name_addr(const str& number, int domain_id, int call_object)
 {
-    name_addr from(cobjs.get(call_object, "from"));
+    name_addr from(cobjs.get(call_object, column::from));
     sip_uri uri(from.uri().scheme().empty() ? str("sip") : from.uri().scheme(), number, get_domain_name(domain_id),
                 str());
     name_addr destination(uri);
@@ -82,13 +83,13 @@ str destination_name_addr(const str& number, int domain_id, int call_object)
 // The call's new destination reaches the caller's display.
 void show_new_destination(int call_object, int leg, const str& destination)
 {
-    sns_set_dialog_cid(legs.get(leg, "id"), destination, cobjs.get(call_object, "from"), false);
+    sns_set_dialog_cid(legs.get(leg, column::id), destination, cobjs.get(call_object, column::from), false);
 }
 
 // The CO line the account holds, 0 when none.
 int held_co_line(int account_id)
 {
-    return account_id == 0 ? 0 : colines.find_row("user", str(account_id, 0));
+    return account_id == 0 ? 0 : colines.find_row(column::user, str(account_id, 0));
 }
 
 void run_star_code(int call_object, int caller, const str& dialled)
@@ -102,7 +103,7 @@ void run_star_code(int call_object, int caller, const str& dialled)
 // call is marked as an emergency call in every case.
 str route_emergency(int call_object, int leg, int caller, int domain_id, const str& dialled, int index)
 {
-    name_addr from(cobjs.get(call_object, "from"));
+    name_addr from(cobjs.get(call_object, column::from));
     str now = format_local_date_time((uint32_t)(walltime_now().ms / 1000), get_domain_timezone(domain_id));
     notify_system_event(setting_email_emergency_call,
                             str::format("%s is calling %s!", from.uri().user(), dialled),
@@ -110,7 +111,7 @@ str route_emergency(int call_object, int leg, int caller, int domain_id, const s
                                         get_account_address(caller), dialled, now.field(0, ' '),
                                         now.field(1, ' '), now.field(2, ' '), now.field(3, ' ')),
                             str());
-    cobjs.set(call_object, "priority", "911", false, false);
+    cobjs.set(call_object, column::priority, "911", false, false);
     std::vector<str> destinations = space_words(get_extension_field(caller, "edest"));
     str target = (size_t)index < destinations.size() ? destinations[index] : str();
     if (target.empty() && !destinations.empty())
@@ -137,7 +138,7 @@ bool route_service_code(int call_object, int leg, int caller, int domain_id, con
         extension_column = "call_redial";
     if (!extension_column.empty()) {
         out_destination = get_extension_field(caller, extension_column);
-        cobjs.set(call_object, "to", out_destination, false, false);
+        cobjs.set(call_object, column::to, out_destination, false, false);
         show_new_destination(call_object, leg, out_destination);
     } else if (begins_with_code(dialled, domain_code(domain_id, "code_intercom"))) {
         str rest = rest_after(dialled, domain_code(domain_id, "code_intercom"));
@@ -165,13 +166,14 @@ bool route_service_code(int call_object, int leg, int caller, int domain_id, con
                 log_message(3, 5, str::format("No permission to call the cell phone to %s", to_text), str::null);
         }
     } else {
-        int speed = adrbook.find_row_3("domain", str(domain_id, 0), "speed", dialled, "user", str(caller, 0));
+        int speed =
+            adrbook.find_row_3(column::domain, str(domain_id, 0), column::speed, dialled, column::user, str(caller, 0));
         if (speed <= 0)
-            speed = adrbook.find_row_3("domain", str(domain_id, 0), "speed", dialled, "user", str());
-        str number = speed > 0 ? adrbook.get(speed, "number") : str();
+            speed = adrbook.find_row_3(column::domain, str(domain_id, 0), column::speed, dialled, column::user, str());
+        str number = speed > 0 ? adrbook.get(speed, column::number) : str();
         if (!number.empty()) {
             out_destination = destination_name_addr(number, domain_id, call_object);
-            cobjs.set(call_object, "to", out_destination, false, false);
+            cobjs.set(call_object, column::to, out_destination, false, false);
             show_new_destination(call_object, leg, out_destination);
         }
         if (emergency >= 0) {
@@ -198,7 +200,7 @@ bool connectable_state(const str& state)
 
 void run_account_script(int call_object, int account)
 {
-    str type = users.get(account, "type");
+    str type = users.get(account, column::type);
     if (type == "extensions") {
         set_call_type(call_object, 0, c_type_attendant);
         attendant_route(call_object, account, false);
@@ -249,7 +251,7 @@ void route_call(int caller_account, int call_object, const sip_uri& request_uri,
         return;
     }
     hangup_other_legs(call_object, leg);
-    sns_set_moh_file(legs.get(leg, "id"), str(), 0, -4);
+    sns_set_moh_file(legs.get(leg, column::id), str(), 0, -4);
     str dialled = uri.user();
     int domain_id = caller_account != 0 ? get_account_domain(caller_account) : 0;
     int emergency = -1;
@@ -287,88 +289,121 @@ void route_call(int caller_account, int call_object, const sip_uri& request_uri,
     run_account_script(call_object, destination);
 }
 
-bool handle_call_feature_code(int call_object, int leg, int caller, int domain_id, const str& dialled)
+// The retrieve code: with nothing after it and the caller's `orbits` "*", the
+// star code; with an orbit, the call parked there; with "*", the caller's
+// own mailbox call.
+static bool feature_retrieves_parked_or_mailbox_call(int call_object, int leg, int caller, int domain_id,
+                                                     const str& dialled)
 {
     str retrieve = domain_code(domain_id, "code_retrieve");
-    if (begins_with_code(dialled, retrieve)) {
-        str rest = rest_after(dialled, retrieve);
-        if (rest.empty() && get_extension_field(caller, "orbits") == "*") {
-            run_star_code(call_object, caller, dialled);
-            return true;
-        }
-        if (rest != "*") {
-            int parked = find_parked_call(caller, leg, rest);
-            if (parked != 0) {
-                int parked_leg = legs.find_row("ref", str(parked, 0));
-                connect_leg_to_call(parked, leg, parked_leg);
-                return true;
-            }
-        } else {
-            int mailbox_call = 0;
-            for (int row = cobjs.first_row_id(); row > 0 && mailbox_call == 0; row = cobjs.next_row_id(row))
-                if (cobjs.get(row, "iu") == str(caller, 0) && cobjs.get(row, "type") == c_type_mailbox)
-                    mailbox_call = row;
-            if (mailbox_call != 0) {
-                set_call_type(call_object, caller, c_type_starcode);
-                connect_leg_to_call(mailbox_call, leg, call_primary_leg(mailbox_call));
-                return true;
-            }
-        }
-    }
-    str pickup = domain_code(domain_id, "code_pickup");
-    if (begins_with_code(dialled, pickup)) {
-        str rest = rest_after(dialled, pickup);
-        int picked = rest.empty() ? pickup_undirected(caller, leg) : pickup_directed(caller, leg, rest, 1);
-        if (picked != 0) {
-            int picked_call = legs.get(picked, "ref").to_int();
-            hangup_other_legs(picked_call, picked);
-            connect_leg_to_call(picked_call, leg, picked);
-            return true;
-        }
-    }
-    str takeover = domain_code(domain_id, "code_c1");
-    if (!takeover.empty() && dialled == takeover) {
-        for (int own = legs.first_row_id(); own > 0; own = legs.next_row_id(own)) {
-            if (legs.get(own, "ext") != str(caller, 0) || legs.get(own, "trunk").empty())
-                continue;
-            int own_call = legs.get(own, "ref").to_int();
-            hangup_leg(own_call, own, 486, reason_busy_here);
-            int other = call_other_leg(own_call, own);
-            if (other != 0) {
-                connect_leg_to_call(own_call, leg, other);
-                return true;
-            }
-        }
-    }
-    str connect = domain_code(domain_id, "code_connect");
-    if (begins_with_code(dialled, connect)) {
-        int target = rest_after(dialled, connect).to_int();
-        // Only a leg that waits (ringing, held, not yet answered) may be
-        // taken, and only the caller's own or one the caller may watch:
-        // otherwise anyone could take over any call by its row number.
-        if (target > 0 && target != leg && legs.has_row(target) && legs_in_same_domain(leg, target) &&
-            connectable_state(legs.get(target, "state")) && may_take_over_leg(target, caller)) {
-            int target_call = legs.get(target, "ref").to_int();
-            hangup_other_legs(target_call, target);
-            connect_leg_to_call(target_call, leg, target);
-            return true;
-        }
-    }
-    if (has_star_code_prefix(domain_id, dialled)) {
+    if (!begins_with_code(dialled, retrieve))
+        return false;
+    str rest = rest_after(dialled, retrieve);
+    if (rest.empty() && get_extension_field(caller, "orbits") == "*") {
         run_star_code(call_object, caller, dialled);
-        int line = held_co_line(caller);
-        if (line > 0)
-            free_co_line(line);
         return true;
+    }
+    if (rest != "*") {
+        int parked = find_parked_call(caller, leg, rest);
+        if (parked == 0)
+            return false;
+        int parked_leg = legs.find_row(column::ref, str(parked, 0));
+        connect_leg_to_call(parked, leg, parked_leg);
+        return true;
+    }
+    int mailbox_call = 0;
+    for (int row = cobjs.first_row_id(); row > 0 && mailbox_call == 0; row = cobjs.next_row_id(row))
+        if (cobjs.get(row, column::iu) == str(caller, 0) && cobjs.get(row, column::type) == c_type_mailbox)
+            mailbox_call = row;
+    if (mailbox_call == 0)
+        return false;
+    set_call_type(call_object, caller, c_type_starcode);
+    connect_leg_to_call(mailbox_call, leg, call_primary_leg(mailbox_call));
+    return true;
+}
+
+// The pickup code: a ringing call, any (no number after the code) or the
+// one of the number named.
+static bool feature_picks_up_ringing_call(int leg, int caller, int domain_id, const str& dialled)
+{
+    str pickup = domain_code(domain_id, "code_pickup");
+    if (!begins_with_code(dialled, pickup))
+        return false;
+    str rest = rest_after(dialled, pickup);
+    int picked = rest.empty() ? pickup_undirected(caller, leg) : pickup_directed(caller, leg, rest, 1);
+    if (picked == 0)
+        return false;
+    int picked_call = legs.get(picked, column::ref).to_int();
+    hangup_other_legs(picked_call, picked);
+    connect_leg_to_call(picked_call, leg, picked);
+    return true;
+}
+
+// The take-over code: the caller's own trunk call moves to this leg.
+static bool feature_takes_over_own_trunk_call(int leg, int caller, int domain_id, const str& dialled)
+{
+    str takeover = domain_code(domain_id, "code_c1");
+    if (takeover.empty() || dialled != takeover)
+        return false;
+    for (int own = legs.first_row_id(); own > 0; own = legs.next_row_id(own)) {
+        if (legs.get(own, column::ext) != str(caller, 0) || legs.get(own, column::trunk).empty())
+            continue;
+        int own_call = legs.get(own, column::ref).to_int();
+        hangup_leg(own_call, own, 486, reason_busy_here);
+        int other = call_other_leg(own_call, own);
+        if (other != 0) {
+            connect_leg_to_call(own_call, leg, other);
+            return true;
+        }
     }
     return false;
 }
 
+// The connect code with a leg's row number.
+static bool feature_connects_to_waiting_leg(int leg, int caller, int domain_id, const str& dialled)
+{
+    str connect = domain_code(domain_id, "code_connect");
+    if (!begins_with_code(dialled, connect))
+        return false;
+    int target = rest_after(dialled, connect).to_int();
+    // Only a leg that waits (ringing, held, not yet answered) may be
+    // taken, and only the caller's own or one the caller may watch:
+    // otherwise anyone could take over any call by its row number.
+    if (target <= 0 || target == leg || !legs.has_row(target) || !legs_in_same_domain(leg, target) ||
+        !connectable_state(legs.get(target, column::state)) || !may_take_over_leg(target, caller))
+        return false;
+    int target_call = legs.get(target, column::ref).to_int();
+    hangup_other_legs(target_call, target);
+    connect_leg_to_call(target_call, leg, target);
+    return true;
+}
+
+// Any other star code of the domain; the caller's held line is freed.
+static bool feature_runs_star_code(int call_object, int caller, int domain_id, const str& dialled)
+{
+    if (!has_star_code_prefix(domain_id, dialled))
+        return false;
+    run_star_code(call_object, caller, dialled);
+    int line = held_co_line(caller);
+    if (line > 0)
+        free_co_line(line);
+    return true;
+}
+
+bool handle_call_feature_code(int call_object, int leg, int caller, int domain_id, const str& dialled)
+{
+    return feature_retrieves_parked_or_mailbox_call(call_object, leg, caller, domain_id, dialled) ||
+           feature_picks_up_ringing_call(leg, caller, domain_id, dialled) ||
+           feature_takes_over_own_trunk_call(leg, caller, domain_id, dialled) ||
+           feature_connects_to_waiting_leg(leg, caller, domain_id, dialled) ||
+           feature_runs_star_code(call_object, caller, domain_id, dialled);
+}
+
 bool may_take_over_leg(int leg, int account_id)
 {
-    int owner = legs.get(leg, "ext").to_int();
+    int owner = legs.get(leg, column::ext).to_int();
     if (owner == 0)
-        owner = legs.get(call_other_leg(legs.get(leg, "ref").to_int(), leg), "ext").to_int();
+        owner = legs.get(call_other_leg(legs.get(leg, column::ref).to_int(), leg), column::ext).to_int();
     if (owner == 0 || account_id == 0)
         return false;
     return owner == account_id || may_watch_dialog(owner, account_id);
@@ -376,17 +411,17 @@ bool may_take_over_leg(int leg, int account_id)
 
 void connect_leg_to_call(int call_object, int new_leg, int partner_leg)
 {
-    str new_id = legs.get(new_leg, "id");
-    str partner_id = legs.get(partner_leg, "id");
-    int former_call = legs.get(new_leg, "ref").to_int();
-    str type = cobjs.get(call_object, "type");
+    str new_id = legs.get(new_leg, column::id);
+    str partner_id = legs.get(partner_leg, column::id);
+    int former_call = legs.get(new_leg, column::ref).to_int();
+    str type = cobjs.get(call_object, column::type);
     if (type != c_type_hunt && type != c_type_acd) {
         sns_clear_dialog_timeout(partner_id);
         hangup_other_legs(call_object, partner_leg);
         convert_to_attendant(call_object, partner_leg);
     }
-    legs.set(new_leg, "ref", str(call_object, 0), false, false);
-    sns_set_dialog_cid(new_id, cobjs.get(call_object, "to"), cobjs.get(call_object, "from"), false);
+    legs.set(new_leg, column::ref, str(call_object, 0), false, false);
+    sns_set_dialog_cid(new_id, cobjs.get(call_object, column::to), cobjs.get(call_object, column::from), false);
     connect_legs(partner_id, new_id, true, false);
     set_leg_state(partner_leg, "connected");
     dialog_response_event answered;

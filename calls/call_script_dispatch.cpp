@@ -8,8 +8,10 @@
 #include "calls/call_script_types.h"
 #include "calls/extcall_script_hooks.h"
 #include "calls/service_flag_script_hooks.h"
+#include "db/column_names.h"
 #include "db/moh_source.h"
 #include "db/schema.h"
+#include "runtime/lock_check.h"
 #include "standins/distribution.h"
 #include "standins/ivr.h"
 #include "standins/rooms.h"
@@ -41,7 +43,7 @@ script_kind kind_of(const str& type)
 
 script_kind call_kind(int call_object)
 {
-    return kind_of(cobjs.get(call_object, "type"));
+    return kind_of(cobjs.get(call_object, column::type));
 }
 
 }  // namespace
@@ -53,6 +55,7 @@ bool is_call_script_type(const str& type)
 
 script_outcome script_ringing(int call_object, const dialog_response_event& response)
 {
+    expect_ctrl_run_mutex();
     switch (call_kind(call_object)) {
     case script_kind::attendant: attendant_ringing(call_object, response); return script_outcome::ran;
     case script_kind::acd: acd(call_object).on_ringing(response); return script_outcome::ran;
@@ -70,6 +73,7 @@ script_outcome script_ringing(int call_object, const dialog_response_event& resp
 
 script_outcome script_connected(int call_object, const dialog_response_event& response, bool& out_result)
 {
+    expect_ctrl_run_mutex();
     out_result = false;
     switch (call_kind(call_object)) {
     case script_kind::attendant: out_result = attendant_connected(call_object, response); return script_outcome::ran;
@@ -88,6 +92,7 @@ script_outcome script_connected(int call_object, const dialog_response_event& re
 
 script_outcome script_failed(int call_object, int code, const dialog_response_event& response)
 {
+    expect_ctrl_run_mutex();
     switch (call_kind(call_object)) {
     case script_kind::attendant:
         attendant_failed(call_object, code, response, response.redirect);
@@ -109,6 +114,7 @@ script_outcome script_failed(int call_object, int code, const dialog_response_ev
 
 script_outcome script_hangup(int call_object, bool primary)
 {
+    expect_ctrl_run_mutex();
     switch (call_kind(call_object)) {
     case script_kind::attendant: attendant_hangup(call_object, primary); return script_outcome::ran;
     case script_kind::acd: acd(call_object).on_hangup(primary); return script_outcome::ran;
@@ -128,6 +134,7 @@ script_outcome script_hangup(int call_object, bool primary)
 
 script_outcome script_primary_key(int call_object, const str& key)
 {
+    expect_ctrl_run_mutex();
     switch (call_kind(call_object)) {
     case script_kind::attendant: attendant_dtmf(call_object, key); return script_outcome::ran;
     case script_kind::acd: acd(call_object).on_dtmf(key); return script_outcome::ran;
@@ -150,6 +157,7 @@ script_outcome script_primary_key(int call_object, const str& key)
 
 script_outcome script_leg_key(int call_object, const str& call_id, const str& key)
 {
+    expect_ctrl_run_mutex();
     if (call_kind(call_object) != script_kind::attendant)
         return script_outcome::none;
     attendant_leg_dtmf(call_object, call_id, key);
@@ -158,6 +166,7 @@ script_outcome script_leg_key(int call_object, const str& call_id, const str& ke
 
 script_outcome script_timer(int call_object, const str& first, const str& second, int leg)
 {
+    expect_ctrl_run_mutex();
     switch (call_kind(call_object)) {
     case script_kind::attendant: attendant_timeout(call_object, first, second); return script_outcome::ran;
     case script_kind::acd: acd(call_object).on_timeout(first, second); return script_outcome::ran;
@@ -178,6 +187,7 @@ script_outcome script_timer(int call_object, const str& first, const str& second
 
 bool script_hold_query(int call_object, bool primary)
 {
+    expect_ctrl_run_mutex();
     switch (call_kind(call_object)) {
     case script_kind::attendant: return attendant_hold(call_object, primary);
     case script_kind::acd: return acd(call_object).on_hold(primary);
@@ -192,17 +202,19 @@ bool script_hold_query(int call_object, bool primary)
 
 str script_music_on_hold(int call_object)
 {
+    expect_ctrl_run_mutex();
     switch (call_kind(call_object)) {
     case script_kind::acd: return acd(call_object).music_on_hold();
     case script_kind::hunt: return hunt(call_object).music_on_hold();
-    default: return get_domain_moh_source(cobjs.get(call_object, "domain").to_int());
+    default: return get_domain_moh_source(cobjs.get(call_object, column::domain).to_int());
     }
 }
 
 script_outcome script_end_of_playback(int call_object, int leg, const str& call_id)
 {
+    expect_ctrl_run_mutex();
     script_kind kind = call_kind(call_object);
-    if (cobjs.get(call_object, "leg").to_int() != leg) {
+    if (cobjs.get(call_object, column::leg).to_int() != leg) {
         if (kind == script_kind::attendant) {
             attendant_leg_eof(call_object, call_id);
             return script_outcome::ran;
@@ -236,5 +248,6 @@ script_outcome script_end_of_playback(int call_object, int leg, const str& call_
 
 void script_hangup_fallback(int call_object)
 {
+    expect_ctrl_run_mutex();
     hangup_call(call_object, 486, "Busy Here");
 }

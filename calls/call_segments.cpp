@@ -5,6 +5,7 @@
 
 #include "calls/call_record_hooks.h"
 #include "calls/call_segments.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "registrar/presence_publishing.h"
 #include "runtime/log.h"
@@ -16,14 +17,6 @@ const str segment_waiting = "dw";
 const str segment_ringing = "dr";
 const str segment_talking = "dt";
 
-static const str col_ss = "ss";
-static const str col_st = "st";
-static const str col_hs = "hs";
-static const str col_dh = "dh";
-static const str col_state = "state";
-static const str col_type = "type";
-static const str col_iu = "iu";
-static const str col_s = "s";
 static const str call_type_acd = "acd";
 
 // One cobjs column into one cdri column, in the registration order of cdri.
@@ -71,23 +64,23 @@ void set_call_segment(int call_object, const str& type)
     if (!cobjs.has_row(call_object))
         return;
     walltime now = walltime_now();
-    str current = cobjs.get(call_object, col_st);
+    str current = cobjs.get(call_object, column::st);
     if (current == type)
         return;
     if (is_segment_column(current))
-        add_duration(call_object, current, ms_from(cobjs.get(call_object, col_ss), now));
-    cobjs.set(call_object, col_ss, now.to_text(), false, false);
-    cobjs.set(call_object, col_st, type, false, false);
+        add_duration(call_object, current, ms_from(cobjs.get(call_object, column::ss), now));
+    cobjs.set(call_object, column::ss, now.to_text(), false, false);
+    cobjs.set(call_object, column::st, type, false, false);
     if (!type.empty())
         return;
-    str hold_start = cobjs.get(call_object, col_hs);
+    str hold_start = cobjs.get(call_object, column::hs);
     if (!hold_start.empty()) {
-        add_duration(call_object, col_dh, ms_from(hold_start, walltime_now()));
-        cobjs.set(call_object, col_hs, str(), false, false);
+        add_duration(call_object, column::dh, ms_from(hold_start, walltime_now()));
+        cobjs.set(call_object, column::hs, str(), false, false);
     }
     // The agent that took this call is free again: its queue offers the next
     // waiting caller before the finished call is counted.
-    if (cobjs.get(call_object, col_type) == call_type_acd) {
+    if (cobjs.get(call_object, column::type) == call_type_acd) {
         acd script(call_object);
         script.serve_next_call();
     }
@@ -102,19 +95,19 @@ void write_call_cdr(int call_object)
     for (const call_row_column& c : call_row_columns)
         cdri.set(row, c.cdri, cobjs.get(call_object, c.cobjs), false, false);
     cdri.write_row(row, true);
-    purge_call_records(setting_cdr_keep, walltime_now(), cdri, col_s);
+    purge_call_records(setting_cdr_keep, walltime_now(), cdri, column::s);
 }
 
 void set_call_state(int call_object, const str& state)
 {
     if (!cobjs.has_row(call_object))
         return;
-    if (cobjs.get(call_object, col_state) != state) {
-        cobjs.set(call_object, col_state, state, false, false);
+    if (cobjs.get(call_object, column::state) != state) {
+        cobjs.set(call_object, column::state, state, false, false);
         publish_call_state(call_object);
     }
-    if (cobjs.get(call_object, col_ss).empty())
-        cobjs.set(call_object, col_ss, walltime_now().to_text(), false, false);
+    if (cobjs.get(call_object, column::ss).empty())
+        cobjs.set(call_object, column::ss, walltime_now().to_text(), false, false);
 }
 
 void publish_call_state(int call_object)
@@ -122,9 +115,9 @@ void publish_call_state(int call_object)
     if (log_enabled(3, 8))
         log_message(3, 8,
                     str::format("Call state for call object %d: %s", call_object,
-                                cobjs.get(call_object, col_state)),
+                                cobjs.get(call_object, column::state)),
                     str::null);
-    int account = cobjs.get(call_object, col_iu).to_int();
+    int account = cobjs.get(call_object, column::iu).to_int();
     if (account != 0)
         update_account_blf(account, 0);
 }

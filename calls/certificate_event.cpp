@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "corebus/bus_fields.h"
+#include "db/column_names.h"
 #include "db/schema.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 
 namespace certificate_event {
@@ -25,7 +27,7 @@ std::vector<int> rejected_rows()
 {
     std::vector<int> out;
     for (const auto& row : certificates.rows)
-        if (is_rejected_type(certificates.get(row.first, "type")))
+        if (is_rejected_type(certificates.get(row.first, column::type)))
             out.push_back(row.first);
     return out;
 }
@@ -34,10 +36,11 @@ std::vector<int> rejected_rows()
 
 void soap_report_rejected_certificate(const str& content)
 {
+    expect_ctrl_run_mutex();
     bus_fields f(content);
     str subject = f.get("Subject");
     str type = f.get("Type");
-    if (certificates.find_row_2("subject", subject, "type", type) != 0)
+    if (certificates.find_row_2(column::subject, subject, column::type, type) != 0)
         return;
     if (log_enabled(13, 6))
         log_message(13, 6,
@@ -51,14 +54,14 @@ void soap_report_rejected_certificate(const str& content)
         if (log_enabled(13, 4))
             log_message(13, 4,
                         str::format("Certificate list holds %d rejected certificates: the one for %s makes way",
-                                    certificate_event::rejected_rows_kept, certificates.get(oldest, "subject")),
+                                    certificate_event::rejected_rows_kept, certificates.get(oldest, column::subject)),
                         str::null);
         certificates.delete_row(oldest);
     }
     int row = certificates.new_row(false);
     if (row == 0)
         return;
-    certificates.set(row, "public", f.get("Certificate"), false, false);
-    certificates.set(row, "subject", subject, false, false);
-    certificates.set(row, "type", type, true, false);
+    certificates.set(row, column::public_, f.get("Certificate"), false, false);
+    certificates.set(row, column::subject, subject, false, false);
+    certificates.set(row, column::type, type, true, false);
 }

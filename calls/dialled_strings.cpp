@@ -2,6 +2,7 @@
 // recording settings (see the header).
 #include "calls/dialled_strings.h"
 
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/protocol_words.h"
 
@@ -26,7 +27,7 @@ static bool starts_with(const str& text, const str& prefix)
 // Runs of blanks are one separator; the first empty field ends the list.
 static int emergency_index(int domain_id, const str& number)
 {
-    str list = domains.get(domain_id, "e911");
+    str list = domains.get(domain_id, column::e911);
     for (int i = 0;; i++) {
         str entry = list.field(i, ' ');
         if (entry.empty())
@@ -81,8 +82,8 @@ bool is_connected_state(const str& state)
 bool recording_enabled(int account_id, const str& account_column, int domain_id, const str& domain_column)
 {
     if (account_id != 0) {
-        str type = users.get(account_id, "type");
-        int detail = users.get(account_id, "id").to_int();
+        str type = users.get(account_id, column::type);
+        int detail = users.get(account_id, column::id).to_int();
         str value;
         if (type == "extensions")
             value = extensions.get(detail, account_column);

@@ -4,6 +4,7 @@
 #include "accounts/account_fields.h"
 #include "accounts/account_lookup.h"
 #include "calls/command_builders.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/log.h"
 #include "sip/name_addr.h"
@@ -11,8 +12,6 @@
 namespace {
 
 const str loopback_trunk = "lo";
-const str col_aadr = "aadr";
-const str col_redirect = "redirect";
 const str word_true = "true";
 
 void answer_trunk_call(const str& call_id)
@@ -31,7 +30,7 @@ void prefer_trunk_or_account(int& trunk_id, int& account_id)
 {
     if (trunk_id == 0 || account_id == 0)
         return;
-    if (!trunks.get(trunk_id, col_aadr).empty())
+    if (!trunks.get(trunk_id, column::aadr).empty())
         account_id = 0;
     else
         trunk_id = 0;
@@ -69,7 +68,7 @@ void answer_dialog_policy(const dialog_policy_event& event)
         return;
     }
     prefer_trunk_or_account(trunk_id, account_id);
-    if (trunk_id != 0 && trunks.get(trunk_id, col_redirect) == word_true) {
+    if (trunk_id != 0 && trunks.get(trunk_id, column::redirect) == word_true) {
         if (log_enabled(3, 7))
             log_message(3, 7, str("No authentication of user because call comes from trusted trunk"), str::null);
         answer_trunk_call(event.call_id);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "calls/call_ending.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/files.h"
 #include "runtime/log.h"
@@ -12,8 +13,6 @@
 
 namespace {
 
-const str col_ref = "ref";
-const str col_start = "start";
 const str line_end = "\r\n";
 
 // The lines of the expiry file: the name written, then the legs column.
@@ -80,7 +79,7 @@ void remove_expired_legs()
     // empty.
     std::vector<int> ids = legs.list_rows(INT_MAX, 0, false);
     for (int leg : ids) {
-        str start_text = legs.get(leg, col_start);
+        str start_text = legs.get(leg, column::start);
         if (start_text.empty())
             continue;
         walltime start;
@@ -90,7 +89,7 @@ void remove_expired_legs()
         str text = expired_leg_text(leg);
         if (log_enabled(0, 0))
             log_message(0, 0, "Removing expired call", text);
-        end_leg(legs.get(leg, col_ref).to_int(), leg, str());
+        end_leg(legs.get(leg, column::ref).to_int(), leg, str());
         // The name holds our own row number only, never a text of a peer.
         write_file(text, str::format("expired-%d.txt", leg));
     }

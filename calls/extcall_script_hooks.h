@@ -1,10 +1,12 @@
 // calls/extcall_script_hooks.h -- the external-call script as the call model
 // reaches it: one entry per event method, each building the script from the
 // call object for that one event. The script lives in trunkcalls/, above
-// calls/, which fills this table at start-up (start_trunk_calls).
+// calls/, which fills this table at start-up.
 // While an entry is null the dispatch treats the event as a call without a
 // script (the call model's fallback), and a call routed to an outside number
 // ends with 404 "Not Found".
+// Filled:  by wire_hook_tables (frame/hook_wiring.cpp) with
+//          extcall_script_entries (trunkcalls/extcall.h).
 // Owns:    extcall_script.
 // Lock:    none of its own: written once at start-up, read under
 //          ctrl_run_mutex.

@@ -18,6 +18,7 @@
 #include "calls/incoming_call_values.h"
 #include "calls/leg_event_dispatch.h"
 #include "calls/trunk_numbers.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/log.h"
 #include "settings/settings.h"
@@ -50,7 +51,7 @@ void identify_caller(const dialog_state_event& event, incoming_call_values& call
     call.to = event.to;
     call.uri_text = event.uri;
     call.trunk = event.trunk == loopback_trunk ? 0 : event.trunk.to_int();
-    if (call.caller_account != 0 && users.get(call.caller_account, "type") != type_extensions) {
+    if (call.caller_account != 0 && users.get(call.caller_account, column::type) != type_extensions) {
         if (log_enabled(3, 4))
             log_message(3, 4, str::format("Call from account %s: Not an extension", get_account_name(call.caller_account)),
                         str::null);
@@ -78,7 +79,7 @@ void apply_hot_desking(incoming_call_values& call)
     str user = to.uri().user();
     if (domain == call.caller_domain && is_domain_emergency_number(domain, user))
         return;
-    if (user == domains.get(domain, "code_cfr"))
+    if (user == domains.get(domain, column::code_cfr))
         return;
     if (log_enabled(3, 8))
         log_message(3, 8, str::format("Calling from Hot Desking extension %s", get_account_name(call.caller_account)),
@@ -160,9 +161,9 @@ int find_call_domain(const dialog_state_event& event, const incoming_call_values
                                     get_account_address(call.destination_account)),
                         str::null);
     } else {
-        domain = trunks.get(call.trunk, "domain").to_int();
+        domain = trunks.get(call.trunk, column::domain).to_int();
         if (log_enabled(1, 8))
-            log_message(1, 8, str::format("Set the To domain based on trunk %s", trunks.get(call.trunk, "name")),
+            log_message(1, 8, str::format("Set the To domain based on trunk %s", trunks.get(call.trunk, column::name)),
                         str::null);
     }
     return domain;
@@ -175,40 +176,41 @@ int create_call(const dialog_state_event& event, const incoming_call_values& cal
     int call_object = cobjs.new_row(false);
     if (call_object == 0)
         return 0;
-    cobjs.set(call_object, "from", call.from, false, false);
-    cobjs.set(call_object, "to", call.to, false, false);
-    cobjs.set(call_object, "id", event.sip_id, false, false);
-    cobjs.set(call_object, "domain", str(call_domain, 0), false, false);
+    cobjs.set(call_object, column::from, call.from, false, false);
+    cobjs.set(call_object, column::to, call.to, false, false);
+    cobjs.set(call_object, column::id, event.sip_id, false, false);
+    cobjs.set(call_object, column::domain, str(call_domain, 0), false, false);
     bool secure = call.request_uri.scheme() == "sips";
     int leg = new_leg(true, event.call_id, event.sip_id, call.from, call.to, call_object, secure);
     if (leg == 0) {
         cobjs.delete_row(call_object);
         return 0;
     }
-    cobjs.set(call_object, "leg", str(leg, 0), false, false);
+    cobjs.set(call_object, column::leg, str(leg, 0), false, false);
     if (!call.caller_number.empty())
-        legs.set(leg, "cr", call.caller_number, false, false);
+        legs.set(leg, column::cr, call.caller_number, false, false);
     set_call_state(call_object, "idle");
     if (call.caller_account != 0) {
         str account = str(call.caller_account, 0);
-        legs.set(leg, "ext", account, false, false);
-        legs.set(leg, "cu", account, false, false);
-        cobjs.set(call_object, "lang", get_account_audio_language(call.caller_account, call.caller_domain), false,
+        legs.set(leg, column::ext, account, false, false);
+        legs.set(leg, column::cu, account, false, false);
+        cobjs.set(call_object, column::lang, get_account_audio_language(call.caller_account, call.caller_domain), false,
                   false);
         sns_set_codecs(event.call_id, get_extension_field(call.caller_account, "codecs"),
                        get_setting(setting_codec_lock) == "true");
     } else if (call.trunk != 0) {
-        legs.set(leg, "trunk", str(call.trunk, 0), false, false);
-        legs.set(leg, "type", "trunk", false, false);
-        sns_set_codecs(event.call_id, trunks.get(call.trunk, "codecs"), trunks.get(call.trunk, "codec_lock") != "false");
+        legs.set(leg, column::trunk, str(call.trunk, 0), false, false);
+        legs.set(leg, column::type, "trunk", false, false);
+        sns_set_codecs(event.call_id, trunks.get(call.trunk, column::codecs),
+                       trunks.get(call.trunk, column::codec_lock) != "false");
     }
     if (!event.id.empty())
-        legs.set(leg, "reg", event.id, false, false);
+        legs.set(leg, column::reg, event.id, false, false);
     if (event.privacy)
-        cobjs.set(call_object, "clip", "true", false, false);
+        cobjs.set(call_object, column::clip, "true", false, false);
     if (!call.cost_center.empty())
-        cobjs.set(call_object, "cmc", call.cost_center, false, false);
-    legs.set(leg, "source", event.transport, false, false);
+        cobjs.set(call_object, column::cmc, call.cost_center, false, false);
+    legs.set(leg, column::source, event.transport, false, false);
     if (!call.diversion_reason.empty())
         set_call_diversion(call_object, call.caller_account, call.diversion_reason);
     if (coline != 0) {
@@ -216,8 +218,8 @@ int create_call(const dialog_state_event& event, const incoming_call_values& cal
     } else if (call.caller_account != 0) {
         str account = str(call.caller_account, 0);
         for (int row = colines.first_row_id(); row > 0; row = colines.next_row_id(row))
-            if (colines.get(row, "user") == account && colines.get(row, "leg").empty())
-                cobjs.set(call_object, "tp", str(row, 0), false, false);
+            if (colines.get(row, column::user) == account && colines.get(row, column::leg).empty())
+                cobjs.set(call_object, column::tp, str(row, 0), false, false);
     }
     legs.write_row(leg, false);
     cobjs.write_row(call_object, false);
@@ -236,10 +238,10 @@ void join_replaced_call(const dialog_state_event& event, const incoming_call_val
         hangup_call(call_object, 404, reason_not_available);
         return;
     }
-    int replaced_call = legs.get(found, "ref").to_int();
-    if (cobjs.get(replaced_call, "type") == "acd") {
+    int replaced_call = legs.get(found, column::ref).to_int();
+    if (cobjs.get(replaced_call, column::type) == "acd") {
         int picked = pickup_directed(call.caller_account, new_leg_id,
-                                     get_account_name(cobjs.get(replaced_call, "iu").to_int()), 1);
+                                     get_account_name(cobjs.get(replaced_call, column::iu).to_int()), 1);
         if (picked == 0) {
             hangup_call(call_object, 404, reason_not_available);
             return;
@@ -248,7 +250,7 @@ void join_replaced_call(const dialog_state_event& event, const incoming_call_val
         connect_leg_to_call(replaced_call, new_leg_id, picked);
         return;
     }
-    str state = legs.get(found, "state");
+    str state = legs.get(found, column::state);
     int kept = 0;
     if (state == "onhold" || state == "alerting")
         kept = call_other_leg(replaced_call, found);
@@ -270,15 +272,15 @@ void join_replaced_call(const dialog_state_event& event, const incoming_call_val
 
 void replace_call_leg(int kept_leg, int new_leg_id, bool answer)
 {
-    int kept_call = legs.get(kept_leg, "ref").to_int();
-    if (kept_call == legs.get(new_leg_id, "ref").to_int())
+    int kept_call = legs.get(kept_leg, column::ref).to_int();
+    if (kept_call == legs.get(new_leg_id, column::ref).to_int())
         return;
     // The kept leg is spared: it is the partner the new leg is joined to.
     for (int leg : call_legs(kept_call))
         if (leg != kept_leg)
             hangup_leg(kept_call, leg, 486, reason_busy_here);
-    str partner = legs.get(kept_leg, "id");
-    str joining = legs.get(new_leg_id, "id");
+    str partner = legs.get(kept_leg, column::id);
+    str joining = legs.get(new_leg_id, column::id);
     sns_set_moh_file(partner, str(), 0, -512);
     sns_set_moh_file(joining, str(), 0, -512);
     connect_legs(partner, joining, answer, false);

@@ -3,9 +3,11 @@
 // mailbox a dialled text addresses by the domain's mailbox prefix and the
 // end of a playback on a leg marked "mailbox".
 // They live in ivr/, above calls/, which fills this table at start-up
-// (start_ivr_services); while an entry is null the answer uses 183 and
+//; while an entry is null the answer uses 183 and
 // leaves the spoken piece out, no dialled text reaches a mailbox by the
 // domain's prefix, and every end of playback goes to the call's script.
+// Filled:  by wire_hook_tables (frame/hook_wiring.cpp) with
+//          ivr_call_entries (ivr/ivr_services.h).
 // Owns:    ivr_calls.
 // Lock:    none of its own: written once at start-up, read under
 //          ctrl_run_mutex.

@@ -7,6 +7,7 @@
 #include "calls/call_resources.h"
 #include "calls/call_segments.h"
 #include "calls/calls.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "registrar/presence_publishing.h"
 #include "runtime/protocol_words.h"
@@ -22,17 +23,6 @@ std::atomic<uint64_t> ended_calls_answered{0};
 
 namespace {
 
-const str col_ref = "ref";
-const str col_ext = "ext";
-const str col_stat = "stat";
-const str col_reason = "reason";
-const str col_inbound = "inbound";
-const str col_trunk = "trunk";
-const str col_tapi = "tapi";
-const str col_connect = "connect";
-const str col_iu = "iu";
-const str col_state = "state";
-const str col_avail = "avail";
 const str word_true = "true";
 const str state_terminated = "terminated";
 const str state_idle = "idle";
@@ -43,11 +33,11 @@ const str topic_calls = "calls";
 // The leg's extension learns of the end: CSTA monitors, then the web console.
 void tell_extension_listeners(int call_object, int leg, int extension)
 {
-    bool redirected = legs.get(leg, col_reason) == reason_redirected;
+    bool redirected = legs.get(leg, column::reason) == reason_redirected;
     csta_notify_leg_state(leg, str(), state_terminated, redirected ? reason_redirected : reason_normal);
     if (get_setting(setting_web_console_disabled) == word_true)
         return;
-    str update = build_console_call_update(extension, call_object, leg, legs.get(leg, col_inbound) == word_true);
+    str update = build_console_call_update(extension, call_object, leg, legs.get(leg, column::inbound) == word_true);
     post_state_change(extension, get_account_domain(extension), update, topic_calls);
 }
 
@@ -58,20 +48,20 @@ void end_leg(int call_object, int leg, const str& report)
     // A set on a missing row would create it: a leg already gone stays gone.
     if (!legs.has_row(leg))
         return;
-    legs.set(leg, col_stat, report, false, false);
+    legs.set(leg, column::stat, report, false, false);
     set_call_segment(call_object, str());
     record_ending_leg(call_object, leg);
-    str extension_text = legs.get(leg, col_ext);
+    str extension_text = legs.get(leg, column::ext);
     int extension = extension_text.to_int();
     if (extension != 0)
         tell_extension_listeners(call_object, leg, extension);
-    str trunk = legs.get(leg, col_trunk);
-    str tapi = legs.get(leg, col_tapi);
-    bool answered = !legs.get(leg, col_connect).empty();
+    str trunk = legs.get(leg, column::trunk);
+    str tapi = legs.get(leg, column::tapi);
+    bool answered = !legs.get(leg, column::connect).empty();
     legs.delete_row(leg);
     if (extension != 0) {
-        if (answered && legs.count_rows(col_ext, extension_text) == 0)
-            set_extension_field(extension, col_avail, u64_to_hex((uint64_t)rtimestamp::now().ns));
+        if (answered && legs.count_rows(column::ext, extension_text) == 0)
+            set_extension_field(extension, column::avail, u64_to_hex((uint64_t)rtimestamp::now().ns));
         update_account_blf(extension, 0);
     }
     if (!trunk.empty())
@@ -88,8 +78,8 @@ void remove_call(int call_object)
     // the same call must not count it twice.
     if (!cobjs.has_row(call_object))
         return;
-    int script_account = cobjs.get(call_object, col_iu).to_int();
-    str state = cobjs.get(call_object, col_state);
+    int script_account = cobjs.get(call_object, column::iu).to_int();
+    str state = cobjs.get(call_object, column::state);
     set_call_segment(call_object, str());
     cobjs.delete_row(call_object);
     if (script_account != 0) {

@@ -4,6 +4,7 @@
 #include "calls/call_ending.h"
 #include "calls/calls.h"
 #include "calls/command_builders.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "standins/distribution.h"
 
@@ -12,14 +13,6 @@
 
 namespace {
 
-const str col_id = "id";
-const str col_cid = "cid";
-const str col_ref = "ref";
-const str col_ext = "ext";
-const str col_state = "state";
-const str col_type = "type";
-const str col_domain = "domain";
-const str col_call_return = "call_return";
 const str state_terminated = "terminated";
 const str reason_busy_here = "Busy Here";
 const str reason_request_terminated = "Request Terminated";
@@ -36,7 +29,7 @@ void send_state(int leg, const str& bus_id, int code, const str& reason, bool an
 
 int leg_extension(int leg)
 {
-    return leg == 0 ? 0 : legs.get(leg, col_ext).to_int();
+    return leg == 0 ? 0 : legs.get(leg, column::ext).to_int();
 }
 
 // Legs ended before the core named their port: SIP Call-ID -> the end's code
@@ -61,16 +54,16 @@ void end_leg_on_its_port(int leg, const str& sip_call_id, const str& port)
 void hangup_leg(int call_object, int leg, int code, const str& reason)
 {
     // A set on a missing row would create it: a leg already gone stays gone.
-    if (!legs.has_row(leg) || legs.get(leg, col_state) == state_terminated)
+    if (!legs.has_row(leg) || legs.get(leg, column::state) == state_terminated)
         return;
-    str port = legs.get(leg, col_id);
+    str port = legs.get(leg, column::id);
     if (!port.empty())
         send_state(leg, port, code, reason, false);
     else if (ends_before_port.size() < ends_before_port_limit)
-        ends_before_port[legs.get(leg, col_cid)] = std::make_pair(code, reason);
-    if (legs.get(leg, col_type).empty())
-        legs.set(leg, col_type, cobjs.get(call_object, col_type), false, false);
-    legs.set(leg, col_state, state_terminated, false, false);
+        ends_before_port[legs.get(leg, column::cid)] = std::make_pair(code, reason);
+    if (legs.get(leg, column::type).empty())
+        legs.set(leg, column::type, cobjs.get(call_object, column::type), false, false);
+    legs.set(leg, column::state, state_terminated, false, false);
 }
 
 void hangup_call(int call_object, int code, const str& reason)
@@ -86,7 +79,7 @@ void hangup_call(int call_object, int code, const str& reason)
 
 void hangup_other_legs(int call_object, int leg)
 {
-    sns_clear_dialog_timeout(legs.get(leg, col_id));
+    sns_clear_dialog_timeout(legs.get(leg, column::id));
     for (int other : call_legs(call_object))
         if (other != leg)
             hangup_leg(call_object, other, 486, reason_busy_here);
@@ -97,7 +90,7 @@ void cancel_other_legs(int call_object, int primary_leg, const str& primary_bus_
 {
     int extension = leg_extension(primary_leg);
     if (extension != 0)
-        set_extension_field(extension, col_call_return, str());
+        set_extension_field(extension, column::call_return, str());
     sns_clear_dialog_timeout(primary_bus_id);
     for (int leg : call_legs(call_object))
         if (leg != primary_leg && leg != answering_leg)
@@ -113,8 +106,8 @@ void connect_legs(const str& bus_id_a, const str& bus_id_b, bool answer, bool an
     bool dtmf_a = analyse_dtmf_a;
     int leg_a = find_leg_by_id(bus_id_a);
     int leg_b = find_leg_by_id(bus_id_b);
-    int call_object = leg_a == 0 ? 0 : legs.get(leg_a, col_ref).to_int();
-    int domain = call_object == 0 ? 0 : cobjs.get(call_object, col_domain).to_int();
+    int call_object = leg_a == 0 ? 0 : legs.get(leg_a, column::ref).to_int();
+    int domain = call_object == 0 ? 0 : cobjs.get(call_object, column::domain).to_int();
     // In-call codes are keyed by the phones of the domain's extensions; a
     // trunk's DTMF never reaches them.
     if (domain_has_in_call_codes(domain)) {
@@ -140,7 +133,7 @@ bool domain_has_in_call_codes(int domain_id)
 
 void drop_call_object(int call_object)
 {
-    str type = cobjs.get(call_object, col_type);
+    str type = cobjs.get(call_object, column::type);
     // The operator's drop is a hang-up of the caller's (primary) leg.
     if (type == type_acd) {
         acd script(call_object);

@@ -3,6 +3,7 @@
 #include "calls/leg_states.h"
 
 #include "accounts/account_fields.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "registrar/presence_publishing.h"
 #include "runtime/protocol_words.h"
@@ -14,15 +15,6 @@
 
 namespace {
 
-const str col_state = "state";
-const str col_ext = "ext";
-const str col_ref = "ref";
-const str col_from = "from";
-const str col_inbound = "inbound";
-const str col_tapi = "tapi";
-const str col_leg = "leg";
-const str col_type = "type";
-const str col_id = "id";
 const str word_true = "true";
 const str state_terminated = "terminated";
 const str reason_normal = "normal";
@@ -33,11 +25,11 @@ const str type_colines = "colines";
 void publish_extension_leg(int leg_id, int extension)
 {
     update_account_blf(extension, 0);
-    csta_notify_leg_state(leg_id, legs.get(leg_id, col_from), str(), reason_normal);
+    csta_notify_leg_state(leg_id, legs.get(leg_id, column::from), str(), reason_normal);
     if (get_setting(setting_web_console_disabled) == word_true)
         return;
-    str update = build_console_call_update(extension, legs.get(leg_id, col_ref).to_int(), leg_id,
-                                           legs.get(leg_id, col_inbound) == word_true);
+    str update = build_console_call_update(extension, legs.get(leg_id, column::ref).to_int(), leg_id,
+                                           legs.get(leg_id, column::inbound) == word_true);
     post_state_change(extension, get_account_domain(extension), update, topic_calls);
 }
 
@@ -47,10 +39,10 @@ void set_leg_state(int leg_id, const str& state)
 {
     if (leg_id == 0 || !legs.has_row(leg_id))
         return;
-    str old = legs.get(leg_id, col_state);
+    str old = legs.get(leg_id, column::state);
     if (old == state || old == state_terminated)
         return;
-    legs.set(leg_id, col_state, state, false, false);
+    legs.set(leg_id, column::state, state, false, false);
     propagate_leg_state(leg_id);
 }
 
@@ -58,16 +50,16 @@ void propagate_leg_state(int leg_id)
 {
     if (leg_id == 0 || !legs.has_row(leg_id))
         return;
-    int extension = legs.get(leg_id, col_ext).to_int();
+    int extension = legs.get(leg_id, column::ext).to_int();
     if (extension != 0)
         publish_extension_leg(leg_id, extension);
-    str tapi = legs.get(leg_id, col_tapi);
+    str tapi = legs.get(leg_id, column::tapi);
     if (!tapi.empty())
         tapi_notify_call_state(leg_id, tapi);
-    int coline = colines.find_row(col_leg, str(leg_id, 0));
+    int coline = colines.find_row(column::leg, str(leg_id, 0));
     if (coline == 0)
         return;
-    int account = users.find_row_2(col_type, type_colines, col_id, str(coline, 0));
+    int account = users.find_row_2(column::type, type_colines, column::id, str(coline, 0));
     if (account != 0)
         update_account_blf(account, 0);
 }
@@ -77,12 +69,12 @@ void follow_state_code(int leg_id, int state_code)
     if (leg_id == 0 || !legs.has_row(leg_id))
         return;
     bool answer = state_code >= 200 && state_code <= 299;
-    if (answer && legs.get(leg_id, "connect").empty())
-        legs.set(leg_id, "connect", walltime_now().to_text(), true, false);
+    if (answer && legs.get(leg_id, column::connect).empty())
+        legs.set(leg_id, column::connect, walltime_now().to_text(), true, false);
     if (state_code >= 101 && state_code <= 199)
-        set_leg_state(leg_id, legs.get(leg_id, col_inbound) == "true" ? c_ringback : c_alerting);
+        set_leg_state(leg_id, legs.get(leg_id, column::inbound) == "true" ? c_ringback : c_alerting);
     if (answer) {
-        str state = legs.get(leg_id, col_state);
+        str state = legs.get(leg_id, column::state);
         if (state.empty() || state == c_alerting || state == c_ringback)
             set_leg_state(leg_id, c_connected);
     }

@@ -10,9 +10,11 @@
 #include "accounts/account_fields.h"
 #include "accounts/account_lookup.h"
 #include "corebus/bus_fields.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "registrar/phone_feature_requests.h"
 #include "registrar/registration_lookups.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "runtime/time.h"
 #include "settings/process_state.h"
@@ -30,7 +32,7 @@ int registration_of(const str& id)
 {
     if (id.empty())
         return 0;
-    int row = registrations.find_row("callid", id);
+    int row = registrations.find_row(column::callid, id);
     if (row == 0 || !registration_is_current(row, rtimestamp::now()))
         return 0;
     return row;
@@ -39,7 +41,7 @@ int registration_of(const str& id)
 // The account that registered the phone: its `fuser`.
 int sender_account(int registration)
 {
-    return registration ? registrations.get(registration, "fuser").to_int() : 0;
+    return registration ? registrations.get(registration, column::fuser).to_int() : 0;
 }
 
 // Loading a configuration replaces the system's tables: only an
@@ -97,6 +99,7 @@ void instant_message(const bus_fields& f)
 
 void soap_message(const str& content)
 {
+    expect_ctrl_run_mutex();
     bus_fields f(content);
     str content_type = f.get("Type").field(0, ';').trim(message_event::blank_marks);
     if (content_type.equals_nocase(message_event::c_x_pbx_config)) {

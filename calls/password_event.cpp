@@ -8,9 +8,11 @@
 #include "accounts/domains.h"
 #include "calls/command_builders.h"
 #include "corebus/bus_fields.h"
+#include "runtime/lock_check.h"
 
 void soap_request_password(const str& content)
 {
+    expect_ctrl_run_mutex();
     bus_fields f(content);
     str index = f.get("Index");
     str user = f.get("User");

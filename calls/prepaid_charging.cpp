@@ -8,6 +8,7 @@
 #include "calls/call_ending.h"
 #include "calls/calls.h"
 #include "calls/command_builders.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/log.h"
 
@@ -33,7 +34,7 @@ static int charged_leg_of(int call_object, int leg)
 // beep whatever else the domain says.
 static void beep_for_credit(int call_object, const str& call_id, int account_id, const str& price)
 {
-    str beep = domains.get(cobjs.get(call_object, "domain").to_int(), "charge_beep");
+    str beep = domains.get(cobjs.get(call_object, column::domain).to_int(), column::charge_beep);
     if (beep == "never")
         return;
     if (account_has_credit(account_id, price)) {
@@ -49,7 +50,7 @@ void charge_call_interval(int call_object, int leg, const str& call_id, const st
     int charged = charged_leg_of(call_object, leg);
     if (charged == 0)
         return;
-    str interval_text = legs.get(charged, "cd");
+    str interval_text = legs.get(charged, column::cd);
     if (interval_text.empty())
         return;
     // A zero or unreadable interval would arm a timer that runs out at once,
@@ -63,8 +64,8 @@ void charge_call_interval(int call_object, int leg, const str& call_id, const st
     }
     if (interval > max_interval_seconds)
         interval = max_interval_seconds;
-    int account_id = legs.get(charged, "cu").to_int();
-    str price_text = legs.get(charged, "cp");
+    int account_id = legs.get(charged, column::cu).to_int();
+    str price_text = legs.get(charged, column::cp);
     str price = price_text.field(0, ' ');
     str currency = price_text.field(1, ' ');
     if (!charge.empty())
@@ -74,8 +75,8 @@ void charge_call_interval(int call_object, int leg, const str& call_id, const st
         return;
     }
     charge_credit(account_id, price);
-    str charged_so_far = decimal_add(legs.get(charged, "cc"), price);
-    legs.set(charged, "cc", charged_so_far, false, false);
+    str charged_so_far = decimal_add(legs.get(charged, column::cc), price);
+    legs.set(charged, column::cc, charged_so_far, false, false);
     sns_set_dialog_timeout(call_id, str(interval * 1000, 0), charge_timer_name, str());
     if (!first)
         beep_for_credit(call_object, call_id, account_id, price);

@@ -13,6 +13,7 @@
 #include "registrar/registration_lookups.h"
 #include "registrar/registration_processing.h"
 #include "registrar/subscriber_notification.h"
+#include "runtime/lock_check.h"
 
 namespace {
 
@@ -46,27 +47,41 @@ void send_set_password(const str& call_id, const str& password)
 
 }  // namespace
 
-void install_registration_answers()
+registration_answer_hooks registration_answer_entries()
 {
-    registration_answer_calls.register_response = sns_register_response;
-    registration_answer_calls.set_register_policy = sns_set_register_policy;
-    registration_answer_calls.set_password = send_set_password;
-    notify_sending_calls.send_notify = sns_send_notify;
-    registration_password_calls.push_account_password = push_account_password;
-    account_notify_calls.notify_account_subscribers = notify_account_subscribers;
-    account_notify_calls.send_mwi = send_mwi;
-    account_notify_calls.send_feature_event = send_feature_event;
-    account_notify_calls.refresh_profile_buttons = refresh_profile_buttons;
+    return registration_answer_hooks{sns_register_response, sns_set_register_policy, send_set_password};
+}
+
+notify_sending_hooks notify_sending_entries()
+{
+    return notify_sending_hooks{sns_send_notify};
+}
+
+registration_password_hooks registration_password_entries()
+{
+    return registration_password_hooks{push_account_password};
+}
+
+account_notify_hooks account_notify_entries()
+{
+    account_notify_hooks notify = {};
+    notify.notify_account_subscribers = notify_account_subscribers;
+    notify.send_mwi = send_mwi;
+    notify.send_feature_event = send_feature_event;
+    notify.refresh_profile_buttons = refresh_profile_buttons;
+    return notify;
 }
 
 void soap_rru(const str& content)
 {
+    expect_ctrl_run_mutex();
     refresh_fields f = read_refresh(content);
     set_min_expires(f.call_id, f.cseq, f.expires, f.body);
 }
 
 void soap_register_request(const str& content)
 {
+    expect_ctrl_run_mutex();
     register_request_event event;
     read_event_record(content, event);
     process_register_request(event);
@@ -74,6 +89,7 @@ void soap_register_request(const str& content)
 
 void soap_get_register_policy(const str& content)
 {
+    expect_ctrl_run_mutex();
     register_policy_event event;
     read_event_record(content, event);
     answer_register_policy(event);
@@ -81,5 +97,6 @@ void soap_get_register_policy(const str& content)
 
 void soap_register_expires(const str& content)
 {
+    expect_ctrl_run_mutex();
     on_registration_expired(read_refresh(content).call_id);
 }

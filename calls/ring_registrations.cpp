@@ -7,22 +7,13 @@
 #include "accounts/number_forms.h"
 #include "calls/calls.h"
 #include "calls/command_builders.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "registrar/presence_publishing.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
 #include "sip/name_addr.h"
 
-static const str col_contact = "contact";
-static const str col_callid = "callid";
-static const str col_fuser = "fuser";
-static const str col_domain = "domain";
-static const str col_type = "type";
-static const str col_id = "id";
-static const str col_ext = "ext";
-static const str col_pic = "pic";
-static const str col_codecs = "codecs";
-static const str col_password = "password";
 static const str word_true = "true";
 
 // The name-addr printed again with its user part as a phone of the domain
@@ -43,32 +34,32 @@ std::vector<int> ring_registrations(const std::vector<int>& registration_rows, i
     std::vector<int> out;
     if (registration_rows.empty())
         return out;
-    int domain_id = cobjs.get(call_object, col_domain).to_int();
-    str call_type = cobjs.get(call_object, col_type);
+    int domain_id = cobjs.get(call_object, column::domain).to_int();
+    str call_type = cobjs.get(call_object, column::type);
     str from_text = dialable_name_addr(domain_id, from);
     str to_text = dialable_name_addr(domain_id, to);
     str identity = identity_account != 0 ? get_account_name_addr(identity_account, str()) : str();
     bool codec_lock = get_setting(setting_codec_lock) == word_true;
-    str codecs = get_extension_field(callee_account, col_codecs);
-    str other_side = legs.get(other_leg, col_id);
+    str codecs = get_extension_field(callee_account, column::codecs);
+    str other_side = legs.get(other_leg, column::id);
     str callee_text(callee_account, 0);
 
     for (int row : registration_rows) {
         str call_id = make_call_id();
-        str contact = registrations.get(row, col_contact);
-        str registration_call_id = registrations.get(row, col_callid);
-        int registering_account = registrations.get(row, col_fuser).to_int();
+        str contact = registrations.get(row, column::contact);
+        str registration_call_id = registrations.get(row, column::callid);
+        int registering_account = registrations.get(row, column::fuser).to_int();
         str username = get_account_name(registering_account);
-        str password = get_extension_field(registering_account, col_password);
+        str password = get_extension_field(registering_account, column::password);
         int leg = new_leg(false, str(), call_id, from_text, to_text, call_object, secure);
         if (leg == 0)
             continue;   // a full table: a dialog no leg names could never be ended
         sns_start_dialog(call_id, contact, from_text, to_text, str(), alert_info, identity, false, str(), str(),
                          str(), registration_call_id, other_side, secure, username, password, picture, false,
                          codecs, codec_lock, analyse_dtmf);
-        legs.set(leg, col_ext, callee_text, false, false);
-        legs.set(leg, col_pic, picture, false, false);
-        legs.set(leg, col_type, call_type, false, false);
+        legs.set(leg, column::ext, callee_text, false, false);
+        legs.set(leg, column::pic, picture, false, false);
+        legs.set(leg, column::type, call_type, false, false);
         out.push_back(leg);
     }
     update_account_blf(callee_account, 0);

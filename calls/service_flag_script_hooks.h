@@ -1,9 +1,11 @@
 // calls/service_flag_script_hooks.h -- the way from the call model to the
 // service-flag script (calls to accounts of type "srvflags"): the script
 // lives in ivr/, above calls/, which fills this table at start-up
-// (start_ivr_services). Each entry builds the script object from the call
+//. Each entry builds the script object from the call
 // object, runs the method and writes the script's columns back.
 // While an entry is null the event is dropped and logged.
+// Filled:  by wire_hook_tables (frame/hook_wiring.cpp) with
+//          service_flag_script_entries (ivr/service_flag_script.h).
 // Owns:    service_flag_script.
 // Lock:    none of its own: written once at start-up, read under
 //          ctrl_run_mutex.

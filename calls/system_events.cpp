@@ -3,25 +3,30 @@
 #include "calls/system_events.h"
 
 #include "corebus/bus_fields.h"
+#include "db/column_names.h"
 #include "db/schema.h"
+#include "runtime/lock_check.h"
 #include "standins/apis.h"
 #include "standins/email.h"
 
 void soap_file_written(const str& content)
 {
+    expect_ctrl_run_mutex();
     send_recording_email(bus_fields(content).get("File"));
 }
 
 void soap_tapi(const str& content)
 {
+    expect_ctrl_run_mutex();
     bus_fields f(content);
     str call_id = f.get("Call-ID");
-    int row = call_id.empty() ? 0 : registrations.find_row("callid", call_id);
+    int row = call_id.empty() ? 0 : registrations.find_row(column::callid, call_id);
     if (row)
         process_tapi_request(row, f.get("State"));
 }
 
 void soap_dns_response(const str&)
 {
+    expect_ctrl_run_mutex();
     // Nothing waits for an answer: this side sends no DNSRequest.
 }

@@ -8,6 +8,7 @@
 #include "calls/calls.h"
 #include "calls/command_builders.h"
 #include "calls/leg_states.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
@@ -16,18 +17,6 @@
 #include "calls/call_routing.h"
 #include "standins/distribution.h"
 
-static const str col_id = "id";
-static const str col_ref = "ref";
-static const str col_ext = "ext";
-static const str col_trunk = "trunk";
-static const str col_cu = "cu";
-static const str col_state = "state";
-static const str col_leg = "leg";
-static const str col_domain = "domain";
-static const str col_from = "from";
-static const str col_to = "to";
-static const str col_code_park = "code_park";
-static const str col_redirect = "redirect";
 static const str word_true = "true";
 static const str reason_busy = "Busy Here";
 
@@ -92,9 +81,9 @@ static void blind_transfer(int p1, int t, int domain_id, const sip_uri& target)
         log_refer_without_call();
         return;
     }
-    int extension = legs.get(t, col_ext).to_int();
+    int extension = legs.get(t, column::ext).to_int();
     str user = target.user();
-    str park_code = domains.get(domain_id, col_code_park);
+    str park_code = domains.get(domain_id, column::code_park);
     if (!park_code.empty() && user.left(park_code.length()) == park_code &&
         park_call(extension, t, user.substr(park_code.length())) != 0)
         return;
@@ -102,9 +91,9 @@ static void blind_transfer(int p1, int t, int domain_id, const sip_uri& target)
     // the transferred party would be left alone in the call.
     int routing_account = extension;
     if (routing_account == 0) {
-        int trunk = legs.get(t, col_trunk).to_int();
-        int charged = legs.get(e, col_cu).to_int();
-        if (trunk != 0 && trunks.get(trunk, col_redirect) == word_true && charged != 0) {
+        int trunk = legs.get(t, column::trunk).to_int();
+        int charged = legs.get(e, column::cu).to_int();
+        if (trunk != 0 && trunks.get(trunk, column::redirect) == word_true && charged != 0) {
             routing_account = charged;
         } else {
             if (log_enabled(3, 5))
@@ -117,7 +106,7 @@ static void blind_transfer(int p1, int t, int domain_id, const sip_uri& target)
     }
     set_call_segment(p1, str());
     hangup_leg(p1, t, 486, reason_busy);
-    cobjs.set(p1, col_leg, str(e, 0), false, false);
+    cobjs.set(p1, column::leg, str(e, 0), false, false);
     if (log_enabled(3, 5))
         log_message(3, 5, str::format("Redirecting call to %s", user), str::null);
     route_call(routing_account, p1, target, str());
@@ -132,8 +121,8 @@ static int replaced_leg(int domain_id, int t, const str& replaced_call_id)
     int r = find_leg_by_cid(domain_id, replaced_call_id);
     if (r == 0 || r == t)
         return 0;
-    str extension = legs.get(t, col_ext);
-    if (extension.to_int() == 0 || legs.get(r, col_ext) != extension)
+    str extension = legs.get(t, column::ext);
+    if (extension.to_int() == 0 || legs.get(r, column::ext) != extension)
         return 0;
     return r;
 }
@@ -155,23 +144,23 @@ static void attended_transfer(int p1, int t, int domain_id, const str& replaces)
         log_refer_without_call();
         return;
     }
-    int p2 = legs.get(r, col_ref).to_int();
+    int p2 = legs.get(r, column::ref).to_int();
     int g = call_other_leg(p2, r);
-    str from = cobjs.get(p1, col_from);
-    str to = cobjs.get(p2, col_to);
-    str r_bus_id = legs.get(r, col_id);
-    str e_bus_id = legs.get(e, col_id);
+    str from = cobjs.get(p1, column::from);
+    str to = cobjs.get(p2, column::to);
+    str r_bus_id = legs.get(r, column::id);
+    str e_bus_id = legs.get(e, column::id);
 
     sns_move_ivr(r_bus_id, e_bus_id);
     hangup_leg(p2, r, 486, reason_busy);
-    legs.set(e, col_ref, str(p2, 0), false, false);
-    if (cobjs.get(p2, col_leg).to_int() == r)
-        cobjs.set(p2, col_leg, str(e, 0), false, false);
+    legs.set(e, column::ref, str(p2, 0), false, false);
+    if (cobjs.get(p2, column::leg).to_int() == r)
+        cobjs.set(p2, column::leg, str(e, 0), false, false);
     hangup_call(p1, 486, reason_busy);
     if (g == 0)
         return;
-    str g_bus_id = legs.get(g, col_id);
-    str g_state = legs.get(g, col_state);
+    str g_bus_id = legs.get(g, column::id);
+    str g_state = legs.get(g, column::state);
     if (g_state == c_onhold || g_state == c_connected) {
         sns_set_moh_file(g_bus_id, str(), 0, -512);
         set_leg_state(g, c_connected);
@@ -190,7 +179,7 @@ void dispatch_call_refer(const dialog_refer_event& event)
             log_message(1, 1, str::format("Refer: Call %s not found", event.call_id), str::null);
         return;
     }
-    int p1 = legs.get(t, col_ref).to_int();
+    int p1 = legs.get(t, column::ref).to_int();
     if (!user_agent_may_refer(event.user_agent)) {
         if (log_enabled(1, 7))
             log_message(1, 7,
@@ -200,7 +189,7 @@ void dispatch_call_refer(const dialog_refer_event& event)
         hangup_call(p1, 486, reason_busy);
         return;
     }
-    int domain_id = cobjs.get(p1, col_domain).to_int();
+    int domain_id = cobjs.get(p1, column::domain).to_int();
     str replaces;
     sip_uri target = refer_target(event.refer_to, domain_id, replaces);
     if (replaces.empty())

@@ -5,6 +5,7 @@
 #include "accounts/domains.h"
 #include "calls/command_body.h"
 #include "calls/command_builders.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/text_tools.h"
 
@@ -53,8 +54,8 @@ void sns_setup_trunk(const trunk_setup_fields& f)
 static str trunk_did_list(int domain_id, bool global_only)
 {
     std::set<str> names;
-    for (int row : user_alias.select_rows("domain", str(domain_id, 0), all_rows, 0, false)) {
-        str name = user_alias.get(row, "name");
+    for (int row : user_alias.select_rows(column::domain, str(domain_id, 0), all_rows, 0, false)) {
+        str name = user_alias.get(row, column::name);
         if (!global_only || (name.length() > 0 && name.data()[0] == '+'))
             names.insert(name);
     }
@@ -65,32 +66,32 @@ void send_trunk_setup(int trunk_id)
 {
     trunk_setup_fields f;
     f.name = str(trunk_id, 0);
-    f.trunk_name = trunks.get(trunk_id, "name");
-    f.display_name = trunks.get(trunk_id, "reg_display");
-    if (!(trunks.get(trunk_id, "type") == "gateway"))
-        f.account = trunks.get(trunk_id, "reg_account");
-    f.registrar = trunks.get(trunk_id, "reg_registrar");
-    f.username = trunks.get(trunk_id, "reg_user");
-    f.password = trunks.get(trunk_id, "reg_pass");
-    f.outbound_proxy = trunks.get(trunk_id, "outbound_proxy");
-    f.address = trunks.get(trunk_id, "aadr");
-    f.keepalive = trunks.get(trunk_id, "reg_keep");
-    f.rfc_rtp = trunks.get(trunk_id, "rfcrtp");
-    f.analog_trunk = trunks.get(trunk_id, "analog");
-    f.dtmf = trunks.get(trunk_id, "dtmf");
-    f.use_uuid = trunks.get(trunk_id, "use_uuid");
-    f.request_timeout = trunks.get(trunk_id, "request_timeout");
-    f.uuid = trunks.get(trunk_id, "uuid");
-    f.proxy_require = trunks.get(trunk_id, "require");
-    f.expires = trunks.get(trunk_id, "expires");
-    f.icid_value = trunks.get(trunk_id, "icid");
-    f.direction = trunks.get(trunk_id, "dir");
-    f.disabled = trunks.get(trunk_id, "dis");
-    f.inter_office = trunks.get(trunk_id, "interoffice");
-    f.dial_plan = trunks.get(trunk_id, "dialplan");
-    int domain_id = trunks.get(trunk_id, "domain").to_int();
-    f.country_code = domains.get(domain_id, "country_code");
-    f.area_code = domains.get(domain_id, "area_code");
+    f.trunk_name = trunks.get(trunk_id, column::name);
+    f.display_name = trunks.get(trunk_id, column::reg_display);
+    if (!(trunks.get(trunk_id, column::type) == "gateway"))
+        f.account = trunks.get(trunk_id, column::reg_account);
+    f.registrar = trunks.get(trunk_id, column::reg_registrar);
+    f.username = trunks.get(trunk_id, column::reg_user);
+    f.password = trunks.get(trunk_id, column::reg_pass);
+    f.outbound_proxy = trunks.get(trunk_id, column::outbound_proxy);
+    f.address = trunks.get(trunk_id, column::aadr);
+    f.keepalive = trunks.get(trunk_id, column::reg_keep);
+    f.rfc_rtp = trunks.get(trunk_id, column::rfcrtp);
+    f.analog_trunk = trunks.get(trunk_id, column::analog);
+    f.dtmf = trunks.get(trunk_id, column::dtmf);
+    f.use_uuid = trunks.get(trunk_id, column::use_uuid);
+    f.request_timeout = trunks.get(trunk_id, column::request_timeout);
+    f.uuid = trunks.get(trunk_id, column::uuid);
+    f.proxy_require = trunks.get(trunk_id, column::require);
+    f.expires = trunks.get(trunk_id, column::expires);
+    f.icid_value = trunks.get(trunk_id, column::icid);
+    f.direction = trunks.get(trunk_id, column::dir);
+    f.disabled = trunks.get(trunk_id, column::dis);
+    f.inter_office = trunks.get(trunk_id, column::interoffice);
+    f.dial_plan = trunks.get(trunk_id, column::dialplan);
+    int domain_id = trunks.get(trunk_id, column::domain).to_int();
+    f.country_code = domains.get(domain_id, column::country_code);
+    f.area_code = domains.get(domain_id, column::area_code);
     if (f.area_code.length() > 0 && f.area_code.data()[0] == '0')
         f.area_code = f.area_code.substr(1);
     f.did = trunk_did_list(domain_id, !f.country_code.empty());

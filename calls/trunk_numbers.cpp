@@ -12,6 +12,7 @@
 #include "accounts/space_words.h"
 #include "accounts/validators.h"
 #include "calls/call_resources.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/log.h"
 #include "runtime/regex.h"
@@ -109,7 +110,7 @@ int find_account_by_epid(const str& key)
         return 0;
     if (log_enabled(1, 7))
         log_message(1, 7, str::format("Looking for EPID %s", key), str::null);
-    int account = users.find_row("epid", key);
+    int account = users.find_row(column::epid, key);
     if (account <= 0 || is_account_disabled(account))
         return 0;
     return account;
@@ -119,17 +120,17 @@ int find_account_by_epid(const str& key)
 
 void normalize_trunk_call(int trunk_id, const dialog_state_event& event, incoming_call_values& call)
 {
-    str trunk_name = trunks.get(trunk_id, "name");
-    str glob = trunks.get(trunk_id, "glob");
-    int domain = trunks.get(trunk_id, "domain").to_int();
+    str trunk_name = trunks.get(trunk_id, column::name);
+    str glob = trunks.get(trunk_id, column::glob);
+    int domain = trunks.get(trunk_id, column::domain).to_int();
     number_rules rules;
     if (glob == "nanpa" || glob == "nanpa2") {
         rules.country_code = "1";
     } else {
-        rules.country_code = domains.get(domain, "country_code");
-        rules.area_code = domains.get(domain, "area_code");
+        rules.country_code = domains.get(domain, column::country_code);
+        rules.area_code = domains.get(domain, column::area_code);
     }
-    rules.add_phone = trunks.get(trunk_id, "tel") != word_false;
+    rules.add_phone = trunks.get(trunk_id, column::tel) != word_false;
     rules.add_plus = glob == "noplus";
     if (log_enabled(0, 8))
         log_message(0, 8,
@@ -138,7 +139,7 @@ void normalize_trunk_call(int trunk_id, const dialog_state_event& event, incomin
                     str::null);
     apply_number_rules(rules, get_domain_name(domain), call);
     set_trunk_dialog_credentials(event.call_id, event.trunk);
-    str from_user = trunks.get(trunk_id, "from_user");
+    str from_user = trunks.get(trunk_id, column::from_user);
     if (!from_user.empty()) {
         if (log_enabled(8, 8))
             log_message(8, 8, str::format("Trunk: Changing the user to %s", from_user), str::null);
@@ -156,16 +157,16 @@ void normalize_loopback_call(const dialog_state_event& event, incoming_call_valu
     if (domain == 0)
         return;
     number_rules rules;
-    rules.country_code = domains.get(domain, "country_code");
-    rules.area_code = domains.get(domain, "area_code");
+    rules.country_code = domains.get(domain, column::country_code);
+    rules.area_code = domains.get(domain, column::area_code);
     apply_number_rules(rules, str(), call);
 }
 
 void map_trunk_call_destination(int trunk_id, const dialog_state_event& event, incoming_call_values& call)
 {
-    int domain = trunks.get(trunk_id, "domain").to_int();
+    int domain = trunks.get(trunk_id, column::domain).to_int();
     str key, extension, fallback;
-    for (const str& entry : space_words(trunks.get(trunk_id, "dial_extension"))) {
+    for (const str& entry : space_words(trunks.get(trunk_id, column::dial_extension))) {
         std::vector<str> fields = entry_fields(entry);
         bool pattern = !is_valid_alias_name(entry) && entry.length() > 3 && fields.size() >= 2;
         if (!pattern) {
@@ -186,9 +187,9 @@ void map_trunk_call_destination(int trunk_id, const dialog_state_event& event, i
             break;
         }
     }
-    str trunk_name = trunks.get(trunk_id, "name");
-    bool global = trunks.get(trunk_id, "global") == word_true;
-    bool use_epid = trunks.get(trunk_id, "use_epid") == word_true;
+    str trunk_name = trunks.get(trunk_id, column::name);
+    bool global = trunks.get(trunk_id, column::global) == word_true;
+    bool use_epid = trunks.get(trunk_id, column::use_epid) == word_true;
     int account = 0;
     if (!extension.empty()) {
         if (use_epid)
@@ -219,7 +220,7 @@ void map_trunk_call_destination(int trunk_id, const dialog_state_event& event, i
                         str::format("%s trunk %s@%s could not identify user for %s", scope, trunk_name,
                                     get_domain_name(domain), call.request_uri.user()),
                         str::null);
-        if (trunks.get(trunk_id, "dialplan") != word_true)
+        if (trunks.get(trunk_id, column::dialplan) != word_true)
             call.request_uri.clear();
         return;
     }

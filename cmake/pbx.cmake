@@ -52,6 +52,26 @@ if(PBX_SAN_COMPILE)
   list(APPEND PBX_SAN_COMPILE $<$<NOT:$<CONFIG:Debug>>:-O1> ${line_tables})
 endif()
 
+# The lock checks at the entry points (runtime/lock_check.h): on in the
+# sanitizer trees, where every test runs, and in Debug; Release has none.
+if(PBX_SAN_COMPILE OR CMAKE_BUILD_TYPE STREQUAL "Debug")
+  set(lock_checks_default ON)
+else()
+  set(lock_checks_default OFF)
+endif()
+option(PBX_LOCK_CHECKS "Check that the callers of the entry points hold the big lock their header names"
+       ${lock_checks_default})
+# A generated header, not a compile definition: switching the option
+# recompiles only the files that include runtime/lock_check.h.
+if(PBX_LOCK_CHECKS)
+  set(PBX_LOCK_CHECKS_LINE "#define PBX_LOCK_CHECKS 1")
+else()
+  set(PBX_LOCK_CHECKS_LINE "// PBX_LOCK_CHECKS is off in this build.")
+endif()
+configure_file(${CMAKE_SOURCE_DIR}/cmake/lock_checks_config.h.in
+               ${CMAKE_BINARY_DIR}/generated/runtime/lock_checks_config.h)
+include_directories(${CMAKE_BINARY_DIR}/generated)
+
 add_compile_options(${PBX_SAN_COMPILE})
 add_link_options(${PBX_SAN_LINK})
 # lld links the many test and fuzz programs (each of them carries most of the

@@ -3,10 +3,10 @@
 #include "corebus/core_events.h"
 #include "corebus/dialog_events.h"
 #include "corebus/corebus.h"
+#include "corebus/corebus_hook_entries.h"
 #include "corebus/trunk.h"
 #include "codecs/audio_io_hooks.h"
 #include "media/call_port_hooks.h"
-#include "net/black_list_hooks.h"
 #include "net/udp_ring.h"
 
 // Built in this order before main runs; destroyed at exit with what they hold.
@@ -252,9 +252,13 @@ int ctrl_queue_length()
 void corebus_start(void (*event_drain)())
 {
     event_drain_job = event_drain;
-    black_list_adr_hook = bus_black_list_adr;
-    trunk_hooks_install();
-    call_port_event_hooks& port = call_port_events;
+    if (ctrl_queue_length() > 0 && event_drain)
+        ctrl_queue_timer.set(&http_thread_queue, rtimestamp(), callback(event_drain));
+}
+
+call_port_event_hooks call_port_event_entries()
+{
+    call_port_event_hooks port = {};
     port.dialog_end = event_dialog_end;
     port.dialog_response = event_dialog_response;
     port.get_dialog_policy = event_get_dialog_policy;
@@ -268,7 +272,15 @@ void corebus_start(void (*event_drain)())
     port.dialog_eof = event_dialog_eof;
     port.dialog_timeout_report = event_dialog_timeout_report;
     port.admin_email = event_admin_email;
-    audio_io_events.file_written = event_file_written;
-    if (ctrl_queue_length() > 0 && event_drain)
-        ctrl_queue_timer.set(&http_thread_queue, rtimestamp(), callback(event_drain));
+    return port;
+}
+
+black_list_adr_fn black_list_entry()
+{
+    return bus_black_list_adr;
+}
+
+audio_io_event_hooks audio_io_event_entries()
+{
+    return audio_io_event_hooks{event_file_written};
 }

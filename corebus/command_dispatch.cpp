@@ -14,6 +14,7 @@
 #include "corebus/start_dialog.h"
 #include "corebus/start_t38.h"
 #include "corebus/trunk_commands.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 
 struct bus_command {
@@ -110,6 +111,7 @@ static bool run_body(const str& text, int from, int to)
 // walked in document order and their commands run.
 bool dispatch_sns_command(const str& text)
 {
+    expect_srv_run_mutex();
     if (text.empty())
         return false;
     const char* b = text.block_bytes();

@@ -2,6 +2,8 @@
 // registered phone (SendNotify, SendMessage, SendRefer) reach the
 // registration store, which lives above the bus (registrar/): the frame
 // fills the table at start-up.
+// Filled:  by wire_hook_tables (frame/hook_wiring.cpp) with
+//          contact_request_entries (frame/router_wiring.h).
 // Owns:    contact_request_calls.
 // Lock:    none of its own: filled before the threads run; every entry is
 //          called with srv_run_mutex held.

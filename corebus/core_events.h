@@ -21,8 +21,7 @@ void event_tapi(const str& call_id, const str& body);
 
 // BlackListAdr: address as ip_to_string with brackets; listed true when it was
 // just blocked, false when a success released it; reason left out when empty.
-// The access list reaches it through net's black_list_adr_hook, which
-// corebus_start points here.
+// The access list reaches it through net's black_list_adr_hook.
 void bus_black_list_adr(const str& address, bool listed, const str& reason);
 
 // FileWritten: a recording is complete on disk.

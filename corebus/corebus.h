@@ -93,8 +93,8 @@ int srv_queue_length();
 int ctrl_queue_length();
 
 // At start-up, before the threads start: names the application's drain job
-// for ctrl_queue_timer (arming it when events already wait), gives the
-// access list its BlackListAdr event and the SIP side its way to the trunks.
+// for ctrl_queue_timer (arming it when events already wait). The tables the
+// bus fills below it are in corebus/corebus_hook_entries.h.
 void corebus_start(void (*event_drain)());
 
 // What anvil_soap runs on each text: dispatch_sns_command in the program; a

@@ -10,6 +10,7 @@
 #include "media/call_port_names.h"
 #include "media/codec_negotiation.h"
 #include "media/leg_requests.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "runtime/random.h"
 
@@ -50,6 +51,7 @@ bool dc_refused(const char* command, const bus_fields& fields)
 
 void soap_set_dialog_timeout(const str& content)
 {
+    expect_srv_run_mutex();
     bus_fields fields(content);
     call_port* cp = dc_named_port(fields);
     if (!cp)
@@ -64,6 +66,7 @@ void soap_set_dialog_timeout(const str& content)
 
 void soap_clear_dialog_timeout(const str& content)
 {
+    expect_srv_run_mutex();
     bus_fields fields(content);
     if (call_port* cp = dc_named_port(fields))
         call_port_clear_dialog_timeouts(*cp);
@@ -71,6 +74,7 @@ void soap_clear_dialog_timeout(const str& content)
 
 void soap_set_dialog_cid(const str& content)
 {
+    expect_srv_run_mutex();
     bus_fields fields(content);
     if (dc_refused("SetDialogCID", fields))
         return;
@@ -82,6 +86,7 @@ void soap_set_dialog_cid(const str& content)
 
 void soap_set_dialog_credentials(const str& content)
 {
+    expect_srv_run_mutex();
     bus_fields fields(content);
     call_port* cp = dc_named_port(fields);
     if (!cp)
@@ -92,6 +97,7 @@ void soap_set_dialog_credentials(const str& content)
 
 void soap_set_codecs(const str& content)
 {
+    expect_srv_run_mutex();
     bus_fields fields(content);
     if (call_port* cp = dc_named_port(fields))
         set_codecs(*cp, fields.get(dc_codec), fields.get_bool(dc_codec_lock));
@@ -99,6 +105,7 @@ void soap_set_codecs(const str& content)
 
 void soap_send_reinvite(const str& content)
 {
+    expect_srv_run_mutex();
     bus_fields fields(content);
     call_port* cp = dc_named_port(fields);
     if (!cp)
@@ -109,6 +116,7 @@ void soap_send_reinvite(const str& content)
 
 void soap_set_listener(const str& content)
 {
+    expect_srv_run_mutex();
     bus_fields fields(content);
     call_port* cp = dc_named_port(fields);
     if (!cp)
@@ -123,6 +131,7 @@ void soap_set_listener(const str& content)
 
 void soap_fax_detection(const str& content)
 {
+    expect_srv_run_mutex();
     bus_fields fields(content);
     if (call_port* cp = dc_named_port(fields))
         cp->detect_fax = fields.get_exact_bool(dc_fax);
@@ -130,6 +139,7 @@ void soap_fax_detection(const str& content)
 
 void soap_send_refer(const str& content)
 {
+    expect_srv_run_mutex();
     bus_fields fields(content);
     if (dc_refused("SendRefer", fields))
         return;

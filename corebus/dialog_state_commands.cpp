@@ -9,6 +9,7 @@
 #include "media/leg_routing.h"
 #include "media/port_media.h"
 #include "media/rtcp.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
 
@@ -62,6 +63,7 @@ void store_media_fields(call_port& port, const bus_fields& fields)
 
 void soap_set_dialog_state(const str& content)
 {
+    expect_srv_run_mutex();
     bus_fields fields(content);
     if (refuse_line_break("SetDialogState", fields.first_line_break({"StateReason", "Picture"})))
         return;
@@ -103,6 +105,7 @@ void soap_set_dialog_state(const str& content)
 
 void soap_set_dialog_policy(const str& content)
 {
+    expect_srv_run_mutex();
     bus_fields fields(content);
     if (refuse_line_break("SetDialogPolicy", fields.first_line_break({"Realm"})))
         return;

@@ -4,6 +4,7 @@
 #include "corebus/bus_fields.h"
 #include "corebus/core_events.h"
 #include "net/dns_resolver.h"
+#include "runtime/lock_check.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ void dns_request_step(const str& type_text, const str& name, const str& arg, int
 
 void soap_dns_request(const str& content)
 {
+    expect_srv_run_mutex();
     bus_fields fields(content);
     str type_text = fields.has(f_type) ? fields.get(f_type) : str("a");
     dns_request_step(type_text, fields.get(f_adr), fields.get(f_arg), 0);
@@ -49,6 +51,7 @@ void soap_dns_request(const str& content)
 
 void soap_dns_request_answered(const str& attempt, const str& name, const str& arg)
 {
+    expect_srv_run_mutex();
     int blank = attempt.find(str(" "));
     if (blank < 0)
         return;

@@ -5,6 +5,7 @@
 #include "corebus/bus_fields.h"
 #include "media/call_port.h"
 #include "media/leg_requests.h"
+#include "runtime/lock_check.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ const str f_aoc = "AOC";
 
 void soap_send_notify_talk(const str& content)
 {
+    expect_srv_run_mutex();
     bus_fields fields(content);
     call_port* port = find_live_call_port(fields.get(f_call_id));
     if (!port)
@@ -27,6 +29,7 @@ void soap_send_notify_talk(const str& content)
 
 void soap_send_aoc(const str& content)
 {
+    expect_srv_run_mutex();
     bus_fields fields(content);
     call_port* port = find_live_call_port(fields.get(f_call_id));
     if (!port)

@@ -6,6 +6,7 @@
 #include "corebus/bus_fields.h"
 #include "media/port_media.h"
 #include "runtime/files.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 
 namespace {
@@ -52,6 +53,7 @@ bool mc_is_missing_music_file(const str& name)
 
 void soap_set_playfile(const str& content)
 {
+    expect_srv_run_mutex();
     bus_fields fields(content);
     str speed = fields.get(mc_speed);
     for (const str& leg : fields.get_all(mc_call_id)) {
@@ -68,6 +70,7 @@ void soap_set_playfile(const str& content)
 
 void soap_set_playback_speed(const str& content)
 {
+    expect_srv_run_mutex();
     bus_fields fields(content);
     call_port* cp = mc_named_port(fields);
     if (!cp)
@@ -77,6 +80,7 @@ void soap_set_playback_speed(const str& content)
 
 void soap_set_moh_file(const str& content)
 {
+    expect_srv_run_mutex();
     bus_fields fields(content);
     call_port* cp = mc_named_port(fields);
     if (!cp) {
@@ -104,6 +108,7 @@ void soap_set_moh_file(const str& content)
 
 void soap_set_recording(const str& content)
 {
+    expect_srv_run_mutex();
     bus_fields fields(content);
     str leg = fields.get(mc_call_id);
     int slot = find_call_port_index(leg);
@@ -133,6 +138,7 @@ void soap_set_recording(const str& content)
 
 void soap_change_record_filename(const str& content)
 {
+    expect_srv_run_mutex();
     bus_fields fields(content);
     call_port* cp = mc_named_port(fields);
     if (!cp)
@@ -142,6 +148,7 @@ void soap_change_record_filename(const str& content)
 
 void soap_delete_file(const str& content)
 {
+    expect_srv_run_mutex();
     bus_fields fields(content);
     // request_file_delete refuses, with its log line, a name that could
     // leave the working directory.

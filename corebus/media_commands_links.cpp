@@ -9,6 +9,7 @@
 #include "media/conference_mixer.h"
 #include "media/port_media.h"
 #include "media/rtcp.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 
 namespace {
@@ -31,6 +32,7 @@ bool ml_slot_is_valid(int slot)
 
 void soap_connect_calls(const str& content)
 {
+    expect_srv_run_mutex();
     bus_fields fields(content);
     std::set<int> slots;
     for (const str& leg : fields.get_all(ml_call_id)) {
@@ -61,6 +63,7 @@ void soap_connect_calls(const str& content)
 
 void soap_change_rtp_dest(const str& content)
 {
+    expect_srv_run_mutex();
     bus_fields fields(content);
     call_port* cp = find_live_call_port(fields.get(ml_call_id));
     if (!cp)
@@ -78,6 +81,7 @@ void soap_change_rtp_dest(const str& content)
 
 void soap_call_mute(const str& content)
 {
+    expect_srv_run_mutex();
     bus_fields fields(content);
     if (call_port* cp = find_live_call_port(fields.get(ml_call_id)))
         cp->muted = fields.get_exact_bool(ml_mute);
@@ -85,6 +89,7 @@ void soap_call_mute(const str& content)
 
 void soap_conf_mute(const str& content)
 {
+    expect_srv_run_mutex();
     bus_fields fields(content);
     auto it = confmixs.find(fields.get_int(ml_conference));
     if (it != confmixs.end())
@@ -93,6 +98,7 @@ void soap_conf_mute(const str& content)
 
 void soap_play_conference_annoucement(const str& content)
 {
+    expect_srv_run_mutex();
     bus_fields fields(content);
     auto it = confmixs.find(fields.get_int(ml_conference));
     if (it != confmixs.end())
@@ -101,6 +107,7 @@ void soap_play_conference_annoucement(const str& content)
 
 void soap_move_ivr(const str& content)
 {
+    expect_srv_run_mutex();
     bus_fields fields(content);
     int from = fields.get_int(ml_from);
     int to = fields.get_int(ml_to);

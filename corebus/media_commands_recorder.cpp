@@ -3,6 +3,7 @@
 #include "corebus/media_commands.h"
 #include "media/call_port_controls.h"
 #include "media/leg_start.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "runtime/random.h"
 #include "sip/sip_packet.h"
@@ -32,6 +33,7 @@ static str recorder_party_text(const name_addr& party)
 
 void media_commands_start_recorder(int recorded_slot, const str& uri)
 {
+    expect_srv_run_mutex();
     call_port& recorded = call_ports[recorded_slot];
     outbound_leg_request r;
     r.call_id = random_string(recorder_call_id_length);

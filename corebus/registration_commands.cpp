@@ -3,6 +3,7 @@
 #include "corebus/registration_commands.h"
 
 #include "corebus/bus_fields.h"
+#include "runtime/lock_check.h"
 #include "sip/publish.h"
 
 registration_command_hooks registration_command_calls = {};
@@ -29,6 +30,7 @@ const str rc_index = "Index";
 
 void soap_set_register_policy(const str& content)
 {
+    expect_srv_run_mutex();
     bus_fields fields(content);
     if (refuse_line_break("SetRegisterPolicy", fields.first_line_break({"Realm", "Username"})))
         return;
@@ -42,6 +44,7 @@ void soap_set_register_policy(const str& content)
 
 void soap_register_response(const str& content)
 {
+    expect_srv_run_mutex();
     bus_fields fields(content);
     if (refuse_line_break("RegisterResponse", fields.first_line_break({"Explanation"})))
         return;
@@ -54,6 +57,7 @@ void soap_register_response(const str& content)
 
 void soap_set_password(const str& content)
 {
+    expect_srv_run_mutex();
     bus_fields fields(content);
     if (registration_command_calls.set_password)
         registration_command_calls.set_password(fields.get(rc_id), fields.get(rc_password));
@@ -61,6 +65,7 @@ void soap_set_password(const str& content)
 
 void soap_send_password(const str& content)
 {
+    expect_srv_run_mutex();
     bus_fields fields(content);
     complete_publish(fields.get(rc_index), fields.get(rc_username), fields.get(rc_password));
 }

@@ -5,6 +5,8 @@
 // and hands them to registration_command_calls, which the frame fills.
 // SendPassword gives a held PUBLISH its publisher's credentials; the
 // publications live below the bus (sip/publish.h) and are called directly.
+// Filled:  by wire_hook_tables (frame/hook_wiring.cpp) with
+//          registration_command_entries (frame/router_wiring.h).
 // Owns:    registration_command_calls.
 // Lock:    srv_run_mutex, held by the caller (the command dispatcher).
 // Runs on: the SIP worker.

@@ -8,6 +8,7 @@
 #include "corebus/bus_envelope.h"
 #include "corebus/bus_fields.h"
 #include "corebus/contact_request_hooks.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
 #include "runtime/xml.h"
@@ -72,6 +73,7 @@ bool read_other_headers(const str& content, std::map<str, str>& out_headers)
 
 void soap_send_notify(const str& content)
 {
+    expect_srv_run_mutex();
     bus_fields fields(content);
     if (refuse_line_break("SendNotify", fields.first_line_break({"Event", "Type"})))
         return;
@@ -84,6 +86,7 @@ void soap_send_notify(const str& content)
 
 void soap_send_message(const str& content)
 {
+    expect_srv_run_mutex();
     bus_fields fields(content);
     if (refuse_line_break("SendMessage", fields.first_line_break({"Method", "From", "To", "Type", "CallID"})))
         return;

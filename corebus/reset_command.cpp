@@ -10,6 +10,7 @@
 #include "media/call_port.h"
 #include "media/conference_mixer.h"
 #include "net/access_list.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
 #include "sip/dialog_cseqs.h"
@@ -84,6 +85,7 @@ void reset_trunks()
 
 void soap_reset(const str&)
 {
+    expect_srv_run_mutex();
     if (log_enabled(9, 5))
         log_message(9, 5, str("Reset: emptying the server core"), str::null);
     reset_registrations();

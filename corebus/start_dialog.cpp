@@ -8,6 +8,7 @@
 #include "corebus/dialog_events.h"
 #include "media/call_port_names.h"
 #include "media/leg_start.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
 #include "runtime/random.h"
@@ -143,6 +144,7 @@ static void start_pending(pending_start& p)
 
 void start_dialog_run_pending()
 {
+    expect_srv_run_mutex();
     // A call from inside a start finds its turn taken: the running walk
     // goes on to the legs announced meanwhile.
     if (pending_starts_running || pending_starts.empty())
@@ -171,6 +173,7 @@ static void run_pending_job()
 // drain pauses, and this work then falls into the pause instead of before it.
 void soap_start_dialog(const str& content)
 {
+    expect_srv_run_mutex();
     start_dialog_run_pending();
     bus_fields fields(content);
     // The masked copy of the text is made only for a refusal's log line.

@@ -173,9 +173,3 @@ void reset_service_access_fail_count(const str& name);
 // it is still there, starts its discovery again from the cache.
 void send_stun_callback(const str& name);
 
-// Points the SIP side's trunk hook tables at the trunks; at start-up, before
-// the threads run.
-void trunk_hooks_install();
-// The STUN part of it: binding responses go to the trunks whose request is
-// pending.
-void trunk_stun_hooks_install();

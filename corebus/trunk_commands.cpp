@@ -4,6 +4,7 @@
 #include "corebus/bus_fields.h"
 #include "corebus/trunk.h"
 #include "net/access_list.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "runtime/text_tools.h"
 #include "sip/dialog_cseqs.h"
@@ -87,6 +88,7 @@ static void assign_fields(trunk& t, const bus_fields& fields)
 
 void soap_setup_trunk(const str& content)
 {
+    expect_srv_run_mutex();
     bus_fields fields(content);
     if (refuse_line_break("SetupTrunk", first_broken_field(fields)))
         return;
@@ -98,6 +100,7 @@ void soap_setup_trunk(const str& content)
 
 void soap_delete_trunk(const str& content)
 {
+    expect_srv_run_mutex();
     auto it = srvtrunks.find(bus_fields(content).get(f_name));
     if (it == srvtrunks.end())
         return;
@@ -114,6 +117,7 @@ void soap_delete_trunk(const str& content)
 
 void soap_reregister_trunk(const str& content)
 {
+    expect_srv_run_mutex();
     if (trunk* t = trunk_find(bus_fields(content).get(f_name)))
         t->start();
 }

@@ -1,11 +1,13 @@
 #include "corebus/trunk_credentials.h"
 
 #include "corebus/trunk.h"
+#include "runtime/lock_check.h"
 #include "sip/digest_check.h"
 #include "sip/transactions.h"
 
 bool check_trunk_credentials(const str& trunk_name, const sip_packet& request)
 {
+    expect_srv_run_mutex();
     if (request.authenticated)
         return false;
     auto it = srvtrunks.find(trunk_name);

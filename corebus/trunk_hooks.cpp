@@ -1,7 +1,10 @@
 // corebus/trunk_hooks.cpp -- what the call legs and the SIP stack, which sit
 // below the bus, ask of the trunks: their binding data, the failure counter
-// and the discovery results, through the hook tables filled here.
+// and the discovery results, through the entries of their hook tables.
 #include "corebus/trunk.h"
+
+#include "corebus/corebus_hook_entries.h"
+#include "media/call_port_credentials.h"
 
 #include "media/call_port.h"
 #include "runtime/protocol_words.h"
@@ -73,15 +76,26 @@ static bool port_challenge_targets(int slot, std::vector<str>& out_targets)
     return true;
 }
 
-void trunk_hooks_install()
+trunk_trust_hooks trunk_trust_entries()
 {
-    digest_answer_calls.targets_for_port = port_challenge_targets;
-    digest_answer_calls.store_for_registration = trunk_store_answer_state;
-    trunk_trust_calls.add_to_trusted = trunk_add_to_trusted;
-    trunk_trust_calls.finish_trusted_address = trunk_finish_trusted_address;
-    trunk_leg_calls.find_binding = trunk_find_binding;
-    trunk_leg_calls.increase_service_access_fail_count = trunk_increase_service_access_fail_count;
-    trunk_leg_calls.service_access_fail_count = get_service_access_fail_count;
-    trunk_leg_calls.reset_service_access_fail_count = reset_service_access_fail_count;
-    trunk_stun_hooks_install();
+    return trunk_trust_hooks{trunk_add_to_trusted, trunk_finish_trusted_address};
+}
+
+trunk_leg_hooks trunk_leg_entries()
+{
+    trunk_leg_hooks legs = {};
+    legs.find_binding = trunk_find_binding;
+    legs.increase_service_access_fail_count = trunk_increase_service_access_fail_count;
+    legs.service_access_fail_count = get_service_access_fail_count;
+    legs.reset_service_access_fail_count = reset_service_access_fail_count;
+    return legs;
+}
+
+digest_answer_hooks digest_answer_entries()
+{
+    digest_answer_hooks answers = {};
+    answers.store_for_port = call_port_store_answer_state;
+    answers.store_for_registration = trunk_store_answer_state;
+    answers.targets_for_port = port_challenge_targets;
+    return answers;
 }

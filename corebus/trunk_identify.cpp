@@ -3,6 +3,7 @@
 
 #include "corebus/trunk.h"
 #include "net/host_port.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
 
@@ -88,6 +89,7 @@ void log_decision(const char* line, const str& name)
 
 str find_trunk(const sip_packet& request)
 {
+    expect_srv_run_mutex();
     str line = request.request_uri.get_param(uri_line);
     if (!line.empty()) {
         auto it = trunk::find_from_index(trunk::index_hash, line);

@@ -2,6 +2,8 @@
 // the line parameter of our own registration Contact first, then the source
 // address against each trunk's trusted addresses, combined with the dialled
 // number, the caller, the called user or the called domain.
+// Filled:  by wire_hook_tables (frame/hook_wiring.cpp) with
+//          trunk_number_entries (frame/router_wiring.h).
 // Owns:    trunk_number_calls, filled once at start-up.
 // Lock:    srv_run_mutex, held by the caller (the request router).
 // Runs on: the SIP receive threads.

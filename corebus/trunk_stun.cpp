@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "corebus/trunk.h"
+#include "corebus/corebus_hook_entries.h"
 #include "net/dns_resolver.h"
 #include "net/host_port.h"
 #include "net/stun_message.h"
@@ -144,8 +145,7 @@ static void deliver_stun_response(const str& name, const stun_message& response)
         t->on_stun_response(response);
 }
 
-void trunk_stun_hooks_install()
+stun_trunk_hooks stun_trunk_entries()
 {
-    stun_trunks.trunk_requests = pending_stun_requests;
-    stun_trunks.on_stun_response = deliver_stun_response;
+    return stun_trunk_hooks{pending_stun_requests, deliver_stun_response};
 }

@@ -33,9 +33,7 @@ static void add_certificate_row(const str& type, const str& subject, const str& 
     certificates.set(id, "subject", subject, true, false);
 }
 
-void register_certificate_table()
+certificate_table_hooks certificate_table_entries()
 {
-    certificate_table_access.read_rows = read_certificate_rows;
-    certificate_table_access.delete_row = delete_certificate_row;
-    certificate_table_access.add_row = add_certificate_row;
+    return certificate_table_hooks{read_certificate_rows, delete_certificate_row, add_certificate_row};
 }

@@ -9,6 +9,7 @@
 #include "accounts/languages.h"
 #include "accounts/timezones.h"
 #include "builtin/web_pages.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "email/email_log.h"
 #include "email/email_senders.h"
@@ -109,7 +110,7 @@ void send_welcome_email(int account_id)
     email_template_vars vars;
     vars["extension"] = get_account_name(account_id);
     vars["name"] = get_account_display_name(account_id);
-    vars["domain"] = domains.get(domain_id, "name");
+    vars["domain"] = domains.get(domain_id, column::name);
     vars["lang"] = get_account_web_language(account_id);
     vars["password"] = get_extension_field(account_id, "web_pass");
     vars["link"] = get_pbx_base_url();
@@ -137,11 +138,11 @@ bool send_extension_blacklist_email(int account_id, const str& number)
 
 bool send_domain_blacklist_email(const str& number, int domain_id)
 {
-    str addresses = domains.get(domain_id, "email_cdr");
-    if (addresses.empty() || domains.get(domain_id, "email_dom_black_call") == "false")
+    str addresses = domains.get(domain_id, column::email_cdr);
+    if (addresses.empty() || domains.get(domain_id, column::email_dom_black_call) == "false")
         return false;
     email_template_vars vars;
-    str display = domains.get(domain_id, "display");
+    str display = domains.get(domain_id, column::display);
     vars["help"] = default_text(setting_app_help);
     vars["num"] = number;
     vars["domain"] = display;
@@ -178,11 +179,11 @@ void send_missed_call_email(int account_id, int call_object)
     if (!wanted(account_id, "email_missed"))
         return;
     int domain_id = get_account_domain(account_id);
-    str from = cobjs.get(call_object, "from");
-    str start = cobjs.get(call_object, "ss");
+    str from = cobjs.get(call_object, column::from);
+    str start = cobjs.get(call_object, column::ss);
     email_template_vars vars;
     vars["from"] = format_party_display(from, domain_id, false);
-    vars["to"] = format_party_display(cobjs.get(call_object, "to"), domain_id, false);
+    vars["to"] = format_party_display(cobjs.get(call_object, column::to), domain_id, false);
     vars["user"] = str(account_id, 0);
     vars["dest"] = name_addr(from).uri().user();
     vars["lang"] = get_account_web_language(account_id);
@@ -224,7 +225,7 @@ static str registration_rows(int account_id)
     str rows;
     rtimestamp now = rtimestamp::now();
     for (int row : find_subscriptions(account_id, str())) {
-        str date = registrations.get(row, "date");
+        str date = registrations.get(row, column::date);
         str left;
         if (!date.empty()) {
             int64_t ns = (int64_t)u64_from_hex(date) - now.ns;
@@ -233,11 +234,11 @@ static str registration_rows(int account_id)
                 continue;
             left = str((int)seconds, 0);
         }
-        if (!registrations.get(row, "event").empty())
+        if (!registrations.get(row, column::event).empty())
             continue;
         rows += str::format("<tr><td>%s (%s)</td><td>%s</td><td>%s</td></tr>\r\n",
-                            html_escape(registrations.get(row, "contact")), html_escape(registrations.get(row, "adr")),
-                            html_escape(registrations.get(row, "user_agent")), left);
+                            html_escape(registrations.get(row, column::contact)), html_escape(registrations.get(row, column::adr)),
+                            html_escape(registrations.get(row, column::user_agent)), left);
     }
     return rows;
 }
@@ -262,14 +263,16 @@ void send_extension_status_email(int account_id)
     send_page_to_user(account_id, "email_extstatus.htm", vars);
 }
 
-void install_email_notices()
+email_notice_hooks email_notice_entries()
 {
-    email_notices.system_event = send_system_event_email;
-    email_notices.extension_status = send_extension_status_email;
-    email_notices.missed_call = send_missed_call_email;
-    email_notices.extension_blacklist = send_extension_blacklist_email;
-    email_notices.domain_blacklist = send_domain_blacklist_email;
-    email_notices.mailbox_full = send_mailbox_full_email;
-    email_notices.welcome = send_welcome_email;
-    email_notices.text = send_text_email;
+    email_notice_hooks entries = {};
+    entries.system_event = send_system_event_email;
+    entries.extension_status = send_extension_status_email;
+    entries.missed_call = send_missed_call_email;
+    entries.extension_blacklist = send_extension_blacklist_email;
+    entries.domain_blacklist = send_domain_blacklist_email;
+    entries.mailbox_full = send_mailbox_full_email;
+    entries.welcome = send_welcome_email;
+    entries.text = send_text_email;
+    return entries;
 }

@@ -10,6 +10,7 @@
 // Runs on: the caller's thread.
 #pragma once
 
+#include "accounts/email_notice_hooks.h"
 #include "runtime/str.h"
 
 // The account's login link and web password: sent only on an administrator's
@@ -22,5 +23,5 @@ bool send_mailbox_full_email(int account_id, int message_count);
 // With the images the template names as inline parts (multipart/related).
 void send_missed_call_email(int account_id, int call_object);
 void send_extension_status_email(int account_id);
-// Fills the hook table of accounts/email_notice_hooks.h.
-void install_email_notices();
+// The entries of the hook table of accounts/email_notice_hooks.h.
+email_notice_hooks email_notice_entries();

@@ -3,6 +3,7 @@
 
 #include "accounts/account_fields.h"
 #include "accounts/email_sender_hooks.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "email/email_log.h"
 #include "email/spool.h"
@@ -73,13 +74,14 @@ bool contains_at_sign(const str& text)
 static bool domain_sender(int domain_id, str& from, str& user, str& password)
 {
     bool global = get_setting(setting_email_global) == "true";
-    from = normalize_email_address(global ? get_setting(setting_email_from) : domains.get(domain_id, "email_from"));
+    from =
+        normalize_email_address(global ? get_setting(setting_email_from) : domains.get(domain_id, column::email_from));
     if (from.empty()) {
         log_email(6, "No valid source address for sending email to user");
         return false;
     }
-    user = global ? get_setting(setting_email_user) : domains.get(domain_id, "email_user");
-    password = global ? get_setting(setting_email_pass) : domains.get(domain_id, "email_pass");
+    user = global ? get_setting(setting_email_user) : domains.get(domain_id, column::email_user);
+    password = global ? get_setting(setting_email_pass) : domains.get(domain_id, column::email_pass);
     return true;
 }
 
@@ -125,8 +127,7 @@ bool send_user_email(int account_id, const str& subject, const str& content_type
     return result;
 }
 
-void install_email_senders()
+email_sender_hooks email_sender_entries()
 {
-    email_senders.send_domain_email = send_domain_email;
-    email_senders.send_user_email = send_user_email;
+    return email_sender_hooks{send_domain_email, send_user_email};
 }

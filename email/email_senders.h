@@ -12,6 +12,7 @@
 // "<address>" (a bare address is just "<address>").
 #pragma once
 
+#include "accounts/email_sender_hooks.h"
 #include "runtime/str.h"
 
 // Understands "Name <a@b>", "\"Quoted, \\\"name\\\"\" <a@b>", "<a@b>", "[a@b]"
@@ -31,6 +32,6 @@ bool send_domain_email(int domain_id, const str& to, const str& subject, const s
 // separated); false when there is none, no sender, or a queueing failed.
 bool send_user_email(int account_id, const str& subject, const str& content_type, const str& transfer_encoding,
                      const str& body);
-// Fills the hook table of accounts/email_sender_hooks.h, so that folders
-// below this one can send mail.
-void install_email_senders();
+// The entries of accounts/email_sender_hooks.h, through which folders below
+// this one send mail.
+email_sender_hooks email_sender_entries();

@@ -6,6 +6,7 @@
 #include "accounts/account_fields.h"
 #include "builtin/dictionary.h"
 #include "builtin/web_pages.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "email/email_log.h"
 #include "email/usage_history.h"
@@ -95,7 +96,7 @@ str click_to_dial(expansion& e, const std::vector<str>& words, bool code_only)
     if (words.size() > 3) {
         str first = get_extension_field(account, "first_name");
         str last = get_extension_field(account, "display_name");
-        str number = user_alias.get(users.get(account, "alias").to_int(), "name");
+        str number = user_alias.get(users.get(account, column::alias).to_int(), column::name);
         add_image(e, words[3]);
         // The values go into an attribute: URL-encoded, they cannot end it.
         out += str::format("<a href=\"%s/usr_adrbook.htm?first=%s&last=%s&number=%s&speed=&cmc=&addadrbook=Create\">"

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/encoding.h"
 #include "runtime/files.h"
@@ -57,8 +58,8 @@ void attach_mailed_audio(email_message& message, int& out_voicemail_id)
             int id = piece.substr(head_length).trim_left(str::lws).field(0, str::lws).to_int();
             ctrl_run_mutex.lock();
             if (id > 0) {
-                audio_file = messages.get(id, "filename");
-                if (!audio_file.empty() && messages.get(id, "type") == "email")
+                audio_file = messages.get(id, column::filename);
+                if (!audio_file.empty() && messages.get(id, column::type) == "email")
                     out_voicemail_id = id;
             }
             ctrl_run_mutex.unlock();

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "email/mail_attachments.h"
 #include "email/smtp_dialogue.h"
@@ -39,11 +40,11 @@ static str choose_server(smtp_session& s, bool global, bool& tls_first)
     str server;
     if (m.domain != 0 && !global) {
         ctrl_run_mutex.lock();
-        server = domains.get(m.domain, "email_smtp").trim(str::lws);
-        m.smtp_user = domains.get(m.domain, "email_user");
-        m.smtp_pass = domains.get(m.domain, "email_pass");
-        m.from = domains.get(m.domain, "email_from");
-        if (domains.get(m.domain, "email_starttls") == "tls")
+        server = domains.get(m.domain, column::email_smtp).trim(str::lws);
+        m.smtp_user = domains.get(m.domain, column::email_user);
+        m.smtp_pass = domains.get(m.domain, column::email_pass);
+        m.from = domains.get(m.domain, column::email_from);
+        if (domains.get(m.domain, column::email_starttls) == "tls")
             tls_first = true;
         ctrl_run_mutex.unlock();
     }
@@ -154,7 +155,7 @@ void delete_mailed_voicemail(int message_id)
     if (message_id == 0)
         return;
     ctrl_run_mutex.lock();
-    str file = messages.get(message_id, "filename");
+    str file = messages.get(message_id, column::filename);
     messages.delete_row(message_id);
     mailbox::check_references(file);
     ctrl_run_mutex.unlock();

@@ -81,8 +81,10 @@ void clear_usage_histories()
     call_usages.clear();
 }
 
-void install_usage_history()
+usage_history_hooks usage_history_entries()
 {
-    usage_history_calls.record_calls = record_call_usage;
-    usage_history_calls.record_registrations = record_registration_usage;
+    usage_history_hooks entries = {};
+    entries.record_calls = record_call_usage;
+    entries.record_registrations = record_registration_usage;
+    return entries;
 }

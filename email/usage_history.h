@@ -10,6 +10,7 @@
 
 #include <map>
 
+#include "registrar/usage_history_hooks.h"
 #include "runtime/str.h"
 #include "runtime/time.h"
 
@@ -49,6 +50,6 @@ int max_calls_of(const str& key);
 // Empties every history (a test's fresh start).
 void clear_usage_histories();
 
-// Fills the hook table of registrar/usage_history_hooks.h, through which the
-// registration handling and the call model record.
-void install_usage_history();
+// The entries of the hook table of registrar/usage_history_hooks.h, through
+// which the registration handling and the call model record.
+usage_history_hooks usage_history_entries();

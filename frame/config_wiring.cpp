@@ -1,10 +1,16 @@
-// frame/config_wiring.cpp -- the configuration hooks of the settings store
-// (see the header).
+// frame/config_wiring.cpp -- the entries of the settings store's and the
+// process switches' hooks (see the header).
 #include "frame/config_wiring.h"
 
+#include "accounts/config_download.h"
 #include "builtin/web_pages.h"
 #include "db/config_tar.h"
-#include "settings/settings_hooks.h"
+#include "db/config_xml.h"
+#include "frame/host_admin.h"
+#include "frame/main_loop.h"
+#include "frame/process.h"
+#include "net/syslog_client.h"
+#include "standins/host_network.h"
 
 static void restore_configuration_tar(const str& archive)
 {
@@ -18,8 +24,20 @@ static str builtin_file(const str& name)
     return web_pages::read_raw_file(name);
 }
 
-void wire_configuration_archives()
+settings_hooks settings_entries()
 {
-    settings_hook_table.restore_configuration_tar = restore_configuration_tar;
-    settings_hook_table.builtin_file_text = builtin_file;
+    settings_hooks settings = {};
+    settings.codec_preference_changed = apply_codec_preference;
+    settings.builtin_file_text = builtin_file;
+    settings.load_host_network_settings = standin_load_host_network_settings;
+    settings.apply_configuration_document = apply_configuration_document;
+    settings.restore_configuration_tar = restore_configuration_tar;
+    settings.export_tables_xml = export_tables_xml;
+    settings.configure_syslog = syslog_client_configure;
+    return settings;
+}
+
+process_hooks process_entries()
+{
+    return process_hooks{restart_pbx, open_web_listeners, create_default_domain, reboot_system};
 }

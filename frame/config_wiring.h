@@ -1,10 +1,16 @@
-// frame/config_wiring.h -- connects the settings store's configuration hooks
-// to the configuration database and to the built-in file store.
-// Owns:    nothing.
+// frame/config_wiring.h -- the entries of the settings store's and the
+// process switches' hook tables: the codecs, the configuration database, the
+// built-in file store, the remote syslog client, the host's network files
+// and the frame's restart, listeners, default domain and reboot.
+// Owns:    nothing: the wiring unit (frame/hook_wiring.cpp) puts them in.
 // Lock:    none; called once at start-up before the threads run.
 // Runs on: main.
 #pragma once
 
-// Sets settings_hook_table.restore_configuration_tar (load_config_tar) and
-// builtin_file_text (the built-in files: "default.tar").
-void wire_configuration_archives();
+#include "settings/process_state.h"
+#include "settings/settings_hooks.h"
+
+// settings_hook_table: restore_configuration_tar is load_config_tar,
+// builtin_file_text reads the built-in files ("default.tar").
+settings_hooks settings_entries();
+process_hooks process_entries();

@@ -5,7 +5,6 @@
 
 #include "frame/main_loop.h"
 #include "accounts/sntp_server.h"
-#include "calls/registration_events.h"
 #include "calls/trunk_setup.h"
 #include "db/schema_load.h"
 #include "email/load_sampler.h"
@@ -128,10 +127,6 @@ static void start_services()
     send_system_event_email(email_restart_system_id, "PBX Start", "PBX system is started", str());
     add_cdr_columns();
     add_rates_columns();
-    // The answers' hooks go in before any thread runs: the SIP thread opens
-    // its sockets at once, and a registration event the HTTP worker handled
-    // before main got here would have found no hook to answer through.
-    install_registration_answers();
     start_threads();
     services_started = true;
     // The HTTP worker runs from here on: the trunks table is written under

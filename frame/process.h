@@ -28,5 +28,9 @@ void ensure_default_domain(bool default_named);
 // Empty url: restore the default configuration (or create "localhost");
 // otherwise download a configuration from url.
 void create_default_domain(const str& url);
+// The settings store's codec_preference_changed entry: the core's preference
+// list from the setting, under srv_run_mutex; nothing before start-up built
+// the codec table.
+void apply_codec_preference();
 // The built-in default of the branding settings 183 to 188; empty for other ids.
 str get_default_app_text(int id);

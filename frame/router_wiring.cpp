@@ -1,5 +1,5 @@
-// frame/router_wiring.cpp -- the router's hook tables filled from media/,
-// corebus/ and the frame (see the header).
+// frame/router_wiring.cpp -- the entries of the router's hook tables from
+// media/, corebus/, registrar/ and the frame (see the header).
 #include "frame/router_wiring.h"
 
 #include "accounts/number_forms.h"
@@ -26,13 +26,6 @@
 #include "sip/ua_profile.h"
 
 namespace {
-
-template <typename function_t>
-void fill(function_t*& entry, function_t* function)
-{
-    if (!entry)
-        entry = function;
-}
 
 str port_local_tag(int slot)
 {
@@ -134,54 +127,93 @@ str registration_transport_name(const str& call_id)
 
 } // namespace
 
-void wire_request_router()
+router_port_hooks router_port_entries()
 {
-    router_port_hooks& ports = router_port_calls;
-    fill(ports.find, find_call_port);
-    fill(ports.local_tag, port_local_tag);
-    fill(ports.allocate, allocate_call_port);
-    fill(ports.start_inbound, start_inbound_port);
-    fill(ports.reset_trying, reset_port_trying);
-    fill(ports.state_code, port_state_code);
-    fill(ports.answered, port_answered);
-    fill(ports.hangup_reason, port_hangup_reason);
-    fill(ports.hangup_reported, port_hangup_reported);
-    fill(ports.quality_report, port_quality_report);
-    fill(ports.process_request, port_process_request);
-    fill(ports.on_response, port_on_response);
-    fill(ports.on_provisional, port_on_provisional);
-    fill(ports.note_bye_response_time, port_note_bye_response_time);
-    fill(ports.transaction_timeout, call_port_on_transaction_timeout);
-    fill(ports.hangup, call_port::hangup);
-    fill(ports.release, call_port::release);
-    router_event_hooks& events = router_event_calls;
-    fill(events.dialog_hangup, event_dialog_hangup);
-    fill(events.admin_email, event_admin_email);
-    fill(events.message, event_message);
-    fill(router_trunk_calls.find_trunk, find_trunk);
-    fill(router_trunk_calls.check_trunk_credentials, check_trunk_credentials);
-    fill(router_trunk_calls.register_response, trunk_register_response);
-    fill(trunk_number_calls.to_global_number, to_global_number);
-    router_registration_hooks& store = router_registration_calls;
-    fill(store.receive, registration_receive);
-    fill(store.exists, registration_exists);
-    fill(store.bound_to_source, registration_bound_to_source);
-    fill(store.find_request, find_request_registration);
-    fill(store.find_source, find_source_registration);
-    fill(store.credentials, registration_credentials);
-    fill(store.answered_identity, registration_answered_identity);
-    fill(store.transport_name, registration_transport_name);
-    fill(store.tapi_request, receive_tapi_request);
-    fill(registration_route_calls.find, registration_route_of);
-    registration_command_hooks& commands = registration_command_calls;
-    fill(commands.set_policy, registration_set_policy);
-    fill(commands.answer, registration_answer);
-    fill(commands.set_password, registration_set_password);
-    fill(commands.clear, registration_store_clear);
-    contact_request_hooks& contacts = contact_request_calls;
-    fill(contacts.send_notify, contact_send_notify);
-    fill(contacts.send_request, contact_send_request);
-    fill(contacts.route_request, contact_route_request);
-    fill(router_load_calls.current_load, get_current_load);
-    fill(ua_profile_calls.tftp_port, first_tftp_port);
+    router_port_hooks ports = {};
+    ports.find = find_call_port;
+    ports.local_tag = port_local_tag;
+    ports.allocate = allocate_call_port;
+    ports.start_inbound = start_inbound_port;
+    ports.reset_trying = reset_port_trying;
+    ports.state_code = port_state_code;
+    ports.answered = port_answered;
+    ports.hangup_reason = port_hangup_reason;
+    ports.hangup_reported = port_hangup_reported;
+    ports.quality_report = port_quality_report;
+    ports.process_request = port_process_request;
+    ports.on_response = port_on_response;
+    ports.on_provisional = port_on_provisional;
+    ports.note_bye_response_time = port_note_bye_response_time;
+    ports.transaction_timeout = call_port_on_transaction_timeout;
+    ports.hangup = call_port::hangup;
+    ports.release = call_port::release;
+    return ports;
+}
+
+router_event_hooks router_event_entries()
+{
+    return router_event_hooks{event_dialog_hangup, event_admin_email, event_message};
+}
+
+router_trunk_hooks router_trunk_entries()
+{
+    router_trunk_hooks trunks = {};
+    trunks.find_trunk = find_trunk;
+    trunks.check_trunk_credentials = check_trunk_credentials;
+    trunks.register_response = trunk_register_response;
+    return trunks;
+}
+
+trunk_number_hooks trunk_number_entries()
+{
+    return trunk_number_hooks{to_global_number};
+}
+
+router_registration_hooks router_registration_entries()
+{
+    router_registration_hooks store = {};
+    store.receive = registration_receive;
+    store.exists = registration_exists;
+    store.bound_to_source = registration_bound_to_source;
+    store.find_request = find_request_registration;
+    store.find_source = find_source_registration;
+    store.credentials = registration_credentials;
+    store.answered_identity = registration_answered_identity;
+    store.transport_name = registration_transport_name;
+    store.tapi_request = receive_tapi_request;
+    return store;
+}
+
+registration_route_hooks registration_route_entries()
+{
+    return registration_route_hooks{registration_route_of};
+}
+
+registration_command_hooks registration_command_entries()
+{
+    registration_command_hooks commands = {};
+    commands.set_policy = registration_set_policy;
+    commands.answer = registration_answer;
+    commands.set_password = registration_set_password;
+    commands.clear = registration_store_clear;
+    return commands;
+}
+
+contact_request_hooks contact_request_entries()
+{
+    contact_request_hooks contacts = {};
+    contacts.send_notify = contact_send_notify;
+    contacts.send_request = contact_send_request;
+    contacts.route_request = contact_route_request;
+    return contacts;
+}
+
+router_load_hooks router_load_entries()
+{
+    return router_load_hooks{get_current_load};
+}
+
+ua_profile_hooks ua_profile_entries()
+{
+    return ua_profile_hooks{first_tftp_port};
 }

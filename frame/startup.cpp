@@ -19,11 +19,10 @@
 #include "calls/command_builders.h"
 #include "calls/trunk_setup.h"
 #include "corebus/corebus.h"
-#include "db/certificate_rows.h"
 #include "db/config_xml.h"
 #include "frame/command_line.h"
-#include "frame/config_wiring.h"
 #include "frame/daemon.h"
+#include "frame/hook_wiring.h"
 #include "frame/host_admin.h"
 #include "frame/main_loop.h"
 #include "frame/threads.h"
@@ -48,23 +47,15 @@
 #include "standins/web.h"
 #include "standins/web_hooks.h"
 #include "webcontent/page_serving.h"
-#include "webadmin/webadmin_hooks.h"
 #include "accounts/http_session.h"
-#include "email/account_notices.h"
 #include "email/email_senders.h"
-#include "email/usage_history.h"
 #include "email/system_event_email.h"
 #include "ivr/ivr_services.h"
 #include "trunkcalls/trunkcalls.h"
 #include "trunkcalls/extcall.h"
 #include "frame/process.h"
-#include "frame/router_wiring.h"
 #include "settings/settings.h"
-#include "settings/settings_hooks.h"
 #include "frame/server_core.h"
-#include "sip/sip_connection_hooks.h"
-#include "sip/digest_answer_hooks.h"
-#include "media/call_port_credentials.h"
 #include "media/multicast_ports.h"
 #include "media/rtp_socket_pool.h"
 #include "net/host_network.h"
@@ -271,9 +262,16 @@ static void log_codec_preference()
     log_message(0, 5, str::format("Codec preference: %s", names), str::null);
 }
 
+// Set once start-up has built the codec table, which reads the setting then.
+static bool codec_table_built = false;
+
 // A changed codec preference setting; the core reads the list under its lock.
-static void apply_codec_preference()
+// Before the codec table is built (the start-up's configuration load) the
+// change waits for build_codec_table.
+void apply_codec_preference()
 {
+    if (!codec_table_built)
+        return;
     srv_run_mutex.lock();
     update_codec_preference(get_setting(setting_codec_preference));
     log_codec_preference();
@@ -294,19 +292,8 @@ void pbx_main(int argc, char** argv)
     apply_command_line(cl);
     // First of all: even the system log and the settings file need descriptors.
     int open_files = raise_open_file_limit();
-    process_hook_table = {restart_pbx, open_web_listeners, create_default_domain, reboot_system};
-    settings_hook_table.apply_configuration_document = apply_configuration_document;
-    settings_hook_table.export_tables_xml = export_tables_xml;
-    sip_connection_calls.start_thread = start_opened_sip_connection;
-    digest_answer_calls.store_for_port = call_port_store_answer_state;
-    wire_request_router();
-    start_call_records();
-    start_ivr_services();
-    install_email_senders();
-    install_usage_history();
-    install_email_notices();
-    start_trunk_calls();
-    wire_configuration_archives();
+    // Every hook table before anything that could call through one.
+    wire_hook_tables();
     corebus_start(tiller_soap);
     start_process(cl);
     // The daemon's SIP worker runs the socket pool's refill: released ports'
@@ -323,14 +310,11 @@ void pbx_main(int argc, char** argv)
         log_message(0, 0, "ALERT: The administrator password is empty: the administrator login is open to local connections only",
                     str::null);
     web_pages::init();
-    install_web_standins();
-    install_webcontent_hooks();
-    install_webadmin_hooks();
     read_host_network_config(system_ipv4, system_ipv6);
     ensure_default_domain(cl.has_default);
     build_codec_table(get_setting(setting_codec_preference));
     log_codec_preference();
-    settings_hook_table.codec_preference_changed = apply_codec_preference;
+    codec_table_built = true;
     load_pnp_entries(web_pages::get_text(get_setting(pnp_description_id)));
     load_ringtones(web_pages::get_text(get_setting(ring_description_id)));
     load_timezones();
@@ -339,7 +323,6 @@ void pbx_main(int argc, char** argv)
     make_installation_certificate();
     install_default_certificate();
     replace_builtin_default_certificate();
-    register_certificate_table();
     load_certificate_table();
     log_scheduler_precision();
     log_working_directory();

@@ -68,8 +68,11 @@ void enter_scratch_directory()
               {{"tuser", "42"}, {"fuser", "42"}, {"contact", "<sip:42@127.0.0.1:5090>"}, {"callid", "reg-42"},
                {"domain", "1"}});
     rebuild_all_domain_indexes();
-    start_call_records();
-    start_ivr_services();
+    call_record_calls = call_record_entries();
+    ivr_calls = ivr_call_entries();
+    attendant_script = attendant_script_entries();
+    service_flag_queries = service_flag_query_entries();
+    service_flag_script = service_flag_script_entries();
 }
 
 // The legs in row order: call object, port, SIP Call-ID, extension, trunk, state.

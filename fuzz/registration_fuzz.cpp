@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "corebus/registration_commands.h"
-#include "frame/router_wiring.h"
+#include "fuzz/fuzz_router_wiring.h"
 #include "fuzz/fuzz_check.h"
 #include "net/access_list.h"
 #include "registrar/register_handling.h"
@@ -140,10 +140,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     static bool wired = false;
     if (!wired) {
+        fuzz_wire_router();
         router_event_calls.admin_email = no_mail_event;
-        wire_request_router();
-        sip_wire_calls.send = note_send;
-        register_event_calls = {no_policy_event, no_request_event, no_rru_event, no_expires_event};
+        sip_wire_test_seam.send = note_send;
+        register_event_test_seam = {no_policy_event, no_request_event, no_rru_event, no_expires_event};
         set_setting_raw(setting_blacklist_attempts, str("100000000"));
         wired = true;
     }

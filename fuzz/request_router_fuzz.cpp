@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "frame/router_wiring.h"
+#include "fuzz/fuzz_router_wiring.h"
 #include "fuzz/fuzz_check.h"
 #include "media/call_port.h"
 #include "net/access_list.h"
@@ -149,11 +149,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     static bool wired = false;
     if (!wired) {
+        fuzz_wire_router();
         router_load_calls.current_load = load_of_input;
         router_event_calls = {no_hangup_event, no_mail_event, no_message_event};
-        wire_request_router();
-        sip_wire_calls.send = swallow_send;
-        register_event_calls = {no_policy_event, no_request_event, no_rru_event, no_expires_event};
+        sip_wire_test_seam.send = swallow_send;
+        register_event_test_seam = {no_policy_event, no_request_event, no_rru_event, no_expires_event};
         set_setting_raw(setting_allow_empty_passwords, str("true"));
         // Many refusals from one source must not black-list it before its BYEs.
         set_setting_raw(setting_blacklist_attempts, str("100000000"));

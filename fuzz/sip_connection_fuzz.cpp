@@ -124,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static loopback_pair pair;
     if (size < 2 || size > 200000)
         return 0;
-    sip_receive_calls.receive = on_message;
+    sip_receive_test_seam.receive = on_message;
     int switches = data[0];
     access_list_reset();
     if (switches & 2)

@@ -15,6 +15,7 @@
 #include <map>
 #include <vector>
 
+#include "calls/attendant_script_hooks.h"
 #include "calls/event_records.h"
 #include "ivr/attendant_state.h"
 #include "runtime/str.h"
@@ -176,5 +177,5 @@ int first_calling_card(int domain_id);
 
 // Turns the call object into a plain attendant call on the leg.
 void attendant_convert(int call_object, int leg);
-// Fills the call model's table of attendant entries.
-void wire_attendant_script();
+// The entries of the call model's attendant table (calls/attendant_script_hooks.h).
+attendant_script_hooks attendant_script_entries();

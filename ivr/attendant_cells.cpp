@@ -18,6 +18,7 @@
 #include "calls/calls.h"
 #include "calls/command_builders.h"
 #include "calls/ring_registrations.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "ivr/attendant.h"
 #include "ivr/extension_helpers.h"
@@ -48,11 +49,11 @@ bool extension_cell_active(int account_id)
 bool cells_to_ring(int call_object, int domain_id, int account_id, std::vector<int>& out_cell_rows,
                    str& out_cell_time)
 {
-    out_cell_rows = cells.select_rows("user", str(account_id, 0), 0x7fffffff, 0, false);
+    out_cell_rows = cells.select_rows(column::user, str(account_id, 0), 0x7fffffff, 0, false);
     out_cell_time = get_extension_field(account_id, "cell_time");
     if (out_cell_rows.empty() || out_cell_time.empty())
         return false;
-    name_addr from(cobjs.get(call_object, "from"));
+    name_addr from(cobjs.get(call_object, column::from));
     str caller = to_global_number_for_domain(domain_id, from.uri().user());
     if (!caller.empty() && find_user_by_cell(domain_id, caller) == account_id) {
         if (log_enabled(3, 7))
@@ -91,28 +92,28 @@ void attendant::on_route_cell(const str& dialled)
     if (!start_coded_call(dialled))
         return;
     str to = get_account_name_addr(target, str());
-    cobjs.set(call, "to", to, false, false);
-    sns_set_dialog_cid(call_id, to, cobjs.get(call, "from"), false);
+    cobjs.set(call, column::to, to, false, false);
+    sns_set_dialog_cid(call_id, to, cobjs.get(call, column::from), false);
     if (coded_call_busy())
         return;
-    if (extension_is_dnd(target, legs.get(leg, "ext").to_int())) {
+    if (extension_is_dnd(target, legs.get(leg, column::ext).to_int())) {
         on_unavailable();
         return;
     }
-    std::vector<int> rows = cells.select_rows("user", str(target, 0), 0x7fffffff, 0, false);
+    std::vector<int> rows = cells.select_rows(column::user, str(target, 0), 0x7fffffff, 0, false);
     if (rows.empty()) {
         on_unavailable();
         return;
     }
     for (int row : rows)
-        call_cell_phone(cells.get(row, "number"));
+        call_cell_phone(cells.get(row, column::number));
 }
 
 void attendant::on_route_intercom(const str& dialled)
 {
     if (!start_coded_call(dialled) || coded_call_busy())
         return;
-    int caller_extension = legs.get(leg, "ext").to_int();
+    int caller_extension = legs.get(leg, column::ext).to_int();
     if (extension_is_dnd(target, caller_extension)) {
         on_unavailable();
         return;
@@ -123,10 +124,10 @@ void attendant::on_route_intercom(const str& dialled)
         on_unavailable();
         return;
     }
-    str to = get_account_name_addr(target, cobjs.get(call, "to"));
-    cobjs.set(call, "to", to, false, false);
-    ring_registrations(registrations, call, leg, cobjs.get(call, "from"), to, 0, target,
-                       legs.get(leg, "sec") == "true", intercom_alert_info((int)registrations.size()),
+    str to = get_account_name_addr(target, cobjs.get(call, column::to));
+    cobjs.set(call, column::to, to, false, false);
+    ring_registrations(registrations, call, leg, cobjs.get(call, column::from), to, 0, target,
+                       legs.get(leg, column::sec) == "true", intercom_alert_info((int)registrations.size()),
                        caller_extension != 0 ? get_extension_field(caller_extension, "picture") : str(), false);
     set_state(att_noise);
 }
@@ -138,7 +139,7 @@ str intercom_alert_info(int registrations)
 
 bool attendant::call_from_cell()
 {
-    if (!legs.get(leg, "ext").empty())
+    if (!legs.get(leg, column::ext).empty())
         return false;
     str caller = caller_number();
     if (caller.empty())
@@ -149,8 +150,8 @@ bool attendant::call_from_cell()
     target = owner;
     if (get_extension_field(owner, "mb_pin").empty())
         return false;
-    if (cobjs.get(call, "lang").empty())
-        cobjs.set(call, "lang", get_account_web_language(owner), false, false);
+    if (cobjs.get(call, column::lang).empty())
+        cobjs.set(call, column::lang, get_account_web_language(owner), false, false);
     if (get_extension_field(owner, "no_vpa") == "true") {
         if (log_enabled(3, 7))
             log_message(3, 7,
@@ -161,7 +162,7 @@ bool attendant::call_from_cell()
     }
     // Known only by its caller ID, which can be forged: the leg carries the
     // extension's identity but not its rights.
-    legs.set(leg, "ext", str(owner, 0), false, false);
+    legs.set(leg, column::ext, str(owner, 0), false, false);
     legs.set(leg, col_ext_cid, "true", true, false);
     arm_hangup_timer();
     set_call_state(call, c_connected);

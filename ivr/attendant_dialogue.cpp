@@ -10,6 +10,7 @@
 #include "calls/call_segments.h"
 #include "calls/calls.h"
 #include "calls/command_builders.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "ivr/announcements.h"
 #include "ivr/extension_helpers.h"
@@ -57,30 +58,31 @@ static str welcome_prompt(int domain_id, int attendant_row)
     str list;
     if (found) {
         list = file;
-    } else if (attendants.get(attendant_row, "play_def") != "false") {
-        str own = attendants.get(attendant_row, "def_file");
+    } else if (attendants.get(attendant_row, column::play_def) != "false") {
+        str own = attendants.get(attendant_row, column::def_file);
         list = own.empty() ? str("$a/aa_welcome_auto.wav") : str("$a/") + own;
     }
     if (list.empty())
         return str(" ") + bi_spaceh;
-    return list + " " + get_gap_prompt(attendants.get(attendant_row, "def_gap"));
+    return list + " " + get_gap_prompt(attendants.get(attendant_row, column::def_gap));
 }
 
 static str menu_prompt(int call_object, int attendant_row)
 {
     str list;
-    if (attendants.get(attendant_row, "se") != "false")
-        list = attendants.get(attendant_row, "completion") == "pound"
+    if (attendants.get(attendant_row, column::se) != "false")
+        list = attendants.get(attendant_row, column::completion) == "pound"
                    ? str("$a/aa_enter_extension_number_pound.wav")
                    : str("$a/aa_enter_extension_number.wav");
     for (int i = 0; i <= 9; i++)
         list.append(get_option_prompt(call_object, attendant_row, str::format("prompt_%d", i),
                                       str::format("input_%d", i), str::format("gap_%d", i)));
-    str trigger = attendants.get(attendant_row, "name_trigger");
-    if (attendants.get(attendant_row, "sd") != "false" && !trigger.empty())
+    str trigger = attendants.get(attendant_row, column::name_trigger);
+    if (attendants.get(attendant_row, column::sd) != "false" && !trigger.empty())
         list.append(str(" ") + bi_space + " $a/aa_dial_name_prompt.wav " + say_digits(trigger));
-    if (attendants.get(attendant_row, "sl") != "false" && attendants.get(attendant_row, "timeout").is_number() &&
-        !attendants.get(attendant_row, "operator").field(0, ' ').empty())
+    if (attendants.get(attendant_row, column::sl) != "false" &&
+        attendants.get(attendant_row, column::timeout).is_number() &&
+        !attendants.get(attendant_row, column::operator_).field(0, ' ').empty())
         list.append(str(" ") + bi_space + " $a/aa_general_assistance.wav");
     list.append(str(" ") + bi_space2);
     return list;
@@ -140,7 +142,7 @@ static str say_ip_prompt()
 str attendant::get_prompt()
 {
     if (state == att_wait) {
-        int wait = attendants.get(account_row, "answer_wait").to_int();
+        int wait = attendants.get(account_row, column::answer_wait).to_int();
         if (wait < 1) {
             set_timer(1, att_timer_wait);
             return "$m/noise.wav";
@@ -198,7 +200,7 @@ str attendant::get_prompt()
     if (state == att_cell_calling)
         return cell_menu_prompt(domain, target);
     if (state == att_read_balance)
-        return str("$a/ex_your_credit.wav ") + say_decimal(users.get(target, "credit"));
+        return str("$a/ex_your_credit.wav ") + say_decimal(users.get(target, column::credit));
     if (state == att_say_ip)
         return say_ip_prompt();
     if (state == att_say_ver)
@@ -217,7 +219,7 @@ void attendant::on_eof()
         number = str();
         set_state(att_ask_extension);
     } else if (state == att_ask_extension) {
-        str limit = attendants.get(account_row, "welcome_loop");
+        str limit = attendants.get(account_row, column::welcome_loop);
         if (limit.empty()) {
             set_state(att_ask_extension);
             return;
@@ -279,8 +281,8 @@ void attendant::on_timeout(const str& name, const str& argument)
     } else if (name == att_timer_timeout || name == att_timer_loopout) {
         hangup_busy();
     } else if (name == att_timer_cell) {
-        for (int row : cells.select_rows("user", str(target, 0), 0x7fffffff, 0, false))
-            call_cell_phone(cells.get(row, "number"));
+        for (int row : cells.select_rows(column::user, str(target, 0), 0x7fffffff, 0, false))
+            call_cell_phone(cells.get(row, column::number));
     } else if (name == att_timer_extension) {
         if (state == att_ask4)
             return;
@@ -305,10 +307,10 @@ void attendant::on_timeout(const str& name, const str& argument)
     } else if (name == att_timer_mailbox) {
         if (state == att_ask4)
             return;
-        str symbol = legs.get(leg, "symbol");
+        str symbol = legs.get(leg, column::symbol);
         str first = symbol.field(0, ' ');
         if (!first.empty() && symbol.field(1, ' ') != "mailbox") {
-            legs.set(leg, "symbol", first + " mailbox", true, true);
+            legs.set(leg, column::symbol, first + " mailbox", true, true);
             return;
         }
         hangup_other_legs(call, leg);
@@ -320,9 +322,9 @@ void attendant::on_timeout(const str& name, const str& argument)
         }
     } else if (name == att_timer_operator) {
         hangup_other_legs(call, leg);
-        str operator_number = attendants.get(account_row, "operator").field(0, ' ');
+        str operator_number = attendants.get(account_row, column::operator_).field(0, ' ');
         stop_fax_detection();
-        hand_to_route(account, operator_number, cobjs.get(call, "to"));
+        hand_to_route(account, operator_number, cobjs.get(call, column::to));
     } else if (name == att_timer_wait) {
         set_state(att_welcome);
         set_call_segment(call, "dt");

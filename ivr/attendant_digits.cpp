@@ -8,6 +8,7 @@
 #include "accounts/account_lookup.h"
 #include "accounts/dial_plans.h"
 #include "accounts/number_forms.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
@@ -45,15 +46,15 @@ bool attendant::match_option(int option, const str& key, bool& prefix, str& resu
             return true;
         }
         if (attendants.get(account_row, str::format("prompt_%d", option)) == c_lang) {
-            str second = attendants.get(account_row, "second_lang");
-            bool to_second = cobjs.get(call, "lang") != second;
-            cobjs.set(call, "lang", to_second ? second : attendants.get(account_row, "first_lang"), true, true);
+            str second = attendants.get(account_row, column::second_lang);
+            bool to_second = cobjs.get(call, column::lang) != second;
+            cobjs.set(call, column::lang, to_second ? second : attendants.get(account_row, column::first_lang), true, true);
             number = str();
             result = "l";
             return true;
         }
     }
-    bool star_is_key = attendants.get(account_row, "special_key") == "false";
+    bool star_is_key = attendants.get(account_row, column::special_key) == "false";
     if (!code.empty() && has_pattern_character(input, star_is_key)) {
         str expression = str::format("!%s!%s!i", expand_dial_plan_pattern(input), expand_dial_plan_replacement(code));
         str outcome = regex_replace(str::format("%s@localhost", number), expression);
@@ -78,7 +79,7 @@ str attendant::classify_digits(const str& key)
     target = 0;
     if (number.empty())
         return str();
-    str trigger = attendants.get(account_row, "name_trigger");
+    str trigger = attendants.get(account_row, column::name_trigger);
     if (trigger == number)
         return "n";
     bool prefix = begins_with(trigger, number);
@@ -87,10 +88,10 @@ str attendant::classify_digits(const str& key)
         if (match_option(option, key, prefix, result))
             return result;
     bool allowed = number_not_excluded(number);
-    str mb_prefix = domains.get(domain, "mb_prefix");
+    str mb_prefix = domains.get(domain, column::mb_prefix);
     bool mailbox_prefixed = !mb_prefix.empty() && begins_with(number, mb_prefix);
     if (allowed && mailbox_prefixed) {
-        if (!domains.get(domain, "voicemail").empty()) {
+        if (!domains.get(domain, column::voicemail).empty()) {
             if (log_enabled(3, 7))
                 log_message(3, 7, "Mailbox prefix ignored because external voicemail in use", str::null);
         } else {
@@ -99,7 +100,7 @@ str attendant::classify_digits(const str& key)
                 return "m";
         }
     }
-    str completion = attendants.get(account_row, "completion");
+    str completion = attendants.get(account_row, column::completion);
     if (completion.is_number()) {
         int expected = completion.to_int() + (mailbox_prefixed ? mb_prefix.length() : 0);
         if (number.length() != expected)
@@ -121,9 +122,9 @@ str attendant::classify_digits(const str& key)
         return "c";
     str domain_text(domain, 0);
     if (mailbox_prefixed &&
-        user_alias.has_prefix_match("domain", domain_text, "name", number.substr(mb_prefix.length())))
+        user_alias.has_prefix_match(column::domain, domain_text, column::name, number.substr(mb_prefix.length())))
         return str();
-    if (!prefix && !user_alias.has_prefix_match("domain", domain_text, "name", number))
+    if (!prefix && !user_alias.has_prefix_match(column::domain, domain_text, column::name, number))
         return "c";
     return str();
 }

@@ -69,20 +69,22 @@ static void leg_eof_entry(int call_object, const str& call_id)
     attendant(call_object).on_leg_eof(call_id);
 }
 
-void wire_attendant_script()
+attendant_script_hooks attendant_script_entries()
 {
-    attendant_script.on_route = route_entry;
-    attendant_script.on_route_intercom = route_intercom_entry;
-    attendant_script.on_route_cell = route_cell_entry;
-    attendant_script.on_ringing = ringing_entry;
-    attendant_script.on_connected = connected_entry;
-    attendant_script.on_failed = failed_entry;
-    attendant_script.on_hangup = hangup_entry;
-    attendant_script.on_dtmf = dtmf_entry;
-    attendant_script.on_leg_dtmf = leg_dtmf_entry;
-    attendant_script.on_timeout = timeout_entry;
-    attendant_script.on_hold = hold_entry;
-    attendant_script.on_eof = eof_entry;
-    attendant_script.on_leg_eof = leg_eof_entry;
-    attendant_script.convert_to_attendant = attendant_convert;
+    attendant_script_hooks script = {};
+    script.on_route = route_entry;
+    script.on_route_intercom = route_intercom_entry;
+    script.on_route_cell = route_cell_entry;
+    script.on_ringing = ringing_entry;
+    script.on_connected = connected_entry;
+    script.on_failed = failed_entry;
+    script.on_hangup = hangup_entry;
+    script.on_dtmf = dtmf_entry;
+    script.on_leg_dtmf = leg_dtmf_entry;
+    script.on_timeout = timeout_entry;
+    script.on_hold = hold_entry;
+    script.on_eof = eof_entry;
+    script.on_leg_eof = leg_eof_entry;
+    script.convert_to_attendant = attendant_convert;
+    return script;
 }

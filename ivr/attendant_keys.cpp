@@ -7,6 +7,7 @@
 #include "calls/call_segments.h"
 #include "calls/calls.h"
 #include "calls/command_builders.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "ivr/extension_helpers.h"
 #include "registrar/call_type_publishing.h"
@@ -64,7 +65,7 @@ void attendant::service_key(const str& key)
 void attendant::menu_state_key(const str& key)
 {
     bool menu_key = is_digit(key) || key == "F" || key == "f" ||
-                    (key == c_star && attendants.get(account_row, "special_key") == "false");
+                    (key == c_star && attendants.get(account_row, column::special_key) == "false");
     if (!menu_key) {
         service_key(key);
         return;
@@ -182,16 +183,16 @@ void attendant::store_callback_request()
     int row = autocallback.new_row(false);
     if (row == 0)
         return;
-    str requester = legs.get(leg, "ext");
+    str requester = legs.get(leg, column::ext);
     if (requester.to_int() == 0)
         requester = str();
-    bool busy = !legs.select_rows("ext", str(target, 0), 1, 0, false).empty();
+    bool busy = !legs.select_rows(column::ext, str(target, 0), 1, 0, false).empty();
     str callback_number = requester.empty() ? caller_number() : get_account_name(requester.to_int());
-    autocallback.set(row, "active", busy ? "false" : "true", false, false);
-    autocallback.set(row, "fuser", requester, false, false);
-    autocallback.set(row, "number", callback_number, false, false);
-    autocallback.set(row, "tuser", str(target, 0), false, false);
-    autocallback.set(row, "ts", walltime_now().to_text(), true, false);
+    autocallback.set(row, column::active, busy ? "false" : "true", false, false);
+    autocallback.set(row, column::fuser, requester, false, false);
+    autocallback.set(row, column::number, callback_number, false, false);
+    autocallback.set(row, column::tuser, str(target, 0), false, false);
+    autocallback.set(row, column::ts, walltime_now().to_text(), true, false);
     autocallback.write_row(row, true);
 }
 
@@ -213,7 +214,7 @@ const str cell_option_outbound = "outbound", cell_option_callback = "callback", 
 
 int first_calling_card(int domain_id)
 {
-    std::vector<int> cards = users.select_rows_2("domain", str(domain_id, 0), "type", "callingcards", 1, 0, false);
+    std::vector<int> cards = users.select_rows_2(column::domain, str(domain_id, 0), column::type, "callingcards", 1, 0, false);
     return cards.empty() ? 0 : cards[0];
 }
 
@@ -224,7 +225,7 @@ std::vector<str> cell_menu_options(int domain_id, int account_id)
         options.push_back(cell_option_callback);
     if (extension_has_mailbox(account_id))
         options.push_back(cell_option_mailbox);
-    options.push_back(users.get(account_id, "credit").empty() ? cell_option_attendant : cell_option_balance);
+    options.push_back(users.get(account_id, column::credit).empty() ? cell_option_attendant : cell_option_balance);
     return options;
 }
 
@@ -236,16 +237,16 @@ void attendant::cell_menu_key(const str& key)
         return;
     const str& option = options[(size_t)chosen];
     if (option == cell_option_outbound) {
-        if (domains.get(domain, "disa_cid") != "false")
-            legs.set(leg, "ext", str(target, 0), true, false);
+        if (domains.get(domain, column::disa_cid) != "false")
+            legs.set(leg, column::ext, str(target, 0), true, false);
         set_call_type(call, target, "extcall");
         // The external call dials on behalf of the extension.
-        cobjs.set(call, "i1", get_account_name(target), false, false);
+        cobjs.set(call, column::i1, get_account_name(target), false, false);
         int handed = call;
         call = 0;
         extcall outbound(handed, 0);
         // Trusting the caller ID is the domain's choice: it can be forged.
-        if (domains.get(domain, "trust_callerid") == "true")
+        if (domains.get(domain, column::trust_callerid) == "true")
             outbound.ask_number();
         else
             outbound.ask_pin();

@@ -15,6 +15,7 @@
 #include "calls/calls.h"
 #include "calls/command_builders.h"
 #include "calls/dialled_strings.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "ivr/extension_helpers.h"
 #include "registrar/call_type_publishing.h"
@@ -29,7 +30,7 @@
 void attendant::on_ringing(const dialog_response_event& response)
 {
     sns_set_dialog_timeout(response.call_id, str(), att_timer_timeout, str());
-    if (!is_connected_state(cobjs.get(call, "state")))
+    if (!is_connected_state(cobjs.get(call, column::state)))
         set_call_state(call, c_alerting);
     if (state == att_noise)
         set_state(att_ringing);
@@ -42,7 +43,7 @@ bool attendant::on_connected(const dialog_response_event& response)
     if (answering == 0)
         return true;
     if (state == att_ask3) {
-        for (int other : legs.select_rows("ref", str(call, 0), 0x7fffffff, 0, false))
+        for (int other : legs.select_rows(column::ref, str(call, 0), 0x7fffffff, 0, false))
             if (other != answering && other != leg)
                 hangup_leg(call, other, 1487, "Request Terminated");
         play_to_leg(answering, screening_prompt());
@@ -58,15 +59,15 @@ bool attendant::on_connected(const dialog_response_event& response)
 // that failed gets a new leg. False when no new leg was started.
 bool attendant::fail_over(int failed, int code)
 {
-    int trunk = legs.get(failed, "trunk").to_int();
-    str number = legs.get(failed, "number");
+    int trunk = legs.get(failed, column::trunk).to_int();
+    str number = legs.get(failed, column::number);
     if (trunk == 0 || !check_trunk_failover(trunk, code, number))
         return false;
     int placed = 0;
     if (start_outbound_call(placed, call, leg, target, number, get_extension_field(target, "cell_conn"),
-                            legs.get(failed, "prio").to_int()) != 0)
+                            legs.get(failed, column::prio).to_int()) != 0)
         return false;
-    legs.set(placed, "ext", str(target, 0), true, true);
+    legs.set(placed, column::ext, str(target, 0), true, true);
     update_account_blf(target, 0);
     return true;
 }
@@ -79,7 +80,7 @@ void attendant::on_failed(int code, const dialog_response_event& response, const
     if (fail_over(failed, code))
         return;
     // Other called legs still ring: only the last failure decides.
-    if (legs.count_rows("ref", str(call, 0)) != 2)
+    if (legs.count_rows(column::ref, str(call, 0)) != 2)
         return;
     sns_clear_dialog_timeout(response.call_id);
     if (code >= 300 && code <= 399 && !contact.empty()) {
@@ -94,8 +95,8 @@ void attendant::on_failed(int code, const dialog_response_event& response, const
         int found = 0;
         int found_domain = 0;
         find_account_by_uri(uri, found, found_domain);
-        int failed_extension = legs.get(failed, "ext").to_int();
-        str voicemail_code = domains.get(domain, "code_govm");
+        int failed_extension = legs.get(failed, column::ext).to_int();
+        str voicemail_code = domains.get(domain, column::code_govm);
         bool own_mailbox = found != 0 && found == failed_extension;
         bool voicemail = !voicemail_code.empty() && voicemail_code == uri.user();
         if ((own_mailbox || voicemail) && failed_extension != 0 && extension_has_mailbox(failed_extension)) {
@@ -180,6 +181,6 @@ void attendant_convert(int call_object, int leg)
     set_call_type(call_object, 0, c_type_attendant);
     for (const char* column : {"is", "if", "i1", "i2", "i3", "i4", "i5", "i6", "i7"})
         cobjs.set(call_object, column, str(), false, false);
-    cobjs.set(call_object, "leg", str(leg, 0), false, false);
-    sns_set_moh_file(legs.get(leg, "id"), str(), 0, -512);
+    cobjs.set(call_object, column::leg, str(leg, 0), false, false);
+    sns_set_moh_file(legs.get(leg, column::id), str(), 0, -512);
 }

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/files.h"
 
@@ -32,7 +33,7 @@ void delete_attendant_recording(int account_id, const str& column)
     if (file.empty())
         return;
     remove_file(file, false);
-    int row = users.get(account_id, "id").to_int();
+    int row = users.get(account_id, column::id).to_int();
     if (row != 0)
         attendants.set(row, column, str(), true, true);
 }

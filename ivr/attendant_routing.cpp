@@ -21,6 +21,7 @@
 #include "calls/calls.h"
 #include "calls/command_builders.h"
 #include "calls/ring_registrations.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "ivr/extension_helpers.h"
 #include "ivr/service_flags.h"
@@ -99,7 +100,7 @@ void attendant::on_route(int extension_account, bool attendant_flag)
         start_dialogue();
         return;
     }
-    int caller_extension = legs.get(leg, "ext").to_int();
+    int caller_extension = legs.get(leg, column::ext).to_int();
     if (caller_extension != 0 && !extension_permits(extension_account, caller_extension, "pcall", true)) {
         if (call_is_connected()) {
             set_state(att_pdenied);
@@ -138,14 +139,14 @@ void attendant::start_afresh(const str& dialled)
 // first waits in "wait", still unanswered).
 void attendant::start_dialogue()
 {
-    if (attendants.get(account_row, "name_trigger").equals_nocase("start")) {
+    if (attendants.get(account_row, column::name_trigger).equals_nocase("start")) {
         input = str();
         set_state(att_search_name);
         return;
     }
     arm_hangup_timer();
     set_call_state(call, c_connected);
-    if (legs.get(leg, "trunk").to_int() != 0) {
+    if (legs.get(leg, column::trunk).to_int() != 0) {
         state = att_wait;
     } else {
         state = att_welcome;
@@ -162,7 +163,7 @@ str attendant::target_forward(const char* column) const
 // Another kind of account: its own script takes the call.
 static void run_other_script(int call_object, int account_id)
 {
-    if (users.get(account_id, "type") == "attendants") {
+    if (users.get(account_id, column::type) == "attendants") {
         set_call_type(call_object, account_id, c_type_attendant);
         attendant next(call_object);
         next.connect_to_number(str(), true);
@@ -178,21 +179,21 @@ void attendant::screen_and_ring()
         set_state(att_not_existing);
         return;
     }
-    if (users.get(target, "type") != "extensions") {
+    if (users.get(target, column::type) != "extensions") {
         if (domain_canon_on(domain))
-            cobjs.set(call, "to", get_account_name_addr(target, str()), false, false);
+            cobjs.set(call, column::to, get_account_name_addr(target, str()), false, false);
         int handed = call;
         call = 0;
         run_other_script(handed, target);
         return;
     }
-    legs.set(leg, "pic", get_extension_field(target, "picture"), false, false);
-    int caller_extension = legs.get(leg, "ext").to_int();
-    if (domains.get(domain, "mailbox_call") != "false" && caller_extension == target) {
+    legs.set(leg, column::pic, get_extension_field(target, "picture"), false, false);
+    int caller_extension = legs.get(leg, column::ext).to_int();
+    if (domains.get(domain, column::mailbox_call) != "false" && caller_extension == target) {
         to_mailbox("unconditional");
         return;
     }
-    cobjs.set(call, "ia", str(target, 0), false, false);
+    cobjs.set(call, column::ia, str(target, 0), false, false);
     str no_answer_forward = target_forward("cfn");
     int mailbox_seconds = get_extension_mb_timeout(target);
     int forward_seconds = no_answer_forward.empty() ? no_timer_seconds : get_extension_cfn_timeout(target);
@@ -222,10 +223,10 @@ void attendant::screen_and_ring()
         on_busy();
         return;
     }
-    str cmc = cobjs.get(call, "cmc");
-    str identity = lookup_address_book(cobjs.get(call, "from"), domain, target, cmc);
-    if (cmc != cobjs.get(call, "cmc"))
-        cobjs.set(call, "cmc", cmc, false, false);
+    str cmc = cobjs.get(call, column::cmc);
+    str identity = lookup_address_book(cobjs.get(call, column::from), domain, target, cmc);
+    if (cmc != cobjs.get(call, column::cmc))
+        cobjs.set(call, column::cmc, cmc, false, false);
     name_addr caller(identity);
     str caller_number = to_global_number_for_domain(domain, caller.uri().user());
     str book_type = lookup_adrbook_type(target, caller_number, domain);
@@ -266,8 +267,8 @@ void attendant::screen_and_ring()
     if (plan.cells_later())
         set_timer(plan.cell_delay, att_timer_cell);
     if (caller_extension != 0) {
-        autocallback.delete_rows_2("tuser", str(target, 0), "fuser", str(caller_extension, 0));
-        autocallback.delete_rows_2("tuser", str(caller_extension, 0), "fuser", str(target, 0));
+        autocallback.delete_rows_2(column::tuser, str(target, 0), column::fuser, str(caller_extension, 0));
+        autocallback.delete_rows_2(column::tuser, str(caller_extension, 0), column::fuser, str(target, 0));
     }
     set_call_state(call, c_alerting);
     if (!is_anonymous_uri(caller))
@@ -288,14 +289,14 @@ ring_plan attendant::plan_ringing()
 
 void attendant::ring_phones_and_cells(const ring_plan& plan, const str& from, bool analyse_dtmf)
 {
-    int caller_extension = legs.get(leg, "ext").to_int();
-    ring_registrations(plan.registrations, call, leg, from, get_account_name_addr(target, cobjs.get(call, "to")), 0, target,
-                       legs.get(leg, "sec") == "true", caller_extension != 0 ? call_info_internal : call_info_external,
+    int caller_extension = legs.get(leg, column::ext).to_int();
+    ring_registrations(plan.registrations, call, leg, from, get_account_name_addr(target, cobjs.get(call, column::to)), 0, target,
+                       legs.get(leg, column::sec) == "true", caller_extension != 0 ? call_info_internal : call_info_external,
                        caller_extension != 0 ? get_extension_field(caller_extension, "picture") : str(),
                        analyse_dtmf);
     if (plan.cells_now())
         for (int row : plan.cell_rows)
-            call_cell_phone(cells.get(row, "number"));
+            call_cell_phone(cells.get(row, column::number));
 }
 
 bool attendant::ring_after_name()
@@ -324,15 +325,15 @@ bool attendant::ring_after_name()
     if (plan.cells_later())
         set_timer(plan.cell_delay, att_timer_cell);
     set_call_state(call, c_alerting);
-    ring_phones_and_cells(plan, cobjs.get(call, "from"), true);
+    ring_phones_and_cells(plan, cobjs.get(call, column::from), true);
     set_state(att_ask3);
     return true;
 }
 
 bool attendant::check_night_service()
 {
-    str flags = attendants.get(account_row, "flag");
-    str nights = attendants.get(account_row, "night");
+    str flags = attendants.get(account_row, column::flag);
+    str nights = attendants.get(account_row, column::night);
     for (int i = 0;; i++) {
         str flag = flags.field(i, ' ');
         str night = normalize_phone_number(domain, nights.field(i, ' '));
@@ -341,16 +342,16 @@ bool attendant::check_night_service()
         if (flag.equals_nocase("#t")) {
             if (log_enabled(3, 7))
                 log_message(3, 7, str::format("Attendant: Redirect all calls to %s", night), str::null);
-            hand_to_route(account, night, cobjs.get(call, "to"));
+            hand_to_route(account, night, cobjs.get(call, column::to));
             return true;
         }
         int flag_account = find_account(domain, flag, false);
-        if (flag_account != 0 && users.get(flag_account, "type") == "srvflags") {
+        if (flag_account != 0 && users.get(flag_account, column::type) == "srvflags") {
             if (get_service_flag_state(flag_account) != "true")
                 continue;
             if (log_enabled(3, 7))
                 log_message(3, 7, str::format("Attendant: Goto night service %s", night), str::null);
-            hand_to_route(account, night, cobjs.get(call, "to"));
+            hand_to_route(account, night, cobjs.get(call, column::to));
             return true;
         }
         if (log_enabled(3, 3))
@@ -398,7 +399,7 @@ void attendant::dial_number(const str& dialled)
 
 void attendant::verify_or_ring()
 {
-    if (target != 0 && attendants.get(account_row, "verify") != "false")
+    if (target != 0 && attendants.get(account_row, column::verify) != "false")
         set_state(att_say_name);
     else
         screen_and_ring();
@@ -407,6 +408,6 @@ void attendant::verify_or_ring()
 void attendant::transfer_to_destination()
 {
     stop_fax_detection();
-    int caller_extension = legs.get(leg, "ext").to_int();
+    int caller_extension = legs.get(leg, column::ext).to_int();
     hand_to_route(caller_extension != 0 ? caller_extension : account, number, str());
 }

@@ -11,6 +11,7 @@
 #include "calls/calls.h"
 #include "calls/command_builders.h"
 #include "calls/leg_event_dispatch.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "ivr/extension_helpers.h"
 #include "registrar/call_type_publishing.h"
@@ -43,16 +44,16 @@ static const str aa_incoming_options = "$a/aa_incoming_options.wav";
 
 attendant_state::attendant_state(int call_object, int leg_id) : call(call_object)
 {
-    leg = leg_id != 0 ? leg_id : cobjs.get(call, "leg").to_int();
-    call_id = legs.get(leg, "id");
-    account = cobjs.get(call, "iu").to_int();
+    leg = leg_id != 0 ? leg_id : cobjs.get(call, column::leg).to_int();
+    call_id = legs.get(leg, column::id);
+    account = cobjs.get(call, column::iu).to_int();
     for (int c = 0; c < 8; c++)
         loaded[c] = cobjs.get(call, script_columns[c]);
     if (account != 0) {
-        account_row = users.get(account, "id").to_int();
-        domain = users.get(account, "domain").to_int();
+        account_row = users.get(account, column::id).to_int();
+        domain = users.get(account, column::domain).to_int();
     } else {
-        domain = cobjs.get(call, "domain").to_int();
+        domain = cobjs.get(call, column::domain).to_int();
     }
     state = loaded[0];
     target = loaded[1].field(0, ' ').to_int();
@@ -109,12 +110,12 @@ bool attendant_state::on_hold(bool) const
 
 bool attendant_state::call_is_connected() const
 {
-    return is_connected_word(cobjs.get(call, "state"));
+    return is_connected_word(cobjs.get(call, column::state));
 }
 
 bool attendant_state::number_not_excluded(const str& candidate) const
 {
-    str excluded = attendants.get(account_row, "excluded");
+    str excluded = attendants.get(account_row, column::excluded);
     for (int i = 0;; i++) {
         str word = excluded.field(i, ' ');
         if (word.empty())
@@ -126,13 +127,13 @@ bool attendant_state::number_not_excluded(const str& candidate) const
 
 bool attendant_state::is_own_extension(const str& candidate) const
 {
-    int own = legs.get(leg, "ext").to_int();
+    int own = legs.get(leg, column::ext).to_int();
     return own != 0 && find_account(domain, candidate, false) == own;
 }
 
 str attendant_state::caller_number() const
 {
-    name_addr from(cobjs.get(call, "from"));
+    name_addr from(cobjs.get(call, column::from));
     return to_global_number_for_domain(domain, from.uri().user());
 }
 
@@ -147,7 +148,7 @@ bool attendant_state::play(const str& play_list)
         code = leg_ringing_code(leg);
     const str& reason = call_is_connected() ? c_ok : code == 180 ? c_180_ringing : c_session_progress;
     sns_set_dialog_state(leg, call_id, play_list, loop, !loop, cache, str(), true, code, reason,
-                         legs.get(leg, "pic"), false);
+                         legs.get(leg, column::pic), false);
     return true;
 }
 
@@ -158,7 +159,7 @@ void attendant_state::answer()
 
 bool attendant_state::play_to_leg(int leg_id, const str& play_list)
 {
-    sns_set_dialog_state(leg_id, legs.get(leg_id, "id"), play_list, false, true, false, str(), true, 200, c_ok,
+    sns_set_dialog_state(leg_id, legs.get(leg_id, column::id), play_list, false, true, false, str(), true, 200, c_ok,
                          str(), false);
     return true;
 }
@@ -180,15 +181,15 @@ void attendant_state::arm_hangup_timer()
 {
     if (account_row == 0)
         return;
-    int seconds = attendants.get(account_row, "hangup").to_int();
+    int seconds = attendants.get(account_row, column::hangup).to_int();
     if (seconds != 0)
         set_timer(seconds, att_timer_timeout);
 }
 
 void attendant_state::arm_operator_timer()
 {
-    str timeout = attendants.get(account_row, "timeout");
-    str operator_number = attendants.get(account_row, "operator").field(0, ' ');
+    str timeout = attendants.get(account_row, column::timeout);
+    str operator_number = attendants.get(account_row, column::operator_).field(0, ' ');
     if (timeout.is_number() && !operator_number.empty())
         set_timer(timeout.to_int(), att_timer_operator);
 }
@@ -197,7 +198,7 @@ void attendant_state::goto_operator()
 {
     if (account_row == 0)
         return;
-    if (attendants.get(account_row, "operator").field(0, ' ').empty())
+    if (attendants.get(account_row, column::operator_).field(0, ' ').empty())
         sns_set_dialog_timeout(call_id, "1000", att_timer_loopout, str());
     else
         set_timer(1, att_timer_operator);
@@ -240,7 +241,7 @@ bool attendant_state::call_cell_phone(const str& cell_number)
     int placed = 0;
     if (start_outbound_call(placed, call, leg, target, forward_number, cell_conn, dial_plan_first_preference) != 0)
         return false;
-    legs.set(placed, "ext", str(target, 0), true, true);
+    legs.set(placed, column::ext, str(target, 0), true, true);
     update_account_blf(target, 0);
     return true;
 }
@@ -250,7 +251,7 @@ void attendant_state::report_missed_call()
     if (target == 0)
         return;
     notify_missed_call(target, call);
-    cobjs.set(call, "tr", c_missed, true, true);
+    cobjs.set(call, column::tr, c_missed, true, true);
 }
 
 void attendant_state::delete_name_file()
@@ -262,12 +263,12 @@ void attendant_state::delete_name_file()
 
 void attendant_state::set_first_language()
 {
-    str first = attendants.get(account_row, "first_lang");
+    str first = attendants.get(account_row, column::first_lang);
     if (first.empty())
         return;
     if (log_enabled(3, 7))
         log_message(3, 7, str::format("Attendant: Set language to first language %s", first), str::null);
-    cobjs.set(call, "lang", first, true, true);
+    cobjs.set(call, column::lang, first, true, true);
 }
 
 bool is_ringing_state(const str& word)
@@ -288,11 +289,11 @@ str join_account_list(const std::vector<int>& accounts)
 
 bool attendant_mailbox_symbol_eof(int leg_id)
 {
-    if (legs.get(leg_id, "symbol").field(1, ' ') != c_mailbox_type)
+    if (legs.get(leg_id, column::symbol).field(1, ' ') != c_mailbox_type)
         return false;
-    int call_object = legs.get(leg_id, "ref").to_int();
+    int call_object = legs.get(leg_id, column::ref).to_int();
     dialog_timeout_event timeout;
-    timeout.call_id = legs.get(call_primary_leg(call_object), "id");
+    timeout.call_id = legs.get(call_primary_leg(call_object), column::id);
     timeout.arg1 = att_timer_mailbox;
     dispatch_call_timeout(timeout);
     return true;

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "accounts/account_fields.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "ivr/attendant.h"
 #include "ivr/extension_helpers.h"
@@ -18,22 +19,22 @@ void find_name_matches(int attendant_row, int domain_id, std::map<int, str>& mat
 {
     matches.clear();
     std::set<str> excluded;
-    str excluded_text = attendants.get(attendant_row, "excluded");
+    str excluded_text = attendants.get(attendant_row, column::excluded);
     for (int i = 0;; i++) {
         str word = excluded_text.field(i, ' ');
         if (word.empty())
             break;
         excluded.insert(word);
     }
-    for (int account_id : users.select_rows_2("domain", str(domain_id, 0), "type", "extensions", 0x7fffffff, 0,
+    for (int account_id : users.select_rows_2(column::domain, str(domain_id, 0), column::type, "extensions", 0x7fffffff, 0,
                                               false)) {
-        int row = users.get(account_id, "id").to_int();
-        str first = name_to_keypad_digits(extensions.get(row, "first_name"));
+        int row = users.get(account_id, column::id).to_int();
+        str first = name_to_keypad_digits(extensions.get(row, column::first_name));
         str candidate;
         if (keys_begin(first, keys)) {
             candidate = first;
         } else {
-            str display = name_to_keypad_digits(extensions.get(row, "display_name"));
+            str display = name_to_keypad_digits(extensions.get(row, column::display_name));
             if (!keys_begin(display, keys))
                 continue;
             candidate = display;
@@ -46,7 +47,7 @@ void find_name_matches(int attendant_row, int domain_id, std::map<int, str>& mat
 
 str attendant::check_name_keys()
 {
-    if (input.length() < attendants.get(account_row, "min_digits").to_int())
+    if (input.length() < attendants.get(account_row, column::min_digits).to_int())
         return str();
     std::map<int, str> found;
     find_name_matches(account_row, domain, found, input);

@@ -4,6 +4,7 @@
 #include "accounts/account_fields.h"
 #include "accounts/account_lookup.h"
 #include "calls/call_resources.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "registrar/registration_lookups.h"
 #include "runtime/log.h"
@@ -15,16 +16,6 @@ const str col_ext_cid = "ext_cid";
 
 static const str c_true = "true";
 static const str c_false = "false";
-static const str col_id = "id";
-static const str col_ext = "ext";
-static const str col_trunk = "trunk";
-static const str col_type = "type";
-static const str col_user = "user";
-static const str col_domain = "domain";
-static const str col_number = "number";
-static const str col_ring180 = "ring180";
-static const str col_cfn_timeout = "cfn_timeout";
-static const str col_mb_timeout = "mb_timeout";
 static const str type_extensions = "extensions";
 
 bool extension_has_mailbox(int account_id)
@@ -55,14 +46,14 @@ static int extension_or_domain_seconds(int account_id, const str& column)
 
 int get_extension_cfn_timeout(int account_id)
 {
-    return extension_or_domain_seconds(account_id, col_cfn_timeout);
+    return extension_or_domain_seconds(account_id, column::cfn_timeout);
 }
 
 int get_extension_mb_timeout(int account_id)
 {
     if (!extension_has_mailbox(account_id))
         return 100000;
-    return extension_or_domain_seconds(account_id, col_mb_timeout);
+    return extension_or_domain_seconds(account_id, column::mb_timeout);
 }
 
 bool extension_is_available(int account_id)
@@ -76,7 +67,7 @@ bool extension_is_available(int account_id)
 
 bool leg_is_admin_extension(int leg_id)
 {
-    int account = legs.get(leg_id, col_ext).to_int();
+    int account = legs.get(leg_id, column::ext).to_int();
     if (account == 0 || legs.get(leg_id, col_ext_cid) == c_true)
         return false;
     return get_extension_field(account, "admin") == c_true;
@@ -84,29 +75,29 @@ bool leg_is_admin_extension(int leg_id)
 
 bool domain_canon_on(int domain_id)
 {
-    return domains.get(domain_id, "canon") != c_false;
+    return domains.get(domain_id, column::canon) != c_false;
 }
 
 int find_mailbox_by_prefix(int domain_id, const str& number)
 {
-    str prefix = domains.get(domain_id, "mb_prefix");
+    str prefix = domains.get(domain_id, column::mb_prefix);
     if (prefix.empty() || number.left(prefix.length()) != prefix)
         return 0;
-    if (!domains.get(domain_id, "voicemail").empty()) {
+    if (!domains.get(domain_id, column::voicemail).empty()) {
         if (log_enabled(3, 7))
             log_message(3, 7, "Mailbox prefix ignored because external voicemail in use", str::null);
         return 0;
     }
     int account = find_account(domain_id, number.substr(prefix.length()), false);
-    if (account == 0 || users.get(account, col_type) != type_extensions || !extension_has_mailbox(account))
+    if (account == 0 || users.get(account, column::type) != type_extensions || !extension_has_mailbox(account))
         return 0;
     return account;
 }
 
 static int cell_owner_in_domain(int domain_id, const str& number)
 {
-    for (int row : cells.select_rows(col_number, number, 0x7fffffff, 0, false)) {
-        int account = cells.get(row, col_user).to_int();
+    for (int row : cells.select_rows(column::number, number, 0x7fffffff, 0, false)) {
+        int account = cells.get(row, column::user).to_int();
         if (get_account_domain(account) == domain_id)
             return account;
     }
@@ -116,7 +107,7 @@ static int cell_owner_in_domain(int domain_id, const str& number)
 int find_user_by_cell(int domain_id, const str& number)
 {
     int account = cell_owner_in_domain(domain_id, number);
-    if (account == 0 && domains.get(domain_id, "seven_digits") == c_true)
+    if (account == 0 && domains.get(domain_id, column::seven_digits) == c_true)
         account = cell_owner_in_domain(domain_id, number.length() > 7 ? number.right(7) : number);
     return account;
 }
@@ -126,18 +117,18 @@ str lookup_adrbook_type(int account_id, const str& number, int domain_id)
     int domain = account_id != 0 ? get_account_domain(account_id) : domain_id;
     int row = 0;
     if (account_id != 0)
-        row = adrbook.find_row_2(col_number, number, col_user, str(account_id, 0));
+        row = adrbook.find_row_2(column::number, number, column::user, str(account_id, 0));
     if (row == 0)
-        row = adrbook.find_row_3(col_number, number, col_domain, str(domain, 0), col_user, str());
-    return row == 0 ? str() : adrbook.get(row, col_type);
+        row = adrbook.find_row_3(column::number, number, column::domain, str(domain, 0), column::user, str());
+    return row == 0 ? str() : adrbook.get(row, column::type);
 }
 
 int leg_ringing_code(int leg_id)
 {
-    int trunk = legs.get(leg_id, col_trunk).to_int();
+    int trunk = legs.get(leg_id, column::trunk).to_int();
     if (trunk != 0)
-        return trunks.get(trunk, col_ring180).equals_nocase("true") ? 180 : 183;
-    if (legs.get(leg_id, col_ext).to_int() != 0)
+        return trunks.get(trunk, column::ring180).equals_nocase("true") ? 180 : 183;
+    if (legs.get(leg_id, column::ext).to_int() != 0)
         return get_setting(setting_ring180).equals_nocase("true") ? 180 : 183;
     return 183;
 }

@@ -11,15 +11,19 @@
 #include "ivr/service_flags.h"
 #include "registrar/service_flag_hooks.h"
 
-void start_ivr_services()
+ivr_hooks ivr_call_entries()
 {
-    ivr_calls.leg_ringing_code = leg_ringing_code;
-    ivr_calls.say_digits = say_digits;
-    ivr_calls.say_phone_number = say_phone_number;
-    ivr_calls.say_press_keys = say_press_keys;
-    ivr_calls.find_mailbox_by_prefix = find_mailbox_by_prefix;
-    ivr_calls.handle_mailbox_symbol_eof = attendant_mailbox_symbol_eof;
-    wire_attendant_script();
-    service_flag_queries.state = get_service_flag_state;
-    wire_service_flag_script();
+    ivr_hooks helpers = {};
+    helpers.leg_ringing_code = leg_ringing_code;
+    helpers.say_digits = say_digits;
+    helpers.say_phone_number = say_phone_number;
+    helpers.say_press_keys = say_press_keys;
+    helpers.find_mailbox_by_prefix = find_mailbox_by_prefix;
+    helpers.handle_mailbox_symbol_eof = attendant_mailbox_symbol_eof;
+    return helpers;
+}
+
+service_flag_hooks service_flag_query_entries()
+{
+    return service_flag_hooks{get_service_flag_state};
 }

@@ -3,6 +3,7 @@
 #include "ivr/prompt_pieces.h"
 
 #include "accounts/account_lookup.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "ivr/announcements.h"
 #include "ivr/service_flags.h"
@@ -32,9 +33,9 @@ str get_gap_prompt(const str& gap)
 // when the call is in the second, else the second.
 static str other_language(int call_object, int attendant_row)
 {
-    str first = attendants.get(attendant_row, "first_lang");
-    str second = attendants.get(attendant_row, "second_lang");
-    if (cobjs.get(call_object, "lang") == second)
+    str first = attendants.get(attendant_row, column::first_lang);
+    str second = attendants.get(attendant_row, column::second_lang);
+    if (cobjs.get(call_object, column::lang) == second)
         return first.empty() ? second : first;
     return second;
 }
@@ -50,7 +51,7 @@ str get_option_prompt(int call_object, int attendant_row, const str& prompt_colu
         return str();
     if (word == word_lang) {
         bool one_digit = keys.length() == 1 && keys.at(0) >= '0' && keys.at(0) <= '9';
-        if (!one_digit || attendants.get(attendant_row, "second_lang").empty())
+        if (!one_digit || attendants.get(attendant_row, column::second_lang).empty())
             return str();
         str language = other_language(call_object, attendant_row);
         return str::format(" audio_%s/bi_for_language.wav %s", language, say_press_keys(keys, language));

@@ -8,6 +8,7 @@
 #include "calls/call_segments.h"
 #include "calls/command_builders.h"
 #include "calls/service_flag_script_hooks.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/protocol_words.h"
 
@@ -23,16 +24,16 @@ static const str srvflag_busy_here = "Busy Here";
 srvflag::srvflag(int call_object_id, int leg_id)
     : call_script(call_object_id), leg_row(leg_id ? leg_id : leg.to_int())
 {
-    leg_name = legs.get(leg_row, "id");
-    flag = users.get(account.to_int(), "id").to_int();
+    leg_name = legs.get(leg_row, column::id);
+    flag = users.get(account.to_int(), column::id).to_int();
 }
 
 bool srvflag::caller_allowed() const
 {
-    str patterns = srvflags.get(flag, "allow_ext");
+    str patterns = srvflags.get(flag, column::allow_ext);
     if (patterns.empty())
         return false;
-    int extension = legs.get(leg_row, "ext").to_int();
+    int extension = legs.get(leg_row, column::ext).to_int();
     if (extension == 0)
         return false;
     str name = get_account_name(extension);
@@ -47,12 +48,12 @@ bool srvflag::caller_allowed() const
 
 str srvflag::get_prompt() const
 {
-    if (srvflags.get(flag, "mode") == srvflag_clock)
+    if (srvflags.get(flag, column::mode) == srvflag_clock)
         return "$a/code_unavailable.wav";
     if (state == srvflag_invalid)
         return "$a/ex_permission.wav";
     bool on = state == srvflag_on;
-    str sound = srvflags.get(flag, "sound");
+    str sound = srvflags.get(flag, column::sound);
     if (sound == srvflag_night)
         return on ? "$a/bi_night_on.wav" : "$a/bi_night_off.wav";
     if (sound == srvflag_service)
@@ -76,9 +77,9 @@ void srvflag::on_route()
     set_call_state(call_object, srvflag_connected);
     if (!caller_allowed()) {
         state = srvflag_invalid;
-    } else if (srvflags.get(flag, "mode") != srvflag_clock) {
-        bool was_on = srvflags.get(flag, "state") == str::t;
-        srvflags.set(flag, "state", was_on ? str::f : str::t, true, false);
+    } else if (srvflags.get(flag, column::mode) != srvflag_clock) {
+        bool was_on = srvflags.get(flag, column::state) == str::t;
+        srvflags.set(flag, column::state, was_on ? str::f : str::t, true, false);
         state = was_on ? srvflag_off : srvflag_on;
     }
     set_call_segment(call_object, segment_talking);
@@ -93,9 +94,11 @@ void srvflag::on_eof()
     hangup_call(call_object, 486, srvflag_busy_here);
 }
 
-void wire_service_flag_script()
+service_flag_script_hooks service_flag_script_entries()
 {
-    service_flag_script.on_route = [](int call_object) { srvflag(call_object).on_route(); };
-    service_flag_script.on_dtmf = [](int call_object, const str& key) { srvflag(call_object).on_dtmf(key); };
-    service_flag_script.on_eof = [](int call_object) { srvflag(call_object).on_eof(); };
+    service_flag_script_hooks script = {};
+    script.on_route = [](int call_object) { srvflag(call_object).on_route(); };
+    script.on_dtmf = [](int call_object, const str& key) { srvflag(call_object).on_dtmf(key); };
+    script.on_eof = [](int call_object) { srvflag(call_object).on_eof(); };
+    return script;
 }

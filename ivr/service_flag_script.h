@@ -11,6 +11,7 @@
 #pragma once
 
 #include "calls/call_script.h"
+#include "calls/service_flag_script_hooks.h"
 #include "runtime/str.h"
 
 class srvflag : public call_script {
@@ -34,5 +35,5 @@ private:
     int flag;
 };
 
-// Fills calls/service_flag_script_hooks.h.
-void wire_service_flag_script();
+// The entries of calls/service_flag_script_hooks.h.
+service_flag_script_hooks service_flag_script_entries();

@@ -9,6 +9,7 @@
 #include "accounts/caller_identity.h"
 #include "accounts/date_texts.h"
 #include "accounts/timezones.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "ivr/access_list_expiry.h"
 #include "ivr/service_flag_schedule.h"
@@ -21,7 +22,7 @@ static const str mode_clock = "clock";
 
 bool service_flag_by_schedule(const str& date, int flag_row)
 {
-    if (is_holiday(date, srvflags.get(flag_row, "holiday")))
+    if (is_holiday(date, srvflags.get(flag_row, column::holiday)))
         return true;
     str column = schedule_day_column(schedule_weekday(date));
     return is_outside_hours(date, column.empty() ? str() : srvflags.get(flag_row, column));
@@ -36,15 +37,15 @@ static str flag_date_text(int account_id, uint32_t seconds)
 
 str get_service_flag_state(int account_id)
 {
-    if (users.get(account_id, "type") != srvflags_type) {
+    if (users.get(account_id, column::type) != srvflags_type) {
         if (log_enabled(3, 3))
             log_message(3, 3, str::format("Account %s is not a service flag", get_account_address(account_id)),
                         str::null);
         return str::f;
     }
-    int flag = users.get(account_id, "id").to_int();
-    if (srvflags.get(flag, "mode") != mode_clock)
-        return srvflags.get(flag, "state");
+    int flag = users.get(account_id, column::id).to_int();
+    if (srvflags.get(flag, column::mode) != mode_clock)
+        return srvflags.get(flag, column::state);
     uint32_t seconds = (uint32_t)(walltime_now().ms / 1000);
     return service_flag_by_schedule(flag_date_text(account_id, seconds), flag) ? str::t : str::f;
 }
@@ -56,21 +57,21 @@ int update_service_flags()
 
     // The flag accounts by their srvflags row, found in one pass.
     std::map<int, int> account_of_flag;
-    for (int account : users.select_rows("type", srvflags_type, 0x7fffffff, 0, false))
-        account_of_flag.emplace(users.get(account, "id").to_int(), account);
+    for (int account : users.select_rows(column::type, srvflags_type, 0x7fffffff, 0, false))
+        account_of_flag.emplace(users.get(account, column::id).to_int(), account);
 
     for (int row = srvflags.first_row_id(); row > 0; row = srvflags.next_row_id(row)) {
-        if (srvflags.get(row, "mode") != mode_clock)
+        if (srvflags.get(row, column::mode) != mode_clock)
             continue;
         auto found = account_of_flag.find(row);
         int account = found == account_of_flag.end() ? 0 : found->second;
         const str& value = service_flag_by_schedule(flag_date_text(account, seconds), row) ? str::t : str::f;
-        if (srvflags.get(row, "last") == value)
+        if (srvflags.get(row, column::last) == value)
             continue;
-        srvflags.set(row, "last", value, true, false);
-        if (srvflags.get(row, "state") == value)
+        srvflags.set(row, column::last, value, true, false);
+        if (srvflags.get(row, column::state) == value)
             continue;
-        srvflags.set(row, "state", value, true, false);
+        srvflags.set(row, column::state, value, true, false);
         if (account)
             update_account_blf(account, 0);
     }

@@ -1,6 +1,8 @@
 // media/call_port_hooks.h -- what the call ports tell the core's end of the
 // bus, which sits above media/: the bus fills the table at start-up; while an
 // entry is null nothing is sent.
+// Filled:  by wire_hook_tables (frame/hook_wiring.cpp) with
+//          call_port_event_entries (corebus/corebus_hook_entries.h).
 // Owns:    call_port_events.
 // Lock:    none: filled once at start-up, before the threads run.
 // Runs on: the caller's thread (srv_run_mutex held).

@@ -2,6 +2,8 @@
 // of the phone it calls: the registration store sits above media/, so the
 // look-up goes through a hook that start-up fills with the store's own;
 // no registration is found while it is null.
+// Filled:  by wire_hook_tables (frame/hook_wiring.cpp) with
+//          registration_route_entries (frame/router_wiring.h).
 // Owns:    registration_route_calls.
 // Lock:    srv_run_mutex, held by the callers.
 // Runs on: the SIP thread, the SIP connection threads and the SIP worker.

@@ -1,6 +1,8 @@
 // net/black_list_hooks.h -- the BlackListAdr bus event of the access list. The
 // core's end of the bus sits above net/, so the event goes through a hook it
 // sets at start-up; while the hook is null no event is sent.
+// Filled:  by wire_hook_tables (frame/hook_wiring.cpp) with
+//          black_list_entry (corebus/corebus_hook_entries.h).
 // Owns:    black_list_adr_hook.
 // Lock:    none: the hook is set once at start-up, before the threads run.
 // Runs on: the caller's thread (the access list calls it with no lock held).

@@ -4,6 +4,8 @@
 // server it went to, and the entry of trunk::on_stun_response. Until they do,
 // both hooks are null: no trunk is listed and every binding response is
 // dropped, as one that matches no trunk.
+// Filled:  by wire_hook_tables (frame/hook_wiring.cpp) with
+//          stun_trunk_entries (corebus/corebus_hook_entries.h).
 // Owns:    stun_trunks.
 // Lock:    none of its own: the hooks are set once at start-up, before the
 //          threads run; the walk runs with srv_run_mutex held by the SIP thread.

@@ -3,7 +3,6 @@
 
 #include <unistd.h>
 
-#include "settings/settings_hooks.h"
 #include "net/ip_adr.h"
 #include "runtime/log.h"
 
@@ -91,7 +90,7 @@ static void send_log_line(int level, const str& text, const str& attachment, con
     sl_client.send(level, text, attachment, local);
 }
 
-static void configure_from_setting(const str& server)
+void syslog_client_configure(const str& server)
 {
     sl_client.configure(server);
 }
@@ -99,5 +98,4 @@ static void configure_from_setting(const str& server)
 void syslog_client_register()
 {
     set_log_remote_sender(send_log_line);
-    settings_hook_table.configure_syslog = configure_from_setting;
 }

@@ -31,9 +31,11 @@ public:
 
 extern syslog_client sl_client;
 
-// Start-up, before the threads: hands sl_client to the log writer and to the
-// settings store (syslog_server_ip at every load and change).
+// Start-up, before the threads: hands sl_client to the log writer.
 void syslog_client_register();
+// sl_client from syslog_server_ip (empty: off): the settings store's
+// configure_syslog entry, at every load and change.
+void syslog_client_configure(const str& server);
 
 // The datagram for one log line (exposed for tests).
 str syslog_format(int level, const str& host, const str& text, const str& attachment, const tm& local);

@@ -5,6 +5,7 @@
 
 #include "accounts/account_fields.h"
 #include "accounts/languages.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "registrar/message_waiting.h"
 #include "registrar/service_flag_hooks.h"
@@ -40,24 +41,24 @@ str owner_label(int owner_account_id, const str& item)
 
 int button_user(int button_row)
 {
-    return buttons.get(button_row, "user").to_int();
+    return buttons.get(button_row, column::user).to_int();
 }
 
 // The key's label, or its parameter when the label is empty.
 str label_or_parameter(int button_row)
 {
-    str label = buttons.get(button_row, "label");
-    return label.empty() ? buttons.get(button_row, "parameter") : label;
+    str label = buttons.get(button_row, column::label);
+    return label.empty() ? buttons.get(button_row, column::parameter) : label;
 }
 
 // A line without a call: seized while a phone holds it and its seizure has
 // not timed out (a timed-out seizure is released here).
 void idle_line_state(int button_row, int line_account, int coline, button_state& state)
 {
-    int profile = buttons.get(button_row, "profile").to_int();
-    int domain_id = button_lists.get(profile, "domain").to_int();
+    int profile = buttons.get(button_row, column::profile).to_int();
+    int domain_id = button_lists.get(profile, column::domain).to_int();
     str name = get_account_name(line_account);
-    bool seized = colines.get(coline, "user").to_int() != 0 && !check_coline_seize_timeout(coline);
+    bool seized = colines.get(coline, column::user).to_int() != 0 && !check_coline_seize_timeout(coline);
     if (seized) {
         state.n = domain_code(domain_id, "code_unseize") + name;
         state.a = action_release;
@@ -76,17 +77,17 @@ using namespace button_kinds_unit;
 void shared_line_button_state(int button_row, button_state& state)
 {
     int line_account = button_user(button_row);
-    if (users.get(line_account, "type") != "colines")
+    if (users.get(line_account, column::type) != "colines")
         return;
-    int coline = users.get(line_account, "id").to_int();
-    int leg = colines.get(coline, "leg").to_int();
+    int coline = users.get(line_account, column::id).to_int();
+    int leg = colines.get(coline, column::leg).to_int();
     if (leg == 0) {
         idle_line_state(button_row, line_account, coline, state);
         return;
     }
     int domain_id = get_account_domain(line_account);
-    call_button_state(legs.get(leg, "ref").to_int(), leg, domain_id, legs.get(leg, "state"), state);
-    str party = legs.get(leg, legs.get(leg, "inbound") == str::t ? "from" : "to");
+    call_button_state(legs.get(leg, column::ref).to_int(), leg, domain_id, legs.get(leg, column::state), state);
+    str party = legs.get(leg, legs.get(leg, column::inbound) == str::t ? "from" : "to");
     state.l = format_party_address(party, domain_id);
 }
 
@@ -98,7 +99,7 @@ void flag_button_state(int account_id, button_state& state)
         state.c = c_button_on;
     state.n = get_account_name(account_id);
     state.a = c_button_invite;
-    state.l = srvflags.get(users.get(account_id, "id").to_int(), "display");
+    state.l = srvflags.get(users.get(account_id, column::id).to_int(), column::display);
 }
 
 void park_button_state(int orbit_account_id, button_state& state)
@@ -108,7 +109,7 @@ void park_button_state(int orbit_account_id, button_state& state)
     str name = get_account_name(orbit_account_id);
     int domain_id = get_account_domain(orbit_account_id);
     state.l = name;
-    bool parked = cobjs.find_row("iu", decimal(orbit_account_id)) != 0;
+    bool parked = cobjs.find_row(column::iu, decimal(orbit_account_id)) != 0;
     str code = domain_code(domain_id, parked ? "code_retrieve" : "code_park");
     if (parked)
         state.c = c_button_park;
@@ -155,12 +156,12 @@ void cell_button_state(int owner_account_id, button_state& state)
     if (owner_account_id == 0)
         return;
     state.l = owner_label(owner_account_id, c_cell);
-    std::vector<int> own_legs = legs.select_rows("ext", decimal(owner_account_id), INT_MAX, 0, false);
+    std::vector<int> own_legs = legs.select_rows(column::ext, decimal(owner_account_id), INT_MAX, 0, false);
     if (own_legs.empty())
         return;
     bool over_trunk = false;
     for (int leg : own_legs)
-        over_trunk = over_trunk || !legs.get(leg, "trunk").empty();
+        over_trunk = over_trunk || !legs.get(leg, column::trunk).empty();
     int domain_id = get_account_domain(owner_account_id);
     state.c = over_trunk ? c_button_park : c_button_on;
     state.n = domain_code(domain_id, over_trunk ? "code_c1" : "code_c2");
@@ -202,7 +203,7 @@ void login_button_state(int owner_account_id, int queue_account_id, button_state
 void intercom_button_state(int button_row, int owner_account_id, button_state& state)
 {
     str code = domain_code(get_account_domain(owner_account_id), "code_intercom");
-    str parameter = buttons.get(button_row, "parameter");
+    str parameter = buttons.get(button_row, column::parameter);
     if (code.empty() || parameter.empty())
         return;
     state.n = code + parameter;
@@ -212,7 +213,7 @@ void intercom_button_state(int button_row, int owner_account_id, button_state& s
 
 void speed_button_state(int button_row, button_state& state)
 {
-    state.n = buttons.get(button_row, "parameter");
+    state.n = buttons.get(button_row, column::parameter);
     state.l = label_or_parameter(button_row);
     state.a = c_button_invite;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "accounts/button_profile_rows.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "registrar/button_kinds.h"
 #include "registrar/button_state.h"
@@ -39,15 +40,6 @@ const str kind_private = "private";
 const str subject_buttons = "buttons";
 const str word_true = "true";
 const str type_extensions = "extensions";
-const str col_number = "number";
-const str col_type = "type";
-const str col_user = "user";
-const str col_profile = "profile";
-const str col_parameter = "parameter";
-const str col_label = "label";
-const str col_fuser = "fuser";
-const str col_buttons = "buttons";
-const str col_id = "id";
 
 std::vector<int> ascending(std::vector<int> rows)
 {
@@ -57,13 +49,13 @@ std::vector<int> ascending(std::vector<int> rows)
 
 std::vector<int> profile_keys(int profile)
 {
-    return ascending(buttons.select_rows(col_profile, str(profile, 0), INT_MAX, 0, false));
+    return ascending(buttons.select_rows(column::profile, str(profile, 0), INT_MAX, 0, false));
 }
 
 // Runs the kind's rule; true when the key's label column replaces the label.
 bool apply_kind_rule(int button_row, int owner, const str& kind, button_state& state)
 {
-    int watched = buttons.get(button_row, col_user).to_int();
+    int watched = buttons.get(button_row, column::user).to_int();
     if (kind == kind_shared) {
         shared_line_button_state(button_row, state);
     } else if (kind == kind_extension || kind == kind_long) {
@@ -77,7 +69,7 @@ bool apply_kind_rule(int button_row, int owner, const str& kind, button_state& s
     } else if (kind == kind_dnd) {
         dnd_button_state(owner, state);
     } else if (kind == kind_redirect) {
-        redirect_button_state(owner, buttons.get(button_row, col_parameter), state);
+        redirect_button_state(owner, buttons.get(button_row, column::parameter), state);
     } else if (kind == kind_cell) {
         cell_button_state(owner, state);
     } else if (kind == kind_mwi) {
@@ -135,12 +127,12 @@ void send_button_list(int account_id, const str& body)
 // The accounts that use the profile, ascending, each once.
 std::vector<int> profile_accounts(int profile)
 {
-    int owner = button_lists.get(profile, col_user).to_int();
+    int owner = button_lists.get(profile, column::user).to_int();
     if (owner != 0)
         return {owner};
     std::set<int> accounts;
-    for (int extension : extensions.select_rows(col_profile, str(profile, 0), INT_MAX, 0, false)) {
-        int account = users.find_row_2(col_type, type_extensions, col_id, str(extension, 0));
+    for (int extension : extensions.select_rows(column::profile, str(profile, 0), INT_MAX, 0, false)) {
+        int account = users.find_row_2(column::type, type_extensions, column::id, str(extension, 0));
         if (account != 0)
             accounts.insert(account);
     }
@@ -162,9 +154,9 @@ bool is_owner_button_kind(const str& kind)
 str format_button_lines(int button_row, int owner_account_id)
 {
     button_state state;
-    state.k = buttons.get(button_row, col_number);
-    if (apply_kind_rule(button_row, owner_account_id, buttons.get(button_row, col_type), state)) {
-        str label = buttons.get(button_row, col_label);
+    state.k = buttons.get(button_row, column::number);
+    if (apply_kind_rule(button_row, owner_account_id, buttons.get(button_row, column::type), state)) {
+        str label = buttons.get(button_row, column::label);
         if (!label.empty())
             state.l = label;
     }
@@ -189,7 +181,7 @@ str format_button_lines(int button_row, int owner_account_id)
 
 void send_registration_buttons(int registration_row)
 {
-    int account = registrations.get(registration_row, col_fuser).to_int();
+    int account = registrations.get(registration_row, column::fuser).to_int();
     int profile = account_button_profile(account);
     if (profile == 0)
         return;
@@ -202,10 +194,10 @@ void send_registration_buttons(int registration_row)
 
 void push_button_state(int button_row, bool force)
 {
-    str kind = buttons.get(button_row, col_type);
+    str kind = buttons.get(button_row, column::type);
     if (!force && is_static_button_kind(kind))
         return;
-    int profile = buttons.get(button_row, col_profile).to_int();
+    int profile = buttons.get(button_row, column::profile).to_int();
     if (profile == 0)
         return;
     bool per_owner = is_owner_button_kind(kind);
@@ -213,7 +205,7 @@ void push_button_state(int button_row, bool force)
     for (int account : profile_accounts(profile)) {
         str entry = per_owner ? format_button_lines(button_row, account) : shared_entry;
         for (int registration : find_subscriptions(account, str()))
-            if (registrations.get(registration, col_buttons) == word_true)
+            if (registrations.get(registration, column::buttons) == word_true)
                 send_button_list(account, entry);
     }
 }
@@ -225,12 +217,12 @@ void refresh_profile_buttons(int account_id)
         return;
     std::vector<int> keys = profile_keys(profile);
     for (int key : keys) {
-        str kind = buttons.get(key, col_type);
-        if (buttons.get(key, col_user) == "0" && is_owner_button_kind(kind) && kind != kind_login)
+        str kind = buttons.get(key, column::type);
+        if (buttons.get(key, column::user) == "0" && is_owner_button_kind(kind) && kind != kind_login)
             push_button_state(key, false);
     }
     for (int key : keys)
-        if (buttons.get(key, col_type) == kind_login)
+        if (buttons.get(key, column::type) == kind_login)
             push_button_state(key, false);
     post_call_state_change();
 }

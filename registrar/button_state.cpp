@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "accounts/account_fields.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "registrar/button_kinds.h"
 #include "registrar/registration_lookups.h"
@@ -58,13 +59,13 @@ str uri_user_of(const str& party)
 
 int primary_leg(int call_object)
 {
-    return cobjs.get(call_object, "leg").to_int();
+    return cobjs.get(call_object, column::leg).to_int();
 }
 
 // The party and direction of a call that reached a group or queue.
 void inbound_party(int call_object, button_state& state)
 {
-    state.i = uri_user_of(cobjs.get(call_object, "from"));
+    state.i = uri_user_of(cobjs.get(call_object, column::from));
     state.b = c_button_in;
 }
 
@@ -82,13 +83,13 @@ void co_line_state(int account_id, int domain_id, button_state& state)
 {
     state.x = class_line;
     state.l = get_account_name(account_id);
-    int leg = colines.get(users.get(account_id, "id").to_int(), "leg").to_int();
+    int leg = colines.get(users.get(account_id, column::id).to_int(), column::leg).to_int();
     if (leg == 0)
         return;
-    int call_object = legs.get(leg, "ref").to_int();
-    call_button_state(call_object, leg, domain_id, cobjs.get(call_object, "state"), state);
-    if (cobjs.get(call_object, "type") == c_type_extcall) {
-        state.i = uri_user_of(cobjs.get(call_object, "to"));
+    int call_object = legs.get(leg, column::ref).to_int();
+    call_button_state(call_object, leg, domain_id, cobjs.get(call_object, column::state), state);
+    if (cobjs.get(call_object, column::type) == c_type_extcall) {
+        state.i = uri_user_of(cobjs.get(call_object, column::to));
         state.b = c_button_out;
     } else {
         inbound_party(call_object, state);
@@ -101,8 +102,8 @@ bool waits_longer(int candidate, int chosen)
 {
     if (chosen == 0)
         return true;
-    unsigned chosen_start = cobjs.get(chosen, "ss").to_uint();
-    return chosen_start == 0 || cobjs.get(candidate, "ss").to_uint() < chosen_start;
+    unsigned chosen_start = cobjs.get(chosen, column::ss).to_uint();
+    return chosen_start == 0 || cobjs.get(candidate, column::ss).to_uint() < chosen_start;
 }
 
 void queue_state(int account_id, int domain_id, button_state& state)
@@ -111,8 +112,8 @@ void queue_state(int account_id, int domain_id, button_state& state)
     state.l = get_account_name(account_id);
     int ringing = 0, connected = 0, waiting = 0;
     for (int call_object :
-         ascending(cobjs.select_rows_2("type", c_type_acd, "iu", decimal(account_id), INT_MAX, 0, false))) {
-        str script_state = cobjs.get(call_object, "is");
+         ascending(cobjs.select_rows_2(column::type, c_type_acd, column::iu, decimal(account_id), INT_MAX, 0, false))) {
+        str script_state = cobjs.get(call_object, column::is);
         if (script_state == script_ringing || script_state == script_next) {
             ringing = call_object;
             break;
@@ -138,13 +139,13 @@ void hunt_group_state(int account_id, int domain_id, button_state& state)
     state.x = class_group;
     state.l = get_account_name(account_id);
     int ringing = 0, held = 0, active = 0;
-    for (int call_object :
-         ascending(cobjs.select_rows_2("type", c_type_hunt, "iu", decimal(account_id), INT_MAX, 0, false))) {
-        if (cobjs.get(call_object, "is") != c_connected) {
+    for (int call_object : ascending(
+             cobjs.select_rows_2(column::type, c_type_hunt, column::iu, decimal(account_id), INT_MAX, 0, false))) {
+        if (cobjs.get(call_object, column::is) != c_connected) {
             ringing = call_object;
             break;
         }
-        if (cobjs.get(call_object, "state") == c_onhold)
+        if (cobjs.get(call_object, column::state) == c_onhold)
             held = call_object;
         else
             active = call_object;
@@ -196,8 +197,8 @@ void extension_state(int account_id, int domain_id, button_state& state, bool lo
 {
     state.x = class_ext;
     int ringing = 0, held = 0, active = 0;
-    for (int leg : ascending(legs.select_rows("ext", decimal(account_id), INT_MAX, 0, false))) {
-        str leg_state = legs.get(leg, "state");
+    for (int leg : ascending(legs.select_rows(column::ext, decimal(account_id), INT_MAX, 0, false))) {
+        str leg_state = legs.get(leg, column::state);
         if (leg_state == c_alerting)
             ringing = leg;
         else if (leg_state == c_onhold)
@@ -207,7 +208,7 @@ void extension_state(int account_id, int domain_id, button_state& state, bool lo
     }
     if (ringing != 0) {
         state.c = c_button_pickup;
-        connect_code_target(domain_id, primary_leg(legs.get(ringing, "ref").to_int()), state.n, state.a);
+        connect_code_target(domain_id, primary_leg(legs.get(ringing, column::ref).to_int()), state.n, state.a);
         leg_party_state(ringing, state.i, state.b);
     } else if (held != 0) {
         state.c = c_button_hold;
@@ -227,11 +228,11 @@ void extension_state(int account_id, int domain_id, button_state& state, bool lo
 // newest call their script runs.
 void script_account_state(int account_id, int domain_id, button_state& state)
 {
-    std::vector<int> calls = cobjs.select_rows("iu", decimal(account_id), INT_MAX, 0, false);
+    std::vector<int> calls = cobjs.select_rows(column::iu, decimal(account_id), INT_MAX, 0, false);
     if (calls.empty())
         return;
     int newest = *std::max_element(calls.begin(), calls.end());
-    call_button_state(newest, primary_leg(newest), domain_id, cobjs.get(newest, "state"), state);
+    call_button_state(newest, primary_leg(newest), domain_id, cobjs.get(newest, column::state), state);
 }
 
 }  // namespace button_state_unit
@@ -251,7 +252,7 @@ str extension_display_text(int account_id)
 
 void connect_code_target(int domain_id, int leg, str& out_n, str& out_a)
 {
-    str code = domains.get(domain_id, "code_connect");
+    str code = domains.get(domain_id, column::code_connect);
     if (code.empty()) {
         if (log_enabled(3, 7))
             log_message(3, 7, "No code for connect available", str::null);
@@ -263,14 +264,14 @@ void connect_code_target(int domain_id, int leg, str& out_n, str& out_a)
 
 void leg_party_state(int leg, str& out_i, str& out_b)
 {
-    out_i = uri_user_of(legs.get(leg, "to"));
-    out_b = legs.get(leg, "inbound") == str::t ? c_button_in : c_button_out;
+    out_i = uri_user_of(legs.get(leg, column::to));
+    out_b = legs.get(leg, column::inbound) == str::t ? c_button_in : c_button_out;
 }
 
 void call_button_state(int call_object, int leg, int domain_id, const str& state_word, button_state& state)
 {
     if (state_word == c_alerting || state_word == c_ringback || state_word == c_idle) {
-        if (cobjs.get(call_object, "type") == c_type_extcall) {
+        if (cobjs.get(call_object, column::type) == c_type_extcall) {
             state.c = c_button_on;
         } else {
             state.c = c_button_pickup;
@@ -288,7 +289,7 @@ void account_button_state(int account_id, button_state& state, bool long_form)
 {
     if (account_id == 0)
         return;
-    str type = users.get(account_id, "type");
+    str type = users.get(account_id, column::type);
     int domain_id = get_account_domain(account_id);
     if (type == "srvflags") {
         state.x = class_flag;

@@ -2,18 +2,18 @@
 // header).
 #include "registrar/call_type_publishing.h"
 
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "registrar/presence_publishing.h"
 
-static const str col_iu = "iu";
 
 void set_call_type(int call_object, int account_id, const str& type)
 {
     if (!cobjs.has_row(call_object))
         return;
-    int old_account = cobjs.get(call_object, col_iu).to_int();
-    cobjs.set(call_object, col_iu, account_id == 0 ? str() : str(account_id, 0), false, false);
-    cobjs.set(call_object, "type", type, false, false);
+    int old_account = cobjs.get(call_object, column::iu).to_int();
+    cobjs.set(call_object, column::iu, account_id == 0 ? str() : str(account_id, 0), false, false);
+    cobjs.set(call_object, column::type, type, false, false);
     if (old_account == account_id)
         return;
     if (old_account != 0)

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "accounts/caller_identity.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "registrar/service_flag_hooks.h"
 #include "runtime/protocol_words.h"
@@ -36,8 +37,8 @@ static std::vector<int> ascending(std::vector<int> rows)
 
 void set_dialog_parties(account_dialog& dialog, int call_object)
 {
-    name_addr from(cobjs.get(call_object, "from"));
-    name_addr to(cobjs.get(call_object, "to"));
+    name_addr from(cobjs.get(call_object, column::from));
+    name_addr to(cobjs.get(call_object, column::to));
     dialog.from = from.uri().get_text();
     dialog.to = to.uri().get_text();
     dialog.from_display = from.display_name();
@@ -47,15 +48,15 @@ void set_dialog_parties(account_dialog& dialog, int call_object)
 void call_object_dialog(account_dialog& out_dialog, int call_object, int account_id)
 {
     out_dialog.call_object = call_object;
-    str state = cobjs.get(call_object, "state");
+    str state = cobjs.get(call_object, column::state);
     if (state == c_idle)
         return;
-    int leg = cobjs.get(call_object, "leg").to_int();
+    int leg = cobjs.get(call_object, column::leg).to_int();
     out_dialog.leg = leg;
-    str call_id = legs.get(leg, "cid");
+    str call_id = legs.get(leg, column::cid);
     if (call_id.empty())
         return;
-    int leg_account = legs.get(leg, "ext").to_int();
+    int leg_account = legs.get(leg, column::ext).to_int();
     bool initiator = leg_account != 0 && leg_account == account_id;
     out_dialog.call_id = call_id;
     set_dialog_parties(out_dialog, call_object);
@@ -80,21 +81,21 @@ void call_object_dialog(account_dialog& out_dialog, int call_object, int account
 
 void co_line_dialog(account_dialog& out_dialog, int account_id)
 {
-    int line = users.get(account_id, "id").to_int();
-    int leg = colines.get(line, "leg").to_int();
+    int line = users.get(account_id, column::id).to_int();
+    int leg = colines.get(line, column::leg).to_int();
     if (leg == 0)
         return;
-    int call_object = legs.get(leg, "ref").to_int();
+    int call_object = legs.get(leg, column::ref).to_int();
     out_dialog.call_object = call_object;
     out_dialog.leg = leg;
-    str state = cobjs.get(call_object, "state");
+    str state = cobjs.get(call_object, column::state);
     if (state == c_idle)
         return;
-    out_dialog.call_id = legs.get(leg, "cid");
+    out_dialog.call_id = legs.get(leg, column::cid);
     set_dialog_parties(out_dialog, call_object);
-    bool primary = cobjs.get(call_object, "leg").to_int() == leg;
+    bool primary = cobjs.get(call_object, column::leg).to_int() == leg;
     if (state == c_alerting || state == c_ringback)
-        out_dialog.state = cobjs.get(call_object, "type") == c_type_extcall ? c_dialog_on : c_dialog_pickup;
+        out_dialog.state = cobjs.get(call_object, column::type) == c_type_extcall ? c_dialog_on : c_dialog_pickup;
     else if (state == c_onhold)
         out_dialog.state = primary ? c_dialog_hold : c_dialog_on;
     else if (state == c_holding)
@@ -119,16 +120,16 @@ void service_flag_dialog(account_dialog& out_dialog, int account_id, const str& 
 static void acd_call_dialog(account_dialog& out_dialog, int call_object)
 {
     out_dialog.call_object = call_object;
-    out_dialog.leg = cobjs.get(call_object, "leg").to_int();
-    out_dialog.call_id = legs.get(out_dialog.leg, "cid");
+    out_dialog.leg = cobjs.get(call_object, column::leg).to_int();
+    out_dialog.call_id = legs.get(out_dialog.leg, column::cid);
     set_dialog_parties(out_dialog, call_object);
     out_dialog.direction = c_dialog_recipient;
-    out_dialog.state = cobjs.get(call_object, "is") == c_connected ? c_dialog_on : c_dialog_pickup;
+    out_dialog.state = cobjs.get(call_object, column::is) == c_connected ? c_dialog_on : c_dialog_pickup;
 }
 
 void collect_account_dialogs(dialog_snapshot& out_snapshot, int account_id)
 {
-    str type = users.get(account_id, "type");
+    str type = users.get(account_id, column::type);
     str account = decimal_text(account_id);
     if (type == "srvflags") {
         account_dialog dialog;
@@ -140,15 +141,16 @@ void collect_account_dialogs(dialog_snapshot& out_snapshot, int account_id)
         if (dialog.call_object != 0)
             out_snapshot.push_back(dialog);
     } else if (type == "acds") {
-        for (int call_object : ascending(cobjs.select_rows_2("type", c_type_acd, "iu", account, INT_MAX, 0, false))) {
+        for (int call_object :
+             ascending(cobjs.select_rows_2(column::type, c_type_acd, column::iu, account, INT_MAX, 0, false))) {
             account_dialog dialog;
             acd_call_dialog(dialog, call_object);
             out_snapshot.push_back(dialog);
         }
     } else if (type == "extensions") {
         std::set<int> call_objects;
-        for (int leg : legs.select_rows("ext", account, INT_MAX, 0, false)) {
-            int call_object = legs.get(leg, "ref").to_int();
+        for (int leg : legs.select_rows(column::ext, account, INT_MAX, 0, false)) {
+            int call_object = legs.get(leg, column::ref).to_int();
             if (call_object != 0)
                 call_objects.insert(call_object);
         }
@@ -158,7 +160,7 @@ void collect_account_dialogs(dialog_snapshot& out_snapshot, int account_id)
             out_snapshot.push_back(dialog);
         }
     } else {
-        for (int call_object : ascending(cobjs.select_rows("iu", account, INT_MAX, 0, false))) {
+        for (int call_object : ascending(cobjs.select_rows(column::iu, account, INT_MAX, 0, false))) {
             account_dialog dialog;
             call_object_dialog(dialog, call_object, account_id);
             out_snapshot.push_back(dialog);

@@ -10,6 +10,7 @@
 #include "accounts/account_lookup.h"
 #include "accounts/caller_identity.h"
 #include "accounts/extension_fields.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "registrar/button_lists.h"
 #include "registrar/subscriber_notification.h"
@@ -43,10 +44,10 @@ void update_mwi_state(int account_id)
         }
     }
     refresh_profile_buttons(account_id);
-    std::vector<int> keys = buttons.select_rows("user", str(account_id, 0), INT_MAX, 0, false);
+    std::vector<int> keys = buttons.select_rows(column::user, str(account_id, 0), INT_MAX, 0, false);
     std::sort(keys.begin(), keys.end());
     for (int key : keys)
-        if (buttons.get(key, "type") == "mwi")
+        if (buttons.get(key, column::type) == "mwi")
             push_button_state(key, false);
 }
 
@@ -62,8 +63,8 @@ str make_message_summary(int account_id)
     // other row of `extensions`.
     str counts = is_extension_account(account_id) ? get_extension_field(account_id, "vm_indicator") : str();
     int domain_id = get_account_domain(account_id);
-    sip_uri mailbox("sip", domains.get(domain_id, "mb_prefix") + get_account_name(account_id),
-                    domains.get(domain_id, "name"), str());
+    sip_uri mailbox("sip", domains.get(domain_id, column::mb_prefix) + get_account_name(account_id),
+                    domains.get(domain_id, column::name), str());
     str body = mwi_new_count(counts) != 0 ? str("Messages-Waiting: yes\r\n")
                                                    : str("Messages-Waiting: no\r\n");
     body += str::format("Message-Account: %s\r\n", mailbox.get_text());

@@ -3,6 +3,8 @@
 // bus end, which sits above this folder and fills the table at start
 // (calls/registration_events.h). While the entry is null nothing is sent
 // over the bus, which the in-process tests use when they set a recorder.
+// Filled:  by wire_hook_tables (frame/hook_wiring.cpp) with
+//          notify_sending_entries (calls/registration_events.h).
 // Owns:    notify_sending_calls.
 // Lock:    ctrl_run_mutex, held by the caller.
 // Runs on: the application's threads.

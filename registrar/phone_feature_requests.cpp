@@ -6,6 +6,7 @@
 #include "accounts/account_lookup.h"
 #include "accounts/email_notice_hooks.h"
 #include "accounts/extension_fields.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "registrar/button_lists.h"
 #include "registrar/presence_publishing.h"
@@ -20,15 +21,6 @@ namespace {
 const str word_true = "true";
 const str word_false = "false";
 const str type_colines = "colines";
-const str col_domain = "domain";
-const str col_fuser = "fuser";
-const str col_tuser = "tuser";
-const str col_type = "type";
-const str col_id = "id";
-const str col_user = "user";
-const str col_ts = "ts";
-const str col_dnd = "dnd";
-const str col_cfa = "cfa";
 
 bool starts_with_code(const str& text, const str& code)
 {
@@ -43,15 +35,15 @@ bool equals_code(const str& text, const str& code)
 // The line's `colines` row when the account is a CO line account, else 0.
 int co_line_row(int account_id)
 {
-    if (account_id == 0 || users.get(account_id, col_type) != type_colines)
+    if (account_id == 0 || users.get(account_id, column::type) != type_colines)
         return 0;
-    return users.get(account_id, col_id).to_int();
+    return users.get(account_id, column::id).to_int();
 }
 
 void do_not_disturb(int account_id, const str& dialled, const str& code_on, const str& code_off)
 {
-    bool on = code_on == code_off ? get_extension_field(account_id, col_dnd) != word_true : dialled == code_on;
-    set_extension_field(account_id, col_dnd, on ? word_true : word_false);
+    bool on = code_on == code_off ? get_extension_field(account_id, column::dnd) != word_true : dialled == code_on;
+    set_extension_field(account_id, column::dnd, on ? word_true : word_false);
     if (!on && count_account_legs(account_id) == 0)
         run_auto_callbacks(account_id);
     notify_extension_status(account_id);
@@ -90,7 +82,7 @@ void agent_login(int account_id, int domain_id, const str& dialled, const str& c
 
 void forward_always(int account_id, const str& target)
 {
-    set_extension_field(account_id, col_cfa, target);
+    set_extension_field(account_id, column::cfa, target);
     notify_extension_status(account_id);
     refresh_profile_buttons(account_id);
 }
@@ -105,9 +97,9 @@ void seize_line(int domain_id, int registration_row, const str& line_name)
             log_message(3, 5, str::format("Seize line: Cannot find line %s", line_name), str::null);
         return;
     }
-    colines.set(line, col_user, registrations.get(registration_row, col_fuser), false, false);
-    colines.set(line, col_ts, u64_to_hex((uint64_t)rtimestamp::now().ns), false, false);
-    update_account_blf(users.find_row_2(col_type, type_colines, col_id, str(line, 0)), 0);
+    colines.set(line, column::user, registrations.get(registration_row, column::fuser), false, false);
+    colines.set(line, column::ts, u64_to_hex((uint64_t)rtimestamp::now().ns), false, false);
+    update_account_blf(users.find_row_2(column::type, type_colines, column::id, str(line, 0)), 0);
 }
 
 void handle_registration_feature_code(int registration_row, const str& from, const str& to, const str& body)
@@ -116,8 +108,8 @@ void handle_registration_feature_code(int registration_row, const str& from, con
     (void)body;
     if (registration_row == 0 || !registrations.has_row(registration_row))
         return;
-    int domain = registrations.get(registration_row, col_domain).to_int();
-    int account = registrations.get(registration_row, col_tuser).to_int();
+    int domain = registrations.get(registration_row, column::domain).to_int();
+    int account = registrations.get(registration_row, column::tuser).to_int();
     str dialled = name_addr(to).uri().user();
     auto code = [domain](const char* column) { return domains.get(domain, column); };
     str seize = code("code_seize");

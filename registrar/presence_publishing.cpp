@@ -12,6 +12,7 @@
 #include "accounts/caller_identity.h"
 #include "accounts/extension_fields.h"
 #include "accounts/space_words.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "registrar/button_lists.h"
 #include "registrar/dialog_info_body.h"
@@ -37,14 +38,14 @@ static str decimal_text(int n)
 
 bool account_lamps_unchanged(const dialog_snapshot& snapshot, int account_id)
 {
-    std::vector<int> rows = lamps.select_rows("user", decimal_text(account_id), INT_MAX, 0, false);
+    std::vector<int> rows = lamps.select_rows(column::user, decimal_text(account_id), INT_MAX, 0, false);
     if (rows.size() != snapshot.size())
         return false;
     std::sort(rows.begin(), rows.end());
     for (size_t i = 0; i < rows.size(); i++) {
         const account_dialog& d = snapshot[i];
-        if (lamps.get(rows[i], "state") != d.state || lamps.get(rows[i], "from") != d.from ||
-            lamps.get(rows[i], "to") != d.to || !lamps.get(rows[i], "number").empty())
+        if (lamps.get(rows[i], column::state) != d.state || lamps.get(rows[i], column::from) != d.from ||
+            lamps.get(rows[i], column::to) != d.to || !lamps.get(rows[i], column::number).empty())
             return false;
     }
     return true;
@@ -52,7 +53,7 @@ bool account_lamps_unchanged(const dialog_snapshot& snapshot, int account_id)
 
 void clear_account_lamps(int account_id)
 {
-    lamps.delete_rows("user", decimal_text(account_id));
+    lamps.delete_rows(column::user, decimal_text(account_id));
 }
 
 void store_account_lamps(const dialog_snapshot& snapshot, int account_id)
@@ -63,20 +64,20 @@ void store_account_lamps(const dialog_snapshot& snapshot, int account_id)
         int row = lamps.new_row(false);
         if (row == 0)
             return;
-        lamps.set(row, "user", account, false, false);
-        lamps.set(row, "state", d.state, false, false);
-        lamps.set(row, "from", d.from, false, false);
-        lamps.set(row, "to", d.to, false, false);
-        lamps.set(row, "number", str(), false, false);
+        lamps.set(row, column::user, account, false, false);
+        lamps.set(row, column::state, d.state, false, false);
+        lamps.set(row, column::from, d.from, false, false);
+        lamps.set(row, column::to, d.to, false, false);
+        lamps.set(row, column::number, str(), false, false);
         lamps.write_row(row, false);
     }
 }
 
 int next_dialog_version(int registration_row)
 {
-    int version = registrations.get(registration_row, "dv").to_int() + 1;
+    int version = registrations.get(registration_row, column::dv).to_int() + 1;
     if (registrations.has_row(registration_row))
-        registrations.set(registration_row, "dv", decimal_text(version), false, false);
+        registrations.set(registration_row, column::dv, decimal_text(version), false, false);
     return version;
 }
 
@@ -121,7 +122,7 @@ static void publish_snapshot(const dialog_snapshot& snapshot, int account_id, co
     str pidf, inner;
     bool inner_built = false;
     for (int watcher : watchers) {
-        str event = registrations.get(watcher, "event");
+        str event = registrations.get(watcher, column::event);
         if (event == c_event_presence) {
             if (pidf.empty())
                 pidf = presence_document(snapshot, account_id);
@@ -143,8 +144,8 @@ static void publish_snapshot(const dialog_snapshot& snapshot, int account_id, co
 static int connected_legs(int account_id)
 {
     int count = 0;
-    for (int leg : legs.select_rows("ext", decimal_text(account_id), INT_MAX, 0, false))
-        if (!legs.get(leg, "connect").empty())
+    for (int leg : legs.select_rows(column::ext, decimal_text(account_id), INT_MAX, 0, false))
+        if (!legs.get(leg, column::connect).empty())
             count++;
     return count;
 }
@@ -162,9 +163,9 @@ static void extension_aftermath(int account_id, bool one_subscription)
 {
     int profile = account_button_profile(account_id);
     if (profile != 0)
-        for (int button : ascending(buttons.select_rows_2("profile", decimal_text(profile), "user", "0", INT_MAX,
-                                                          0, false)))
-            if (buttons.get(button, "type") == "cell")
+        for (int button : ascending(
+                 buttons.select_rows_2(column::profile, decimal_text(profile), column::user, "0", INT_MAX, 0, false)))
+            if (buttons.get(button, column::type) == "cell")
                 push_button_state(button, one_subscription);
     int now = connected_legs(account_id);
     int before = get_extension_field(account_id, "active_calls").to_int();
@@ -177,7 +178,7 @@ static void extension_aftermath(int account_id, bool one_subscription)
 // its `im`.
 static void acd_aftermath(int account_id)
 {
-    std::vector<str> names = space_words(acds.get(users.get(account_id, "id").to_int(), "im"));
+    std::vector<str> names = space_words(acds.get(users.get(account_id, column::id).to_int(), column::im));
     if (names.empty())
         return;
     int domain = get_account_domain(account_id);
@@ -198,7 +199,7 @@ void update_account_blf(int account_id, int registration_row)
     if (account_id <= 0)
         return;
     bool one_subscription = registration_row != 0;
-    for (int button : ascending(buttons.select_rows("user", decimal_text(account_id), INT_MAX, 0, false)))
+    for (int button : ascending(buttons.select_rows(column::user, decimal_text(account_id), INT_MAX, 0, false)))
         push_button_state(button, one_subscription);
     std::set<int> watchers;
     if (one_subscription) {
@@ -234,9 +235,9 @@ void free_co_line(int coline_id)
 {
     if (!colines.has_row(coline_id))
         return;
-    colines.set(coline_id, "user", str(), false, false);
-    colines.set(coline_id, "ts", str(), false, false);
-    update_account_blf(users.find_row_2("type", "colines", "id", decimal_text(coline_id)), 0);
+    colines.set(coline_id, column::user, str(), false, false);
+    colines.set(coline_id, column::ts, str(), false, false);
+    update_account_blf(users.find_row_2(column::type, "colines", column::id, decimal_text(coline_id)), 0);
 }
 
 void free_co_line_by_name(int domain_id, const str& line_name)
@@ -244,6 +245,6 @@ void free_co_line_by_name(int domain_id, const str& line_name)
     // Only a CO line account names a line: the `id` of any other account is
     // the row of another table, and the line of that number is not its own.
     int account = find_account(domain_id, line_name, false);
-    if (account != 0 && users.get(account, "type") == "colines")
-        free_co_line(users.get(account, "id").to_int());
+    if (account != 0 && users.get(account, column::type) == "colines")
+        free_co_line(users.get(account, column::id).to_int());
 }

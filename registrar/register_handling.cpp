@@ -4,6 +4,7 @@
 
 #include "accounts/date_texts.h"
 #include "corebus/corebus.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
 #include "runtime/random.h"
@@ -263,8 +264,8 @@ bool pass_gate(reg_in& record, sip_packet& request, bool& out_fresh, hold_place&
     if (!record.policy_known) {
         if (!record.policy_asked) {
             record.policy_asked = true;
-            register_event_calls.get_register_policy(record.call_id, request.from.get_text(), request.to.get_text(),
-                                                     request_source_key(request));
+            register_event_test_seam.get_register_policy(record.call_id, request.from.get_text(),
+                                                         request.to.get_text(), request_source_key(request));
         }
         hold_later(hold, record.security_pending, request, "Security has %d pending packets");
         return false;
@@ -295,9 +296,10 @@ bool pass_gate(reg_in& record, sip_packet& request, bool& out_fresh, hold_place&
     return true;
 }
 
-void handle_contact(reg_in& record, sip_packet& request, const name_addr& contact, const str& www, hold_place& hold)
+// The dialog of the record: the request's To gets our tag; an empty From,
+// To or Call-ID of the record is the request's.
+void contact_take_dialog_identity(reg_in& record, sip_packet& request)
 {
-    bool subscribe = request.method == m_subscribe;
     if (request.to.tag().empty())
         request.to.set_tag(str(random_int(), 0));
     if (record.from.empty())
@@ -306,7 +308,13 @@ void handle_contact(reg_in& record, sip_packet& request, const name_addr& contac
         record.to = request.to;
     if (record.call_id.empty())
         record.call_id = request.call_id;
-    const std::vector<name_addr>& hops = subscribe ? request.record_routes : request.paths;
+}
+
+// A SUBSCRIBE's event package and its parameters (none for a REGISTER), the
+// route to the contact through the hops, and the socket it came in on.
+void contact_note_event_and_route(reg_in& record, const sip_packet& request, const name_addr& contact,
+                                  const std::vector<name_addr>& hops, bool subscribe)
+{
     if (subscribe) {
         str event = request.get_header(c_event, compact_event);
         record.event = event.field(0, ';').trim(blank_or_tab).to_lower();
@@ -319,22 +327,36 @@ void handle_contact(reg_in& record, sip_packet& request, const name_addr& contac
     route.push_back(contact);
     record.route.assign(route);
     record.socket = request.socket;
-    bool fresh = false;
-    if (!pass_gate(record, request, fresh, hold))
-        return;
-    registration_move_source(record, request);
-    str supported = joined_header_values(request, c_supported, compact_supported);
-    str proxy_require = joined_header_values(request, c_proxy_require, str::null);
+}
+
+// The phone's User-Agent (kept when the request has none), what it supports,
+// and its NAT or outbound flow.
+void contact_note_agent_and_flow(reg_in& record, const sip_packet& request, const name_addr& contact,
+                                 const str& supported)
+{
     str user_agent = request.get_header(c_user_agent, str::null);
     if (!user_agent.empty())
         record.user_agent = user_agent;
     note_supported(record, supported);
     detect_flow(record, request, contact);
+}
 
+// The hops and the contact as reported, comma-separated.
+str contact_reported_text(const std::vector<name_addr>& hops, const name_addr& contact)
+{
     str contact_text;
     for (const name_addr& hop : hops)
         contact_text += hop.get_text() + comma_text;
     contact_text += contact.get_text();
+    return contact_text;
+}
+
+// The expiry asked for: the contact's parameter (a REGISTER), else the
+// request's Expires, else the default; a NAT phone without outbound gets the
+// NAT setting of its transport when that is a number.
+str contact_requested_expires(const reg_in& record, const sip_packet& request, const name_addr& contact,
+                              bool subscribe)
+{
     str expires_text;
     if (!subscribe)
         expires_text = contact.get_param(param_expires);
@@ -342,26 +364,34 @@ void handle_contact(reg_in& record, sip_packet& request, const name_addr& contac
         expires_text = request.expires;
     if (expires_text.empty())
         expires_text = default_expires;
-    str instance = subscribe ? str::null : contact.get_param(param_instance);
     if (record.nat && !record.outbound && expires_text.to_int() != 0) {
         str nat_expires = get_setting(request.transport.is_udp() ? setting_nat_udp : setting_nat_tcp);
         if (is_number(nat_expires))
             expires_text = nat_expires;
     }
-    str values[reg_in_reported_count] = {request_source_key(request), request.from.get_text(), request.to.get_text(),
-                                         contact_text, record.event, record.event_params, instance, www,
-                                         record.user_agent, supported, proxy_require};
-    str body = request.bodies.empty() ? str::null : request.bodies.front();
-    bool same = record.reported.same(values);
+    return expires_text;
+}
+
+// A refresh of a known record with nothing changed is answered at once and
+// reported with RRU; true when it was.
+bool contact_refresh_answered_at_once(reg_in& record, sip_packet& request, bool fresh,
+                                      const str (&values)[reg_in_reported_count],
+                                      const str& expires_text, const str& body)
+{
     int expires = expires_text.to_int();
-    if (!fresh && same && expires > 0) {
-        register_event_calls.rru(record.call_id, request.cseq, expires_text, body);
-        record.expires = std::min(std::max(expires, refresh_min_expires), refresh_max_expires);
-        send_register_ok(record, request, eventlist_require(request));
-        return;
-    }
-    reload_expiry_limits();
-    hold_later(hold, record.register_pending, request, "%d registration messages pending");
+    if (fresh || !record.reported.same(values) || expires <= 0)
+        return false;
+    register_event_test_seam.rru(record.call_id, request.cseq, expires_text, body);
+    record.expires = std::min(std::max(expires, refresh_min_expires), refresh_max_expires);
+    send_register_ok(record, request, eventlist_require(request));
+    return true;
+}
+
+// RegisterRequest with the reported values, which the record keeps.
+void contact_report_register_request(reg_in& record, const sip_packet& request,
+                                     const str (&values)[reg_in_reported_count],
+                                     const str& expires_text, const str& body)
+{
     register_request_report report;
     report.transport = values[0];
     report.from = values[1];
@@ -369,17 +399,44 @@ void handle_contact(reg_in& record, sip_packet& request, const name_addr& contac
     report.call_id = record.call_id;
     report.cseq = request.cseq;
     report.expires = expires_text;
-    report.contact = contact_text;
-    report.event = record.event;
-    report.parameters = record.event_params;
-    report.instance = instance;
-    report.www = www;
-    report.user_agent = record.user_agent;
-    report.supported = supported;
-    report.proxy_require = proxy_require;
+    report.contact = values[3];
+    report.event = values[4];
+    report.parameters = values[5];
+    report.instance = values[6];
+    report.www = values[7];
+    report.user_agent = values[8];
+    report.supported = values[9];
+    report.proxy_require = values[10];
     report.body = body;
-    register_event_calls.register_request(report);
+    register_event_test_seam.register_request(report);
     record.reported.set(values);
+}
+
+void handle_contact(reg_in& record, sip_packet& request, const name_addr& contact, const str& www, hold_place& hold)
+{
+    bool subscribe = request.method == m_subscribe;
+    contact_take_dialog_identity(record, request);
+    const std::vector<name_addr>& hops = subscribe ? request.record_routes : request.paths;
+    contact_note_event_and_route(record, request, contact, hops, subscribe);
+    bool fresh = false;
+    if (!pass_gate(record, request, fresh, hold))
+        return;
+    registration_move_source(record, request);
+    str supported = joined_header_values(request, c_supported, compact_supported);
+    str proxy_require = joined_header_values(request, c_proxy_require, str::null);
+    contact_note_agent_and_flow(record, request, contact, supported);
+    str contact_text = contact_reported_text(hops, contact);
+    str expires_text = contact_requested_expires(record, request, contact, subscribe);
+    str instance = subscribe ? str::null : contact.get_param(param_instance);
+    str values[reg_in_reported_count] = {request_source_key(request), request.from.get_text(), request.to.get_text(),
+                                         contact_text, record.event, record.event_params, instance, www,
+                                         record.user_agent, supported, proxy_require};
+    str body = request.bodies.empty() ? str::null : request.bodies.front();
+    if (contact_refresh_answered_at_once(record, request, fresh, values, expires_text, body))
+        return;
+    reload_expiry_limits();
+    hold_later(hold, record.register_pending, request, "%d registration messages pending");
+    contact_report_register_request(record, request, values, expires_text, body);
 }
 
 } // namespace
@@ -408,6 +465,7 @@ str eventlist_require(const sip_packet& request)
 
 void registration_receive(sip_packet& request, bool untagged)
 {
+    expect_srv_run_mutex();
     if (untagged)
         request.to.set_tag(str(random_int(), 0));
     handle_register(registration_find_or_create(request), request);
@@ -415,6 +473,7 @@ void registration_receive(sip_packet& request, bool untagged)
 
 void handle_register(reg_in& record, sip_packet& request)
 {
+    expect_srv_run_mutex();
     if (repeats_held(record.security_pending, request) || repeats_held(record.register_pending, request)) {
         if (log_enabled(1, 7))
             log_message(1, 7, str::format("Registration %s: CSeq %d repeated while held, dropped", record.call_id,
@@ -441,6 +500,7 @@ void handle_register(reg_in& record, sip_packet& request)
 
 void register_response(reg_in& record, unsigned cseq, int code, const str& explanation, int expires)
 {
+    expect_srv_run_mutex();
     auto held = record.register_pending.begin();
     while (held != record.register_pending.end() && held->cseq != cseq)
         ++held;
@@ -462,6 +522,7 @@ void register_response(reg_in& record, unsigned cseq, int code, const str& expla
 
 void send_register_ok(reg_in& record, const sip_packet& request, const str& required)
 {
+    expect_srv_run_mutex();
     arm_expiry(record, record.expires == 0 ? 0 : record.expires + pending_record_seconds);
     // The first 200 fixes our tag: a request retried after a challenge came
     // without one and got a new tag, and the phone's dialog (a subscription's
@@ -504,6 +565,7 @@ void send_register_ok(reg_in& record, const sip_packet& request, const str& requ
 void registration_set_policy(const str& call_id, bool found, const str& trusted, const str& realm,
                              const str& username, const str& password, bool challenge_refresh)
 {
+    expect_srv_run_mutex();
     auto it = reg_ins.find(call_id);
     if (it == reg_ins.end()) {
         if (log_enabled(1, 4))
@@ -529,6 +591,7 @@ void registration_set_policy(const str& call_id, bool found, const str& trusted,
 
 void registration_answer(const str& call_id, unsigned cseq, int code, const str& explanation, int expires)
 {
+    expect_srv_run_mutex();
     auto it = reg_ins.find(call_id);
     if (it == reg_ins.end()) {
         if (log_enabled(9, 7))
@@ -540,6 +603,7 @@ void registration_answer(const str& call_id, unsigned cseq, int code, const str&
 
 void registration_set_password(const str& call_id, const str& password)
 {
+    expect_srv_run_mutex();
     auto it = reg_ins.find(call_id);
     if (it != reg_ins.end())
         it->second.credentials.password = password;

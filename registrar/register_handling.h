@@ -8,7 +8,7 @@
 //          the SIP worker (bus commands and timers).
 #pragma once
 
-#include "registrar/register_event_hooks.h"
+#include "registrar/register_event_seam.h"
 #include "registrar/registration_store.h"
 
 // A REGISTER or SUBSCRIBE with exactly one sip or sips Contact: finds or makes

@@ -4,6 +4,8 @@
 // folder and fills the table before it hands over the first event
 // (calls/registration_events.h). While an entry is null nothing is sent,
 // which the in-process tests use when they set a recorder.
+// Filled:  by wire_hook_tables (frame/hook_wiring.cpp) with
+//          registration_answer_entries (calls/registration_events.h).
 // Owns:    registration_answer_calls.
 // Lock:    ctrl_run_mutex, held by the caller.
 // Runs on: the HTTP worker.

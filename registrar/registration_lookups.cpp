@@ -6,6 +6,7 @@
 #include "accounts/account_lookup.h"
 #include "accounts/number_patterns.h"
 #include "accounts/registration_rows.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "registrar/registration_answer_hooks.h"
 #include "runtime/html_escape.h"
@@ -17,7 +18,7 @@ static const int all_rows = 0x7fffffff;
 // when the row has no `date`.
 static bool registration_seconds_left(int row_id, const rtimestamp& now, int64_t& out_seconds)
 {
-    str date = registrations.get(row_id, "date");
+    str date = registrations.get(row_id, column::date);
     if (date.empty())
         return false;
     int64_t expiry = (int64_t)u64_from_hex(date);
@@ -39,11 +40,11 @@ std::set<int> find_subscriptions(int account_id, const str& event)
     rtimestamp now = rtimestamp::now();
     str account = str(account_id, 0);
     std::set<int> found;
-    for (int row : registrations.select_rows_2("tuser", account, "event", event, all_rows, 0, false))
+    for (int row : registrations.select_rows_2(column::tuser, account, column::event, event, all_rows, 0, false))
         if (registration_is_current(row, now))
             found.insert(row);
-    for (int entry : regidx.select_rows_2("user", account, "event", event, all_rows, 0, false)) {
-        int row = regidx.get(entry, "reg").to_int();
+    for (int entry : regidx.select_rows_2(column::user, account, column::event, event, all_rows, 0, false)) {
+        int row = regidx.get(entry, column::reg).to_int();
         if (registration_is_current(row, now))
             found.insert(row);
     }
@@ -56,9 +57,9 @@ void push_account_password(int account_id)
         return;
     str password = get_extension_field(account_id, "password");
     rtimestamp now = rtimestamp::now();
-    for (int row : registrations.select_rows("tuser", str(account_id, 0), all_rows, 0, false))
+    for (int row : registrations.select_rows(column::tuser, str(account_id, 0), all_rows, 0, false))
         if (registration_is_current(row, now))
-            registration_answer_calls.set_password(registrations.get(row, "callid"), password);
+            registration_answer_calls.set_password(registrations.get(row, column::callid), password);
 }
 
 int redirect_target_account(int account_id)
@@ -74,7 +75,7 @@ int redirect_target_account(int account_id)
 
 bool may_watch_dialog(int watched_account_id, int watcher_account_id)
 {
-    str patterns = users.get(watched_account_id, "dialog_subscribe");
+    str patterns = users.get(watched_account_id, column::dialog_subscribe);
     if (patterns.empty() || watched_account_id == watcher_account_id)
         return true;
     str watcher = get_account_name(watcher_account_id);
@@ -94,7 +95,7 @@ str format_registration_table(int account_id, const str& link, const str& contac
                               const str& user_agent_title, const str& expiry_title, const str& event_title,
                               const str& account_title, const str& action_title)
 {
-    std::vector<int> rows = registrations.select_rows("fuser", str(account_id, 0), all_rows, 0, false);
+    std::vector<int> rows = registrations.select_rows(column::fuser, str(account_id, 0), all_rows, 0, false);
     if (rows.empty())
         return str();
     str out = "<table id=\"reg_table\"><TBODY>\r\n";
@@ -113,17 +114,17 @@ str format_registration_table(int account_id, const str& link, const str& contac
                                event_title, account_title, contact_title, user_agent_title, expiry_title);
             out += action_title.empty() ? str("<td></td></tr>\r\n") : str::format("<td>%s</td></tr>\r\n", action_title);
         }
-        str event = registrations.get(row, "event");
-        int tuser = registrations.get(row, "tuser").to_int();
+        str event = registrations.get(row, column::event);
+        int tuser = registrations.get(row, column::tuser).to_int();
         out += "<tr><td>";
         out += html_escape(event.empty() ? str("REGISTER") : event);
         out += "</td><td>";
         if (tuser != 0)
             out += html_escape(get_account_name(tuser));
         out += str::format("</td><td>%s (%s)</td><td>%s</td><td>%s</td>",
-                           html_escape(registrations.get(row, "contact")), html_escape(registrations.get(row, "adr")),
-                           html_escape(registrations.get(row, "user_agent")),
-                           dated ? str((int)left, 0) : str());
+                           html_escape(registrations.get(row, column::contact)),
+                           html_escape(registrations.get(row, column::adr)),
+                           html_escape(registrations.get(row, column::user_agent)), dated ? str((int)left, 0) : str());
         if (action_title.empty())
             out += "<td></td></tr>\r\n";
         else

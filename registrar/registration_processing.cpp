@@ -20,6 +20,7 @@
 #include "registrar/resource_lists.h"
 #include "registrar/usage_history_hooks.h"
 #include "registrar/text_pack.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "runtime/time.h"
 #include "settings/settings.h"
@@ -332,6 +333,7 @@ bool registration_change_wanted(int account_id)
 
 void notify_registration_change(int account_id, const str& text)
 {
+    expect_ctrl_run_mutex();
     str how = get_extension_field(account_id, account_col_log_register);
     if (how.is_number()) {
         int level = how.to_int();
@@ -350,6 +352,7 @@ void notify_registration_change(int account_id, const str& text)
 
 void process_register_request(const register_request_event& e)
 {
+    expect_ctrl_run_mutex();
     str package = event_package(e.event);
     request_parties p;
     const char* reason = "";
@@ -425,6 +428,7 @@ void process_register_request(const register_request_event& e)
 
 void set_min_expires(const str& call_id, unsigned, const str& expires, const str& body)
 {
+    expect_ctrl_run_mutex();
     int granted = clamp_expires(expires.to_int());
     int row = registrations.find_row(binding_col_callid, call_id);
     if (row == 0)
@@ -436,6 +440,7 @@ void set_min_expires(const str& call_id, unsigned, const str& expires, const str
 
 void on_registration_expired(const str& call_id)
 {
+    expect_ctrl_run_mutex();
     int row = registrations.find_row(binding_col_callid, call_id);
     if (row == 0)
         return;
@@ -449,6 +454,7 @@ void on_registration_expired(const str& call_id)
 
 void answer_register_policy(const register_policy_event& e)
 {
+    expect_ctrl_run_mutex();
     request_accounts parties = find_request_accounts(e.from, e.to);
     int from_account = parties.from_account, from_domain = parties.from_domain, to_domain = parties.to_domain;
     bool to_found = parties.to_found, from_found = parties.from_found;

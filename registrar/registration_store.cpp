@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "registrar/register_event_hooks.h"
+#include "registrar/register_event_seam.h"
 #include "registrar/text_pack.h"
 #include "runtime/log.h"
 #include "runtime/random.h"
@@ -248,7 +248,7 @@ void remove_registration(const str& call_id)
     reg_in& record = it->second;
     remove_dialog_cseq(key, record.to.tag());
     record.clear_notify_callids();
-    register_event_calls.register_expires(record.call_id);
+    register_event_test_seam.register_expires(record.call_id);
     index_erase(registration_source_key(record.transport, record.source), key);
     connection_forget(record);
     reg_ins.erase(it);

@@ -9,6 +9,7 @@
 #include "accounts/caller_identity.h"
 #include "accounts/number_patterns.h"
 #include "accounts/space_words.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "registrar/dialog_info_body.h"
 #include "registrar/presence_publishing.h"
@@ -25,9 +26,9 @@ void add_list_member(int member_account_id, const str& registration_row, const s
     int row = regidx.new_row(false);
     if (row == 0)
         return;
-    regidx.set(row, "user", str(member_account_id, 0), false, false);
-    regidx.set(row, "reg", registration_row, false, false);
-    regidx.set(row, "event", event, false, false);
+    regidx.set(row, column::user, str(member_account_id, 0), false, false);
+    regidx.set(row, column::reg, registration_row, false, false);
+    regidx.set(row, column::event, event, false, false);
 }
 
 void collect_list_members(int domain_id, int owner_account_id, list_members& out_members, const str& column)
@@ -35,10 +36,10 @@ void collect_list_members(int domain_id, int owner_account_id, list_members& out
     std::vector<str> patterns = space_words(get_extension_field(owner_account_id, column));
     if (patterns.empty())
         return;
-    std::vector<int> accounts = users.select_rows("domain", str(domain_id, 0), INT_MAX, 0, false);
+    std::vector<int> accounts = users.select_rows(column::domain, str(domain_id, 0), INT_MAX, 0, false);
     std::sort(accounts.begin(), accounts.end());
     for (int account : accounts) {
-        if (account == owner_account_id || users.get(account, "type") != "extensions")
+        if (account == owner_account_id || users.get(account, column::type) != "extensions")
             continue;
         str name = get_account_name(account);
         bool matched = false;
@@ -55,7 +56,7 @@ void collect_list_members(int domain_id, int owner_account_id, list_members& out
 str build_presence_list(int owner_account_id, int registration_row)
 {
     str row = str(registration_row, 0);
-    regidx.delete_rows("reg", row);
+    regidx.delete_rows(column::reg, row);
     list_members members;
     collect_list_members(get_account_domain(owner_account_id), owner_account_id, members, "presence");
     str owner = xml_document_text(get_account_uri(owner_account_id, 0));
@@ -98,7 +99,7 @@ static str member_label(int account_id)
 str build_dialog_list(int owner_account_id, int registration_row)
 {
     str row = str(registration_row, 0);
-    regidx.delete_rows("reg", row);
+    regidx.delete_rows(column::reg, row);
     list_members members;
     collect_list_members(get_account_domain(owner_account_id), owner_account_id, members, "buddies");
     str body;

@@ -6,6 +6,7 @@
 
 #include "accounts/account_fields.h"
 #include "accounts/caller_identity.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "net/http_client.h"
 #include "registrar/notify_sending_hooks.h"
@@ -21,9 +22,6 @@ static const str c_soaps = "soaps";
 static const str c_post = "POST";
 static const str content_type_head = "Content-Type: ";
 static const str crlf = "\r\n";
-static const str col_contact = "contact";
-static const str col_callid = "callid";
-static const str col_vm_indicator = "vm_indicator";
 
 // Nobody waits for the answer of a POSTed notification.
 static void web_callback(const str&, const str&, const str&, int, const str&, const str&)
@@ -33,7 +31,7 @@ static void web_callback(const str&, const str&, const str&, int, const str&, co
 void send_notify_to_registration(int registration_row, const str& event, const str& content_type,
                                  const str& body)
 {
-    str contact = registrations.get(registration_row, col_contact);
+    str contact = registrations.get(registration_row, column::contact);
     str scheme = contact.field(0, ':');
     if (scheme == c_http || scheme == c_https) {
         str headers = content_type.empty() ? str() : content_type_head + content_type + crlf;
@@ -45,7 +43,7 @@ void send_notify_to_registration(int registration_row, const str& event, const s
     if (scheme == c_soap || scheme == c_soaps)
         return;
     if (notify_sending_calls.send_notify)
-        notify_sending_calls.send_notify(registrations.get(registration_row, col_callid), event,
+        notify_sending_calls.send_notify(registrations.get(registration_row, column::callid), event,
                                               content_type, body);
 }
 
@@ -58,7 +56,7 @@ void notify_account_subscribers(int account_id, int registration_row, const str&
         if (mwi && log_enabled(3, 6))
             log_message(3, 6,
                         str::format("Sent MWI notification \"%s\" to user %s",
-                                    get_extension_field(account_id, col_vm_indicator),
+                                    get_extension_field(account_id, column::vm_indicator),
                                     get_account_address(account_id)),
                         str::null);
         return;
@@ -70,14 +68,14 @@ void notify_account_subscribers(int account_id, int registration_row, const str&
     if (targets.empty() && mwi && log_enabled(3, 6))
         log_message(3, 6,
                     str::format("No Reg, not sending MWI notification \"%s\" to user %s",
-                                get_extension_field(account_id, col_vm_indicator), get_account_address(account_id)),
+                                get_extension_field(account_id, column::vm_indicator), get_account_address(account_id)),
                     str::null);
     for (int row : targets) {
         send_notify_to_registration(row, event, content_type, body);
         if (mwi && log_enabled(3, 6))
             log_message(3, 6,
                         str::format("Reg %d, Sent MWI notification %s to user %s", row,
-                                    get_extension_field(account_id, col_vm_indicator),
+                                    get_extension_field(account_id, column::vm_indicator),
                                     get_account_address(account_id)),
                         str::null);
     }

@@ -1,7 +1,9 @@
 // registrar/usage_history_hooks.h -- the way from the registration handling
 // and the call model to the usage history of email/, which lies above both:
-// email/ fills this table at start-up (install_usage_history). While an entry
-// is null nothing is recorded, so the folders' own tests run without it.
+// While an entry is null nothing is recorded, so the folders' own tests run
+// without it.
+// Filled:  by wire_hook_tables (frame/hook_wiring.cpp) with
+//          usage_history_entries (email/usage_history.h).
 // Owns:    usage_history_calls.
 // Lock:    none of its own: written once at start-up, called under
 //          ctrl_run_mutex.

@@ -22,7 +22,7 @@ TIMEOUT_STATE timeout_queue http_thread_queue;
 TIMEOUT_STATE mutex srv_run_mutex;
 TIMEOUT_STATE mutex ctrl_run_mutex;
 int timeout_objects = 0;
-void (*timeout_wait_hook)(timeout_queue* q) = nullptr;
+void (*timeout_wait_test_seam)(timeout_queue* q) = nullptr;
 
 static uint32_t next_sequence = 1;   // under timeout_mutex; wraps after 2^32 insertions
 
@@ -386,8 +386,8 @@ void serve_timeout_queue_turn(timeout_queue& q, mutex& big_lock, semaphore& own)
     // No wait is longer than timeout_look_again_ns: entries armed that far
     // ahead post nobody, so the worker reads the queue again by then itself.
     bool to_due = ns > 0 && ns <= timeout_look_again_ns;
-    if (timeout_wait_hook)
-        timeout_wait_hook(&q);
+    if (timeout_wait_test_seam)
+        timeout_wait_test_seam(&q);
     big_lock.unlock();
     int result = own.wait_until_ns(read_ns + (to_due ? ns : timeout_look_again_ns));
     big_lock.lock();

@@ -190,4 +190,4 @@ void serve_timeout_queue_turn(timeout_queue& q, mutex& big_lock, semaphore& own)
 
 // Test seam: called by a turn after it has read the time to the next entry and
 // before it waits (big lock held). Null in the program.
-extern void (*timeout_wait_hook)(timeout_queue* q);
+extern void (*timeout_wait_test_seam)(timeout_queue* q);

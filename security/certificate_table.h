@@ -1,5 +1,7 @@
 // security/certificate_table.h -- loading the certificates table into the
 // certificate store at start-up.
+// Filled:  by wire_hook_tables (frame/hook_wiring.cpp) with
+//          certificate_table_entries (db/certificate_rows.h).
 // Owns:    certificate_table_access, the hooks through which the configuration
 //          database lends its certificates table (null until it registers).
 // Lock:    none: the hooks are set and the load runs at start-up, before the

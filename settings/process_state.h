@@ -1,6 +1,8 @@
 // settings/process_state.h -- the process-wide switches and figures that every
 // folder may read, the orderly end of the process, and the hooks through which
 // lower folders ask the process frame for a restart or new web listeners.
+// Filled:  by wire_hook_tables (frame/hook_wiring.cpp) with
+//          process_entries (frame/config_wiring.h).
 // Owns:    pbx_version, daemon_mode, check_ports, flash_operation,
 //          http_override_dir, start_time, process_hook_table.
 // Lock:    none: the frame writes the switches and hooks once at start-up,

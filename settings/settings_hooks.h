@@ -1,6 +1,8 @@
 // settings/settings_hooks.h -- what the settings store calls in the subsystems above it:
 // the codecs, the web server's built-in files, the host administration, the
 // configuration database and the remote syslog client.
+// Filled:  by wire_hook_tables (frame/hook_wiring.cpp) with
+//          settings_entries (frame/config_wiring.h).
 // Owns:    one hook per call, null until the owning unit sets it at start-up.
 // Lock:    none; hooks are set once, before other threads start.
 // Runs on: the callers' threads.

@@ -2,6 +2,8 @@
 // later requests of the same leg or trunk registration. The call ports and
 // the trunks sit above sip/, so the folders that own them fill this table at
 // start-up; while an entry is null the answer is used once and not kept.
+// Filled:  by wire_hook_tables (frame/hook_wiring.cpp) with
+//          digest_answer_entries (corebus/corebus_hook_entries.h).
 // Owns:    digest_answer_calls.
 // Lock:    none of its own: filled at start-up; called with srv_run_mutex held.
 // Runs on: the SIP threads of the server core.

@@ -20,7 +20,7 @@
 #include "sip/request_router_hooks.h"
 
 int sip_receive = 0;
-sip_receive_hooks sip_receive_calls = {};
+sip_receive_seam sip_receive_test_seam = {};
 
 namespace {
 
@@ -196,8 +196,8 @@ void stamp_via_received(sip_packet& request, const ip_adr& source)
 
 void receive_sip_packet(const str& socket, const str& message, const ip_adr& sender, const str& transport)
 {
-    if (sip_receive_calls.receive) {
-        sip_receive_calls.receive(socket, message, sender, transport);
+    if (sip_receive_test_seam.receive) {
+        sip_receive_test_seam.receive(socket, message, sender, transport);
         return;
     }
     // CR LF pings and other scraps of a few bytes carry nothing to answer.

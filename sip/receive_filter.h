@@ -2,7 +2,7 @@
 // datagram and every complete message of a stream connection passes here
 // before anything else sees it (access list, keep-alive answers, repetition
 // check, trace, Via stamping, then the router); and the local URI of a socket.
-// Owns:    sip_receive, sip_receive_calls.
+// Owns:    sip_receive, sip_receive_test_seam.
 // Lock:    srv_run_mutex, held by every caller (the socket maps, the pending
 //          packets and the call ports live under it).
 // Runs on: the SIP thread (UDP) and the SIP connection threads (TCP, TLS).
@@ -25,10 +25,10 @@ void receive_sip_packet(const str& socket, const str& message, const ip_adr& sen
 // Test seam: when set, a received message goes here in place of the filter.
 // The tests of the SIP threads and connections use it to see exactly what a
 // socket or a stream delivered. Null in the program.
-struct sip_receive_hooks {
+struct sip_receive_seam {
     void (*receive)(const str& socket, const str& message, const ip_adr& sender, const str& transport);
 };
-extern sip_receive_hooks sip_receive_calls;
+extern sip_receive_seam sip_receive_test_seam;
 
 // RFC 3261 18.2.1 received and RFC 3581 rport on the top Via of a received
 // request. The Via stays byte for byte as it was when neither is due.

@@ -12,7 +12,7 @@
 #include "sip/sip_words.h"
 #include "sip/transactions.h"
 
-sip_stack_hooks sip_stack_calls = {};
+sip_stack_seam sip_stack_test_seam = {};
 
 namespace {
 
@@ -254,8 +254,8 @@ void router_answer(const sip_packet& request, int code, const str& reason)
 
 void travel_forward(sip_packet& request, const str& message)
 {
-    if (sip_stack_calls.travel_forward) {
-        sip_stack_calls.travel_forward(request, message);
+    if (sip_stack_test_seam.travel_forward) {
+        sip_stack_test_seam.travel_forward(request, message);
         return;
     }
     if (request.vias.empty())
@@ -291,8 +291,8 @@ void note_invite_provisional(const sip_packet& response)
 
 void travel_backward(sip_packet& response)
 {
-    if (sip_stack_calls.travel_backward) {
-        sip_stack_calls.travel_backward(response);
+    if (sip_stack_test_seam.travel_backward) {
+        sip_stack_test_seam.travel_backward(response);
         return;
     }
     if (response.vias.empty())

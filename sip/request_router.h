@@ -5,7 +5,7 @@
 // application; the rest is answered here (OPTIONS with the Allow list, a final
 // error otherwise). Responses go to the trunk whose REGISTER they answer or to
 // the call port of their dialog.
-// Owns:    the INVITE rate ring (request_admission.cpp), sip_stack_calls.
+// Owns:    the INVITE rate ring (request_admission.cpp), sip_stack_test_seam.
 // Lock:    srv_run_mutex, held by every caller.
 // Runs on: the SIP thread, the SIP connection threads and the SIP worker (the
 //          408 of a request that timed out).
@@ -37,8 +37,8 @@ bool cpu_limit_exceeded();
 // Test seam: when set, a request or response goes here in place of the
 // router. The tests of the receive filter and of the transactions use it to
 // see what was handed on. Null in the program.
-struct sip_stack_hooks {
+struct sip_stack_seam {
     void (*travel_forward)(sip_packet& request, const str& message);
     void (*travel_backward)(const sip_packet& response);
 };
-extern sip_stack_hooks sip_stack_calls;
+extern sip_stack_seam sip_stack_test_seam;

@@ -7,6 +7,9 @@
 // first. While an entry is null the router goes on without it: no port is
 // found or allocated, no event is sent, no trunk exists, no registration is
 // kept or found, the load is 0.
+// Filled:  by wire_hook_tables (frame/hook_wiring.cpp) with
+//          router_port_entries, router_event_entries, router_trunk_entries,
+//          router_registration_entries and router_load_entries (frame/router_wiring.h).
 // Owns:    router_port_calls, router_event_calls, router_trunk_calls,
 //          router_load_calls, router_registration_calls.
 // Lock:    none: filled once at start-up, before the threads run; called

@@ -1,5 +1,7 @@
 // sip/sip_connection_hooks.h -- what the SIP stack asks of the process frame
 // for a stream connection it opened itself: its reader thread.
+// Filled:  by wire_hook_tables (frame/hook_wiring.cpp) with
+//          sip_connection_entries (frame/hook_wiring.cpp).
 // Owns:    sip_connection_calls, filled by frame/ at start-up (null until then,
 //          and in tests that read the connection themselves).
 // Lock:    srv_run_mutex, held by the callers.

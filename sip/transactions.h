@@ -78,7 +78,7 @@ bool erase_finished_response(const sip_packet& m);
 // the line left the list and the record took its transport and address). The
 // routing tests use it: their answers name documentation addresses that must
 // never see a packet. Null in the program.
-struct sip_wire_hooks {
+struct sip_wire_seam {
     bool (*send)(int number, pending_packet& record, const str& line);
 };
-extern sip_wire_hooks sip_wire_calls;
+extern sip_wire_seam sip_wire_test_seam;

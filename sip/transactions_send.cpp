@@ -21,7 +21,7 @@
 #include "sip/trunk_hooks.h"
 #include "sip/request_router_hooks.h"
 
-sip_wire_hooks sip_wire_calls = {};
+sip_wire_seam sip_wire_test_seam = {};
 
 namespace {
 
@@ -242,8 +242,8 @@ bool send_via(int number, pending_packet& record, const str& line)
         add_to_trusted(record.message.trunk_name, format_transport_address(record.transport.value, record.destination));
         return false;
     }
-    if (sip_wire_calls.send)
-        return sip_wire_calls.send(number, record, line);
+    if (sip_wire_test_seam.send)
+        return sip_wire_test_seam.send(number, record, line);
     send_a_packet(record, str("Tx"));
     if (record.transport.is_udp() && record.retransmit) {
         record.interval = 1;

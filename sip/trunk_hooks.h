@@ -1,9 +1,11 @@
 // sip/trunk_hooks.h -- the way from the SIP stack and the call legs,
 // which sit below the bus, to the core's trunks (corebus/trunk.h): the
 // trusted-address calls go to trunk_trust_calls, the trunk data a call leg
-// binds to and the trunk's failure counter to trunk_leg_calls. corebus_start
-// fills both; while a hook is null nothing happens and no trunk exists, which
+// binds to and the trunk's failure counter to trunk_leg_calls. While a hook
+// is null nothing happens and no trunk exists, which
 // is what the SIP and media tests rely on when they set their own.
+// Filled:  by wire_hook_tables (frame/hook_wiring.cpp) with trunk_trust_entries
+//          and trunk_leg_entries (corebus/corebus_hook_entries.h).
 // Owns:    trunk_trust_calls, trunk_leg_calls.
 // Lock:    srv_run_mutex, held by the caller (the DNS routing of discovery
 //          messages, the call legs).

@@ -5,6 +5,7 @@
 
 #include "net/host_network.h"
 #include "net/web_listeners.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "runtime/regex.h"
 #include "sip/sip_words.h"
@@ -93,6 +94,7 @@ void send_profile_notify(const sip_packet& request, const pnp_entry& definition,
 
 void handle_ua_profile_subscribe(const sip_packet& request, const str& event, const ip_adr& source)
 {
+    expect_srv_run_mutex();
     str vendor = event.get_param(param_vendor, ';');
     str model = event.get_param(param_model, ';');
     str version = event.get_param(param_version, ';');

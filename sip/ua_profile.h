@@ -4,6 +4,8 @@
 // plug-and-play definition that matches it gives the URL of its profile,
 // sent in one NOTIFY to its Contact. Nothing is stored: the subscription
 // gets Expires 0 and the NOTIFY ends it.
+// Filled:  by wire_hook_tables (frame/hook_wiring.cpp) with
+//          ua_profile_entries (frame/router_wiring.h).
 // Owns:    ua_profile_calls.
 // Lock:    srv_run_mutex, held by the caller (the request router).
 // Runs on: the threads that process SIP messages.

@@ -1,6 +1,7 @@
 // standins/distribution.cpp -- call distribution until it lands (see the header).
 #include "standins/distribution.h"
 
+#include "db/column_names.h"
 #include "db/moh_source.h"
 #include "db/schema.h"
 #include "runtime/log.h"
@@ -58,7 +59,7 @@ void acd::on_ringing(const dialog_response_event&)
 bool acd::on_connected(const dialog_response_event&)
 {
     standin_called("acd::on_connected");
-    if (cobjs.get(call_object, "state") != "connected")
+    if (cobjs.get(call_object, column::state) != "connected")
         return true;
     if (log_enabled(3, 5))
         log_message(3, 5, "ACD: Call already connected", str::null);
@@ -94,7 +95,7 @@ bool acd::on_hold(bool)
 str acd::music_on_hold()
 {
     standin_called("acd::music_on_hold");
-    return get_domain_moh_source(cobjs.get(call_object, "domain").to_int());
+    return get_domain_moh_source(cobjs.get(call_object, column::domain).to_int());
 }
 
 void acd::on_eof()
@@ -138,7 +139,7 @@ void hunt::on_ringing(const dialog_response_event&)
 bool hunt::on_connected(const dialog_response_event&)
 {
     standin_called("hunt::on_connected");
-    if (cobjs.get(call_object, "state") != "connected")
+    if (cobjs.get(call_object, column::state) != "connected")
         return true;
     if (log_enabled(3, 5))
         log_message(3, 5, str::format("Hunt: Call %d already connected", call_object), str::null);
@@ -174,7 +175,7 @@ bool hunt::on_hold(bool)
 str hunt::music_on_hold()
 {
     standin_called("hunt::music_on_hold");
-    return get_domain_moh_source(cobjs.get(call_object, "domain").to_int());
+    return get_domain_moh_source(cobjs.get(call_object, column::domain).to_int());
 }
 
 void hunt::on_eof()
@@ -274,9 +275,9 @@ int find_parked_call(int, int, const str&)
 bool acd_lists_agent(int account_id, int queue_account_id)
 {
     standin_called("acd_lists_agent");
-    if (account_id == 0 || users.get(queue_account_id, "type") != "acds")
+    if (account_id == 0 || users.get(queue_account_id, column::type) != "acds")
         return false;
-    str agents = acds.get(users.get(queue_account_id, "id").to_int(), "agents");
+    str agents = acds.get(users.get(queue_account_id, column::id).to_int(), column::agents);
     // An empty list would contain every word: it names no agent.
     return !agents.empty() && list_contains_word(str(account_id, 0), agents);
 }
@@ -284,11 +285,11 @@ bool acd_lists_agent(int account_id, int queue_account_id)
 bool is_acd_agent(int account_id)
 {
     standin_called("is_acd_agent");
-    str domain = users.get(account_id, "domain");
+    str domain = users.get(account_id, column::domain);
     if (account_id == 0 || domain.empty())
         return false;
-    for (int queue : users.select_rows("type", "acds", 0x7fffffff, 0, false))
-        if (users.get(queue, "domain") == domain && acd_lists_agent(account_id, queue))
+    for (int queue : users.select_rows(column::type, "acds", 0x7fffffff, 0, false))
+        if (users.get(queue, column::domain) == domain && acd_lists_agent(account_id, queue))
             return true;
     return false;
 }

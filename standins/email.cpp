@@ -2,6 +2,7 @@
 // the header).
 #include "standins/email.h"
 
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/files.h"
 #include "settings/settings.h"
@@ -46,7 +47,7 @@ int last_cdr_of_user(int account_id)
     if (account_id == 0)
         return 0;
     int last = 0;
-    for (int row : cdre.select_rows("u", str(account_id, 0), 0x7fffffff, 0, false))
+    for (int row : cdre.select_rows(column::u, str(account_id, 0), 0x7fffffff, 0, false))
         last = row > last ? row : last;
     return last;
 }

@@ -2,6 +2,7 @@
 // header).
 #include "standins/mailbox.h"
 
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/files.h"
 #include "standins/standin_log.h"
@@ -11,6 +12,6 @@ void mailbox::check_references(const str& file_name)
     standin_called("mailbox::check_references");
     if (file_name.empty())
         return;
-    if (messages.select_rows("filename", file_name, 1, 0, false).empty())
+    if (messages.select_rows(column::filename, file_name, 1, 0, false).empty())
         remove_file(file_name, true);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "accounts/recording_files.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/files.h"
 #include "runtime/log.h"
@@ -24,7 +25,7 @@ str personal_greeting_file(int account_id, const str& word)
 
 void delete_scheduled_conference(int schedule_id)
 {
-    str pin = schedules.get(schedule_id, "mpin");
+    str pin = schedules.get(schedule_id, column::mpin);
     if (!pin.empty())
         remove_recording_file(str::format("recordings/conference%s.wav", pin));
     schedules.delete_row(schedule_id);
@@ -36,13 +37,13 @@ int create_message(int call_object, int account_id, const str& type)
     int message = messages.new_row(false);
     if (message == 0)
         return 0;
-    messages.set(message, "user", str(account_id, 0), false, false);
-    messages.set(message, "from", cobjs.get(call_object, "from"), false, false);
-    messages.set(message, "to", cobjs.get(call_object, "to"), false, false);
-    messages.set(message, "start", now.to_text(), false, false);
-    messages.set(message, "filename", str::format("recordings/msg%d.wav", message), false, false);
-    messages.set(message, "new", "true", false, false);
-    messages.set(message, "type", type, true, false);
+    messages.set(message, column::user, str(account_id, 0), false, false);
+    messages.set(message, column::from, cobjs.get(call_object, column::from), false, false);
+    messages.set(message, column::to, cobjs.get(call_object, column::to), false, false);
+    messages.set(message, column::start, now.to_text(), false, false);
+    messages.set(message, column::filename, str::format("recordings/msg%d.wav", message), false, false);
+    messages.set(message, column::new_, "true", false, false);
+    messages.set(message, column::type, type, true, false);
     return message;
 }
 
@@ -100,7 +101,7 @@ void set_call_diversion(int call_object, int account_id, const str& reason)
 static uint64_t message_age(int message)
 {
     walltime start;
-    start.from_text(messages.get(message, "start"));
+    start.from_text(messages.get(message, column::start));
     walltime now = walltime_now();
     return now < start ? 0 : walltime::seconds_since(now, start);
 }
@@ -108,13 +109,13 @@ static uint64_t message_age(int message)
 void count_user_messages(int account_id, user_message_counts& out_counts)
 {
     standin_called("count_user_messages");
-    std::vector<int> rows = messages.select_rows("user", str(account_id, 0), 0x7fffffff, 0, false);
+    std::vector<int> rows = messages.select_rows(column::user, str(account_id, 0), 0x7fffffff, 0, false);
     std::sort(rows.begin(), rows.end());
     for (int message : rows) {
-        str type = messages.get(message, "type");
+        str type = messages.get(message, column::type);
         if (type == "rec" || type == "msg")
             continue;
-        str file = messages.get(message, "filename");
+        str file = messages.get(message, column::filename);
         if (!is_nonempty_file(file)) {
             uint64_t age = message_age(message);
             if (age > 60) {
@@ -127,8 +128,8 @@ void count_user_messages(int account_id, user_message_counts& out_counts)
                 continue;
             }
         }
-        bool is_old = messages.get(message, "new") == "false";
-        str mark = messages.get(message, "urgent");
+        bool is_old = messages.get(message, column::new_) == "false";
+        str mark = messages.get(message, column::urgent);
         (is_old ? out_counts.old_count : out_counts.new_count)++;
         if (mark == "urgent")
             (is_old ? out_counts.old_urgent : out_counts.new_urgent)++;

@@ -8,6 +8,7 @@
 #include "accounts/caller_identity.h"
 #include "accounts/number_patterns.h"
 #include "calls/command_builders.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "registrar/registration_lookups.h"
 #include "runtime/random.h"
@@ -26,7 +27,7 @@ int send_instant_message(int from_account, int to_account, const str& body, cons
 {
     std::set<str> ids;
     for (int row : find_subscriptions(to_account, str()))
-        ids.insert(registrations.get(row, "callid"));
+        ids.insert(registrations.get(row, column::callid));
     std::map<str, str> headers;
     if (!subject.empty())
         headers[str("Subject")] = subject;

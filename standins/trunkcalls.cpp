@@ -1,6 +1,7 @@
 // standins/trunkcalls.cpp -- CO lines until trunk calls land.
 #include "standins/trunkcalls.h"
 
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "registrar/presence_publishing.h"
 #include "runtime/bitmap.h"
@@ -22,14 +23,14 @@ bool is_coline_free(int trunk_id, int coline_id)
     if (trunkcalls_standin_record)
         trunkcalls_standin_calls.push_back(
             str::format("is_coline_free %d, %d", format_arg(trunk_id), format_arg(coline_id)));
-    return colines.get(coline_id, "trunk").to_int() == trunk_id && colines.get(coline_id, "leg").empty();
+    return colines.get(coline_id, column::trunk).to_int() == trunk_id && colines.get(coline_id, column::leg).empty();
 }
 
 // The name of a CO line is the name of its account (type "colines").
 static str coline_name(int coline_id)
 {
-    int account_id = users.find_row_2("type", "colines", "id", str(coline_id, 0));
-    return user_alias.get(users.get(account_id, "alias").to_int(), "name");
+    int account_id = users.find_row_2(column::type, "colines", column::id, str(coline_id, 0));
+    return user_alias.get(users.get(account_id, column::alias).to_int(), column::name);
 }
 
 bool allocate_coline(int trunk_id, const str& direction, int& out_coline_id, int account_id,
@@ -40,15 +41,15 @@ bool allocate_coline(int trunk_id, const str& direction, int& out_coline_id, int
                                                        format_arg(direction), format_arg(account_id),
                                                        format_arg(line_name)));
     out_coline_id = 0;
-    std::vector<int> lines = colines.select_rows("trunk", str(trunk_id, 0), 0x7fffffff, 0, false);
+    std::vector<int> lines = colines.select_rows(column::trunk, str(trunk_id, 0), 0x7fffffff, 0, false);
     if (lines.empty())
         return true;
     int named = 0;
     int first_free = 0;
     for (int line : lines) {
-        if (!colines.get(line, "leg").empty())
+        if (!colines.get(line, column::leg).empty())
             continue;
-        if (colines.get(line, "user") == str(account_id, 0) && account_id != 0) {
+        if (colines.get(line, column::user) == str(account_id, 0) && account_id != 0) {
             out_coline_id = line;
             return true;
         }
@@ -61,9 +62,9 @@ bool allocate_coline(int trunk_id, const str& direction, int& out_coline_id, int
     if (out_coline_id != 0)
         return true;
     if (log_enabled(3, 4))
-        log_message(3, 4,
-                    str::format("CO-line allocation failed on trunk %s", format_arg(trunks.get(trunk_id, "name"))),
-                    str::null);
+        log_message(
+            3, 4, str::format("CO-line allocation failed on trunk %s", format_arg(trunks.get(trunk_id, column::name))),
+            str::null);
     return false;
 }
 
@@ -115,7 +116,7 @@ int vq_report_mos(const str&)
 bool check_coline_seize_timeout(int coline_id)
 {
     standin_called("check_coline_seize_timeout");
-    rtimestamp seized((int64_t)u64_from_hex(colines.get(coline_id, "ts")));
+    rtimestamp seized((int64_t)u64_from_hex(colines.get(coline_id, column::ts)));
     int64_t age = rtimestamp::now().seconds_since(seized);
     if (age <= get_setting(setting_seize_timeout).to_int())
         return false;

@@ -28,8 +28,10 @@ static str standin_csta_request(http_request&, const str&, const str& header, co
     return standin_csta_error_reply(header, content);
 }
 
-void install_web_standins()
+web_hook_table web_standin_entries()
 {
-    web_hooks.csta_request = standin_csta_request;
-    web_hooks.csta_error_reply = standin_csta_error_reply;
+    web_hook_table standins = {};
+    standins.csta_request = standin_csta_request;
+    standins.csta_error_reply = standin_csta_error_reply;
+    return standins;
 }

@@ -9,9 +9,10 @@
 #pragma once
 
 #include "runtime/str.h"
+#include "web/web_hooks.h"
 
-// Fills web_hooks with the stand-ins.
-void install_web_standins();
+// The stand-ins' entries of web_hooks (the others null).
+web_hook_table web_standin_entries();
 
 // The CSTA frame of an XML text: two zero bytes, the 16-bit big-endian length
 // of the whole frame, the 4-character invoke id, the text.

@@ -3,6 +3,7 @@
 #include "standins/webadmin.h"
 
 #include "accounts/caller_identity.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "sip/name_addr.h"
 #include "standins/standin_log.h"
@@ -15,7 +16,7 @@ void resolve_button_users(int domain_id)
 
 void delete_dial_plan(int plan_id)
 {
-    for (int entry : dial_plan_entry.select_rows("id", str(plan_id, 0), 0x7fffffff, 0, false))
+    for (int entry : dial_plan_entry.select_rows(column::id, str(plan_id, 0), 0x7fffffff, 0, false))
         delete_dial_plan_entry(entry);
     dial_plan.delete_row(plan_id);
 }
@@ -25,7 +26,7 @@ str format_party_address(const str& party, int domain_id)
     standin_called("format_party_address");
     name_addr address(party);
     const sip_uri& uri = address.uri();
-    str domain_name = domains.get(domain_id, "name");
+    str domain_name = domains.get(domain_id, column::name);
     if (uri.scheme().equals_nocase("tel") || uri.get_param("user").equals_nocase("phone") ||
         uri.host().equals_nocase(domain_name))
         return uri.user();

@@ -6,6 +6,7 @@
 #include "accounts/domains.h"
 #include "accounts/timezones.h"
 #include "calls/sns_bus.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "net/http_client.h"
 #include "runtime/log.h"
@@ -124,7 +125,7 @@ str cdr_soap_body(const cdr_record& record)
         append_escaped(body, "AccountNumber", account_address_of(record.iu));
     append_escaped(body, "RemoteParty", record.remote);
     append_escaped(body, "LocalParty", record.local_party);
-    append_escaped(body, "TrunkName", record.trunk_id != 0 ? trunks.get(record.trunk_id, "name") : str());
+    append_escaped(body, "TrunkName", record.trunk_id != 0 ? trunks.get(record.trunk_id, column::name) : str());
     append_element(body, "TrunkID", str(record.trunk_id, 0));
     if (!record.cost.empty())
         append_escaped(body, "Cost", record.cost);

@@ -5,6 +5,7 @@
 #include "accounts/caller_identity.h"
 #include "accounts/domains.h"
 #include "accounts/timezones.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "sip/name_addr.h"
 #include "trunkcalls/cdr_delivery.h"
@@ -126,7 +127,7 @@ str item_value(cdr_item item, const cdr_record& record)
     case item_calling: return user_at_host(record.from);
     case item_called: return user_at_host(record.to);
     case item_ivr_user: return account_address_of(record.iu);
-    case item_trunk: return record.trunk.empty() ? str() : trunks.get(record.trunk_id, "name");
+    case item_trunk: return record.trunk.empty() ? str() : trunks.get(record.trunk_id, column::name);
     case item_dest_trunk: return str();
     case item_account: return account_address_of(record.cu);
     case item_redirect_dest: return record.remote;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "accounts/account_fields.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 
 namespace {
@@ -70,8 +71,8 @@ void gather_cdr_record(int call_object, int leg, const walltime& now, cdr_record
     }
     cells[record_cell_count] = now.to_text();
     // The account names need the leg's `cu` and the call's `ia`, read above.
-    cells[record_cell_count + 1] = account_name_of(legs.get(leg, "cu"));
-    cells[record_cell_count + 2] = account_name_of(cobjs.get(call_object, "ia"));
+    cells[record_cell_count + 1] = account_name_of(legs.get(leg, column::cu));
+    cells[record_cell_count + 2] = account_name_of(cobjs.get(call_object, column::ia));
     int length = 0;
     for (const str& cell : cells)
         length += cell.length();
@@ -97,7 +98,7 @@ void gather_cdr_record(int call_object, int leg, const walltime& now, cdr_record
     out.trunk_id = out.trunk.is_number() ? out.trunk.to_int() : 0;
     out.extension_id = out.ext.is_number() ? out.ext.to_int() : 0;
     out.domain_id = out.domain.to_int();
-    out.inbound = legs.get(leg, "inbound") == word_true;
+    out.inbound = legs.get(leg, column::inbound) == word_true;
     out.direction_word = out.inbound ? word_in : word_out;
     out.direction_letter = out.inbound ? letter_in : letter_out;
     out.talk_seconds = 0;

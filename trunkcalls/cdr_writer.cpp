@@ -2,6 +2,7 @@
 // graph, the `cdrt` and `cdre` rows, then the domain's destinations.
 #include "accounts/account_fields.h"
 #include "calls/call_record_hooks.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
@@ -12,10 +13,6 @@
 
 namespace {
 
-const str col_s = "s";
-const str col_i = "i";
-const str col_f = "f";
-const str col_rec = "rec";
 const str word_missed = "missed";
 const str word_true = "true";
 const str type_dialled = "d";
@@ -58,7 +55,7 @@ int write_record_row(table& records, const record_cell (&cells)[count], const cd
         records.set(row, c.column, record.*c.field, false, false);
     records.set(row, extra, extra_value, false, false);
     if (!record.rec.empty())
-        records.set(row, col_rec, record.rec, false, false);
+        records.set(row, column::rec, record.rec, false, false);
     records.write_row(row, true);
     return row;
 }
@@ -66,7 +63,7 @@ int write_record_row(table& records, const record_cell (&cells)[count], const cd
 void write_trunk_record(const cdr_record& record, const walltime& now)
 {
     write_record_row(cdrt, trunk_cells, record, "i", str(record.trunk_id, 0));
-    purge_old_cdrs(setting_cdr_keep, now, cdrt, col_s);
+    purge_old_cdrs(setting_cdr_keep, now, cdrt, column::s);
 }
 
 // An extension leg is recorded when it was answered, or as the one missed
@@ -74,15 +71,15 @@ void write_trunk_record(const cdr_record& record, const walltime& now)
 // the first record by the primary Call-ID and the same From text.
 void write_extension_record(const cdr_record& record, const walltime& now)
 {
-    int earlier = cdre.find_row(col_i, record.primary_call_id);
-    bool recorded = earlier != 0 && cdre.get(earlier, col_f) == record.from;
+    int earlier = cdre.find_row(column::i, record.primary_call_id);
+    bool recorded = earlier != 0 && cdre.get(earlier, column::f) == record.from;
     // A missed call is one that rang the extension: a leg sent to it.
     bool missed = !recorded && record.tr == word_missed && !record.inbound;
     if (!missed && record.connect.empty())
         return;
     const str& call_type = record.inbound ? type_dialled : missed ? type_missed : type_received;
     int row = write_record_row(cdre, extension_cells, record, "ct", call_type);
-    purge_old_cdrs(setting_cdr_keep, now, cdre, col_s);
+    purge_old_cdrs(setting_cdr_keep, now, cdre, column::s);
     if (row != 0 && get_extension_field(record.extension_id, "email_all") == word_true)
         send_cdr_email(row);
 }
@@ -104,14 +101,13 @@ void write_leg_cdr(int call_object, int leg)
         write_trunk_record(record, now);
     if (record.extension_id != 0)
         write_extension_record(record, now);
-    str destinations = domains.get(record.domain_id, "cdr_adr");
+    str destinations = domains.get(record.domain_id, column::cdr_adr);
     if (destinations.empty())
         destinations = get_setting(setting_soap_cdr_adr);
     deliver_cdr(record, destinations);
 }
 
-void start_call_records()
+call_record_hooks call_record_entries()
 {
-    call_record_calls.write_leg = write_leg_cdr;
-    call_record_calls.purge = purge_old_cdrs;
+    return call_record_hooks{write_leg_cdr, purge_old_cdrs};
 }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "calls/call_script.h"
+#include "calls/extcall_script_hooks.h"
 #include "runtime/str.h"
 
 struct dialog_response_event;
@@ -89,5 +90,5 @@ private:
     bool handed_over = false;
 };
 
-// Start-up: the call model's table of the external-call script.
-void start_trunk_calls();
+// The entries of the call model's table of the external-call script.
+extcall_script_hooks extcall_script_entries();

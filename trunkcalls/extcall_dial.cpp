@@ -10,6 +10,7 @@
 #include "calls/call_routing.h"
 #include "calls/calls.h"
 #include "calls/dialled_strings.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/log.h"
 #include "sip/sip_uri.h"
@@ -28,7 +29,7 @@ bool other_leg_still_rings(int call_object, int failed_leg)
 {
     int primary = call_primary_leg(call_object);
     for (int other : call_legs(call_object))
-        if (other != failed_leg && other != primary && legs.get(other, "state") != state_terminated)
+        if (other != failed_leg && other != primary && legs.get(other, column::state) != state_terminated)
             return true;
     return false;
 }
@@ -63,9 +64,9 @@ bool extcall::dial(const str& number, int start_position)
 
 void extcall::call_destination(const str& number, const str& limit)
 {
-    if (users.get(account_id, "type") == "callingcards") {
+    if (users.get(account_id, column::type) == "callingcards") {
         int found = find_account(domain_id, number, false);
-        if (found != 0 && callingcards.get(users.get(account_id, "id").to_int(), "intern") == "true") {
+        if (found != 0 && callingcards.get(users.get(account_id, column::id).to_int(), column::intern) == "true") {
             if (log_enabled(3, 7))
                 log_message(3, 7, str::format("Extcall: Dialling internal account %s", format_arg(number)),
                             str::null);
@@ -90,10 +91,10 @@ void extcall::on_failed(int code, const str& reason, const str& failed_leg_id)
     int failed = find_leg_by_id(failed_leg_id);
     if (failed == 0)
         return;
-    int trunk = legs.get(failed, "trunk").to_int();
+    int trunk = legs.get(failed, column::trunk).to_int();
     if (trunk != 0) {
-        int prio = legs.get(failed, "prio").to_int();
-        if (check_trunk_failover(trunk, code, legs.get(failed, "number")) && dial(destination, prio))
+        int prio = legs.get(failed, column::prio).to_int();
+        if (check_trunk_failover(trunk, code, legs.get(failed, column::number)) && dial(destination, prio))
             return;
         if (!further.empty()) {
             int blank = further.find(" ");
@@ -105,7 +106,7 @@ void extcall::on_failed(int code, const str& reason, const str& failed_leg_id)
     } else if (failed != call_primary_leg(call_object) && other_leg_still_rings(call_object, failed)) {
         return;
     }
-    if (cobjs.get(call_object, "state") == extcall_connected)
+    if (cobjs.get(call_object, column::state) == extcall_connected)
         set_state(code == 486 ? extcall_busy : extcall_error);
     else
         hangup_call(call_object, code, reason);

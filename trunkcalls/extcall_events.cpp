@@ -10,6 +10,7 @@
 #include "calls/calls.h"
 #include "calls/command_builders.h"
 #include "calls/event_records.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/log.h"
 #include "trunkcalls/extcall_words.h"
@@ -46,7 +47,7 @@ void extcall::start(const str& number)
     talk_limit() = str();
     if (!number.empty()) {
         account_name() = get_account_name(account_id);
-        str cmc = get_dial_plan_cmc(account_id, number, cobjs.get(call_object, "tp").to_int());
+        str cmc = get_dial_plan_cmc(account_id, number, cobjs.get(call_object, column::tp).to_int());
         if (cmc == "c" || cmc == "p") {
             state = cmc == "c" ? extcall_ac : extcall_ap;
             digits() = str();
@@ -61,8 +62,8 @@ void extcall::start(const str& number)
     }
     // The calling-card dialogue: a callback card leaves the call unanswered,
     // so its prompts go out as early media.
-    bool callback = users.get(account_id, "type") == callingcards_type &&
-                    callingcards.get(users.get(account_id, "id").to_int(), "callback") == "true";
+    bool callback = users.get(account_id, column::type) == callingcards_type &&
+                    callingcards.get(users.get(account_id, column::id).to_int(), column::callback) == "true";
     if (!callback)
         set_call_state(call_object, state_connected);
     state = is_extension_account(account_id) ? extcall_numw : extcall_enter_extension;
@@ -94,7 +95,7 @@ void extcall::ask_pin()
 
 void extcall::on_ringing(const dialog_response_event& response, bool has_sdp)
 {
-    sns_set_dialog_timeout(cobjs.get(call_object, "id"), str(), extcall_timer_request_timeout, str());
+    sns_set_dialog_timeout(cobjs.get(call_object, column::id), str(), extcall_timer_request_timeout, str());
     if (!is_answered())
         set_call_state(call_object, state_alerting);
     responding_leg = response.call_id;
@@ -111,7 +112,7 @@ void extcall::on_ringing(const dialog_response_event& response, bool has_sdp)
 
 bool extcall::on_connected(const dialog_response_event&)
 {
-    sns_set_dialog_timeout(cobjs.get(call_object, "id"), str(), extcall_timer_request_timeout, str());
+    sns_set_dialog_timeout(cobjs.get(call_object, column::id), str(), extcall_timer_request_timeout, str());
     set_call_state(call_object, state_connected);
     if (talk_limit().is_number())
         sns_set_dialog_timeout(call_id, str(talk_limit().to_int() * 1000, 0), extcall_timer_hang_up, str());
@@ -149,7 +150,7 @@ void extcall::on_timeout(const str& kind, const str& argument, int leg)
     } else if (kind == extcall_timer_send_input) {
         on_dtmf(argument);
     } else if (kind == extcall_timer_request_timeout) {
-        on_failed(408, reason_request_timeout, legs.get(leg, "id"));
+        on_failed(408, reason_request_timeout, legs.get(leg, column::id));
     } else if (log_enabled(3, 0)) {
         log_message(3, 0, str::format("Hangup reason: %s", format_arg(kind)), str::null);
     }

@@ -52,7 +52,8 @@ bool connected_now(int call_object)
 
 }  // namespace
 
-void start_trunk_calls()
+extcall_script_hooks extcall_script_entries()
 {
-    extcall_script = {start_script, ringing, connected, failed, hangup, key, timeout, end_of_prompt, connected_now};
+    return extcall_script_hooks{start_script, ringing, connected, failed, hangup, key, timeout, end_of_prompt,
+                                connected_now};
 }

@@ -9,6 +9,7 @@
 #include "calls/command_builders.h"
 #include "calls/dialled_strings.h"
 #include "calls/ivr_hooks.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/log.h"
 #include "sip/name_addr.h"
@@ -110,9 +111,9 @@ void add_items(str& list, const str& items)
 extcall::extcall(int call_object_id, int leg) : call_script(call_object_id)
 {
     leg_id = leg != 0 ? leg : call_script::leg.to_int();
-    call_id = legs.get(leg_id, "id");
+    call_id = legs.get(leg_id, column::id);
     account_id = account.to_int();
-    domain_id = cobjs.get(call_object, "domain").to_int();
+    domain_id = cobjs.get(call_object, column::domain).to_int();
     int blank = values[2].find(" ");
     destination = blank < 0 ? values[2] : values[2].left(blank);
     further = blank < 0 ? str() : values[2].substr(blank + 1).trim(' ');
@@ -142,7 +143,7 @@ bool extcall::is_connected() const
 
 bool extcall::is_answered() const
 {
-    return is_connected_state(cobjs.get(call_object, "state"));
+    return is_connected_state(cobjs.get(call_object, column::state));
 }
 
 void extcall::hangup_busy()
@@ -166,8 +167,8 @@ void extcall::set_state(const str& word)
         // the leg that sent it is the one whose response is handled.
         str other_id = responding_leg;
         if (other_id.empty())
-            other_id = legs.get(call_other_leg(call_object, leg_id), "id");
-        sns_set_dialog_state(leg_id, call_id, str(), false, false, false, str(), !legs.get(leg_id, "ext").empty(),
+            other_id = legs.get(call_other_leg(call_object, leg_id), column::id);
+        sns_set_dialog_state(leg_id, call_id, str(), false, false, false, str(), !legs.get(leg_id, column::ext).empty(),
                              183, extcall_reason_session_progress, str(), false);
         sns_connect_calls(other_id, call_id);
         return;
@@ -186,14 +187,14 @@ str extcall::get_prompt()
         return "$a/ex_enter_number.wav space20";
     if (state == extcall_ac) {
         str list = "$a/ex_enter_customer_id.wav";
-        if (!domains.get(domain_id, "cmcmode").is_number())
+        if (!domains.get(domain_id, column::cmcmode).is_number())
             list.append(" $a/code_pound_confirm.wav");
         list.append(" space20");
         return list;
     }
     if (state == extcall_cb1) {
         str list;
-        str user = name_addr(cobjs.get(call_object, "from")).uri().user();
+        str user = name_addr(cobjs.get(call_object, column::from)).uri().user();
         if (is_dial_string(user)) {
             add_items(list, "$a/mb_use_caller_id.wav");
             add_items(list, ivr_calls.say_digits ? ivr_calls.say_digits(user) : str());

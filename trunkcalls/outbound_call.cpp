@@ -19,6 +19,7 @@
 #include "calls/command_builders.h"
 #include "calls/dialled_strings.h"
 #include "calls/ring_registrations.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "registrar/registration_lookups.h"
 #include "runtime/log.h"
@@ -68,11 +69,11 @@ dialled_number read_number(int domain_id, const str& number)
 // extension always shows it.
 bool withholds_caller_id(int call_object, int account_id, int domain_id, const str& global)
 {
-    if (cobjs.get(call_object, "clip") == word_true)
+    if (cobjs.get(call_object, column::clip) == word_true)
         return true;
-    str type = users.get(account_id, "type");
+    str type = users.get(account_id, column::type);
     if (type == "callingcards")
-        return callingcards.get(users.get(account_id, "id").to_int(), "block_cid") == word_true;
+        return callingcards.get(users.get(account_id, column::id).to_int(), column::block_cid) == word_true;
     if (type == "acds" || type == "hunts" || type == "attendants" || type == "ivrnodes")
         return false;
     if (is_emergency_number(domain_id, global))
@@ -88,9 +89,9 @@ void set_leg_cell(int leg, const char* column, const str& value)
 int place_loopback_leg(int& out_new_leg, int call_object, int leg, int account_id, const str& text,
                        const dialled_number& d, const str& number, const dial_plan_route& route)
 {
-    int domain_id = cobjs.get(call_object, "domain").to_int();
+    int domain_id = cobjs.get(call_object, column::domain).to_int();
     str call_id = make_call_id();
-    name_addr from(cobjs.get(call_object, "from"));
+    name_addr from(cobjs.get(call_object, column::from));
     str address = str::format("%s@%s", format_arg(from.uri().user()), format_arg(from.uri().host()));
     str ani = get_account_ani(account_id);
     str from_text = from.print();
@@ -101,28 +102,28 @@ int place_loopback_leg(int& out_new_leg, int call_object, int leg, int account_i
     name_addr to(route.destination);
     str to_text = to.print();
     bool clip = withholds_caller_id(call_object, account_id, domain_id, d.global);
-    bool secure = legs.get(leg, "sec") == word_true;
-    str diversion = cobjs.get(call_object, "diversion");
+    bool secure = legs.get(leg, column::sec) == word_true;
+    str diversion = cobjs.get(call_object, column::diversion);
     int new_leg_id = new_leg(false, str(), call_id, from_text, to_text, call_object, secure);
     if (new_leg_id == 0)
         return outbound_no_line;
     sns_start_dialog(call_id, "<" + to.uri().get_text() + ">", from_text, to_text, loopback_proxy, str(),
                      get_account_name_addr(account_id, str()), clip, privacy_rfc3325, diversion, "0", str(),
-                     legs.get(leg, "id"), secure, str(), str(), str(), false, str(), false, !text.empty());
+                     legs.get(leg, column::id), secure, str(), str(), str(), false, str(), false, !text.empty());
     set_leg_cell(new_leg_id, "trunk", loopback_trunk);
     set_leg_cell(new_leg_id, "cu", str(account_id, 0));
     set_leg_cell(new_leg_id, "cr", d.dialable);
     set_leg_cell(new_leg_id, "inbound", word_false);
     set_leg_cell(new_leg_id, "symbol", text);
     set_leg_cell(new_leg_id, "number", number);
-    set_leg_cell(new_leg_id, "type", cobjs.get(call_object, "type"));
+    set_leg_cell(new_leg_id, "type", cobjs.get(call_object, column::type));
     out_new_leg = new_leg_id;
     return outbound_placed;
 }
 
 int reach_local_account(int call_object, int leg, int account_id, const dial_plan_route& route)
 {
-    int domain_id = cobjs.get(call_object, "domain").to_int();
+    int domain_id = cobjs.get(call_object, column::domain).to_int();
     int target = route.destination.empty() ? 0 : find_account(domain_id, route.destination, false);
     if (target == 0)
         return outbound_no_route;
@@ -141,8 +142,9 @@ int reach_local_account(int call_object, int leg, int account_id, const dial_pla
                         str::null);
         return outbound_no_line;
     }
-    ring_registrations(registrations, call_object, leg, cobjs.get(call_object, "from"), cobjs.get(call_object, "to"),
-                       account_id, target, legs.get(leg, "sec") == word_true, str(), str(), false);
+    ring_registrations(registrations, call_object, leg, cobjs.get(call_object, column::from),
+                       cobjs.get(call_object, column::to), account_id, target, legs.get(leg, column::sec) == word_true,
+                       str(), str(), false);
     return outbound_placed;
 }
 
@@ -163,14 +165,14 @@ int check_rate_and_credit(int trunk, int account_id, const dialled_number& d, co
         if (log_enabled(3, 5))
             log_message(3, 5,
                         str::format("No rate found for destination %s on trunk %s", format_arg(route.destination),
-                                    format_arg(trunks.get(trunk, "name"))),
+                                    format_arg(trunks.get(trunk, column::name))),
                         str::null);
         return outbound_no_rate;
     }
-    str price = rates.get(rate, "price");
-    str currency = trunks.get(trunk, "cur");
-    out_charge.cost = rates.get(rate, "upfront");
-    out_charge.duration = rates.get(rate, "period");
+    str price = rates.get(rate, column::price);
+    str currency = trunks.get(trunk, column::cur);
+    out_charge.cost = rates.get(rate, column::upfront);
+    out_charge.duration = rates.get(rate, column::period);
     if (out_charge.duration.empty())
         out_charge.duration = "60";
     out_charge.price = currency.empty() ? price : str::format("%s %s", format_arg(price), format_arg(currency));
@@ -179,7 +181,7 @@ int check_rate_and_credit(int trunk, int account_id, const dialled_number& d, co
             log_message(3, 5,
                         str::format("Extension %s has not enough credit for destination %s on trunk %s",
                                     format_arg(get_account_name(account_id)), format_arg(route.destination),
-                                    format_arg(trunks.get(trunk, "name"))),
+                                    format_arg(trunks.get(trunk, column::name))),
                         str::null);
         return outbound_no_credit;
     }
@@ -202,38 +204,39 @@ int place_trunk_leg(int& out_new_leg, int call_object, int leg, int account_id, 
                     const dialled_number& d, const dial_plan_route& route, int coline)
 {
     int trunk = route.trunk_id;
-    int domain_id = cobjs.get(call_object, "domain").to_int();
+    int domain_id = cobjs.get(call_object, column::domain).to_int();
     trunk_charge charge;
     int checked = check_rate_and_credit(trunk, account_id, d, route, charge);
     if (checked != outbound_placed)
         return checked;
     str call_id = make_call_id();
-    str call_from = cobjs.get(call_object, "from");
+    str call_from = cobjs.get(call_object, column::from);
     bool clip = withholds_caller_id(call_object, account_id, domain_id, d.global);
-    str diversion = cobjs.get(call_object, "diversion");
-    if ((legs.get(leg, "ext").empty() || !diversion.empty()) && log_enabled(1, 5))
+    str diversion = cobjs.get(call_object, column::diversion);
+    if ((legs.get(leg, column::ext).empty() || !diversion.empty()) && log_enabled(1, 5))
         log_message(1, 5, str::format("Using %s as redirect source address", format_arg(call_from)), str::null);
     trunk_addresses a = make_trunk_addresses(trunk, account_id, name_addr(call_from), name_addr(route.destination));
-    bool emergency = cobjs.get(call_object, "priority") == "911";
+    bool emergency = cobjs.get(call_object, column::priority) == "911";
     str from = format_trunk_party(domain_id, trunk, emergency, a.from, false);
     str to = format_trunk_party(domain_id, trunk, false, a.to, true);
     str identity = format_trunk_party(domain_id, trunk, false, a.identity, false);
     str request_uri = trunk_request_uri(trunk, domain_id, a.request_uri);
-    str username = trunks.get(trunk, "reg_user");
+    str username = trunks.get(trunk, column::reg_user);
     if (username.empty())
-        username = trunks.get(trunk, "reg_account");
-    if (trunks.get(trunk, "to") == "msum")
+        username = trunks.get(trunk, column::reg_account);
+    if (trunks.get(trunk, column::to) == "msum")
         diversion = str();
-    bool accept_redirect = trunks.get(trunk, "redirect") == word_true;
-    bool secure = legs.get(leg, "sec") == word_true && trunks.get(trunk, "trusted") != word_true;
+    bool accept_redirect = trunks.get(trunk, column::redirect) == word_true;
+    bool secure = legs.get(leg, column::sec) == word_true && trunks.get(trunk, column::trusted) != word_true;
     int new_leg_id = new_leg(false, str(), call_id, from, to, call_object, secure);
     if (new_leg_id == 0)
         return outbound_no_line;
     out_new_leg = new_leg_id;
     sns_start_dialog(call_id, "<" + request_uri + ">", from, to, a.outbound_proxy, str(), identity, clip,
-                     trunks.get(trunk, "privacy"), diversion, str(trunk, 0), str(), legs.get(leg, "id"), secure,
-                     username, trunks.get(trunk, "reg_pass"), str(), accept_redirect, trunks.get(trunk, "codecs"),
-                     trunks.get(trunk, "codec_lock") != word_false, !text.empty());
+                     trunks.get(trunk, column::privacy), diversion, str(trunk, 0), str(), legs.get(leg, column::id),
+                     secure, username, trunks.get(trunk, column::reg_pass), str(), accept_redirect,
+                     trunks.get(trunk, column::codecs), trunks.get(trunk, column::codec_lock) != word_false,
+                     !text.empty());
     set_leg_cell(new_leg_id, "trunk", str(trunk, 0));
     set_leg_cell(new_leg_id, "cu", str(account_id, 0));
     set_leg_cell(new_leg_id, "cr", d.global);
@@ -251,9 +254,9 @@ int place_trunk_leg(int& out_new_leg, int call_object, int leg, int account_id, 
                     str::null);
     if (coline != 0)
         seize_co_line(coline, new_leg_id);
-    int timeout = trunks.get(trunk, "request_timeout").to_int();
+    int timeout = trunks.get(trunk, column::request_timeout).to_int();
     if (timeout != 0)
-        sns_set_dialog_timeout(cobjs.get(call_object, "id"), str(timeout * 1000, 0), kind_request_timeout, str());
+        sns_set_dialog_timeout(cobjs.get(call_object, column::id), str(timeout * 1000, 0), kind_request_timeout, str());
     return outbound_placed;
 }
 
@@ -262,10 +265,10 @@ int place_trunk_leg(int& out_new_leg, int call_object, int leg, int account_id, 
 int start_outbound_call(int& out_new_leg, int call_object, int leg, int account_id, const str& number,
                         const str& text, int start_position)
 {
-    int domain_id = cobjs.get(call_object, "domain").to_int();
+    int domain_id = cobjs.get(call_object, column::domain).to_int();
     dialled_number d = read_number(domain_id, number);
     dial_plan_route route =
-        evaluate_dial_plan(account_id, d.uri, cobjs.get(call_object, "tp").to_int(), start_position, leg);
+        evaluate_dial_plan(account_id, d.uri, cobjs.get(call_object, column::tp).to_int(), start_position, leg);
     bool trunk_call = route.trunk_id != 0 && !route.destination.empty() && trunks.has_row(route.trunk_id);
     if (!trunk_call) {
         if (route.loopback)

@@ -7,6 +7,7 @@
 #include "accounts/dial_plans.h"
 #include "accounts/number_forms.h"
 #include "accounts/space_words.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "net/host_port.h"
 #include "sip/name_addr.h"
@@ -44,9 +45,9 @@ trunk_addresses make_trunk_addresses(int trunk_id, int account_id, const name_ad
     out.from = from.print();
     out.to = to.print();
     out.request_uri = to.uri().get_text();
-    str reg_account = trunks.get(trunk_id, "reg_account");
-    str registrar = trunks.get(trunk_id, "reg_registrar");
-    str display = trunks.get(trunk_id, "reg_display");
+    str reg_account = trunks.get(trunk_id, column::reg_account);
+    str registrar = trunks.get(trunk_id, column::reg_registrar);
+    str display = trunks.get(trunk_id, column::reg_display);
     if (!reg_account.empty() && !registrar.empty()) {
         // An IPv6 address comes without its brackets; the URI needs them.
         str host = get_host_part(registrar);
@@ -62,7 +63,7 @@ trunk_addresses make_trunk_addresses(int trunk_id, int account_id, const name_ad
         identity.set_display_name(display);
         out.identity = identity.print();
     }
-    str proxy = trunks.get(trunk_id, "outbound_proxy");
+    str proxy = trunks.get(trunk_id, column::outbound_proxy);
     if (!proxy.empty()) {
         sip_uri uri(has_sip_scheme(proxy) ? proxy : "sip:" + proxy);
         out.outbound_proxy = uri.get_text();
@@ -72,7 +73,7 @@ trunk_addresses make_trunk_addresses(int trunk_id, int account_id, const name_ad
 
 str format_trunk_party(int domain_id, int trunk_id, bool emergency, const str& text, bool is_to)
 {
-    if (trunks.get(trunk_id, "tel") == "false")
+    if (trunks.get(trunk_id, column::tel) == "false")
         return text;
     name_addr party(text);
     str user = party.uri().user();
@@ -86,7 +87,7 @@ str format_trunk_party(int domain_id, int trunk_id, bool emergency, const str& t
     int account = find_account(domain_id, user, false);
     if (account == 0)
         return text;
-    str registrar = trunks.get(trunk_id, "reg_registrar");
+    str registrar = trunks.get(trunk_id, column::reg_registrar);
     if (is_to) {
         if (registrar.empty())
             return text;
@@ -95,7 +96,7 @@ str format_trunk_party(int domain_id, int trunk_id, bool emergency, const str& t
         return party.print();
     }
     str held_default;
-    for (const str& word : space_words(trunks.get(trunk_id, "remote_party"))) {
+    for (const str& word : space_words(trunks.get(trunk_id, column::remote_party))) {
         int colon = word.find(":");
         str number = colon >= 0 ? word.substr(colon + 1) : str();
         if (number.empty()) {
@@ -110,7 +111,7 @@ str format_trunk_party(int domain_id, int trunk_id, bool emergency, const str& t
     str caller_id = get_trunk_caller_id(account, trunk_id, emergency, user);
     if (!caller_id.empty())
         return with_number(party, trunk_form(domain_id, trunk_id, caller_id));
-    str prefix = trunks.get(trunk_id, "prefix");
+    str prefix = trunks.get(trunk_id, column::prefix);
     if (!prefix.empty())
         return with_number(party, trunk_form(domain_id, trunk_id, prefix + user));
     if (!held_default.empty())

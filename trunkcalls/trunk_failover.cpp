@@ -5,6 +5,7 @@
 #include "accounts/domains.h"
 #include "accounts/email_notice_hooks.h"
 #include "accounts/languages.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/text_layout.h"
 #include "settings/settings_catalogue.h"
@@ -32,7 +33,7 @@ bool rule_allows(const str& rule, int code)
 
 bool check_trunk_failover(int trunk_id, int code, const str& number)
 {
-    if (!rule_allows(trunks.get(trunk_id, "failover"), code))
+    if (!rule_allows(trunks.get(trunk_id, column::failover), code))
         return false;
     report_trunk_failure(trunk_id, code, number);
     return true;
@@ -40,10 +41,10 @@ bool check_trunk_failover(int trunk_id, int code, const str& number)
 
 void report_trunk_failure(int trunk_id, int code, const str& number)
 {
-    int domain_id = trunks.get(trunk_id, "domain").to_int();
+    int domain_id = trunks.get(trunk_id, column::domain).to_int();
     str language = get_domain_web_language(domain_id);
     str subject = str::format("%s %s@%s %s %d", format_arg(dict_translate(str(), "trunk_fail_subj1", language)),
-                              format_arg(trunks.get(trunk_id, "name")), format_arg(get_domain_name(domain_id)),
+                              format_arg(trunks.get(trunk_id, column::name)), format_arg(get_domain_name(domain_id)),
                               format_arg(dict_translate(str(), "trunk_fail_subj2", language)), format_arg(code));
     str text = str::format("%s %s %s", format_arg(dict_translate(str(), "trunk_fail_body1", language)),
                            format_arg(number), format_arg(dict_translate(str(), "trunk_fail_body2", language)));

@@ -9,6 +9,7 @@
 //          ends legs under ctrl_run_mutex.
 #pragma once
 
+#include "calls/call_record_hooks.h"
 #include "runtime/str.h"
 #include "runtime/time.h"
 
@@ -29,5 +30,5 @@ void purge_old_cdrs(int setting_id, const walltime& now, table& records, const s
 // The moment in the zone (empty: GMT) as 14 digits YYYYMMDDhhmmss.
 str cdr_time_text(unsigned seconds, const str& zone);
 
-// Start-up: the call model's record hooks get the writer and the purge.
-void start_call_records();
+// The call model's record entries: the writer and the purge.
+call_record_hooks call_record_entries();

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "accounts/languages.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "net/access_list.h"
 #include "net/ip_adr.h"
@@ -221,9 +222,9 @@ static bool row_is_in_session_domain(const http_session& session, table& rows, c
     int row = value.to_int();
     if (row == 0 || !rows.has_row(row))
         return false;
-    if (rows.get(row, "domain").to_int() != session.number("domain"))
+    if (rows.get(row, column::domain).to_int() != session.number("domain"))
         return false;
-    int owner = personal ? rows.get(row, "user").to_int() : 0;
+    int owner = personal ? rows.get(row, column::user).to_int() : 0;
     return owner == 0 || owner == session.number("name");
 }
 

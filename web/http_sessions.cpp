@@ -2,6 +2,7 @@
 #include "web/http_sessions.h"
 
 #include "accounts/domains.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/log.h"
 #include "runtime/random.h"
@@ -154,7 +155,7 @@ bool check_domain_access(const std::map<str, str>& parameters, const http_sessio
     int row = it->second.to_int();
     if (row == 0)
         return false;
-    int row_domain = rows->get(row, "domain").to_int();
+    int row_domain = rows->get(row, column::domain).to_int();
     if (row_domain == 0)
         return false;
     if (row_domain == own_domain)

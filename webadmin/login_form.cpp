@@ -6,6 +6,7 @@
 #include "accounts/account_lookup.h"
 #include "accounts/domains.h"
 #include "accounts/languages.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/log.h"
 #include "security/md5.h"
@@ -92,9 +93,9 @@ str rewrite_login_account(const str& account, const str& extension)
     for (int i = 0; i < account.length(); i++)
         if (account.at(i) >= '0' && account.at(i) <= '9')
             digits.append((char)account.at(i));
-    int alias = user_alias.find_row("name", str::format("+1%s", digits));
-    int user = alias == 0 ? 0 : user_alias.get(alias, "user").to_int();
-    if (user == 0 || users.get(user, "disabled") == "true")
+    int alias = user_alias.find_row(column::name, str::format("+1%s", digits));
+    int user = alias == 0 ? 0 : user_alias.get(alias, column::user).to_int();
+    if (user == 0 || users.get(user, column::disabled) == "true")
         return account;
     return str::format("%s@%s", extension, get_domain_name(get_account_domain(user)));
 }
@@ -127,13 +128,13 @@ void log_in_account(http_request& request, http_session& session, const str& log
     } else if (login_type == "auto" || login_type == "user") {
         session.level = 2;
         session.variables["id"] = str(account, 0);
-        session.variables["ext"] = users.get(account, "id");
+        session.variables["ext"] = users.get(account, column::id);
         session.variables["lang"] = language.empty() ? user_language : language;
     } else if (login_type == "console") {
         session.level = 3;
         session.variables["id"] = str(account, 0);
         session.variables["user"] = str(account, 0);
-        session.variables["ext"] = users.get(account, "id");
+        session.variables["ext"] = users.get(account, column::id);
         session.variables["lang"] = language.empty() ? user_language : language;
     } else {
         return;
@@ -260,7 +261,7 @@ bool restore_remembered_login(http_request& request)
     } else {
         session.variables["lang"] = get_account_web_language(account);
         session.variables["id"] = str(account, 0);
-        session.variables["ext"] = users.get(account, "id");
+        session.variables["ext"] = users.get(account, column::id);
         session.variables["name"] = str(account, 0);
         session.variables["domain"] = str(domain, 0);
     }

@@ -6,6 +6,7 @@
 #include "accounts/caller_identity.h"
 #include "accounts/domains.h"
 #include "accounts/number_forms.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/encoding.h"
 #include "runtime/log.h"
@@ -47,7 +48,7 @@ str domain_login_secret(int domain_id, const str& login_name)
 {
     if (login_name.length() <= 5 || login_name.contains('@'))
         return str();
-    str secret = domains.get(domain_id, "prov_pass");
+    str secret = domains.get(domain_id, column::prov_pass);
     if (secret.empty() || secrets_equal(secret, get_setting(setting_domain_prov_pass)))
         return str();
     return secret;
@@ -75,10 +76,10 @@ static bool authenticate_by_certificate(http_request& request, int& out_account,
     str name = request.tls_session.client_certificate_domain();
     if (name.empty())
         return false;
-    int row = macs.find_row("adr", name.to_upper());
+    int row = macs.find_row(column::adr, name.to_upper());
     if (row == 0)
         return false;
-    out_account = macs.get(row, "user").to_int();
+    out_account = macs.get(row, column::user).to_int();
     out_domain = get_account_domain(out_account);
     if (log_enabled(13, 7))
         log_message(13, 7, str::format("User %s authenticated by client certificate", get_account_address(out_account)),
@@ -118,7 +119,7 @@ bool authenticate_request(http_request& request, const str& authorization, int& 
     str web_pass = get_extension_field(out_account, "web_pass");
     if (!web_pass.empty() && secrets_equal(web_pass, password))
         return true;
-    str domain_secret = domains.get(out_domain, "prov_pass");
+    str domain_secret = domains.get(out_domain, column::prov_pass);
     if (!domain_secret.empty() && !secrets_equal(domain_secret, get_setting(setting_domain_prov_pass)) &&
         secrets_equal(domain_secret, password))
         return true;

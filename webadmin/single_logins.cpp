@@ -7,6 +7,7 @@
 #include "accounts/domains.h"
 #include "accounts/extension_fields.h"
 #include "accounts/languages.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/log.h"
 #include "security/md5.h"
@@ -151,7 +152,7 @@ bool basic_login(http_request& request, const str& page, const std::map<str, str
     session.variables["host"] = request_header(request, "Host");
     session.variables["scheme"] = request.https ? "https://" : "http://";
     session.variables["user"] = str(account, 0);
-    session.variables["ext"] = users.get(account, "id");
+    session.variables["ext"] = users.get(account, column::id);
     session.arguments = query;
     str id = new_http_session_id();
     http_session& stored = http_session_map[id];
@@ -196,7 +197,7 @@ void credentialed_form_post(http_request& request, std::map<str, str>& query)
         int account = name.empty() ? 0 : find_account(domain, name, false);
         if (account != 0) {
             session.variables["id"] = str(account, 0);
-            session.variables["ext"] = users.get(account, "id");
+            session.variables["ext"] = users.get(account, column::id);
             session.variables["name"] = str(account, 0);
         }
     }

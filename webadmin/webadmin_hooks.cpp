@@ -36,9 +36,11 @@ static bool run_login(http_request& request, web_login_kind kind, const str& pag
     return false;
 }
 
-void install_webadmin_hooks()
+web_hook_table webadmin_entries()
 {
-    web_hooks.login = run_login;
-    web_hooks.process_form = process_form;
-    web_hooks.process_multipart_form = process_multipart_form;
+    web_hook_table entries = {};
+    entries.login = run_login;
+    entries.process_form = process_form;
+    entries.process_multipart_form = process_multipart_form;
+    return entries;
 }

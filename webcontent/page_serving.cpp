@@ -113,7 +113,3 @@ bool serve_file(http_request& request, const str& requested, const str& if_modif
     return true;
 }
 
-void install_webcontent_hooks()
-{
-    web_hooks.serve_file = serve_file;
-}

@@ -2,7 +2,7 @@
 // which script method an event reaches: the service-flag script's table
 // filled with entries that only log their name, as the stand-in scripts of
 // the other types do (standins_called reads the names). The real script has
-// tests of its own (tests/ivr/); start_ivr_services puts it in the table.
+// tests of its own (tests/ivr/); the wiring unit puts it in the table.
 #pragma once
 
 #include "calls/service_flag_script_hooks.h"

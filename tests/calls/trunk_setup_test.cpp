@@ -165,6 +165,7 @@ TEST_F(trunk_setup, start_up_and_every_change_reach_the_core)
 {
     trunk_row(2, {{"name", "b"}, {"status", "200"}, {"minor", "x"}, {"domain", "1"}});
     trunk_row(1, {{"name", "a"}, {"status", "408"}, {"minor", "y"}, {"domain", "2"}});
+    trunk_setup_calls = trunk_setup_entries();   // as the daemon's wiring unit does
     setup_all_trunks();
     EXPECT_EQ(trunk_commands(), (std::vector<std::string>{"setup 1", "setup 2"}));
     for (int id : {1, 2}) {

@@ -11,8 +11,8 @@
 
 inline void wire_email_notices()
 {
-    install_email_senders();
-    install_email_notices();
+    email_senders = email_sender_entries();
+    email_notices = email_notice_entries();
     if (get_setting(setting_email_from).empty())
         set_setting_raw(setting_email_from, "PBX <pbx@localhost>");
     set_setting_raw(setting_email_global, "true");

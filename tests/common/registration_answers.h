@@ -59,6 +59,6 @@ inline void report_binding(const register_request_report& r)
 inline void registration_answers_add(const digest_credentials& account)
 {
     registration_answers::accounts[account.username] = account;
-    register_event_calls.get_register_policy = registration_answers::ask_policy;
-    register_event_calls.register_request = registration_answers::report_binding;
+    register_event_test_seam.get_register_policy = registration_answers::ask_policy;
+    register_event_test_seam.register_request = registration_answers::report_binding;
 }

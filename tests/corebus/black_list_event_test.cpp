@@ -1,10 +1,11 @@
-// The access list's BlackListAdr reaches the bus once corebus_start has
+// The access list's BlackListAdr reaches the bus once the bus's entries
 // pointed net's hook at the builder.
 #include <gtest/gtest.h>
 
 #include "corebus/corebus.h"
 #include "net/black_list_hooks.h"
 #include "tests/corebus/bus_test_util.h"
+#include "tests/common/corebus_wiring.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ TEST(black_list_event, the_access_list_hook_posts_the_event_after_start)
     black_list_adr_hook = nullptr;
     event_black_list_adr("192.0.2.7", true, "x");
     EXPECT_TRUE(take_events().empty());
+    wire_corebus_hooks();
     corebus_start(nullptr);
     event_black_list_adr("192.0.2.7", false, "bad <password>");
     std::vector<std::string> events = take_events();

@@ -44,13 +44,31 @@ inline void bus_reset_queues()
     bool (*saved)(const str&) = srv_command_dispatcher;
     srv_command_dispatcher = +[](const str&) { return false; };
     srv_drain_pause_clear();
-    srv_run_mutex.lock();
+    bool held = srv_run_mutex.held_by_caller();
+    if (!held)
+        srv_run_mutex.lock();
     anvil_soap();
-    srv_run_mutex.unlock();
+    if (!held)
+        srv_run_mutex.unlock();
     srv_command_dispatcher = saved;
     ctrl_queue_drain(+[](const str&) {});
     srv_queue_timer.cancel();
     ctrl_queue_timer.cancel();
+}
+
+// The tests of the command handlers run them on their own thread as the SIP
+// worker's dispatcher does: holding srv_run_mutex, which the handlers' headers
+// ask for (the lock checks see it). A fixture takes it after
+// bus_reset_queues switched the mutexes on and lets it go first in TearDown.
+inline void hold_srv_run_mutex_as_dispatcher()
+{
+    srv_run_mutex.lock();
+}
+
+inline void release_srv_run_mutex_of_dispatcher()
+{
+    if (srv_run_mutex.held_by_caller())
+        srv_run_mutex.unlock();
 }
 
 // The event texts posted since the last call, in order.

@@ -1,11 +1,12 @@
-// A call port's release reaches the bus as DialogEND once corebus_start has
-// filled the call ports' event table.
+// A call port's release reaches the bus as DialogEND once the bus's entries
+// are in the call ports' event table.
 #include <gtest/gtest.h>
 
 #include "corebus/corebus.h"
 #include "media/call_port.h"
 #include "media/call_port_hooks.h"
 #include "tests/corebus/bus_test_util.h"
+#include "tests/common/corebus_wiring.h"
 
 namespace call_port_events_test {
 
@@ -13,6 +14,7 @@ TEST(call_port_events, a_released_port_posts_dialog_end_with_its_slot)
 {
     bus_reset_queues();
     call_port_events.dialog_end = nullptr;
+    wire_corebus_hooks();
     corebus_start(nullptr);
     int slot = allocate_call_port(str("bus-call"), str("tag"));
     ASSERT_GE(slot, 0);
@@ -29,6 +31,7 @@ TEST(call_port_events, a_response_to_a_leg_posts_dialog_response_with_its_fields
 {
     bus_reset_queues();
     call_port_events.dialog_response = nullptr;
+    wire_corebus_hooks();
     corebus_start(nullptr);
     ASSERT_NE(call_port_events.dialog_response, nullptr);
     call_port_events.dialog_response(7, 101, 183, str("INVITE"), str("sendonly"), str("<sip:4001@192.0.2.9>"),
@@ -50,6 +53,7 @@ TEST(call_port_events, every_event_of_a_leg_reaches_the_bus_under_its_name)
 {
     bus_reset_queues();
     call_port_events = {};
+    wire_corebus_hooks();
     corebus_start(nullptr);
     call_port_event_hooks& e = call_port_events;
     dialog_state_query q;

@@ -23,10 +23,12 @@ protected:
     {
         leg_test::SetUp();
         bus_reset_queues();
+        hold_srv_run_mutex_as_dispatcher();
         call_port_events.dialog_timeout_report = event_dialog_timeout_report;
     }
     void TearDown() override
     {
+        release_srv_run_mutex_of_dispatcher();
         leg_test::TearDown();
         call_port_events.dialog_timeout_report = nullptr;
         take_events();

@@ -7,6 +7,7 @@
 #include "media/leg_invite.h"
 #include "tests/corebus/bus_test_util.h"
 #include "tests/media/leg_fixture.h"
+#include "tests/common/corebus_wiring.h"
 
 namespace dialog_state_commands_test {
 
@@ -21,6 +22,8 @@ protected:
     {
         leg_test::SetUp();
         bus_reset_queues();
+        hold_srv_run_mutex_as_dispatcher();
+        wire_corebus_hooks();
         corebus_start(nullptr);
         set_setting_raw(setting_allow_empty_passwords, str("true"));
         set_log_category(0, true);
@@ -28,6 +31,7 @@ protected:
     }
     void TearDown() override
     {
+        release_srv_run_mutex_of_dispatcher();
         leg_test::TearDown();
         take_events();
         call_port_events = {};

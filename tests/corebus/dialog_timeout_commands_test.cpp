@@ -3,6 +3,7 @@
 // named by slot number or SIP Call-ID; timers gone with their port.
 #include "corebus/corebus.h"
 #include "tests/corebus/dialog_command_fixture.h"
+#include "tests/common/corebus_wiring.h"
 
 namespace dialog_timeout_commands_test {
 
@@ -134,6 +135,7 @@ TEST_F(dialog_timeouts, the_leg_is_named_by_slot_number_or_sip_call_id)
 TEST_F(dialog_timeouts, the_bus_start_fills_the_report_entry)
 {
     call_port_events.dialog_timeout_report = nullptr;
+    wire_corebus_hooks();
     corebus_start(nullptr);
     EXPECT_EQ(call_port_events.dialog_timeout_report, &event_dialog_timeout_report);
     int slot = dialog_leg("timer-started");

@@ -6,6 +6,7 @@
 #include "media/call_port_names.h"
 #include "media/port_media.h"
 #include "tests/corebus/dialog_command_fixture.h"
+#include "tests/common/corebus_wiring.h"
 
 namespace stale_port_names_test {
 
@@ -14,6 +15,7 @@ protected:
     void SetUp() override
     {
         dialog_command_test::SetUp();
+        wire_corebus_hooks();
         corebus_start(nullptr);
         set_log_category(0, true);
     }

@@ -20,12 +20,14 @@ protected:
     {
         leg_test::SetUp();
         bus_reset_queues();
+        hold_srv_run_mutex_as_dispatcher();
         set_log_category(0, true);
         set_log_category(8, true);
         set_log_category(9, true);
     }
     void TearDown() override
     {
+        release_srv_run_mutex_of_dispatcher();
         leg_test::TearDown();
         bus_reset_queues();
     }

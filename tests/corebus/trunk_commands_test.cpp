@@ -10,6 +10,7 @@
 
 #include "sip/dialog_cseqs.h"
 #include "tests/corebus/trunk_test_util.h"
+#include "tests/common/corebus_wiring.h"
 
 namespace trunk_commands_test {
 
@@ -193,7 +194,7 @@ TEST_F(trunk_commands, reregister_trunk_starts_the_trunk_as_setup_does)
         {"an unknown name: nothing", {{"Name", "21"}, {"Account", "a"}, {"Registrar", "192.0.2.1"}}, {}, {}},
     };
     // The discovery reports back through the SIP side's trust hooks.
-    trunk_hooks_install();
+    wire_corebus_hooks();
     for (const start_case& c : cases) {
         trunk_test_reset();
         trunk_dispatch("SetupTrunk", c.setup);

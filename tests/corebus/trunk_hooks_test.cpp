@@ -11,6 +11,7 @@
 #include "sip/trunk_hooks.h"
 #include "tests/common/text.h"
 #include "tests/corebus/trunk_test_util.h"
+#include "tests/common/corebus_wiring.h"
 
 namespace trunk_hooks_test {
 
@@ -19,6 +20,7 @@ protected:
     void SetUp() override
     {
         trunk_test_reset();
+        wire_corebus_hooks();
         corebus_start(nullptr);
     }
     void TearDown() override { trunk_test_reset(); }

@@ -10,6 +10,7 @@
 
 #include "corebus/trunk_identify.h"
 #include "tests/corebus/trunk_test_util.h"
+#include "tests/common/corebus_wiring.h"
 
 namespace trunk_identify_test {
 
@@ -134,7 +135,7 @@ sip_packet invite(const identify_case& c)
 
 TEST(trunk_identify, rules_table)
 {
-    trunk_hooks_install();
+    wire_corebus_hooks();
     for (const identify_case& c : identify_cases()) {
         trunk_test_reset();
         trunk_wire_seam(true);

@@ -23,11 +23,13 @@ protected:
     {
         trunk_test_reset();
         bus_reset_queues();
+        hold_srv_run_mutex_as_dispatcher();
         trunk_wire_seam(true);
         rtimestamp_pin(pinned_ns);
     }
     void TearDown() override
     {
+        release_srv_run_mutex_of_dispatcher();
         trunk_test_reset();
         trunk_wire_seam(false);
         rtimestamp_pin(0);

@@ -29,14 +29,16 @@ protected:
     {
         trunk_test_reset();
         bus_reset_queues();
+        hold_srv_run_mutex_as_dispatcher();
         pending_packets_clear();
         pending_packet_callids.clear();
         sent.clear();
-        sip_wire_calls.send = catch_on_wire;
+        sip_wire_test_seam.send = catch_on_wire;
     }
     void TearDown() override
     {
-        sip_wire_calls.send = nullptr;
+        release_srv_run_mutex_of_dispatcher();
+        sip_wire_test_seam.send = nullptr;
         trunk_test_reset();
         pending_packets_clear();
         pending_packet_callids.clear();

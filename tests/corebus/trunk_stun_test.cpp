@@ -12,6 +12,7 @@
 #include "tests/corebus/bus_test_util.h"
 #include "tests/corebus/trunk_test_util.h"
 #include "tests/sip/sip_ports_util.h"
+#include "tests/common/corebus_wiring.h"
 
 namespace trunk_stun_test {
 
@@ -28,7 +29,8 @@ protected:
     {
         trunk_test_reset();
         bus_reset_queues();
-        trunk_hooks_install();
+        hold_srv_run_mutex_as_dispatcher();
+        wire_corebus_hooks();
         open_sip_ports_on("127.0.0.1:" + std::to_string(free_sip_port()), std::to_string(free_sip_port()),
                           std::to_string(free_sip_port()));
         server_fd = loopback_udp_socket(server_port);
@@ -38,6 +40,7 @@ protected:
     }
     void TearDown() override
     {
+        release_srv_run_mutex_of_dispatcher();
         trunk_test_reset();
         trunk_wire_seam(false);
         rtimestamp_pin(0);

@@ -81,7 +81,7 @@ inline bool trunk_wire_catch(int, pending_packet& record, const str& line)
 // and every transaction record are emptied.
 inline void trunk_wire_seam(bool on)
 {
-    sip_wire_calls.send = on ? trunk_wire_catch : nullptr;
+    sip_wire_test_seam.send = on ? trunk_wire_catch : nullptr;
     trunk_wire.clear();
     trunk_wire_messages.clear();
     pending_packets_clear();

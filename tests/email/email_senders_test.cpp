@@ -115,7 +115,7 @@ TEST_F(email_senders_test, folders_below_reach_the_senders_through_the_hook_tabl
     EXPECT_FALSE(email_from_domain(domain, "a@x.test", "s", "text/plain", "", "b"));
     EXPECT_NE(log_text().find("Email is not available"), std::string::npos);
     EXPECT_TRUE(spool_files().empty());
-    install_email_senders();
+    email_senders = email_sender_entries();
     EXPECT_TRUE(email_from_domain(domain, "a@x.test", "s", "text/plain", "", "b"));
     extensions.set(extension, "email_address", "b@x.test", false, false);
     EXPECT_TRUE(email_to_user(account, "s", "text/plain", "", "b"));

@@ -128,7 +128,7 @@ TEST_F(usage_history, the_registrar_and_the_call_model_record_through_the_hooks)
     note_registration_usage(at(0, 12, 0), 4, 2);
     EXPECT_EQ(max_calls_of(str()), 0) << "nothing recorded while the table is empty";
     EXPECT_EQ(max_registrations_today(), 0);
-    install_usage_history();
+    usage_history_calls = usage_history_entries();
     note_call_usage(str(), at(0, 12, 0), 3, 6);
     note_registration_usage(at(0, 12, 0), 4, 2);
     EXPECT_EQ(call_usages[str()].second[120], 6);

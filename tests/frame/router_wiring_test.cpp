@@ -13,8 +13,7 @@ namespace router_wiring_test {
 
 TEST(router_wiring, a_new_inbound_port_traces_the_invite_that_opened_it)
 {
-    router_port_calls = {};
-    wire_request_router();
+    router_port_calls = router_port_entries();
     ASSERT_NE(router_port_calls.start_inbound, nullptr);
     std::string text = "INVITE sip:100@pbx.test SIP/2.0\r\nVia: SIP/2.0/UDP 192.0.2.7:5060;branch=z9hG4bK-1\r\n"
                        "From: <sip:200@pbx.test>;tag=a\r\nTo: <sip:100@pbx.test>\r\nCall-ID: wired-1\r\n"

@@ -11,7 +11,7 @@
 #include "core_loop_wait.h"
 #include "frame/process.h"
 #include "frame/server_core.h"
-#include "registrar/register_event_hooks.h"
+#include "registrar/register_event_seam.h"
 #include "registrar/registration_store.h"
 #include "settings/settings.h"
 #include "sip/sip_connection.h"
@@ -74,7 +74,7 @@ protected:
         srv_run_mutex.lock();
         reg_ins.clear();
         ipadr2regs.clear();
-        register_event_calls.register_expires = event_register_expires;
+        register_event_test_seam.register_expires = event_register_expires;
         srv_run_mutex.unlock();
         dns_fixture::TearDown();
     }

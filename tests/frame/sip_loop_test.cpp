@@ -20,6 +20,7 @@
 #include "net/udp_ring.h"
 #include "tests/common/descriptors.h"
 #include "tests/common/queue_worker.h"
+#include "tests/common/corebus_wiring.h"
 
 namespace {
 
@@ -58,8 +59,8 @@ protected:
         sip_loop_fixture::SetUp();
         received.clear();
         removed_registrations.clear();
-        sip_receive_calls.receive = record_packet;
-        register_event_calls.register_expires = record_removal;
+        sip_receive_test_seam.receive = record_packet;
+        register_event_test_seam.register_expires = record_removal;
     }
 };
 
@@ -286,10 +287,11 @@ void app_drain()
 // and all in posting order.
 TEST_F(sip_loop_test, the_events_of_a_pass_reach_the_application_in_order_while_the_loop_waits)
 {
-    sip_receive_calls.receive = post_two_events;
+    sip_receive_test_seam.receive = post_two_events;
     datagrams_seen = 0;
     app_event_count = 0;
     app_events.clear();
+    wire_corebus_hooks();
     corebus_start(app_drain);
     {
         queue_worker http_worker(http_thread_queue, ctrl_run_mutex);
@@ -347,7 +349,7 @@ void send_answers(const str& socket, const str&, const ip_adr&, const str&)
 
 TEST_F(sip_loop_test, what_a_pass_sends_reaches_the_peer_in_order_when_the_pass_ends)
 {
-    sip_receive_calls.receive = send_answers;
+    sip_receive_test_seam.receive = send_answers;
     for (bool refused : {false, true}) {
         SCOPED_TRACE(refused ? "without io_uring" : "through the ring");
         udp_ring_refuse_setup = refused;
@@ -413,7 +415,7 @@ void arm_jobs_in_the_pass(const str&, const str&, const ip_adr&, const str&)
 
 TEST_F(sip_loop_test, jobs_armed_in_a_pass_and_elsewhere_run_in_due_order_and_never_early)
 {
-    sip_receive_calls.receive = arm_jobs_in_the_pass;
+    sip_receive_test_seam.receive = arm_jobs_in_the_pass;
     datagrams_seen = 0;
     srv_run_mutex.lock();
     job_runs.clear();
@@ -473,7 +475,7 @@ void slow_first_datagram(const str&, const str&, const ip_adr&, const str&)
 
 TEST_F(sip_loop_test, a_job_due_during_a_pass_runs_between_its_datagrams)
 {
-    sip_receive_calls.receive = slow_first_datagram;
+    sip_receive_test_seam.receive = slow_first_datagram;
     datagrams_seen = 0;
     pass_order.clear();
     start_loop();

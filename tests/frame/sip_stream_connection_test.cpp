@@ -131,13 +131,13 @@ protected:
         set_log_category(0, true);
         messages.clear();
         removed.clear();
-        sip_receive_calls.receive = on_message;
-        register_event_calls.register_expires = on_removal;
+        sip_receive_test_seam.receive = on_message;
+        register_event_test_seam.register_expires = on_removal;
     }
     void TearDown() override
     {
         sip_loop_fixture::TearDown();
-        sip_receive_calls.receive = nullptr;
+        sip_receive_test_seam.receive = nullptr;
         access_list_reset();
     }
 

@@ -106,7 +106,7 @@ protected:
         sip_loop_fixture::SetUp();
         set_log_category(13, true);
         delivered.clear();
-        sip_receive_calls.receive = on_message;
+        sip_receive_test_seam.receive = on_message;
         sip_connection_calls.start_thread = start_opened_sip_connection;
         certificate::certmap.clear();
         bus_reset_queues();
@@ -125,7 +125,7 @@ protected:
         sip_loop_fixture::TearDown();
         wait_for([] { return sip_threads.empty(); });
         sip_connection_calls.start_thread = nullptr;
-        sip_receive_calls.receive = nullptr;
+        sip_receive_test_seam.receive = nullptr;
         certificate::certmap.clear();
         set_setting_raw(setting_tls_old_peers, str());
         close(udp_fd);

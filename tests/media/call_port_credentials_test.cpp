@@ -31,13 +31,13 @@ protected:
     {
         system_ipv4 = true;
         sent.clear();
-        sip_wire_calls.send = catch_send;
+        sip_wire_test_seam.send = catch_send;
         set_setting_raw(setting_allow_empty_passwords, "false");
         port.auth_realm = str("pbx.test");
         port.auth_user = str("alice");
         port.auth_pass = str("secret");
     }
-    void TearDown() override { sip_wire_calls.send = nullptr; }
+    void TearDown() override { sip_wire_test_seam.send = nullptr; }
 };
 
 struct method_case {

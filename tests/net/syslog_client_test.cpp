@@ -13,6 +13,7 @@
 #include <string>
 
 #include "settings/settings.h"
+#include "settings/settings_hooks.h"
 #include "net/syslog_client.h"
 #include "runtime/log_alert.h"
 #include "runtime/mutex.h"
@@ -109,6 +110,7 @@ protected:
         tzset();
         walltime_pin(1299053109000ull + 250);  // 2011-03-02 08:05:09.250 UTC
         syslog_client_register();
+        settings_hook_table.configure_syslog = syslog_client_configure;
     }
     void TearDown() override
     {

@@ -16,7 +16,7 @@ inline void restore_core_registration_state()
     ipadr2regs.clear();
     pending_packets_clear();
     pending_packet_callids.clear();
-    register_event_calls = {event_get_register_policy, event_register_request, event_rru, event_register_expires};
-    sip_wire_calls.send = nullptr;
+    register_event_test_seam = {event_get_register_policy, event_register_request, event_rru, event_register_expires};
+    sip_wire_test_seam.send = nullptr;
     set_setting_raw(setting_allow_empty_passwords, "false");
 }

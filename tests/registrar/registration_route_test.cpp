@@ -41,9 +41,9 @@ protected:
     void SetUp() override
     {
         answers.clear();
-        sip_wire_calls.send = keep_answer;
-        register_event_calls.get_register_policy = no_policy_question;
-        register_event_calls.register_request = no_report;
+        sip_wire_test_seam.send = keep_answer;
+        register_event_test_seam.get_register_policy = no_policy_question;
+        register_event_test_seam.register_request = no_report;
         set_setting_raw(setting_allow_empty_passwords, "true");
     }
     void TearDown() override

@@ -48,10 +48,10 @@ protected:
     {
         sent.clear();
         reports = refreshes = 0;
-        sip_wire_calls.send = keep_sent;
-        register_event_calls.get_register_policy = no_policy_question;
-        register_event_calls.register_request = count_report;
-        register_event_calls.rru = count_refresh;
+        sip_wire_test_seam.send = keep_sent;
+        register_event_test_seam.get_register_policy = no_policy_question;
+        register_event_test_seam.register_request = count_report;
+        register_event_test_seam.rru = count_refresh;
         set_setting_raw(setting_allow_empty_passwords, "true");
     }
     void TearDown() override

@@ -49,10 +49,10 @@ protected:
     {
         answers.clear();
         expired = 0;
-        sip_wire_calls.send = keep_answer;
-        register_event_calls.get_register_policy = no_policy_question;
-        register_event_calls.register_request = no_report;
-        register_event_calls.register_expires = count_expiry;
+        sip_wire_test_seam.send = keep_answer;
+        register_event_test_seam.get_register_policy = no_policy_question;
+        register_event_test_seam.register_request = no_report;
+        register_event_test_seam.register_expires = count_expiry;
         // No password: the check passes without a challenge.
         set_setting_raw(setting_allow_empty_passwords, "true");
     }

@@ -155,12 +155,12 @@ void run_window_case(bool with_far_timer)
     hook_calls = 0;
     if (with_far_timer)
         far.set(&q, rtimestamp::from_seconds(3600), callback());
-    timeout_wait_hook = &arm_from_another_thread;
+    timeout_wait_test_seam = &arm_from_another_thread;
     queue_worker w(q);
     // Without the wake-up the worker would sleep an hour (or until the next post).
     EXPECT_EQ(late_fired.wait(20000), 2);
     w.finish();
-    timeout_wait_hook = nullptr;    // only once the worker has ended: it reads the hook
+    timeout_wait_test_seam = nullptr;    // only once the worker has ended: it reads the hook
     EXPECT_GE(hook_calls.load(), 1);
     EXPECT_EQ(late.queue, nullptr);
 }
@@ -206,11 +206,11 @@ TEST(timeout_concurrency, a_worker_held_before_its_wait_still_fires_at_the_due_t
     held_calls = 0;
     auto armed = std::chrono::steady_clock::now();
     t.set(&q, rtimestamp::from_ms(450), callback(&on_held, 0));
-    timeout_wait_hook = &hold_the_worker;
+    timeout_wait_test_seam = &hold_the_worker;
     queue_worker w(q);
     ASSERT_EQ(held_fired.wait(20000), 2);
     w.finish();
-    timeout_wait_hook = nullptr;    // only once the worker has ended: it reads the hook
+    timeout_wait_test_seam = nullptr;    // only once the worker has ended: it reads the hook
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(held_fired_at - armed).count();
     EXPECT_GE(ms, held_ms);
     EXPECT_LT(ms, held_ms + 250) << "the wait started its period again after the hold";

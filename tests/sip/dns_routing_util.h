@@ -60,14 +60,14 @@ protected:
         dns_routing_util::sent.clear();
         dns_routing_util::trusted.clear();
         dns_routing_util::finished.clear();
-        sip_wire_calls.send = &dns_routing_util::record_send;
+        sip_wire_test_seam.send = &dns_routing_util::record_send;
         trunk_trust_calls = {&dns_routing_util::record_trusted, &dns_routing_util::record_finished};
         system_ipv4 = true;
         system_ipv6 = true;
     }
     void TearDown() override
     {
-        sip_wire_calls.send = nullptr;
+        sip_wire_test_seam.send = nullptr;
         trunk_trust_calls = {};
         pending_packets_clear();
         pending_packet_callids.clear();

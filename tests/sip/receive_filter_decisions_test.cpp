@@ -46,11 +46,11 @@ protected:
         set_setting_raw(setting_blacklist_period, "600000");
         access_list_reset();
         forwarded.clear();
-        sip_stack_calls.travel_forward = record_forward;
+        sip_stack_test_seam.travel_forward = record_forward;
     }
     void TearDown() override
     {
-        sip_stack_calls.travel_forward = nullptr;
+        sip_stack_test_seam.travel_forward = nullptr;
         access_list_reset();
         log_up = false;
     }

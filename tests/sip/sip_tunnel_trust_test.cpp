@@ -48,7 +48,7 @@ protected:
     {
         access_list_reset();
         tunnelled.clear();
-        sip_receive_calls.receive = record;
+        sip_receive_test_seam.receive = record;
         tcp_listener listener;
         int port = free_tcp_udp_port();
         ASSERT_TRUE(TCP::listen(listener, port, ip("127.0.0.1")));
@@ -61,7 +61,7 @@ protected:
     void TearDown() override
     {
         sip_connections.clear();
-        sip_receive_calls.receive = nullptr;
+        sip_receive_test_seam.receive = nullptr;
         access_list_reset();
     }
 };

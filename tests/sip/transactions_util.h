@@ -50,7 +50,7 @@ protected:
         forget_records();
         dialog_cseqs.clear();
         transactions_util::backward.clear();
-        sip_stack_calls.travel_backward = &transactions_util::record_backward;
+        sip_stack_test_seam.travel_backward = &transactions_util::record_backward;
         our_port = free_sip_port();
         open_sip_ports_on("127.0.0.1:" + std::to_string(our_port), std::to_string(free_sip_port()),
                           std::to_string(free_sip_port()));
@@ -59,7 +59,7 @@ protected:
     void TearDown() override
     {
         forget_records();
-        sip_stack_calls.travel_backward = nullptr;
+        sip_stack_test_seam.travel_backward = nullptr;
         close(peer_fd);
         log_up = false;
     }

@@ -200,7 +200,7 @@ TEST_F(leg_records, a_report_without_a_score_leaves_the_graph_alone)
 // `cdri` is purged by the same rule.
 TEST_F(leg_records, ending_a_leg_through_the_call_model_writes_its_record)
 {
-    start_call_records();
+    call_record_calls = call_record_entries();
     int call = make_call("end-1", "<sip:201@example.com>", "<sip:+4930123@example.com>");
     cobjs.set(call, "state", "connected", false, false);
     cobjs.set(call, "st", "dt", false, false);

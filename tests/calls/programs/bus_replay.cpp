@@ -44,7 +44,7 @@
 #include <string>
 #include <vector>
 
-#include "calls/registration_events.h"
+#include "tests/common/calls_wiring.h"
 #include "calls/sns_bus.h"
 #include "corebus/corebus.h"
 #include "db/schema.h"
@@ -197,7 +197,7 @@ int main(int argc, char** argv)
     print_log_lines();   // the load's own lines are not the replay's
     standin_event_tap = print_event;
     // As the daemon's start does: the registration handlers answer on the bus.
-    install_registration_answers();
+    wire_registration_answers();
     wire_ivr_helpers();
     wire_trunk_calls();
     // Mail goes to spool/ of the directory, as the daemon queues it.
