@@ -221,6 +221,17 @@ namespace attendant_keys_daemon_test {
 // seconds.
 class attendant_intercom : public extension_call_daemon_test {
 protected:
+    // A copy of the scenario below tests/ivr/scenarios with every `from`
+    // replaced by `to`, written to path; path.
+    static std::string rewritten_scenario(const std::string& name, const std::string& from, const std::string& to,
+                                          const std::string& path)
+    {
+        std::string text = slurp_file(std::string(PBX_SOURCE_DIR) + "/tests/ivr/scenarios/" + name);
+        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+        write_text_file(path, text);
+        return path;
+    }
     void prepare_directory() override
     {
         copy_audio();
@@ -235,12 +246,8 @@ TEST_F(attendant_intercom, the_phone_rings_without_screening)
     std::string phone_folder;
     pid_t phone = start_registered_phone("tests/ivr/scenarios/uas_ringing_until_cancel.xml", phone_folder);
     ASSERT_GT(phone, 0);
-    std::string text =
-        slurp_file(std::string(PBX_SOURCE_DIR) + "/tests/ivr/scenarios/uac_extension_call_cancelled.xml");
-    for (size_t at = text.find("sip:42@localhost"); at != std::string::npos; at = text.find("sip:42@localhost"))
-        text.replace(at, 16, "sip:8842@localhost");
-    std::string scenario = folder() + "/intercom.xml";
-    write_text_file(scenario, text);
+    std::string scenario = rewritten_scenario("uac_extension_call_cancelled.xml", "sip:42@localhost",
+                                              "sip:8842@localhost", folder() + "/intercom.xml");
     sipp = sipp_start(scenario, sipp_port, folder(), sip_port, {"-d", "2000"});
     EXPECT_EQ(sipp_result(), 0) << failure_text();
     EXPECT_EQ(sipp_exit_code(phone, 20), 0) << slurp_file(phone_folder + "/sipp.txt") << log_text();
@@ -276,14 +283,11 @@ TEST_F(attendant_intercom_busy, a_callee_at_its_lines_limit_gets_the_busy_handli
     pid_t phone = start_registered_phone("tests/ivr/scenarios/uas_ringing_until_cancel.xml", phone_folder);
     ASSERT_GT(phone, 0);
     // 42's own call, at the attendant's menu until the test ends.
-    std::string text =
-        slurp_file(std::string(PBX_SOURCE_DIR) + "/tests/ivr/scenarios/uac_calls_auto_attendant.xml");
-    for (size_t at = text.find("sip:41@"); at != std::string::npos; at = text.find("sip:41@"))
-        text.replace(at, 7, "sip:42@");
     std::string busy_folder = folder() + "/busy";
     mkdir(busy_folder.c_str(), 0700);
-    write_text_file(busy_folder + "/calls_attendant.xml", text);
-    pid_t busy = sipp_start(busy_folder + "/calls_attendant.xml", free_tcp_udp_port(), busy_folder, sip_port,
+    std::string scenario = rewritten_scenario("uac_calls_auto_attendant.xml", "sip:41@", "sip:42@",
+                                              busy_folder + "/calls_attendant.xml");
+    pid_t busy = sipp_start(scenario, free_tcp_udp_port(), busy_folder, sip_port,
                             {"-key", "to", "50", "-mi", "127.0.0.1", "-mp", std::to_string(free_media_port())});
     ASSERT_GT(busy, 0);
     ASSERT_TRUE(wait_log("Play audio_en/aa_welcome_auto.wav", 20)) << log_text();
