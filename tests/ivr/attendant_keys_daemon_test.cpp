@@ -5,8 +5,9 @@
 // with three seconds of silence, the star key back to the menu, dial by name
 // (42 is Anna, 41 Bob), the version and restore service codes. Then the
 // calls that bypass the menu or the screening: the owner calling from a cell
-// phone through a trunk, an intercom call, and an extension's cell phone
-// reached through a trunk by its cell_time. The prompt files are the build's.
+// phone through a trunk, an intercom call (and one to an extension at its
+// lines limit), and an extension's cell phone reached through a trunk by its
+// cell_time. The prompt files are the build's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -220,6 +221,17 @@ namespace attendant_keys_daemon_test {
 // seconds.
 class attendant_intercom : public extension_call_daemon_test {
 protected:
+    // A copy of the scenario below tests/ivr/scenarios with every `from`
+    // replaced by `to`, written to path; path.
+    static std::string rewritten_scenario(const std::string& name, const std::string& from, const std::string& to,
+                                          const std::string& path)
+    {
+        std::string text = slurp_file(std::string(PBX_SOURCE_DIR) + "/tests/ivr/scenarios/" + name);
+        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+        write_text_file(path, text);
+        return path;
+    }
     void prepare_directory() override
     {
         copy_audio();
@@ -234,12 +246,8 @@ TEST_F(attendant_intercom, the_phone_rings_without_screening)
     std::string phone_folder;
     pid_t phone = start_registered_phone("tests/ivr/scenarios/uas_ringing_until_cancel.xml", phone_folder);
     ASSERT_GT(phone, 0);
-    std::string text =
-        slurp_file(std::string(PBX_SOURCE_DIR) + "/tests/ivr/scenarios/uac_extension_call_cancelled.xml");
-    for (size_t at = text.find("sip:42@localhost"); at != std::string::npos; at = text.find("sip:42@localhost"))
-        text.replace(at, 16, "sip:8842@localhost");
-    std::string scenario = folder() + "/intercom.xml";
-    write_text_file(scenario, text);
+    std::string scenario = rewritten_scenario("uac_extension_call_cancelled.xml", "sip:42@localhost",
+                                              "sip:8842@localhost", folder() + "/intercom.xml");
     sipp = sipp_start(scenario, sipp_port, folder(), sip_port, {"-d", "2000"});
     EXPECT_EQ(sipp_result(), 0) << failure_text();
     EXPECT_EQ(sipp_exit_code(phone, 20), 0) << slurp_file(phone_folder + "/sipp.txt") << log_text();
@@ -251,6 +259,50 @@ TEST_F(attendant_intercom, the_phone_rings_without_screening)
     EXPECT_EQ(invites, 1) << phone_messages;
     for (const std::string& list : played())
         EXPECT_EQ(list.find("aa_say_name"), std::string::npos) << "no screening\n" << log_text();
+}
+
+// 42 with a `lines` limit of one is already in a call (it called auto
+// attendant 50, which holds it in its menu): 41's intercom call to 42 gets
+// the busy handling instead; 42 has no mailbox, so 41 is refused with 486
+// and 42's phone is never rung.
+class attendant_intercom_busy : public attendant_intercom {
+protected:
+    void prepare_directory() override
+    {
+        copy_audio();
+        write_domain_rows(dir, 1, "localhost", {{"code_intercom", "88"}});
+        write_account_rows(dir, 41, 1, "extensions", "41", {{"picom", "42"}});
+        write_account_rows(dir, 42, 1, "extensions", "42", {{"lines", "1"}, {"mb_enable", "false"}});
+        write_account_rows(dir, 50, 1, "attendants", "50");
+    }
+};
+
+TEST_F(attendant_intercom_busy, a_callee_at_its_lines_limit_gets_the_busy_handling)
+{
+    std::string phone_folder;
+    pid_t phone = start_registered_phone("tests/ivr/scenarios/uas_ringing_until_cancel.xml", phone_folder);
+    ASSERT_GT(phone, 0);
+    // 42's own call, at the attendant's menu until the test ends.
+    std::string busy_folder = folder() + "/busy";
+    mkdir(busy_folder.c_str(), 0700);
+    std::string scenario = rewritten_scenario("uac_calls_auto_attendant.xml", "sip:41@", "sip:42@",
+                                              busy_folder + "/calls_attendant.xml");
+    pid_t busy = sipp_start(scenario, free_tcp_udp_port(), busy_folder, sip_port,
+                            {"-key", "to", "50", "-mi", "127.0.0.1", "-mp", std::to_string(free_media_port())});
+    ASSERT_GT(busy, 0);
+    ASSERT_TRUE(wait_log("Play audio_en/aa_welcome_auto.wav", 20)) << log_text();
+
+    sipp = sipp_start("tests/ivr/scenarios/uac_extension_call_refused.xml", sipp_port, folder(), sip_port,
+                      {"-key", "from", "41", "-key", "to", "8842"});
+    EXPECT_EQ(sipp_result(), 0) << failure_text();
+    bool refused_busy = false;
+    for (const std::string& message : received())
+        refused_busy = refused_busy || message.rfind("SIP/2.0 486 ", 0) == 0;
+    EXPECT_TRUE(refused_busy) << failure_text();
+    EXPECT_EQ(count_in_log("Extension 42 has already maximum number of calls"), 1) << log_text();
+    stop(busy);
+    stop(phone);
+    EXPECT_EQ(sipp_messages(phone_folder).find("INVITE sip:42@"), std::string::npos) << sipp_messages(phone_folder);
 }
 
 }  // namespace attendant_keys_daemon_test
