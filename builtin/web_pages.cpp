@@ -122,7 +122,10 @@ bool cached_override_file(const str& name, const struct stat& info, str& content
         override_cache().erase(it);
         return false;
     }
-    content = it->second.content;
+    // A copy of the bytes, not a share: the pages cut from it on one
+    // connection thread would otherwise join one ring with every other's.
+    const str& kept = it->second.content;
+    content = str(kept.data(), kept.length());
     return true;
 }
 
