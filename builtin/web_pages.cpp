@@ -5,7 +5,9 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <ctime>
 #include <map>
+#include <mutex>
 
 #include "db/column_names.h"
 #include "db/schema.h"
@@ -56,8 +58,100 @@ str resolved_path(const str& path)
     return str(buffer);
 }
 
+// The html/ files read so far, by name, each with what one stat tells of its
+// file when it was read: a request whose stat shows the same file (device,
+// inode, size, modification and change times) gets these bytes without a
+// read. A file changed within the last two seconds is read every time, as a
+// rewrite inside one time-stamp tick would keep the same stat figures.
+struct cached_override {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    struct timespec modified = {};
+    struct timespec changed = {};
+    str content;
+};
+
+const off_t largest_cached_file = 1 << 20;
+const time_t settling_seconds = 2;
+
+std::mutex& override_cache_lock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::map<str, cached_override>& override_cache()
+{
+    static std::map<str, cached_override> files;
+    return files;
+}
+
+bool same_time(const struct timespec& a, const struct timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool same_file(const cached_override& cached, const struct stat& info)
+{
+    return cached.device == info.st_dev && cached.inode == info.st_ino && cached.size == info.st_size &&
+           same_time(cached.modified, info.st_mtim) && same_time(cached.changed, info.st_ctim);
+}
+
+// Still being written: its times are too recent (or ahead of the clock) to
+// tell a later rewrite apart.
+bool recently_changed(const struct stat& info)
+{
+    time_t now = time(nullptr);
+    return info.st_mtim.tv_sec + settling_seconds > now || info.st_ctim.tv_sec + settling_seconds > now;
+}
+
+void forget_override(const str& name)
+{
+    std::lock_guard<std::mutex> hold(override_cache_lock());
+    override_cache().erase(name);
+}
+
+// The cached bytes of html/<name> when info shows the file they were read from.
+bool cached_override_file(const str& name, const struct stat& info, str& content)
+{
+    std::lock_guard<std::mutex> hold(override_cache_lock());
+    auto it = override_cache().find(name);
+    if (it == override_cache().end())
+        return false;
+    if (!same_file(it->second, info) || recently_changed(info)) {
+        override_cache().erase(it);
+        return false;
+    }
+    // A copy of the bytes, not a share: the pages cut from it on one
+    // connection thread would otherwise join one ring with every other's.
+    const str& kept = it->second.content;
+    content = str(kept.data(), kept.length());
+    return true;
+}
+
+// Keeps the bytes just read when the file did not change while it was read.
+void remember_override(const str& name, str path, const struct stat& before, const str& content)
+{
+    struct stat after;
+    if (before.st_size > largest_cached_file || recently_changed(before) || stat(path.c_str(), &after) != 0)
+        return;
+    cached_override entry;
+    entry.device = before.st_dev;
+    entry.inode = before.st_ino;
+    entry.size = before.st_size;
+    entry.modified = before.st_mtim;
+    entry.changed = before.st_ctim;
+    if (!same_file(entry, after) || (off_t)content.length() != before.st_size)
+        return;
+    entry.content = content;
+    std::lock_guard<std::mutex> hold(override_cache_lock());
+    override_cache()[name] = entry;
+}
+
 // html/<name> for a safe name whose file, links followed, lies inside html/;
-// false when it is absent, empty or leads out.
+// false when it is absent, empty or leads out. One stat per call: a file seen
+// before and unchanged since comes from the cache without a read.
 bool read_override_file(const str& name, str& content)
 {
     if (name.empty() || !is_safe_file_name(name))
@@ -66,14 +160,19 @@ bool read_override_file(const str& name, str& content)
     // Most names have no file in html/: one stat answers that, before the
     // path is resolved link by link.
     struct stat info;
-    if (stat(path.c_str(), &info) != 0 || info.st_size == 0)
+    if (stat(path.c_str(), &info) != 0 || info.st_size == 0) {
+        forget_override(name);
         return false;
+    }
+    if (cached_override_file(name, info, content))
+        return true;
     str real = resolved_path(path);
     if (real.empty() || !directory_lies_inside(real, "html"))
         return false;
     str text;
     if (read_file_status(path, true, text) != read_ok || text.empty())
         return false;
+    remember_override(name, path, info, text);
     content = text;
     return true;
 }

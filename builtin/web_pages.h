@@ -3,7 +3,8 @@
 // replace one without a new program (a `webpages` row, a file in html/), and
 // the help links of the pages.
 // Owns:    the store's entries (name -> bytes in the program image), the help
-//          links.
+//          links, the cache of html/ files read (by name, checked by a stat
+//          at every use, under its own lock).
 // Lock:    ctrl_run_mutex held by the callers of get_file and get_text (they
 //          read the `webpages` table); the entries are written only at start-up.
 // Runs on: main at start-up; the web connection threads and the application.

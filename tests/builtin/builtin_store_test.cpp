@@ -3,10 +3,12 @@
 // the byte-order mark, names that leave html/, the vendor sections, the help
 // links; and the dictionary's fallbacks, "{}" and languages_web.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "builtin/dictionary.h"
@@ -127,6 +129,56 @@ TEST_F(builtin_store, byte_order_mark_and_names_that_leave_html)
                              "c:outside.txt"})
         EXPECT_TRUE(web_pages::get_text(name).empty()) << name;
     EXPECT_TRUE(web_pages::get_text("no-such-file.css").empty());
+}
+
+// html/ files are kept after the first read and checked by a stat at every
+// use: each way of changing one shows at the next read, also once the change
+// is old enough for the kept copy to be trusted again (the waits).
+TEST_F(builtin_store, a_changed_html_file_is_read_fresh_at_once)
+{
+    const struct timespec old_times[2] = {{1577934245, 0}, {1577934245, 0}};
+    auto age = [&](const char* path) { ASSERT_EQ(utimensat(AT_FDCWD, path, old_times, 0), 0) << path; };
+    auto settle = [] { usleep(2100 * 1000); };
+    here.put("robots.txt", "first text");
+    age("html/robots.txt");
+    settle();
+    EXPECT_EQ(text_of(web_pages::get_text("robots.txt")), "first text");
+    EXPECT_EQ(text_of(web_pages::get_text("robots.txt")), "first text") << "from the kept copy";
+    struct step {
+        const char* what;
+        std::function<void()> change;
+        bool wait;
+        const char* expected;
+    };
+    const step steps[] = {
+        {"rewritten, same size and time", [&] { here.put("robots.txt", "other text"); age("html/robots.txt"); },
+         true, "other text"},
+        {"renamed over, same size and time",
+         [&] {
+             here.put("new.txt", "third text");
+             age("html/new.txt");
+             ASSERT_EQ(rename("html/new.txt", "html/robots.txt"), 0);
+         },
+         true, "third text"},
+        {"rewritten just now", [&] { here.put("robots.txt", "fresh text"); }, false, "fresh text"},
+        {"rewritten within the same second", [&] { here.put("robots.txt", "again text"); }, false, "again text"},
+        {"turned into a link that leads out",
+         [&] {
+             write_file("outside", "outside.txt");
+             age("outside.txt");
+             unlink("html/robots.txt");
+             ASSERT_EQ(symlink("../outside.txt", "html/robots.txt"), 0);
+         },
+         true, "User-agent: *\nDisallow: /\n"},
+        {"removed", [&] { unlink("html/robots.txt"); }, false, "User-agent: *\nDisallow: /\n"},
+    };
+    for (const step& s : steps) {
+        s.change();
+        if (s.wait)
+            settle();
+        EXPECT_EQ(text_of(web_pages::get_text("robots.txt")), s.expected) << s.what;
+        EXPECT_EQ(text_of(web_pages::read_raw_file("robots.txt")), s.expected) << s.what;
+    }
 }
 
 TEST_F(builtin_store, vendor_sections_marked_off_are_dropped)

@@ -3,6 +3,7 @@
 // `webpages` overrides, names that try to leave html/, the logo and pages
 // refused by their permission marker.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <regex>
 
@@ -92,6 +93,43 @@ TEST_F(page_serving_daemon, html_directory_replaces_a_built_in_file_unless_empty
     std::string answer = get("/wac/css/reset.css");
     EXPECT_EQ(body(answer), "body { color: red; }\n") << answer;
     EXPECT_EQ(header(answer, "Cache-Control"), "public");
+}
+
+// The daemon keeps html/ files it has read; a file edited in place (same
+// size, its old modification time put back), replaced by another of the same
+// size or removed is answered fresh by the very next request.
+TEST_F(page_serving_daemon, an_edited_or_removed_html_file_is_served_fresh_at_once)
+{
+    start_web();
+    const std::string path = dir + "/html/wac/css/reset.css";
+    const std::string old_time = "touch -m -d '2020-01-02 03:04:05' '" + path + "'";
+    put_html("wac/css/reset.css", "body { color: red; }\n");
+    command_output(old_time);
+    for (int i = 0; i < 2; i++)     // the second answer comes from the daemon's copy
+        ASSERT_EQ(body(get("/wac/css/reset.css")), "body { color: red; }\n");
+    struct step {
+        const char* what;
+        std::string change;
+        std::string expected;
+    };
+    const step steps[] = {
+        {"edited in place, same size and time",
+         "printf 'body { color: tan; }\\n' > '" + path + "' && " + old_time, "body { color: tan; }\n"},
+        {"replaced by a new file of the same size and time",
+         "printf 'body { color: sky; }\\n' > '" + path + ".new' && touch -m -d '2020-01-02 03:04:05' '" + path +
+             ".new' && mv '" + path + ".new' '" + path + "'",
+         "body { color: sky; }\n"},
+        {"edited just now", "printf 'body { color: ink; }\\n' > '" + path + "'", "body { color: ink; }\n"},
+        {"edited again within the same second", "printf 'body { color: fog; }\\n' > '" + path + "'",
+         "body { color: fog; }\n"},
+    };
+    for (const step& s : steps) {
+        command_output(s.change);
+        EXPECT_EQ(body(get("/wac/css/reset.css")), s.expected) << s.what;
+    }
+    unlink(path.c_str());
+    EXPECT_NE(body(get("/wac/css/reset.css")).find("border-collapse"), std::string::npos)
+        << "a removed file gives the built-in one again";
 }
 
 TEST_F(page_serving_daemon, a_global_webpages_row_wins_over_html_and_the_built_in_file)
