@@ -33,8 +33,13 @@ TEST_F(srtp_replay_relay, genuine_packets_are_relayed_once_and_their_replays_dro
     ASSERT_TRUE(phone_202.wait_for("REGISTER_OK", 20)) << phone_202.output() << log_text();
 
     std::string folder = dir.substr(0, dir.rfind('/'));
+    // baresip takes a port of its range, not always the first one.
     tshark_capture at_202;
-    ASSERT_TRUE(at_202.start(folder, "at-202", media_202));
+    at_202.port = media_202;
+    at_202.more_ports = {media_202 + 1, media_202 + 2, media_202 + 3};
+    ASSERT_TRUE(at_202.start_filtered(folder, "at-202",
+                                      "udp dst portrange " + std::to_string(media_202) + "-" +
+                                          std::to_string(media_202 + 3)));
     std::string errors = folder + "/replay-call.err";
     std::string out = command_output("timeout 60 /usr/bin/python3 " + std::string(PBX_SOURCE_DIR) +
                                      "/tests/media/srtp_replay_call.py " + std::to_string(sip_tls_port) +
