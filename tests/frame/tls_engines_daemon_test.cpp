@@ -406,8 +406,11 @@ TEST_F(tls_engines, baresip_registers_over_tls_1_3_and_calls_with_srtp)
     int media_201 = free_media_port();
     tshark_capture signalling, media;
     signalling.launch_filtered(folder, "sip-tls", "tcp port " + std::to_string(sip_tls_port));
+    // baresip takes a port of its range, not always the first one.
     media.port = media_201;
-    media.launch_filtered(folder, "media-201", "udp port " + std::to_string(media_201));
+    media.more_ports = {media_201 + 1, media_201 + 2, media_201 + 3};
+    media.launch_filtered(folder, "media-201",
+                          "udp portrange " + std::to_string(media_201) + "-" + std::to_string(media_201 + 3));
     ASSERT_TRUE(signalling.wait_capturing());
     ASSERT_TRUE(media.wait_capturing());
 
@@ -452,13 +455,17 @@ TEST_F(tls_engines, baresip_registers_over_tls_1_3_and_calls_with_srtp)
         std::set<std::string> payloads;
         bool sized = true;
     } directions[] = {{"201 to the daemon", "udp.srcport", 0, {}, true}, {"the daemon to 201", "udp.dstport", 0, {}, true}};
+    auto in_range_of_201 = [&](const std::string& port) {
+        int number = atoi(port.c_str());
+        return number >= media_201 && number <= media_201 + 3;
+    };
     for (const std::string& line : media.decoded_fields("rtp", "", {"udp.srcport", "udp.dstport", "rtp.payload"})) {
         std::vector<std::string> f = tshark_split(line);
         if (f.size() < 3 || f[2].empty())
             continue;
         std::string payload = tshark_bytes(f[2]);
         for (direction& d : directions)
-            if ((std::string(d.port_field) == "udp.srcport" ? f[0] : f[1]) == std::to_string(media_201)) {
+            if (in_range_of_201(std::string(d.port_field) == "udp.srcport" ? f[0] : f[1])) {
                 d.count++;
                 d.payloads.insert(payload);
                 d.sized = d.sized && (payload.size() == 164 || payload.size() == 170);
