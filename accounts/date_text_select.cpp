@@ -7,13 +7,13 @@
 #include "runtime/xml.h"
 #include "settings/settings.h"
 #include "builtin/dictionary.h"
-#include "db/table_cell_spec.h"
+#include "db/table_cell_address.h"
 #include "standins/web.h"
 
 static str timezone_current_value(const std::map<str, str>& variables, const str& field)
 {
     int id = find_setting_id(field);
-    return id != setting_unknown ? get_setting(id) : get_table_value_by_spec(variables, field, cell_secrets::masked);
+    return id != setting_unknown ? get_setting(id) : get_table_value_by_address(variables, field, cell_secrets::masked);
 }
 
 void emit_timezone_select(str& out, const std::map<str, str>& variables, const str& field, const str& label,

@@ -33,7 +33,7 @@ str format_local_date_time(uint32_t t, const str& zone);
 // identified by field, with the zone of the current value selected; label,
 // when not empty, is an empty first option. Names and the label are escaped
 // for HTML. The current value: the global setting named field, else the cell
-// that field designates for the request (get_table_value_by_spec, secrets
+// that field designates for the request (get_table_value_by_address, secrets
 // masked).
 void emit_timezone_select(str& out, const std::map<str, str>& variables, const str& field, const str& label,
                           const str& language);

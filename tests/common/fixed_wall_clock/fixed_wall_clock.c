@@ -25,9 +25,9 @@ static long fixed_seconds(void)
 
 static long long monotonic_ns(void)
 {
-    struct timespec spec;
-    syscall(SYS_clock_gettime, CLOCK_MONOTONIC, &spec);
-    return spec.tv_sec * 1000000000LL + spec.tv_nsec;
+    struct timespec reading;
+    syscall(SYS_clock_gettime, CLOCK_MONOTONIC, &reading);
+    return reading.tv_sec * 1000000000LL + reading.tv_nsec;
 }
 
 int clock_gettime(clockid_t clock, struct timespec* now)
@@ -47,21 +47,21 @@ int clock_gettime(clockid_t clock, struct timespec* now)
 
 int gettimeofday(struct timeval* now, void* zone)
 {
-    struct timespec spec;
+    struct timespec reading;
     (void)zone;
     if (now == NULL)
         return 0;
-    clock_gettime(CLOCK_REALTIME, &spec);
-    now->tv_sec = spec.tv_sec;
-    now->tv_usec = spec.tv_nsec / 1000;
+    clock_gettime(CLOCK_REALTIME, &reading);
+    now->tv_sec = reading.tv_sec;
+    now->tv_usec = reading.tv_nsec / 1000;
     return 0;
 }
 
 time_t time(time_t* out)
 {
-    struct timespec spec;
-    clock_gettime(CLOCK_REALTIME, &spec);
+    struct timespec reading;
+    clock_gettime(CLOCK_REALTIME, &reading);
     if (out != NULL)
-        *out = spec.tv_sec;
-    return spec.tv_sec;
+        *out = reading.tv_sec;
+    return reading.tv_sec;
 }

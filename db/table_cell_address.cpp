@@ -1,5 +1,5 @@
-// db/table_cell_spec.cpp -- the database cell of a page's address (see the header).
-#include "db/table_cell_spec.h"
+// db/table_cell_address.cpp -- the database cell of a page's address (see the header).
+#include "db/table_cell_address.h"
 
 #include "db/schema.h"
 #include "runtime/text_tools.h"
@@ -47,12 +47,12 @@ bool is_secret_column(const str& table_name, const str& column)
     return false;
 }
 
-str get_table_value_by_spec(const std::map<str, str>& variables, const str& spec, cell_secrets secrets)
+str get_table_value_by_address(const std::map<str, str>& variables, const str& address, cell_secrets secrets)
 {
-    str column = field_of_runs(spec, 1, ':');
-    str name = field_of_runs(spec, 2, ':');
+    str column = field_of_runs(address, 1, ':');
+    str name = field_of_runs(address, 2, ':');
     if (!name.empty())
-        return named_cell(field_of_runs(spec, 0, ':'), variable(variables, name).to_int(), column, secrets);
+        return named_cell(field_of_runs(address, 0, ':'), variable(variables, name).to_int(), column, secrets);
     int account = variable(variables, "id").to_int();
     if (account <= 0 || !users.has_row(account))
         return str();

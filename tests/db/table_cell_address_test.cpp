@@ -2,12 +2,12 @@
 // row by default, a named row by a request variable, nothing for hidden
 // tables or missing rows, and passwords, PINs and keys masked for every
 // reader but a system administrator.
-#include "db/table_cell_spec.h"
+#include "db/table_cell_address.h"
 #include "schema_test_support.h"
 
-namespace table_cell_spec_test {
+namespace table_cell_address_test {
 
-class table_cell_spec : public schema_test {
+class table_cell_address : public schema_test {
 protected:
     void SetUp() override
     {
@@ -29,11 +29,11 @@ protected:
     }
 };
 
-TEST_F(table_cell_spec, cells_by_account_or_by_named_row)
+TEST_F(table_cell_address, cells_by_account_or_by_named_row)
 {
     struct case_t {
         std::map<str, str> variables;
-        const char* spec;
+        const char* address;
         const char* expected;
     };
     const case_t cases[] = {
@@ -55,14 +55,14 @@ TEST_F(table_cell_spec, cells_by_account_or_by_named_row)
         {{{"trunk", "5"}}, "trunks:name:trunk", "carrier"},
     };
     for (const case_t& c : cases)
-        EXPECT_EQ(get_table_value_by_spec(c.variables, c.spec, cell_secrets::shown), str(c.expected)) << c.spec;
+        EXPECT_EQ(get_table_value_by_address(c.variables, c.address, cell_secrets::shown), str(c.expected)) << c.address;
 }
 
-TEST_F(table_cell_spec, secrets_are_masked_unless_shown)
+TEST_F(table_cell_address, secrets_are_masked_unless_shown)
 {
     struct case_t {
         std::map<str, str> variables;
-        const char* spec;
+        const char* address;
         const char* shown;
     };
     const case_t cases[] = {
@@ -72,15 +72,15 @@ TEST_F(table_cell_spec, secrets_are_masked_unless_shown)
         {{{"id", "7"}}, "extensions:mb_pin", ""},     // empty, and masked all the same
     };
     for (const case_t& c : cases) {
-        EXPECT_EQ(get_table_value_by_spec(c.variables, c.spec, cell_secrets::shown), str(c.shown)) << c.spec;
-        EXPECT_EQ(get_table_value_by_spec(c.variables, c.spec, cell_secrets::masked), str("********")) << c.spec;
+        EXPECT_EQ(get_table_value_by_address(c.variables, c.address, cell_secrets::shown), str(c.shown)) << c.address;
+        EXPECT_EQ(get_table_value_by_address(c.variables, c.address, cell_secrets::masked), str("********")) << c.address;
     }
     // Other cells are not masked.
-    EXPECT_EQ(get_table_value_by_spec({{"id", "7"}}, "extensions:first_name", cell_secrets::masked), str("Alice"));
-    EXPECT_EQ(get_table_value_by_spec({{"trunk", "5"}}, "trunks:name:trunk", cell_secrets::masked), str("carrier"));
+    EXPECT_EQ(get_table_value_by_address({{"id", "7"}}, "extensions:first_name", cell_secrets::masked), str("Alice"));
+    EXPECT_EQ(get_table_value_by_address({{"trunk", "5"}}, "trunks:name:trunk", cell_secrets::masked), str("carrier"));
 }
 
-TEST_F(table_cell_spec, the_secret_columns)
+TEST_F(table_cell_address, the_secret_columns)
 {
     const char* secrets[][2] = {
         {"extensions", "password"}, {"extensions", "web_pass"}, {"extensions", "mb_pin"},

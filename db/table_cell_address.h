@@ -1,4 +1,4 @@
-// db/table_cell_spec.h -- the database cell a page or a form control names
+// db/table_cell_address.h -- the database cell a page or a form control names
 // with "table:column[:variable]", read for a web request, secrets masked.
 // Owns:    nothing: the tables are the schema's.
 // Lock:    the application lock (ctrl_run_mutex), held by the callers.
@@ -21,10 +21,10 @@ extern const char* const masked_secret_text;     // "********"
 // certificates.private; conferences.pin, upin; schedules.mpin, upin.
 bool is_secret_column(const str& table_name, const str& column);
 
-// The cell that spec designates (fields split at runs of ':'): with a third
+// The cell that address designates (fields split at runs of ':'): with a third
 // field, the row whose id the request variable of that name holds, in the
 // table field 0 names; without, the detail row of the account whose id the
 // variable "id" holds (its `users` row's type and id), field 0 unused.
 // Empty when the table, row or account is missing; a secret cell is
 // masked_secret_text unless secrets is shown.
-str get_table_value_by_spec(const std::map<str, str>& variables, const str& spec, cell_secrets secrets);
+str get_table_value_by_address(const std::map<str, str>& variables, const str& address, cell_secrets secrets);
