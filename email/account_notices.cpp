@@ -99,6 +99,18 @@ bool send_page_to_user(int account_id, const str& template_name, email_template_
     return send_user_email(account_id, subject_of(page), c_text_html_utf8, "base64", encoded_page(page));
 }
 
+// The variables every account notice names: the extension, its display
+// name, the help link and the account's web language.
+email_template_vars account_vars(int account_id)
+{
+    email_template_vars vars;
+    vars["extension"] = get_account_name(account_id);
+    vars["name"] = get_account_display_name(account_id);
+    vars["help"] = default_text(setting_app_help);
+    vars["lang"] = get_account_web_language(account_id);
+    return vars;
+}
+
 }   // namespace
 
 void send_welcome_email(int account_id)
@@ -107,14 +119,10 @@ void send_welcome_email(int account_id)
         return;
     int domain_id = get_account_domain(account_id);
     str link = default_text(setting_app_link);
-    email_template_vars vars;
-    vars["extension"] = get_account_name(account_id);
-    vars["name"] = get_account_display_name(account_id);
+    email_template_vars vars = account_vars(account_id);
     vars["domain"] = domains.get(domain_id, column::name);
-    vars["lang"] = get_account_web_language(account_id);
     vars["password"] = get_extension_field(account_id, "web_pass");
     vars["link"] = get_pbx_base_url();
-    vars["help"] = default_text(setting_app_help);
     vars["getting_start_link"] = str::format("%s/docs/getting_started.pdf", link);
     vars["pbx_uguide_link"] = str::format("%s/docs/user_guide.pdf", link);
     send_page_to_user(account_id, "email_welcome.htm", vars);
@@ -124,13 +132,9 @@ bool send_extension_blacklist_email(int account_id, const str& number)
 {
     if (!wanted(account_id, "email_black_call"))
         return false;
-    email_template_vars vars;
-    str extension = get_account_name(account_id);
-    vars["extension"] = extension;
-    vars["name"] = get_account_display_name(account_id);
-    vars["help"] = default_text(setting_app_help);
+    email_template_vars vars = account_vars(account_id);
+    str extension = vars["extension"];
     vars["num"] = number;
-    vars["lang"] = get_account_web_language(account_id);
     send_page_to_user(account_id, "email_black_call.htm", vars);
     log_email(8, str::format("Sent call dropped due to blacklisted number email for extension %s", extension));
     return true;
@@ -162,13 +166,9 @@ bool send_mailbox_full_email(int account_id, int message_count)
 {
     if (!wanted(account_id, "email_mb_full"))
         return false;
-    email_template_vars vars;
-    str extension = get_account_name(account_id);
-    vars["extension"] = extension;
-    vars["name"] = get_account_display_name(account_id);
-    vars["help"] = default_text(setting_app_help);
+    email_template_vars vars = account_vars(account_id);
+    str extension = vars["extension"];
     vars["num"] = str(message_count, 0);
-    vars["lang"] = get_account_web_language(account_id);
     send_page_to_user(account_id, "email_mb_full.htm", vars);
     log_email(8, str::format("Sent mailbox full email for extension %s", extension));
     return true;
