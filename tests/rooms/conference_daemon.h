@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,8 +53,10 @@ protected:
     std::string folder() const { return dir.substr(0, dir.rfind('/')); }
 
     // The room's columns beside `pin` 11 and `upin` 22 (an empty value
-    // leaves the column out), the domain's extra columns.
-    void start_daemon(const row_cells& room, const row_cells& domain_extra = {})
+    // leaves the column out), the domain's extra columns, rows the test
+    // writes before the start.
+    void start_daemon(const row_cells& room, const row_cells& domain_extra = {},
+                      const std::function<void()>& more_rows = {})
     {
         write_settings("<log_level>9</log_level><allow_empty_passwords>true</allow_empty_passwords>");
         copy_audio();
@@ -63,6 +66,8 @@ protected:
         for (int e = 41; e <= 45; e++)
             write_account_rows(dir, e, 1, "extensions", std::to_string(e));
         write_account_rows(dir, 300, 1, "conferences", "300", room);
+        if (more_rows)
+            more_rows();
         start_and_wait();
     }
 

@@ -31,9 +31,9 @@ bool record_page(int account_id, const str& template_name, std::map<str, str>& v
 {
     sent_page page;
     page.account = account_id;
-    page.name = template_name.c_str();
+    page.name = text_of(template_name);
     for (const auto& v : vars)
-        page.vars[v.first.c_str()] = v.second.c_str();
+        page.vars[text_of(v.first)] = text_of(v.second);
     pages.push_back(page);
     return true;
 }
@@ -177,8 +177,9 @@ TEST_F(conference_room, pin_entry_gives_the_role_or_the_wrong_pin_prompt)
             EXPECT_EQ(played(bodies()), "audio_en/co_enter_pin.wav") << c.what;
             EXPECT_EQ(cell(cobjs, call, "is"), "enterpin") << c.what;
         }
-        if (std::string(c.what) == "ask_name after the PIN")
+        if (std::string(c.what) == "ask_name after the PIN") {
             EXPECT_EQ(played(sent), "audio_en/co_say_name.wav") << c.what;
+        }
         cobjs.delete_row(call);
     }
 }
