@@ -14,6 +14,9 @@
 #include "calls/conference_script_hooks.h"
 #include "db/schema.h"
 #include "rooms/conference.h"
+#include "settings/settings.h"
+#include "settings/settings_catalogue.h"
+#include "tests/accounts/timezone_fixture.h"
 #include "tests/common/ivr_wiring.h"
 #include "tests/ivr/ivr_fixture.h"
 
@@ -50,6 +53,13 @@ protected:
         ::conference_script = conference_script_entries();
         email_pages.send_user_page = record_page;
         pages.clear();
+        timezone_fixture::load_builtin_zones();
+        // The room keys as their defaults have them.
+        const std::pair<int, const char*> room_keys[] = {
+            {setting_conf_terminate, "*9"}, {setting_conf_list, "*0"},    {setting_conf_mute, "*1"},
+            {setting_conf_unmute, "*2"},    {setting_conf_muteall, "*7"}, {setting_conf_unmuteall, "*8"}};
+        for (const auto& k : room_keys)
+            set_setting_raw(k.first, str(k.second));
         add_account(room_account, 1, "300", "conferences", 5);
         rebuild_all_domain_indexes();
         room({{"pin", "11"}, {"upin", "22"}});
@@ -150,7 +160,7 @@ TEST_F(conference_room, pin_entry_gives_the_role_or_the_wrong_pin_prompt)
         {"participant PIN", {{"pin", "11"}, {"upin", "22"}}, "22", "rightpin", "participant", "-20"},
         {"other digits of that length", {{"pin", "11"}, {"upin", "22"}}, "33", "wrongpin", "", ""},
         {"shorter chair PIN reached first", {{"pin", "1"}, {"upin", "222"}}, "2", "wrongpin", "", ""},
-        {"longer participant PIN", {{"pin", "1"}, {"upin", "222"}}, "222", "rightpin", "participant", "-20"},
+        {"shorter chair PIN", {{"pin", "1"}, {"upin", "222"}}, "1", "rightpin", "chair", "-20"},
         {"waiting for more digits", {{"pin", "1234"}}, "12", "welcome", "", ""},
         {"ask_name after the PIN", {{"pin", "11"}, {"intro", "ask_name"}}, "11", "ask", "chair", "-20"},
     };
@@ -240,6 +250,7 @@ TEST_F(conference_room, the_count_prompts_follow_the_members_and_arrivals_ring_t
     for (int n = 0; n < 4; n++) {
         int call = caller(n + 1);
         conference_route(call);
+        bodies();
         keys(call, "22");
         std::string heard;
         std::vector<std::string> sent = bodies();
