@@ -58,7 +58,9 @@ protected:
     void start_daemon(const row_cells& room, const row_cells& domain_extra = {},
                       const std::function<void()>& more_rows = {})
     {
-        write_settings("<log_level>9</log_level><allow_empty_passwords>true</allow_empty_passwords>");
+        // Mail from a global sender, kept in the spool (no server).
+        write_settings("<log_level>9</log_level><allow_empty_passwords>true</allow_empty_passwords>"
+                       "<email_from>pbx@localhost</email_from><email_global>true</email_global>");
         copy_audio();
         row_cells domain = {{"camp_enabled", "false"}};
         domain.insert(domain.end(), domain_extra.begin(), domain_extra.end());

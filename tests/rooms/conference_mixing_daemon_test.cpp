@@ -36,7 +36,8 @@ TEST_F(conference_mixing, each_caller_hears_the_others_and_not_himself)
     // A fourth caller types the PIN while the three are in.
     int plays_before = (int)log_lines_with(": Play ").size();
     conference_caller& d = call("44", 2000, participant_pin, 10, 8000);
-    ASSERT_TRUE(wait_log("audio_en/co_more_participants.wav", 20)) << log_text();
+    // 43 heard the last of these prompts before.
+    ASSERT_TRUE(wait_log_count("audio_en/co_more_participants.wav", 2, 20)) << log_text();
     std::vector<std::string> plays = log_lines_with(": Play ");
     std::string heard_by_d;
     for (size_t i = plays_before; i < plays.size(); i++)

@@ -101,7 +101,6 @@ TEST_F(conference_rooms, a_scheduled_room_waits_for_its_chair_and_ends_with_him)
     ASSERT_TRUE(wait_log_count("entered conference", 3, 30)) << log_text();
     double chair_in = epoch_now();
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    EXPECT_TRUE(exists("recordings/conference9876.wav"));
     EXPECT_EQ(ended(chair, 40), 0) << slurp_file(chair.folder + "/sipp.txt");
     // The last chair left: both others get a BYE.
     EXPECT_EQ(ended(p, 30), 0) << slurp_file(p.folder + "/sipp.txt") << log_text();
@@ -111,8 +110,11 @@ TEST_F(conference_rooms, a_scheduled_room_waits_for_its_chair_and_ends_with_him)
     // 42 hears 43 only once the chair is in.
     EXPECT_LT(band_level(heard_between(p, both_in + 0.5, both_in + 2.5), 1500, "before-chair"), -50);
     EXPECT_GT(band_level(heard_between(p, chair_in + 1.0, chair_in + 3.0), 1500, "after-chair"), -30);
+    // The recording is written in large pieces: it is read once the chair left.
     std::string rate = command_output("soxi -r '" + dir + "/recordings/conference9876.wav' 2>&1");
     EXPECT_EQ(rate, "8000\n");
+    std::string seconds = command_output("soxi -D '" + dir + "/recordings/conference9876.wav' 2>&1");
+    EXPECT_GT(atof(seconds.c_str()), 2.0) << seconds;
     // No conference log line names the moderator PIN.
     for (const std::string& line : log_lines_with("onference"))
         EXPECT_EQ(line.find("9876"), std::string::npos) << line;
@@ -121,7 +123,11 @@ TEST_F(conference_rooms, a_scheduled_room_waits_for_its_chair_and_ends_with_him)
 TEST_F(conference_rooms, internal_calls_record_and_the_chair_gets_the_participants_list)
 {
     start_daemon({{"pin", "11"}, {"upin", "22"}, {"intro", "none"}}, {{"rec_internal", "true"}},
-                 [this] { write_row("extensions", 41, {{"email_address", "chair@example.org"}}); });
+                 [this] {
+                     write_row("extensions", 41, {{"email_address", "chair@example.org"}});
+                     // A caller chooses his user part: an extension named so.
+                     write_account_rows(dir, 46, 1, "extensions", "a<b");
+                 });
     conference_caller& guest = call("a%3cb", 1000, {{500, '2'}, {900, '2'}}, 20, 16000);
     ASSERT_TRUE(wait_log_count("entered conference", 1, 30)) << log_text();
     conference_caller& chair = call("41", 500, {{500, '1'}, {900, '1'}, {6000, '*'}, {6400, '0'}}, 14, 10000);
@@ -137,7 +143,7 @@ TEST_F(conference_rooms, internal_calls_record_and_the_chair_gets_the_participan
     EXPECT_EQ(mails[0].to.find("chair@example.org") != std::string::npos, true) << mails[0].to;
     std::string page_file = folder() + "/page.b64";
     write_text_file(page_file, mails[0].body);
-    std::string page = command_output("base64 -d '" + page_file + "'");
+    std::string page = command_output("tr -d '\\r' < '" + page_file + "' | base64 -d");
     EXPECT_NE(page.find("<td>a&lt;b</td>"), std::string::npos) << page;
     EXPECT_NE(page.find("<td>41</td>"), std::string::npos) << page;
     EXPECT_EQ(page.find("a<b"), std::string::npos) << page;
