@@ -18,23 +18,23 @@
 
 namespace {
 
-const str state_welcome = "welcome";
-const str state_enterpin = "enterpin";
-const str state_wrongpin = "wrongpin";
-const str state_ask = "ask";
-const str state_rec = "rec";
-const str state_rightpin = "rightpin";
-const str state_conference = "conference";
-const str role_chair = "chair";
-const str role_participant = "participant";
-const str recname_id = "recname";
+const str room_state_welcome = "welcome";
+const str room_state_enterpin = "enterpin";
+const str room_state_wrongpin = "wrongpin";
+const str room_state_ask = "ask";
+const str room_state_rec = "rec";
+const str room_state_rightpin = "rightpin";
+const str room_state_conference = "conference";
+const str room_role_chair = "chair";
+const str room_role_participant = "participant";
+const str room_recname_id = "recname";
 
 // The name recordings of this run: conf1.wav, conf2.wav, ...
-int recorded_names = 0;
+int room_recorded_names = 0;
 
 // After this many wrong PINs in one call the caller hears the wrong-PIN
 // prompt a last time and the call ends.
-const int most_wrong_pins = 3;
+const int room_most_wrong_pins = 3;
 
 }  // namespace
 
@@ -97,7 +97,7 @@ bool conference::is_last_moderator() const
     for (int member : members()) {
         if (member == call_object)
             continue;
-        if (cobjs.get(member, column::i3).field(0, ' ') != role_participant)
+        if (cobjs.get(member, column::i3).field(0, ' ') != room_role_participant)
             return false;
     }
     return true;
@@ -107,7 +107,7 @@ bool conference::moderator_present() const
 {
     for (int member : members()) {
         str member_role = member == call_object ? role_word : cobjs.get(member, column::i3).field(0, ' ');
-        if (member_role == role_chair)
+        if (member_role == room_role_chair)
             return true;
     }
     return false;
@@ -161,21 +161,21 @@ bool conference::play_next()
 
 str conference::state_prompts()
 {
-    if (state == state_welcome) {
+    if (state == room_state_welcome) {
         if (intro_mode() == "none" && !needs_pin()) {
             set_key(str::format("-%s", account));
-            set_state(state_conference);
+            set_state(room_state_conference);
             return str();
         }
         return "space10 $a/co_welcome_conference.wav";
     }
-    if (state == state_enterpin)
+    if (state == room_state_enterpin)
         return "$a/co_enter_pin.wav";
-    if (state == state_wrongpin)
+    if (state == room_state_wrongpin)
         return "$a/co_wrong_pin.wav";
-    if (state == state_ask)
+    if (state == room_state_ask)
         return "$a/co_say_name.wav $m/mb_beep.wav";
-    if (state != state_rightpin)
+    if (state != room_state_rightpin)
         return str();
     int n = member_count();
     str list = "$a/co_right_pin.wav";
@@ -192,24 +192,24 @@ str conference::state_prompts()
 
 void conference::after_pin()
 {
-    set_state(intro_mode() == "ask_name" ? state_ask : state_rightpin);
+    set_state(intro_mode() == "ask_name" ? room_state_ask : room_state_rightpin);
 }
 
 void conference::set_state(const str& new_state)
 {
     if (state == new_state)
         return;
-    set_call_segment(call_object, new_state == state_conference ? segment_talking : segment_waiting);
-    if (state == state_rec)
-        sns_set_recording(leg_name, recname_id, str(), false, false);
-    if (new_state == state_rec) {
-        values[5] = str::format("%s/conf%d.wav", "recordings", ++recorded_names);
+    set_call_segment(call_object, new_state == room_state_conference ? segment_talking : segment_waiting);
+    if (state == room_state_rec)
+        sns_set_recording(leg_name, room_recname_id, str(), false, false);
+    if (new_state == room_state_rec) {
+        values[5] = str::format("%s/conf%d.wav", "recordings", ++room_recorded_names);
         add_wiper(str::format("c:%s", key()), values[5]);
         stop_play();
-        sns_set_recording(leg_name, recname_id, values[5], false, false);
+        sns_set_recording(leg_name, room_recname_id, values[5], false, false);
     }
     state = new_state;
-    if (new_state == state_conference) {
+    if (new_state == room_state_conference) {
         enter_room();
         return;
     }
@@ -223,7 +223,7 @@ void conference::set_state(const str& new_state)
 void conference::enter_room()
 {
     sns_set_dialog_state(leg_row, leg_name, str(), false, false, false, key(), true, 200, c_ok, str(),
-                         role_word == role_chair);
+                         role_word == room_role_chair);
     values[4] = walltime_now().to_text();
     cobjs.set(call_object, column::i5, values[4], false, false);
     conference_log(8, str::format("Conference: call %d entered conference %s", call_object, key_for_log()));
@@ -232,7 +232,7 @@ void conference::enter_room()
     else if (intro_mode() != "none")
         sns_play_conference_annoucement(leg_name, key(), "$m/dingdong.wav");
     str enter = enter_action();
-    if (role_word == role_chair) {
+    if (role_word == room_role_chair) {
         if (schedule_records())
             sns_set_recording(leg_name, key(), conference_recording_file(key()), true, true);
         if (enter == "unmute_enter") {
@@ -267,7 +267,7 @@ void conference::on_route()
     str language = room_cell(column::language);
     if (!language.empty())
         cobjs.set(call_object, column::lang, language, false, false);
-    state = state_welcome;
+    state = room_state_welcome;
     prompt = state_prompts();
     play_next();
 }
@@ -287,23 +287,23 @@ void conference::on_eof()
 {
     if (play_next())
         return;
-    if (state == state_welcome) {
+    if (state == room_state_welcome) {
         if (needs_pin()) {
-            set_state(state_enterpin);
+            set_state(room_state_enterpin);
         } else {
             set_key(str::format("-%s", account));
             after_pin();
         }
-    } else if (state == state_wrongpin) {
-        if (values[6].to_int() >= most_wrong_pins)
+    } else if (state == room_state_wrongpin) {
+        if (values[6].to_int() >= room_most_wrong_pins)
             hangup_call(call_object, 486, "Busy Here");
         else
-            set_state(state_enterpin);
-    } else if (state == state_rightpin) {
+            set_state(room_state_enterpin);
+    } else if (state == room_state_rightpin) {
         values[1] = str();
-        set_state(state_conference);
-    } else if (state == state_ask) {
-        set_state(state_rec);
+        set_state(room_state_conference);
+    } else if (state == room_state_ask) {
+        set_state(room_state_rec);
     }
 }
 
@@ -312,23 +312,23 @@ void conference::wrong_pin()
     values[0] = str();
     int wrong = values[6].to_int() + 1;
     values[6] = str(wrong, 0);
-    if (wrong == most_wrong_pins)
+    if (wrong == room_most_wrong_pins)
         conference_log(4, str::format("Conference: %d wrong PINs for room %s from %s", wrong,
                                       get_account_name(account.to_int()),
                                       name_addr(cobjs.get(call_object, column::from)).uri().user()));
-    if (state == state_wrongpin) {
+    if (state == room_state_wrongpin) {
         // Typed over the wrong-PIN prompt: the caller hears it again.
         prompt = state_prompts();
         play_next();
         return;
     }
-    set_state(state_wrongpin);
+    set_state(room_state_wrongpin);
 }
 
 void conference::enter_pin_digits(const str& key_text)
 {
     // The last wrong PIN was typed: the call ends after its prompt.
-    if (values[6].to_int() >= most_wrong_pins)
+    if (values[6].to_int() >= room_most_wrong_pins)
         return;
     if (values[0].empty())
         stop_play();
@@ -338,9 +338,9 @@ void conference::enter_pin_digits(const str& key_text)
         str chair_pin = room_cell(column::pin);
         str user_pin = room_cell(column::upin);
         if (digits.length() == chair_pin.length() && digits == chair_pin) {
-            role_word = role_chair;
+            role_word = room_role_chair;
         } else if (digits.length() == user_pin.length() && digits == user_pin) {
-            role_word = role_participant;
+            role_word = room_role_participant;
         } else {
             if (digits.length() == chair_pin.length() || digits.length() == user_pin.length())
                 wrong_pin();
@@ -354,14 +354,14 @@ void conference::enter_pin_digits(const str& key_text)
         return;
     int row = schedules.find_row_2(column::id, account, column::upin, digits);
     if (row) {
-        role_word = role_participant;
+        role_word = room_role_participant;
     } else {
         row = schedules.find_row_2(column::id, account, column::mpin, digits);
         if (!row) {
             wrong_pin();
             return;
         }
-        role_word = role_chair;
+        role_word = room_role_chair;
     }
     schedule_id = str(row, 0);
     set_key(schedules.get(row, column::mpin));
@@ -370,14 +370,14 @@ void conference::enter_pin_digits(const str& key_text)
 
 void conference::on_dtmf(const str& key_text)
 {
-    if (state == state_ask)
+    if (state == room_state_ask)
         return;
-    if (state == state_rec) {
+    if (state == room_state_rec) {
         if (key_text.left(1) == "#")
-            set_state(state_rightpin);
+            set_state(room_state_rightpin);
         return;
     }
-    if (state == state_conference) {
+    if (state == room_state_conference) {
         room_key(key_text);
         return;
     }
@@ -400,8 +400,8 @@ std::vector<int> conference::hang_up_others()
 void conference::on_hangup()
 {
     int n = member_count();
-    bool last_chair = role_word == role_chair && is_last_moderator();
-    if (state == state_conference && n >= 2) {
+    bool last_chair = role_word == room_role_chair && is_last_moderator();
+    if (state == room_state_conference && n >= 2) {
         if (!values[5].empty())
             sns_play_conference_annoucement(leg_name, key(), str::format("$m/dongding.wav %s", values[5]));
         else if (intro_mode() != "none")
