@@ -401,6 +401,22 @@ TEST_F(conference_room, a_scheduled_room_mutes_until_the_chair_and_clears_when_h
         EXPECT_EQ(line.find("9876"), std::string::npos) << line;
 }
 
+TEST_F(conference_room, a_key_during_the_welcome_of_a_room_without_pins_leaves_the_caller_in_pin_entry)
+{
+    room({});
+    int call = caller(1);
+    conference_route(call);
+    bodies();
+    keys(call, "5");
+    std::vector<std::string> sent = bodies();
+    // The welcome stops; no PIN can match, and nothing more is played.
+    ASSERT_EQ(sent.size(), 1u) << joined(sent);
+    EXPECT_NE(sent[0].find("<PlayFile></PlayFile>"), std::string::npos) << sent[0];
+    EXPECT_EQ(cell(cobjs, call, "is"), "welcome");
+    EXPECT_EQ(cell(cobjs, call, "i1"), "5");
+    EXPECT_EQ(cell(cobjs, call, "i4"), "");
+}
+
 TEST_F(conference_room, join_room_keys_the_instance_by_the_negated_account)
 {
     room({{"intro", "none"}});
