@@ -16,6 +16,7 @@
 #include "calls/call_script_types.h"
 #include "calls/calls.h"
 #include "calls/command_builders.h"
+#include "calls/conference_script_hooks.h"
 #include "calls/dialled_strings.h"
 #include "calls/extcall_script_hooks.h"
 #include "calls/ivr_hooks.h"
@@ -216,8 +217,7 @@ void run_account_script(int call_object, int account)
         script.on_route();
     } else if (type == "conferences") {
         set_call_type(call_object, account, c_type_conference);
-        conference script(call_object);
-        script.on_route();
+        conference_route(call_object);
     } else if (type == "orbits") {
         set_call_type(call_object, account, c_type_orbit);
         orbit script(call_object);

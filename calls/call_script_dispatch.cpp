@@ -6,6 +6,7 @@
 #include "calls/attendant_script_hooks.h"
 #include "calls/call_ending.h"
 #include "calls/call_script_types.h"
+#include "calls/conference_script_hooks.h"
 #include "calls/extcall_script_hooks.h"
 #include "calls/service_flag_script_hooks.h"
 #include "db/column_names.h"
@@ -126,7 +127,7 @@ script_outcome script_hangup(int call_object, bool primary)
         extcall_script.on_hangup(call_object, primary);
         return script_outcome::ran;
     case script_kind::mailbox: mailbox(call_object).on_hangup(); return script_outcome::ran;
-    case script_kind::conference: conference(call_object).on_hangup(); return script_outcome::ran;
+    case script_kind::conference: conference_hangup(call_object); return script_outcome::ran;
     case script_kind::orbit: orbit(call_object).on_hangup(); return script_outcome::ran;
     default: return script_outcome::fallback;
     }
@@ -146,7 +147,7 @@ script_outcome script_primary_key(int call_object, const str& key)
         return script_outcome::ran;
     case script_kind::caller: caller(call_object).on_dtmf(key); return script_outcome::ran;
     case script_kind::mailbox: mailbox(call_object).on_dtmf(key); return script_outcome::ran;
-    case script_kind::conference: conference(call_object).on_dtmf(key); return script_outcome::ran;
+    case script_kind::conference: conference_dtmf(call_object, key); return script_outcome::ran;
     case script_kind::orbit: orbit(call_object).on_dtmf(key); return script_outcome::ran;
     case script_kind::ivrnode: ivrnode(call_object).on_dtmf(key); return script_outcome::ran;
     case script_kind::srvflag: service_flag_dtmf(call_object, key); return script_outcome::ran;
@@ -237,7 +238,7 @@ script_outcome script_end_of_playback(int call_object, int leg, const str& call_
         return script_outcome::ran;
     case script_kind::caller: caller(call_object).on_eof(); return script_outcome::ran;
     case script_kind::mailbox: mailbox(call_object).on_eof(); return script_outcome::ran;
-    case script_kind::conference: conference(call_object).on_eof(); return script_outcome::ran;
+    case script_kind::conference: conference_eof(call_object); return script_outcome::ran;
     case script_kind::orbit: orbit(call_object).on_eof(); return script_outcome::ran;
     case script_kind::ivrnode: ivrnode(call_object).on_eof(); return script_outcome::ran;
     case script_kind::srvflag: service_flag_eof(call_object); return script_outcome::ran;

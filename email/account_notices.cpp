@@ -276,3 +276,10 @@ email_notice_hooks email_notice_entries()
     entries.text = send_text_email;
     return entries;
 }
+
+email_page_hooks email_page_entries()
+{
+    email_page_hooks entries = {};
+    entries.send_user_page = send_page_to_user;
+    return entries;
+}

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "accounts/email_notice_hooks.h"
+#include "accounts/email_page_hooks.h"
 #include "runtime/str.h"
 
 // The account's login link and web password: sent only on an administrator's
@@ -25,3 +26,5 @@ void send_missed_call_email(int account_id, int call_object);
 void send_extension_status_email(int account_id);
 // The entries of the hook table of accounts/email_notice_hooks.h.
 email_notice_hooks email_notice_entries();
+// The entry of accounts/email_page_hooks.h: any template page to an account.
+email_page_hooks email_page_entries();

@@ -6,11 +6,13 @@
 
 #include "accounts/account_notify_hooks.h"
 #include "accounts/email_notice_hooks.h"
+#include "accounts/email_page_hooks.h"
 #include "accounts/email_sender_hooks.h"
 #include "accounts/registration_rows.h"
 #include "accounts/trunk_setup_hooks.h"
 #include "calls/attendant_script_hooks.h"
 #include "calls/call_record_hooks.h"
+#include "calls/conference_script_hooks.h"
 #include "calls/extcall_script_hooks.h"
 #include "calls/ivr_hooks.h"
 #include "calls/registration_events.h"
@@ -33,6 +35,7 @@
 #include "registrar/registration_answer_hooks.h"
 #include "registrar/service_flag_hooks.h"
 #include "registrar/usage_history_hooks.h"
+#include "rooms/conference.h"
 #include "security/certificate_table.h"
 #include "settings/process_state.h"
 #include "settings/settings_hooks.h"
@@ -146,6 +149,8 @@ const hook_table_wiring wirings[] = {
     wired<service_flag_script_hooks, service_flag_script, service_flag_script_entries>("service_flag_script"),
     wired<call_record_hooks, call_record_calls, call_record_entries>("call_record_calls"),
     wired<extcall_script_hooks, extcall_script, extcall_script_entries>("extcall_script"),
+    wired<email_page_hooks, email_pages, email_page_entries>("email_pages"),
+    wired<conference_script_hooks, conference_script, conference_script_entries>("conference_script"),
     wired<web_hook_table, web_hooks, web_entries>("web_hooks"),
 };
 

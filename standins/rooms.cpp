@@ -47,26 +47,6 @@ int create_message(int call_object, int account_id, const str& type)
     return message;
 }
 
-void conference::on_route()
-{
-    standin_called("conference::on_route");
-}
-
-void conference::on_dtmf(const str&)
-{
-    standin_called("conference::on_dtmf");
-}
-
-void conference::on_hangup()
-{
-    standin_called("conference::on_hangup");
-}
-
-void conference::on_eof()
-{
-    standin_called("conference::on_eof");
-}
-
 void mailbox::on_route(int)
 {
     standin_called("mailbox::on_route");

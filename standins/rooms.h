@@ -1,8 +1,8 @@
 // standins/rooms.h -- the file names of an extension's recordings, the
 // removal of a scheduled conference and new message rows, until conferences
-// and mailboxes (rooms/) land with them; the conference and mailbox scripts
-// in their real shape (built from a call object, columns written back) with
-// bodies that log their call.
+// and mailboxes (rooms/) land with them; the mailbox script in its real
+// shape (built from a call object, columns written back) with bodies that
+// log their call.
 // Owns:    nothing.
 // Lock:    as the callers hold it (ctrl_run_mutex).
 // Runs on: the application threads.
@@ -23,16 +23,6 @@ void delete_scheduled_conference(int schedule_id);
 // `to`, `start` now, `filename` "recordings/msg<id>.wav", `new` "true". Its
 // id; 0 when the table has no id left. The caller starts the recording.
 int create_message(int call_object, int account_id, const str& type);
-
-// The script of conference rooms.
-class conference : public call_script {
-public:
-    explicit conference(int call_object_id) : call_script(call_object_id) {}
-    void on_route();
-    void on_dtmf(const str& key);
-    void on_hangup();
-    void on_eof();
-};
 
 // The script of mailboxes (deposit and owner access).
 class mailbox : public call_script {

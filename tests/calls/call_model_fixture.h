@@ -6,6 +6,7 @@
 #include <string>
 
 #include "calls_fixture.h"
+#include "conference_recording_table.h"
 #include "extcall_recording_table.h"
 #include "service_flag_recording_table.h"
 #include "db/schema.h"
@@ -26,12 +27,14 @@ protected:
         walltime_pin(start_ms);
         record_extcall_script();
         record_service_flag_script();
+        record_conference_script();
         forget_log(::testing::UnitTest::GetInstance()->current_test_info()->name());
     }
     void TearDown() override
     {
         clear_extcall_script();
         clear_service_flag_script();
+        clear_conference_script();
         walltime_pin(0);
         calls_test::TearDown();
     }

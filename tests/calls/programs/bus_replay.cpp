@@ -45,6 +45,7 @@
 #include <vector>
 
 #include "tests/common/calls_wiring.h"
+#include "tests/calls/conference_recording_table.h"
 #include "calls/sns_bus.h"
 #include "corebus/corebus.h"
 #include "db/schema.h"
@@ -202,6 +203,9 @@ int main(int argc, char** argv)
     wire_trunk_calls();
     // Mail goes to spool/ of the directory, as the daemon queues it.
     wire_email_notices();
+    // Conference calls reach a script that logs its method's name; the real
+    // one has its own tests (tests/rooms/).
+    record_conference_script();
     process_hook_table.reboot_system = print_reboot;
 
     std::string line;
