@@ -42,7 +42,7 @@ bool entry_names_agent(const str& entry, int domain_id, int account_id)
     return find_account(domain_id, entry, false) == account_id;
 }
 
-str join_entries(const std::vector<str>& entries)
+str join_agent_entries(const std::vector<str>& entries)
 {
     str list;
     for (const str& entry : entries)
@@ -78,7 +78,7 @@ bool acd_agent_login(int account_id, int queue_account_id)
         others.push_back(agent_name);
     else
         others.insert(others.begin(), agent_name);
-    acds.set(row, column::agents, join_entries(others), true, true);
+    acds.set(row, column::agents, join_agent_entries(others), true, true);
     refresh_profile_buttons(account_id);
     log_agent_action(8, str::format("Agent %s is logged into %s", agent_name, queue_name));
     return true;
@@ -115,7 +115,7 @@ bool acd_agent_logout(int account_id, int queue_account_id)
         return false;
     }
     record_agent_login(account_id, queue_account_id, login_action_logout, login_action_logout);
-    acds.set(row, column::agents, join_entries(others), true, true);
+    acds.set(row, column::agents, join_agent_entries(others), true, true);
     refresh_profile_buttons(account_id);
     log_agent_action(8, str::format("Agent %s is logged out of %s", agent_name, queue_name));
     return true;
