@@ -5,6 +5,7 @@
 // wall clock pinned by the test.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 #include "accounts/alias_index.h"
