@@ -50,17 +50,36 @@ str join_agent_entries(const std::vector<str>& entries)
     return list;
 }
 
+// The queue's row and both names for a login or logout.
+struct agent_queue_request {
+    int row;
+    str agent_name;
+    str queue_name;
+};
+
+// Whether the queue's `jump` lets the agent in or out; a refusal is logged
+// with the pattern (agent name, queue name).
+bool admit_agent(agent_queue_request& out_request, int account_id, int queue_account_id, const char* refusal)
+{
+    out_request.row = acd_queue_row(queue_account_id);
+    out_request.agent_name = get_account_name(account_id);
+    out_request.queue_name = get_account_name(queue_account_id);
+    if (jump_admits_agent(acds.get(out_request.row, column::jump), out_request.agent_name))
+        return true;
+    log_agent_action(8, str::format(refusal, out_request.agent_name, out_request.queue_name));
+    return false;
+}
+
 }  // namespace
 
 bool acd_agent_login(int account_id, int queue_account_id)
 {
-    int row = acd_queue_row(queue_account_id);
-    str agent_name = get_account_name(account_id);
-    str queue_name = get_account_name(queue_account_id);
-    if (!jump_admits_agent(acds.get(row, column::jump), agent_name)) {
-        log_agent_action(8, str::format("Agent %s is not allowed to login %s", agent_name, queue_name));
+    agent_queue_request request;
+    if (!admit_agent(request, account_id, queue_account_id, "Agent %s is not allowed to login %s"))
         return false;
-    }
+    int row = request.row;
+    const str& agent_name = request.agent_name;
+    const str& queue_name = request.queue_name;
     int domain_id = get_account_domain(account_id);
     std::vector<str> others;
     bool listed = false;
@@ -86,13 +105,12 @@ bool acd_agent_login(int account_id, int queue_account_id)
 
 bool acd_agent_logout(int account_id, int queue_account_id)
 {
-    int row = acd_queue_row(queue_account_id);
-    str agent_name = get_account_name(account_id);
-    str queue_name = get_account_name(queue_account_id);
-    if (!jump_admits_agent(acds.get(row, column::jump), agent_name)) {
-        log_agent_action(8, str::format("Agent %s is not allowed to logout from %s", agent_name, queue_name));
+    agent_queue_request request;
+    if (!admit_agent(request, account_id, queue_account_id, "Agent %s is not allowed to logout from %s"))
         return false;
-    }
+    int row = request.row;
+    const str& agent_name = request.agent_name;
+    const str& queue_name = request.queue_name;
     int domain_id = get_account_domain(account_id);
     std::vector<str> others;
     bool listed = false;
