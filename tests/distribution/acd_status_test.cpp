@@ -1,4 +1,5 @@
-// Queue and agent status in process with pinned clocks: the status words in
+// Queue and agent status in process with pinned clocks, the phones registered
+// by REGISTERs processed as the core reports them: the status words in
 // their order (do-not-disturb before registration, `cfr` to a registered
 // account, the recovery time rounded to the nearest second, any leg, names
 // that are no account), the recovery time below 1, the waiting callers of a
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "distribution/acd_status.h"
+#include "registrar/registration_processing.h"
 #include "tests/distribution/acd_fixture.h"
 
 namespace acd_status_test {
@@ -20,13 +22,18 @@ protected:
         rtimestamp_pin(1000 * second);
     }
 
+    // The account's phone registers (a REGISTER as the core reports it,
+    // processed and answered 200).
     static void registered(int account)
     {
-        int row = registrations.new_row(false);
-        registrations.set(row, "domain", "1", false, false);
-        registrations.set(row, "fuser", str(account, 0), false, false);
-        registrations.set(row, "tuser", str(account, 0), false, false);
-        registrations.set(row, "callid", str::format("reg-%d", row), false, false);
+        std::string name = account == agent41 ? "41" : "42";
+        std::string uri = "<sip:" + name + "@localhost>";
+        std::string call_id = "reg-" + name;
+        std::string contact = "<sip:" + name + "@127.0.0.1:5070>";
+        registration_fixture::answers.clear();
+        process_register_request(request(uri.c_str(), uri.c_str(), "", "", call_id.c_str(), contact.c_str()));
+        ASSERT_EQ(registration_fixture::answers.size(), 1u);
+        EXPECT_EQ(registration_fixture::answers[0].code, 200);
     }
 
     // The last answered call of the agent ended this many milliseconds ago.
