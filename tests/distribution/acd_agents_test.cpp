@@ -1,11 +1,13 @@
 // Agents logging into and out of ACD queues in process: where a new agent
 // goes (`ipos`), a repeated login, the `jump` patterns, a queue without its
 // `acds` row, `minstaff`, entries naming no account, the forms for every
-// queue of the domain, and the logout of agents who let a queue call ring.
+// queue of the domain (also through the extension's `agent_login` field),
+// and the logout of agents who let a queue call ring.
 #include <gtest/gtest.h>
 
 #include <climits>
 
+#include "accounts/extension_fields.h"
 #include "distribution/acd_agents.h"
 #include "distribution/agent_login_periods.h"
 #include "tests/distribution/acd_fixture.h"
@@ -185,6 +187,18 @@ TEST_F(acd_agents, the_forms_for_every_queue_try_each_queue)
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "Agent 42 is logged into 500");
     EXPECT_EQ(lines[1], "Agent 42 is logged into 501");
+}
+
+TEST_F(acd_agents, the_agent_login_field_logs_in_and_out_of_every_queue)
+{
+    set_extension_field(agent41, "agent_login", "TRUE");
+    EXPECT_EQ(agents(queue500), "41");
+    EXPECT_EQ(agents(queue501), "41");
+    set_extension_field(agent41, "agent_login", "no");
+    EXPECT_EQ(agents(queue500), "");
+    EXPECT_EQ(agents(queue501), "");
+    EXPECT_EQ(login_rows(), "1 20 08:00 08:00 logout\n1 21 08:00 08:00 logout\n");
+    EXPECT_EQ(cell(extensions, agent41, "agent_login"), "");
 }
 
 TEST_F(acd_agents, agents_letting_a_queue_call_ring_are_logged_out)
