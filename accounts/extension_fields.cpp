@@ -15,7 +15,7 @@
 #include "runtime/log.h"
 #include "settings/settings.h"
 #include "standins/apis.h"
-#include "standins/distribution.h"
+#include "accounts/acd_agent_hooks.h"
 #include "accounts/registration_rows.h"
 #include "standins/rooms.h"
 #include "standins/starcodes.h"
@@ -132,7 +132,7 @@ void announce_dnd(int account_id, const str& column, const str& value)
         account_notify_calls.refresh_profile_buttons(account_id);
     if (account_notify_calls.send_feature_event)
         account_notify_calls.send_feature_event(account_id, true, false, false, false, 0);
-    record_agent_login_all(account_id, "dnd", value == "false" ? "login" : "logout");
+    hooked_record_agent_login_all(account_id, "dnd", value == "false" ? "login" : "logout");
     csta_notify_feature(account_id, "dnd", value);
     if (get_setting(setting_web_console_disabled) == "true")
         return;
@@ -189,9 +189,9 @@ void set_extension_field(int account_id, const str& column, const str& value)
         apply_wakeup(account_id, old_value, new_value);
     } else if (column == "agent_login") {
         if (new_value.equals_nocase("true"))
-            acd_agent_login_all(account_id);
+            hooked_acd_agent_login_all(account_id);
         else
-            acd_agent_logout_all(account_id);
+            hooked_acd_agent_logout_all(account_id);
         return;
     }
     if (new_value == old_value)

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "accounts/account_notify_hooks.h"
+#include "accounts/acd_agent_hooks.h"
 #include "accounts/email_notice_hooks.h"
 #include "accounts/email_page_hooks.h"
 #include "accounts/email_sender_hooks.h"
@@ -21,6 +22,7 @@
 #include "codecs/audio_io_hooks.h"
 #include "corebus/corebus_hook_entries.h"
 #include "db/certificate_rows.h"
+#include "distribution/acd_agents.h"
 #include "email/account_notices.h"
 #include "email/email_senders.h"
 #include "email/usage_history.h"
@@ -151,6 +153,7 @@ const hook_table_wiring wirings[] = {
     wired<extcall_script_hooks, extcall_script, extcall_script_entries>("extcall_script"),
     wired<email_page_hooks, email_pages, email_page_entries>("email_pages"),
     wired<conference_script_hooks, conference_script, conference_script_entries>("conference_script"),
+    wired<acd_agent_hooks, acd_agent_calls, acd_agent_entries>("acd_agent_calls"),
     wired<web_hook_table, web_hooks, web_entries>("web_hooks"),
 };
 

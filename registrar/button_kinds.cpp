@@ -10,7 +10,7 @@
 #include "registrar/message_waiting.h"
 #include "registrar/service_flag_hooks.h"
 #include "runtime/protocol_words.h"
-#include "standins/distribution.h"
+#include "accounts/acd_agent_hooks.h"
 #include "standins/trunkcalls.h"
 #include "builtin/dictionary.h"
 #include "standins/web.h"
@@ -189,10 +189,10 @@ void login_button_state(int owner_account_id, int queue_account_id, button_state
     bool agent;
     str queue;
     if (is_acd_account(queue_account_id)) {
-        agent = acd_lists_agent(owner_account_id, queue_account_id);
+        agent = hooked_acd_lists_agent(owner_account_id, queue_account_id);
         queue = get_account_name(queue_account_id);
     } else {
-        agent = is_acd_agent(owner_account_id);
+        agent = hooked_is_acd_agent(owner_account_id);
     }
     state.c = agent ? c_button_on : c_button_off;
     state.n = domain_code(domain_id, agent ? "code_agent_logout" : "code_agent_login") + queue;

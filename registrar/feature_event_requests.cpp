@@ -6,7 +6,7 @@
 #include "accounts/extension_fields.h"
 #include "corebus/bus_envelope.h"
 #include "runtime/xml.h"
-#include "standins/distribution.h"
+#include "accounts/acd_agent_hooks.h"
 
 namespace {
 
@@ -94,8 +94,8 @@ void apply_feature_event_request(int account_id, const str& body)
     } else if (r.agent) {
         str state = r.value("requestedAgentState");
         if (state.equals_nocase("loggedOn"))
-            acd_agent_login_all(account_id);
+            hooked_acd_agent_login_all(account_id);
         else if (state.equals_nocase("loggedOff"))
-            acd_agent_logout_all(account_id);
+            hooked_acd_agent_logout_all(account_id);
     }
 }

@@ -13,7 +13,7 @@
 #include "runtime/log.h"
 #include "runtime/time.h"
 #include "sip/name_addr.h"
-#include "standins/distribution.h"
+#include "accounts/acd_agent_hooks.h"
 #include "standins/ivr.h"
 
 namespace {
@@ -62,20 +62,20 @@ void agent_login(int account_id, int domain_id, const str& dialled, const str& c
     int queue = rest.empty() ? 0 : find_account(domain_id, rest, false);
     bool login;
     if (code_in == code_out)
-        login = queue != 0 ? !acd_lists_agent(account_id, queue) : !is_acd_agent(account_id);
+        login = queue != 0 ? !hooked_acd_lists_agent(account_id, queue) : !hooked_is_acd_agent(account_id);
     else
         login = by_in;
     if (login) {
         if (queue != 0)
-            acd_agent_login(account_id, queue);
+            hooked_acd_agent_login(account_id, queue);
         else
-            acd_agent_login_all(account_id);
+            hooked_acd_agent_login_all(account_id);
         if (count_account_legs(account_id) == 0)
             run_auto_callbacks(account_id);
     } else if (queue != 0) {
-        acd_agent_logout(account_id, queue);
+        hooked_acd_agent_logout(account_id, queue);
     } else {
-        acd_agent_logout_all(account_id);
+        hooked_acd_agent_logout_all(account_id);
     }
     notify_extension_status(account_id);
 }

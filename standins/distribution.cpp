@@ -13,38 +13,6 @@ void page_recorded_message(int)
     standin_called("page_recorded_message");
 }
 
-std::vector<str> acd_agent_standin_calls;
-
-void acd_agent_login_all(int account_id)
-{
-    standin_called("acd_agent_login_all");
-    acd_agent_standin_calls.push_back(str::format("login %d 0", account_id));
-}
-
-void acd_agent_logout_all(int account_id)
-{
-    standin_called("acd_agent_logout_all");
-    acd_agent_standin_calls.push_back(str::format("logout %d 0", account_id));
-}
-
-void acd_agent_login(int account_id, int queue_account_id)
-{
-    standin_called("acd_agent_login");
-    acd_agent_standin_calls.push_back(str::format("login %d %d", account_id, queue_account_id));
-}
-
-void acd_agent_logout(int account_id, int queue_account_id)
-{
-    standin_called("acd_agent_logout");
-    acd_agent_standin_calls.push_back(str::format("logout %d %d", account_id, queue_account_id));
-}
-
-void record_agent_login_all(int, const str&, const str&)
-{
-    standin_called("record_agent_login_all");
-}
-
-
 void acd::on_route()
 {
     standin_called("acd::on_route");
@@ -270,26 +238,4 @@ int find_parked_call(int, int, const str&)
 {
     standin_called("find_parked_call");
     return 0;
-}
-
-bool acd_lists_agent(int account_id, int queue_account_id)
-{
-    standin_called("acd_lists_agent");
-    if (account_id == 0 || users.get(queue_account_id, column::type) != "acds")
-        return false;
-    str agents = acds.get(users.get(queue_account_id, column::id).to_int(), column::agents);
-    // An empty list would contain every word: it names no agent.
-    return !agents.empty() && list_contains_word(str(account_id, 0), agents);
-}
-
-bool is_acd_agent(int account_id)
-{
-    standin_called("is_acd_agent");
-    str domain = users.get(account_id, column::domain);
-    if (account_id == 0 || domain.empty())
-        return false;
-    for (int queue : users.select_rows(column::type, "acds", 0x7fffffff, 0, false))
-        if (users.get(queue, column::domain) == domain && acd_lists_agent(account_id, queue))
-            return true;
-    return false;
 }

@@ -1,6 +1,5 @@
 // standins/distribution.h -- stand-in for call distribution (distribution/)
-// until it lands: agents logging into and out of the ACD queues of their
-// domain, and the ACD, hunt-group, paging and park-orbit scripts in their real
+// until it lands: the ACD, hunt-group, paging and park-orbit scripts in their real
 // shape (built from a call object, columns written back) with bodies that log
 // their call and give the default answer.
 // Owns:    nothing.
@@ -17,19 +16,6 @@
 // The paging account starts its next queued recorded page when none is being
 // set up.
 void page_recorded_message(int account_id);
-
-// Logs the agent into (out of) every ACD queue of its domain that lists it.
-void acd_agent_login_all(int account_id);
-void acd_agent_logout_all(int account_id);
-// Logs the agent into (out of) one queue. The stand-ins append "login A Q"
-// or "logout A Q" (account, queue; queue 0 for the _all forms) to
-// acd_agent_standin_calls, for the tests of the callers.
-void acd_agent_login(int account_id, int queue_account_id);
-void acd_agent_logout(int account_id, int queue_account_id);
-extern std::vector<str> acd_agent_standin_calls;
-// Records a login or logout ("login", "logout") with the reason for every ACD
-// queue of the account's domain in the table `login`.
-void record_agent_login_all(int account_id, const str& reason, const str& action);
 
 // The phone directory document of the calls waiting in the ACD queue
 // (stand-in: a fixed document naming the queue).
@@ -117,9 +103,3 @@ int pickup_undirected(int account_id, int new_leg);
 // The call object parked on the named orbit (or the account's orbits); 0
 // when none (the stand-in: always 0).
 int find_parked_call(int account_id, int leg, const str& orbit_name);
-
-// Whether the space-separated `agents` list of the ACD queue account names
-// the account.
-bool acd_lists_agent(int account_id, int queue_account_id);
-// Whether some ACD queue of the account's domain lists it as agent.
-bool is_acd_agent(int account_id);

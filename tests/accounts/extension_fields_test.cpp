@@ -8,6 +8,7 @@
 #include <map>
 
 #include "accounts/account_fields.h"
+#include "accounts/acd_agent_hooks.h"
 #include "accounts/account_notify_hooks.h"
 #include "accounts/email_notice_hooks.h"
 #include "accounts/extension_fields.h"
@@ -97,8 +98,36 @@ TEST_F(extension_fields, wakeup_schedules_one_call)
     EXPECT_EQ(calls("add_scheduled_call"), 1);
 }
 
+// The ACD agents are a hook that distribution/ fills; in their place
+// recorders that log as the stand-ins do.
+static bool extension_fields_record_login_all(int)
+{
+    standin_called("acd_agent_login_all");
+    return true;
+}
+
+static bool extension_fields_record_logout_all(int)
+{
+    standin_called("acd_agent_logout_all");
+    return true;
+}
+
+static void extension_fields_record_agent_periods(int, const str&, const str&)
+{
+    standin_called("record_agent_login_all");
+}
+
+static void extension_fields_record_agents()
+{
+    acd_agent_calls = acd_agent_hooks{};
+    acd_agent_calls.login_all = extension_fields_record_login_all;
+    acd_agent_calls.logout_all = extension_fields_record_logout_all;
+    acd_agent_calls.record_login_all = extension_fields_record_agent_periods;
+}
+
 TEST_F(extension_fields, agent_login_stores_nothing)
 {
+    extension_fields_record_agents();
     std::string before = slurp("extensions/1.xml");
     set_extension_field(1, "agent_login", "TRUE");
     EXPECT_EQ(calls("acd_agent_login_all"), 1);
@@ -145,6 +174,7 @@ TEST_F(extension_fields, notifications_follow_a_change_only)
     account_notify_calls.send_feature_event = extension_fields_record_feature_event;
     account_notify_calls.refresh_profile_buttons = extension_fields_record_refresh;
     email_notices.extension_status = extension_fields_record_status_email;
+    extension_fields_record_agents();
     set_extension_field(1, "dnd", "true");
     set_extension_field(1, "dnd", "true");
     EXPECT_EQ(calls("send_feature_event"), 1);

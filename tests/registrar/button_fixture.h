@@ -14,6 +14,7 @@
 #include "corebus/corebus.h"
 #include "registrar/button_state.h"
 #include "runtime/log.h"
+#include "tests/registrar/acd_agent_ids.h"
 #include "tests/registrar/publishing_fixture.h"
 
 class button_test : public publishing_test {
@@ -22,6 +23,7 @@ protected:
     {
         publishing_test::SetUp();
         set_log_category(3, true);
+        answer_acd_agent_questions_by_ids();
         domain_code("code_connect", "*77");
         set(setting_button_speed_on_idle, "false");
         set(setting_button_speed_on_busy, "false");
@@ -29,6 +31,12 @@ protected:
         // The key labels are the dictionary's English texts of the shared group.
         for (const char* label : {"dnd", "redirect", "cell", "login"})
             dict_set_translation("", label, "en", label);
+    }
+
+    void TearDown() override
+    {
+        acd_agent_calls = acd_agent_hooks{};
+        publishing_test::TearDown();
     }
 
     // Back to the scene of SetUp for the next case of a table: no calls,

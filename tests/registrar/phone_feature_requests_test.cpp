@@ -11,11 +11,31 @@
 #include <vector>
 
 #include "registrar/phone_feature_requests.h"
-#include "standins/distribution.h"
 #include "standins/ivr.h"
+#include "tests/registrar/acd_agent_ids.h"
 #include "tests/registrar/publishing_fixture.h"
 
 namespace phone_feature_requests_test {
+
+// The ACD agents are a hook that distribution/ fills; in their place
+// recorders of each call ("login A Q", "logout A Q"; queue 0 for the forms
+// of every queue) and a reading of `agents` as account ids.
+std::vector<std::string> agent_requests;
+
+bool record_login(int account, int queue)
+{
+    agent_requests.push_back("login " + std::to_string(account) + " " + std::to_string(queue));
+    return true;
+}
+
+bool record_logout(int account, int queue)
+{
+    agent_requests.push_back("logout " + std::to_string(account) + " " + std::to_string(queue));
+    return true;
+}
+
+bool record_login_all(int account) { return record_login(account, 0); }
+bool record_logout_all(int account) { return record_logout(account, 0); }
 
 class phone_feature_requests : public publishing_test {
 protected:
@@ -33,11 +53,15 @@ protected:
         colines.set(2, "user", "9", false, false);
         colines.set(2, "ts", "0100000000000000", false, false);
         auto_callback_accounts.clear();
-        acd_agent_standin_calls.clear();
+        agent_requests.clear();
+        acd_agent_calls = acd_agent_hooks{record_login, record_logout, record_login_all, record_logout_all,
+                                          nullptr,      nullptr,       nullptr};
+        answer_acd_agent_questions_by_ids();
     }
 
     void TearDown() override
     {
+        acd_agent_calls = acd_agent_hooks{};
         set_log_category(3, false);
         publishing_test::TearDown();
     }
@@ -72,9 +96,9 @@ protected:
     static std::string agent_calls()
     {
         std::string out;
-        for (const str& c : acd_agent_standin_calls)
-            out += text_of(c) + ";";
-        acd_agent_standin_calls.clear();
+        for (const std::string& c : agent_requests)
+            out += c + ";";
+        agent_requests.clear();
         return out;
     }
 };
