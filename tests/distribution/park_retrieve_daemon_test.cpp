@@ -1,0 +1,160 @@
+// From outside, parking and retrieving through the daemon, every party a sipp
+// phone speaking PCMA. 41 (orbits "701 702") talks to 42, holds the call and
+// transfers it blind to "*85": 41's leg ends, the call becomes an orbit call
+// of 701 parked by 41 and 42 hears the orbit's music (701's `moh` names a
+// music row of another domain, so the domain's music plays). 43 dials
+// "*86701": 42 hears 43's voice through the daemon and 701 is free again.
+// Dialled directly, 702 parks the caller with music and no reminder.
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/calls/phones_daemon.h"
+#include "tests/common/pcap_voice.h"
+
+namespace park_retrieve_daemon_test {
+
+class park_retrieve_daemon : public phones_daemon_test {
+protected:
+    std::string voice;
+    int media_42 = -1;   // where 42's phone has its media sent
+
+    std::string extra_settings() const override
+    {
+        return "<codec_preference>8</codec_preference><ring180>true</ring180>";
+    }
+
+    void prepare_directory() override
+    {
+        phones_daemon_test::prepare_directory();
+        // The park and retrieve codes; camp-on would answer a busy phone.
+        write_domain_rows(dir, 1, "localhost",
+                          {{"code_park", "*85"}, {"code_retrieve", "*86"}, {"camp_enabled", "false"},
+                           {"park_reminder", "30"}});
+        write_account_rows(dir, 41, 1, "extensions", "41", {{"orbits", "701 702"}});
+        write_account_rows(dir, 61, 1, "orbits", "701", {{"name", "Orbit 701"}, {"moh", "1"}});
+        write_account_rows(dir, 62, 1, "orbits", "702", {{"name", "Orbit 702"}});
+        write_row_file(dir, "mohs", 1, {{"name", "elsewhere"}, {"string", "file:elsewhere.wav"}, {"domain", "2"}});
+    }
+
+    static std::vector<std::string> media_args(int port, bool playing, int rtp_port = 0)
+    {
+        std::vector<std::string> args = {"-mi", "127.0.0.1", "-mp", std::to_string(port), "-key", "rtp_port",
+                                         std::to_string(rtp_port > 0 ? rtp_port : port)};
+        if (playing)
+            args.insert(args.begin(), {"-key", "pcap", pcap_voice_file});
+        return args;
+    }
+
+    // 42's answering phone, its media sent to the test's socket.
+    sipp_phone start_callee_42()
+    {
+        int port = 0;
+        media_42 = loopback_udp_socket(port);
+        EXPECT_GE(media_42, 0);
+        int buffer = 1 << 20;
+        setsockopt(media_42, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
+        return start_phone("42", "phone-42", "tests/calls/scenarios/uas_answering_pcma.xml",
+                           media_args(free_media_port(), false, port));
+    }
+
+    // The datagrams at the socket within the time that carry sound (not a
+    // near-constant payload such as silence), the socket drained.
+    static int sound_datagrams(int fd, int ms)
+    {
+        int n = 0;
+        for (int waited = 0; waited < ms; waited += 20) {
+            std::string d = udp_receive(fd, 20);
+            if (d.empty())
+                continue;
+            std::string payload = rtp_payload(d);
+            bool seen[256] = {};
+            int distinct = 0;
+            for (unsigned char c : payload)
+                if (!seen[c]) {
+                    seen[c] = true;
+                    distinct++;
+                }
+            n += distinct >= 16;
+        }
+        return n;
+    }
+
+    // The cobjs row (dumped) of the orbit call of the account, waiting up to
+    // seconds; "" when none came.
+    std::string wait_orbit_row(const std::string& orbit_account, int seconds)
+    {
+        for (int i = 0; i < seconds * 10; i++) {
+            for (const std::string& row : rows_of("cobjs"))
+                if (row.find(" type=orbit\n") != std::string::npos &&
+                    row.find(" iu=" + orbit_account + "\n") != std::string::npos)
+                    return row;
+            usleep(100000);
+        }
+        return "";
+    }
+
+    void SetUp() override
+    {
+        phones_daemon_test::SetUp();
+        voice = pcap_voice_bytes();
+        ASSERT_GT(voice.size(), 8000u);
+    }
+    void TearDown() override
+    {
+        if (media_42 >= 0)
+            close(media_42);
+        phones_daemon_test::TearDown();
+    }
+};
+
+TEST_F(park_retrieve_daemon, a_held_call_parked_by_star_85_is_retrieved_by_star_86_and_the_orbit)
+{
+    sipp_phone phone_42 = start_callee_42();
+    ASSERT_GT(phone_42.pid, 0);
+    sipp_phone parker = start_caller("caller-41", "tests/distribution/scenarios/uac_hold_and_park.xml",
+                                     {"-key", "refer_to", "*85"});
+    EXPECT_EQ(sipp_exit_code(parker.pid, 60), 0) << "41 holds, gets 202 for its REFER, then its BYE\n"
+                                                 << phone_text(parker) << log_text();
+    std::string parked = wait_orbit_row("61", 20);
+    ASSERT_FALSE(parked.empty()) << "701 holds the call\n" << log_text();
+    EXPECT_NE(parked.find(" ia=41\n"), std::string::npos) << parked;
+    EXPECT_TRUE(received_requests(phone_42, "BYE").empty()) << phone_text(phone_42);
+    // 42 hears music; the music row of other.org does not play.
+    EXPECT_GT(sound_datagrams(media_42, 3000), 25) << "the orbit's music at 42\n" << log_text();
+    EXPECT_EQ(count_in_log("elsewhere.wav"), 0) << log_text();
+
+    sipp_phone retriever = start_caller("caller-43", "tests/distribution/scenarios/uac_call_playing.xml",
+                                        {"-key", "caller", "43", "-key", "dialled", "*86701", "-key", "pcap",
+                                         pcap_voice_file, "-key", "rtp_port", std::to_string(free_media_port())});
+    EXPECT_EQ(sipp_exit_code(retriever.pid, 60), 0) << "43 is answered, talks and hangs up\n"
+                                                    << phone_text(retriever) << log_text();
+    EXPECT_EQ(sipp_exit_code(phone_42.pid, 60), 0) << "42 talks to 43 and gets the BYE when 43 hangs up\n"
+                                                   << phone_text(phone_42) << log_text();
+    EXPECT_GT(speech_datagrams(media_42, voice), 25) << "packets of 43's speech at 42\n" << log_text();
+    EXPECT_TRUE(wait_rows("legs", 0, 10)) << log_text();
+    EXPECT_TRUE(wait_orbit_row("61", 1).empty()) << "701 is free again";
+}
+
+TEST_F(park_retrieve_daemon, a_call_dialled_to_an_orbit_waits_there_with_music_and_no_reminder)
+{
+    int port = 0;
+    media_42 = loopback_udp_socket(port);
+    ASSERT_GE(media_42, 0);
+    // 44 dials 702 with its media at the test's socket.
+    sipp_phone caller = start_caller("caller-44", "tests/distribution/scenarios/uac_call_playing.xml",
+                                     {"-key", "caller", "44", "-key", "dialled", "702", "-key", "pcap",
+                                      pcap_voice_file, "-key", "rtp_port", std::to_string(port)});
+    std::string parked = wait_orbit_row("62", 20);
+    ASSERT_FALSE(parked.empty()) << log_text();
+    EXPECT_EQ(parked.find(" ia="), parked.find(" ia=\n")) << "nobody parked it\n" << parked;
+    EXPECT_GT(sound_datagrams(media_42, 3000), 25) << "the orbit's music at 44\n" << log_text();
+    EXPECT_EQ(sipp_exit_code(caller.pid, 60), 0) << phone_text(caller) << log_text();
+    EXPECT_TRUE(wait_rows("legs", 0, 10)) << log_text();
+}
+
+}  // namespace park_retrieve_daemon_test
