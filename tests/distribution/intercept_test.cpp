@@ -90,7 +90,7 @@ TEST_F(intercept, listen_adds_the_interceptor_as_listener_of_the_target)
 
 TEST_F(intercept, a_call_of_three_legs_is_not_intercepted)
 {
-    add_leg(3, 1, "third", 14, "connected");
+    add_leg(6, 1, "third", 14, "connected");
     forget_log();
     EXPECT_FALSE(intercept_call(1, 5, "barge"));
     EXPECT_EQ(count_lines("Cannot intercept call because there are 3 call legs"), 1);

@@ -19,6 +19,7 @@ protected:
     void SetUp() override
     {
         ivr_test::SetUp();
+        set_log_level(9);
         wire_ivr_helpers();
         park_pickup_calls = park_pickup_entries();
         set_setting_raw(setting_web_console_disabled, str("true"));
@@ -36,15 +37,28 @@ protected:
         ivr_test::TearDown();
     }
 
+    // The call tables make rows only by new_row: the row of that id, made
+    // next (ids only grow).
+    static void make_row(table& t, int row)
+    {
+        if (t.has_row(row))
+            return;
+        if (t.next_id < row)
+            t.next_id = row;
+        t.new_row(false);
+        EXPECT_TRUE(t.has_row(row)) << row;
+    }
     // A leg row of the call: bus name, account (0: none), state.
     static void add_leg(int leg, int call, const std::string& id, int account, const std::string& state)
     {
+        make_row(legs, leg);
         set_row(legs, leg, {{"ref", std::to_string(call)}, {"id", id},
                             {"ext", account == 0 ? std::string() : std::to_string(account)}, {"state", state}});
     }
     // A call object of example.org with its primary leg and the given cells.
     static void add_call(int call, int primary_leg, const row_cells& cells)
     {
+        make_row(cobjs, call);
         set_row(cobjs, call, {{"leg", std::to_string(primary_leg)}, {"domain", "1"}});
         set_row(cobjs, call, cells);
     }

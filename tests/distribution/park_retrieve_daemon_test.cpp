@@ -4,12 +4,15 @@
 // of 701 parked by 41 and 42 hears the orbit's music (701's `moh` names a
 // music row of another domain, so the domain's music plays). 43 dials
 // "*86701": 42 hears 43's voice through the daemon and 701 is free again.
-// Dialled directly, 702 parks the caller with music and no reminder.
+// Dialled directly, 702 parks the caller with music and no reminder. With
+// the domain's reminder of 5 s, 41's registered phone rings 5 s after the
+// park.
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -34,12 +37,15 @@ protected:
         // The park and retrieve codes; camp-on would answer a busy phone.
         write_domain_rows(dir, 1, "localhost",
                           {{"code_park", "*85"}, {"code_retrieve", "*86"}, {"camp_enabled", "false"},
-                           {"park_reminder", "30"}});
+                           {"park_reminder", park_reminder()}});
         write_account_rows(dir, 41, 1, "extensions", "41", {{"orbits", "701 702"}});
         write_account_rows(dir, 61, 1, "orbits", "701", {{"name", "Orbit 701"}, {"moh", "1"}});
         write_account_rows(dir, 62, 1, "orbits", "702", {{"name", "Orbit 702"}});
         write_row_file(dir, "mohs", 1, {{"name", "elsewhere"}, {"string", "file:elsewhere.wav"}, {"domain", "2"}});
     }
+
+    // The domain's reminder time, seconds.
+    virtual std::string park_reminder() const { return "30"; }
 
     static std::vector<std::string> media_args(int port, bool playing, int rtp_port = 0)
     {
@@ -155,6 +161,38 @@ TEST_F(park_retrieve_daemon, a_call_dialled_to_an_orbit_waits_there_with_music_a
     EXPECT_GT(sound_datagrams(media_42, 3000), 25) << "the orbit's music at 44\n" << log_text();
     EXPECT_EQ(sipp_exit_code(caller.pid, 60), 0) << phone_text(caller) << log_text();
     EXPECT_TRUE(wait_rows("legs", 0, 10)) << log_text();
+}
+
+// 41 has a phone of its own registered; the domain reminds after 5 s.
+class park_reminder_daemon : public park_retrieve_daemon {
+protected:
+    std::string park_reminder() const override { return "5"; }
+};
+
+TEST_F(park_reminder_daemon, the_parkers_phone_rings_5_seconds_after_the_park)
+{
+    sipp_phone phone_41 = start_phone("41", "phone-41", "tests/calls/scenarios/uas_answering_pcma.xml",
+                                      media_args(free_media_port(), false));
+    sipp_phone phone_42 = start_callee_42();
+    ASSERT_GT(phone_41.pid, 0);
+    ASSERT_GT(phone_42.pid, 0);
+    sipp_phone parker = start_caller("caller-41", "tests/distribution/scenarios/uac_hold_and_park.xml",
+                                     {"-key", "refer_to", "*85"});
+    ASSERT_FALSE(wait_orbit_row("61", 20).empty()) << phone_text(parker) << log_text();
+    auto parked = std::chrono::steady_clock::now();
+    ASSERT_TRUE(wait_request(phone_41, "INVITE", 15)) << phone_text(phone_41) << log_text();
+    long long after_ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - parked).count();
+    // The row is seen a little after the park: the interval may look shorter.
+    EXPECT_GE(after_ms, 3500) << log_text();
+    EXPECT_LE(after_ms, 6500) << log_text();
+    EXPECT_TRUE(wait_log("Park reminder", 5)) << log_text();
+    EXPECT_EQ(count_in_log("Park reminder failed"), 0) << log_text();
+    EXPECT_EQ(sipp_exit_code(parker.pid, 30), 0) << phone_text(parker) << log_text();
+    // 41's phone answers: 41 and 42 talk again and 701 is free.
+    EXPECT_TRUE(wait_orbit_row("61", 1).empty()) << log_text();
+    stop(phone_41.pid);
+    stop(phone_42.pid);
 }
 
 }  // namespace park_retrieve_daemon_test
