@@ -35,13 +35,15 @@ protected:
     {
         phones_daemon_test::prepare_directory();
         // The park and retrieve codes; camp-on would answer a busy phone.
+        copy_audio();
         write_domain_rows(dir, 1, "localhost",
                           {{"code_park", "*85"}, {"code_retrieve", "*86"}, {"camp_enabled", "false"},
-                           {"park_reminder", park_reminder()}});
+                           {"park_reminder", park_reminder()}, {"moh", "house"}});
         write_account_rows(dir, 41, 1, "extensions", "41", {{"orbits", "701 702"}});
         write_account_rows(dir, 61, 1, "orbits", "701", {{"name", "Orbit 701"}, {"moh", "1"}});
         write_account_rows(dir, 62, 1, "orbits", "702", {{"name", "Orbit 702"}});
         write_row_file(dir, "mohs", 1, {{"name", "elsewhere"}, {"string", "file:elsewhere.wav"}, {"domain", "2"}});
+        write_row_file(dir, "mohs", 2, {{"name", "house"}, {"string", "file:moh.wav"}, {"domain", "1"}});
     }
 
     // The domain's reminder time, seconds.
@@ -70,7 +72,7 @@ protected:
 
     // The datagrams at the socket within the time that carry sound (not a
     // near-constant payload such as silence), the socket drained.
-    static int sound_datagrams(int fd, int ms)
+    static int sound_datagrams(int fd, int ms, int* all = nullptr)
     {
         int n = 0;
         for (int waited = 0; waited < ms; waited += 20) {
@@ -78,6 +80,8 @@ protected:
             if (d.empty())
                 continue;
             std::string payload = rtp_payload(d);
+            if (all)
+                (*all)++;
             bool seen[256] = {};
             int distinct = 0;
             for (unsigned char c : payload)
@@ -90,18 +94,27 @@ protected:
         return n;
     }
 
-    // The cobjs row (dumped) of the orbit call of the account, waiting up to
-    // seconds; "" when none came.
-    std::string wait_orbit_row(const std::string& orbit_account, int seconds)
+    // A cell of the daemon's memory, read over the test bus.
+    std::string cell(const std::string& table, int row, const std::string& column)
     {
-        for (int i = 0; i < seconds * 10; i++) {
-            for (const std::string& row : rows_of("cobjs"))
-                if (row.find(" type=orbit\n") != std::string::npos &&
-                    row.find(" iu=" + orbit_account + "\n") != std::string::npos)
+        std::string head = "cell " + table + " " + std::to_string(row) + " " + column + " ";
+        bus.seen.clear();
+        send_all(bus.fd, "!Cell\ttable=" + table + "\trow=" + std::to_string(row) + "\tcolumn=" + column + "\n");
+        std::string line = bus.wait_for(head, 10);
+        return line.size() >= head.size() ? line.substr(head.size()) : "<no answer>";
+    }
+
+    // The call object (among the first few) that is an orbit call of the
+    // account, waiting up to seconds; 0 when none came.
+    int wait_orbit_call(const std::string& orbit_account, int seconds)
+    {
+        for (int i = 0; i < seconds * 2; i++) {
+            for (int row = 1; row <= 6; row++)
+                if (cell("cobjs", row, "type") == "orbit" && cell("cobjs", row, "iu") == orbit_account)
                     return row;
-            usleep(100000);
+            usleep(500000);
         }
-        return "";
+        return 0;
     }
 
     void SetUp() override
@@ -126,12 +139,14 @@ TEST_F(park_retrieve_daemon, a_held_call_parked_by_star_85_is_retrieved_by_star_
                                      {"-key", "refer_to", "*85"});
     EXPECT_EQ(sipp_exit_code(parker.pid, 60), 0) << "41 holds, gets 202 for its REFER, then its BYE\n"
                                                  << phone_text(parker) << log_text();
-    std::string parked = wait_orbit_row("61", 20);
-    ASSERT_FALSE(parked.empty()) << "701 holds the call\n" << log_text();
-    EXPECT_NE(parked.find(" ia=41\n"), std::string::npos) << parked;
+    int parked = wait_orbit_call("61", 20);
+    ASSERT_NE(parked, 0) << "701 holds the call\n" << log_text();
+    EXPECT_EQ(cell("cobjs", parked, "ia"), "41");
     EXPECT_TRUE(received_requests(phone_42, "BYE").empty()) << phone_text(phone_42);
     // 42 hears music; the music row of other.org does not play.
-    EXPECT_GT(sound_datagrams(media_42, 3000), 25) << "the orbit's music at 42\n" << log_text();
+    int all = 0;
+    EXPECT_GT(sound_datagrams(media_42, 3000, &all), 25) << "the orbit's music at 42 (datagrams " << all << ")\n"
+                                                          << log_text();
     EXPECT_EQ(count_in_log("elsewhere.wav"), 0) << log_text();
 
     sipp_phone retriever = start_caller("caller-43", "tests/distribution/scenarios/uac_call_playing.xml",
@@ -143,7 +158,7 @@ TEST_F(park_retrieve_daemon, a_held_call_parked_by_star_85_is_retrieved_by_star_
                                                    << phone_text(phone_42) << log_text();
     EXPECT_GT(speech_datagrams(media_42, voice), 25) << "packets of 43's speech at 42\n" << log_text();
     EXPECT_TRUE(wait_rows("legs", 0, 10)) << log_text();
-    EXPECT_TRUE(wait_orbit_row("61", 1).empty()) << "701 is free again";
+    EXPECT_EQ(wait_orbit_call("61", 1), 0) << "701 is free again";
 }
 
 TEST_F(park_retrieve_daemon, a_call_dialled_to_an_orbit_waits_there_with_music_and_no_reminder)
@@ -155,9 +170,9 @@ TEST_F(park_retrieve_daemon, a_call_dialled_to_an_orbit_waits_there_with_music_a
     sipp_phone caller = start_caller("caller-44", "tests/distribution/scenarios/uac_call_playing.xml",
                                      {"-key", "caller", "44", "-key", "dialled", "702", "-key", "pcap",
                                       pcap_voice_file, "-key", "rtp_port", std::to_string(port)});
-    std::string parked = wait_orbit_row("62", 20);
-    ASSERT_FALSE(parked.empty()) << log_text();
-    EXPECT_EQ(parked.find(" ia="), parked.find(" ia=\n")) << "nobody parked it\n" << parked;
+    int parked = wait_orbit_call("62", 20);
+    ASSERT_NE(parked, 0) << log_text();
+    EXPECT_EQ(cell("cobjs", parked, "ia"), "") << "nobody parked it";
     EXPECT_GT(sound_datagrams(media_42, 3000), 25) << "the orbit's music at 44\n" << log_text();
     EXPECT_EQ(sipp_exit_code(caller.pid, 60), 0) << phone_text(caller) << log_text();
     EXPECT_TRUE(wait_rows("legs", 0, 10)) << log_text();
@@ -178,7 +193,7 @@ TEST_F(park_reminder_daemon, the_parkers_phone_rings_5_seconds_after_the_park)
     ASSERT_GT(phone_42.pid, 0);
     sipp_phone parker = start_caller("caller-41", "tests/distribution/scenarios/uac_hold_and_park.xml",
                                      {"-key", "refer_to", "*85"});
-    ASSERT_FALSE(wait_orbit_row("61", 20).empty()) << phone_text(parker) << log_text();
+    ASSERT_NE(wait_orbit_call("61", 20), 0) << phone_text(parker) << log_text();
     auto parked = std::chrono::steady_clock::now();
     ASSERT_TRUE(wait_request(phone_41, "INVITE", 15)) << phone_text(phone_41) << log_text();
     long long after_ms =
@@ -190,7 +205,7 @@ TEST_F(park_reminder_daemon, the_parkers_phone_rings_5_seconds_after_the_park)
     EXPECT_EQ(count_in_log("Park reminder failed"), 0) << log_text();
     EXPECT_EQ(sipp_exit_code(parker.pid, 30), 0) << phone_text(parker) << log_text();
     // 41's phone answers: 41 and 42 talk again and 701 is free.
-    EXPECT_TRUE(wait_orbit_row("61", 1).empty()) << log_text();
+    EXPECT_EQ(wait_orbit_call("61", 1), 0) << log_text();
     stop(phone_41.pid);
     stop(phone_42.pid);
 }
