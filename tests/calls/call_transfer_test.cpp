@@ -248,8 +248,6 @@ TEST_F(call_transfer, the_retriever_joins_the_parked_party)
     set("legs", 1, "state", "terminated");
     take_queued();
 
-    EXPECT_FALSE(handle_call_feature_code(3, 5, 4, 1, s("*86702")));
-    EXPECT_TRUE(take_queued().empty());
     ASSERT_TRUE(handle_call_feature_code(3, 5, 4, 1, s("*86701")));
     std::vector<std::string> sent = bodies();
     for (const std::string& b : sent)

@@ -1,7 +1,8 @@
 // From outside, parking and retrieving through the daemon, every party a sipp
 // phone speaking PCMA. 41 (orbits "701 702") talks to 42, holds the call and
 // transfers it blind to "*85": 41's leg ends, the call becomes an orbit call
-// of 701 parked by 41 and 42 hears the orbit's music (701's `moh` names a
+// of 701 parked by 41, 701's lamp lights for a watcher and 42 hears the
+// orbit's music (701's `moh` names a
 // music row of another domain, so the domain's music plays). 43 dials
 // "*86701": 42 hears 43's voice through the daemon and 701 is free again.
 // Dialled directly, 702 parks the caller with music and no reminder. With
@@ -117,6 +118,18 @@ protected:
         return 0;
     }
 
+    // Whether a NOTIFY the watcher received holds the text, waiting up to seconds.
+    bool wait_notify_with(const sipp_phone& watcher, const std::string& text, int seconds)
+    {
+        for (int i = 0; i < seconds * 10; i++) {
+            for (const std::string& n : received_requests(watcher, "NOTIFY"))
+                if (n.find(text) != std::string::npos)
+                    return true;
+            usleep(100000);
+        }
+        return false;
+    }
+
     void SetUp() override
     {
         phones_daemon_test::SetUp();
@@ -133,6 +146,12 @@ protected:
 
 TEST_F(park_retrieve_daemon, a_held_call_parked_by_star_85_is_retrieved_by_star_86_and_the_orbit)
 {
+    std::string watch_id = "watch-701-" + std::to_string(getpid()) + "@127.0.0.1";
+    sipp_phone watcher = start_caller("watcher-701", "tests/calls/scenarios/uac_watcher.xml",
+                                      {"-key", "target", "701", "-key", "event", "dialog", "-key", "accept",
+                                       "application/dialog-info+xml", "-cid_str", watch_id});
+    ASSERT_TRUE(wait_request(watcher, "NOTIFY", 20)) << phone_text(watcher) << log_text();
+    EXPECT_FALSE(wait_notify_with(watcher, "<dialog ", 1)) << "701's lamp is off\n" << phone_text(watcher);
     sipp_phone phone_42 = start_callee_42();
     ASSERT_GT(phone_42.pid, 0);
     sipp_phone parker = start_caller("caller-41", "tests/distribution/scenarios/uac_hold_and_park.xml",
@@ -148,6 +167,8 @@ TEST_F(park_retrieve_daemon, a_held_call_parked_by_star_85_is_retrieved_by_star_
     EXPECT_GT(sound_datagrams(media_42, 3000, &all), 25) << "the orbit's music at 42 (datagrams " << all << ")\n"
                                                           << log_text();
     EXPECT_EQ(count_in_log("elsewhere.wav"), 0) << log_text();
+    // 701's lamp is lit for its watcher.
+    EXPECT_TRUE(wait_notify_with(watcher, "<state>confirmed</state>", 10)) << phone_text(watcher);
 
     sipp_phone retriever = start_caller("caller-43", "tests/distribution/scenarios/uac_call_playing.xml",
                                         {"-key", "caller", "43", "-key", "dialled", "*86701", "-key", "pcap",
@@ -159,6 +180,17 @@ TEST_F(park_retrieve_daemon, a_held_call_parked_by_star_85_is_retrieved_by_star_
     EXPECT_GT(speech_datagrams(media_42, voice), 25) << "packets of 43's speech at 42\n" << log_text();
     EXPECT_TRUE(wait_rows("legs", 0, 10)) << log_text();
     EXPECT_EQ(wait_orbit_call("61", 1), 0) << "701 is free again";
+    // And its lamp goes off: the last document has no dialog.
+    bool dark = false;
+    for (int i = 0; i < 100 && !dark; i++) {
+        std::vector<std::string> seen = received_requests(watcher, "NOTIFY");
+        dark = !seen.empty() && seen.back().find("<dialog ") == std::string::npos;
+        if (!dark)
+            usleep(100000);
+    }
+    EXPECT_TRUE(dark) << phone_text(watcher);
+    release_call(watcher, watch_id);
+    EXPECT_EQ(sipp_exit_code(watcher.pid, 30), 0) << phone_text(watcher);
 }
 
 TEST_F(park_retrieve_daemon, a_call_dialled_to_an_orbit_waits_there_with_music_and_no_reminder)

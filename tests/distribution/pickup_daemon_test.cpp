@@ -4,7 +4,8 @@
 // without a list): the daemon cancels the ringing at 41's phone, answers 44
 // and 43 hears 44's voice. A
 // target that does not let 43 watch it ("42" in its `dialog_subscribe`)
-// keeps its call from an undirected pickup without a list.
+// keeps its call from a directed pickup and from an undirected one without
+// a list.
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
@@ -24,13 +25,16 @@ struct pickup_case {
     const char* pickups;          // 43's `pickups`
     const char* dialog_subscribe; // 41's
     bool taken;                   // 43 gets the call
+    const char* refusal;          // the line logged when not
 };
 
 const pickup_case pickup_cases[] = {
-    {"directed", "*8741", "", "", true},
-    {"undirected_by_list", "*87", "45 41", "", true},
-    {"undirected_without_list", "*87", "", "", true},
-    {"undirected_without_list_skips_a_target_that_keeps_its_calls", "*87", "", "42", false},
+    {"directed", "*8741", "", "", true, ""},
+    {"undirected_by_list", "*87", "45 41", "", true, ""},
+    {"undirected_without_list", "*87", "", "", true, ""},
+    {"directed_without_permission", "*8741", "", "42", false, "User 43 has not permission to pick up a call from 41"},
+    {"undirected_without_list_skips_a_target_that_keeps_its_calls", "*87", "", "42", false,
+     "Undirected call pickup failed"},
 };
 
 class pickup_daemon : public phones_daemon_test, public testing::WithParamInterface<pickup_case> {
@@ -88,7 +92,7 @@ TEST_P(pickup_daemon, the_picker_talks_to_the_caller_and_the_ringing_phone_is_ca
                                      {"-key", "caller", "43", "-key", "dialled", c.dialled, "-key", "rtp_port",
                                       std::to_string(port)});
     if (!c.taken) {
-        EXPECT_TRUE(wait_log("Undirected call pickup failed", 20)) << log_text();
+        EXPECT_TRUE(wait_log(c.refusal, 20)) << log_text();
         // 41 still rings: no CANCEL came.
         usleep(1000000);
         EXPECT_TRUE(received_requests(phone_41, "CANCEL").empty()) << phone_text(phone_41);
