@@ -7,7 +7,7 @@
 // "*86701": 42 hears 43's voice through the daemon and 701 is free again.
 // Dialled directly, 702 parks the caller with music and no reminder. With
 // the domain's reminder of 5 s, 41's registered phone rings 5 s after the
-// park.
+// park; in do-not-disturb, the reminder fails and tries again 20 s later.
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
@@ -240,6 +240,59 @@ TEST_F(park_reminder_daemon, the_parkers_phone_rings_5_seconds_after_the_park)
     EXPECT_EQ(wait_orbit_call("61", 1), 0) << log_text();
     stop(phone_41.pid);
     stop(phone_42.pid);
+}
+
+// 41 is in do-not-disturb: the reminder fails and tries again 20 s later.
+class park_reminder_dnd_daemon : public park_reminder_daemon {
+protected:
+    void prepare_directory() override
+    {
+        park_reminder_daemon::prepare_directory();
+        write_account_rows(dir, 41, 1, "extensions", "41", {{"orbits", "701 702"}, {"dnd", "true"}});
+    }
+
+    // The seconds of the log's time stamps of the lines holding the text.
+    std::vector<long long> line_seconds(const std::string& text) const
+    {
+        std::vector<long long> out;
+        std::string log = log_text();
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) {
+            size_t start = log.rfind('\n', at);
+            start = start == std::string::npos ? 0 : start + 1;
+            // "[5] 20261216010427: ...": hours, minutes and seconds of the day.
+            size_t stamp = log.find("] ", start) + 2;
+            std::string hms = log.substr(stamp + 8, 6);
+            out.push_back(std::stoll(hms.substr(0, 2)) * 3600 + std::stoll(hms.substr(2, 2)) * 60 +
+                          std::stoll(hms.substr(4, 2)));
+        }
+        return out;
+    }
+};
+
+TEST_F(park_reminder_dnd_daemon, the_reminder_of_a_parker_in_dnd_tries_again_20_seconds_later)
+{
+    sipp_phone phone_41 = start_phone("41", "phone-41", "tests/calls/scenarios/uas_answering_pcma.xml",
+                                      media_args(free_media_port(), false));
+    sipp_phone phone_42 = start_callee_42();
+    ASSERT_GT(phone_42.pid, 0);
+    sipp_phone parker = start_caller("caller-41", "tests/distribution/scenarios/uac_hold_and_park.xml",
+                                     {"-key", "refer_to", "*85"});
+    ASSERT_NE(wait_orbit_call("61", 20), 0) << phone_text(parker) << log_text();
+    const std::string failed = "Park reminder failed, retry in 20 seconds";
+    ASSERT_TRUE(wait_log(failed, 15)) << log_text();
+    for (int i = 0; i < 300 && count_in_log(failed) < 2; i++)
+        usleep(100000);
+    std::vector<long long> at = line_seconds(failed);
+    ASSERT_GE(at.size(), 2u) << log_text();
+    long long gap = (at[1] - at[0] + 86400) % 86400;
+    EXPECT_GE(gap, 19) << log_text();
+    EXPECT_LE(gap, 21) << log_text();
+    // Nothing rang 41's phone and the call stays on 701.
+    EXPECT_TRUE(received_requests(phone_41, "INVITE").empty()) << phone_text(phone_41);
+    EXPECT_NE(wait_orbit_call("61", 1), 0) << log_text();
+    stop(phone_41.pid);
+    stop(phone_42.pid);
+    stop(parker.pid);
 }
 
 }  // namespace park_retrieve_daemon_test
