@@ -16,7 +16,7 @@ const str intercept_teach = "teach";
 const str intercept_dingdong = "$m/dingdong.wav";
 
 // Answers the interceptor's leg.
-void answer_interceptor(int leg, const str& call_id, const str& prompt, bool analyse_dtmf)
+void intercept_answer(int leg, const str& call_id, const str& prompt, bool analyse_dtmf)
 {
     sns_set_dialog_state(leg, call_id, prompt, false, false, false, str(), analyse_dtmf, 200, c_ok, str(), false);
 }
@@ -42,7 +42,7 @@ bool intercept_leg_call(int target_leg, int interceptor_leg, const str& mode)
     str o = legs.get(other_leg, column::id);
     legs.set(interceptor_leg, column::tap, mode, false, false);
     if (mode == intercept_barge) {
-        answer_interceptor(interceptor_leg, i, intercept_dingdong, false);
+        intercept_answer(interceptor_leg, i, intercept_dingdong, false);
         sns_set_playfile({t}, intercept_dingdong, true, false, false);
         sns_set_playfile({o}, intercept_dingdong, true, false, false);
         sns_change_rtp_dest(i, t);
@@ -50,12 +50,12 @@ bool intercept_leg_call(int target_leg, int interceptor_leg, const str& mode)
         sns_change_rtp_dest(t, i);
         sns_change_rtp_dest(o, i);
     } else if (mode == intercept_teach) {
-        answer_interceptor(interceptor_leg, i, str(), false);
+        intercept_answer(interceptor_leg, i, str(), false);
         sns_change_rtp_dest(i, t);
         sns_change_rtp_dest(t, i);
         sns_change_rtp_dest(o, i);
     } else {
-        answer_interceptor(interceptor_leg, i, str(), true);
+        intercept_answer(interceptor_leg, i, str(), true);
         sns_set_listener(t, i, str());
         legs.set(interceptor_leg, column::listener, str(target_leg, 0), false, false);
     }

@@ -21,24 +21,24 @@
 
 namespace {
 
-const str leg_state_holding = "holding";
-const str console_topic_orbit = "orbit";
+const str park_leg_state_holding = "holding";
+const str park_console_topic = "orbit";
 
 // The orbit account of that name in the domain when no call sits on it; 0
 // otherwise.
-int free_orbit(int domain, const str& name)
+int park_free_orbit(int domain, const str& name)
 {
     int candidate = find_account(domain, name, false);
-    if (candidate == 0 || !is_orbit_account(candidate) || first_call_of_account(candidate) != 0)
+    if (candidate == 0 || !is_orbit_account(candidate) || park_first_call_of(candidate) != 0)
         return 0;
     return candidate;
 }
 
 // The first free orbit of the account's list; 0 (logged) when none.
-int free_orbit_of_list(int account_id, int domain, const str& list)
+int park_free_orbit_of_list(int account_id, int domain, const str& list)
 {
     for (const str& name : space_words(list)) {
-        int candidate = free_orbit(domain, name);
+        int candidate = park_free_orbit(domain, name);
         if (candidate != 0)
             return candidate;
     }
@@ -52,7 +52,7 @@ int free_orbit_of_list(int account_id, int domain, const str& list)
 
 }  // namespace
 
-int first_call_of_account(int account_id)
+int park_first_call_of(int account_id)
 {
     if (account_id == 0)
         return 0;
@@ -63,13 +63,13 @@ int first_call_of_account(int account_id)
     return 0;
 }
 
-int find_held_leg(int account_id)
+int park_held_leg(int account_id)
 {
     str wanted(account_id, 0);
     int best = 0;
     walltime best_start;
     for (int row = legs.first_row_id(); row > 0; row = legs.next_row_id(row)) {
-        if (legs.cell(row, column::ext) != wanted || legs.cell(row, column::state) != leg_state_holding)
+        if (legs.cell(row, column::ext) != wanted || legs.cell(row, column::state) != park_leg_state_holding)
             continue;
         walltime start;
         start.from_text(cobjs.get(legs.get(row, column::ref).to_int(), column::hs));
@@ -83,7 +83,7 @@ int find_held_leg(int account_id)
 
 int park_orbit_call(int account_id, int, const str& orbit_name)
 {
-    int held = find_held_leg(account_id);
+    int held = park_held_leg(account_id);
     if (held == 0) {
         if (log_enabled(3, 5))
             log_message(3, 5,
@@ -94,7 +94,7 @@ int park_orbit_call(int account_id, int, const str& orbit_name)
     int domain = get_account_domain(account_id);
     int chosen = 0;
     if (!orbit_name.empty()) {
-        chosen = free_orbit(domain, orbit_name);
+        chosen = park_free_orbit(domain, orbit_name);
         if (chosen == 0)
             return 0;
         if (log_enabled(3, 8))
@@ -103,7 +103,7 @@ int park_orbit_call(int account_id, int, const str& orbit_name)
         str list = get_extension_field(account_id, "orbits").trim(str::lws);
         if (list.empty())
             return 0;
-        chosen = free_orbit_of_list(account_id, domain, list);
+        chosen = park_free_orbit_of_list(account_id, domain, list);
         if (chosen == 0)
             return 0;
     }
@@ -115,7 +115,7 @@ int park_orbit_call(int account_id, int, const str& orbit_name)
     orbit(call, other).on_route();
     update_account_blf(chosen, 0);
     if (get_setting(setting_web_console_disabled) != str::t)
-        post_state_change(chosen, domain, build_console_call_update(chosen, call, other, true), console_topic_orbit);
+        post_state_change(chosen, domain, build_console_call_update(chosen, call, other, true), park_console_topic);
     return chosen;
 }
 
@@ -126,7 +126,7 @@ int find_orbit_call(int account_id, int, const str& orbit_name)
         int named = find_account(domain, orbit_name, false);
         if (!is_orbit_account(named) && !is_ivrnode_account(named))
             return 0;
-        return first_call_of_account(named);
+        return park_first_call_of(named);
     }
     str list = get_extension_field(account_id, "orbits").trim(str::lws);
     if (list.empty()) {
@@ -140,7 +140,7 @@ int find_orbit_call(int account_id, int, const str& orbit_name)
         int named = find_account(domain, name, false);
         if (!is_orbit_account(named))
             continue;
-        int call = first_call_of_account(named);
+        int call = park_first_call_of(named);
         if (call != 0)
             return call;
     }

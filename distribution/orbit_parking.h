@@ -18,7 +18,7 @@ int park_orbit_call(int account_id, int leg, const str& orbit_name);
 int find_orbit_call(int account_id, int leg, const str& orbit_name);
 // The account's leg in state "holding" whose call went on hold last; 0 when
 // none.
-int find_held_leg(int account_id);
+int park_held_leg(int account_id);
 // The first call object that has the account in `iu`, in row order; 0 when
 // none.
-int first_call_of_account(int account_id);
+int park_first_call_of(int account_id);

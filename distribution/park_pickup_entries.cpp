@@ -48,7 +48,7 @@ park_pickup_hooks park_pickup_entries()
     table.orbit_eof = orbit_eof_entry;
     table.park_call = park_orbit_call;
     table.find_parked_call = find_orbit_call;
-    table.find_held_leg_of_account = find_held_leg;
+    table.find_held_leg_of_account = park_held_leg;
     table.pickup_directed = pickup_directed_leg;
     table.pickup_undirected = pickup_undirected_leg;
     table.intercept_call = intercept_leg_call;

@@ -23,14 +23,14 @@ const str pickup_acd_waiting = "waiting";
 // A call must have rung this long before a directed pickup takes it.
 const int pickup_min_age_ms = 1000;
 
-void log_pickup_failed()
+void pickup_log_failed()
 {
     if (log_enabled(3, 7))
         log_message(3, 7, str("Undirected call pickup failed"), str::null);
 }
 
 // The call objects whose `iu` is the account, in row order.
-std::vector<int> calls_of_account(int account_id)
+std::vector<int> pickup_calls_of_account(int account_id)
 {
     std::vector<int> out;
     str wanted(account_id, 0);
@@ -41,7 +41,7 @@ std::vector<int> calls_of_account(int account_id)
 }
 
 // The whole seconds of a segment start ("<seconds>.<milliseconds>").
-long long start_seconds(int call)
+long long pickup_start_seconds(int call)
 {
     return (long long)cobjs.get(call, column::ss).field(0, '.').to_uint();
 }
@@ -49,7 +49,7 @@ long long start_seconds(int call)
 // The queue call to take among the calls: the first ringing, else the first
 // "next", else the waiting call that started first (a later call of the same
 // second wins); 0 when none.
-int queue_call(const std::vector<int>& calls)
+int pickup_queue_call(const std::vector<int>& calls)
 {
     for (const str* state : {&pickup_acd_ringing, &pickup_acd_next})
         for (int call : calls)
@@ -58,18 +58,18 @@ int queue_call(const std::vector<int>& calls)
     int best = 0;
     for (int call : calls)
         if (cobjs.cell(call, column::is) == pickup_acd_waiting &&
-            (best == 0 || start_seconds(call) <= start_seconds(best)))
+            (best == 0 || pickup_start_seconds(call) <= pickup_start_seconds(best)))
             best = call;
     return best;
 }
 
-int leg_of(int call)
+int pickup_leg_of(int call)
 {
     return call == 0 ? 0 : cobjs.get(call, column::leg).to_int();
 }
 
 // A ringing extension call of the target old enough to be picked up.
-int ringing_extension_leg(int target, int own_leg)
+int pickup_ringing_extension_leg(int target, int own_leg)
 {
     str wanted(target, 0);
     for (int row = legs.first_row_id(); row > 0; row = legs.next_row_id(row)) {
@@ -82,7 +82,7 @@ int ringing_extension_leg(int target, int own_leg)
         start.from_text(cobjs.get(call, column::ss));
         int age = walltime::ms_since(walltime_now(), start);
         if (age >= pickup_min_age_ms)
-            return leg_of(call);
+            return pickup_leg_of(call);
         if (log_enabled(3, 4))
             log_message(3, 4,
                         str::format("Ignoring directed pickup request for call leg because the difference of %d is too short",
@@ -94,7 +94,7 @@ int ringing_extension_leg(int target, int own_leg)
 
 // The account a call of the domain rings for: the extension an attendant
 // call reaches (first word of `i1`), else the script's account.
-int call_target(int call)
+int pickup_call_target(int call)
 {
     if (cobjs.cell(call, column::type) == c_type_attendant) {
         int reached = cobjs.get(call, column::i1).field(0, ' ').to_int();
@@ -119,18 +119,18 @@ int pickup_directed_leg(int account_id, int own_leg, const str& target_name, int
     }
     str type = users.get(target, column::type);
     if (type == "extensions")
-        return ringing_extension_leg(target, own_leg);
+        return pickup_ringing_extension_leg(target, own_leg);
     if (type == "hunts") {
-        for (int call : calls_of_account(target))
+        for (int call : pickup_calls_of_account(target))
             if (cobjs.cell(call, column::is) != pickup_hunt_connected)
-                return leg_of(call);
+                return pickup_leg_of(call);
         return 0;
     }
     if (type == "acds")
-        return leg_of(queue_call(calls_of_account(target)));
+        return pickup_leg_of(pickup_queue_call(pickup_calls_of_account(target)));
     if (type == "ivrnodes") {
-        std::vector<int> calls = calls_of_account(target);
-        return calls.empty() ? 0 : leg_of(calls.front());
+        std::vector<int> calls = pickup_calls_of_account(target);
+        return calls.empty() ? 0 : pickup_leg_of(calls.front());
     }
     if (log_flag != 0 && log_enabled(3, 7))
         log_message(3, 7, str::format("Cannot perform directed pick up for account %s with type %s", target_name, type),
@@ -147,7 +147,7 @@ int pickup_undirected_leg(int account_id, int own_leg)
             if (leg != 0)
                 return leg;
         }
-        log_pickup_failed();
+        pickup_log_failed();
         return 0;
     }
     // Only the calls whose target lets the account watch it: a target that
@@ -155,7 +155,7 @@ int pickup_undirected_leg(int account_id, int own_leg)
     str domain(get_account_domain(account_id), 0);
     std::vector<int> hunt_calls, extension_calls, queue_calls;
     for (int row = cobjs.first_row_id(); row > 0; row = cobjs.next_row_id(row)) {
-        if (cobjs.cell(row, column::domain) != domain || !may_watch_dialog(call_target(row), account_id))
+        if (cobjs.cell(row, column::domain) != domain || !may_watch_dialog(pickup_call_target(row), account_id))
             continue;
         const str& type = cobjs.cell(row, column::type);
         if (type == c_type_hunt && cobjs.cell(row, column::is) != pickup_hunt_connected)
@@ -167,10 +167,10 @@ int pickup_undirected_leg(int account_id, int own_leg)
     }
     int call = !hunt_calls.empty() ? hunt_calls.front()
                : !extension_calls.empty() ? extension_calls.front()
-                                          : queue_call(queue_calls);
+                                          : pickup_queue_call(queue_calls);
     if (call == 0) {
-        log_pickup_failed();
+        pickup_log_failed();
         return 0;
     }
-    return leg_of(call);
+    return pickup_leg_of(call);
 }
