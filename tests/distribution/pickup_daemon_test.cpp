@@ -5,7 +5,7 @@
 // and 43 hears 44's voice. A
 // target that does not let 43 watch it ("42" in its `dialog_subscribe`)
 // keeps its call from a directed pickup and from an undirected one without
-// a list.
+// a list; a conference room has no call to pick up.
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
@@ -35,6 +35,8 @@ const pickup_case pickup_cases[] = {
     {"directed_without_permission", "*8741", "", "42", false, "User 43 has not permission to pick up a call from 41"},
     {"undirected_without_list_skips_a_target_that_keeps_its_calls", "*87", "", "42", false,
      "Undirected call pickup failed"},
+    {"directed_at_a_conference_room", "*87800", "", "", false,
+     "Cannot perform directed pick up for account 800 with type conferences"},
 };
 
 class pickup_daemon : public phones_daemon_test, public testing::WithParamInterface<pickup_case> {
@@ -55,6 +57,7 @@ protected:
         write_account_rows(dir, 41, 1, "extensions", "41", {{"mb_enable", "false"}},
                            {{"dialog_subscribe", c.dialog_subscribe}});
         write_account_rows(dir, 43, 1, "extensions", "43", {{"pickups", c.pickups}});
+        write_account_rows(dir, 80, 1, "conferences", "800", {{"name", "Room"}});
     }
 
     void SetUp() override
