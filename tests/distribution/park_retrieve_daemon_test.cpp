@@ -105,12 +105,12 @@ protected:
         return line.size() >= head.size() ? line.substr(head.size()) : "<no answer>";
     }
 
-    // The call object (among the first few) that is an orbit call of the
+    // The call object (among the first dozen) that is an orbit call of the
     // account, waiting up to seconds; 0 when none came.
     int wait_orbit_call(const std::string& orbit_account, int seconds)
     {
         for (int i = 0; i < seconds * 2; i++) {
-            for (int row = 1; row <= 6; row++)
+            for (int row = 1; row <= 12; row++)
                 if (cell("cobjs", row, "type") == "orbit" && cell("cobjs", row, "iu") == orbit_account)
                     return row;
             usleep(500000);
@@ -155,7 +155,7 @@ TEST_F(park_retrieve_daemon, a_held_call_parked_by_star_85_is_retrieved_by_star_
     sipp_phone phone_42 = start_callee_42();
     ASSERT_GT(phone_42.pid, 0);
     sipp_phone parker = start_caller("caller-41", "tests/distribution/scenarios/uac_hold_and_park.xml",
-                                     {"-key", "refer_to", "*85"});
+                                     {"-key", "refer_to", "*85", "-key", "callee", "42"});
     EXPECT_EQ(sipp_exit_code(parker.pid, 60), 0) << "41 holds, gets 202 for its REFER, then its BYE\n"
                                                  << phone_text(parker) << log_text();
     int parked = wait_orbit_call("61", 20);
@@ -210,6 +210,37 @@ TEST_F(park_retrieve_daemon, a_call_dialled_to_an_orbit_waits_there_with_music_a
     EXPECT_TRUE(wait_rows("legs", 0, 10)) << log_text();
 }
 
+TEST_F(park_retrieve_daemon, the_next_park_takes_the_next_free_orbit_until_none_is_left)
+{
+    sipp_phone phone_42 = start_callee_42();
+    sipp_phone phone_43 = start_phone("43", "phone-43", "tests/calls/scenarios/uas_answering_pcma.xml",
+                                      media_args(free_media_port(), false));
+    sipp_phone phone_44 = start_phone("44", "phone-44", "tests/calls/scenarios/uas_answering_pcma.xml",
+                                      media_args(free_media_port(), false));
+    ASSERT_GT(phone_42.pid, 0);
+    ASSERT_GT(phone_43.pid, 0);
+    ASSERT_GT(phone_44.pid, 0);
+    sipp_phone first = start_caller("park-42", "tests/distribution/scenarios/uac_hold_and_park.xml",
+                                    {"-key", "refer_to", "*85", "-key", "callee", "42"});
+    EXPECT_EQ(sipp_exit_code(first.pid, 60), 0) << phone_text(first) << log_text();
+    int on_701 = wait_orbit_call("61", 20);
+    ASSERT_NE(on_701, 0) << log_text();
+    sipp_phone second = start_caller("park-43", "tests/distribution/scenarios/uac_hold_and_park.xml",
+                                     {"-key", "refer_to", "*85", "-key", "callee", "43"});
+    EXPECT_EQ(sipp_exit_code(second.pid, 60), 0) << phone_text(second) << log_text();
+    int on_702 = wait_orbit_call("62", 20);
+    ASSERT_NE(on_702, 0) << "701 taken: the call goes to 702\n" << log_text();
+    EXPECT_EQ(wait_orbit_call("61", 1), on_701) << "42 stays on 701";
+    sipp_phone third = start_caller("park-44", "tests/distribution/scenarios/uac_hold_and_park.xml",
+                                    {"-key", "refer_to", "*85", "-key", "callee", "44"});
+    EXPECT_TRUE(wait_log("The call of user 41 cannot be parked as there was no free orbit available in 701 702", 30))
+        << phone_text(third) << log_text();
+    EXPECT_EQ(wait_orbit_call("61", 1), on_701);
+    EXPECT_EQ(wait_orbit_call("62", 1), on_702);
+    for (pid_t pid : {third.pid, phone_42.pid, phone_43.pid, phone_44.pid})
+        stop(pid);
+}
+
 // 41 has a phone of its own registered; the domain reminds after 5 s.
 class park_reminder_daemon : public park_retrieve_daemon {
 protected:
@@ -224,7 +255,7 @@ TEST_F(park_reminder_daemon, the_parkers_phone_rings_5_seconds_after_the_park)
     ASSERT_GT(phone_41.pid, 0);
     ASSERT_GT(phone_42.pid, 0);
     sipp_phone parker = start_caller("caller-41", "tests/distribution/scenarios/uac_hold_and_park.xml",
-                                     {"-key", "refer_to", "*85"});
+                                     {"-key", "refer_to", "*85", "-key", "callee", "42"});
     ASSERT_NE(wait_orbit_call("61", 20), 0) << phone_text(parker) << log_text();
     auto parked = std::chrono::steady_clock::now();
     ASSERT_TRUE(wait_request(phone_41, "INVITE", 15)) << phone_text(phone_41) << log_text();
@@ -276,7 +307,7 @@ TEST_F(park_reminder_dnd_daemon, the_reminder_of_a_parker_in_dnd_tries_again_20_
     sipp_phone phone_42 = start_callee_42();
     ASSERT_GT(phone_42.pid, 0);
     sipp_phone parker = start_caller("caller-41", "tests/distribution/scenarios/uac_hold_and_park.xml",
-                                     {"-key", "refer_to", "*85"});
+                                     {"-key", "refer_to", "*85", "-key", "callee", "42"});
     ASSERT_NE(wait_orbit_call("61", 20), 0) << phone_text(parker) << log_text();
     const std::string failed = "Park reminder failed, retry in 20 seconds";
     ASSERT_TRUE(wait_log(failed, 15)) << log_text();
