@@ -109,6 +109,9 @@ int park_orbit_call(int account_id, int, const str& orbit_name)
     }
     int call = legs.get(held, column::ref).to_int();
     int other = call_other_leg(call, held);
+    // A hold whose other party already left has nobody to park.
+    if (other == 0)
+        return 0;
     set_call_type(call, chosen, c_type_orbit);
     cobjs.set(call, column::ia, str(account_id, 0), false, false);
     cobjs.set(call, column::leg, str(other, 0), false, false);

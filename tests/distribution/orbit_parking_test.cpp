@@ -165,6 +165,17 @@ TEST_F(orbit_parking, the_call_held_last_is_parked)
     EXPECT_EQ(cell(cobjs, 1, "type"), "attendant");
 }
 
+TEST_F(orbit_parking, a_hold_without_another_party_parks_nothing)
+{
+    add_leg(1, 1, "p1", 11, "holding");
+    add_call(1, 1, {{"type", "attendant"}, {"is", "connected"}, {"hs", "1797204590.0"}});
+    take_queued();
+    EXPECT_EQ(park_call(11, 0, str()), 0);
+    EXPECT_EQ(cell(cobjs, 1, "type"), "attendant");
+    EXPECT_EQ(cell(cobjs, 1, "iu"), "");
+    EXPECT_TRUE(take_queued().empty());
+}
+
 TEST_F(orbit_parking, a_single_key_is_kept_and_a_longer_one_only_logged)
 {
     add_parked_call(1, 1, 21);
