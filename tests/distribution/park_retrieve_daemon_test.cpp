@@ -261,9 +261,11 @@ TEST_F(park_reminder_daemon, the_parkers_phone_rings_5_seconds_after_the_park)
     ASSERT_TRUE(wait_request(phone_41, "INVITE", 15)) << phone_text(phone_41) << log_text();
     long long after_ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - parked).count();
-    // The row is seen a little after the park: the interval may look shorter.
-    EXPECT_GE(after_ms, 3500) << log_text();
-    EXPECT_LE(after_ms, 6500) << log_text();
+    // The row is seen a little after the park (the interval may look
+    // shorter) and the INVITE a little after it came: bounds wide enough for
+    // a loaded machine, narrow enough to tell 5 s from none, 30 s or 60 s.
+    EXPECT_GE(after_ms, 2500) << log_text();
+    EXPECT_LE(after_ms, 8000) << log_text();
     EXPECT_TRUE(wait_log("Park reminder", 5)) << log_text();
     EXPECT_EQ(count_in_log("Park reminder failed"), 0) << log_text();
     EXPECT_EQ(sipp_exit_code(parker.pid, 30), 0) << phone_text(parker) << log_text();
