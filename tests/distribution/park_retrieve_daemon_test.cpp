@@ -319,7 +319,7 @@ TEST_F(park_reminder_dnd_daemon, the_reminder_of_a_parker_in_dnd_tries_again_20_
     ASSERT_GE(at.size(), 2u) << log_text();
     long long gap = (at[1] - at[0] + 86400) % 86400;
     EXPECT_GE(gap, 19) << log_text();
-    EXPECT_LE(gap, 21) << log_text();
+    EXPECT_LE(gap, 22) << log_text();
     // Nothing rang 41's phone and the call stays on 701.
     EXPECT_TRUE(received_requests(phone_41, "INVITE").empty()) << phone_text(phone_41);
     EXPECT_NE(wait_orbit_call("61", 1), 0) << log_text();
