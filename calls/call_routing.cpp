@@ -22,6 +22,7 @@
 #include "calls/ivr_hooks.h"
 #include "calls/leg_event_dispatch.h"
 #include "calls/leg_states.h"
+#include "calls/park_pickup_hooks.h"
 #include "calls/service_flag_script_hooks.h"
 #include "db/column_names.h"
 #include "db/schema.h"
@@ -220,8 +221,7 @@ void run_account_script(int call_object, int account)
         conference_route(call_object);
     } else if (type == "orbits") {
         set_call_type(call_object, account, c_type_orbit);
-        orbit script(call_object);
-        script.on_route();
+        orbit_route(call_object);
     } else if (type == "hoots") {
         set_call_type(call_object, account, c_type_hoot);
         hoot script(call_object);
@@ -307,8 +307,9 @@ static bool feature_retrieves_parked_or_mailbox_call(int call_object, int leg, i
         int parked = find_parked_call(caller, leg, rest);
         if (parked == 0)
             return false;
-        int parked_leg = legs.find_row(column::ref, str(parked, 0));
-        connect_leg_to_call(parked, leg, parked_leg);
+        // The parked party is the call's primary leg; another leg of the call
+        // may still be the parker's, ended by the park but not yet gone.
+        connect_leg_to_call(parked, leg, call_primary_leg(parked));
         return true;
     }
     int mailbox_call = 0;

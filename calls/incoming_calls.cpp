@@ -18,6 +18,7 @@
 #include "calls/incoming_call_values.h"
 #include "calls/leg_event_dispatch.h"
 #include "calls/trunk_numbers.h"
+#include "calls/park_pickup_hooks.h"
 #include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/log.h"

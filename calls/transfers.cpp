@@ -8,6 +8,7 @@
 #include "calls/calls.h"
 #include "calls/command_builders.h"
 #include "calls/leg_states.h"
+#include "calls/park_pickup_hooks.h"
 #include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/log.h"

@@ -23,6 +23,7 @@
 #include "corebus/corebus_hook_entries.h"
 #include "db/certificate_rows.h"
 #include "distribution/acd_agents.h"
+#include "distribution/park_pickup_entries.h"
 #include "email/account_notices.h"
 #include "email/email_senders.h"
 #include "email/usage_history.h"
@@ -154,6 +155,7 @@ const hook_table_wiring wirings[] = {
     wired<email_page_hooks, email_pages, email_page_entries>("email_pages"),
     wired<conference_script_hooks, conference_script, conference_script_entries>("conference_script"),
     wired<acd_agent_hooks, acd_agent_calls, acd_agent_entries>("acd_agent_calls"),
+    wired<park_pickup_hooks, park_pickup_calls, park_pickup_entries>("park_pickup_calls"),
     wired<web_hook_table, web_hooks, web_entries>("web_hooks"),
 };
 

@@ -83,16 +83,6 @@ str build_acd_call_directory_xml(int, int acd_account_id)
                        acd_account_id);
 }
 
-int park_call_standin_answer = 0;
-
-int park_call(int account_id, int leg, const str& orbit)
-{
-    standin_called("park_call");
-    if (log_enabled(0, 8))
-        log_message(0, 8, str::format("park_call account %d leg %d orbit %s", account_id, leg, orbit), str::null);
-    return park_call_standin_answer;
-}
-
 void hunt::on_route()
 {
     standin_called("hunt::on_route");
@@ -197,45 +187,3 @@ void hoot::on_leg_eof(int)
     standin_called("hoot::on_leg_eof");
 }
 
-void orbit::on_route()
-{
-    standin_called("orbit::on_route");
-}
-
-void orbit::on_hangup()
-{
-    standin_called("orbit::on_hangup");
-}
-
-void orbit::on_dtmf(const str&)
-{
-    standin_called("orbit::on_dtmf");
-}
-
-void orbit::on_timeout(const str&, const str&)
-{
-    standin_called("orbit::on_timeout");
-}
-
-void orbit::on_eof()
-{
-    standin_called("orbit::on_eof");
-}
-
-int pickup_directed(int, int, const str&, int)
-{
-    standin_called("pickup_directed");
-    return 0;
-}
-
-int pickup_undirected(int, int)
-{
-    standin_called("pickup_undirected");
-    return 0;
-}
-
-int find_parked_call(int, int, const str&)
-{
-    standin_called("find_parked_call");
-    return 0;
-}

@@ -1,5 +1,5 @@
 // standins/distribution.h -- stand-in for call distribution (distribution/)
-// until it lands: the ACD, hunt-group, paging and park-orbit scripts in their real
+// until it lands: the ACD, hunt-group and paging scripts in their real
 // shape (built from a call object, columns written back) with bodies that log
 // their call and give the default answer.
 // Owns:    nothing.
@@ -20,12 +20,6 @@ void page_recorded_message(int account_id);
 // The phone directory document of the calls waiting in the ACD queue
 // (stand-in: a fixed document naming the queue).
 str build_acd_call_directory_xml(int domain_id, int acd_account_id);
-
-// Parks the account's call (its leg) on the orbit named by the text, or on a
-// free one: non-zero when parked. The stand-in records the call with its
-// arguments and answers park_call_standin_answer (0 unless a test sets it).
-int park_call(int account_id, int leg, const str& orbit);
-extern int park_call_standin_answer;
 
 // The script of ACD queues.
 class acd : public call_script {
@@ -85,21 +79,3 @@ public:
     void on_leg_eof(int leg);
 };
 
-// The script of park orbits.
-class orbit : public call_script {
-public:
-    explicit orbit(int call_object_id) : call_script(call_object_id) {}
-    void on_route();
-    void on_hangup();
-    void on_dtmf(const str& key);
-    void on_timeout(const str& first, const str& second);
-    void on_eof();
-};
-
-// The ringing leg of the named account that the account may pick up (flag:
-// directed pickup), or any such leg; 0 when none (the stand-ins: always 0).
-int pickup_directed(int account_id, int new_leg, const str& target_name, int flag);
-int pickup_undirected(int account_id, int new_leg);
-// The call object parked on the named orbit (or the account's orbits); 0
-// when none (the stand-in: always 0).
-int find_parked_call(int account_id, int leg, const str& orbit_name);

@@ -8,10 +8,12 @@
 #include "calls/call_script_dispatch.h"
 #include "calls/call_script_types.h"
 #include "calls/ivr_hooks.h"
+#include "calls/park_pickup_hooks.h"
 #include "calls/command_builders.h"
 #include "db/moh_source.h"
 #include "standins/distribution.h"
 #include "standins/ivr.h"
+#include "standins/standin_log.h"
 #include "tests/common/ivr_wiring.h"
 
 namespace call_script_dispatch_test {
@@ -73,6 +75,22 @@ protected:
     int call = 0;
     int primary = 0;
     int other = 0;
+
+    // The orbit script (distribution/, above calls/) as entries that only
+    // log their name, as the stand-in scripts of the other types do.
+    void SetUp() override
+    {
+        call_ending_test::SetUp();
+        park_pickup_calls.orbit_hangup = [](int) { standin_called("orbit::on_hangup"); };
+        park_pickup_calls.orbit_dtmf = [](int, const str&) { standin_called("orbit::on_dtmf"); };
+        park_pickup_calls.orbit_timeout = [](int, const str&, const str&) { standin_called("orbit::on_timeout"); };
+        park_pickup_calls.orbit_eof = [](int) { standin_called("orbit::on_eof"); };
+    }
+    void TearDown() override
+    {
+        park_pickup_calls = park_pickup_hooks();
+        call_ending_test::TearDown();
+    }
 
     void make(const char* type)
     {

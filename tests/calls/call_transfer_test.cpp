@@ -1,7 +1,8 @@
 // Transfers over the real call tables: a REFER record given to the call
 // model's dispatcher, with what it orders the core (in order), the rows it
 // changes and the lines it logs. Routing is the real one (extensions 41, 43
-// and 44 exist, none registered); parking is a stand-in that logs its call.
+// and 44 exist, none registered); parking is the test's entry in the park
+// table, which logs its call and answers park_answer.
 //
 // Domain 1 "localhost" (park code "*8"), domain 2 "other.org".
 // Call 1: 41 (leg 1, port 5, account 1) talks to 42 (leg 2, port 6).
@@ -16,14 +17,26 @@
 
 #include "call_ending_fixture.h"
 #include "accounts/alias_index.h"
+#include "calls/call_routing.h"
 #include "calls/command_builders.h"
 #include "calls/transfers.h"
-#include "standins/distribution.h"
+#include "calls/park_pickup_hooks.h"
+#include "runtime/log.h"
 #include "tests/common/bus_line.h"
 #include "tests/common/bus_replay.h"
 #include "tests/common/ivr_wiring.h"
 
 namespace call_transfer_test {
+
+// What the park entry answers: the orbit account, 0 for not parked.
+int park_answer = 0;
+
+int park_entry(int account_id, int leg, const str& orbit)
+{
+    if (log_enabled(0, 8))
+        log_message(0, 8, str::format("park_call account %d leg %d orbit %s", account_id, leg, orbit), str::null);
+    return park_answer;
+}
 
 class call_transfer : public call_ending_test {
 protected:
@@ -32,11 +45,13 @@ protected:
         call_ending_test::SetUp();
         // The transferred party meets the real attendant.
         wire_ivr_helpers();
+        park_pickup_calls.park_call = park_entry;
         make_calls();
     }
     void TearDown() override
     {
-        park_call_standin_answer = 0;
+        park_answer = 0;
+        park_pickup_calls = park_pickup_hooks();
         call_ending_test::TearDown();
     }
 
@@ -47,7 +62,7 @@ protected:
             t->clear();
             t->next_id = 1;
         }
-        park_call_standin_answer = 0;
+        park_answer = 0;
         make_calls();
     }
 
@@ -210,7 +225,7 @@ TEST_F(call_transfer, the_park_code_parks_and_a_failed_park_redirects)
     EXPECT_TRUE(has_line(got, "Redirecting call to *87")) << joined(got);
 
     reset();
-    park_call_standin_answer = 1;
+    park_answer = 1;
     refer("5", "<sip:*87@localhost>", "orva");
     got = lines();
     EXPECT_TRUE(bodies().empty());
@@ -219,6 +234,32 @@ TEST_F(call_transfer, the_park_code_parks_and_a_failed_park_redirects)
     EXPECT_EQ(cell(cobjs, 1, "leg"), "1");
     EXPECT_EQ(cell(legs, 1, "state"), "connected");
     EXPECT_EQ(cell(legs, 1, "ref"), "1");
+}
+
+// The parked call's primary leg is the parked party; right after a park its
+// first leg is still the parker's ended leg. The retrieve joins the retriever
+// with the parked party and leaves that party's leg up.
+TEST_F(call_transfer, the_retriever_joins_the_parked_party)
+{
+    set("domains", 1, "code_retrieve", "*86");
+    park_pickup_calls.find_parked_call = [](int, int, const str& orbit) { return orbit == "701" ? 1 : 0; };
+    set("cobjs", 1, "type", "orbit");
+    set("cobjs", 1, "leg", "2");
+    set("legs", 1, "state", "terminated");
+    take_queued();
+
+    ASSERT_TRUE(handle_call_feature_code(3, 5, 4, 1, s("*86701")));
+    std::vector<std::string> sent = bodies();
+    for (const std::string& b : sent)
+        EXPECT_NE(b, hangup("6")) << "the parked party stays\n" << joined(sent);
+    EXPECT_EQ(cell(legs, 5, "ref"), "1");
+    EXPECT_EQ(cell(legs, 2, "ref"), "1");
+    EXPECT_EQ(cell(legs, 2, "state"), "connected");
+    bool joined_parked = false;
+    for (const std::string& b : sent)
+        joined_parked = joined_parked || (b.find("ConnectCalls") != std::string::npos &&
+                                          b.find(">6<") != std::string::npos && b.find(">9<") != std::string::npos);
+    EXPECT_TRUE(joined_parked) << joined(sent);
 }
 
 TEST_F(call_transfer, blind_transfer_from_a_trunk_needs_redirect_and_a_charged_account)
