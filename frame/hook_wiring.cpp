@@ -13,6 +13,7 @@
 #include "calls/call_record_hooks.h"
 #include "calls/extcall_script_hooks.h"
 #include "calls/ivr_hooks.h"
+#include "calls/ivrnode_script_hooks.h"
 #include "calls/registration_events.h"
 #include "calls/service_flag_script_hooks.h"
 #include "calls/trunk_setup.h"
@@ -26,6 +27,7 @@
 #include "frame/router_wiring.h"
 #include "frame/server_core.h"
 #include "ivr/ivr_services.h"
+#include "ivr/ivrnode.h"
 #include "media/call_port_hooks.h"
 #include "net/black_list_hooks.h"
 #include "net/stun_trunk_hooks.h"
@@ -146,6 +148,7 @@ const hook_table_wiring wirings[] = {
     wired<service_flag_script_hooks, service_flag_script, service_flag_script_entries>("service_flag_script"),
     wired<call_record_hooks, call_record_calls, call_record_entries>("call_record_calls"),
     wired<extcall_script_hooks, extcall_script, extcall_script_entries>("extcall_script"),
+    wired<ivrnode_script_hooks, ivrnode_script, ivrnode_script_entries>("ivrnode_script"),
     wired<web_hook_table, web_hooks, web_entries>("web_hooks"),
 };
 

@@ -11,7 +11,6 @@
 #include "calls/command_builders.h"
 #include "db/moh_source.h"
 #include "standins/distribution.h"
-#include "standins/ivr.h"
 #include "tests/common/ivr_wiring.h"
 
 namespace call_script_dispatch_test {
