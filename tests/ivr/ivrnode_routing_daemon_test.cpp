@@ -127,7 +127,7 @@ class ivrnode_initial_match : public ivrnode_daemon_test {
 protected:
     row_cells node_cells() const override
     {
-        return {{"wavfile", "$a/bi_1.wav"}, {"match_from", "!^4(1)$!4\\12!"}, {"match_to", "!^900$!71!"}};
+        return {{"wavfile", "$a/bi_1.wav"}, {"match_from", "!^(4)1$!\\12!"}, {"match_to", "!^900$!71!"}};
     }
 };
 
@@ -147,8 +147,9 @@ TEST_F(ivrnode_initial_match, the_callers_number_routes_before_the_answer)
     EXPECT_NE(sipp_messages(phone_folder).find("INVITE sip:42@"), std::string::npos);
     EXPECT_EQ(count_in_log("IVR Node: Go to 42 because of initial match"), 1) << log_text();
     EXPECT_EQ(count_in_log("Go to 71"), 0) << log_text();
-    // The node never answered: no prompt.
-    EXPECT_TRUE(played().empty()) << log_text();
+    // The node never answered: its prompt never played (the ringing of 42
+    // plays the attendant's own).
+    EXPECT_EQ(count_in_log("bi_1.wav"), 0) << log_text();
 }
 
 }  // namespace ivrnode_routing_daemon_test
