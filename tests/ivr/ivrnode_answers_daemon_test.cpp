@@ -36,13 +36,15 @@ const answer_case answer_cases[] = {
     {"no_destination", "200,0,nodest", false, "Received response code 200 with destination", "destination x"},
 };
 
-const char* const first_prompt = "audio_en/aa_incoming_options.wav";
+// 1.9 s long: still playing at the first key, ended well before the POST
+// had it not been stopped.
+const char* const first_prompt = "audio_en/ex_enter_customer_id.wav";
 
 class ivrnode_answers : public ivrnode_daemon_test, public ::testing::WithParamInterface<answer_case> {
 protected:
     row_cells node_cells() const override
     {
-        return {{"wavfile", "$a/aa_incoming_options.wav $a/aa_receive_callback.wav"},
+        return {{"wavfile", "$a/ex_enter_customer_id.wav $a/aa_receive_callback.wav"},
                 {"match", "!^([0-9]{3})T$!\\1!"},
                 {"timeout", "2"},
                 {"soap_uri", "http://$server/ivr"}};

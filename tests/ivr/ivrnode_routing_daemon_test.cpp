@@ -84,15 +84,15 @@ INSTANTIATE_TEST_SUITE_P(cases, ivrnode_routing, ::testing::ValuesIn(route_cases
                          [](const ::testing::TestParamInfo<route_case>& info) { return info.param.name; });
 
 // mute "false" and no timeout: the announcement goes on while 41 types 1
-// (no stop, no input timer), the list plays to its end, starts again and "E"
-// is typed: "!E$!-!" posts an empty Output, and the server's destination
-// rings 42.
+// (no stop), the list plays to its end, starts again and "E" is typed:
+// "!E$!-!" posts an empty Output, and the server's destination rings 42. No
+// input timer runs: its "T" would have posted 71 first.
 class ivrnode_unmuted : public ivrnode_daemon_test {
 protected:
     row_cells node_cells() const override
     {
         return {{"wavfile", "$a/bi_1.wav $a/bi_2.wav"},
-                {"match", "!E$!-!"},
+                {"match", "!T$!71! !E$!-!"},
                 {"mute", "false"},
                 {"soap_uri", "http://$server/ivr"}};
     }
@@ -118,7 +118,6 @@ TEST_F(ivrnode_unmuted, the_list_repeats_and_its_end_types_e)
     EXPECT_EQ(lists[0], "audio_en/bi_1.wav");
     EXPECT_EQ(lists[1], "audio_en/bi_2.wav");
     EXPECT_EQ(lists[2], "audio_en/bi_1.wav");
-    EXPECT_EQ(count_in_log("SetDialogTimeout"), 0) << log_text();
 }
 
 // match_from takes 41: the call goes to 42 before the node answers (no
