@@ -20,6 +20,7 @@
 #include "calls/dialled_strings.h"
 #include "calls/extcall_script_hooks.h"
 #include "calls/ivr_hooks.h"
+#include "calls/ivrnode_script_hooks.h"
 #include "calls/leg_event_dispatch.h"
 #include "calls/leg_states.h"
 #include "calls/park_pickup_hooks.h"
@@ -35,7 +36,6 @@
 #include "settings/settings_catalogue.h"
 #include "sip/name_addr.h"
 #include "standins/distribution.h"
-#include "standins/ivr.h"
 #include "standins/rooms.h"
 #include "standins/starcodes.h"
 
@@ -235,8 +235,7 @@ void run_account_script(int call_object, int account)
         service_flag_route(call_object);
     } else if (type == "ivrnodes") {
         set_call_type(call_object, account, c_type_ivrnode);
-        ivrnode script(call_object);
-        script.on_route(str());
+        ivrnode_route(call_object);
     } else {
         hangup_call(call_object, 404, reason_not_found);
     }

@@ -8,6 +8,7 @@
 #include "calls/call_script_types.h"
 #include "calls/conference_script_hooks.h"
 #include "calls/extcall_script_hooks.h"
+#include "calls/ivrnode_script_hooks.h"
 #include "calls/service_flag_script_hooks.h"
 #include "calls/park_pickup_hooks.h"
 #include "db/column_names.h"
@@ -15,7 +16,6 @@
 #include "db/schema.h"
 #include "runtime/lock_check.h"
 #include "standins/distribution.h"
-#include "standins/ivr.h"
 #include "standins/rooms.h"
 #include "standins/starcodes.h"
 
@@ -150,7 +150,7 @@ script_outcome script_primary_key(int call_object, const str& key)
     case script_kind::mailbox: mailbox(call_object).on_dtmf(key); return script_outcome::ran;
     case script_kind::conference: conference_dtmf(call_object, key); return script_outcome::ran;
     case script_kind::orbit: orbit_dtmf(call_object, key); return script_outcome::ran;
-    case script_kind::ivrnode: ivrnode(call_object).on_dtmf(key); return script_outcome::ran;
+    case script_kind::ivrnode: ivrnode_dtmf(call_object, key); return script_outcome::ran;
     case script_kind::srvflag: service_flag_dtmf(call_object, key); return script_outcome::ran;
     case script_kind::starcode: starcode(call_object).on_dtmf(key); return script_outcome::ran;
     default: return script_outcome::none;
@@ -182,7 +182,7 @@ script_outcome script_timer(int call_object, const str& first, const str& second
     case script_kind::caller: caller(call_object).on_timeout(first, second); return script_outcome::ran;
     case script_kind::mailbox: mailbox(call_object).on_timeout(first, second); return script_outcome::ran;
     case script_kind::orbit: orbit_timeout(call_object, first, second); return script_outcome::ran;
-    case script_kind::ivrnode: ivrnode(call_object).on_timeout(first, second); return script_outcome::ran;
+    case script_kind::ivrnode: ivrnode_timeout(call_object, first, second); return script_outcome::ran;
     default: return script_outcome::none;
     }
 }
@@ -241,7 +241,7 @@ script_outcome script_end_of_playback(int call_object, int leg, const str& call_
     case script_kind::mailbox: mailbox(call_object).on_eof(); return script_outcome::ran;
     case script_kind::conference: conference_eof(call_object); return script_outcome::ran;
     case script_kind::orbit: orbit_eof(call_object); return script_outcome::ran;
-    case script_kind::ivrnode: ivrnode(call_object).on_eof(); return script_outcome::ran;
+    case script_kind::ivrnode: ivrnode_eof(call_object); return script_outcome::ran;
     case script_kind::srvflag: service_flag_eof(call_object); return script_outcome::ran;
     case script_kind::starcode: starcode(call_object).on_eof(); return script_outcome::ran;
     default: return script_outcome::none;

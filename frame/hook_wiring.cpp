@@ -16,6 +16,7 @@
 #include "calls/conference_script_hooks.h"
 #include "calls/extcall_script_hooks.h"
 #include "calls/ivr_hooks.h"
+#include "calls/ivrnode_script_hooks.h"
 #include "calls/registration_events.h"
 #include "calls/service_flag_script_hooks.h"
 #include "calls/trunk_setup.h"
@@ -31,6 +32,7 @@
 #include "frame/router_wiring.h"
 #include "frame/server_core.h"
 #include "ivr/ivr_services.h"
+#include "ivr/ivrnode.h"
 #include "media/call_port_hooks.h"
 #include "net/black_list_hooks.h"
 #include "net/stun_trunk_hooks.h"
@@ -156,6 +158,7 @@ const hook_table_wiring wirings[] = {
     wired<conference_script_hooks, conference_script, conference_script_entries>("conference_script"),
     wired<acd_agent_hooks, acd_agent_calls, acd_agent_entries>("acd_agent_calls"),
     wired<park_pickup_hooks, park_pickup_calls, park_pickup_entries>("park_pickup_calls"),
+    wired<ivrnode_script_hooks, ivrnode_script, ivrnode_script_entries>("ivrnode_script"),
     wired<web_hook_table, web_hooks, web_entries>("web_hooks"),
 };
 

@@ -1,5 +1,4 @@
-// standins/ivr.cpp -- the IVR-node script and the attendant's missing parts
-// until they land.
+// standins/ivr.cpp -- the attendant's missing parts until they land.
 #include "standins/ivr.h"
 
 #include <vector>
@@ -10,26 +9,6 @@
 #include "runtime/time.h"
 #include "settings/settings.h"
 #include "standins/standin_log.h"
-
-void ivrnode::on_route(const str&)
-{
-    standin_called("ivrnode::on_route");
-}
-
-void ivrnode::on_dtmf(const str&)
-{
-    standin_called("ivrnode::on_dtmf");
-}
-
-void ivrnode::on_timeout(const str&, const str&)
-{
-    standin_called("ivrnode::on_timeout");
-}
-
-void ivrnode::on_eof()
-{
-    standin_called("ivrnode::on_eof");
-}
 
 std::vector<int> auto_callback_accounts;
 

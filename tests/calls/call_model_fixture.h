@@ -8,6 +8,7 @@
 #include "calls_fixture.h"
 #include "conference_recording_table.h"
 #include "extcall_recording_table.h"
+#include "ivrnode_recording_table.h"
 #include "service_flag_recording_table.h"
 #include "db/schema.h"
 #include "db/schema_load.h"
@@ -28,6 +29,7 @@ protected:
         record_extcall_script();
         record_service_flag_script();
         record_conference_script();
+        record_ivrnode_script();
         forget_log(::testing::UnitTest::GetInstance()->current_test_info()->name());
     }
     void TearDown() override
@@ -35,6 +37,7 @@ protected:
         clear_extcall_script();
         clear_service_flag_script();
         clear_conference_script();
+        clear_ivrnode_script();
         walltime_pin(0);
         calls_test::TearDown();
     }

@@ -12,7 +12,6 @@
 #include "calls/command_builders.h"
 #include "db/moh_source.h"
 #include "standins/distribution.h"
-#include "standins/ivr.h"
 #include "standins/standin_log.h"
 #include "tests/common/ivr_wiring.h"
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ivr/ivr_services.h"
+#include "ivr/ivrnode.h"
 
 inline void wire_ivr_helpers()
 {
@@ -12,4 +13,5 @@ inline void wire_ivr_helpers()
     attendant_script = attendant_script_entries();
     service_flag_queries = service_flag_query_entries();
     service_flag_script = service_flag_script_entries();
+    ivrnode_script = ivrnode_script_entries();
 }
