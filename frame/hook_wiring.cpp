@@ -19,6 +19,7 @@
 #include "codecs/audio_io_hooks.h"
 #include "corebus/corebus_hook_entries.h"
 #include "db/certificate_rows.h"
+#include "distribution/hunt.h"
 #include "email/account_notices.h"
 #include "email/email_senders.h"
 #include "email/usage_history.h"
@@ -146,6 +147,7 @@ const hook_table_wiring wirings[] = {
     wired<service_flag_script_hooks, service_flag_script, service_flag_script_entries>("service_flag_script"),
     wired<call_record_hooks, call_record_calls, call_record_entries>("call_record_calls"),
     wired<extcall_script_hooks, extcall_script, extcall_script_entries>("extcall_script"),
+    wired<hunt_script_hooks, hunt_script, hunt_script_entries>("hunt_script"),
     wired<web_hook_table, web_hooks, web_entries>("web_hooks"),
 };
 

@@ -262,6 +262,7 @@ TEST_F(call_script_dispatch, a_mailbox_symbol_passes_a_mailbox_timeout_to_the_sc
 {
     wire_ivr_helpers();
     record_attendant_entries();
+    record_hunt_entries();
     struct symbol_case {
         const char* symbol;
         bool taken;
