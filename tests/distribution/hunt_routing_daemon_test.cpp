@@ -4,7 +4,8 @@
 // calls, a hunt group entry, more than three new entries), every stage empty
 // at once to the first word of `st4_ext`, the loop guard, the black list
 // (with the domain's mail). What reaches 41 is the refusal's status line;
-// the daemon logs the case's line once; only the members named get INVITEs.
+// the daemon logs the case's line (the stages without members: one each);
+// only the members named get INVITEs.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -29,6 +30,7 @@ struct routing_case {
     const char* logged;               // a line the daemon logs once
     bool black_listed = false;        // the domain's address book has 41 as "black"
     const char* settings = "";        // further pbx.xml elements
+    int times = 1;                    // how often the line is logged
 };
 
 const routing_case routing_cases[] = {
@@ -41,9 +43,10 @@ const routing_case routing_cases[] = {
     {"do_not_disturb_skipped_to_the_first_final_word",
      {{"st1_ext", "201"}, {"st1_dur", "4"}, {"st4_ext", "203 202"}}, {{"dnd", "true"}},
      {{201, ringing_phone}, {202, ringing_phone}, {203, busy_phone}}, {203}, "SIP/2.0 486 Busy Here",
-     "Hunt group 400 started 0 calls"},
+     "Hunt group 400 started 0 calls", false, "", 3},
     {"forwarding_all_calls_skipped", {{"st1_ext", "201"}, {"st1_dur", "4"}, {"st4_ext", "203"}}, {{"cfa", "999"}},
-     {{201, ringing_phone}, {203, busy_phone}}, {203}, "SIP/2.0 486 Busy Here", "Hunt group 400 started 0 calls"},
+     {{201, ringing_phone}, {203, busy_phone}}, {203}, "SIP/2.0 486 Busy Here", "Hunt group 400 started 0 calls",
+     false, "", 3},
     {"a_hunt_group_entry", {{"st1_ext", "400"}, {"st1_dur", "4"}}, {}, {}, {}, "SIP/2.0 486 Busy Here",
      "Hunt Group: Account 400 cannot be included in hunt group in domain localhost"},
     {"more_than_three_new_members", {{"st1_ext", "201 202 203 204 205"}, {"st1_dur", "1"}}, {},
@@ -102,7 +105,7 @@ TEST_P(hunt_routing, the_caller_gets_the_cases_refusal)
             status = m.substr(0, m.find_first_of("\r\n"));
     EXPECT_EQ(status, c.status) << log_text();
     EXPECT_TRUE(wait_log(c.logged, 10)) << log_text();
-    EXPECT_EQ(count_in_log(c.logged), 1) << log_text();
+    EXPECT_EQ(count_in_log(c.logged), c.times) << log_text();
 
     for (const auto& p : phones) {
         bool invited = false;
