@@ -243,10 +243,10 @@ TEST_F(call_script_dispatch, a_script_writes_back_only_the_columns_it_changed)
 
 TEST_F(call_script_dispatch, a_script_whose_call_object_went_writes_nothing)
 {
-    make("hunt");
+    make("hoot");
     forget_log();
     {
-        hunt script(call);
+        hoot script(call);
         script.state = "connected";
         script.account = "12";
         cobjs.delete_row(call);
