@@ -1,7 +1,7 @@
 // From outside, a call from 41 to hunt group 400 whose members are sipp
 // phones that ring until they are cancelled: 201 (stage 1), 202 (stages 1
 // and 2), 203 (stage 2), each stage 4 seconds, no third stage and no final
-// destination. The caller hears ringing, 201 is cancelled when the second
+// destination. The caller hears ringing (the noise, then the ringback), 201 is cancelled when the second
 // stage starts while 202 rings on with its first INVITE and 203 starts
 // ringing; at 8 seconds the caller is refused 486 after "Hunt: Last stage, no
 // destination". The members' From shows the group's display text.
@@ -46,6 +46,12 @@ TEST_F(hunt_stages, the_stages_ring_their_members_in_turn_and_the_end_is_busy)
     ASSERT_GT(busy, 0) << caller;
     EXPECT_NEAR(busy - invite, 8.0, 0.7) << caller << log_text();
     EXPECT_EQ(count_in_log("Hunt: Last stage, no destination"), 1) << log_text();
+    // The caller's leg plays the noise first, then the group's ringback
+    // (the default tone file) once a member rings.
+    std::vector<std::string> plays = played();
+    ASSERT_GE(plays.size(), 2u) << log_text();
+    EXPECT_NE(plays[0].find("noise.wav"), std::string::npos) << plays[0];
+    EXPECT_NE(plays[1].find("ringback.wav"), std::string::npos) << plays[1];
 
     std::string a = sipp_messages(folders[0]), b = sipp_messages(folders[1]), c = sipp_messages(folders[2]);
     double a_invite = sipp_first_time(a, true, "INVITE ");
