@@ -278,8 +278,9 @@ TEST_F(tls_engines, hostile_hellos_crash_nothing_and_others_are_served)
         std::string out = l.http ? s_client(l.port, "tls1_2", ca, "-verify_hostname localhost")
                                  : handshake(l.port, "tls1_2", ca, "-verify_hostname localhost");
         EXPECT_NE(out.find("Verify return code: 0 (ok)"), std::string::npos) << out;
-        if (l.http)
+        if (l.http) {
             EXPECT_NE(out.find("HTTP/1.0 302"), std::string::npos) << out;  // answered in the request's version
+        }
         for (int s : held)
             close(s);
         ASSERT_TRUE(running(pid));
