@@ -4,7 +4,8 @@
 // number on through the next dial-plan entry, trunk "second", which refuses
 // 503 too. The group's member then has failed: the next stage (203's phone)
 // starts at once, not after stage 1's six seconds; stage 2 ends the call
-// with 486 after its two seconds.
+// with 486 after its two seconds. The same for a stage entry that is a plain
+// number.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -61,9 +62,32 @@ protected:
         write_text_file(scenario, text);
         return sipp_start_with(scenario, port, out_folder, 0, {"-mp", std::to_string(free_media_port())});
     }
+
+public:
+    void run_and_check();
 };
 
 TEST_F(hunt_trunk, the_cell_phone_fails_over_with_the_same_number_then_the_next_stage_starts)
+{
+    run_and_check();
+}
+
+// A stage entry that names no account is a number for the dial plan: the
+// group rings it through the trunks as it rings a cell phone.
+class hunt_trunk_number : public hunt_trunk {
+protected:
+    row_cells group_cells() const override
+    {
+        return {{"st1_ext", "0401234567"}, {"st1_dur", "6"}, {"st2_ext", "203"}, {"st2_dur", "2"}};
+    }
+};
+
+TEST_F(hunt_trunk_number, a_plain_number_rings_through_the_trunk_and_fails_over)
+{
+    run_and_check();
+}
+
+void hunt_trunk::run_and_check()
 {
     std::string first_folder, second_folder, phone_folder;
     pid_t first = start_provider(first_port, "prov", first_folder);
