@@ -5,6 +5,7 @@
 // is missing names the source chosen.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,12 @@ struct hold_case {
     const char* heard;      // the core's line naming the music file asked for
     const char* not_heard;  // a file never asked for
 };
+
+// The case's name in the test's listing.
+void PrintTo(const hold_case& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 const hold_case hold_cases[] = {
     {"own_domains_row", "2", "music file audio_moh/tango.wav not found", "jazz.wav"},

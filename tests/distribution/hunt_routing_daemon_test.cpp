@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,12 @@ struct routing_case {
     const char* settings = "";        // further pbx.xml elements
     int times = 1;                    // how often the line is logged
 };
+
+// The case's name in the test's listing.
+void PrintTo(const routing_case& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 const routing_case routing_cases[] = {
     {"night_always", {{"flag", "#T"}, {"night", "203"}, {"st1_ext", "201"}, {"st1_dur", "4"}}, {},
