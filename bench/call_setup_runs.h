@@ -99,11 +99,12 @@ inline bool call_setup_daemon_start(benchmark::State& state, bench_daemon& d,
     return true;
 }
 
-// One timed run of 201's calls through the daemon (scenario
-// bench/scenarios/extension_call_uac.xml to the callee named), with the
-// figures of the run: its daemon CPU and row files per set-up.
+// One timed run of 201's calls through the daemon (the scenario of
+// bench/scenarios/, extension_call_uac.xml unless named, to the callee named),
+// with the figures of the run: its daemon CPU and row files per set-up.
 inline void call_setup_run_through_daemon(benchmark::State& state, const call_setup_load& load, const bench_daemon& d,
-                                          const std::string& callee)
+                                          const std::string& callee,
+                                          const std::string& scenario = "extension_call_uac.xml")
 {
     std::string target = "127.0.0.1:" + std::to_string(d.sip);
     row_write_counter rows;
@@ -112,7 +113,7 @@ inline void call_setup_run_through_daemon(benchmark::State& state, const call_se
     auto start = std::chrono::steady_clock::now();
     int failed = call_setup_place_calls(
         load, d.dir,
-        {"-sf", std::string(PBX_SOURCE_DIR) + "/bench/scenarios/extension_call_uac.xml", target, "-key", "caller",
+        {"-sf", std::string(PBX_SOURCE_DIR) + "/bench/scenarios/" + scenario, target, "-key", "caller",
          "201", "-key", "callee", callee, "-au", "201", "-ap", call_setup_caller_password,
          // sipp's Digest uri is the target's address unless told
          "-auth_uri", callee + "@" + target});

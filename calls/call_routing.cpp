@@ -19,6 +19,7 @@
 #include "calls/conference_script_hooks.h"
 #include "calls/dialled_strings.h"
 #include "calls/extcall_script_hooks.h"
+#include "calls/hunt_script_hooks.h"
 #include "calls/ivr_hooks.h"
 #include "calls/ivrnode_script_hooks.h"
 #include "calls/leg_event_dispatch.h"
@@ -214,8 +215,7 @@ void run_account_script(int call_object, int account)
         start_extcall(call_object, str());
     } else if (type == "hunts") {
         set_call_type(call_object, account, c_type_hunt);
-        hunt script(call_object);
-        script.on_route();
+        hunt_route(call_object);
     } else if (type == "conferences") {
         set_call_type(call_object, account, c_type_conference);
         conference_route(call_object);

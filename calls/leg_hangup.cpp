@@ -4,6 +4,7 @@
 #include "calls/call_ending.h"
 #include "calls/calls.h"
 #include "calls/command_builders.h"
+#include "calls/hunt_script_hooks.h"
 #include "db/column_names.h"
 #include "db/schema.h"
 #include "standins/distribution.h"
@@ -139,8 +140,7 @@ void drop_call_object(int call_object)
         acd script(call_object);
         script.on_hangup(true);
     } else if (type == type_hunt) {
-        hunt script(call_object);
-        script.on_hangup(true);
+        hunt_hangup(call_object, true);
     } else
         hangup_call(call_object, 486, reason_busy_here);
 }

@@ -25,6 +25,7 @@
 #include "db/certificate_rows.h"
 #include "distribution/acd_agents.h"
 #include "distribution/park_pickup_entries.h"
+#include "distribution/hunt.h"
 #include "email/account_notices.h"
 #include "email/email_senders.h"
 #include "email/usage_history.h"
@@ -159,6 +160,7 @@ const hook_table_wiring wirings[] = {
     wired<acd_agent_hooks, acd_agent_calls, acd_agent_entries>("acd_agent_calls"),
     wired<park_pickup_hooks, park_pickup_calls, park_pickup_entries>("park_pickup_calls"),
     wired<ivrnode_script_hooks, ivrnode_script, ivrnode_script_entries>("ivrnode_script"),
+    wired<hunt_script_hooks, hunt_script, hunt_script_entries>("hunt_script"),
     wired<web_hook_table, web_hooks, web_entries>("web_hooks"),
 };
 

@@ -332,31 +332,19 @@ bool attendant::ring_after_name()
 
 bool attendant::check_night_service()
 {
-    str flags = attendants.get(account_row, column::flag);
-    str nights = attendants.get(account_row, column::night);
-    for (int i = 0;; i++) {
-        str flag = flags.field(i, ' ');
-        str night = normalize_phone_number(domain, nights.field(i, ' '));
-        if (flag.empty() || night.empty())
-            return false;
-        if (flag.equals_nocase("#t")) {
-            if (log_enabled(3, 7))
-                log_message(3, 7, str::format("Attendant: Redirect all calls to %s", night), str::null);
-            hand_to_route(account, night, cobjs.get(call, column::to));
-            return true;
-        }
-        int flag_account = find_account(domain, flag, false);
-        if (flag_account != 0 && users.get(flag_account, column::type) == "srvflags") {
-            if (get_service_flag_state(flag_account) != "true")
-                continue;
-            if (log_enabled(3, 7))
-                log_message(3, 7, str::format("Attendant: Goto night service %s", night), str::null);
-            hand_to_route(account, night, cobjs.get(call, column::to));
-            return true;
-        }
-        if (log_enabled(3, 3))
-            log_message(3, 3, str::format("Attendant: Account %s is not a Service Flag", flag), str::null);
-    }
+    str night;
+    int position = find_night_destination(domain, attendants.get(account_row, column::flag),
+                                          attendants.get(account_row, column::night), "Attendant: ", night);
+    if (position < 0)
+        return false;
+    bool always = attendants.get(account_row, column::flag).field(position, ' ').equals_nocase("#t");
+    if (log_enabled(3, 7))
+        log_message(3, 7,
+                    always ? str::format("Attendant: Redirect all calls to %s", night)
+                           : str::format("Attendant: Goto night service %s", night),
+                    str::null);
+    hand_to_route(account, night, cobjs.get(call, column::to));
+    return true;
 }
 
 void attendant::hand_to_route(int acting_account, const str& destination, const str& to_text)

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "accounts/account_fields.h"
+#include "accounts/account_lookup.h"
+#include "accounts/number_forms.h"
 #include "accounts/caller_identity.h"
 #include "accounts/date_texts.h"
 #include "accounts/timezones.h"
@@ -19,6 +21,29 @@
 
 static const str srvflags_type = "srvflags";
 static const str mode_clock = "clock";
+
+int find_night_destination(int domain_id, const str& flags, const str& nights, const char* log_prefix,
+                           str& out_destination)
+{
+    for (int i = 0;; i++) {
+        str flag = flags.field(i, ' ');
+        str night = normalize_phone_number(domain_id, nights.field(i, ' '));
+        if (flag.empty() || night.empty())
+            return -1;
+        if (!flag.equals_nocase("#t")) {
+            int flag_account = find_account(domain_id, flag, false);
+            if (flag_account == 0 || users.get(flag_account, column::type) != srvflags_type) {
+                if (log_enabled(3, 3))
+                    log_message(3, 3, str::format("%sAccount %s is not a Service Flag", log_prefix, flag), str::null);
+                continue;
+            }
+            if (get_service_flag_state(flag_account) != "true")
+                continue;
+        }
+        out_destination = night;
+        return i;
+    }
+}
 
 bool service_flag_by_schedule(const str& date, int flag_row)
 {

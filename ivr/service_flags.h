@@ -19,6 +19,15 @@
 // "true" or "false"; in manual mode the stored `state` as it is. An account
 // of another type: "false" and "Account %s is not a service flag".
 str get_service_flag_state(int account_id);
+// The night-service walk of an attendant or hunt group: the pairs of the
+// blank-separated flags and nights (the destination normalised in the domain)
+// by position, up to the first empty flag or destination. A pair applies
+// when its flag is "#t" (any case) or names a service flag of the domain that
+// is on; a word naming no service flag logs "<log_prefix>Account %s is not a
+// Service Flag" and the walk goes on. The first pair that applies: its
+// position, with its destination in out_destination; -1 when none applies.
+int find_night_destination(int domain_id, const str& flags, const str& nights, const char* log_prefix,
+                           str& out_destination);
 // The schedule result of the srvflags row at the local date text.
 bool service_flag_by_schedule(const str& date, int flag_row);
 // Stores and publishes the schedule result of every clock flag that changed

@@ -83,64 +83,6 @@ str build_acd_call_directory_xml(int, int acd_account_id)
                        acd_account_id);
 }
 
-void hunt::on_route()
-{
-    standin_called("hunt::on_route");
-}
-
-void hunt::on_ringing(const dialog_response_event&)
-{
-    standin_called("hunt::on_ringing");
-}
-
-// The group takes an answer unless its call is connected already.
-bool hunt::on_connected(const dialog_response_event&)
-{
-    standin_called("hunt::on_connected");
-    if (cobjs.get(call_object, column::state) != "connected")
-        return true;
-    if (log_enabled(3, 5))
-        log_message(3, 5, str::format("Hunt: Call %d already connected", call_object), str::null);
-    return false;
-}
-
-void hunt::on_failed(int, const dialog_response_event&)
-{
-    standin_called("hunt::on_failed");
-}
-
-void hunt::on_hangup(bool)
-{
-    standin_called("hunt::on_hangup");
-}
-
-void hunt::on_dtmf(const str&)
-{
-    standin_called("hunt::on_dtmf");
-}
-
-void hunt::on_timeout(const str&, const str&)
-{
-    standin_called("hunt::on_timeout");
-}
-
-bool hunt::on_hold(bool)
-{
-    standin_called("hunt::on_hold");
-    return true;
-}
-
-str hunt::music_on_hold()
-{
-    standin_called("hunt::music_on_hold");
-    return get_domain_moh_source(cobjs.get(call_object, column::domain).to_int());
-}
-
-void hunt::on_eof()
-{
-    standin_called("hunt::on_eof");
-}
-
 void hoot::on_route()
 {
     standin_called("hoot::on_route");

@@ -12,6 +12,7 @@
 #include "runtime/log.h"
 #include "runtime/time.h"
 #include "tests/common/attendant_recorder.h"
+#include "tests/common/hunt_recorder.h"
 
 class call_ending_test : public call_model_test {
 protected:
@@ -21,6 +22,7 @@ protected:
         set_log_category(1, true);
         // The call model's own tests see which attendant entry ran.
         record_attendant_entries();
+        record_hunt_entries();
     }
 
     void TearDown() override

@@ -260,10 +260,10 @@ TEST_F(call_script_dispatch, a_script_writes_back_only_the_columns_it_changed)
 
 TEST_F(call_script_dispatch, a_script_whose_call_object_went_writes_nothing)
 {
-    make("hunt");
+    make("hoot");
     forget_log();
     {
-        hunt script(call);
+        hoot script(call);
         script.state = "connected";
         script.account = "12";
         cobjs.delete_row(call);
@@ -279,6 +279,7 @@ TEST_F(call_script_dispatch, a_mailbox_symbol_passes_a_mailbox_timeout_to_the_sc
 {
     wire_ivr_helpers();
     record_attendant_entries();
+    record_hunt_entries();
     struct symbol_case {
         const char* symbol;
         bool taken;

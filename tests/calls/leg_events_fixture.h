@@ -27,6 +27,7 @@ protected:
         // as the daemon does.
         wire_ivr_helpers();
         record_attendant_entries();
+        record_hunt_entries();
         set_log_category(2, true);
         rtimestamp_pin(start_ns);
     }
