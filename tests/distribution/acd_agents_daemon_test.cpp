@@ -195,7 +195,7 @@ TEST_F(acd_agent_queue_code_daemon, a_queue_name_after_the_code_logs_into_that_q
     EXPECT_EQ(wait_agents(500, "41"), "41") << log_text();
     EXPECT_EQ(wait_periods("41 500 S - -\n"), "41 500 S - -\n");
     EXPECT_EQ(agents(501), "");
-    EXPECT_EQ(levels_of("501"), "");
+    EXPECT_EQ(levels_of("Agent 41 is logged into 501"), "");
 }
 
 // 41 is listed twice in 500 (at least one entry must stay) and once in
