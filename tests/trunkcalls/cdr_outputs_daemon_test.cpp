@@ -2,11 +2,13 @@
 // 127.0.0.1 with the rows of doc/first.xml, its domain's destinations a
 // "mailto" entry with two addresses and a "file:" entry, 202 asking for each
 // of its records by email; baresip 201 calls 202, they talk 3 s, 201 hangs
-// up. python3's email parser reads the spool files (no SMTP server is set, so
+// up; then 201 calls out through the trunk, whose provider is a sipp UAS.
+// python3's email parser reads the spool files (no SMTP server is set, so
 // the mail stays there) and its csv reader the record file.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -18,15 +20,19 @@
 #include "tests/common/command_output.h"
 #include "tests/common/daemon_runner.h"
 #include "tests/common/email_record.h"
+#include "tests/common/sipp_peer.h"
 #include "tests/common/test_paths.h"
 
 namespace cdr_outputs_daemon_test {
 
-// doc/first.xml with the domain's destinations, camp-on off, and 202's
-// address and email_all.
-std::string outputs_document()
+// doc/first.xml with the domain's destinations, camp-on off, 202's address
+// and email_all, and the provider at the port given.
+std::string outputs_document(int provider_port)
 {
     std::string text = slurp_file(std::string(PBX_SOURCE_DIR) + "/doc/first.xml");
+    const std::string documented = "127.0.0.1:5070";
+    for (size_t at = text.find(documented); at != std::string::npos; at = text.find(documented, at))
+        text.replace(at, documented.size(), "127.0.0.1:" + std::to_string(provider_port));
     struct insertion {
         const char* after;
         const char* columns;
@@ -92,7 +98,8 @@ std::string line_value(const std::string& text, const std::string& name)
 TEST_F(cdr_outputs_daemon, a_talked_call_reaches_the_file_and_the_mailboxes)
 {
     std::string document = folder() + "/first.xml";
-    std::string text = outputs_document();
+    int provider_port = free_tcp_udp_port();
+    std::string text = outputs_document(provider_port);
     ASSERT_FALSE(text.empty());
     write_text_file(document, text);
     write_settings("<log_level>9</log_level><email_from>pbx@localhost</email_from><email_global>true</email_global>");
@@ -160,8 +167,39 @@ TEST_F(cdr_outputs_daemon, a_talked_call_reaches_the_file_and_the_mailboxes)
     EXPECT_EQ(to_a, 2);
     EXPECT_EQ(to_c, 2);
 
+    // A call out: the provider answers, 201 hangs up; its two legs are
+    // mailed to both addresses as well.
+    std::string provider_folder = folder() + "/provider";
+    mkdir(provider_folder.c_str(), 0700);
+    pid_t provider = sipp_start_with("tests/frame/scenarios/first_calls_provider_answers.xml", provider_port,
+                                     provider_folder, 0, {"-mp", std::to_string(free_media_port())});
+    ASSERT_GT(provider, 0);
+    started.push_back(provider);
+    ASSERT_TRUE(phone_201.dial("sip:2125550199@localhost")) << phone_201.control_text();
+    ASSERT_TRUE(phone_201.wait_for("CALL_ESTABLISHED", 20))
+        << phone_201.control_text() << slurp_file(provider_folder + "/sipp.txt") << log_text();
+    ASSERT_TRUE(phone_201.hangup());
+    EXPECT_EQ(sipp_exit_code(provider, 30), 0) << sipp_messages(provider_folder) << log_text();
+    sent = wait_mails(9);
+    ASSERT_EQ(sent.size(), 9u) << log_text();
+    paths.clear();
+    for (size_t i = 5; i < sent.size(); i++)
+        paths.push_back(dir + "/spool/" + sent[i].file);
+    int trunk_mails = 0;
+    for (parsed_mail& m : parse_spooled_mails(paths)) {
+        EXPECT_EQ(m["parts"], "2");
+        std::string record = m["part0_text"];
+        if (line_value(record, "TrunkName") == "provider") {
+            trunk_mails++;
+            EXPECT_EQ(m["subject"], "Trunk CDR for call with 2125550199") << record;
+            EXPECT_EQ(line_value(record, "TrunkID"), "1");
+            EXPECT_EQ(line_value(record, "Remote"), "2125550199");
+        }
+    }
+    EXPECT_EQ(trunk_mails, 2);
+
     // The record file of the domain and the day: one CRLF line per leg, 18
-    // fields each.
+    // fields each; the trunk leg's line names the trunk and the number.
     std::vector<std::string> files = files_in(dir + "/cdr/pbx.example.org");
     ASSERT_EQ(files.size(), 1u) << log_text();
     EXPECT_EQ(files[0].size(), (dir + "/cdr/pbx.example.org/YYYYMMDD.csv").size()) << files[0];
@@ -170,10 +208,10 @@ TEST_F(cdr_outputs_daemon, a_talked_call_reaches_the_file_and_the_mailboxes)
                                      "raw = open(sys.argv[1], \"rb\").read()\n"
                                      "rows = list(csv.reader(open(sys.argv[1], newline=\"\")))\n"
                                      "print(raw.count(b\"\\r\\n\"), len(rows), [len(r) for r in rows], "
-                                     "sorted(r[5] for r in rows), rows[0][0])\n"
+                                     "set(r[0] for r in rows), [r[12] for r in rows if r[10] == \"provider\"])\n"
                                      "' '" +
                                      files[0] + "'");
-    EXPECT_EQ(csv, "2 2 [18, 18] ['I', 'O'] pbx.example.org\n");
+    EXPECT_EQ(csv, "4 4 [18, 18, 18, 18] {'pbx.example.org'} ['2125550199']\n") << log_text();
 }
 
 }  // namespace cdr_outputs_daemon_test
