@@ -33,13 +33,16 @@ void append_field(str& line, const str& value, const str& separator, bool last)
     bool quote = single.contains('"') || (!separator.empty() && single.find(separator) >= 0);
     if (quote) {
         line += "\"";
+        int from = 0;
         for (int i = 0; i < single.length(); i++) {
-            char c = (char)single.at(i);
-            if (c == '"')
-                line += "\"\"";
-            else
-                line += str(c, 1);
+            if (single.at(i) != '"')
+                continue;
+            // The '"' itself and one more.
+            line += single.substr(from, i + 1 - from);
+            line += "\"";
+            from = i + 1;
         }
+        line += single.substr(from);
         line += "\"";
     } else {
         line += single;
@@ -93,9 +96,12 @@ str expand_cdr_file_name(const str& pattern, const str& domain_id, const str& zo
         } else if (letter == 'c' || letter == 'C') {
             out += "cdr";
         } else if (letter == 'm' || letter == 'M') {
+            // A domain's name names no directory.
             str name = get_domain_name(domain_id.to_int());
             for (int i = 0; i < name.length(); i++)
-                out += str(name.at(i) == '/' ? '_' : (char)name.at(i), 1);
+                if (name.at(i) == '/')
+                    name.set_char(i, '_');
+            out += name;
         } else if (letter == 'd' || letter == 'D' || letter == 'h' || letter == 'H') {
             if (date_time.empty())
                 date_time = format_local_date_time((uint32_t)(walltime_now().ms / 1000), zone);

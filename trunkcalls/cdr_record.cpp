@@ -62,12 +62,10 @@ str cdr_single_line(const str& value)
 {
     if (!value.contains('\r') && !value.contains('\n'))
         return value;
-    str out(nullptr, value.length());
-    char* bytes = out.buffer();
-    for (int i = 0; i < value.length(); i++) {
-        int c = value.at(i);
-        bytes[i] = c == '\r' || c == '\n' ? ' ' : (char)c;
-    }
+    str out = value;
+    for (int i = 0; i < out.length(); i++)
+        if (out.at(i) == '\r' || out.at(i) == '\n')
+            out.set_char(i, ' ');
     return out;
 }
 

@@ -83,6 +83,17 @@ protected:
     }
 };
 
+// Until the text stands count times in the phone's output and events.
+bool wait_count(baresip_peer& phone, const std::string& text, int count, int seconds)
+{
+    for (int i = 0; i < seconds * 50; i++) {
+        if (phone.count(text) >= count)
+            return true;
+        usleep(20000);
+    }
+    return false;
+}
+
 // The value of the "Name: value" line in a decoded text ("|" between lines).
 std::string line_value(const std::string& text, const std::string& name)
 {
@@ -175,10 +186,15 @@ TEST_F(cdr_outputs_daemon, a_talked_call_reaches_the_file_and_the_mailboxes)
                                      provider_folder, 0, {"-mp", std::to_string(free_media_port())});
     ASSERT_GT(provider, 0);
     started.push_back(provider);
+    // The first call's events are still in the phone's output: the second's
+    // come on top of them.
+    int established = phone_201.count("CALL_ESTABLISHED");
+    int closed = phone_201.count("CALL_CLOSED");
     ASSERT_TRUE(phone_201.dial("sip:2125550199@localhost")) << phone_201.control_text();
-    ASSERT_TRUE(phone_201.wait_for("CALL_ESTABLISHED", 20))
+    ASSERT_TRUE(wait_count(phone_201, "CALL_ESTABLISHED", established + 1, 20))
         << phone_201.control_text() << slurp_file(provider_folder + "/sipp.txt") << log_text();
     ASSERT_TRUE(phone_201.hangup());
+    EXPECT_TRUE(wait_count(phone_201, "CALL_CLOSED", closed + 1, 20)) << phone_201.control_text();
     EXPECT_EQ(sipp_exit_code(provider, 30), 0) << sipp_messages(provider_folder) << log_text();
     sent = wait_mails(9);
     ASSERT_EQ(sent.size(), 9u) << log_text();
