@@ -140,6 +140,14 @@ void BM_write_leg_cdr(benchmark::State& state)
 // the MIME body of the mail, the mark in the picture.
 void BM_leg_cdr_output_parts(benchmark::State& state)
 {
+    // Emptying the tables at the end writes their index files: in a folder
+    // of its own, not where the program was started.
+    std::string pattern = "/dev/shm/leg_cdr_parts.XXXXXX";
+    char old_dir[4096];
+    if (!mkdtemp(pattern.data()) || !getcwd(old_dir, sizeof old_dir) || chdir(pattern.c_str()) != 0) {
+        state.SkipWithError("no working directory");
+        return;
+    }
     load_settings();
     load_table_schema();
     add_cdr_columns();
@@ -163,6 +171,10 @@ void BM_leg_cdr_output_parts(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
     for (table* t : {&cobjs, &legs, &domains, &users, &user_alias, &trunks})
         t->clear();
+    if (chdir(old_dir) == 0) {
+        std::error_code ignored;
+        std::filesystem::remove_all(pattern, ignored);
+    }
 }
 
 }  // namespace
