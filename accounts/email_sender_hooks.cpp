@@ -4,7 +4,7 @@
 
 #include "runtime/log.h"
 
-email_sender_hooks email_senders = {nullptr, nullptr};
+email_sender_hooks email_senders = {nullptr, nullptr, nullptr};
 
 static bool not_available()
 {
@@ -27,4 +27,12 @@ bool email_to_user(int account_id, const str& subject, const str& content_type, 
     if (!email_senders.send_user_email)
         return not_available();
     return email_senders.send_user_email(account_id, subject, content_type, transfer_encoding, body);
+}
+
+void email_text_to_list(const str& recipients, const str& subject, const str& body, const str& content_type,
+                        const str& transfer_encoding)
+{
+    if (!email_senders.send_text_email)
+        return (void)not_available();
+    email_senders.send_text_email(recipients, subject, body, content_type, transfer_encoding);
 }

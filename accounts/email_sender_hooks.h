@@ -20,6 +20,9 @@ struct email_sender_hooks {
     // One message to each address of the account.
     bool (*send_user_email)(int account_id, const str& subject, const str& content_type,
                             const str& transfer_encoding, const str& body);
+    // One message from the global sender to each address of the ";" list.
+    void (*send_text_email)(const str& recipients, const str& subject, const str& body, const str& content_type,
+                            const str& transfer_encoding);
 };
 extern email_sender_hooks email_senders;
 
@@ -28,3 +31,5 @@ bool email_from_domain(int domain_id, const str& to, const str& subject, const s
                        const str& transfer_encoding, const str& body);
 bool email_to_user(int account_id, const str& subject, const str& content_type, const str& transfer_encoding,
                    const str& body);
+void email_text_to_list(const str& recipients, const str& subject, const str& body, const str& content_type,
+                        const str& transfer_encoding);

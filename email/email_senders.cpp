@@ -6,6 +6,7 @@
 #include "db/column_names.h"
 #include "db/schema.h"
 #include "email/email_log.h"
+#include "email/system_event_email.h"
 #include "email/spool.h"
 #include "runtime/text_tools.h"
 #include "settings/settings.h"
@@ -129,5 +130,5 @@ bool send_user_email(int account_id, const str& subject, const str& content_type
 
 email_sender_hooks email_sender_entries()
 {
-    return email_sender_hooks{send_domain_email, send_user_email};
+    return email_sender_hooks{send_domain_email, send_user_email, send_text_email};
 }

@@ -7,7 +7,7 @@
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
 #include "standins/reports.h"
-#include "standins/trunkcalls.h"
+#include "trunkcalls/quality_graph.h"
 
 int load_samples[load_samples_per_slot];
 int load_sample_index = 0;

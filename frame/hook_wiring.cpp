@@ -37,6 +37,7 @@
 #include "media/call_port_hooks.h"
 #include "net/black_list_hooks.h"
 #include "net/stun_trunk_hooks.h"
+#include "registrar/cdr_email_hooks.h"
 #include "registrar/notify_sending_hooks.h"
 #include "registrar/registration_answer_hooks.h"
 #include "registrar/service_flag_hooks.h"
@@ -154,6 +155,7 @@ const hook_table_wiring wirings[] = {
     wired<attendant_script_hooks, attendant_script, attendant_script_entries>("attendant_script"),
     wired<service_flag_script_hooks, service_flag_script, service_flag_script_entries>("service_flag_script"),
     wired<call_record_hooks, call_record_calls, call_record_entries>("call_record_calls"),
+    wired<cdr_email_hooks, cdr_email_calls, cdr_email_entries>("cdr_email_calls"),
     wired<extcall_script_hooks, extcall_script, extcall_script_entries>("extcall_script"),
     wired<email_page_hooks, email_pages, email_page_entries>("email_pages"),
     wired<conference_script_hooks, conference_script, conference_script_entries>("conference_script"),

@@ -13,12 +13,12 @@
 #include "db/column_names.h"
 #include "db/schema.h"
 #include "registrar/button_lists.h"
+#include "registrar/cdr_email_hooks.h"
 #include "registrar/subscriber_notification.h"
 #include "runtime/log.h"
 #include "sip/sip_uri.h"
 #include "standins/email.h"
 #include "standins/rooms.h"
-#include "standins/trunkcalls.h"
 
 static const str event_message_summary = "message-summary";
 static const str type_message_summary = "application/simple-message-summary";
@@ -91,6 +91,6 @@ bool email_last_cdr(int account_id)
     int record = last_cdr_of_user(account_id);
     if (record == 0)
         return false;
-    send_cdr_email(record);
+    mail_call_record(record);
     return true;
 }

@@ -4,7 +4,6 @@
 #include "db/column_names.h"
 #include "db/schema.h"
 #include "registrar/presence_publishing.h"
-#include "runtime/bitmap.h"
 #include "runtime/log.h"
 #include "runtime/time.h"
 #include "settings/settings.h"
@@ -66,51 +65,6 @@ bool allocate_coline(int trunk_id, const str& direction, int& out_coline_id, int
             3, 4, str::format("CO-line allocation failed on trunk %s", format_arg(trunks.get(trunk_id, column::name))),
             str::null);
     return false;
-}
-
-static void note_standin_call(const char* name, const str& arguments)
-{
-    standin_called(name);
-    if (trunkcalls_standin_record)
-        trunkcalls_standin_calls.push_back(str::format("%s %s", name, arguments));
-}
-
-void send_cdr_email(int cdre_row)
-{
-    note_standin_call("send_cdr_email", str(cdre_row, 0));
-}
-
-void send_trunk_cdr_email(const str& recipients, int call_object, int leg)
-{
-    note_standin_call("send_trunk_cdr_email",
-                      str::format("%s, %d, %d", format_arg(recipients), format_arg(call_object), format_arg(leg)));
-}
-
-void append_cdr_file(const str& file_name, int call_object, int leg)
-{
-    note_standin_call("append_cdr_file",
-                      str::format("%s, %d, %d", format_arg(file_name), format_arg(call_object), format_arg(leg)));
-}
-
-void record_call_quality(int mos, unsigned start_seconds, unsigned end_seconds, int domain_id, bool trunk_leg)
-{
-    note_standin_call("record_call_quality",
-                      str::format("%d, %u, %u, %d, %s", format_arg(mos), format_arg(start_seconds),
-                                  format_arg(end_seconds), format_arg(domain_id), trunk_leg ? "true" : "false"));
-}
-
-void write_calls_bitmap(str& out, bool)
-{
-    standin_called("write_calls_bitmap");
-    bitmap blank;
-    blank.create(241, 101, 4);
-    blank.set_palette(0, 255, 255, 255);
-    out = encode_bmp(blank);
-}
-
-int vq_report_mos(const str&)
-{
-    return 127;
 }
 
 bool check_coline_seize_timeout(int coline_id)

@@ -13,7 +13,8 @@
 #include "runtime/xml.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
-#include "standins/trunkcalls.h"
+#include "trunkcalls/cdr_email.h"
+#include "trunkcalls/cdr_file.h"
 #include "trunkcalls/cdr_record.h"
 #include "trunkcalls/trunkcalls.h"
 
@@ -42,12 +43,6 @@ void append_escaped(str& body, const char* name, const str& value)
 str account_address_of(const str& account_text)
 {
     return account_text.empty() ? str() : get_account_address(account_text.to_int());
-}
-
-// "h:mm:ss", the hours not padded.
-str hours_minutes_seconds(unsigned seconds)
-{
-    return str::format("%u:%s:%s", seconds / 3600, str((int)(seconds / 60 % 60), 2), str((int)(seconds % 60), 2));
 }
 
 // The SOAP servers send no answer this needs: the record is not sent again.
@@ -82,7 +77,7 @@ void send_line(const cdr_record& record, const str& entry)
     plain_client_request(str(), address, line, calling_card_web_callback);
 }
 
-void deliver_entry(const cdr_record& record, const str& entry)
+void deliver_entry(const cdr_record& record, const str& entry, bool domain_list)
 {
     int colon = entry.find(":");
     str scheme = (colon < 0 ? entry : entry.left(colon)).to_lower();
@@ -91,23 +86,23 @@ void deliver_entry(const cdr_record& record, const str& entry)
     if (scheme == scheme_http || scheme == scheme_https)
         send_soap(record, scheme + ":" + rest);
     else if (scheme == scheme_mailto)
-        send_trunk_cdr_email(rest, record.call_object, record.leg);
+        send_trunk_cdr_email(rest, record);
     else if (scheme == scheme_file)
-        append_cdr_file(rest, record.call_object, record.leg);
+        append_cdr_file(rest, record, domain_list);
     else if (scheme == scheme_cdr)
         send_line(record, entry);
 }
 
 }  // namespace
 
-void deliver_cdr(const cdr_record& record, const str& destinations)
+void deliver_cdr(const cdr_record& record, const str& destinations, bool domain_list)
 {
     str list = destinations;
     while (!list.empty()) {
         int blank = list.find(" ");
         str entry = blank < 0 ? list : list.left(blank);
         list = blank < 0 ? str() : list.substr(blank + 1);
-        deliver_entry(record, entry);
+        deliver_entry(record, entry, domain_list);
     }
 }
 
@@ -140,7 +135,7 @@ str cdr_soap_body(const cdr_record& record)
         append_escaped(body, "Extension", account_address_of(record.ext));
     if (!record.connect.empty()) {
         append_element(body, "TimeConnected", cdr_time_text(cdr_seconds(record.connect), str()));
-        append_element(body, "DurationHHMMSS", hours_minutes_seconds(record.talk_seconds));
+        append_element(body, "DurationHHMMSS", cdr_duration_text(record.talk_seconds));
         append_element(body, "Duration", str(record.talk_seconds, 0));
     }
     append_element(body, "TimeEnd", cdr_time_text(cdr_seconds(record.end), str()));

@@ -13,8 +13,10 @@
 struct cdr_record;
 
 // Walks the blank-separated destination list; entries with another scheme
-// (an empty one included) are skipped.
-void deliver_cdr(const cdr_record& record, const str& destinations);
+// (an empty one included) are skipped. domain_list: the list is the domain's
+// own (its file names must stay inside the working directory), not the
+// system's.
+void deliver_cdr(const cdr_record& record, const str& destinations, bool domain_list);
 
 // The request body element `sns:CDR` (without the envelope).
 str cdr_soap_body(const cdr_record& record);

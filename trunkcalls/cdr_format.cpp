@@ -159,18 +159,6 @@ bool item_ignores_width(cdr_item item)
     return item == item_dollar || item == item_start_date_time || item == item_date || item == item_time;
 }
 
-// One record stays one line: line ends inside a value become blanks.
-str one_line(const str& value)
-{
-    if (!value.contains('\r') && !value.contains('\n'))
-        return value;
-    str out = value;
-    for (int i = 0; i < out.length(); i++)
-        if (out.at(i) == '\r' || out.at(i) == '\n')
-            out.set_char(i, ' ');
-    return out;
-}
-
 }  // namespace
 
 str pad_cdr_field(const str& value, int width)
@@ -219,7 +207,7 @@ str expand_cdr_format(const str& format, const cdr_record& record)
             item = item_by_letter(format.at(at));
             at++;
         }
-        str value = one_line(item_value(item, record));
+        str value = cdr_single_line(item_value(item, record));
         out += item_ignores_width(item) ? value : pad_cdr_field(value, width);
     }
     return out;

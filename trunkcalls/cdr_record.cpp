@@ -53,6 +53,22 @@ unsigned cdr_seconds(const str& time_text)
     return time_text.field(0, '.').to_uint();
 }
 
+str cdr_duration_text(unsigned seconds)
+{
+    return str::format("%u:%s:%s", seconds / 3600, str((int)(seconds / 60 % 60), 2), str((int)(seconds % 60), 2));
+}
+
+str cdr_single_line(const str& value)
+{
+    if (!value.contains('\r') && !value.contains('\n'))
+        return value;
+    str out = value;
+    for (int i = 0; i < out.length(); i++)
+        if (out.at(i) == '\r' || out.at(i) == '\n')
+            out.set_char(i, ' ');
+    return out;
+}
+
 str cdr_rounded_seconds(const str& milliseconds)
 {
     if (milliseconds.empty())

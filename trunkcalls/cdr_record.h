@@ -38,6 +38,12 @@ void gather_cdr_record(int call_object, int leg, const walltime& now, cdr_record
 
 // Whole seconds of a wall-clock text (the integer before the point).
 unsigned cdr_seconds(const str& time_text);
+// "h:mm:ss" of a number of seconds, the hours not padded (3725: "1:02:05").
+str cdr_duration_text(unsigned seconds);
+// The value with each CR and LF as a blank, so that a record's line stays one
+// line whatever a remote party put into its texts.
+str cdr_single_line(const str& value);
+
 // Milliseconds text rounded to seconds, (ms + 500) / 1000, as text; empty for
 // an empty text.
 str cdr_rounded_seconds(const str& milliseconds);

@@ -6,9 +6,10 @@
 #include "db/schema.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
-#include "standins/trunkcalls.h"
 #include "trunkcalls/cdr_delivery.h"
+#include "trunkcalls/cdr_email.h"
 #include "trunkcalls/cdr_record.h"
+#include "trunkcalls/quality_graph.h"
 #include "trunkcalls/trunkcalls.h"
 
 namespace {
@@ -102,12 +103,18 @@ void write_leg_cdr(int call_object, int leg)
     if (record.extension_id != 0)
         write_extension_record(record, now);
     str destinations = domains.get(record.domain_id, column::cdr_adr);
-    if (destinations.empty())
+    bool domain_list = !destinations.empty();
+    if (!domain_list)
         destinations = get_setting(setting_soap_cdr_adr);
-    deliver_cdr(record, destinations);
+    deliver_cdr(record, destinations, domain_list);
 }
 
 call_record_hooks call_record_entries()
 {
     return call_record_hooks{write_leg_cdr, purge_old_cdrs};
+}
+
+cdr_email_hooks cdr_email_entries()
+{
+    return cdr_email_hooks{send_cdr_email};
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "calls/call_record_hooks.h"
+#include "registrar/cdr_email_hooks.h"
 #include "runtime/str.h"
 #include "runtime/time.h"
 
@@ -32,3 +33,5 @@ str cdr_time_text(unsigned seconds, const str& zone);
 
 // The call model's record entries: the writer and the purge.
 call_record_hooks call_record_entries();
+// The registrar's record mail entry (cdr_email.h).
+cdr_email_hooks cdr_email_entries();

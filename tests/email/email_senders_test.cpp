@@ -111,7 +111,7 @@ TEST_F(email_senders_test, refusals_are_logged_and_queue_nothing)
 TEST_F(email_senders_test, folders_below_reach_the_senders_through_the_hook_table)
 {
     email_sender_hooks saved = email_senders;
-    email_senders = {nullptr, nullptr};
+    email_senders = {nullptr, nullptr, nullptr};
     EXPECT_FALSE(email_from_domain(domain, "a@x.test", "s", "text/plain", "", "b"));
     EXPECT_NE(log_text().find("Email is not available"), std::string::npos);
     EXPECT_TRUE(spool_files().empty());

@@ -136,7 +136,10 @@ TEST_F(load_sampler, a_day_realigns_at_noon_and_reports_once_at_the_wrap)
     EXPECT_EQ(report_line(),
               "Stand-in called: send_performance_email to admin@x.test, 4 BMP files of 12642, 12642, 12642 and 12642 "
               "bytes");
-    // The next day: realigned again at noon, one more report at its end.
+    // The next day: realigned again at noon, one more report at its end. A
+    // line between the two reports keeps the log from folding the second,
+    // identical one into a repeat count of the first.
+    log_message(0, 0, "the next day", str::null);
     samples(120 * 120);
     EXPECT_EQ(load_slot, 125) << "the clock still says 12:30";
     samples((240 - 125) * 120 - 1);

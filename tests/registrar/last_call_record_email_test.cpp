@@ -1,25 +1,34 @@
 // Mailing an account its latest call record: false and nothing sent without
-// one, else the record with the highest row id of that account.
+// one, else the record with the highest row id of that account, through the
+// record mail's hook table; without its entry nothing is mailed and a line
+// is logged.
 #include <gtest/gtest.h>
 
+#include "registrar/cdr_email_hooks.h"
 #include "registrar/message_waiting.h"
-#include "standins/trunkcalls.h"
 #include "tests/registrar/registration_fixture.h"
 
 namespace last_call_record_email_test {
+
+std::vector<int> mailed_rows;
+
+void record_mail(int cdre_row)
+{
+    mailed_rows.push_back(cdre_row);
+}
 
 class last_call_record_email : public registration_test {
 protected:
     void SetUp() override
     {
         registration_test::SetUp();
-        trunkcalls_standin_calls.clear();
-        trunkcalls_standin_record = true;
+        mailed_rows.clear();
+        cdr_email_calls.send_cdr_email = record_mail;
     }
 
     void TearDown() override
     {
-        trunkcalls_standin_record = false;
+        cdr_email_calls.send_cdr_email = nullptr;
         registration_test::TearDown();
     }
 
@@ -29,14 +38,6 @@ protected:
         cdre.set(row, "u", account, false, false);
         return row;
     }
-
-    static std::vector<std::string> mailed()
-    {
-        std::vector<std::string> out;
-        for (const str& s : trunkcalls_standin_calls)
-            out.push_back(text_of(s));
-        return out;
-    }
 };
 
 TEST_F(last_call_record_email, no_record_mails_nothing)
@@ -44,19 +45,29 @@ TEST_F(last_call_record_email, no_record_mails_nothing)
     record("2");
     EXPECT_FALSE(email_last_cdr(1));
     EXPECT_FALSE(email_last_cdr(0));
-    EXPECT_TRUE(mailed().empty());
+    EXPECT_TRUE(mailed_rows.empty());
 }
 
 TEST_F(last_call_record_email, the_latest_record_of_the_account_is_mailed)
 {
     int only = record("1");
     EXPECT_TRUE(email_last_cdr(1));
-    EXPECT_EQ(mailed(), std::vector<std::string>{"send_cdr_email " + std::to_string(only)});
+    EXPECT_EQ(mailed_rows, std::vector<int>{only});
     record("2");
     int latest = record("1");
-    trunkcalls_standin_calls.clear();
+    mailed_rows.clear();
     EXPECT_TRUE(email_last_cdr(1));
-    EXPECT_EQ(mailed(), std::vector<std::string>{"send_cdr_email " + std::to_string(latest)});
+    EXPECT_EQ(mailed_rows, std::vector<int>{latest});
+}
+
+TEST_F(last_call_record_email, without_the_mail_entry_a_line_is_logged)
+{
+    cdr_email_calls.send_cdr_email = nullptr;
+    set_log_category(4, true);
+    record("1");
+    EXPECT_TRUE(email_last_cdr(1));
+    EXPECT_TRUE(mailed_rows.empty());
+    EXPECT_EQ(logged_with("Call record email is not available"), 1);
 }
 
 }  // namespace last_call_record_email_test

@@ -1,7 +1,8 @@
 // tests/trunkcalls/cdr_fixture.h -- the call model's tables as after start-up
 // (the record tables with their directories), a domain with its accounts and
-// trunk, call objects and legs made as the call model makes them, the
-// stand-ins of the record outputs recording their calls, and two time zones.
+// trunk, call objects and legs made as the call model makes them, the mail
+// senders wired as at start-up (the mail stays in spool/), a fresh
+// voice-quality picture, and two time zones.
 #pragma once
 
 #include <string>
@@ -12,8 +13,10 @@
 #include "calls/calls.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
-#include "standins/trunkcalls.h"
+#include "tests/common/email_record.h"
+#include "tests/common/email_wiring.h"
 #include "trunkcalls/cdr_record.h"
+#include "trunkcalls/quality_graph.h"
 #include "trunkcalls/trunkcalls.h"
 
 class cdr_test : public call_model_test {
@@ -34,8 +37,11 @@ protected:
         set_setting_raw(setting_cdr_keep, str("7d"));
         set_setting_raw(setting_soap_cdr_adr, str());
         set_setting_raw(setting_cdr_format, str("$w$5e$10c$5d"));
-        trunkcalls_standin_calls.clear();
-        trunkcalls_standin_record = true;
+        // The record files' defaults of a fresh working directory.
+        set_setting_raw(setting_cdr_file_name, str("$c/$m/$d.csv"));
+        set_setting_raw(setting_cdr_field_seperator, str(","));
+        wire_email_notices();
+        forget_quality_graph();
         domain = make_domain("example.com", "Plus2");
         ext_201 = make_account(domain, "201");
         ext_202 = make_account(domain, "202");
@@ -45,8 +51,9 @@ protected:
     }
     void TearDown() override
     {
-        trunkcalls_standin_record = false;
-        trunkcalls_standin_calls.clear();
+        forget_quality_graph();
+        email_senders = email_sender_hooks{};
+        email_notices = email_notice_hooks{};
         call_model_test::TearDown();
     }
 
@@ -98,15 +105,8 @@ protected:
         return leg;
     }
 
-    // The stand-in calls of the record outputs, in order.
-    static std::vector<std::string> outputs_called()
-    {
-        std::vector<std::string> out;
-        for (const str& line : trunkcalls_standin_calls)
-            out.push_back(text_of(line));
-        trunkcalls_standin_calls.clear();
-        return out;
-    }
+    // The mail queued so far, in order (the working directory's spool).
+    static std::vector<spooled_mail> mails() { return spooled_mails("."); }
 
     static std::string seconds_text(uint64_t seconds_after_start)
     {

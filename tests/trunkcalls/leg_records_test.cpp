@@ -175,6 +175,8 @@ TEST_F(leg_records, a_missed_call_that_rang_two_phones_leaves_one_row)
 TEST_F(leg_records, an_extension_that_asks_gets_each_row_by_email)
 {
     set_extension_field(ext_202, "email_all", "true");
+    set_extension_field(ext_202, "email_address", "two@example.com");
+    set_extension_field(ext_201, "email_address", "one@example.com");
     int call = make_call("mail-1", "<sip:201@example.com>", "<sip:202@example.com>");
     int to_202 = make_leg(call, false, "m-2", 0, 1);
     legs.set(to_202, "ext", decimal(ext_202), false, false);
@@ -182,17 +184,31 @@ TEST_F(leg_records, an_extension_that_asks_gets_each_row_by_email)
     legs.set(from_201, "ext", decimal(ext_201), false, false);
     write_leg_cdr(call, to_202);
     write_leg_cdr(call, from_201);
-    EXPECT_EQ(outputs_called(), std::vector<std::string>{"send_cdr_email " + std::to_string(cdre.first_row_id())});
+    std::vector<spooled_mail> sent = mails();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].to, "<two@example.com>");
+    EXPECT_EQ(sent[0].subject, "CDR for call with <sip:201@example.com>");
 }
 
-// The stand-in quality score reads no report: nothing goes to the graph.
+// A report without a score leaves the picture as it was; one with a score
+// marks it.
 TEST_F(leg_records, a_report_without_a_score_leaves_the_graph_alone)
 {
+    str before;
+    write_calls_bitmap(before, false);
     int call = make_call("vq-1", "<sip:201@example.com>", "<sip:202@example.com>");
     int leg = make_leg(call, false, "vq-1", 0, 1);
     legs.set(leg, "stat", "CallID: x\r\nMOS: none", false, false);
     write_leg_cdr(call, leg);
-    EXPECT_EQ(outputs_called(), std::vector<std::string>{});
+    str after;
+    write_calls_bitmap(after, false);
+    EXPECT_TRUE(after == before);
+    int scored = make_leg(call, false, "vq-2", 0, 1);
+    legs.set(scored, "stat", "LocalMetrics:\r\nQualityEst:MOSLQ=4.1 MOSCQ=3.3\r\n", false, false);
+    at(600000);
+    write_leg_cdr(call, scored);
+    write_calls_bitmap(after, false);
+    EXPECT_FALSE(after == before);
 }
 
 // The call model ends a leg through its hook: with the writer installed the

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <memory>
 
 #include "calls/sns_bus.h"
@@ -161,10 +162,16 @@ TEST_F(record_delivery, entries_and_their_jobs)
     EXPECT_EQ(jobs[2].host + " " + jobs[2].path + " " + jobs[2].mode, "127.0.0.1:8443 /soap/cdr https");
     EXPECT_EQ(jobs[2].headers, "SOAPAction: Trunk-CDR\r\nContent-Type: text/xml\r\n");
     EXPECT_EQ(jobs[3].host + " " + jobs[3].path + " " + jobs[3].mode, "127.0.0.1:80 / http");
-    std::vector<std::string> outputs = outputs_called();
-    ASSERT_EQ(outputs.size(), 2u);
-    EXPECT_EQ(outputs[0].rfind("send_trunk_cdr_email a@example.com;b@example.com, ", 0), 0u) << outputs[0];
-    EXPECT_EQ(outputs[1].rfind("append_cdr_file cdr.csv, ", 0), 0u) << outputs[1];
+    std::vector<spooled_mail> sent = mails();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].to, "<a@example.com>");
+    EXPECT_EQ(sent[1].to, "<b@example.com>");
+    EXPECT_EQ(sent[0].subject, "Trunk CDR for call with ");
+    std::ifstream file("cdr.csv", std::ios::binary);
+    std::string line;
+    ASSERT_TRUE(std::getline(file, line));
+    EXPECT_EQ(line.rfind("example.com,dlv-1,dlv-leg,", 0), 0u) << line;
+    EXPECT_FALSE(std::getline(file, line));
 }
 
 // Without a list of the domain the system's list serves; with neither
