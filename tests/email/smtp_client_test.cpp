@@ -364,8 +364,9 @@ TEST_F(smtp_client_test, failed_tls_never_falls_back_to_clear)
         std::string log = tls_sink.log();
         EXPECT_EQ(log.find("CMD AUTH"), std::string::npos) << log;
         EXPECT_EQ(log.find("CMD MAIL"), std::string::npos) << log;
-        if (std::string(r.starttls_setting) == "true")
+        if (std::string(r.starttls_setting) == "true") {
             EXPECT_NE(log.find("CMD STARTTLS"), std::string::npos) << log;
+        }
         remove(("spool/" + files[0]).c_str());
     }
 }
@@ -508,8 +509,9 @@ TEST_F(smtp_client_test, voicemail_audio_attached_at_send_time)
     std::string encoded = mail.substr(start, mail.find("--b-x--", start) - start);
     size_t lines = 0;
     for (size_t at = 0, end; (end = encoded.find("\r\n", at)) != std::string::npos; at = end + 2, lines++)
-        if (encoded.find("\r\n", end + 2) != std::string::npos)
+        if (encoded.find("\r\n", end + 2) != std::string::npos) {
             EXPECT_EQ(end - at, 72u) << "line " << lines;
+        }
     EXPECT_GT(lines, 10u);
     std::string extract = "/usr/bin/python3 -c \"import sys,email;"
                           "m=email.message_from_binary_file(open(sys.argv[1],'rb'));"

@@ -113,8 +113,9 @@ TEST_F(usage_graphs, an_empty_history_draws_grid_and_marker_only)
     EXPECT_EQ(graph_file_rows(with_marker, 101, 6), "1-99");
     for (int x = 0; x < 241; x++)
         for (int y = 0; y < 101; y++)
-            if (x != 101 || y < 1 || y > 99)
+            if (x != 101 || y < 1 || y > 99) {
                 ASSERT_EQ(graph_file_pixel(with_marker, x, y), graph_file_pixel(background, x, y)) << x << "," << y;
+            }
 }
 
 TEST_F(usage_graphs, curves_reach_the_top_row_at_their_peak)

@@ -274,8 +274,9 @@ TEST_F(rtp_receive_peer_hosts, only_the_peers_hosts_become_the_source)
         receive_from(from, h, 20);
         taken += a.taken;
         EXPECT_EQ(port().rx_packets, taken);
-        if (a.taken)
+        if (a.taken) {
             EXPECT_EQ(port().rtp_source, from);
+        }
         EXPECT_NE(port().rtp_source.adr, stranger);
     }
     EXPECT_EQ(port().foreign_media_drops, 4);

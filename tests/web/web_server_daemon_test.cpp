@@ -153,8 +153,9 @@ TEST_F(web_server_daemon, loop_guard_and_the_answers_of_parts_not_built_yet)
         peer_answer a = talk(http_port, {c.request});
         EXPECT_EQ(a.bytes.rfind(c.head, 0), 0u) << c.request << a.bytes;
         EXPECT_NE(a.bytes.find(c.heading), std::string::npos) << c.request << a.bytes;
-        if (!*c.head)
+        if (!*c.head) {
             EXPECT_EQ(a.bytes, "") << "a first word \"http\" stays unanswered";
+        }
     }
     peer_answer a = talk(http_port, {"GET /x.cgi HTTP/1.0\r\n\r\n"});
     std::string body = a.bytes.substr(a.bytes.find("\r\n\r\n") + 4);
