@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "accounts/account_notify_hooks.h"
+#include "accounts/coline_hooks.h"
 #include "accounts/email_notice_hooks.h"
 #include "accounts/email_sender_hooks.h"
 #include "accounts/registration_rows.h"
@@ -25,10 +26,12 @@
 #include "frame/config_wiring.h"
 #include "frame/router_wiring.h"
 #include "frame/server_core.h"
+#include "ivr/camp_on.h"
 #include "ivr/ivr_services.h"
 #include "media/call_port_hooks.h"
 #include "net/black_list_hooks.h"
 #include "net/stun_trunk_hooks.h"
+#include "registrar/auto_callback_hooks.h"
 #include "registrar/notify_sending_hooks.h"
 #include "registrar/registration_answer_hooks.h"
 #include "registrar/service_flag_hooks.h"
@@ -40,6 +43,7 @@
 #include "sip/sip_connection_hooks.h"
 #include "sip/trunk_hooks.h"
 #include "standins/web_hooks.h"
+#include "trunkcalls/co_lines.h"
 #include "trunkcalls/extcall.h"
 #include "trunkcalls/trunkcalls.h"
 #include "web/web_hooks.h"
@@ -146,6 +150,8 @@ const hook_table_wiring wirings[] = {
     wired<service_flag_script_hooks, service_flag_script, service_flag_script_entries>("service_flag_script"),
     wired<call_record_hooks, call_record_calls, call_record_entries>("call_record_calls"),
     wired<extcall_script_hooks, extcall_script, extcall_script_entries>("extcall_script"),
+    wired<coline_hooks, coline_calls, coline_entries>("coline_calls"),
+    wired<auto_callback_hooks, auto_callback_calls, auto_callback_entries>("auto_callback_calls"),
     wired<web_hook_table, web_hooks, web_entries>("web_hooks"),
 };
 

@@ -1,5 +1,4 @@
-// standins/ivr.cpp -- the IVR-node script and the attendant's missing parts
-// until they land.
+// standins/ivr.cpp -- the IVR-node script until it lands.
 #include "standins/ivr.h"
 
 #include <vector>
@@ -29,17 +28,4 @@ void ivrnode::on_timeout(const str&, const str&)
 void ivrnode::on_eof()
 {
     standin_called("ivrnode::on_eof");
-}
-
-std::vector<int> auto_callback_accounts;
-
-void run_auto_callbacks(int account_id)
-{
-    auto_callback_accounts.push_back(account_id);
-    standin_called("run_auto_callbacks");
-}
-
-bool camp_on_allowed(int, int, int, int)
-{
-    return false;
 }

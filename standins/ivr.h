@@ -1,5 +1,5 @@
-// standins/ivr.h -- stand-in for the IVR nodes and the parts of the
-// attendant (ivr/) not built yet: the IVR-node script has its real shape
+// standins/ivr.h -- stand-in for the IVR nodes (ivr/) until they land: the
+// IVR-node script has its real shape
 // (built from a call object, columns written back) and bodies that log their
 // call and give the default answer.
 // Owns:    nothing.
@@ -22,10 +22,3 @@ public:
     void on_timeout(const str& first, const str& second);
     void on_eof();
 };
-
-// Starts the camp-on and automatic callbacks waiting for the account to be
-// free (stand-in: records the account in auto_callback_accounts and logs).
-void run_auto_callbacks(int account_id);
-extern std::vector<int> auto_callback_accounts;
-// Until camp-on lands: no callback is ever offered.
-bool camp_on_allowed(int call_object, int leg, int domain_id, int account_id);

@@ -10,12 +10,20 @@
 #include <string>
 #include <vector>
 
+#include "registrar/auto_callback_hooks.h"
 #include "registrar/phone_feature_requests.h"
 #include "standins/distribution.h"
-#include "standins/ivr.h"
 #include "tests/registrar/publishing_fixture.h"
 
 namespace phone_feature_requests_test {
+
+// The accounts whose callbacks were started, in call order.
+std::vector<int> auto_callback_accounts;
+
+void record_auto_callback(int account_id)
+{
+    auto_callback_accounts.push_back(account_id);
+}
 
 class phone_feature_requests : public publishing_test {
 protected:
@@ -33,12 +41,14 @@ protected:
         colines.set(2, "user", "9", false, false);
         colines.set(2, "ts", "0100000000000000", false, false);
         auto_callback_accounts.clear();
+        auto_callback_calls.run = record_auto_callback;
         acd_agent_standin_calls.clear();
     }
 
     void TearDown() override
     {
         set_log_category(3, false);
+        auto_callback_calls.run = nullptr;
         publishing_test::TearDown();
     }
 
