@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "accounts/account_fields.h"
 #include "accounts/email_notice_hooks.h"
 #include "cdr_fixture.h"
 #include "runtime/time.h"
