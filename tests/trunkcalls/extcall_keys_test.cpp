@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../calls/leg_events_fixture.h"
+#include "accounts/alias_index.h"
 #include "db/schema.h"
 #include "tests/common/trunkcalls_wiring.h"
 #include "trunkcalls/extcall.h"
@@ -47,7 +48,9 @@ protected:
         c = make_primary_call("extcall", "connected");
         ext_201 = make_named_account("extensions", "201", c.domain);
         extensions.set(detail_row(ext_201), "mb_pin", "1234", false, false);
+        user_alias.set(users.get(ext_201, "alias").to_int(), "user", decimal(ext_201), false, false);
         card = make_card("600", "false", "nanpa");
+        update_domain_alias_index(c.domain);
         take_queued();
     }
 
@@ -135,9 +138,9 @@ TEST_F(extcall_keys, the_card_dials_when_the_number_is_complete_or_after_five_se
     in_state(card, "numw");
     keys("41");
     EXPECT_EQ(column("i6"), "41");
+    EXPECT_EQ(column("i3"), "") << "41 waits";
     keys("1");
-    EXPECT_EQ(column("i6"), "") << "411 is dialled at once";
-    EXPECT_EQ(column("i3").substr(0, 3), "411");
+    EXPECT_EQ(column("i3").substr(0, 3), "411") << "411 is dialled at once";
 }
 
 TEST_F(extcall_keys, speed_dial_and_an_unknown_code)
