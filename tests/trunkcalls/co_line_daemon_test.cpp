@@ -3,14 +3,15 @@
 // sets: with a line for outgoing calls 201's call reaches the provider; with
 // only lines for incoming calls the provider gets no INVITE and the
 // administrators get "CO-line allocation failed on trunk prov" listing the
-// lines; a provider's call in (naming l2) with only lines for outgoing calls
-// is refused with 500 "Line Unavailable".
+// lines; a provider's call in (naming no line) with only lines for outgoing
+// calls is refused with 500 "Line Unavailable".
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "outbound_call_daemon.h"
+#include "tests/calls/gateway_trunk.h"
 #include "tests/common/email_record.h"
 
 namespace co_line_daemon_test {
@@ -31,7 +32,13 @@ const co_line_case co_line_cases[] = {
 
 class co_line_daemon : public outbound_call_daemon_fixture, public ::testing::WithParamInterface<co_line_case> {
 protected:
-    row_cells prov_cells() const override { return {{"send_email", "true"}}; }
+    // The provider's calls in come from its port and go to 202.
+    row_cells prov_cells() const override
+    {
+        return {{"send_email", "true"},
+                {"aadr", "127.0.0.1:" + std::to_string(trunk_port)},
+                {"dial_extension", "202"}};
+    }
 
     void prepare_directory() override
     {
@@ -62,13 +69,15 @@ TEST_P(co_line_daemon, the_lines_decide_who_gets_through)
 {
     const co_line_case& c = GetParam();
     if (*c.incoming) {
+        EXPECT_TRUE(wait_log(gateway_trunk_ready_line(trunk_port), 20)) << log_text();
         sipp = sipp_start("tests/trunkcalls/scenarios/uac_trunk_caller_refused.xml", trunk_port, folder(), sip_port,
-                          {"-key", "coline", ";coline=l2", "-mi", "127.0.0.1", "-mp",
+                          {"-key", "coline", "", "-mi", "127.0.0.1", "-mp",
                            std::to_string(free_media_port())});
         ASSERT_GT(sipp, 0);
         EXPECT_EQ(sipp_result(), 0) << failure_text() << log_text();
         EXPECT_EQ(failure_line(), c.incoming) << log_text();
         EXPECT_EQ(allocation_mails().size(), 1u) << log_text();
+        EXPECT_EQ(count_in_log("INVITE sip:202@"), 0) << log_text();
         return;
     }
     pid_t prov = start_refusing_provider(trunk_port, "prov", "486", "Busy Here");
@@ -82,11 +91,15 @@ TEST_P(co_line_daemon, the_lines_decide_who_gets_through)
     } else {
         stop(prov);
         EXPECT_EQ(sipp_messages(provider_folder("prov")).find("INVITE"), std::string::npos) << log_text();
+        // The dial plan's choice and the call's own each tell; the lines in
+        // the order the table gives them.
         std::vector<std::string> mails = allocation_mails();
-        ASSERT_EQ(mails.size(), 1u) << log_text();
-        EXPECT_NE(mails[0].find("All lines l1:i l2:i are busy. This is a notification email. Do not reply."),
-                  std::string::npos)
-            << mails[0];
+        ASSERT_FALSE(mails.empty()) << log_text();
+        const std::string tail = " are busy. This is a notification email. Do not reply.";
+        for (const std::string& mail : mails)
+            EXPECT_TRUE(mail.find("body=All lines l1:i l2:i" + tail) != std::string::npos ||
+                        mail.find("body=All lines l2:i l1:i" + tail) != std::string::npos)
+                << mail;
     }
     stop(second);
 }
