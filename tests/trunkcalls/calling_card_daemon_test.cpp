@@ -50,3 +50,41 @@ TEST_F(calling_card_daemon, three_wrong_pins_end_the_call)
 }
 
 }  // namespace calling_card_daemon_test
+
+namespace calling_card_daemon_test {
+
+// A callback card (`callback` "true") leaves the call unanswered: its
+// prompts go out with 183; after 42's PIN the offer names the caller's
+// number, key 1 ends the call with 486 "Busy Here" and enters the callback
+// for 42 ten seconds later on 41's number, on behalf of the card.
+class callback_card_daemon : public calling_card_daemon {
+protected:
+    void prepare_directory() override
+    {
+        calling_card_daemon::prepare_directory();
+        write_account_rows(dir, 600, 1, "callingcards", "600", {{"callback", "true"}, {"autodial", "nanpa"}});
+    }
+};
+
+TEST_F(callback_card_daemon, key_one_asks_for_a_call_back_on_the_callers_number)
+{
+    std::string keys = folder() + "/keys.pcap";
+    ASSERT_TRUE(write_rtp_keys_pcap(keys, "4212341", 400, 200));
+    sipp = sipp_start("tests/trunkcalls/scenarios/uac_keys_in_early_media.xml", sipp_port, folder(), sip_port,
+                      {"-key", "to", "600", "-key", "pcap", keys, "-mi", "127.0.0.1", "-mp",
+                       std::to_string(free_media_port())});
+    EXPECT_EQ(sipp_result(), 0) << failure_text() << log_text();
+    std::string refusal;
+    for (const std::string& m : received())
+        if (m.rfind("SIP/2.0 4", 0) == 0)
+            refusal = m.substr(0, m.find_first_of("\r\n"));
+    EXPECT_EQ(refusal, "SIP/2.0 486 Busy Here") << log_text();
+    EXPECT_GE(plays_of("audio_en/mb_use_caller_id.wav"), 1) << log_text();
+    std::string text = log_text();
+    size_t at = text.find("Scheduled call: ");
+    ASSERT_NE(at, std::string::npos) << text;
+    std::string line = text.substr(at, text.find('\n', at) - at);
+    EXPECT_NE(line.find(" 42 callback 41 600"), std::string::npos) << line;
+}
+
+}  // namespace calling_card_daemon_test
