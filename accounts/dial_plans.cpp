@@ -15,7 +15,7 @@
 #include "db/schema.h"
 #include "runtime/log.h"
 #include "sip/sip_uri.h"
-#include "standins/trunkcalls.h"
+#include "accounts/coline_hooks.h"
 
 static const int dial_plan_log = 3;
 
@@ -267,7 +267,7 @@ static bool try_trunk_entry(const plan_entry& e, int account_id, int coline_id, 
     if (e.trunk_id == 0)
         return false;
     str trunk_name = trunks.get(e.trunk_id, column::name);
-    if (coline_id != 0 && !is_coline_free(e.trunk_id, coline_id)) {
+    if (coline_id != 0 && !coline_is_free(e.trunk_id, coline_id)) {
         if (log_enabled(dial_plan_log, 7))
             log_plan(7, str::format("Skipping pattern match because CO-line is not available for trunk %s",
                                     format_arg(trunk_name)));
@@ -275,7 +275,7 @@ static bool try_trunk_entry(const plan_entry& e, int account_id, int coline_id, 
     }
     int line = coline_id;
     if (line == 0)
-        allocate_coline(e.trunk_id, "i", line, account_id, str());
+        coline_allocate(e.trunk_id, "i", line, account_id, str());
     route.coline_name = line != 0 ? coline_account_name(line) : str();
     regex_variables v = dial_plan_variables(account_id, trunk_registrar(e.trunk_id),
                                             get_trunk_caller_id(account_id, e.trunk_id, false, str()),

@@ -23,7 +23,6 @@
 #include "runtime/protocol_words.h"
 #include "runtime/time.h"
 #include "sip/name_addr.h"
-#include "standins/ivr.h"
 #include "standins/rooms.h"
 
 namespace call_answers {

@@ -9,7 +9,6 @@
 #include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/log.h"
-#include "standins/ivr.h"
 #include "standins/rooms.h"
 
 static const str recording_on_demand = "record";

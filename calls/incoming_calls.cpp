@@ -27,7 +27,7 @@
 #include "sip/name_addr.h"
 #include "standins/distribution.h"
 #include "standins/rooms.h"
-#include "standins/trunkcalls.h"
+#include "accounts/coline_hooks.h"
 
 namespace {
 
@@ -318,7 +318,7 @@ bool dispatch_incoming_call(const dialog_state_event& event)
         return false;
     }
     int coline = 0;
-    if (call.trunk != 0 && !allocate_coline(call.trunk, "o", coline, 0, named_coline)) {
+    if (call.trunk != 0 && !coline_allocate(call.trunk, "o", coline, 0, named_coline)) {
         refuse(event, 500, "Line Unavailable");
         return false;
     }

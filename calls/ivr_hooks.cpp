@@ -1,4 +1,4 @@
 // calls/ivr_hooks.cpp -- the table of the attendant's helpers (see the header).
 #include "calls/ivr_hooks.h"
 
-ivr_hooks ivr_calls = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+ivr_hooks ivr_calls = {};

@@ -31,5 +31,8 @@ struct ivr_hooks {
     // call's script then gets a "mailbox" timeout and the end of playback is
     // consumed.
     bool (*handle_mailbox_symbol_eof)(int leg_id);
+    // The account of the domain whose cell phone has the number; 0 when none
+    // (and while the entry is null).
+    int (*find_user_by_cell)(int domain_id, const str& number);
 };
 extern ivr_hooks ivr_calls;

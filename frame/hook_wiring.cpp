@@ -6,6 +6,7 @@
 
 #include "accounts/account_notify_hooks.h"
 #include "accounts/acd_agent_hooks.h"
+#include "accounts/coline_hooks.h"
 #include "accounts/email_notice_hooks.h"
 #include "accounts/email_page_hooks.h"
 #include "accounts/email_sender_hooks.h"
@@ -32,12 +33,14 @@
 #include "frame/config_wiring.h"
 #include "frame/router_wiring.h"
 #include "frame/server_core.h"
+#include "ivr/camp_on.h"
 #include "ivr/ivr_services.h"
 #include "ivr/ivrnode.h"
 #include "media/call_port_hooks.h"
 #include "net/black_list_hooks.h"
 #include "net/stun_trunk_hooks.h"
 #include "registrar/cdr_email_hooks.h"
+#include "registrar/auto_callback_hooks.h"
 #include "registrar/notify_sending_hooks.h"
 #include "registrar/registration_answer_hooks.h"
 #include "registrar/service_flag_hooks.h"
@@ -50,6 +53,7 @@
 #include "sip/sip_connection_hooks.h"
 #include "sip/trunk_hooks.h"
 #include "standins/web_hooks.h"
+#include "trunkcalls/co_lines.h"
 #include "trunkcalls/extcall.h"
 #include "trunkcalls/trunkcalls.h"
 #include "web/web_hooks.h"
@@ -163,6 +167,8 @@ const hook_table_wiring wirings[] = {
     wired<park_pickup_hooks, park_pickup_calls, park_pickup_entries>("park_pickup_calls"),
     wired<ivrnode_script_hooks, ivrnode_script, ivrnode_script_entries>("ivrnode_script"),
     wired<hunt_script_hooks, hunt_script, hunt_script_entries>("hunt_script"),
+    wired<coline_hooks, coline_calls, coline_entries>("coline_calls"),
+    wired<auto_callback_hooks, auto_callback_calls, auto_callback_entries>("auto_callback_calls"),
     wired<web_hook_table, web_hooks, web_entries>("web_hooks"),
 };
 

@@ -19,7 +19,7 @@
 #include "standins/housekeeping.h"
 #include "ivr/service_flags.h"
 #include "standins/starcodes.h"
-#include "standins/trunkcalls.h"
+#include "trunkcalls/co_lines.h"
 #include "frame/process.h"
 #include "frame/scheduling.h"
 #include "settings/settings.h"

@@ -20,7 +20,7 @@
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
 #include "settings/process_state.h"
-#include "standins/ivr.h"
+#include "ivr/camp_on.h"
 #include "standins/rooms.h"
 
 // The host's address toward the internet is the one of the route to this

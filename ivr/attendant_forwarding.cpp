@@ -13,7 +13,7 @@
 #include "ivr/extension_helpers.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
-#include "standins/ivr.h"
+#include "ivr/camp_on.h"
 
 void attendant::redirect(const str& destination)
 {

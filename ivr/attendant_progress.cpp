@@ -23,7 +23,6 @@
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
 #include "sip/name_addr.h"
-#include "standins/ivr.h"
 #include "trunkcalls/outbound_call.h"
 #include "trunkcalls/trunk_failover.h"
 

@@ -30,11 +30,9 @@
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
 #include "sip/name_addr.h"
-#include "standins/ivr.h"
 #include "standins/provisioning.h"
 #include "standins/rooms.h"
 #include "standins/starcodes.h"
-#include "standins/trunkcalls.h"
 
 static const str c_recname = "recname";
 // No timer: the seconds of a forward timer that does not apply.

@@ -20,6 +20,7 @@ ivr_hooks ivr_call_entries()
     helpers.say_press_keys = say_press_keys;
     helpers.find_mailbox_by_prefix = find_mailbox_by_prefix;
     helpers.handle_mailbox_symbol_eof = attendant_mailbox_symbol_eof;
+    helpers.find_user_by_cell = find_user_by_cell;
     return helpers;
 }
 

@@ -11,7 +11,7 @@
 #include "registrar/service_flag_hooks.h"
 #include "runtime/protocol_words.h"
 #include "accounts/acd_agent_hooks.h"
-#include "standins/trunkcalls.h"
+#include "accounts/coline_hooks.h"
 #include "builtin/dictionary.h"
 #include "standins/web.h"
 #include "standins/webadmin.h"
@@ -58,7 +58,7 @@ void idle_line_state(int button_row, int line_account, int coline, button_state&
     int profile = buttons.get(button_row, column::profile).to_int();
     int domain_id = button_lists.get(profile, column::domain).to_int();
     str name = get_account_name(line_account);
-    bool seized = colines.get(coline, column::user).to_int() != 0 && !check_coline_seize_timeout(coline);
+    bool seized = colines.get(coline, column::user).to_int() != 0 && !coline_check_seize_timeout(coline);
     if (seized) {
         state.n = domain_code(domain_id, "code_unseize") + name;
         state.a = action_release;

@@ -14,7 +14,7 @@
 #include "runtime/time.h"
 #include "sip/name_addr.h"
 #include "accounts/acd_agent_hooks.h"
-#include "standins/ivr.h"
+#include "registrar/auto_callback_hooks.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ void do_not_disturb(int account_id, const str& dialled, const str& code_on, cons
     bool on = code_on == code_off ? get_extension_field(account_id, column::dnd) != word_true : dialled == code_on;
     set_extension_field(account_id, column::dnd, on ? word_true : word_false);
     if (!on && count_account_legs(account_id) == 0)
-        run_auto_callbacks(account_id);
+        start_auto_callbacks(account_id);
     notify_extension_status(account_id);
 }
 
@@ -71,7 +71,7 @@ void agent_login(int account_id, int domain_id, const str& dialled, const str& c
         else
             hooked_acd_agent_login_all(account_id);
         if (count_account_legs(account_id) == 0)
-            run_auto_callbacks(account_id);
+            start_auto_callbacks(account_id);
     } else if (queue != 0) {
         hooked_acd_agent_logout(account_id, queue);
     } else {

@@ -22,7 +22,7 @@
 #include "runtime/xml.h"
 #include "sip/name_addr.h"
 #include "standins/distribution.h"
-#include "standins/ivr.h"
+#include "registrar/auto_callback_hooks.h"
 #include "standins/web.h"
 #include "standins/webadmin.h"
 
@@ -170,7 +170,7 @@ static void extension_aftermath(int account_id, bool one_subscription)
     int now = connected_legs(account_id);
     int before = get_extension_field(account_id, "active_calls").to_int();
     if (now == 0 && before != 0)
-        run_auto_callbacks(account_id);
+        start_auto_callbacks(account_id);
     set_extension_field(account_id, "active_calls", decimal_text(now));
 }
 

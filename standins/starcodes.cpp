@@ -63,6 +63,26 @@ void add_scheduled_call(const str& time, int account_id, const str& first, const
                     str::null);
 }
 
+std::vector<std::vector<str>> caller_call_records;
+
+int create_caller_call(int account_id, const str& from, const str& to)
+{
+    standin_called("create_caller_call");
+    caller_call_records.push_back({str("create_caller_call"), str(account_id, 0), from, to});
+    if (log_enabled(0, 8))
+        log_message(0, 8, str::format("Caller call: %d %s %s", account_id, from, to), str::null);
+    return 0;
+}
+
+void caller::start_camp(const str& number, bool flag, int seconds)
+{
+    standin_called("caller::start_camp");
+    str flag_text = flag ? "true" : "false";
+    caller_call_records.push_back({str("start_camp"), number, flag_text, str(seconds, 0)});
+    if (log_enabled(0, 8))
+        log_message(0, 8, str::format("Camp call: %s %s %d", number, flag_text, seconds), str::null);
+}
+
 void remove_scheduled_call(int, const str&)
 {
     standin_called("remove_scheduled_call");

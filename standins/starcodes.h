@@ -59,7 +59,21 @@ public:
     // Always false.
     bool on_hold(bool primary);
     void on_eof();
+    // Calls the number for the owning extension (camp-on callback), the
+    // flag and the caller's call timer in seconds (stand-in until
+    // "Caller-script calls and the wake-up and callback scheduler": records
+    // "start_camp", the number, "true"/"false" and the seconds in
+    // caller_call_records and logs them at category 0, level 8).
+    void start_camp(const str& number, bool flag, int seconds);
 };
+
+// A new call object of type "caller" owned by the account, with its From
+// and To texts; its id (stand-in until "Caller-script calls and the wake-up
+// and callback scheduler": records "create_caller_call", the account id in
+// decimal, from and to in caller_call_records, logs them at category 0,
+// level 8, and gives 0, a call object that does not exist).
+int create_caller_call(int account_id, const str& from, const str& to);
+extern std::vector<std::vector<str>> caller_call_records;
 
 // Whether the acting account's permission column (a list of patterns of
 // account names, "*" all) admits the target account; an empty column gives

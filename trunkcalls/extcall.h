@@ -7,7 +7,8 @@
 //          lives in the call object's columns: `is` the state word, `if` the
 //          prompts still to play, `i1` the account name on whose behalf it
 //          dials, `i2` the PIN, `i3` the destination and further
-//          destinations, `i5` the talk limit, `i6` the keys typed.
+//          destinations, `i5` the talk limit, `i6` the keys typed, `i7`
+//          the wrong PINs entered so far.
 // Lock:    ctrl_run_mutex, held by the dispatcher for the object's life.
 // Runs on: the HTTP worker (bus events) and the web connection threads.
 #pragma once
@@ -72,6 +73,7 @@ private:
     str& pin() { return values[1]; }
     str& talk_limit() { return values[4]; }
     str& digits() { return values[5]; }
+    str& wrong_pins() { return values[6]; }
     // Writes the columns now, before another script may take the call
     // object over, so that nothing is written over its columns later.
     void write_before_hand_over();
@@ -79,6 +81,29 @@ private:
     void enter_dialogue(const str& word);
     // `i3`: the destination, a blank and the further destinations.
     str destinations_text() const;
+    // The calling-card dialogue without a number: who calls, then the PIN
+    // or the number.
+    void start_card_dialogue();
+    void identify_caller_by_cell();
+
+    // The keys of each dialogue (extcall_keys.cpp).
+    void key_enter_extension(const str& key);
+    void key_pin(const str& key);
+    void key_access_pin(const str& key);
+    void key_customer_id(const str& key);
+    void key_number(const str& key);
+    void key_after_failure(const str& key);
+    void key_callback_offer(const str& key);
+    void key_callback_number(const str& key);
+    void key_while_calling(const str& key);
+    // A full-length PIN that is not the PIN: the retry state, and after the
+    // third the call ends once the wrong-PIN prompt has played.
+    void wrong_pin_entered(const str& retry_state);
+    bool too_many_wrong_pins();
+    void check_card_pin();
+    void dial_digits();
+    void schedule_callback(const str& number);
+    void redial();
 
     int leg_id;
     str call_id;         // the bus name of the leg
@@ -89,6 +114,14 @@ private:
     str responding_leg;  // bus name of the leg whose response is handled, if any
     bool handed_over = false;
 };
+
+// Whether the number typed so far is complete by the calling card's
+// autodial mode: '#' dial now, 'T' dial after 5 s without another key, ' '
+// wait for more keys.
+char autodial_decision(const str& digits, const str& mode);
+// Whether a customer id is acceptable for the account: by its domain's
+// `cmcmode` (a length, or "#" for any) or an address-book entry.
+bool check_cmc(int account_id, const str& code);
 
 // The entries of the call model's table of the external-call script.
 extcall_script_hooks extcall_script_entries();

@@ -5,14 +5,17 @@
 
 #include "accounts/account_fields.h"
 #include "accounts/dial_plans.h"
+#include "accounts/number_forms.h"
 #include "calls/call_ending.h"
 #include "calls/call_segments.h"
 #include "calls/calls.h"
 #include "calls/command_builders.h"
 #include "calls/event_records.h"
+#include "calls/ivr_hooks.h"
 #include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/log.h"
+#include "sip/name_addr.h"
 #include "trunkcalls/extcall_words.h"
 
 namespace {
@@ -22,11 +25,6 @@ const str state_alerting = "alerting";
 const str state_connected = "connected";
 const str reason_request_timeout = "Request Timeout";
 const str callingcards_type = "callingcards";
-
-bool is_digit_key(const str& key)
-{
-    return key.length() == 1 && key.at(0) >= '0' && key.at(0) <= '9';
-}
 
 // A column of a leg that holds an account or trunk number other than 0.
 bool leg_names(int leg, const char* column)
@@ -60,16 +58,48 @@ void extcall::start(const str& number)
         call_destination(number, str());
         return;
     }
-    // The calling-card dialogue: a callback card leaves the call unanswered,
-    // so its prompts go out as early media.
+    start_card_dialogue();
+}
+
+void extcall::start_card_dialogue()
+{
+    // A callback card leaves the call unanswered, so its prompts go out as
+    // early media.
     bool callback = users.get(account_id, column::type) == callingcards_type &&
                     callingcards.get(users.get(account_id, column::id).to_int(), column::callback) == "true";
     if (!callback)
         set_call_state(call_object, state_connected);
-    state = is_extension_account(account_id) ? extcall_numw : extcall_enter_extension;
     digits() = str();
+    wrong_pins() = str();
+    if (is_extension_account(account_id)) {
+        state = extcall_numw;
+    } else {
+        state = extcall_enter_extension;
+        if (legs.get(leg_id, column::ext).empty())
+            identify_caller_by_cell();
+    }
     prompt = get_prompt();
     play_prompt();
+}
+
+// A caller whose number is an extension's cell phone needs not say who it
+// is: trusted numbers go straight to number entry, others to the PIN.
+void extcall::identify_caller_by_cell()
+{
+    name_addr from(cobjs.get(call_object, column::from));
+    str number = to_global_number_for_domain(domain_id, from.uri().user());
+    if (number.empty() || !ivr_calls.find_user_by_cell)
+        return;
+    int owner = ivr_calls.find_user_by_cell(domain_id, number);
+    if (owner == 0)
+        return;
+    account_name() = get_account_name(owner);
+    if (domains.get(domain_id, column::trust_callerid) == "true") {
+        state = extcall_numw;
+        return;
+    }
+    pin() = get_extension_field(owner, "mb_pin");
+    state = extcall_enter_pin;
 }
 
 void extcall::enter_dialogue(const str& word)
@@ -166,6 +196,8 @@ void extcall::on_eof()
         set_state(state);
     } else if (state == extcall_numw) {
         set_state(extcall_num);
+    } else if ((state == extcall_wrong_pin || state == extcall_wap) && too_many_wrong_pins()) {
+        hangup_busy();
     } else if (state == extcall_wrong_pin) {
         set_state(extcall_enter_pin);
     } else if (state == extcall_wap) {
@@ -183,48 +215,5 @@ void extcall::on_eof()
         } else {
             hangup_busy();
         }
-    }
-}
-
-// Only the number entry and the new number after a failure are handled
-// here; the keys of the calling-card, PIN and customer-id dialogues are not.
-void extcall::on_dtmf(const str& key)
-{
-    if (key.length() != 1) {
-        if (log_enabled(3, 0))
-            log_message(3, 0, str::format("Received unknown DTMF %s", format_arg(key)), str::null);
-        return;
-    }
-    if (state == extcall_busy || state == extcall_error) {
-        if (leg_names(leg_id, "ext") && leg_names(leg_id, "trunk")) {
-            digits() = key;
-            set_state(extcall_num);
-        }
-        return;
-    }
-    if (state != extcall_numw && state != extcall_num)
-        return;
-    if (digits().empty())
-        stop_prompt();
-    if (is_digit_key(key)) {
-        digits().append(key);
-        return;
-    }
-    sns_clear_dialog_timeout(call_id);
-    if (key == "#") {
-        if (digits().empty())
-            return;
-        str number = digits();
-        if (account_name().empty())
-            account_name() = get_account_name(account_id);
-        destination = number;
-        call_destination(number, str());
-        return;
-    }
-    if (digits().empty()) {
-        digits() = key;
-    } else {
-        digits() = str();
-        set_state(extcall_num);
     }
 }

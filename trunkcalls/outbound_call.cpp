@@ -25,7 +25,7 @@
 #include "runtime/log.h"
 #include "sip/name_addr.h"
 #include "sip/sip_uri.h"
-#include "standins/trunkcalls.h"
+#include "trunkcalls/co_lines.h"
 #include "trunkcalls/trunk_addresses.h"
 #include "trunkcalls/trunk_failover.h"
 

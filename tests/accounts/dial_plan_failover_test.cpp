@@ -59,9 +59,9 @@ TEST_F(dial_plan_failover, bound_co_line_skips_entries_of_other_trunks)
     EXPECT_EQ(text_of(r.destination), "<sip:0123@line2.example;user=phone>");
     EXPECT_EQ(text_of(r.coline_name), "line-a");
     EXPECT_EQ(count_lines_containing("Skipping pattern match because CO-line is not available for trunk Five"), 1);
-    ASSERT_EQ(trunkcalls_standin_calls.size(), 2u);
-    EXPECT_EQ(text_of(trunkcalls_standin_calls[0]), "is_coline_free 5, 1");
-    EXPECT_EQ(text_of(trunkcalls_standin_calls[1]), "is_coline_free 2, 1");
+    ASSERT_EQ(coline_hook_calls.size(), 2u);
+    EXPECT_EQ(text_of(coline_hook_calls[0]), "is_coline_free 5, 1");
+    EXPECT_EQ(text_of(coline_hook_calls[1]), "is_coline_free 2, 1");
 
     EXPECT_EQ(text_of(get_dial_plan_cmc(1, "sip:0123@example.org", 1)), "p");
     EXPECT_EQ(text_of(get_dial_plan_cmc(1, "sip:0123@example.org", 0)), "c");

@@ -14,20 +14,51 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "accounts/coline_hooks.h"
 #include "accounts_fixture.h"
+#include "db/column_names.h"
+#include "db/schema.h"
 #include "runtime/log.h"
-#include "standins/trunkcalls.h"
+
+// The CO-line calls of the dial plans, "name arg, arg, ..." in call order.
+inline std::vector<str> coline_hook_calls;
 
 class dial_plan_test : public accounts_test {
 protected:
     int next_entry = 1;
 
+    // The CO lines as the dial plans see them from below trunkcalls/: the
+    // first line of the trunk without a leg, recorded.
+    static bool recorded_allocate(int trunk_id, const str& direction, int& out_coline_id, int account_id,
+                                  const str& line_name)
+    {
+        coline_hook_calls.push_back(str::format("allocate_coline %d, %s, %d, %s", format_arg(trunk_id),
+                                                format_arg(direction), format_arg(account_id),
+                                                format_arg(line_name)));
+        out_coline_id = 0;
+        for (int line : colines.select_rows(column::trunk, str(trunk_id, 0), 0x7fffffff, 0, false))
+            if (colines.get(line, column::leg).empty()) {
+                out_coline_id = line;
+                return true;
+            }
+        return false;
+    }
+
+    static bool recorded_is_free(int trunk_id, int coline_id)
+    {
+        coline_hook_calls.push_back(
+            str::format("is_coline_free %d, %d", format_arg(trunk_id), format_arg(coline_id)));
+        return colines.get(coline_id, column::trunk).to_int() == trunk_id &&
+               colines.get(coline_id, column::leg).empty();
+    }
+
     void SetUp() override
     {
         accounts_test::SetUp();
-        trunkcalls_standin_calls.clear();
-        trunkcalls_standin_record = true;
+        coline_hook_calls.clear();
+        coline_calls = coline_hooks{recorded_allocate, recorded_is_free, nullptr};
         set_log_category(3, true);   // the application's lines, where these are logged
         write_dial_plan_fixture();
     }
@@ -35,7 +66,7 @@ protected:
     void TearDown() override
     {
         set_log_category(3, false);
-        trunkcalls_standin_record = false;
+        coline_calls = coline_hooks{};
         accounts_test::TearDown();
     }
 

@@ -85,8 +85,8 @@ TEST_F(dial_plan_trunk_route, unbound_call_takes_a_co_line_of_the_trunk)
     dial_plan_route r = evaluate_dial_plan(1, sip_uri("sip:0123@example.org"), 0, dial_plan_first_preference, 0);
     EXPECT_EQ(text_of(r.destination), "<sip:0123;line=line-a@line2.example>");
     EXPECT_EQ(text_of(r.coline_name), "line-a");
-    ASSERT_EQ(trunkcalls_standin_calls.size(), 1u);
-    EXPECT_EQ(text_of(trunkcalls_standin_calls[0]), "allocate_coline 2, i, 1, ");
+    ASSERT_EQ(coline_hook_calls.size(), 1u);
+    EXPECT_EQ(text_of(coline_hook_calls[0]), "allocate_coline 2, i, 1, ");
 }
 
 TEST_F(dial_plan_trunk_route, entry_for_trunk_zero_is_skipped)
@@ -112,7 +112,8 @@ TEST_F(dial_plan_trunk_route, trunk_whose_co_lines_are_all_busy_still_routes_wit
     dial_plan_route r = evaluate_dial_plan(1, sip_uri("sip:0123@example.org"), 0, dial_plan_first_preference, 0);
     EXPECT_EQ(text_of(r.destination), "<sip:0123;line=@line2.example>");
     EXPECT_EQ(text_of(r.coline_name), "");
-    EXPECT_EQ(count_lines_containing("CO-line allocation failed on trunk Line2"), 1);
+    ASSERT_EQ(coline_hook_calls.size(), 1u);
+    EXPECT_EQ(text_of(coline_hook_calls[0]), "allocate_coline 2, i, 1, ");
 }
 
 }  // namespace dial_plan_trunk_route_test

@@ -235,7 +235,7 @@ protected:
     void prepare_directory() override
     {
         copy_audio();
-        write_domain_rows(dir, 1, "localhost", {{"code_intercom", "88"}});
+        write_domain_rows(dir, 1, "localhost", {{"code_intercom", "88"}, {"camp_enabled", "false"}});
         write_account_rows(dir, 41, 1, "extensions", "41", {{"picom", "42"}});
         write_account_rows(dir, 42, 1, "extensions", "42", {{"anonymous", "all"}});
     }
@@ -270,7 +270,7 @@ protected:
     void prepare_directory() override
     {
         copy_audio();
-        write_domain_rows(dir, 1, "localhost", {{"code_intercom", "88"}});
+        write_domain_rows(dir, 1, "localhost", {{"code_intercom", "88"}, {"camp_enabled", "false"}});
         write_account_rows(dir, 41, 1, "extensions", "41", {{"picom", "42"}});
         write_account_rows(dir, 42, 1, "extensions", "42", {{"lines", "1"}, {"mb_enable", "false"}});
         write_account_rows(dir, 50, 1, "attendants", "50");

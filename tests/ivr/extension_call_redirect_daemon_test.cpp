@@ -46,7 +46,7 @@ protected:
     void prepare_directory() override
     {
         trunk_port = free_tcp_udp_port();
-        write_domain_rows(dir, 1, "localhost", {{"default_dialplan", "1"}});
+        write_domain_rows(dir, 1, "localhost", {{"default_dialplan", "1"}, {"camp_enabled", "false"}});
         row_cells no_mailbox = {{"mb_enable", "false"}};
         for (int id : {41, 42, 43})
             write_account_rows(dir, id, 1, "extensions", std::to_string(id), no_mailbox);

@@ -52,7 +52,7 @@ protected:
     void prepare_directory() override
     {
         const refusal_case& c = GetParam();
-        write_domain_rows(dir, 1, "localhost");
+        write_domain_rows(dir, 1, "localhost", {{"camp_enabled", "false"}});
         row_cells no_mailbox = {{"mb_enable", "false"}};
         row_cells callee = no_mailbox;
         callee.push_back({"email_address", "ann@localhost"});

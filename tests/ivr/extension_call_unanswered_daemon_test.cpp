@@ -27,7 +27,7 @@ protected:
 
     void prepare_directory() override
     {
-        write_domain_rows(dir, 1, "localhost");
+        write_domain_rows(dir, 1, "localhost", {{"camp_enabled", "false"}});
         write_account_rows(dir, 41, 1, "extensions", "41", {{"mb_enable", "false"}});
         write_account_rows(dir, 42, 1, "extensions", "42", callee_columns());
     }

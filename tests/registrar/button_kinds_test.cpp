@@ -3,10 +3,24 @@
 
 #include <gtest/gtest.h>
 
+#include "accounts/coline_hooks.h"
 #include "registrar/button_kinds.h"
+#include "registrar/presence_publishing.h"
+#include "runtime/time.h"
 #include "tests/registrar/button_fixture.h"
 
 namespace button_kinds_test {
+
+// The CO lines' seize check as trunkcalls/ answers it (a seize more than 60
+// seconds old is freed): the rules below ask it through the hook table.
+bool seize_check_of_60_seconds(int coline_id)
+{
+    rtimestamp seized((int64_t)u64_from_hex(colines.get(coline_id, "ts")));
+    if (rtimestamp::now().seconds_since(seized) <= 60)
+        return false;
+    free_co_line(coline_id);
+    return true;
+}
 
 class button_kind_rules : public button_test {
 protected:
@@ -16,6 +30,13 @@ protected:
         button_lists.set(1, "domain", "1", false, false);
         domain_codes();
         rtimestamp_pin(1000 * second);
+        coline_calls.check_seize_timeout = seize_check_of_60_seconds;
+    }
+
+    void TearDown() override
+    {
+        coline_calls.check_seize_timeout = nullptr;
+        button_test::TearDown();
     }
 
     void reset_scene() override

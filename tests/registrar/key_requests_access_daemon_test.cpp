@@ -155,9 +155,9 @@ TEST_F(key_requests_daemon, a_registered_phones_key_requests_are_all_answered_wh
     EXPECT_EQ(rows("accesslist"), 1);
 }
 
-// supervise_co_lines does not free lines yet: a seizure past its time is
-// found when a shared line key is computed next, here for the whole list
-// of a phone of 42 that registers.
+// A seizure past its time is freed by the keep-alive job's check (every
+// 15 s at most) or, when that has not run yet, when a shared line key is
+// computed next, here for the whole list of a phone of 42 that registers.
 TEST_F(key_requests_daemon, a_seizure_past_seize_timeout_is_freed_by_the_next_key_computation)
 {
     size_t of_42 = start_phone("42", "keys42", true);
@@ -172,13 +172,11 @@ TEST_F(key_requests_daemon, a_seizure_past_seize_timeout_is_freed_by_the_next_ke
     ASSERT_EQ(wait_lists(of_42, 3).size(), 3u) << log_text();
     EXPECT_EQ(line_keys(of_42).back(), seized_line);
 
-    // Past the timeout (1 s, compared in whole seconds) nothing has freed
-    // the line yet.
+    // Past the timeout (1 s, compared in whole seconds).
     int64_t due = seizure_ns(ts) + 2100000000LL;
     for (int i = 0; i < 100 && monotonic_ns() < due; i++)
         usleep(50000);
     ASSERT_GE(monotonic_ns(), due) << "ts " << ts << " is not the monotonic time of the seizure";
-    EXPECT_EQ(cell("colines", 50, "user"), "41");
     size_t before = lists(of_42).size();
 
     // A second phone of 42 registers: its whole list goes to both phones.

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "registrar/auto_callback_hooks.h"
 #include "registrar/phone_feature_requests.h"
-#include "standins/ivr.h"
 #include "tests/registrar/acd_agent_ids.h"
 #include "tests/registrar/publishing_fixture.h"
 
@@ -37,6 +37,14 @@ bool record_logout(int account, int queue)
 bool record_login_all(int account) { return record_login(account, 0); }
 bool record_logout_all(int account) { return record_logout(account, 0); }
 
+// The accounts whose callbacks were started, in call order.
+std::vector<int> auto_callback_accounts;
+
+void record_auto_callback(int account_id)
+{
+    auto_callback_accounts.push_back(account_id);
+}
+
 class phone_feature_requests : public publishing_test {
 protected:
     int phone41 = 0;
@@ -57,12 +65,14 @@ protected:
         acd_agent_calls = acd_agent_hooks{record_login, record_logout, record_login_all, record_logout_all,
                                           nullptr,      nullptr,       nullptr};
         answer_acd_agent_questions_by_ids();
+        auto_callback_calls.run = record_auto_callback;
     }
 
     void TearDown() override
     {
         acd_agent_calls = acd_agent_hooks{};
         set_log_category(3, false);
+        auto_callback_calls.run = nullptr;
         publishing_test::TearDown();
     }
 

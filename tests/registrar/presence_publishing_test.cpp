@@ -4,12 +4,22 @@
 // to 0, CO lines freed and republished.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "registrar/auto_callback_hooks.h"
 #include "registrar/presence_publishing.h"
-#include "standins/ivr.h"
 #include "standins/web.h"
 #include "tests/registrar/publishing_fixture.h"
 
 namespace presence_publishing_test {
+
+// The accounts whose callbacks were started, in call order.
+std::vector<int> auto_callback_accounts;
+
+void record_auto_callback(int account_id)
+{
+    auto_callback_accounts.push_back(account_id);
+}
 
 const char* const caller = "\"a\\\"<b\" <sip:43@localhost>;tag=x1";
 const char* const callee = "\"Bob\" <sip:42@localhost>";
@@ -20,6 +30,13 @@ protected:
     {
         publishing_test::SetUp();
         auto_callback_accounts.clear();
+        auto_callback_calls.run = record_auto_callback;
+    }
+
+    void TearDown() override
+    {
+        auto_callback_calls.run = nullptr;
+        publishing_test::TearDown();
     }
 
     // Call 1 from 43 (leg 1) to 42 (leg 2) in the state.
