@@ -7,6 +7,7 @@
 #include "calls/call_ending.h"
 #include "calls/call_script_types.h"
 #include "calls/extcall_script_hooks.h"
+#include "calls/mailbox_script_hooks.h"
 #include "calls/service_flag_script_hooks.h"
 #include "db/column_names.h"
 #include "db/moh_source.h"
@@ -125,7 +126,7 @@ script_outcome script_hangup(int call_object, bool primary)
             return script_outcome::fallback;
         extcall_script.on_hangup(call_object, primary);
         return script_outcome::ran;
-    case script_kind::mailbox: mailbox(call_object).on_hangup(); return script_outcome::ran;
+    case script_kind::mailbox: mailbox_hangup(call_object); return script_outcome::ran;
     case script_kind::conference: conference(call_object).on_hangup(); return script_outcome::ran;
     case script_kind::orbit: orbit(call_object).on_hangup(); return script_outcome::ran;
     default: return script_outcome::fallback;
@@ -145,7 +146,7 @@ script_outcome script_primary_key(int call_object, const str& key)
         extcall_script.on_dtmf(call_object, key);
         return script_outcome::ran;
     case script_kind::caller: caller(call_object).on_dtmf(key); return script_outcome::ran;
-    case script_kind::mailbox: mailbox(call_object).on_dtmf(key); return script_outcome::ran;
+    case script_kind::mailbox: mailbox_dtmf(call_object, key); return script_outcome::ran;
     case script_kind::conference: conference(call_object).on_dtmf(key); return script_outcome::ran;
     case script_kind::orbit: orbit(call_object).on_dtmf(key); return script_outcome::ran;
     case script_kind::ivrnode: ivrnode(call_object).on_dtmf(key); return script_outcome::ran;
@@ -178,7 +179,7 @@ script_outcome script_timer(int call_object, const str& first, const str& second
         extcall_script.on_timeout(call_object, first, second, leg);
         return script_outcome::ran;
     case script_kind::caller: caller(call_object).on_timeout(first, second); return script_outcome::ran;
-    case script_kind::mailbox: mailbox(call_object).on_timeout(first, second); return script_outcome::ran;
+    case script_kind::mailbox: mailbox_timeout(call_object, first, second); return script_outcome::ran;
     case script_kind::orbit: orbit(call_object).on_timeout(first, second); return script_outcome::ran;
     case script_kind::ivrnode: ivrnode(call_object).on_timeout(first, second); return script_outcome::ran;
     default: return script_outcome::none;
@@ -236,7 +237,7 @@ script_outcome script_end_of_playback(int call_object, int leg, const str& call_
         extcall_script.on_eof(call_object);
         return script_outcome::ran;
     case script_kind::caller: caller(call_object).on_eof(); return script_outcome::ran;
-    case script_kind::mailbox: mailbox(call_object).on_eof(); return script_outcome::ran;
+    case script_kind::mailbox: mailbox_eof(call_object); return script_outcome::ran;
     case script_kind::conference: conference(call_object).on_eof(); return script_outcome::ran;
     case script_kind::orbit: orbit(call_object).on_eof(); return script_outcome::ran;
     case script_kind::ivrnode: ivrnode(call_object).on_eof(); return script_outcome::ran;

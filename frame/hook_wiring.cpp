@@ -7,12 +7,14 @@
 #include "accounts/account_notify_hooks.h"
 #include "accounts/email_notice_hooks.h"
 #include "accounts/email_sender_hooks.h"
+#include "accounts/mailbox_message_hooks.h"
 #include "accounts/registration_rows.h"
 #include "accounts/trunk_setup_hooks.h"
 #include "calls/attendant_script_hooks.h"
 #include "calls/call_record_hooks.h"
 #include "calls/extcall_script_hooks.h"
 #include "calls/ivr_hooks.h"
+#include "calls/mailbox_script_hooks.h"
 #include "calls/registration_events.h"
 #include "calls/service_flag_script_hooks.h"
 #include "calls/trunk_setup.h"
@@ -30,6 +32,8 @@
 #include "net/black_list_hooks.h"
 #include "net/stun_trunk_hooks.h"
 #include "registrar/notify_sending_hooks.h"
+#include "rooms/mailbox.h"
+#include "rooms/mailbox_messages.h"
 #include "registrar/registration_answer_hooks.h"
 #include "registrar/service_flag_hooks.h"
 #include "registrar/usage_history_hooks.h"
@@ -146,6 +150,8 @@ const hook_table_wiring wirings[] = {
     wired<service_flag_script_hooks, service_flag_script, service_flag_script_entries>("service_flag_script"),
     wired<call_record_hooks, call_record_calls, call_record_entries>("call_record_calls"),
     wired<extcall_script_hooks, extcall_script, extcall_script_entries>("extcall_script"),
+    wired<mailbox_message_hooks, mailbox_message_calls, mailbox_message_entries>("mailbox_message_calls"),
+    wired<mailbox_script_hooks, mailbox_script, mailbox_script_entries>("mailbox_script"),
     wired<web_hook_table, web_hooks, web_entries>("web_hooks"),
 };
 

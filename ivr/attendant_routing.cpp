@@ -13,6 +13,7 @@
 #include "accounts/email_notice_hooks.h"
 #include "accounts/extension_fields.h"
 #include "accounts/number_forms.h"
+#include "accounts/recording_files.h"
 #include "calls/call_ending.h"
 #include "calls/call_resources.h"
 #include "calls/call_routing.h"
@@ -32,7 +33,6 @@
 #include "sip/name_addr.h"
 #include "standins/ivr.h"
 #include "standins/provisioning.h"
-#include "standins/rooms.h"
 #include "standins/starcodes.h"
 #include "standins/trunkcalls.h"
 

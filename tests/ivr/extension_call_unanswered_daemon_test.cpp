@@ -1,6 +1,7 @@
 // From outside, calls to extension 42 that nobody answers: with a mailbox
 // and a mailbox time of 2 seconds the call goes to 42's mailbox for "no
-// answer" once the time has run out; without a mailbox, a caller who hangs
+// answer" once the time has run out, and the caller who hangs up during its
+// greeting leaves a missed call mail and no message; without a mailbox, a caller who hangs
 // up while 42's phone rings leaves a missed call: the call's record says
 // "missed" and one missed-call mail goes to 42.
 #include <gtest/gtest.h>
@@ -71,12 +72,18 @@ TEST_F(mailbox_on_no_answer, the_call_goes_to_the_mailbox_when_the_mailbox_time_
 {
     call_and_hang_up(4000);
     EXPECT_TRUE(wait_log("Attendant: Timeout (mailbox)", 10)) << log_text();
-    // The diversion noted for the mailbox: call object 1, account 42.
-    std::string diversions = slurp_file(dir + "/rooms-standin.txt");
-    EXPECT_NE(diversions.find("1\t42\tno-answer"), std::string::npos) << diversions << log_text();
+    // The mailbox answers with its greeting; the caller leaves during it.
+    EXPECT_TRUE(wait_log("$a/mb_this_is_the_mailbox_of.wav", 10)) << log_text();
     std::string record = call_record();
     EXPECT_NE(record.find(" y=mailbox\n"), std::string::npos) << record;
-    EXPECT_TRUE(spooled_mails(dir).empty()) << "no missed call";
+    std::vector<spooled_mail> mails;
+    for (int i = 0; i < 100 && mails.empty(); i++) {
+        usleep(100000);
+        mails = spooled_mails(dir);
+    }
+    ASSERT_EQ(mails.size(), 1u) << "one missed-call mail\n" << log_text();
+    EXPECT_EQ(mails[0].to, "<ann@localhost>");
+    EXPECT_TRUE(rows_of("messages").empty()) << "no message left";
 }
 
 class missed_call : public extension_call_unanswered {

@@ -1,0 +1,277 @@
+// From outside, a caller leaves a message: baresip 201 calls 202, whose
+// mailbox takes the unregistered extension's call; 201 hears the greeting
+// (202's digits between "this is the mailbox of" and "leave a message after
+// the tone") and the beep, as tshark captures the daemon's RTP to it. Once
+// the recording runs (the message row appears) 201 switches to a sox-made
+// file (1 s of silence, 4 s of 440 Hz at -12 dBFS) and hangs up 5 s later:
+// recordings/msg1.wav is 8000 Hz mono, lasts from the beep's end to the BYE
+// (within 0.3 s), its 440-Hz band holds the tone at the sent level (within
+// 3 dB) and most of the energy; the row is "vmail" with the whole seconds
+// and the leg's Call-ID; a Net::SIP watcher of 202's message-summary gets
+// "Messages-Waiting: yes" with "Voice-Message: 1/0 (0/0)"; the voicemail
+// notice names the row. A second caller who hangs up half a second after the
+// beep leaves nothing: no row, no file, the two log lines.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/accounts/startup_daemon_fixture.h"
+#include "tests/common/baresip_peer.h"
+#include "tests/common/command_output.h"
+#include "tests/common/test_paths.h"
+#include "tests/common/tshark_capture.h"
+#include "tests/ivr/tone_bands.h"
+#include "tests/media/ulaw_match.h"
+
+namespace mailbox_deposit_daemon_test {
+
+typedef std::chrono::steady_clock clock_type;
+
+double seconds_between(clock_type::time_point a, clock_type::time_point b)
+{
+    return std::chrono::duration<double>(b - a).count();
+}
+
+// The G.711 audio of the capture as one mu-law stream (A-law converted by
+// sox), also written to path.
+std::string heard_ulaw(const tshark_capture& capture, const std::string& path)
+{
+    std::string bytes;
+    int type = -1;
+    for (const std::string& line : capture.rtp_fields({"rtp.p_type", "rtp.payload"})) {
+        std::vector<std::string> f = tshark_split(line);
+        if (f.size() < 2 || f[1].empty())
+            continue;
+        int t = atoi(f[0].c_str());
+        if (t != 0 && t != 8)
+            continue;
+        type = t;
+        bytes += tshark_bytes(f[1]);
+    }
+    if (type == 8) {
+        write_text_file(path + ".al", bytes);
+        command_output("sox -t al -r 8000 -c 1 '" + path + ".al' -t ul '" + path + "' 2>&1");
+        return slurp_file(path);
+    }
+    write_text_file(path, bytes);
+    return bytes;
+}
+
+// The RMS amplitude sox's stat gives for the input and effects.
+double rms_of(const std::string& sox_input, const std::string& effects)
+{
+    std::string out = command_output("sox " + sox_input + " -n " + effects + " stat 2>&1");
+    size_t at = out.find("RMS     amplitude:");
+    return at == std::string::npos ? -1 : atof(out.c_str() + at + 18);
+}
+
+class mailbox_deposit_daemon : public startup_daemon_test {
+protected:
+    baresip_peer phone;
+    int media = 0;
+    std::thread watcher;
+    std::string watcher_folder, watcher_output;
+
+    void TearDown() override
+    {
+        phone.stop();
+        if (watcher.joinable())
+            watcher.join();
+        startup_daemon_test::TearDown();
+    }
+
+    std::string folder() const { return dir.substr(0, dir.rfind('/')); }
+
+    std::string sox(const std::string& args) { return command_output("sox " + args + " 2>&1 && echo made"); }
+
+    // The share of the file's 10-ms blocks that are not silence and stand in
+    // the heard stream.
+    double share_heard(const std::string& heard, const std::string& relative) const
+    {
+        std::string expected = command_output("sox '" + dir + "/" + relative + "' -t ul - 2>/dev/null");
+        int blocks = 0, found = 0;
+        for (size_t at = 0; at + 80 <= expected.size(); at += 80) {
+            std::string block = expected.substr(at, 80);
+            if (ulaw_quiet(block))
+                continue;
+            blocks++;
+            if (ulaw_find(heard, block) >= 0)
+                found++;
+        }
+        return blocks ? (double)found / blocks : 0;
+    }
+
+    // A watcher of 202's message-summary (Digest as 202) for two NOTIFYs.
+    void watch_202()
+    {
+        watcher_folder = dir + "/watcher";
+        mkdir(watcher_folder.c_str(), 0700);
+        std::string command = "perl " + std::string(PBX_SOURCE_DIR) + "/tests/registrar/scripts/sip_watcher.pl " +
+                              std::to_string(free_tcp_udp_port()) + " " + std::to_string(sip_port) +
+                              " 202 pw202 202 message-summary orva-test '' 2 90 " + watcher_folder;
+        watcher = std::thread([this, command] { watcher_output = command_output(command + " 2>&1"); });
+    }
+
+    std::string notify(int n) const
+    {
+        for (int i = 0; i < 300; i++) {
+            std::string got = slurp_file(watcher_folder + "/notify-" + std::to_string(n) + ".txt");
+            if (!got.empty())
+                return got;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return std::string();
+    }
+
+    // Until the message row's file is there (the recording started) or gone.
+    bool wait_row(int row, bool present, int seconds)
+    {
+        for (int i = 0; i < seconds * 50; i++) {
+            if (has_file("messages/" + std::to_string(row) + ".xml") == present)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    bool wait_cell(int row, const std::string& column, const std::string& value, int seconds)
+    {
+        for (int i = 0; i < seconds * 10; i++) {
+            if (cell("messages", row, column) == value)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
+    bool wait_closed(int before)
+    {
+        for (int i = 0; i < 1000; i++) {
+            if (phone.count("\"type\":\"CALL_CLOSED\"") > before)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+};
+
+TEST_F(mailbox_deposit_daemon, a_caller_leaves_a_message_that_is_stored_and_announced)
+{
+    write_settings("<log_level>9</log_level>");
+    copy_audio();
+    write_domain_rows(dir, 1, "localhost", {{"camp_enabled", "false"}});
+    write_account_rows(dir, 201, 1, "extensions", "201", {{"password", "pw201"}});
+    write_account_rows(dir, 202, 1, "extensions", "202", {{"password", "pw202"}, {"mb_timeout", "3"}});
+    mkdir((dir + "/recordings").c_str(), 0700);
+    start_and_wait();
+    watch_202();
+    std::string first = notify(1);
+    ASSERT_NE(first, "") << watcher_output << log_text();
+    EXPECT_NE(first.find("Messages-Waiting: no"), std::string::npos) << first;
+
+    std::string quiet = folder() + "/quiet.wav", tone = folder() + "/tone.wav";
+    ASSERT_NE(sox("-n -r 8000 -c 1 -b 16 '" + quiet + "' synth 120 sine 300 vol 0.001").find("made"),
+              std::string::npos);
+    ASSERT_NE(sox("-n -r 8000 -c 1 -b 16 '" + tone + "' synth 1 sine 440 vol 0 : synth 4 sine 440 vol 0.25")
+                  .find("made"),
+              std::string::npos);
+    media = free_media_port();
+    ASSERT_TRUE(phone.start("201@localhost", "pw201", sip_port,
+                            {"rtp_ports " + std::to_string(media) + "-" + std::to_string(media + 3),
+                             "audio_source aufile," + quiet}))
+        << phone.output();
+    ASSERT_TRUE(phone.wait_for("[1 binding]", 20)) << phone.output() << log_text();
+
+    tshark_capture capture;
+    capture.port = media;
+    for (int port = media; port < media + 4; port++)
+        capture.more_ports.push_back(port);
+    ASSERT_TRUE(capture.start_filtered(folder(), "deposit", "udp dst portrange " + std::to_string(media) + "-" +
+                                                                std::to_string(media + 3)));
+    int closed = phone.count("\"type\":\"CALL_CLOSED\"");
+    ASSERT_TRUE(phone.dial("sip:202@localhost")) << phone.control_text();
+    ASSERT_TRUE(phone.wait_for("CALL_ESTABLISHED", 20)) << phone.control_text() << log_text();
+    ASSERT_TRUE(wait_row(1, true, 40)) << "the recording starts after the greeting\n" << log_text();
+    auto recording = clock_type::now();
+    ASSERT_TRUE(phone.switch_source("aufile," + tone)) << phone.control_text();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5000));
+    auto bye = clock_type::now();
+    ASSERT_TRUE(phone.hangup());
+    ASSERT_TRUE(wait_closed(closed)) << phone.control_text();
+    capture.stop();
+    double recorded = seconds_between(recording, bye);
+
+    // What 201 heard: the greeting in its order, then the beep.
+    EXPECT_TRUE(wait_log("$a/mb_this_is_the_mailbox_of.wav $a/bi_2.wav $a/bi_0.wav $a/bi_2.wav "
+                         "$a/mb_leave_msg_after_tone.wav $m/mb_beep.wav",
+                         5) ||
+                wait_log("audio_en/mb_this_is_the_mailbox_of.wav", 1))
+        << log_text();
+    std::string heard = heard_ulaw(capture, folder() + "/heard.ul");
+    EXPECT_GE(share_heard(heard, "audio_en/mb_this_is_the_mailbox_of.wav"), 0.9);
+    EXPECT_GE(share_heard(heard, "audio_en/mb_leave_msg_after_tone.wav"), 0.9);
+    EXPECT_GE(share_heard(heard, "audio_moh/mb_beep.wav"), 0.9);
+    std::vector<double> beep = band_powers("-t ul -r 8000 -c 1 '" + folder() + "/heard.ul'", {1000, 440});
+    EXPECT_GT(beep[0], 0) << "the 1 kHz beep";
+
+    // The stored message.
+    ASSERT_TRUE(wait_cell(1, "type", "vmail", 10)) << cell("messages", 1, "type") << log_text();
+    std::string file = cell("messages", 1, "filename");
+    EXPECT_EQ(file, "recordings/msg1.wav");
+    std::string path = dir + "/" + file;
+    for (int i = 0; i < 50 && command_output("soxi -D '" + path + "' 2>/dev/null").empty(); i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(command_output("soxi -r '" + path + "' 2>&1"), "8000\n");
+    EXPECT_EQ(command_output("soxi -c '" + path + "' 2>&1"), "1\n");
+    std::string encoding = command_output("soxi -e '" + path + "' 2>&1");
+    EXPECT_EQ(encoding.find("Signed Integer PCM"), std::string::npos) << "compressed: " << encoding;
+    double length = atof(command_output("soxi -D '" + path + "' 2>&1").c_str());
+    EXPECT_NEAR(length, recorded, 0.3) << "from the beep's end to the BYE";
+    EXPECT_EQ(cell("messages", 1, "duration"), std::to_string((int)length)) << length;
+    std::string call_id = cell("messages", 1, "callid");
+    EXPECT_NE(call_id, "");
+    EXPECT_NE(log_text().find("Call-ID: " + call_id), std::string::npos) << call_id;
+    // The tone's part: 440 Hz at the level sent (RMS of a 0.25 sine), most of
+    // the energy in its band.
+    std::string input = "'" + path + "'";
+    double band = rms_of(input, "trim 1.5 2.5 sinc 400-480");
+    double all = rms_of(input, "trim 1.5 2.5");
+    double sent = 0.25 / std::sqrt(2.0);
+    EXPECT_NEAR(20 * std::log10(band / sent), 0.0, 3.0) << "band RMS " << band << ", sent " << sent;
+    EXPECT_GT(band * band, 0.5 * all * all) << "band " << band << " of " << all;
+
+    std::string second = notify(2);
+    EXPECT_NE(second.find("Messages-Waiting: yes"), std::string::npos) << second << log_text();
+    EXPECT_NE(second.find("Voice-Message: 1/0 (0/0)"), std::string::npos) << second;
+    std::string notices = slurp_file(dir + "/email-standin.txt");
+    EXPECT_NE(notices.find("to=message:1\tsubject=voicemail\tbody=user=202 file=recordings/msg1.wav"),
+              std::string::npos)
+        << notices;
+
+    // Too short: the caller hangs up half a second after the beep.
+    closed = phone.count("\"type\":\"CALL_CLOSED\"");
+    ASSERT_TRUE(phone.switch_source("aufile," + quiet));
+    ASSERT_TRUE(phone.dial("sip:202@localhost")) << phone.control_text();
+    ASSERT_TRUE(wait_row(2, true, 40)) << log_text();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(phone.hangup());
+    ASSERT_TRUE(wait_closed(closed)) << phone.control_text();
+    EXPECT_TRUE(wait_row(2, false, 10)) << "no row";
+    EXPECT_TRUE(wait_log("Voicemail from", 10)) << log_text();
+    EXPECT_TRUE(wait_log("to 202 too short, discarding it", 1)) << log_text();
+    EXPECT_TRUE(wait_log("Voice mail message 2 may be too short, not sending MWI", 5)) << log_text();
+    bool file_gone = false;
+    for (int i = 0; i < 50 && !file_gone; i++) {
+        file_gone = !has_file("recordings/msg2.wav");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(file_gone) << "no file";
+    EXPECT_EQ(slurp_file(dir + "/email-standin.txt").find("to=message:2"), std::string::npos);
+}
+
+}  // namespace mailbox_deposit_daemon_test
