@@ -7,11 +7,13 @@
 
 #include "calls_fixture.h"
 #include "extcall_recording_table.h"
+#include "mailbox_recording_table.h"
 #include "service_flag_recording_table.h"
 #include "db/schema.h"
 #include "db/schema_load.h"
 #include "runtime/log.h"
 #include "runtime/time.h"
+#include "tests/common/rooms_wiring.h"
 
 class call_model_test : public calls_test {
 protected:
@@ -26,12 +28,16 @@ protected:
         walltime_pin(start_ms);
         record_extcall_script();
         record_service_flag_script();
+        record_mailbox_script();
+        wire_mailbox_messages();
         forget_log(::testing::UnitTest::GetInstance()->current_test_info()->name());
     }
     void TearDown() override
     {
         clear_extcall_script();
         clear_service_flag_script();
+        clear_mailbox_script();
+        mailbox_message_calls = {};
         walltime_pin(0);
         calls_test::TearDown();
     }

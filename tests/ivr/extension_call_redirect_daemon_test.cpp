@@ -116,8 +116,9 @@ TEST_P(extension_call_redirect, a_302_of_the_ringing_phone_is_followed)
         for (const std::string& m : received())
             if (m.rfind("SIP/2.0 4", 0) == 0 && status.empty())
                 status = m.substr(0, m.find_first_of("\r\n"));
-        if (*c.status)
+        if (*c.status) {
             EXPECT_EQ(status, c.status) << failure_text() << log_text();
+        }
     }
     EXPECT_EQ(sipp_exit_code(phone_42, 20), 0) << "42's phone redirects\n"
                                                << slurp_file(folder_42 + "/sipp.txt") << log_text();
@@ -130,8 +131,9 @@ TEST_P(extension_call_redirect, a_302_of_the_ringing_phone_is_followed)
             EXPECT_EQ(sip_header_of(m, "P-Preferred-Identity"), "") << m;
         }
     EXPECT_EQ(invites, 1) << sipp_messages(folder_42);
-    if (*c.logged)
+    if (*c.logged) {
         EXPECT_TRUE(wait_log(c.logged, 10)) << log_text();
+    }
     if (c.rings_43) {
         EXPECT_EQ(sipp_exit_code(phone_43, 20), 0) << "43's phone rings and is cancelled\n"
                                                    << slurp_file(folder_43 + "/sipp.txt") << log_text();

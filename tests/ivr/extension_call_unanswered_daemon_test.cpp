@@ -31,18 +31,21 @@ protected:
         write_domain_rows(dir, 1, "localhost");
         write_account_rows(dir, 41, 1, "extensions", "41", {{"mb_enable", "false"}});
         write_account_rows(dir, 42, 1, "extensions", "42", callee_columns());
+        // The mailbox's greeting lasts as long as its prompts.
+        copy_audio();
     }
 
     // 41 calls 42, whose phone rings until it is cancelled, and hangs up
-    // after the milliseconds; the seconds the call lasted.
-    double call_and_hang_up(int wait_ms)
+    // after the milliseconds (of ringing, or once answered with the
+    // scenario uac_extension_call_held_on); the seconds the call lasted.
+    double call_and_hang_up(int wait_ms,
+                            const std::string& scenario = "tests/ivr/scenarios/uac_extension_call_cancelled.xml")
     {
         std::string phone_folder;
         pid_t phone = start_registered_phone("tests/ivr/scenarios/uas_ringing_until_cancel.xml", phone_folder);
         EXPECT_GT(phone, 0);
         auto started = std::chrono::steady_clock::now();
-        sipp = sipp_start("tests/ivr/scenarios/uac_extension_call_cancelled.xml", sipp_port, folder(), sip_port,
-                          {"-d", std::to_string(wait_ms)});
+        sipp = sipp_start(scenario, sipp_port, folder(), sip_port, {"-d", std::to_string(wait_ms)});
         EXPECT_EQ(sipp_result(), 0) << "41 hears the ringing and hangs up\n" << failure_text();
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         EXPECT_EQ(sipp_exit_code(phone, 40), 0) << "42's phone rings and is cancelled\n"
@@ -70,12 +73,22 @@ protected:
 
 TEST_F(mailbox_on_no_answer, the_call_goes_to_the_mailbox_when_the_mailbox_time_runs_out)
 {
-    call_and_hang_up(4000);
-    EXPECT_TRUE(wait_log("Attendant: Timeout (mailbox)", 10)) << log_text();
     // The mailbox answers with its greeting; the caller leaves during it.
-    EXPECT_TRUE(wait_log("$a/mb_this_is_the_mailbox_of.wav", 10)) << log_text();
-    std::string record = call_record();
-    EXPECT_NE(record.find(" y=mailbox\n"), std::string::npos) << record;
+    call_and_hang_up(1500, "tests/ivr/scenarios/uac_extension_call_held_on.xml");
+    EXPECT_TRUE(wait_log("Attendant: Timeout (mailbox)", 10)) << log_text();
+    EXPECT_TRUE(wait_log("Play audio_en/mb_this_is_the_mailbox_of.wav audio_en/bi_4.wav audio_en/bi_2.wav "
+                         "audio_en/mb_leave_msg_after_tone.wav audio_moh/mb_beep.wav",
+                         10))
+        << log_text();
+    std::vector<std::string> records;
+    for (int i = 0; i < 100 && records.empty(); i++) {
+        usleep(100000);
+        records = rows_of("cdri");
+    }
+    std::string all_records;
+    for (const std::string& r : records)
+        all_records += r;
+    EXPECT_NE(all_records.find(" y=mailbox\n"), std::string::npos) << all_records;
     std::vector<spooled_mail> mails;
     for (int i = 0; i < 100 && mails.empty(); i++) {
         usleep(100000);

@@ -207,10 +207,9 @@ TEST_F(mailbox_deposit_daemon, a_caller_leaves_a_message_that_is_stored_and_anno
     double recorded = seconds_between(recording, bye);
 
     // What 201 heard: the greeting in its order, then the beep.
-    EXPECT_TRUE(wait_log("$a/mb_this_is_the_mailbox_of.wav $a/bi_2.wav $a/bi_0.wav $a/bi_2.wav "
-                         "$a/mb_leave_msg_after_tone.wav $m/mb_beep.wav",
-                         5) ||
-                wait_log("audio_en/mb_this_is_the_mailbox_of.wav", 1))
+    EXPECT_TRUE(wait_log("Play audio_en/mb_this_is_the_mailbox_of.wav audio_en/bi_2.wav audio_en/bi_0.wav "
+                         "audio_en/bi_2.wav audio_en/mb_leave_msg_after_tone.wav audio_moh/mb_beep.wav",
+                         5))
         << log_text();
     std::string heard = heard_ulaw(capture, folder() + "/heard.ul");
     EXPECT_GE(share_heard(heard, "audio_en/mb_this_is_the_mailbox_of.wav"), 0.9);
@@ -232,10 +231,16 @@ TEST_F(mailbox_deposit_daemon, a_caller_leaves_a_message_that_is_stored_and_anno
     EXPECT_EQ(encoding.find("Signed Integer PCM"), std::string::npos) << "compressed: " << encoding;
     double length = atof(command_output("soxi -D '" + path + "' 2>&1").c_str());
     EXPECT_NEAR(length, recorded, 0.3) << "from the beep's end to the BYE";
-    EXPECT_EQ(cell("messages", 1, "duration"), std::to_string((int)length)) << length;
+    // Whole seconds from the recording's start to the BYE's arrival.
+    int duration = atoi(cell("messages", 1, "duration").c_str());
+    EXPECT_GE(duration, (int)(recorded - 0.3)) << recorded;
+    EXPECT_LE(duration, (int)(recorded + 0.3)) << recorded;
+    // The SIP Call-ID of 201's leg, whose media the daemon logged.
     std::string call_id = cell("messages", 1, "callid");
-    EXPECT_NE(call_id, "");
-    EXPECT_NE(log_text().find("Call-ID: " + call_id), std::string::npos) << call_id;
+    ASSERT_NE(call_id, "");
+    EXPECT_NE(log_text().find("Sending RTP for " + call_id + " to 127.0.0.1:" + std::to_string(media)),
+              std::string::npos)
+        << call_id;
     // The tone's part: 440 Hz at the level sent (RMS of a 0.25 sine), most of
     // the energy in its band.
     std::string input = "'" + path + "'";
