@@ -149,9 +149,23 @@ protected:
         return false;
     }
 
-    bool wait_closed(int before)
+    // 201 and 202 (a mailbox) of localhost, whose domain has the cells.
+    void start_daemon(const row_cells& domain)
     {
-        for (int i = 0; i < 1000; i++) {
+        write_settings("<log_level>9</log_level>");
+        copy_audio();
+        row_cells cells = {{"camp_enabled", "false"}};
+        cells.insert(cells.end(), domain.begin(), domain.end());
+        write_domain_rows(dir, 1, "localhost", cells);
+        write_account_rows(dir, 201, 1, "extensions", "201", {{"password", "pw201"}});
+        write_account_rows(dir, 202, 1, "extensions", "202", {{"password", "pw202"}, {"mb_timeout", "3"}});
+        mkdir((dir + "/recordings").c_str(), 0700);
+        start_and_wait();
+    }
+
+    bool wait_closed(int before, int seconds = 20)
+    {
+        for (int i = 0; i < seconds * 50; i++) {
             if (phone.count("\"type\":\"CALL_CLOSED\"") > before)
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -162,13 +176,7 @@ protected:
 
 TEST_F(mailbox_deposit_daemon, a_caller_leaves_a_message_that_is_stored_and_announced)
 {
-    write_settings("<log_level>9</log_level>");
-    copy_audio();
-    write_domain_rows(dir, 1, "localhost", {{"camp_enabled", "false"}});
-    write_account_rows(dir, 201, 1, "extensions", "201", {{"password", "pw201"}});
-    write_account_rows(dir, 202, 1, "extensions", "202", {{"password", "pw202"}, {"mb_timeout", "3"}});
-    mkdir((dir + "/recordings").c_str(), 0700);
-    start_and_wait();
+    start_daemon({});
     watch_202();
     std::string first = notify(1);
     ASSERT_NE(first, "") << watcher_output << log_text();
@@ -277,6 +285,77 @@ TEST_F(mailbox_deposit_daemon, a_caller_leaves_a_message_that_is_stored_and_anno
     }
     EXPECT_TRUE(file_gone) << "no file";
     EXPECT_EQ(slurp_file(dir + "/email-standin.txt").find("to=message:2"), std::string::npos);
+}
+
+// The caller's keys: "#" in the greeting plays the beep at once; "#" while
+// recording keeps even 0.3 s and offers the choices; 3 marks the message
+// urgent, 9 sends it with thanks and the daemon's BYE. Then 1 deletes a
+// message. With max_mb_duration 5 a recording without keys stops at 5 s and
+// the call ends 30 s later.
+TEST_F(mailbox_deposit_daemon, the_callers_keys_and_the_longest_recording)
+{
+    start_daemon({{"max_mb_duration", "5"}});
+    std::string quiet = folder() + "/quiet.wav";
+    ASSERT_NE(sox("-n -r 8000 -c 1 -b 16 '" + quiet + "' synth 120 sine 300 vol 0.3").find("made"),
+              std::string::npos);
+    ASSERT_TRUE(phone.start("201@localhost", "pw201", sip_port, {"audio_source aufile," + quiet})) << phone.output();
+    ASSERT_TRUE(phone.wait_for("[1 binding]", 20)) << phone.output() << log_text();
+
+    // "#", "#", 3, 9.
+    int closed = phone.count("\"type\":\"CALL_CLOSED\"");
+    ASSERT_TRUE(phone.dial("sip:202@localhost"));
+    ASSERT_TRUE(wait_log("Play audio_en/mb_this_is_the_mailbox_of.wav", 30)) << log_text();
+    ASSERT_TRUE(phone.wait_for("CALL_ESTABLISHED", 20)) << phone.control_text();
+    ASSERT_TRUE(phone.send_key("#"));
+    ASSERT_TRUE(wait_log("Play audio_moh/mb_beep.wav", 10)) << log_text();
+    ASSERT_TRUE(wait_row(1, true, 10)) << log_text();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(phone.send_key("#"));
+    ASSERT_TRUE(wait_log("Play audio_en/mb_after_recording.wav", 10)) << log_text();
+    EXPECT_TRUE(wait_cell(1, "type", "vmail", 5)) << "kept however short";
+    ASSERT_TRUE(phone.send_key("3"));
+    EXPECT_TRUE(wait_cell(1, "urgent", "urgent", 10)) << log_text();
+    EXPECT_TRUE(wait_log("Play audio_en/mb_message_urgent.wav", 10)) << log_text();
+    ASSERT_TRUE(phone.send_key("9"));
+    EXPECT_TRUE(wait_log("Play audio_en/mb_thank_you_for_message.wav", 10)) << log_text();
+    EXPECT_TRUE(wait_closed(closed)) << "the daemon ends the call\n" << phone.control_text();
+    EXPECT_NE(slurp_file(dir + "/email-standin.txt").find("to=message:1\t"), std::string::npos);
+
+    // "#" in the greeting, 1 s of message, "*", then 1 deletes it.
+    closed = phone.count("\"type\":\"CALL_CLOSED\"");
+    const std::string after = "Play audio_en/mb_after_recording.wav";
+    int greetings = count_in_log("Play audio_en/mb_this_is_the_mailbox_of.wav");
+    ASSERT_TRUE(phone.dial("sip:202@localhost"));
+    ASSERT_TRUE(phone.wait_for("CALL_ESTABLISHED", 20)) << phone.control_text();
+    ASSERT_TRUE(wait_log_count("Play audio_en/mb_this_is_the_mailbox_of.wav", greetings + 1, 30)) << log_text();
+    ASSERT_TRUE(phone.send_key("#"));
+    ASSERT_TRUE(wait_row(2, true, 10)) << log_text();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    int afters = count_in_log(after);
+    ASSERT_TRUE(phone.send_key("*"));
+    ASSERT_TRUE(wait_log_count(after, afters + 1, 10)) << log_text();
+    ASSERT_TRUE(phone.send_key("1"));
+    EXPECT_TRUE(wait_log("Play audio_en/mb_message_deleted.wav", 10)) << log_text();
+    EXPECT_TRUE(wait_row(2, false, 10)) << "the row is gone";
+    EXPECT_TRUE(wait_closed(closed)) << phone.control_text();
+
+    // No key: the recording stops at 5 s, the choices play, and 30 s later
+    // the daemon hangs up.
+    closed = phone.count("\"type\":\"CALL_CLOSED\"");
+    ASSERT_TRUE(phone.dial("sip:202@localhost"));
+    ASSERT_TRUE(wait_row(3, true, 40)) << log_text();
+    auto recording = clock_type::now();
+    afters = count_in_log(after);
+    ASSERT_TRUE(wait_log_count(after, afters + 1, 15)) << log_text();
+    auto stopped = clock_type::now();
+    EXPECT_NEAR(seconds_between(recording, stopped), 5.0, 0.5);
+    ASSERT_TRUE(wait_closed(closed, 45)) << phone.control_text();
+    EXPECT_NEAR(seconds_between(stopped, clock_type::now()), 30.0, 2.0) << "the inactivity timer";
+    std::string path = dir + "/recordings/msg3.wav";
+    EXPECT_NEAR(atof(command_output("soxi -D '" + path + "' 2>&1").c_str()), 5.0, 0.5);
+    EXPECT_EQ(cell("messages", 3, "type"), "vmail");
+    EXPECT_NE(slurp_file(dir + "/email-standin.txt").find("to=message:3\t"), std::string::npos)
+        << "the hang-up after the recording sends the notice";
 }
 
 }  // namespace mailbox_deposit_daemon_test
