@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <functional>
 #include <cmath>
 #include <string>
 #include <thread>
@@ -23,6 +24,7 @@
 #include "tests/accounts/startup_daemon_fixture.h"
 #include "tests/common/baresip_peer.h"
 #include "tests/common/command_output.h"
+#include "tests/common/email_record.h"
 #include "tests/common/test_paths.h"
 #include "tests/common/tshark_capture.h"
 #include "tests/ivr/tone_bands.h"
@@ -150,17 +152,44 @@ protected:
     }
 
     // 201 and 202 (a mailbox) of localhost, whose domain has the cells.
-    void start_daemon(const row_cells& domain)
+    // 202's further cells and more rows come from the test (before_start);
+    // mail to the spool (no server), from a global sender.
+    void start_daemon(const row_cells& domain, const row_cells& mailbox = {},
+                      const std::function<void()>& before_start = nullptr)
     {
-        write_settings("<log_level>9</log_level>");
+        write_settings("<log_level>9</log_level><email_from>pbx@localhost</email_from>"
+                       "<email_global>true</email_global>");
         copy_audio();
         row_cells cells = {{"camp_enabled", "false"}};
         cells.insert(cells.end(), domain.begin(), domain.end());
         write_domain_rows(dir, 1, "localhost", cells);
         write_account_rows(dir, 201, 1, "extensions", "201", {{"password", "pw201"}});
-        write_account_rows(dir, 202, 1, "extensions", "202", {{"password", "pw202"}, {"mb_timeout", "3"}});
+        row_cells box = {{"password", "pw202"}, {"mb_timeout", "3"}, {"email_address", "ann@localhost"}};
+        box.insert(box.end(), mailbox.begin(), mailbox.end());
+        write_account_rows(dir, 202, 1, "extensions", "202", box);
         mkdir((dir + "/recordings").c_str(), 0700);
+        if (before_start)
+            before_start();
         start_and_wait();
+    }
+
+    bool start_quiet_phone()
+    {
+        std::string quiet = folder() + "/quiet.wav";
+        if (sox("-n -r 8000 -c 1 -b 16 '" + quiet + "' synth 120 sine 300 vol 0.3").find("made") == std::string::npos)
+            return false;
+        return phone.start("201@localhost", "pw201", sip_port, {"audio_source aufile," + quiet}) &&
+               phone.wait_for("[1 binding]", 20);
+    }
+
+    std::vector<spooled_mail> wait_mails(size_t n)
+    {
+        std::vector<spooled_mail> mails;
+        for (int i = 0; i < 100 && mails.size() < n; i++) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            mails = spooled_mails(dir);
+        }
+        return mails;
     }
 
     bool wait_closed(int before, int seconds = 20)
@@ -356,6 +385,73 @@ TEST_F(mailbox_deposit_daemon, the_callers_keys_and_the_longest_recording)
     EXPECT_EQ(cell("messages", 3, "type"), "vmail");
     EXPECT_NE(slurp_file(dir + "/email-standin.txt").find("to=message:3\t"), std::string::npos)
         << "the hang-up after the recording sends the notice";
+}
+
+// A mailbox of three new messages (mb_size "3") is full: the caller hears
+// "$a/mb_full.wav" and the daemon's BYE, and 202 gets the mailbox-full mail
+// and the missed-call mail; no row is added.
+TEST_F(mailbox_deposit_daemon, a_full_mailbox_says_so_and_mails_its_owner)
+{
+    start_daemon({}, {{"mb_size", "3"}}, [this] {
+        for (int row = 1; row <= 3; row++) {
+            std::string file = "recordings/msg" + std::to_string(row) + ".wav";
+            write_text_file(dir + "/" + file, "RIFF....WAVE");
+            write_row("messages", row,
+                      {{"user", "202"}, {"new", "true"}, {"type", "vmail"}, {"filename", file},
+                       {"start", std::to_string(time(nullptr)) + ".0"}});
+        }
+    });
+    ASSERT_TRUE(start_quiet_phone()) << phone.output() << log_text();
+    int closed = phone.count("\"type\":\"CALL_CLOSED\"");
+    ASSERT_TRUE(phone.dial("sip:202@localhost"));
+    EXPECT_TRUE(wait_log("Play audio_en/mb_full.wav", 30)) << log_text();
+    EXPECT_TRUE(wait_closed(closed)) << "the daemon ends the call\n" << phone.control_text();
+    // The mailbox-full mail, and the missed call of a caller who left in a
+    // greeting state.
+    std::vector<spooled_mail> mails = wait_mails(2);
+    ASSERT_EQ(mails.size(), 2u) << log_text();
+    for (const spooled_mail& m : mails)
+        EXPECT_EQ(m.to, "<ann@localhost>");
+    EXPECT_TRUE(wait_log("Sent mailbox full email for extension 202", 5)) << log_text();
+    EXPECT_FALSE(has_file("messages/4.xml"));
+}
+
+// 202's mailbox_access "203 203 nobody": the message gets two copies for 203
+// sharing its file and Call-ID, each with its voicemail notice, and 203's
+// lamp (a Net::SIP watcher) shows the two new messages; nothing for nobody.
+TEST_F(mailbox_deposit_daemon, the_access_list_gets_copies_of_the_message)
+{
+    start_daemon({}, {{"mailbox_access", "203 203 nobody"}}, [this] {
+        write_account_rows(dir, 203, 1, "extensions", "203", {{"password", "pw203"}});
+    });
+    watcher_folder = dir + "/watcher";
+    mkdir(watcher_folder.c_str(), 0700);
+    std::string command = "perl " + std::string(PBX_SOURCE_DIR) + "/tests/registrar/scripts/sip_watcher.pl " +
+                          std::to_string(free_tcp_udp_port()) + " " + std::to_string(sip_port) +
+                          " 203 pw203 203 message-summary orva-test '' 3 90 " + watcher_folder;
+    watcher = std::thread([this, command] { watcher_output = command_output(command + " 2>&1"); });
+    ASSERT_NE(notify(1), "") << watcher_output << log_text();
+    ASSERT_TRUE(start_quiet_phone()) << phone.output() << log_text();
+    int closed = phone.count("\"type\":\"CALL_CLOSED\"");
+    ASSERT_TRUE(phone.dial("sip:202@localhost"));
+    ASSERT_TRUE(wait_row(1, true, 40)) << log_text();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    ASSERT_TRUE(phone.hangup());
+    ASSERT_TRUE(wait_closed(closed));
+    ASSERT_TRUE(wait_cell(1, "type", "vmail", 10)) << log_text();
+    for (int copy : {2, 3}) {
+        EXPECT_TRUE(wait_cell(copy, "user", "203", 10)) << copy << log_text();
+        EXPECT_EQ(cell("messages", copy, "filename"), "recordings/msg1.wav");
+        EXPECT_EQ(cell("messages", copy, "callid"), cell("messages", 1, "callid"));
+        EXPECT_NE(slurp_file(dir + "/email-standin.txt").find("to=message:" + std::to_string(copy) + "\t"),
+                  std::string::npos);
+    }
+    EXPECT_FALSE(has_file("messages/4.xml")) << "nothing for nobody";
+    std::string lamp;
+    for (int n = 2; n <= 3 && lamp.find("Voice-Message: 2/0 (0/0)") == std::string::npos; n++)
+        lamp = notify(n);
+    EXPECT_NE(lamp.find("Messages-Waiting: yes"), std::string::npos) << lamp << watcher_output;
+    EXPECT_NE(lamp.find("Voice-Message: 2/0 (0/0)"), std::string::npos) << lamp;
 }
 
 }  // namespace mailbox_deposit_daemon_test
