@@ -10,7 +10,8 @@
 // and the leg's Call-ID; a Net::SIP watcher of 202's message-summary gets
 // "Messages-Waiting: yes" with "Voice-Message: 1/0 (0/0)"; the voicemail
 // notice names the row. A second caller who hangs up half a second after the
-// beep leaves nothing: no row, no file, the two log lines.
+// beep leaves nothing: no row, no file, the two log lines; a third, who hangs
+// up after one and a half seconds, leaves a message of 1 s.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -314,6 +315,17 @@ TEST_F(mailbox_deposit_daemon, a_caller_leaves_a_message_that_is_stored_and_anno
     }
     EXPECT_TRUE(file_gone) << "no file";
     EXPECT_EQ(slurp_file(dir + "/email-standin.txt").find("to=message:2"), std::string::npos);
+
+    // One and a half seconds are kept.
+    closed = phone.count("\"type\":\"CALL_CLOSED\"");
+    ASSERT_TRUE(phone.dial("sip:202@localhost")) << phone.control_text();
+    ASSERT_TRUE(wait_row(3, true, 40)) << log_text();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(phone.hangup());
+    ASSERT_TRUE(wait_closed(closed)) << phone.control_text();
+    EXPECT_TRUE(wait_cell(3, "type", "vmail", 10)) << log_text();
+    EXPECT_EQ(cell("messages", 3, "duration"), "1");
+    EXPECT_EQ(count_in_log("too short, discarding it"), 1);
 }
 
 // The caller's keys: "#" in the greeting plays the beep at once; "#" while
