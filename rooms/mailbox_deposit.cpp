@@ -83,7 +83,7 @@ str mailbox::initial_state(bool owner_flag)
 }
 
 // A new row of the account copying the message's cells (`to` stays empty).
-static int copy_for_access(int message_id, int account)
+static int copy_message_for_access(int message_id, int account)
 {
     int copy = messages.new_row(false);
     if (copy == 0)
@@ -128,7 +128,7 @@ void mailbox::finish_recording(int minimum_seconds)
         int account = find_account(domain(), name, false);
         if (account == 0 || !is_extension_account(account))
             continue;
-        int copy = copy_for_access(message, account);
+        int copy = copy_message_for_access(message, account);
         if (copy == 0)
             continue;
         send_voicemail_email(copy);
@@ -151,7 +151,7 @@ void notify_new_message(int message_id)
         start_cell_mwi_call(user);
 }
 
-static bool is_greeting_state(const str& state)
+static bool mailbox_greeting_state(const str& state)
 {
     return state == "announcement" || state == "announcement2" || state == "announcement3" || state == "anorec" ||
            state == "full";
@@ -162,7 +162,7 @@ void mailbox::on_hangup()
     if (state == "record") {
         finish_recording(1);
         notify_new_message(message);
-    } else if (is_greeting_state(state)) {
+    } else if (mailbox_greeting_state(state)) {
         notify_missed_call(owner, call_object);
     } else if (state == "after_recording") {
         notify_new_message(message);
@@ -174,7 +174,7 @@ void mailbox::on_hangup()
 }
 
 // The names a message is sent on to for the target account's type.
-static bool recipients_of(int target_id, const str& dialled, str& out_names)
+static bool message_recipients_of(int target_id, const str& dialled, str& out_names)
 {
     str type = users.get(target_id, column::type);
     int detail = users.get(target_id, column::id).to_int();
@@ -202,7 +202,7 @@ static bool recipients_of(int target_id, const str& dialled, str& out_names)
 bool copy_message_to_account(int target_id, int owner_id, int message_id, const str& dialled)
 {
     str names;
-    if (!recipients_of(target_id, dialled, names) || names.trim(str::lws).empty())
+    if (!message_recipients_of(target_id, dialled, names) || names.trim(str::lws).empty())
         return false;
     // An unreadable or empty file would give empty copies reported as sent.
     str audio = read_file(messages.get(message_id, column::filename), true);

@@ -65,14 +65,14 @@ str mailbox_spoken_name(int account)
 
 }  // namespace
 
-static str operator_offer(const mailbox& box)
+static str mailbox_operator_offer(const mailbox& box)
 {
     if (box.escape_destination().empty())
         return str();
     return "$a/mb_connect_operator.wav $a/bi_press_0.wav space20";
 }
 
-static str greeting_prompts(const mailbox& box)
+static str mailbox_greeting_prompts(const mailbox& box)
 {
     str list;
     str personal = get_extension_field(box.owner, "personal");
@@ -80,7 +80,7 @@ static str greeting_prompts(const mailbox& box)
         add_prompt_words(list, personal);
         if (domains.get(box.domain(), column::record_annoucement) != "false") {
             add_prompt_words(list, mailbox_leave_after_tone);
-            add_prompt_words(list, operator_offer(box));
+            add_prompt_words(list, mailbox_operator_offer(box));
         }
     } else {
         str name_file = recorded_name_file(box.owner);
@@ -93,7 +93,7 @@ static str greeting_prompts(const mailbox& box)
             add_prompt_words(list, has_name ? name_file : say_digits(alias));
         }
         add_prompt_words(list, mailbox_leave_after_tone);
-        add_prompt_words(list, operator_offer(box));
+        add_prompt_words(list, mailbox_operator_offer(box));
     }
     add_prompt_words(list, mailbox_beep);
     return list;
@@ -125,7 +125,7 @@ bool is_owner_state(const str& state)
 str mailbox::state_prompts()
 {
     if (state == "announcement")
-        return greeting_prompts(*this);
+        return mailbox_greeting_prompts(*this);
     if (state == "announcement3")
         return mailbox_leave_after_tone + " " + mailbox_beep;
     if (state == "full")

@@ -23,7 +23,7 @@ static bool mailbox_digit_key(const str& key)
 
 // The greeting: the operator, the owner's PIN, the beep at once, or typing
 // the PIN straight away.
-static void greeting_key(mailbox& box, const str& key)
+static void mailbox_greeting_key(mailbox& box, const str& key)
 {
     if (key == "0" && box.escape_to_operator())
         return;
@@ -40,7 +40,7 @@ static void greeting_key(mailbox& box, const str& key)
     }
 }
 
-static void pin_key(mailbox& box, const str& key)
+static void mailbox_pin_key(mailbox& box, const str& key)
 {
     if (box.digits.empty())
         box.stop_prompt();
@@ -99,14 +99,14 @@ void mailbox::on_dtmf(const str& key)
         return;
     }
     if (state == "announcement") {
-        greeting_key(*this, key);
+        mailbox_greeting_key(*this, key);
     } else if (state == "full") {
         if (key == "*") {
             digits = str();
             set_state("ask_pin");
         }
     } else if (state == "ask_pin" || state == "wait_pin") {
-        pin_key(*this, key);
+        mailbox_pin_key(*this, key);
     } else if (state == "wrong_pin") {
         digits = mailbox_digit_key(key) ? key : str();
         set_state("wait_pin");
