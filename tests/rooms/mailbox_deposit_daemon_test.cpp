@@ -276,9 +276,12 @@ TEST_F(mailbox_deposit_daemon, a_caller_leaves_a_message_that_is_stored_and_anno
     // The SIP Call-ID of 201's leg, whose media the daemon logged.
     std::string call_id = cell("messages", 1, "callid");
     ASSERT_NE(call_id, "");
-    EXPECT_NE(log_text().find("Sending RTP for " + call_id + " to 127.0.0.1:" + std::to_string(media)),
-              std::string::npos)
-        << call_id;
+    // (baresip does not always take the first port of its range)
+    std::string log = log_text();
+    size_t sending = log.find("Sending RTP for " + call_id + " to 127.0.0.1:");
+    ASSERT_NE(sending, std::string::npos) << call_id;
+    int port = atoi(log.c_str() + log.find(':', log.find(" to 127.0.0.1", sending)) + 1);
+    EXPECT_TRUE(port >= media && port < media + 4) << port << " " << media;
     // The tone's part: 440 Hz at the level sent (RMS of a 0.25 sine), most of
     // the energy in its band.
     std::string input = "'" + path + "'";
