@@ -4,9 +4,10 @@
 
 #include <vector>
 
+#include "accounts/account_fields.h"
 #include "accounts/caller_identity.h"
 #include "accounts/extension_fields.h"
-#include "accounts/account_fields.h"
+#include "accounts/recording_files.h"
 #include "accounts/space_words.h"
 #include "db/column_names.h"
 #include "db/schema.h"
@@ -14,7 +15,6 @@
 #include "runtime/log.h"
 #include "runtime/random.h"
 #include "settings/settings.h"
-#include "standins/rooms.h"
 
 static const int all_rows = 0x7fffffff;
 

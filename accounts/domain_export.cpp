@@ -5,13 +5,13 @@
 
 #include "accounts/account_fields.h"
 #include "accounts/domain_archive.h"
+#include "accounts/recording_files.h"
 #include "db/column_names.h"
 #include "db/schema.h"
 #include "db/tar_writer.h"
 #include "runtime/log.h"
 #include "runtime/text_tools.h"
 #include "runtime/xml.h"
-#include "standins/rooms.h"
 
 static const int all_rows = 0x7fffffff;
 

@@ -17,7 +17,6 @@
 #include "standins/apis.h"
 #include "accounts/acd_agent_hooks.h"
 #include "accounts/registration_rows.h"
-#include "standins/rooms.h"
 #include "standins/starcodes.h"
 #include "standins/web.h"
 #include "accounts/number_forms.h"

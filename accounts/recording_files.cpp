@@ -23,3 +23,13 @@ bool remove_recording_file(const str& path)
     }
     return remove_file(path, true);
 }
+
+str recorded_name_file(int account_id)
+{
+    return str::format("recordings/name%d.wav", account_id);
+}
+
+str personal_greeting_file(int account_id, const str& word)
+{
+    return str::format("recordings/personal%d-%s.wav", account_id, word);
+}

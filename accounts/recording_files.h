@@ -1,4 +1,5 @@
-// accounts/recording_files.h -- removing a recording that a table cell names.
+// accounts/recording_files.h -- the names of an extension's recordings and
+// removing a recording that a table cell names.
 // Owns:    nothing.
 // Lock:    none of its own; callers hold ctrl_run_mutex.
 // Runs on: the application threads.
@@ -15,3 +16,8 @@
 // recordings/; a missing file or an empty path is quietly ignored. Any other
 // path is logged (category 0, level 3) and left alone. True when removed.
 bool remove_recording_file(const str& path);
+
+// "recordings/name<account>.wav": the extension's recorded name.
+str recorded_name_file(int account_id);
+// "recordings/personal<account>-<word>.wav": one personal greeting.
+str personal_greeting_file(int account_id, const str& word);

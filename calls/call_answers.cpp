@@ -2,6 +2,7 @@
 // ringing relayed to the caller, the answer that connects the call (or first
 // asks the answering party for its confirmation key), and failures.
 #include "accounts/account_fields.h"
+#include "accounts/recording_files.h"
 #include "calls/audio_files.h"
 #include "calls/call_ending.h"
 #include "calls/call_recording.h"
@@ -23,7 +24,6 @@
 #include "runtime/protocol_words.h"
 #include "runtime/time.h"
 #include "sip/name_addr.h"
-#include "standins/rooms.h"
 
 namespace call_answers {
 

@@ -2,6 +2,7 @@
 // (see calls/call_recording.h).
 #include "calls/call_recording.h"
 
+#include "accounts/mailbox_message_hooks.h"
 #include "calls/call_script_dispatch.h"
 #include "calls/calls.h"
 #include "calls/command_builders.h"
@@ -9,7 +10,6 @@
 #include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/log.h"
-#include "standins/rooms.h"
 
 static const str recording_on_demand = "record";
 
@@ -26,7 +26,7 @@ void dispatch_call_record(const str& call_id, const str& mode)
         int extension = legs.get(leg, column::ext).to_int();
         if (extension == 0)
             return;
-        int message = create_message(legs.get(leg, column::ref).to_int(), extension, "rec");
+        int message = mailbox_create_message(legs.get(leg, column::ref).to_int(), extension, "rec");
         sns_set_recording(call_id, recording_on_demand, messages.get(message, column::filename), true, false);
     } else if (mode == "off") {
         sns_set_recording(call_id, recording_on_demand, str(), true, false);

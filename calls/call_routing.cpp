@@ -22,6 +22,7 @@
 #include "calls/hunt_script_hooks.h"
 #include "calls/ivr_hooks.h"
 #include "calls/ivrnode_script_hooks.h"
+#include "calls/mailbox_script_hooks.h"
 #include "calls/leg_event_dispatch.h"
 #include "calls/leg_states.h"
 #include "calls/park_pickup_hooks.h"
@@ -54,16 +55,6 @@ bool begins_with_code(const str& text, const str& code)
 str rest_after(const str& text, const str& code)
 {
     return text.substr(code.length());
-}
-
-// The external-call script of trunkcalls/; a daemon without it cannot call
-// out.
-void start_extcall(int call_object, const str& number)
-{
-    if (extcall_script.start)
-        extcall_script.start(call_object, number);
-    else
-        hangup_call(call_object, 404, reason_not_found);
 }
 
 str domain_code(int domain_id, const char* column)
@@ -201,6 +192,16 @@ bool connectable_state(const str& state)
 
 }  // namespace
 
+// The external-call script of trunkcalls/; a daemon without it cannot call
+// out.
+void start_extcall(int call_object, const str& number)
+{
+    if (extcall_script.start)
+        extcall_script.start(call_object, number);
+    else
+        hangup_call(call_object, 404, reason_not_found);
+}
+
 void run_account_script(int call_object, int account)
 {
     str type = users.get(account, column::type);
@@ -273,9 +274,8 @@ void route_call(int caller_account, int call_object, const sip_uri& request_uri,
             ivr_calls.find_mailbox_by_prefix ? ivr_calls.find_mailbox_by_prefix(destination_domain, uri.user()) : 0;
         if (mailbox_account != 0) {
             set_call_type(call_object, mailbox_account, c_type_mailbox);
-            set_call_diversion(call_object, mailbox_account, "unconditional");
-            mailbox script(call_object);
-            script.on_route(0);
+            note_call_diversion(call_object, mailbox_account, "unconditional");
+            mailbox_route(call_object, false);
             return;
         }
         set_call_type(call_object, caller_account, c_type_extcall);

@@ -16,6 +16,10 @@
 // written its row back when it returns.
 void route_call(int caller_account, int call_object, const sip_uri& request_uri, const str& to_text);
 
+// Hands the call object to the external-call script of trunkcalls/ with the
+// number (a URI text or empty); without that script the call ends with 404.
+void start_extcall(int call_object, const str& number);
+
 // Runs the call script of the account's type on the call object: an
 // extension rings through the attendant, an auto attendant answers, and each
 // other kind gets its script with the call type set to the account; an

@@ -10,6 +10,7 @@
 #include "calls/extcall_script_hooks.h"
 #include "calls/hunt_script_hooks.h"
 #include "calls/ivrnode_script_hooks.h"
+#include "calls/mailbox_script_hooks.h"
 #include "calls/service_flag_script_hooks.h"
 #include "calls/park_pickup_hooks.h"
 #include "db/column_names.h"
@@ -128,7 +129,7 @@ script_outcome script_hangup(int call_object, bool primary)
             return script_outcome::fallback;
         extcall_script.on_hangup(call_object, primary);
         return script_outcome::ran;
-    case script_kind::mailbox: mailbox(call_object).on_hangup(); return script_outcome::ran;
+    case script_kind::mailbox: mailbox_hangup(call_object); return script_outcome::ran;
     case script_kind::conference: conference_hangup(call_object); return script_outcome::ran;
     case script_kind::orbit: orbit_hangup(call_object); return script_outcome::ran;
     default: return script_outcome::fallback;
@@ -148,7 +149,7 @@ script_outcome script_primary_key(int call_object, const str& key)
         extcall_script.on_dtmf(call_object, key);
         return script_outcome::ran;
     case script_kind::caller: caller(call_object).on_dtmf(key); return script_outcome::ran;
-    case script_kind::mailbox: mailbox(call_object).on_dtmf(key); return script_outcome::ran;
+    case script_kind::mailbox: mailbox_dtmf(call_object, key); return script_outcome::ran;
     case script_kind::conference: conference_dtmf(call_object, key); return script_outcome::ran;
     case script_kind::orbit: orbit_dtmf(call_object, key); return script_outcome::ran;
     case script_kind::ivrnode: ivrnode_dtmf(call_object, key); return script_outcome::ran;
@@ -181,7 +182,7 @@ script_outcome script_timer(int call_object, const str& first, const str& second
         extcall_script.on_timeout(call_object, first, second, leg);
         return script_outcome::ran;
     case script_kind::caller: caller(call_object).on_timeout(first, second); return script_outcome::ran;
-    case script_kind::mailbox: mailbox(call_object).on_timeout(first, second); return script_outcome::ran;
+    case script_kind::mailbox: mailbox_timeout(call_object, first, second); return script_outcome::ran;
     case script_kind::orbit: orbit_timeout(call_object, first, second); return script_outcome::ran;
     case script_kind::ivrnode: ivrnode_timeout(call_object, first, second); return script_outcome::ran;
     default: return script_outcome::none;
@@ -239,7 +240,7 @@ script_outcome script_end_of_playback(int call_object, int leg, const str& call_
         extcall_script.on_eof(call_object);
         return script_outcome::ran;
     case script_kind::caller: caller(call_object).on_eof(); return script_outcome::ran;
-    case script_kind::mailbox: mailbox(call_object).on_eof(); return script_outcome::ran;
+    case script_kind::mailbox: mailbox_eof(call_object); return script_outcome::ran;
     case script_kind::conference: conference_eof(call_object); return script_outcome::ran;
     case script_kind::orbit: orbit_eof(call_object); return script_outcome::ran;
     case script_kind::ivrnode: ivrnode_eof(call_object); return script_outcome::ran;

@@ -17,6 +17,7 @@
 #include "calls/dialog_policy.h"
 #include "calls/incoming_call_values.h"
 #include "calls/leg_event_dispatch.h"
+#include "calls/mailbox_script_hooks.h"
 #include "calls/trunk_numbers.h"
 #include "calls/park_pickup_hooks.h"
 #include "db/column_names.h"
@@ -26,7 +27,6 @@
 #include "settings/settings_catalogue.h"
 #include "sip/name_addr.h"
 #include "standins/distribution.h"
-#include "standins/rooms.h"
 #include "accounts/coline_hooks.h"
 
 namespace {
@@ -213,7 +213,7 @@ int create_call(const dialog_state_event& event, const incoming_call_values& cal
         cobjs.set(call_object, column::cmc, call.cost_center, false, false);
     legs.set(leg, column::source, event.transport, false, false);
     if (!call.diversion_reason.empty())
-        set_call_diversion(call_object, call.caller_account, call.diversion_reason);
+        note_call_diversion(call_object, call.caller_account, call.diversion_reason);
     if (coline != 0) {
         seize_co_line(coline, leg);
     } else if (call.caller_account != 0) {

@@ -17,6 +17,7 @@
 #include "email/system_event_email.h"
 #include "ivr/extension_helpers.h"
 #include "registrar/registration_lookups.h"
+#include "rooms/mailbox_messages.h"
 #include "runtime/encoding.h"
 #include "runtime/html_escape.h"
 #include "runtime/mime_parts.h"
@@ -25,7 +26,6 @@
 #include "runtime/time.h"
 #include "settings/settings_catalogue.h"
 #include "sip/name_addr.h"
-#include "standins/rooms.h"
 #include "standins/starcodes.h"
 #include "standins/webadmin.h"
 

@@ -5,6 +5,7 @@
 
 #include "db/column_names.h"
 #include "db/schema.h"
+#include "email/email_log.h"
 #include "email/mail_attachments.h"
 #include "email/smtp_dialogue.h"
 #include "email/spool.h"
@@ -12,12 +13,11 @@
 #include "net/host_port.h"
 #include "net/ip_adr.h"
 #include "net/poll_set.h"
+#include "rooms/mailbox_messages.h"
 #include "runtime/files.h"
-#include "email/email_log.h"
 #include "runtime/timeout.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
-#include "standins/mailbox.h"
 
 std::atomic<int> email_sent_count{0};
 std::atomic<int> email_failed_count{0};
@@ -157,7 +157,7 @@ void delete_mailed_voicemail(int message_id)
     ctrl_run_mutex.lock();
     str file = messages.get(message_id, column::filename);
     messages.delete_row(message_id);
-    mailbox::check_references(file);
+    check_message_references(file, false);
     ctrl_run_mutex.unlock();
 }
 

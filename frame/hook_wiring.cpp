@@ -10,6 +10,7 @@
 #include "accounts/email_notice_hooks.h"
 #include "accounts/email_page_hooks.h"
 #include "accounts/email_sender_hooks.h"
+#include "accounts/mailbox_message_hooks.h"
 #include "accounts/registration_rows.h"
 #include "accounts/trunk_setup_hooks.h"
 #include "calls/attendant_script_hooks.h"
@@ -18,6 +19,7 @@
 #include "calls/extcall_script_hooks.h"
 #include "calls/ivr_hooks.h"
 #include "calls/ivrnode_script_hooks.h"
+#include "calls/mailbox_script_hooks.h"
 #include "calls/registration_events.h"
 #include "calls/service_flag_script_hooks.h"
 #include "calls/trunk_setup.h"
@@ -46,6 +48,8 @@
 #include "registrar/service_flag_hooks.h"
 #include "registrar/usage_history_hooks.h"
 #include "rooms/conference.h"
+#include "rooms/mailbox.h"
+#include "rooms/mailbox_messages.h"
 #include "security/certificate_table.h"
 #include "settings/process_state.h"
 #include "settings/settings_hooks.h"
@@ -169,6 +173,8 @@ const hook_table_wiring wirings[] = {
     wired<hunt_script_hooks, hunt_script, hunt_script_entries>("hunt_script"),
     wired<coline_hooks, coline_calls, coline_entries>("coline_calls"),
     wired<auto_callback_hooks, auto_callback_calls, auto_callback_entries>("auto_callback_calls"),
+    wired<mailbox_message_hooks, mailbox_message_calls, mailbox_message_entries>("mailbox_message_calls"),
+    wired<mailbox_script_hooks, mailbox_script, mailbox_script_entries>("mailbox_script"),
     wired<web_hook_table, web_hooks, web_entries>("web_hooks"),
 };
 

@@ -5,6 +5,7 @@
 
 #include "accounts/account_fields.h"
 #include "accounts/account_lookup.h"
+#include "accounts/recording_files.h"
 #include "calls/call_ending.h"
 #include "calls/call_resources.h"
 #include "calls/call_segments.h"
@@ -21,7 +22,6 @@
 #include "runtime/protocol_words.h"
 #include "settings/process_state.h"
 #include "ivr/camp_on.h"
-#include "standins/rooms.h"
 
 // The host's address toward the internet is the one of the route to this
 // address (TEST-NET-2): no datagram is sent to it, it only picks the route.
@@ -301,6 +301,10 @@ void attendant::on_timeout(const str& name, const str& argument)
             set_state(att_ask_cb2);
         } else if (!forward.empty()) {
             redirect(forward);
+        } else if (extension_has_mailbox(target)) {
+            // Without this a mailbox time above the no-answer time (as a new
+            // domain has them) would let no caller leave a message.
+            to_mailbox("no-answer");
         } else {
             end_attempt(att_no_answer, 408, "Request Timeout");
         }

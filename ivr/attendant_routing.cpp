@@ -13,6 +13,7 @@
 #include "accounts/email_notice_hooks.h"
 #include "accounts/extension_fields.h"
 #include "accounts/number_forms.h"
+#include "accounts/recording_files.h"
 #include "calls/call_ending.h"
 #include "calls/call_resources.h"
 #include "calls/call_routing.h"
@@ -31,7 +32,6 @@
 #include "runtime/protocol_words.h"
 #include "sip/name_addr.h"
 #include "standins/provisioning.h"
-#include "standins/rooms.h"
 #include "standins/starcodes.h"
 
 static const str c_recname = "recname";

@@ -11,6 +11,7 @@
 #include "calls/calls.h"
 #include "calls/command_builders.h"
 #include "calls/leg_event_dispatch.h"
+#include "calls/mailbox_script_hooks.h"
 #include "db/column_names.h"
 #include "db/schema.h"
 #include "ivr/extension_helpers.h"
@@ -19,7 +20,6 @@
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
 #include "sip/name_addr.h"
-#include "standins/rooms.h"
 #include "trunkcalls/outbound_call.h"
 
 const str att_wait = "wait", att_welcome = "welcome", att_ask_extension = "ask_extension",
@@ -226,11 +226,8 @@ void attendant_state::drop_other_legs()
 void attendant_state::to_mailbox(const str& reason)
 {
     set_call_type(call, target, c_mailbox_type);
-    set_call_diversion(call, target, reason);
-    {
-        mailbox box(call);
-        box.on_route(target);
-    }
+    note_call_diversion(call, target, reason);
+    mailbox_route(call, false);
     call = 0;
 }
 

@@ -10,6 +10,7 @@
 #include "accounts/account_lookup.h"
 #include "accounts/caller_identity.h"
 #include "accounts/extension_fields.h"
+#include "accounts/mailbox_message_hooks.h"
 #include "db/column_names.h"
 #include "db/schema.h"
 #include "registrar/button_lists.h"
@@ -18,7 +19,6 @@
 #include "runtime/log.h"
 #include "sip/sip_uri.h"
 #include "standins/email.h"
-#include "standins/rooms.h"
 
 static const str event_message_summary = "message-summary";
 static const str type_message_summary = "application/simple-message-summary";
@@ -30,7 +30,7 @@ void update_mwi_state(int account_id)
     // else.
     if (is_extension_account(account_id) && get_extension_field(account_id, "mwi") != "false") {
         user_message_counts counts;
-        count_user_messages(account_id, counts);
+        mailbox_count_messages(account_id, counts);
         str text = str::format("%d/%d (%d/%d)", counts.new_count, counts.old_count, counts.new_urgent,
                                counts.old_urgent);
         if (text == get_extension_field(account_id, "vm_indicator")) {

@@ -51,3 +51,17 @@ int last_cdr_of_user(int account_id)
         last = row > last ? row : last;
     return last;
 }
+
+void send_voicemail_email(int message_id)
+{
+    standin_called("send_voicemail_email");
+    record_email(0, str::format("message:%d", message_id), "voicemail",
+                 str::format("user=%s file=%s", messages.get(message_id, column::user),
+                             messages.get(message_id, column::filename)));
+}
+
+void start_cell_mwi_call(int account_id)
+{
+    standin_called("start_cell_mwi_call");
+    record_email(0, str::format("cell:%d", account_id), "cell mwi", str());
+}

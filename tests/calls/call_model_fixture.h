@@ -9,11 +9,13 @@
 #include "conference_recording_table.h"
 #include "extcall_recording_table.h"
 #include "ivrnode_recording_table.h"
+#include "mailbox_recording_table.h"
 #include "service_flag_recording_table.h"
 #include "db/schema.h"
 #include "db/schema_load.h"
 #include "runtime/log.h"
 #include "runtime/time.h"
+#include "tests/common/rooms_wiring.h"
 
 class call_model_test : public calls_test {
 protected:
@@ -30,6 +32,8 @@ protected:
         record_service_flag_script();
         record_conference_script();
         record_ivrnode_script();
+        record_mailbox_script();
+        wire_mailbox_messages();
         forget_log(::testing::UnitTest::GetInstance()->current_test_info()->name());
     }
     void TearDown() override
@@ -38,6 +42,8 @@ protected:
         clear_service_flag_script();
         clear_conference_script();
         clear_ivrnode_script();
+        clear_mailbox_script();
+        mailbox_message_calls = {};
         walltime_pin(0);
         calls_test::TearDown();
     }

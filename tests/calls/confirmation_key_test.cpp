@@ -6,10 +6,10 @@
 
 #include "accounts/account_fields.h"
 #include "accounts/extension_fields.h"
+#include "accounts/recording_files.h"
 #include "calls/audio_files.h"
-#include "leg_events_fixture.h"
 #include "calls/ivr_hooks.h"
-#include "standins/rooms.h"
+#include "leg_events_fixture.h"
 
 namespace confirmation_key_test {
 

@@ -125,6 +125,12 @@ public:
     // Ends the current call.
     bool hangup() { return command("hangup", ""); }
 
+    // Sends the key of the running call as a telephone event.
+    bool send_key(const std::string& key) { return command("sndcode", key); }
+
+    // Switches the audio source of the running call ("aufile,<wav>").
+    bool switch_source(const std::string& source) { return command("ausrc", source); }
+
     // Ends baresip (it unregisters first when it gets the time) and removes
     // its folder.
     void stop()

@@ -1,6 +1,7 @@
 // From outside, calls to extension 42 that nobody answers: with a mailbox
 // and a mailbox time of 2 seconds the call goes to 42's mailbox for "no
-// answer" once the time has run out; without a mailbox, a caller who hangs
+// answer" once the time has run out, and the caller who hangs up during its
+// greeting leaves a missed call mail and no message; without a mailbox, a caller who hangs
 // up while 42's phone rings leaves a missed call: the call's record says
 // "missed" and one missed-call mail goes to 42.
 #include <gtest/gtest.h>
@@ -30,18 +31,21 @@ protected:
         write_domain_rows(dir, 1, "localhost", {{"camp_enabled", "false"}});
         write_account_rows(dir, 41, 1, "extensions", "41", {{"mb_enable", "false"}});
         write_account_rows(dir, 42, 1, "extensions", "42", callee_columns());
+        // The mailbox's greeting lasts as long as its prompts.
+        copy_audio();
     }
 
     // 41 calls 42, whose phone rings until it is cancelled, and hangs up
-    // after the milliseconds; the seconds the call lasted.
-    double call_and_hang_up(int wait_ms)
+    // after the milliseconds (of ringing, or once answered with the
+    // scenario uac_extension_call_held_on); the seconds the call lasted.
+    double call_and_hang_up(int wait_ms,
+                            const std::string& scenario = "tests/ivr/scenarios/uac_extension_call_cancelled.xml")
     {
         std::string phone_folder;
         pid_t phone = start_registered_phone("tests/ivr/scenarios/uas_ringing_until_cancel.xml", phone_folder);
         EXPECT_GT(phone, 0);
         auto started = std::chrono::steady_clock::now();
-        sipp = sipp_start("tests/ivr/scenarios/uac_extension_call_cancelled.xml", sipp_port, folder(), sip_port,
-                          {"-d", std::to_string(wait_ms)});
+        sipp = sipp_start(scenario, sipp_port, folder(), sip_port, {"-d", std::to_string(wait_ms)});
         EXPECT_EQ(sipp_result(), 0) << "41 hears the ringing and hangs up\n" << failure_text();
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         EXPECT_EQ(sipp_exit_code(phone, 40), 0) << "42's phone rings and is cancelled\n"
@@ -69,14 +73,30 @@ protected:
 
 TEST_F(mailbox_on_no_answer, the_call_goes_to_the_mailbox_when_the_mailbox_time_runs_out)
 {
-    call_and_hang_up(4000);
+    // The mailbox answers with its greeting; the caller leaves during it.
+    call_and_hang_up(1500, "tests/ivr/scenarios/uac_extension_call_held_on.xml");
     EXPECT_TRUE(wait_log("Attendant: Timeout (mailbox)", 10)) << log_text();
-    // The diversion noted for the mailbox: call object 1, account 42.
-    std::string diversions = slurp_file(dir + "/rooms-standin.txt");
-    EXPECT_NE(diversions.find("1\t42\tno-answer"), std::string::npos) << diversions << log_text();
-    std::string record = call_record();
-    EXPECT_NE(record.find(" y=mailbox\n"), std::string::npos) << record;
-    EXPECT_TRUE(spooled_mails(dir).empty()) << "no missed call";
+    EXPECT_TRUE(wait_log("Play audio_en/mb_this_is_the_mailbox_of.wav audio_en/bi_4.wav audio_en/bi_2.wav "
+                         "audio_en/mb_leave_msg_after_tone.wav audio_moh/mb_beep.wav",
+                         10))
+        << log_text();
+    std::vector<std::string> records;
+    for (int i = 0; i < 100 && records.empty(); i++) {
+        usleep(100000);
+        records = rows_of("cdri");
+    }
+    std::string all_records;
+    for (const std::string& r : records)
+        all_records += r;
+    EXPECT_NE(all_records.find(" y=mailbox\n"), std::string::npos) << all_records;
+    std::vector<spooled_mail> mails;
+    for (int i = 0; i < 100 && mails.empty(); i++) {
+        usleep(100000);
+        mails = spooled_mails(dir);
+    }
+    ASSERT_EQ(mails.size(), 1u) << "one missed-call mail\n" << log_text();
+    EXPECT_EQ(mails[0].to, "<ann@localhost>");
+    EXPECT_TRUE(rows_of("messages").empty()) << "no message left";
 }
 
 class missed_call : public extension_call_unanswered {

@@ -9,6 +9,7 @@
 #include "registrar/message_waiting.h"
 #include "registrar/subscriber_notification.h"
 #include "runtime/files.h"
+#include "tests/common/rooms_wiring.h"
 #include "tests/registrar/button_fixture.h"
 
 namespace message_waiting_test {
@@ -23,12 +24,14 @@ protected:
         domain_code("mb_prefix", "7");
         account_notify_calls.notify_account_subscribers = notify_account_subscribers;
         account_notify_calls.send_mwi = send_mwi;
+        wire_mailbox_messages();
         make_directories("recordings");
     }
 
     void TearDown() override
     {
         account_notify_calls = {nullptr, nullptr, nullptr, nullptr};
+        mailbox_message_calls = {};
         button_test::TearDown();
     }
 

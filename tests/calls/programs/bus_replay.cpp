@@ -44,6 +44,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/calls/mailbox_recording_table.h"
 #include "tests/common/calls_wiring.h"
 #include "tests/calls/conference_recording_table.h"
 #include "calls/sns_bus.h"
@@ -59,6 +60,7 @@
 #include "tests/common/bus_line.h"
 #include "tests/common/email_wiring.h"
 #include "tests/common/ivr_wiring.h"
+#include "tests/common/rooms_wiring.h"
 #include "tests/common/trunkcalls_wiring.h"
 
 namespace {
@@ -200,6 +202,9 @@ int main(int argc, char** argv)
     // As the daemon's start does: the registration handlers answer on the bus.
     wire_registration_answers();
     wire_ivr_helpers();
+    // The messages are real; the mailbox script only names its methods.
+    wire_mailbox_messages();
+    record_mailbox_script();
     wire_trunk_calls();
     // Mail goes to spool/ of the directory, as the daemon queues it.
     wire_email_notices();
