@@ -58,15 +58,17 @@ int record_seconds(int row, const char* column_name)
 // before, the log line names the first field that differs.
 int compare_day(const acd_record_time& record, const acd_record_time& ref, int counted)
 {
-    const char* field = nullptr;
-    int mine = 0, theirs = 0;
+    const char* field = "day";
+    int mine = record.day, theirs = ref.day;
     if (record.year != ref.year) {
-        field = "year", mine = record.year, theirs = ref.year;
+        field = "year";
+        mine = record.year;
+        theirs = ref.year;
     } else if (record.month != ref.month) {
-        field = "month", mine = record.month, theirs = ref.month;
-    } else if (record.day != ref.day) {
-        field = "day", mine = record.day, theirs = ref.day;
-    } else {
+        field = "month";
+        mine = record.month;
+        theirs = ref.month;
+    } else if (record.day == ref.day) {
         return 0;
     }
     if (mine > theirs)

@@ -100,6 +100,29 @@ TEST_F(acd_statistics, end_reasons_count_and_the_walk_stops_at_the_first_older_r
     EXPECT_EQ(levels_of("Ref day 14, day 15, total acd calls 3"), "5");
 }
 
+struct older_case {
+    int year, month, day;
+    const char* line;
+};
+
+TEST_F(acd_statistics, the_log_line_names_the_first_field_that_is_older)
+{
+    for (const older_case& c : {older_case{2026, 12, 14, "Ref day 14, day 15, total acd calls 1"},
+                                older_case{2026, 11, 30, "Ref month 11, month 12, total acd calls 1"},
+                                older_case{2025, 12, 15, "Ref year 2025, year 2026, total acd calls 1"}}) {
+        cdri.clear();
+        clear_log();
+        int row = cdri.new_row(false);
+        cdri.set(row, "u", str(queue500, 0), false, false);
+        cdri.set(row, "s", walltime((uint64_t)utc_seconds(c.year, c.month, c.day, 12, 0, 0) * 1000).to_text(), false,
+                 false);
+        auto v = statistics({{0, "hw", 15, 7, 0, 0, 0, 0, 0, 0}}, false, false);
+        EXPECT_EQ(v["total_calls"], "1") << c.line;
+        log_writer_drain();
+        EXPECT_EQ(levels_of(c.line), "5") << c.line;
+    }
+}
+
 TEST_F(acd_statistics, a_call_without_talk_counts_for_waiting_and_ringing_averages_only)
 {
     auto v = statistics({{agent41, "", 15, 7, 0, 0, 20000, 8000, 60000, 6000},
