@@ -27,6 +27,7 @@
 #include "corebus/corebus_hook_entries.h"
 #include "db/certificate_rows.h"
 #include "distribution/acd_agents.h"
+#include "distribution/acd_call_lists.h"
 #include "distribution/park_pickup_entries.h"
 #include "distribution/hunt.h"
 #include "email/account_notices.h"
@@ -43,6 +44,7 @@
 #include "net/stun_trunk_hooks.h"
 #include "registrar/cdr_email_hooks.h"
 #include "registrar/auto_callback_hooks.h"
+#include "registrar/acd_directory_hooks.h"
 #include "registrar/notify_sending_hooks.h"
 #include "registrar/registration_answer_hooks.h"
 #include "registrar/service_flag_hooks.h"
@@ -169,6 +171,7 @@ const hook_table_wiring wirings[] = {
     wired<conference_script_hooks, conference_script, conference_script_entries>("conference_script"),
     wired<acd_agent_hooks, acd_agent_calls, acd_agent_entries>("acd_agent_calls"),
     wired<park_pickup_hooks, park_pickup_calls, park_pickup_entries>("park_pickup_calls"),
+    wired<acd_directory_hooks, acd_directory_calls, acd_directory_entries>("acd_directory_calls"),
     wired<ivrnode_script_hooks, ivrnode_script, ivrnode_script_entries>("ivrnode_script"),
     wired<hunt_script_hooks, hunt_script, hunt_script_entries>("hunt_script"),
     wired<coline_hooks, coline_calls, coline_entries>("coline_calls"),

@@ -14,6 +14,7 @@
 #include "accounts/space_words.h"
 #include "db/column_names.h"
 #include "db/schema.h"
+#include "registrar/acd_directory_hooks.h"
 #include "registrar/button_lists.h"
 #include "registrar/dialog_info_body.h"
 #include "registrar/registration_lookups.h"
@@ -21,7 +22,6 @@
 #include "runtime/protocol_words.h"
 #include "runtime/xml.h"
 #include "sip/name_addr.h"
-#include "standins/distribution.h"
 #include "registrar/auto_callback_hooks.h"
 #include "standins/web.h"
 #include "standins/webadmin.h"
@@ -175,14 +175,16 @@ static void extension_aftermath(int account_id, bool one_subscription)
 }
 
 // The queue's call list to the registered phones of the accounts named in
-// its `im`.
+// its `im`; nothing when the queue has no call.
 static void acd_aftermath(int account_id)
 {
     std::vector<str> names = space_words(acds.get(users.get(account_id, column::id).to_int(), column::im));
     if (names.empty())
         return;
     int domain = get_account_domain(account_id);
-    str body = build_acd_call_directory_xml(domain, account_id);
+    str body = hooked_acd_call_directory_xml(domain, account_id);
+    if (body.empty())
+        return;
     for (const str& name : names) {
         int member = find_account(domain, name, false);
         if (member == 0)

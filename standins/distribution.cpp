@@ -76,12 +76,6 @@ void acd::serve_next_call()
     standin_called("acd::serve_next_call");
 }
 
-str build_acd_call_directory_xml(int, int acd_account_id)
-{
-    return str::format("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<OrvaDirectory><Title>Queue %d</Title>"
-                       "</OrvaDirectory>\r\n",
-                       acd_account_id);
-}
 
 void hoot::on_route()
 {

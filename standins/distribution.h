@@ -17,10 +17,6 @@
 // set up.
 void page_recorded_message(int account_id);
 
-// The phone directory document of the calls waiting in the ACD queue
-// (stand-in: a fixed document naming the queue).
-str build_acd_call_directory_xml(int domain_id, int acd_account_id);
-
 // The script of ACD queues.
 class acd : public call_script {
 public:

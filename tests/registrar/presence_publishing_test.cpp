@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "registrar/acd_directory_hooks.h"
 #include "registrar/auto_callback_hooks.h"
 #include "registrar/presence_publishing.h"
 #include "standins/web.h"
@@ -31,6 +32,7 @@ protected:
         publishing_test::SetUp();
         auto_callback_accounts.clear();
         auto_callback_calls.run = record_auto_callback;
+        acd_directory_calls = acd_directory_hooks{};
     }
 
     void TearDown() override
@@ -110,6 +112,15 @@ TEST_F(presence_publishing, dialog_watchers_get_dialog_info_and_presence_watcher
     EXPECT_EQ(sent[0].body.find("<dialog "), std::string::npos) << "an idle call shows no dialog element";
 }
 
+// The directory a test's queue builds: a document naming the queue and
+// the domain while directory_text is set, else the empty text.
+std::string directory_text;
+void test_directory(str& out, int domain_id, int queue_account_id)
+{
+    out = directory_text.empty() ? str()
+                                 : str::format("%s %d %d", directory_text.c_str(), domain_id, queue_account_id);
+}
+
 TEST_F(presence_publishing, a_queue_sends_its_call_list_to_the_phones_of_the_known_names_in_im)
 {
     acds.set(1, "im", "nobody 41", false, false);
@@ -119,12 +130,19 @@ TEST_F(presence_publishing, a_queue_sends_its_call_list_to_the_phones_of_the_kno
     call(1, "connected", "<sip:43@localhost>", "<sip:queue@localhost>", 1, "acd", 12);
     leg(1, 1, 3, "c-1");
     update_account_blf(12, 0);
+    EXPECT_EQ(take_sent().size(), 0u) << "without distribution/ there is no directory to send";
+    acd_directory_calls.build_directory = test_directory;
+    directory_text = "<list/>";
+    update_account_blf(12, 0);
     auto sent = take_sent();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].call_id, "sub-" + std::to_string(phone_41));
     EXPECT_EQ(sent[0].event, "xml");
     EXPECT_EQ(sent[0].content_type, "application/orvaxml");
-    EXPECT_NE(sent[0].body.find("Queue 12"), std::string::npos) << sent[0].body;
+    EXPECT_EQ(sent[0].body, "<list/> 1 12");
+    directory_text.clear();
+    update_account_blf(12, 0);
+    EXPECT_EQ(take_sent().size(), 0u) << "a queue without calls sends no document";
 }
 
 TEST_F(presence_publishing, a_new_call_with_the_same_parties_and_state_sends_nothing)
