@@ -6,7 +6,7 @@
 
 email_sender_hooks email_senders = {nullptr, nullptr, nullptr};
 
-static bool not_available()
+static bool sender_not_available()
 {
     if (log_enabled(4, 5))
         log_message(4, 5, "Email is not available", str::null);
@@ -17,7 +17,7 @@ bool email_from_domain(int domain_id, const str& to, const str& subject, const s
                        const str& transfer_encoding, const str& body)
 {
     if (!email_senders.send_domain_email)
-        return not_available();
+        return sender_not_available();
     return email_senders.send_domain_email(domain_id, to, subject, content_type, transfer_encoding, body);
 }
 
@@ -25,7 +25,7 @@ bool email_to_user(int account_id, const str& subject, const str& content_type, 
                    const str& body)
 {
     if (!email_senders.send_user_email)
-        return not_available();
+        return sender_not_available();
     return email_senders.send_user_email(account_id, subject, content_type, transfer_encoding, body);
 }
 
@@ -33,6 +33,6 @@ void email_text_to_list(const str& recipients, const str& subject, const str& bo
                         const str& transfer_encoding)
 {
     if (!email_senders.send_text_email)
-        return (void)not_available();
+        return (void)sender_not_available();
     email_senders.send_text_email(recipients, subject, body, content_type, transfer_encoding);
 }
