@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/encoding.h"
+
 struct spooled_mail {
     std::string file;    // name in spool/
     std::string from, to, subject, content_type, transfer_encoding;
@@ -111,4 +113,11 @@ inline void clear_spooled_mails(const std::string& dir)
 {
     for (const spooled_mail& m : spooled_mails(dir))
         remove((dir + "/spool/" + m.file).c_str());
+}
+
+// The text of a mail queued with base64 transfer encoding (a page mail).
+inline std::string spooled_mail_page(const spooled_mail& m)
+{
+    str page = base64_decode(str(m.body.data(), (int)m.body.size()));
+    return std::string(page.data() ? page.data() : "", (size_t)page.length());
 }

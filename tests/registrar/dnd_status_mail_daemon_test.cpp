@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "runtime/encoding.h"
 #include "tests/common/email_record.h"
 #include "tests/registrar/button_phones_fixture.h"
 
@@ -45,11 +44,7 @@ protected:
         return phone_port;
     }
 
-    static std::string page_of(const spooled_mail& m)
-    {
-        str page = base64_decode(str(m.body.data(), (int)m.body.size()));
-        return std::string(page.data() ? page.data() : "", (size_t)page.length());
-    }
+    static std::string page_of(const spooled_mail& m) { return spooled_mail_page(m); }
 };
 
 TEST_F(dnd_status_mail, the_status_mail_lists_the_live_binding_and_the_counts)

@@ -425,8 +425,15 @@ TEST_F(mailbox_deposit_daemon, a_full_mailbox_says_so_and_mails_its_owner)
     // greeting state.
     std::vector<spooled_mail> mails = wait_mails(2);
     ASSERT_EQ(mails.size(), 2u) << log_text();
-    for (const spooled_mail& m : mails)
+    int full_mails = 0;
+    for (const spooled_mail& m : mails) {
         EXPECT_EQ(m.to, "<ann@localhost>");
+        if (m.subject.find("Mailbox full for extension 202") == std::string::npos)
+            continue;
+        full_mails++;
+        EXPECT_NE(spooled_mail_page(m).find("Messages in it: 3<"), std::string::npos) << spooled_mail_page(m);
+    }
+    EXPECT_EQ(full_mails, 1) << "one mailbox-full mail, naming the three messages";
     EXPECT_TRUE(wait_log("Sent mailbox full email for extension 202", 5)) << log_text();
     EXPECT_FALSE(has_file("messages/4.xml"));
 }
