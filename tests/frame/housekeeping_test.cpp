@@ -16,6 +16,8 @@
 #include "db/schema.h"
 #include "db/schema_load.h"
 #include "frame/housekeeping.h"
+#include "runtime/mutex.h"
+#include "runtime/timeout.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
 #include "standins/daily_reports.h"
@@ -32,11 +34,13 @@ const char* const zones_text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<tim
                                "</timezones>\n";
 
 std::vector<int> slept;
+std::vector<bool> slept_holding;     // whether ctrl_run_mutex was held in each sleep
 std::vector<int> status_emails;
 
 void record_sleep(int seconds)
 {
     slept.push_back(seconds);
+    slept_holding.push_back(ctrl_run_mutex.held_by_caller());
 }
 
 void record_status_email(int account_id)
@@ -52,6 +56,7 @@ walltime utc(int day, int hour, int minute)
 class housekeeping : public temp_dir_test {
 protected:
     std::vector<std::pair<table*, int>> made;
+    bool mutexes_were_disabled = true;
 
     void SetUp() override
     {
@@ -64,12 +69,16 @@ protected:
         housekeeping_sleep = record_sleep;
         housekeeping_status_email = record_status_email;
         slept.clear();
+        slept_holding.clear();
         status_emails.clear();
+        mutexes_were_disabled = mutexes_disabled;
+        mutexes_disabled = false;     // the pauses must let the lock go
         daily_report_requests.clear();
     }
 
     void TearDown() override
     {
+        mutexes_disabled = mutexes_were_disabled;
         for (auto& row : made)
             row.first->delete_row(row.second);
         set_setting_raw(setting_hosted_email_address, "");
@@ -225,6 +234,8 @@ TEST_F(housekeeping, midnight_resets_come_at_each_domains_own_midnight)
                                   "send_domain_status_email " + std::to_string(quiet) + " host@x.test"}));
     // A pause after each email and each emptied queue: 3 reports, 3 resets, 2 queues.
     EXPECT_EQ(std::count(slept.begin(), slept.end(), 1), 8);
+    EXPECT_EQ(std::count(slept_holding.begin(), slept_holding.end(), true), 0) << "the lock is free in each pause";
+    EXPECT_FALSE(ctrl_run_mutex.held_by_caller());
 
     status_emails.clear();
     daily_report_requests.clear();
@@ -274,6 +285,8 @@ TEST_F(housekeeping, automatic_reboot_waits_for_the_last_leg)
     EXPECT_TRUE(run_automatic_reboot());
     EXPECT_EQ(text_of(get_setting(setting_reboot)), "");
     EXPECT_EQ(slept, (std::vector<int>{10, 60}));
+    EXPECT_EQ(slept_holding, (std::vector<bool>{true, true})) << "the lock is kept through the reboot's sleeps";
+    EXPECT_FALSE(ctrl_run_mutex.held_by_caller());
     std::string actions = slurp("host-actions.log");
     EXPECT_NE(actions.find(" reboot\n"), std::string::npos) << actions;
     std::vector<std::string> lines = logged();
