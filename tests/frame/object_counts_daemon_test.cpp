@@ -14,6 +14,7 @@
 #include "tests/common/row_files.h"
 #include "tests/common/sipp_peer.h"
 #include "tests/common/test_paths.h"
+#include "tests/frame/held_call.h"
 
 namespace object_counts_daemon_test {
 
@@ -63,13 +64,6 @@ protected:
                 return line.substr(label.size() + 2);
         return "<missing>";
     }
-
-    std::string sub_folder(const std::string& name) const
-    {
-        std::string f = dir.substr(0, dir.rfind('/')) + "/" + name;
-        mkdir(f.c_str(), 0700);
-        return f;
-    }
 };
 
 TEST_F(object_counts_daemon, fresh_daemon_then_a_held_call)
@@ -86,28 +80,9 @@ TEST_F(object_counts_daemon, fresh_daemon_then_a_held_call)
     EXPECT_NE(value_of(fresh, "legs").find(" size=0 "), std::string::npos) << value_of(fresh, "legs");
     EXPECT_NE(value_of(fresh, "domains").find(" size=1 "), std::string::npos) << value_of(fresh, "domains");
 
-    // 42's phone answers one call from 41 and holds it twenty seconds.
-    std::string phone_folder = sub_folder("phone");
-    int phone_port = free_tcp_udp_port();
-    pid_t phone = sipp_spawn({"sipp", "-sf", std::string(PBX_SOURCE_DIR) + "/tests/email/scenarios/uas_answering_held_calls.xml",
-                              "-i", "127.0.0.1", "-p", std::to_string(phone_port), "-m", "1", "-nostdin",
-                              "-mi", "127.0.0.1", "-mp", std::to_string(free_media_port()), "-trace_err",
-                              "-error_file", "sipp-errors.txt"},
-                             phone_port, phone_folder);
-    ASSERT_GT(phone, 0);
-    std::string register_folder = sub_folder("register");
-    pid_t registering = sipp_start("tests/calls/scenarios/uac_register_callee.xml", free_tcp_udp_port(),
-                                   register_folder, sip_port, {"-key", "phone_port", std::to_string(phone_port)});
-    ASSERT_EQ(sipp_exit_code(registering, 30), 0) << slurp_file(register_folder + "/sipp.txt") << log_text();
-    std::string caller_folder = sub_folder("caller");
-    int caller_port = free_tcp_udp_port();
-    pid_t caller = sipp_spawn({"sipp", "-sf", std::string(PBX_SOURCE_DIR) + "/tests/email/scenarios/uac_call_held_twenty_seconds.xml",
-                               "-i", "127.0.0.1", "-p", std::to_string(caller_port), "-m", "1", "-nostdin",
-                               "-mi", "127.0.0.1", "-mp", std::to_string(free_media_port()),
-                               "-timeout", "60s", "-trace_err", "-error_file", "sipp-errors.txt",
-                               "127.0.0.1:" + std::to_string(sip_port)},
-                              caller_port, caller_folder);
-    ASSERT_GT(caller, 0);
+    // 42's phone answers one call from 41, held for twenty seconds.
+    held_call call;
+    ASSERT_TRUE(call.place(dir, sip_port, 20000)) << call.error << log_text();
     std::vector<std::string> during;
     for (int i = 0; i < 150; i++) {
         during = dump_lines();
@@ -118,8 +93,8 @@ TEST_F(object_counts_daemon, fresh_daemon_then_a_held_call)
     EXPECT_NE(value_of(during, "legs").find(" size=2 "), std::string::npos) << value_of(during, "legs") << log_text();
     EXPECT_GT(std::stoi(value_of(during, "call_port_index")), 0);
     EXPECT_NE(value_of(during, "calls").find(" size=1 "), std::string::npos) << value_of(during, "calls");
-    EXPECT_EQ(sipp_exit_code(caller, 60), 0) << slurp_file(caller_folder + "/sipp-errors.txt");
-    EXPECT_EQ(sipp_exit_code(phone, 30), 0) << slurp_file(phone_folder + "/sipp-errors.txt");
+    EXPECT_EQ(sipp_exit_code(call.caller, 60), 0) << slurp_file(call.caller_folder + "/sipp-errors.txt");
+    EXPECT_EQ(sipp_exit_code(call.phone, 60), 0) << slurp_file(call.phone_folder + "/sipp-errors.txt");
 }
 
 }

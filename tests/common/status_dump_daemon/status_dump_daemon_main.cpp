@@ -8,6 +8,10 @@
 // gets one answer line:
 //   dump   -> "dump <hex>": format_object_counts, each byte as two
 //             lower-case hexadecimal digits (the dump's CR LF kept)
+//   setting <id> <value>
+//          -> "setting <id>": set_setting with save, as the settings form
+//             will (the main loop clears `reboot` at start, so a test asks
+//             for an automatic reboot this way)
 // Anything else gets "error".
 //
 // It runs on the HTTP worker with ctrl_run_mutex held, where the web pages
@@ -17,6 +21,7 @@
 #include "frame/object_counts.h"
 #include "frame/process.h"
 #include "runtime/timeout.h"
+#include "settings/settings.h"
 #include "tests/common/line_peers.h"
 
 namespace {
@@ -26,6 +31,16 @@ timeout poll_timer;
 
 std::string run(const std::string& line)
 {
+    if (line.rfind("setting ", 0) == 0) {
+        size_t blank = line.find(' ', 8);
+        if (blank == std::string::npos)
+            return "error";
+        std::string id = line.substr(8, blank - 8), value = line.substr(blank + 1);
+        if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos ||
+            !set_setting(std::stoi(id), str(value.data(), (int)value.size()), true))
+            return "error";
+        return "setting " + id;
+    }
     if (line != "dump")
         return "error";
     str out;
