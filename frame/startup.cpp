@@ -37,7 +37,7 @@
 #include "sip/sip_ports.h"
 #include "standins/apis.h"
 #include "standins/email.h"
-#include "standins/housekeeping.h"
+#include "frame/housekeeping.h"
 #include "standins/provisioning.h"
 #include "standins/starcodes.h"
 #include "builtin/web_pages.h"

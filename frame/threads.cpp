@@ -16,7 +16,7 @@
 #include "email/smtp_client.h"
 #include "email/usage_history.h"
 #include "standins/email.h"
-#include "standins/housekeeping.h"
+#include "frame/housekeeping.h"
 #include "ivr/service_flags.h"
 #include "standins/starcodes.h"
 #include "trunkcalls/co_lines.h"
