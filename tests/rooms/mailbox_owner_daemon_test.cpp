@@ -1,0 +1,118 @@
+// From outside, the owner reads his messages: baresip 202 dials 8202 (the
+// domain's mb_prefix 8), hears "$a/ex_enter_access_code.wav", types 1,2,3,4
+// and gets the count of one new message, its number and the message itself
+// (a sox-made file of 4 s of 440 Hz, stored as a deposit); 9 saves it (`new`
+// "false" in the row file) and the review ends in the main menu. With three
+// wrong PINs the call ends after "$a/mb_wrong_pin.wav" with the log line
+// naming the mailbox and the caller.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "tests/accounts/startup_daemon_fixture.h"
+#include "tests/common/baresip_peer.h"
+#include "tests/common/command_output.h"
+
+namespace mailbox_owner_daemon_test {
+
+class mailbox_owner_daemon : public startup_daemon_test {
+protected:
+    baresip_peer phone;
+
+    void TearDown() override
+    {
+        phone.stop();
+        startup_daemon_test::TearDown();
+    }
+
+    std::string folder() const { return dir.substr(0, dir.rfind('/')); }
+
+    // 202 with the PIN 1234 and one new message from 201.
+    void start_daemon()
+    {
+        write_settings("<log_level>9</log_level>");
+        copy_audio();
+        write_domain_rows(dir, 1, "localhost", {{"camp_enabled", "false"}, {"mb_prefix", "8"}});
+        write_account_rows(dir, 201, 1, "extensions", "201", {{"password", "pw201"}});
+        write_account_rows(dir, 202, 1, "extensions", "202",
+                           {{"password", "pw202"}, {"mb_pin", "1234"}, {"name_use", "true"}});
+        mkdir((dir + "/recordings").c_str(), 0700);
+        std::string made = command_output("sox -n -r 8000 -c 1 -b 16 '" + dir +
+                                          "/recordings/msg1.wav' synth 4 sine 440 vol 0.25 2>&1 && echo made");
+        ASSERT_NE(made.find("made"), std::string::npos) << made;
+        write_row("messages", 1,
+                  {{"user", "202"}, {"type", "vmail"}, {"new", "true"}, {"filename", "recordings/msg1.wav"},
+                   {"from", "<sip:201@localhost>"}, {"start", "1700000000.0"}, {"callid", "deposit-1"}});
+        start_and_wait();
+    }
+
+    bool start_owner_phone()
+    {
+        std::string quiet = folder() + "/quiet.wav";
+        command_output("sox -n -r 8000 -c 1 -b 16 '" + quiet + "' synth 120 sine 300 vol 0.3 2>&1");
+        return phone.start("202@localhost", "pw202", sip_port, {"audio_source aufile," + quiet}) &&
+               phone.wait_for("[1 binding]", 20);
+    }
+
+    void keys(const std::string& list)
+    {
+        for (char k : list) {
+            ASSERT_TRUE(phone.send_key(std::string(1, k)));
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+    }
+
+    bool wait_cell(int row, const std::string& column, const std::string& value, int seconds)
+    {
+        for (int i = 0; i < seconds * 10; i++) {
+            if (cell("messages", row, column) == value)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+};
+
+TEST_F(mailbox_owner_daemon, the_owner_hears_the_count_and_the_message_then_saves_it)
+{
+    start_daemon();
+    ASSERT_TRUE(start_owner_phone()) << phone.output() << log_text();
+    ASSERT_TRUE(phone.dial("sip:8202@localhost"));
+    ASSERT_TRUE(wait_log("Play audio_en/ex_enter_access_code.wav", 30)) << log_text();
+    ASSERT_TRUE(phone.wait_for("CALL_ESTABLISHED", 20)) << phone.control_text();
+    keys("1234");
+    EXPECT_TRUE(wait_log("Play audio_en/mb_you_have.wav audio_en/bi_1f.wav audio_en/mb_new.wav "
+                         "audio_en/mb_message.wav",
+                         10))
+        << log_text();
+    EXPECT_TRUE(wait_log("Play audio_en/mb_number.wav", 20)) << log_text();
+    EXPECT_TRUE(wait_log("recordings/msg1.wav", 20)) << log_text();
+    keys("9");
+    EXPECT_TRUE(wait_cell(1, "new", "false", 10)) << log_text();
+    EXPECT_TRUE(wait_log("Play audio_en/mb_main_menu.wav", 10)) << log_text();
+}
+
+TEST_F(mailbox_owner_daemon, three_wrong_pins_end_the_call)
+{
+    start_daemon();
+    ASSERT_TRUE(start_owner_phone()) << phone.output() << log_text();
+    int closed = phone.count("\"type\":\"CALL_CLOSED\"");
+    ASSERT_TRUE(phone.dial("sip:8202@localhost"));
+    ASSERT_TRUE(wait_log("Play audio_en/ex_enter_access_code.wav", 30)) << log_text();
+    ASSERT_TRUE(phone.wait_for("CALL_ESTABLISHED", 20)) << phone.control_text();
+    keys("1111");
+    keys("2222");
+    keys("3333");
+    EXPECT_TRUE(wait_log("third wrong PIN from", 10)) << log_text();
+    bool ended = false;
+    for (int i = 0; i < 300 && !ended; i++) {
+        ended = phone.count("\"type\":\"CALL_CLOSED\"") > closed;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(ended) << "the daemon ends the call\n" << phone.control_text() << log_text();
+}
+
+}  // namespace mailbox_owner_daemon_test
