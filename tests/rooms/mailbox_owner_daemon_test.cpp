@@ -9,14 +9,63 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cmath>
+#include <vector>
 #include <string>
 #include <thread>
 
 #include "tests/accounts/startup_daemon_fixture.h"
 #include "tests/common/baresip_peer.h"
 #include "tests/common/command_output.h"
+#include "tests/common/tshark_capture.h"
+#include "tests/media/ulaw_match.h"
 
 namespace mailbox_owner_daemon_test {
+
+// The seconds of 20-ms blocks of the captured G.711 (mu-law or A-law) audio
+// whose power lies mostly at 440 Hz (Goertzel against the block's energy).
+double seconds_of_440(const tshark_capture& capture)
+{
+    std::vector<int> samples;
+    for (const std::string& line : capture.rtp_fields({"rtp.p_type", "rtp.payload"})) {
+        std::vector<std::string> f = tshark_split(line);
+        if (f.size() < 2 || f[1].empty())
+            continue;
+        int type = atoi(f[0].c_str());
+        if (type != 0 && type != 8)
+            continue;
+        for (unsigned char b : tshark_bytes(f[1])) {
+            if (type == 0) {
+                samples.push_back(ulaw_linear(b));
+                continue;
+            }
+            // A-law to linear.
+            unsigned char a = b ^ 0x55;
+            int t = (a & 0x0f) << 4;
+            int seg = (a & 0x70) >> 4;
+            t = seg == 0 ? t + 8 : seg == 1 ? t + 0x108 : (t + 0x108) << (seg - 1);
+            samples.push_back((a & 0x80) ? t : -t);
+        }
+    }
+    const int block = 160;
+    const double w = 2 * M_PI * 440 / 8000;
+    int tone_blocks = 0;
+    for (size_t at = 0; at + block <= samples.size(); at += block) {
+        double s1 = 0, s2 = 0, energy = 0;
+        for (int i = 0; i < block; i++) {
+            double x = samples[at + i];
+            energy += x * x;
+            double s0 = x + 2 * cos(w) * s1 - s2;
+            s2 = s1;
+            s1 = s0;
+        }
+        double power = s1 * s1 + s2 * s2 - 2 * cos(w) * s1 * s2;
+        // A pure tone gives power = energy * block / 2.
+        if (energy > block * 100.0 * 100.0 && power > 0.6 * energy * block / 2)
+            tone_blocks++;
+    }
+    return tone_blocks * 0.02;
+}
 
 class mailbox_owner_daemon : public startup_daemon_test {
 protected:
@@ -49,11 +98,16 @@ protected:
         start_and_wait();
     }
 
+    int media = 0;
+
     bool start_owner_phone()
     {
         std::string quiet = folder() + "/quiet.wav";
-        command_output("sox -n -r 8000 -c 1 -b 16 '" + quiet + "' synth 120 sine 300 vol 0.3 2>&1");
-        return phone.start("202@localhost", "pw202", sip_port, {"audio_source aufile," + quiet}) &&
+        command_output("sox -n -r 8000 -c 1 -b 16 '" + quiet + "' synth 120 sine 300 vol 0.001 2>&1");
+        media = free_media_port();
+        return phone.start("202@localhost", "pw202", sip_port,
+                           {"rtp_ports " + std::to_string(media) + "-" + std::to_string(media + 3),
+                            "audio_source aufile," + quiet}) &&
                phone.wait_for("[1 binding]", 20);
     }
 
@@ -80,6 +134,12 @@ TEST_F(mailbox_owner_daemon, the_owner_hears_the_count_and_the_message_then_save
 {
     start_daemon();
     ASSERT_TRUE(start_owner_phone()) << phone.output() << log_text();
+    tshark_capture capture;
+    capture.port = media;
+    for (int port = media; port < media + 4; port++)
+        capture.more_ports.push_back(port);
+    ASSERT_TRUE(capture.start_filtered(folder(), "playback", "udp dst portrange " + std::to_string(media) + "-" +
+                                                                 std::to_string(media + 3)));
     ASSERT_TRUE(phone.dial("sip:8202@localhost"));
     ASSERT_TRUE(wait_log("Play audio_en/ex_enter_access_code.wav", 30)) << log_text();
     ASSERT_TRUE(phone.wait_for("CALL_ESTABLISHED", 20)) << phone.control_text();
@@ -90,6 +150,10 @@ TEST_F(mailbox_owner_daemon, the_owner_hears_the_count_and_the_message_then_save
         << log_text();
     EXPECT_TRUE(wait_log("Play audio_en/mb_number.wav", 20)) << log_text();
     EXPECT_TRUE(wait_log("recordings/msg1.wav", 20)) << log_text();
+    // The options after the message: the deposit has played to its end.
+    EXPECT_TRUE(wait_log("Play audio_en/mb_end_of_message.wav", 20)) << log_text();
+    capture.stop();
+    EXPECT_NEAR(seconds_of_440(capture), 4.0, 0.3) << "the deposit comes back";
     keys("9");
     EXPECT_TRUE(wait_cell(1, "new", "false", 10)) << log_text();
     EXPECT_TRUE(wait_log("Play audio_en/mb_main_menu.wav", 10)) << log_text();
