@@ -322,4 +322,23 @@ TEST_F(mailbox_owner, key_sequences_from_every_state_touch_no_other_account)
     EXPECT_EQ(cell(messages, other, "new"), "true");
 }
 
+// The greeting star code: the recording of greeting 1 at once; "#" ends it,
+// 2 makes it the active greeting and the owner reaches his menu without PIN.
+TEST_F(mailbox_owner, the_star_code_records_the_greeting_and_2_takes_it)
+{
+    set_row(extensions, 2, {{"mb_pin", "1234"}, {"personal_greetings", ""}});
+    make_mailbox_call(owner);
+    mailbox_record_greeting(call);
+    EXPECT_EQ(state(), "greet_prerec");
+    EXPECT_NE(queued_text().find("audio_en/mb_record_greet_start.wav"), std::string::npos);
+    mailbox_eof(call);
+    EXPECT_EQ(state(), "greet_rec");
+    std::string sent = queued_text();
+    EXPECT_NE(sent.find(text_of(personal_greeting_file(owner, "1"))), std::string::npos) << sent;
+    EXPECT_EQ(get_extension_field(owner, "personal_greetings"), "1");
+    keys({"#", "2"});
+    EXPECT_EQ(get_extension_field(owner, "personal"), personal_greeting_file(owner, "1"));
+    EXPECT_EQ(state(), "menu");
+}
+
 }  // namespace mailbox_owner_test
