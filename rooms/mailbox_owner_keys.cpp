@@ -73,7 +73,7 @@ static void move_message(int id, int target)
     notify_new_message(id);
 }
 
-static void set_speed(mailbox& box, int speed)
+static void set_review_speed(mailbox& box, int speed)
 {
     box.speed = str(speed, 0);
     sns_set_playback_speed(box.leg_name, speed);
@@ -126,11 +126,11 @@ static void review_key(mailbox& box, const str& key)
         add_prompt_words(help, review_help_tail);
         box.say(help);
     } else if (key == "1" && playing) {
-        set_speed(box, speed < 0 ? speed - 1 : -1);
+        set_review_speed(box, speed < 0 ? speed - 1 : -1);
     } else if (key == "2" && playing) {
-        set_speed(box, box.speed.empty() || speed == 1 ? 0 : 1);
+        set_review_speed(box, box.speed.empty() || speed == 1 ? 0 : 1);
     } else if (key == "3" && playing) {
-        set_speed(box, speed > 1 ? speed + 1 : 2);
+        set_review_speed(box, speed > 1 ? speed + 1 : 2);
     } else if (key == "4") {
         box.set_state("read_short");
     } else if (key == "5") {
@@ -161,7 +161,7 @@ static void review_key(mailbox& box, const str& key)
     }
 }
 
-static void menu_key(mailbox& box, const str& key)
+static void owner_menu_key(mailbox& box, const str& key)
 {
     static const char* const next[10] = {nullptr,  "read_messages", "pin_greet", "name_prerec", "greet_prerec",
                                          "rec1",   nullptr,         nullptr,     nullptr,       "greet_list"};
@@ -385,7 +385,7 @@ void mailbox::owner_dtmf(const str& key)
         else if (key == "#")
             read_next(false);
     } else if (state == "menu") {
-        menu_key(*this, key);
+        owner_menu_key(*this, key);
     } else if (state == "greet_list") {
         greeting_choice_key(*this, key);
     } else if (state == "starcode") {
