@@ -2,7 +2,9 @@
 // domain's mb_prefix 8), hears "$a/ex_enter_access_code.wav", types 1,2,3,4
 // and gets the count of one new message, its number and the message itself
 // (a sox-made file of 4 s of 440 Hz, stored as a deposit); 9 saves it (`new`
-// "false" in the row file) and the review ends in the main menu. With three
+// "false" in the row file), a Net::SIP watcher of 202's message-summary gets
+// "Messages-Waiting: no" with "Voice-Message: 0/1 (0/0)", and the review ends
+// in the main menu; tshark on 202's RTP finds the 4 s of 440 Hz. With three
 // wrong PINs the call ends after "$a/mb_wrong_pin.wav" with the log line
 // naming the mailbox and the caller.
 #include <gtest/gtest.h>
@@ -17,6 +19,7 @@
 #include "tests/accounts/startup_daemon_fixture.h"
 #include "tests/common/baresip_peer.h"
 #include "tests/common/command_output.h"
+#include "tests/common/test_paths.h"
 #include "tests/common/tshark_capture.h"
 #include "tests/media/ulaw_match.h"
 
@@ -74,6 +77,8 @@ protected:
     void TearDown() override
     {
         phone.stop();
+        if (watcher.joinable())
+            watcher.join();
         startup_daemon_test::TearDown();
     }
 
@@ -87,7 +92,7 @@ protected:
         write_domain_rows(dir, 1, "localhost", {{"camp_enabled", "false"}, {"mb_prefix", "8"}});
         write_account_rows(dir, 201, 1, "extensions", "201", {{"password", "pw201"}});
         write_account_rows(dir, 202, 1, "extensions", "202",
-                           {{"password", "pw202"}, {"mb_pin", "1234"}, {"name_use", "true"}});
+                           {{"password", "pw202"}, {"mb_pin", "1234"}, {"name_use", "true"}, {"vm_indicator", "1/0 (0/0)"}});
         mkdir((dir + "/recordings").c_str(), 0700);
         std::string made = command_output("sox -n -r 8000 -c 1 -b 16 '" + dir +
                                           "/recordings/msg1.wav' synth 4 sine 440 vol 0.25 2>&1 && echo made");
@@ -99,6 +104,32 @@ protected:
     }
 
     int media = 0;
+    std::thread watcher;
+    std::string watched, watcher_output;
+
+    // Net::SIP subscribes to 202's message-summary as 202 and keeps the
+    // first two NOTIFYs in watched/notify-<n>.txt.
+    void subscribe_202()
+    {
+        watched = dir + "/watcher";
+        mkdir(watched.c_str(), 0700);
+        std::string script = std::string(PBX_SOURCE_DIR) + "/tests/registrar/scripts/sip_watcher.pl";
+        std::string command = "perl " + script + " " + std::to_string(free_tcp_udp_port()) + " " +
+                              std::to_string(sip_port) + " 202 pw202 202 message-summary orva-test '' 2 90 " +
+                              watched + " 2>&1";
+        watcher = std::thread([this, command] { watcher_output = command_output(command); });
+    }
+
+    std::string notify_text(int n) const
+    {
+        std::string got;
+        for (int i = 0; i < 300 && got.empty(); i++) {
+            got = slurp_file(watched + "/notify-" + std::to_string(n) + ".txt");
+            if (got.empty())
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return got;
+    }
 
     bool start_owner_phone()
     {
@@ -133,6 +164,9 @@ protected:
 TEST_F(mailbox_owner_daemon, the_owner_hears_the_count_and_the_message_then_saves_it)
 {
     start_daemon();
+    subscribe_202();
+    std::string first = notify_text(1);
+    EXPECT_NE(first.find("Messages-Waiting: yes"), std::string::npos) << first << watcher_output;
     ASSERT_TRUE(start_owner_phone()) << phone.output() << log_text();
     tshark_capture capture;
     capture.port = media;
@@ -156,6 +190,9 @@ TEST_F(mailbox_owner_daemon, the_owner_hears_the_count_and_the_message_then_save
     EXPECT_NEAR(seconds_of_440(capture), 4.0, 0.3) << "the deposit comes back";
     keys("9");
     EXPECT_TRUE(wait_cell(1, "new", "false", 10)) << log_text();
+    std::string second = notify_text(2);
+    EXPECT_NE(second.find("Messages-Waiting: no"), std::string::npos) << second << watcher_output;
+    EXPECT_NE(second.find("Voice-Message: 0/1 (0/0)"), std::string::npos) << second;
     EXPECT_TRUE(wait_log("Play audio_en/mb_main_menu.wav", 10)) << log_text();
 }
 
