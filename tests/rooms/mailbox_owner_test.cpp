@@ -341,4 +341,45 @@ TEST_F(mailbox_owner, the_star_code_records_the_greeting_and_2_takes_it)
     EXPECT_EQ(state(), "menu");
 }
 
+// Without a PIN a caller's "*" in the greeting asks for one that nothing
+// matches; the third try ends the call.
+TEST_F(mailbox_owner, an_empty_pin_is_never_matched)
+{
+    set_row(extensions, 2, {{"mb_pin", ""}});
+    make_mailbox_call();
+    mailbox_route(call, false);
+    ASSERT_EQ(state(), "announcement");
+    keys({"*"});
+    EXPECT_EQ(state(), "ask_pin");
+    for (int attempt = 1; attempt <= 3; attempt++) {
+        keys({"1", "2", "#"});
+        EXPECT_EQ(state(), "wrong_pin") << attempt;
+        take_queued();
+        mailbox_eof(call);
+        std::string sent = queued_text();
+        EXPECT_EQ(sent.find("487") != std::string::npos, attempt == 3) << attempt << sent;
+    }
+}
+
+// The menu's 3 records the name: the file is the recorded name's, "#" ends
+// it and 2 makes the greetings say it.
+TEST_F(mailbox_owner, the_name_is_recorded_and_taken)
+{
+    set_row(extensions, 2, {{"name_use", "false"}});
+    enter();
+    ASSERT_EQ(state(), "menu");
+    keys({"3"});
+    EXPECT_EQ(state(), "name_prerec");
+    take_queued();
+    mailbox_eof(call);
+    EXPECT_EQ(state(), "name_rec");
+    std::string sent = queued_text();
+    EXPECT_NE(sent.find(text_of(recorded_name_file(owner))), std::string::npos) << sent;
+    keys({"#"});
+    EXPECT_EQ(state(), "name_postrec");
+    keys({"2"});
+    EXPECT_EQ(get_extension_field(owner, "name_use"), "true");
+    EXPECT_EQ(state(), "menu");
+}
+
 }  // namespace mailbox_owner_test
