@@ -382,4 +382,32 @@ TEST_F(mailbox_owner, the_name_is_recorded_and_taken)
     EXPECT_EQ(state(), "menu");
 }
 
+// A copy to the hunt group 500: one copy for each stage member, each with
+// its own file.
+TEST_F(mailbox_owner, a_copy_to_a_hunt_group_goes_to_each_stage_member)
+{
+    set_row(hunts, 1, {{"st1_ext", "123"}, {"st2_ext", "200 123"}});
+    int row = add_message(owner, "vmail", "true", "voice");
+    enter();
+    mailbox_eof(call);
+    {
+        mailbox box(call);
+        box.set_state(box.move_menu_state() == "move_mb2" ? "cc1" : "move_mailbox");
+    }
+    bool number_first = state() == "move_mailbox";
+    keys({"5", "0", "0"});
+    if (number_first) {
+        EXPECT_EQ(state(), "move_confirm");
+        keys({"3"});
+    } else {
+        keys({"#"});
+    }
+    int to_123 = messages.count_rows("user", "11");
+    int to_200 = messages.count_rows("user", "13");
+    EXPECT_EQ(to_123, 1) << "once, though in two stages";
+    EXPECT_EQ(to_200, 2) << "the original and its copy";
+    int copy = messages.find_row("user", "11");
+    EXPECT_NE(cell(messages, copy, "filename"), cell(messages, row, "filename"));
+}
+
 }  // namespace mailbox_owner_test
