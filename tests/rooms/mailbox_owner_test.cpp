@@ -269,6 +269,17 @@ TEST_F(mailbox_owner, the_callback_offers_the_sender_number)
     EXPECT_EQ(cell(messages, row, "new"), "false");
     keys({"*"});
     EXPECT_EQ(state(), "next_message");
+    // Again, and 1 calls 123 back: the call leaves the mailbox.
+    for (int i = 0; i < 40 && state() != "read_short"; i++)
+        keys({"4"});
+    take_queued();
+    keys({"8", "1"});
+    std::string sent = queued_text();
+    EXPECT_EQ(state(), "call_back") << "not written back once handed on";
+    EXPECT_NE(sent.find("mb_callback_number.wav audio_en/bi_1.wav audio_en/bi_2.wav audio_en/bi_3.wav"),
+              std::string::npos)
+        << sent;
+    EXPECT_NE(sent.find("<Fax>false</Fax>"), std::string::npos) << "handed on: " << sent;
 }
 
 TEST_F(mailbox_owner, bad_key_texts_and_state_words_are_logged)
