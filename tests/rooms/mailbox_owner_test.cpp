@@ -393,6 +393,46 @@ TEST_F(mailbox_owner, the_name_is_recorded_and_taken)
     EXPECT_EQ(state(), "menu");
 }
 
+// With "$a/mb_to_move2.wav" the forwarding menu: 2 copies to 123 (its own
+// file, equal bytes), 1 moves to 123, which gets it as new.
+TEST_F(mailbox_owner, the_forwarding_menu_copies_then_moves)
+{
+    write_file("prompt", "audio_en/mb_to_move2.wav");
+    note_prompt_file("mb_to_move2", "en");
+    ASSERT_TRUE(audio_prompt_exists("$a/mb_to_move2.wav", "en"));
+    int row = add_message(owner, "vmail", "true", "voice");
+    enter();
+    mailbox_eof(call);
+    keys({"6"});
+    ASSERT_EQ(state(), "move_mb2");
+    take_queued();
+    keys({"2", "1", "2", "3", "#"});
+    EXPECT_EQ(state(), "cc1");
+    EXPECT_NE(queued_text().find("audio_en/mb_copied.wav audio_en/bi_to.wav audio_en/aa_extension.wav"),
+              std::string::npos);
+    int copy = messages.find_row("user", "11");
+    ASSERT_NE(copy, 0);
+    EXPECT_NE(cell(messages, copy, "filename"), cell(messages, row, "filename"));
+    EXPECT_EQ(read_file(messages.get(copy, "filename"), false), str("voice"));
+    keys({"#"});
+    EXPECT_EQ(state(), "menu") << "an empty number ends the copies of a voicemail";
+    keys({"1"});
+    mailbox_eof(call);
+    ASSERT_EQ(state(), "read_short");
+    keys({"6", "1", "1", "2", "3", "#"});
+    EXPECT_EQ(cell(messages, row, "user"), "11");
+    EXPECT_EQ(cell(messages, row, "new"), "true");
+    EXPECT_EQ(messages.count_rows("user", "11"), 2);
+    // A number of no account: "mm2".
+    add_message(owner, "vmail", "true");
+    enter();
+    mailbox_eof(call);
+    ASSERT_EQ(state(), "read_short");
+    keys({"6", "1", "1", "9", "9", "#"});
+    EXPECT_EQ(state(), "mm2");
+    remove_file("audio_en/mb_to_move2.wav", true);
+}
+
 // A copy to the hunt group 500: one copy for each stage member, each with
 // its own file.
 TEST_F(mailbox_owner, a_copy_to_a_hunt_group_goes_to_each_stage_member)
