@@ -48,6 +48,13 @@ void mailbox_eof(int call_object)
     mailbox_script.on_eof(call_object);
 }
 
+void mailbox_record_greeting(int call_object)
+{
+    if (!mailbox_script.start_from_star_code)
+        return mailbox_missing("start_from_star_code");
+    mailbox_script.start_from_star_code(call_object);
+}
+
 void note_call_diversion(int call_object, int account_id, const str& reason)
 {
     if (!mailbox_script.set_call_diversion)

@@ -23,6 +23,9 @@ struct mailbox_script_hooks {
     void (*on_hangup)(int call_object);
     void (*on_timeout)(int call_object, const str& first, const str& second);
     void (*on_eof)(int call_object);
+    // The greeting star code: the owner's call enters the mailbox in the
+    // recording of the greeting.
+    void (*start_from_star_code)(int call_object);
     // Writes the call object's `diversion`: why (reason word) and from whom
     // (the mailbox's account) the call was diverted.
     void (*set_call_diversion)(int call_object, int account_id, const str& reason);
@@ -35,4 +38,5 @@ void mailbox_dtmf(int call_object, const str& key);
 void mailbox_hangup(int call_object);
 void mailbox_timeout(int call_object, const str& first, const str& second);
 void mailbox_eof(int call_object);
+void mailbox_record_greeting(int call_object);
 void note_call_diversion(int call_object, int account_id, const str& reason);

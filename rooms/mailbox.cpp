@@ -145,6 +145,7 @@ mailbox_script_hooks mailbox_script_entries()
         mailbox(call_object).on_timeout(first, second);
     };
     script.on_eof = [](int call_object) { mailbox(call_object).on_eof(); };
+    script.start_from_star_code = [](int call_object) { mailbox(call_object).start_from_star_code(); };
     script.set_call_diversion = set_call_diversion;
     return script;
 }

@@ -1,8 +1,9 @@
 // rooms/mailbox.h -- the call script of voicemail mailboxes (calls whose
 // `type` is "mailbox"): a caller's deposit (greeting, recording, the choices
 // after it) with its notifications, and the PIN check that opens the
-// mailbox to its owner. The owner's menus after the PIN are the stand-in
-// standins/mailbox_owner.h until they land.
+// mailbox to its owner (three wrong PINs end the call), and the owner's
+// menus after it: review, greetings, name, PIN change, forwarding, callbacks
+// and star codes.
 // Owns:    nothing beyond one script object's copies of its call object's
 //          columns; the `messages` rows through rooms/mailbox_messages.h.
 // Lock:    ctrl_run_mutex, held for the whole life of a script object.
@@ -12,7 +13,8 @@
 // object, one method runs, the changed columns are written back. Columns:
 // `is` the state word, `if` the prompts still to play, `i1` the owner's
 // message list ("<row>:<ordinal>" items), `i2` the digits typed, `i3` the
-// counts (new, saved, new urgent, saved urgent), `i4` the message being
+// counts (new, saved, new urgent, saved urgent; while the PIN is asked: the
+// wrong PINs so far), `i4` the message being
 // recorded or reviewed, `i5` the playback speed; `iu` the mailbox's account
 // (read only).
 #pragma once
@@ -33,12 +35,31 @@ public:
     // Dialogue (rooms/mailbox_dialogue.cpp).
     void on_route(bool owner_flag);
     void set_state(const str& new_state);
+    void start_owner_recording(int limit);
     str state_prompts();
     void on_eof();
     void on_timeout(const str& name, const str& argument);
     void read_next(bool drop);
+    // Owner's states (rooms/mailbox_owner_prompts.cpp).
+    str owner_prompts();
+    void owner_eof();
+    // Answers the call and starts in "greet_prerec" (the greeting star code).
+    void start_from_star_code();
+    bool prompt_exists(const str& prompt) const;
+    // The row id at the head of `i1`, 0 when it is empty.
+    int head_id() const;
+    // "move_mb2" when "$a/mb_to_move2.wav" exists, else "move_confirm".
+    str move_menu_state() const;
+    // The message `i4` exists and is of type "msg" (not sent yet).
+    bool unsent_check() const;
     // Keys (rooms/mailbox_keys.cpp).
     void on_dtmf(const str& key);
+    // The keys of the owner's states (rooms/mailbox_owner_keys.cpp).
+    void owner_dtmf(const str& key);
+    // Plays the words; the state stays.
+    void say(const str& words);
+    // Leaves the mailbox to the destination, dialled by the mailbox's account.
+    void leave_to(const str& destination);
     // Deposit (rooms/mailbox_deposit.cpp).
     str initial_state(bool owner_flag);
     void finish_recording(int minimum_seconds);
@@ -90,9 +111,15 @@ void notify_new_message(int message_id);
 // its own file for each extension once. False for another target type, no
 // recipient, or a message whose file is missing or empty (no row is made).
 bool copy_message_to_account(int target_id, int owner_id, int message_id, const str& dialled);
-// The state words of the owner's dialogue, whose prompts and keys are the
-// stand-in's until they land.
+// The state words of the owner's dialogue.
 bool is_owner_state(const str& state);
+// Appends the words to the blank-separated prompt list.
+void add_prompt_words(str& list, const str& words);
+// The recorded name when the account uses it, else the digits of its alias
+// when that is a dial string, else nothing.
+str mailbox_spoken_name(int account);
+// The user part of the message's `from` when it is a dial string, else "".
+str message_sender_number(int message_id);
 
 // The entries of calls/mailbox_script_hooks.h.
 mailbox_script_hooks mailbox_script_entries();

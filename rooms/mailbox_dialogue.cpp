@@ -4,6 +4,7 @@
 #include <set>
 
 #include "accounts/account_fields.h"
+#include "accounts/extension_fields.h"
 #include "accounts/number_patterns.h"
 #include "accounts/recording_files.h"
 #include "calls/call_ending.h"
@@ -19,7 +20,7 @@
 #include "runtime/files.h"
 #include "runtime/log.h"
 #include "settings/languages.h"
-#include "standins/mailbox_owner.h"
+#include "runtime/text_tools.h"
 
 namespace {
 
@@ -44,6 +45,8 @@ bool mailbox_waits_in_dialogue(const str& state)
            state == "thanks2" || state == "after_recording";
 }
 
+}  // namespace
+
 void add_prompt_words(str& list, const str& words)
 {
     if (words.empty())
@@ -53,8 +56,6 @@ void add_prompt_words(str& list, const str& words)
     list += words;
 }
 
-// The recorded name when the account uses it, else the digits of its alias
-// when that is a dial string, else nothing.
 str mailbox_spoken_name(int account)
 {
     if (get_extension_field(account, "name_use").equals_nocase("true"))
@@ -62,8 +63,6 @@ str mailbox_spoken_name(int account)
     str alias = get_account_name(account);
     return is_dial_string(alias) ? say_digits(alias) : str();
 }
-
-}  // namespace
 
 static str mailbox_operator_offer(const mailbox& box)
 {
@@ -143,7 +142,7 @@ str mailbox::state_prompts()
     if (state == "wrong_pin")
         return "$a/mb_wrong_pin.wav space20";
     if (is_owner_state(state))
-        return mailbox_owner_prompts(call_object, state);
+        return owner_prompts();
     if (log_enabled(3, 0))
         log_message(3, 0, str::format("Mailbox: Illegal state %s", state), str::null);
     return str();
@@ -168,6 +167,38 @@ void mailbox::on_route(bool owner_flag)
     state = initial_state(is_owner);
     prompts = state_prompts();
     play_prompts();
+}
+
+// The recordings of the owner's states: a message to send on, the name,
+// greeting 1 and a comment.
+void mailbox::start_owner_recording(int limit)
+{
+    str file;
+    bool compress = false;
+    if (state == "rec2") {
+        message = create_message(call_object, owner, "msg");
+        file = messages.get(message, column::filename);
+    } else if (state == "name_rec") {
+        file = recorded_name_file(owner);
+    } else if (state == "greet_rec") {
+        std::set<str> numbers = split_to_set(get_extension_field(owner, "personal_greetings"), ' ');
+        numbers.insert("1");
+        set_extension_field(owner, "personal_greetings", join_words(numbers));
+        file = personal_greeting_file(owner, "1");
+    } else if (state == "move_rec2") {
+        int id = head_id();
+        if (id == 0 || !messages.has_row(id))
+            return;
+        file = comment_file(id);
+        messages.set(id, "comment", file, true, false);
+        compress = true;
+    } else {
+        return;
+    }
+    sns_set_dialog_state(leg_row, leg_name, str(), false, false, false, str(), true, 200, "Ok", str(), false);
+    sns_set_recording(leg_name, "mailbox", file, compress, false);
+    if (state == "move_rec2" && limit > 0)
+        sns_set_dialog_timeout(leg_name, str(limit * 1000, 0), "comment", str());
 }
 
 void mailbox::set_state(const str& new_state)
@@ -195,6 +226,8 @@ void mailbox::set_state(const str& new_state)
             sns_set_recording(leg_name, "mailbox", messages.get(message, column::filename), true, false);
             if (limit > 0)
                 sns_set_dialog_timeout(leg_name, str(limit * 1000, 0), "stop", str());
+        } else {
+            start_owner_recording(limit);
         }
         return;
     }
@@ -232,9 +265,12 @@ void mailbox::on_eof()
     } else if (state == "after_recording") {
         set_state(state);
     } else if (state == "wrong_pin") {
-        set_state("ask_pin");
+        if (counts.to_int() >= 3)
+            end_the_call();
+        else
+            set_state("ask_pin");
     } else if (is_owner_state(state)) {
-        mailbox_owner_eof(call_object, state);
+        owner_eof();
     }
 }
 

@@ -1,6 +1,6 @@
 // rooms/mailbox_keys.cpp -- the keys of the deposit states and of the PIN
-// check (see rooms/mailbox.h); the owner's states pass their keys to the
-// stand-in until they land.
+// check (see rooms/mailbox.h); the owner's states are in
+// rooms/mailbox_owner_keys.cpp.
 #include "accounts/account_fields.h"
 #include "accounts/destination_uri.h"
 #include "calls/call_ending.h"
@@ -14,7 +14,6 @@
 #include "rooms/mailbox_messages.h"
 #include "runtime/log.h"
 #include "sip/sip_uri.h"
-#include "standins/mailbox_owner.h"
 
 static bool mailbox_digit_key(const str& key)
 {
@@ -52,11 +51,20 @@ static void mailbox_pin_key(mailbox& box, const str& key)
     if (key != "#" && box.digits.length() != pin.length())
         return;
     if (!pin.empty() && box.digits == pin) {
+        box.counts = str();
         box.set_state(box.new_count() > 0 ? "read_messages" : "menu");
-    } else {
-        box.digits = str();
-        box.set_state("wrong_pin");
+        return;
     }
+    // Three wrong PINs in one call: the last "wrong PIN" prompt ends it.
+    int wrong = box.counts.to_int() + 1;
+    box.counts = str(wrong, 0);
+    box.digits = str();
+    if (wrong >= 3 && log_enabled(3, 0))
+        log_message(3, 0,
+                    str::format("Mailbox %s: third wrong PIN from %s, the call ends",
+                                get_account_name(box.owner), legs.get(box.leg_row, column::from)),
+                    str::null);
+    box.set_state("wrong_pin");
 }
 
 // The caller's choices once the message is stored.
@@ -108,6 +116,8 @@ void mailbox::on_dtmf(const str& key)
     } else if (state == "ask_pin" || state == "wait_pin") {
         mailbox_pin_key(*this, key);
     } else if (state == "wrong_pin") {
+        if (counts.to_int() >= 3)
+            return;
         digits = mailbox_digit_key(key) ? key : str();
         set_state("wait_pin");
     } else if (state == "record") {
@@ -122,6 +132,6 @@ void mailbox::on_dtmf(const str& key)
     } else if (state == "after_recording") {
         after_recording_key(*this, key);
     } else if (is_owner_state(state)) {
-        mailbox_owner_dtmf(call_object, state, key);
+        owner_dtmf(key);
     }
 }

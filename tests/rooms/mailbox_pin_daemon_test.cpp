@@ -41,7 +41,8 @@ TEST_F(mailbox_pin, a_caller_known_by_caller_id_is_asked_the_pin)
     sipp_result();
     EXPECT_TRUE(wait_log("Received call from cell phone 0170123, extension 202@localhost", 10)) << log_text();
     EXPECT_TRUE(wait_log("Play audio_en/ex_enter_access_code.wav", 10)) << failure_text() << log_text();
-    EXPECT_EQ(count_in_log("Mailbox: owner state"), 0) << "not opened without the PIN";
+    EXPECT_EQ(count_in_log("audio_en/mb_main_menu.wav"), 0) << "not opened without the PIN";
+    EXPECT_EQ(count_in_log("audio_en/mb_you_have.wav"), 0) << "not opened without the PIN";
 }
 
 }  // namespace mailbox_pin_daemon_test

@@ -1,0 +1,219 @@
+// From outside, the owner reads his messages: baresip 202 dials 8202 (the
+// domain's mb_prefix 8), hears "$a/ex_enter_access_code.wav", types 1,2,3,4
+// and gets the count of one new message, its number and the message itself
+// (a sox-made file of 4 s of 440 Hz, stored as a deposit); 9 saves it (`new`
+// "false" in the row file), a Net::SIP watcher of 202's message-summary gets
+// "Messages-Waiting: no" with "Voice-Message: 0/1 (0/0)", and the review ends
+// in the main menu; tshark on 202's RTP finds the 4 s of 440 Hz. With three
+// wrong PINs the call ends after "$a/mb_wrong_pin.wav" with the log line
+// naming the mailbox and the caller.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cmath>
+#include <vector>
+#include <string>
+#include <thread>
+
+#include "tests/accounts/startup_daemon_fixture.h"
+#include "tests/common/baresip_peer.h"
+#include "tests/common/command_output.h"
+#include "tests/common/test_paths.h"
+#include "tests/common/tshark_capture.h"
+#include "tests/media/ulaw_match.h"
+
+namespace mailbox_owner_daemon_test {
+
+// The seconds of 20-ms blocks of the captured G.711 (mu-law or A-law) audio
+// whose power lies mostly at 440 Hz (Goertzel against the block's energy).
+double seconds_of_440(const tshark_capture& capture)
+{
+    std::vector<int> samples;
+    for (const std::string& line : capture.rtp_fields({"rtp.p_type", "rtp.payload"})) {
+        std::vector<std::string> f = tshark_split(line);
+        if (f.size() < 2 || f[1].empty())
+            continue;
+        int type = atoi(f[0].c_str());
+        if (type != 0 && type != 8)
+            continue;
+        for (unsigned char b : tshark_bytes(f[1])) {
+            if (type == 0) {
+                samples.push_back(ulaw_linear(b));
+                continue;
+            }
+            // A-law to linear.
+            unsigned char a = b ^ 0x55;
+            int t = (a & 0x0f) << 4;
+            int seg = (a & 0x70) >> 4;
+            t = seg == 0 ? t + 8 : seg == 1 ? t + 0x108 : (t + 0x108) << (seg - 1);
+            samples.push_back((a & 0x80) ? t : -t);
+        }
+    }
+    const int block = 160;
+    const double w = 2 * M_PI * 440 / 8000;
+    int tone_blocks = 0;
+    for (size_t at = 0; at + block <= samples.size(); at += block) {
+        double s1 = 0, s2 = 0, energy = 0;
+        for (int i = 0; i < block; i++) {
+            double x = samples[at + i];
+            energy += x * x;
+            double s0 = x + 2 * cos(w) * s1 - s2;
+            s2 = s1;
+            s1 = s0;
+        }
+        double power = s1 * s1 + s2 * s2 - 2 * cos(w) * s1 * s2;
+        // A pure tone gives power = energy * block / 2.
+        if (energy > block * 100.0 * 100.0 && power > 0.6 * energy * block / 2)
+            tone_blocks++;
+    }
+    return tone_blocks * 0.02;
+}
+
+class mailbox_owner_daemon : public startup_daemon_test {
+protected:
+    baresip_peer phone;
+
+    void TearDown() override
+    {
+        phone.stop();
+        if (watcher.joinable())
+            watcher.join();
+        startup_daemon_test::TearDown();
+    }
+
+    std::string folder() const { return dir.substr(0, dir.rfind('/')); }
+
+    // 202 with the PIN 1234 and one new message from 201.
+    void start_daemon()
+    {
+        write_settings("<log_level>9</log_level>");
+        copy_audio();
+        write_domain_rows(dir, 1, "localhost", {{"camp_enabled", "false"}, {"mb_prefix", "8"}});
+        write_account_rows(dir, 201, 1, "extensions", "201", {{"password", "pw201"}});
+        write_account_rows(dir, 202, 1, "extensions", "202",
+                           {{"password", "pw202"}, {"mb_pin", "1234"}, {"name_use", "true"}, {"vm_indicator", "1/0 (0/0)"}});
+        mkdir((dir + "/recordings").c_str(), 0700);
+        std::string made = command_output("sox -n -r 8000 -c 1 -b 16 '" + dir +
+                                          "/recordings/msg1.wav' synth 4 sine 440 vol 0.25 2>&1 && echo made");
+        ASSERT_NE(made.find("made"), std::string::npos) << made;
+        write_row("messages", 1,
+                  {{"user", "202"}, {"type", "vmail"}, {"new", "true"}, {"filename", "recordings/msg1.wav"},
+                   {"from", "<sip:201@localhost>"}, {"start", "1700000000.0"}, {"callid", "deposit-1"}});
+        start_and_wait();
+    }
+
+    int media = 0;
+    std::thread watcher;
+    std::string watched, watcher_output;
+
+    // Net::SIP subscribes to 202's message-summary as 202 and keeps the
+    // first two NOTIFYs in watched/notify-<n>.txt.
+    void subscribe_202()
+    {
+        watched = dir + "/watcher";
+        mkdir(watched.c_str(), 0700);
+        std::string script = std::string(PBX_SOURCE_DIR) + "/tests/registrar/scripts/sip_watcher.pl";
+        std::string command = "perl " + script + " " + std::to_string(free_tcp_udp_port()) + " " +
+                              std::to_string(sip_port) + " 202 pw202 202 message-summary orva-test '' 2 90 " +
+                              watched + " 2>&1";
+        watcher = std::thread([this, command] { watcher_output = command_output(command); });
+    }
+
+    std::string notify_text(int n) const
+    {
+        std::string got;
+        for (int i = 0; i < 300 && got.empty(); i++) {
+            got = slurp_file(watched + "/notify-" + std::to_string(n) + ".txt");
+            if (got.empty())
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return got;
+    }
+
+    bool start_owner_phone()
+    {
+        std::string quiet = folder() + "/quiet.wav";
+        command_output("sox -n -r 8000 -c 1 -b 16 '" + quiet + "' synth 120 sine 300 vol 0.001 2>&1");
+        media = free_media_port();
+        return phone.start("202@localhost", "pw202", sip_port,
+                           {"rtp_ports " + std::to_string(media) + "-" + std::to_string(media + 3),
+                            "audio_source aufile," + quiet}) &&
+               phone.wait_for("[1 binding]", 20);
+    }
+
+    void keys(const std::string& list)
+    {
+        for (char k : list) {
+            ASSERT_TRUE(phone.send_key(std::string(1, k)));
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+    }
+
+    bool wait_cell(int row, const std::string& column, const std::string& value, int seconds)
+    {
+        for (int i = 0; i < seconds * 10; i++) {
+            if (cell("messages", row, column) == value)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+};
+
+TEST_F(mailbox_owner_daemon, the_owner_hears_the_count_and_the_message_then_saves_it)
+{
+    start_daemon();
+    subscribe_202();
+    std::string first = notify_text(1);
+    EXPECT_NE(first.find("Messages-Waiting: yes"), std::string::npos) << first << watcher_output;
+    ASSERT_TRUE(start_owner_phone()) << phone.output() << log_text();
+    tshark_capture capture;
+    capture.port = media;
+    for (int port = media; port < media + 4; port++)
+        capture.more_ports.push_back(port);
+    ASSERT_TRUE(capture.start_filtered(folder(), "playback", "udp dst portrange " + std::to_string(media) + "-" +
+                                                                 std::to_string(media + 3)));
+    ASSERT_TRUE(phone.dial("sip:8202@localhost"));
+    ASSERT_TRUE(wait_log("Play audio_en/ex_enter_access_code.wav", 30)) << log_text();
+    ASSERT_TRUE(phone.wait_for("CALL_ESTABLISHED", 20)) << phone.control_text();
+    keys("1234");
+    EXPECT_TRUE(wait_log("Play audio_en/mb_you_have.wav audio_en/bi_1f.wav audio_en/mb_new.wav "
+                         "audio_en/mb_message.wav",
+                         10))
+        << log_text();
+    EXPECT_TRUE(wait_log("Play audio_en/mb_number.wav", 20)) << log_text();
+    EXPECT_TRUE(wait_log("recordings/msg1.wav", 20)) << log_text();
+    // The options after the message: the deposit has played to its end.
+    EXPECT_TRUE(wait_log("Play audio_en/mb_end_of_message.wav", 20)) << log_text();
+    capture.stop();
+    EXPECT_NEAR(seconds_of_440(capture), 4.0, 0.3) << "the deposit comes back";
+    keys("9");
+    EXPECT_TRUE(wait_cell(1, "new", "false", 10)) << log_text();
+    std::string second = notify_text(2);
+    EXPECT_NE(second.find("Messages-Waiting: no"), std::string::npos) << second << watcher_output;
+    EXPECT_NE(second.find("Voice-Message: 0/1 (0/0)"), std::string::npos) << second;
+    EXPECT_TRUE(wait_log("Play audio_en/mb_main_menu.wav", 10)) << log_text();
+}
+
+TEST_F(mailbox_owner_daemon, three_wrong_pins_end_the_call)
+{
+    start_daemon();
+    ASSERT_TRUE(start_owner_phone()) << phone.output() << log_text();
+    int closed = phone.count("\"type\":\"CALL_CLOSED\"");
+    ASSERT_TRUE(phone.dial("sip:8202@localhost"));
+    ASSERT_TRUE(wait_log("Play audio_en/ex_enter_access_code.wav", 30)) << log_text();
+    ASSERT_TRUE(phone.wait_for("CALL_ESTABLISHED", 20)) << phone.control_text();
+    keys("1111");
+    keys("2222");
+    keys("3333");
+    EXPECT_TRUE(wait_log("third wrong PIN from", 10)) << log_text();
+    bool ended = false;
+    for (int i = 0; i < 300 && !ended; i++) {
+        ended = phone.count("\"type\":\"CALL_CLOSED\"") > closed;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(ended) << "the daemon ends the call\n" << phone.control_text() << log_text();
+}
+
+}  // namespace mailbox_owner_daemon_test
