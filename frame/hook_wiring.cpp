@@ -48,6 +48,7 @@
 #include "registrar/service_flag_hooks.h"
 #include "registrar/usage_history_hooks.h"
 #include "rooms/conference.h"
+#include "rooms/conference_schedule.h"
 #include "rooms/mailbox.h"
 #include "rooms/mailbox_messages.h"
 #include "security/certificate_table.h"
@@ -167,6 +168,8 @@ const hook_table_wiring wirings[] = {
     wired<extcall_script_hooks, extcall_script, extcall_script_entries>("extcall_script"),
     wired<email_page_hooks, email_pages, email_page_entries>("email_pages"),
     wired<conference_script_hooks, conference_script, conference_script_entries>("conference_script"),
+    wired<scheduled_conference_hooks, scheduled_conference_calls, scheduled_conference_entries>(
+        "scheduled_conference_calls"),
     wired<acd_agent_hooks, acd_agent_calls, acd_agent_entries>("acd_agent_calls"),
     wired<park_pickup_hooks, park_pickup_calls, park_pickup_entries>("park_pickup_calls"),
     wired<ivrnode_script_hooks, ivrnode_script, ivrnode_script_entries>("ivrnode_script"),
