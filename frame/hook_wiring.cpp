@@ -10,6 +10,7 @@
 #include "accounts/email_notice_hooks.h"
 #include "accounts/email_page_hooks.h"
 #include "accounts/email_sender_hooks.h"
+#include "accounts/email_template_hooks.h"
 #include "accounts/mailbox_message_hooks.h"
 #include "accounts/registration_rows.h"
 #include "accounts/trunk_setup_hooks.h"
@@ -31,6 +32,7 @@
 #include "distribution/hunt.h"
 #include "email/account_notices.h"
 #include "email/email_senders.h"
+#include "email/email_template.h"
 #include "email/usage_history.h"
 #include "frame/config_wiring.h"
 #include "frame/router_wiring.h"
@@ -123,6 +125,13 @@ web_hook_table web_entries()
     return web;
 }
 
+// The template processor and the address forms of email/ for the composers
+// below it.
+email_template_hooks email_template_entries()
+{
+    return email_template_hooks{expand_email_template, split_email_address, contains_at_sign};
+}
+
 // Lowest layer first; one line a table.
 const hook_table_wiring wirings[] = {
     wired<settings_hooks, settings_hook_table, settings_entries>("settings_hook_table"),
@@ -154,6 +163,7 @@ const hook_table_wiring wirings[] = {
     wired<trunk_setup_hooks, trunk_setup_calls, trunk_setup_entries>("trunk_setup_calls"),
     wired<email_sender_hooks, email_senders, email_sender_entries>("email_senders"),
     wired<email_notice_hooks, email_notices, email_notice_entries>("email_notices"),
+    wired<email_template_hooks, email_templates, email_template_entries>("email_templates"),
     wired<usage_history_hooks, usage_history_calls, usage_history_entries>("usage_history_calls"),
     wired<account_notify_hooks, account_notify_calls, account_notify_entries>("account_notify_calls"),
     wired<registration_answer_hooks, registration_answer_calls, registration_answer_entries>(

@@ -9,6 +9,7 @@
 #include "db/schema.h"
 #include "ivr/service_flag_schedule.h"
 #include "rooms/conference.h"
+#include "rooms/conference_invitation.h"
 #include "runtime/log.h"
 #include "runtime/random.h"
 #include "runtime/text_tools.h"
@@ -138,6 +139,7 @@ int create_scheduled_conference(const str& account_id, const str& room_name, con
     schedules.set(row, "record", record, false, false);
     schedules.set(row, "mod_enter", mod_enter, false, false);
     schedules.set(row, "mod_exit", mod_exit, true, false);
+    email_conference_invitations(row);
     return row;
 }
 
