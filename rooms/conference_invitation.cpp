@@ -47,7 +47,7 @@ bool has_control_character(const str& text)
 
 // The address part of the account's first `email_address` entry; empty
 // when it does not parse.
-str account_address(int account_id)
+str invitee_account_address(int account_id)
 {
     str first = get_extension_field(account_id, "email_address").field(0, ';').trim(str::lws);
     str name, address;
@@ -145,7 +145,7 @@ bool email_conference_invitations(int schedule_id)
     schedule_event e;
     if (!read_event(schedule_id, false, e))
         return false;
-    str organizer = account_address(e.moderator);
+    str organizer = invitee_account_address(e.moderator);
     str room_language = conferences.get(users.get(e.room, "id").to_int(), "language");
     if (room_language.empty())
         room_language = get_domain_web_language(e.domain);
@@ -177,7 +177,7 @@ bool email_conference_invitations(int schedule_id)
                 who.address = name;
             who.language = room_language;
         } else {
-            who.address = account_address(account);
+            who.address = invitee_account_address(account);
             who.language = get_account_web_language(account);
             if (who.address.empty()) {
                 invitee_skipped(
@@ -194,7 +194,7 @@ bool email_conference_invitations(int schedule_id)
         if (has_control_character(name))
             continue;
         int account = name.empty() ? 0 : find_account(e.domain, name, false);
-        str address = account > 0 ? account_address(account) : str();
+        str address = account > 0 ? invitee_account_address(account) : str();
         if (address.empty())
             address = name;
         const char* role = address == organizer ? "CHAIR" : "REQ-PARTICIPANT";

@@ -25,7 +25,7 @@ void booking_refused(const str& text)
 
 // The decimal number at the start of the text (digits up to the first other
 // byte); 0 when it starts with none.
-int leading_number(const str& text)
+int schedule_leading_number(const str& text)
 {
     int value = 0;
     for (int i = 0; i < text.length() && i < 9; i++) {
@@ -70,7 +70,7 @@ uint32_t parse_schedule_time(const str& zone, const str& date, const str& time)
         booking_refused(str::format("Invalid time %s %s", date, time));
         return 0;
     }
-    int given_year = leading_number(field_of_runs(day_text, 2, '/'));
+    int given_year = schedule_leading_number(field_of_runs(day_text, 2, '/'));
     if (given_year == 0)
         given_year = year;
     else if (given_year < 100)
@@ -78,14 +78,14 @@ uint32_t parse_schedule_time(const str& zone, const str& date, const str& time)
     str day_field = field_of_runs(day_text, 1, '/');
     int given_month = 0, given_day = 0;
     if (!day_field.empty()) {
-        given_month = leading_number(field_of_runs(day_text, 0, '/'));
-        given_day = leading_number(day_field);
+        given_month = schedule_leading_number(field_of_runs(day_text, 0, '/'));
+        given_day = schedule_leading_number(day_field);
     }
     // Hour and minute with the AM/PM rule of the extension hours ("12:30 PM"
     // is half past noon, "12:30 AM" half past midnight); seconds after a
     // second colon.
     schedule_time clock = read_schedule_time(time.trim(str(" \t")));
-    int seconds = leading_number(time.field(2, ':'));
+    int seconds = schedule_leading_number(time.field(2, ':'));
     return local_to_utc(zone, given_year, given_month, given_day, clock.hour, clock.minute, seconds);
 }
 
