@@ -37,7 +37,7 @@ struct schedule_event {
     std::map<str, str> vars;
 };
 
-bool has_control_character(const str& text)
+bool invitee_has_control_character(const str& text)
 {
     for (int i = 0; i < text.length(); i++)
         if (text.at(i) < 0x20 || text.at(i) == 0x7F)
@@ -58,7 +58,7 @@ str invitee_account_address(int account_id)
 
 // The times, room, "number" and the tail; false (and logged) when the
 // schedule lacks its times or its moderator.
-bool read_event(int schedule_id, bool trunk_number, schedule_event& e)
+bool read_schedule_event(int schedule_id, bool trunk_number, schedule_event& e)
 {
     str start = schedules.get(schedule_id, "start");
     str end = schedules.get(schedule_id, "end");
@@ -143,7 +143,7 @@ bool email_conference_invitations(int schedule_id)
     if (entries.empty())
         return false;
     schedule_event e;
-    if (!read_event(schedule_id, false, e))
+    if (!read_schedule_event(schedule_id, false, e))
         return false;
     str organizer = invitee_account_address(e.moderator);
     str room_language = conferences.get(users.get(e.room, "id").to_int(), "language");
@@ -160,7 +160,7 @@ bool email_conference_invitations(int schedule_id)
     str attendees;
     for (const str& entry : entries) {
         str name = entry.trim(str::lws);
-        if (has_control_character(name)) {
+        if (invitee_has_control_character(name)) {
             invitee_skipped("An invitee holds control characters. Not sending the conf invitation");
             continue;
         }
@@ -191,7 +191,7 @@ bool email_conference_invitations(int schedule_id)
     // it has one that parses, anything else as written.
     for (const str& entry : entries) {
         str name = entry.trim(str::lws);
-        if (has_control_character(name))
+        if (invitee_has_control_character(name))
             continue;
         int account = name.empty() ? 0 : find_account(e.domain, name, false);
         str address = account > 0 ? invitee_account_address(account) : str();
@@ -227,7 +227,7 @@ bool email_conference_invitations(int schedule_id)
 str conference_calendar(int schedule_id)
 {
     schedule_event e;
-    if (!read_event(schedule_id, true, e))
+    if (!read_schedule_event(schedule_id, true, e))
         return str();
     e.vars["pin"] = schedules.get(schedule_id, "upin");
     e.vars["role"] = "user";
