@@ -6,11 +6,11 @@
 #include "accounts/alias_index.h"
 #include "accounts/button_profile_rows.h"
 #include "accounts/recording_files.h"
+#include "accounts/scheduled_conference_hooks.h"
 #include "accounts/space_words.h"
 #include "db/column_names.h"
 #include "db/schema.h"
 #include "accounts/registration_rows.h"
-#include "standins/rooms.h"
 #include "standins/webadmin.h"
 
 static const int all_rows = 0x7fffffff;
@@ -42,7 +42,7 @@ void delete_detail_row(int account_id, const str& type, int row)
         remove_cell_files(row, acds, files, 10);
     } else if (type == "conferences") {
         for (int schedule : schedules.select_rows(column::id, str(account_id, 0), all_rows, 0, false))
-            delete_scheduled_conference(schedule);
+            remove_scheduled_conference(schedule);
     } else if (!is_account_type_name(type)) {
         return;
     }

@@ -38,7 +38,6 @@
 #include "settings/settings_catalogue.h"
 #include "sip/name_addr.h"
 #include "standins/distribution.h"
-#include "standins/rooms.h"
 #include "standins/starcodes.h"
 
 namespace {

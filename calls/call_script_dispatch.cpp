@@ -18,7 +18,6 @@
 #include "db/schema.h"
 #include "runtime/lock_check.h"
 #include "standins/distribution.h"
-#include "standins/rooms.h"
 #include "standins/starcodes.h"
 
 namespace {

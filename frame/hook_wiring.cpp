@@ -10,6 +10,7 @@
 #include "accounts/email_notice_hooks.h"
 #include "accounts/email_page_hooks.h"
 #include "accounts/email_sender_hooks.h"
+#include "accounts/email_template_hooks.h"
 #include "accounts/mailbox_message_hooks.h"
 #include "accounts/registration_rows.h"
 #include "accounts/trunk_setup_hooks.h"
@@ -32,6 +33,7 @@
 #include "distribution/hunt.h"
 #include "email/account_notices.h"
 #include "email/email_senders.h"
+#include "email/email_template.h"
 #include "email/usage_history.h"
 #include "frame/config_wiring.h"
 #include "frame/router_wiring.h"
@@ -50,6 +52,7 @@
 #include "registrar/service_flag_hooks.h"
 #include "registrar/usage_history_hooks.h"
 #include "rooms/conference.h"
+#include "rooms/conference_schedule.h"
 #include "rooms/mailbox.h"
 #include "rooms/mailbox_messages.h"
 #include "security/certificate_table.h"
@@ -124,6 +127,13 @@ web_hook_table web_entries()
     return web;
 }
 
+// The template processor and the address forms of email/ for the composers
+// below it.
+email_template_hooks email_template_entries()
+{
+    return email_template_hooks{expand_email_template, split_email_address, contains_at_sign};
+}
+
 // Lowest layer first; one line a table.
 const hook_table_wiring wirings[] = {
     wired<settings_hooks, settings_hook_table, settings_entries>("settings_hook_table"),
@@ -155,6 +165,7 @@ const hook_table_wiring wirings[] = {
     wired<trunk_setup_hooks, trunk_setup_calls, trunk_setup_entries>("trunk_setup_calls"),
     wired<email_sender_hooks, email_senders, email_sender_entries>("email_senders"),
     wired<email_notice_hooks, email_notices, email_notice_entries>("email_notices"),
+    wired<email_template_hooks, email_templates, email_template_entries>("email_templates"),
     wired<usage_history_hooks, usage_history_calls, usage_history_entries>("usage_history_calls"),
     wired<account_notify_hooks, account_notify_calls, account_notify_entries>("account_notify_calls"),
     wired<registration_answer_hooks, registration_answer_calls, registration_answer_entries>(
@@ -169,6 +180,8 @@ const hook_table_wiring wirings[] = {
     wired<extcall_script_hooks, extcall_script, extcall_script_entries>("extcall_script"),
     wired<email_page_hooks, email_pages, email_page_entries>("email_pages"),
     wired<conference_script_hooks, conference_script, conference_script_entries>("conference_script"),
+    wired<scheduled_conference_hooks, scheduled_conference_calls, scheduled_conference_entries>(
+        "scheduled_conference_calls"),
     wired<acd_agent_hooks, acd_agent_calls, acd_agent_entries>("acd_agent_calls"),
     wired<park_pickup_hooks, park_pickup_calls, park_pickup_entries>("park_pickup_calls"),
     wired<acd_directory_hooks, acd_directory_calls, acd_directory_entries>("acd_directory_calls"),

@@ -9,12 +9,20 @@
 
 #include "accounts/account_delete.h"
 #include "accounts/domain_delete.h"
+#include "accounts/scheduled_conference_hooks.h"
 #include "accounts_fixture.h"
 #include "runtime/files.h"
 
 namespace account_delete_cascade_test {
 
 std::vector<int> deleted_trunks;
+// The schedules handed to rooms/ for deletion.
+std::vector<int> deleted_schedules;
+
+void record_schedule(int schedule_id)
+{
+    deleted_schedules.push_back(schedule_id);
+}
 
 void record_trunk_change(table& t, int row_id)
 {
@@ -31,6 +39,8 @@ protected:
     void SetUp() override
     {
         accounts_test::SetUp();
+        deleted_schedules.clear();
+        scheduled_conference_calls.delete_schedule = record_schedule;
         outside_name = "../" + dir.substr(dir.rfind('/') + 1) + "-keep4.wav";
         // conference room 11 in example.org with two schedules
         write_alias(14, 11, 1, "room", "room");
@@ -80,6 +90,7 @@ protected:
     void TearDown() override
     {
         unlink((dir + "/" + outside_name).c_str());
+        scheduled_conference_calls = {};
         set_log_category(5, false);
         accounts_test::TearDown();
     }
@@ -116,14 +127,15 @@ TEST_F(account_delete, attendant_and_conference_files)
     delete_account(8);
     delete_account(11);
     EXPECT_FALSE(file_exists("recordings/aa.wav"));
-    EXPECT_FALSE(file_exists("recordings/conference1234.wav"));
+    // The room's schedules go to rooms/, which removes recordings and rows.
+    std::sort(deleted_schedules.begin(), deleted_schedules.end());
+    EXPECT_EQ(deleted_schedules, (std::vector<int>{1, 2}));
     const char* kept[] = {"keep1.wav", "keep2.wav", "outside/keep3.wav"};
     for (const char* f : kept)
         EXPECT_TRUE(file_exists(f)) << f;
     EXPECT_EQ(count_logged("not a file of the recordings directory"), 3);
     EXPECT_FALSE(attendants.has_row(1));
     EXPECT_FALSE(conferences.has_row(1));
-    EXPECT_EQ(schedules.row_count(), 0);
 }
 
 TEST_F(account_delete, primary_name_goes_to_the_next_one)

@@ -1,0 +1,157 @@
+// rooms/conference_schedule.cpp -- booking and deleting scheduled
+// conferences (see the header).
+#include "rooms/conference_schedule.h"
+
+#include "accounts/account_fields.h"
+#include "accounts/account_lookup.h"
+#include "accounts/recording_files.h"
+#include "accounts/timezones.h"
+#include "db/schema.h"
+#include "ivr/service_flag_schedule.h"
+#include "rooms/conference.h"
+#include "rooms/conference_invitation.h"
+#include "runtime/log.h"
+#include "runtime/random.h"
+#include "runtime/text_tools.h"
+#include "runtime/time.h"
+
+namespace {
+
+void booking_refused(const str& text)
+{
+    if (log_enabled(3, 5))
+        log_message(3, 5, text, str::null);
+}
+
+// The decimal number at the start of the text (digits up to the first other
+// byte); 0 when it starts with none.
+int schedule_leading_number(const str& text)
+{
+    int value = 0;
+    for (int i = 0; i < text.length() && i < 9; i++) {
+        int c = text.at(i);
+        if (c < '0' || c > '9')
+            break;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+bool pin_in_use(const str& pin, int room_account_id)
+{
+    str room = str(room_account_id, 0);
+    return !schedules.select_rows_2("id", room, "upin", pin, 1, 0, false).empty() ||
+           !schedules.select_rows_2("id", room, "mpin", pin, 1, 0, false).empty();
+}
+
+}   // namespace
+
+str make_schedule_pin(int length, int room_account_id, const str& exclude)
+{
+    for (int candidate = 0; candidate < 20; candidate++) {
+        str pin;
+        for (int i = 0; i < length; i++)
+            pin += (char)('0' + random_below(10));
+        if (pin != exclude && !pin_in_use(pin, room_account_id))
+            return pin;
+    }
+    return str();
+}
+
+uint32_t parse_schedule_time(const str& zone, const str& date, const str& time)
+{
+    walltime now = walltime_now();
+    int offset = 0, year = 0, weekday = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    get_local_time((uint32_t)(now.ms / 1000), zone, offset, year, weekday, month, day, hour, minute, second);
+    str day_text = date;
+    if (day_text.empty())
+        day_text = str::format("%d/%d/%d", month, day, year);
+    if (time.empty()) {
+        booking_refused(str::format("Invalid time %s %s", date, time));
+        return 0;
+    }
+    int given_year = schedule_leading_number(field_of_runs(day_text, 2, '/'));
+    if (given_year == 0)
+        given_year = year;
+    else if (given_year < 100)
+        given_year += 2000;
+    str day_field = field_of_runs(day_text, 1, '/');
+    int given_month = 0, given_day = 0;
+    if (!day_field.empty()) {
+        given_month = schedule_leading_number(field_of_runs(day_text, 0, '/'));
+        given_day = schedule_leading_number(day_field);
+    }
+    // Hour and minute with the AM/PM rule of the extension hours ("12:30 PM"
+    // is half past noon, "12:30 AM" half past midnight); seconds after a
+    // second colon.
+    schedule_time clock = read_schedule_time(time.trim(str(" \t")));
+    int seconds = schedule_leading_number(time.field(2, ':'));
+    return local_to_utc(zone, given_year, given_month, given_day, clock.hour, clock.minute, seconds);
+}
+
+int create_scheduled_conference(const str& account_id, const str& room_name, const str& date, const str& start_time,
+                                const str& end_time, const str& name, const str& emails, const str& record,
+                                const str& mod_enter, const str& mod_exit)
+{
+    int booker = account_id.to_int();
+    if (booker <= 0) {
+        booking_refused("Creating conference: User not found");
+        return 0;
+    }
+    int room = find_account(get_account_domain(booker), room_name, false);
+    if (room <= 0) {
+        booking_refused(str::format("Conference room %s not found", room_name));
+        return 0;
+    }
+    if (users.get(room, "type") != "conferences") {
+        booking_refused(str::format("Account %s is not a conference", room_name));
+        return 0;
+    }
+    int length = conferences.get(users.get(room, "id").to_int(), "length").to_int();
+    if (length < 4)
+        length = 6;
+    str zone = get_account_timezone(booker);
+    uint32_t start = parse_schedule_time(zone, date, start_time);
+    uint32_t end = parse_schedule_time(zone, date, end_time);
+    if (start == 0 || end == 0) {
+        booking_refused("Setup conference: Time specification not okay");
+        return 0;
+    }
+    // The two PINs differ and are new to the room: each is a schedule's key,
+    // and the moderator PIN names its recording.
+    str mpin = make_schedule_pin(length, room, str());
+    str upin = mpin.empty() ? str() : make_schedule_pin(length, room, mpin);
+    if (upin.empty()) {
+        booking_refused(str::format("Setup conference: No free PIN in conference room %s", room_name));
+        return 0;
+    }
+    int row = schedules.new_row(false);
+    if (row <= 0)
+        return 0;
+    schedules.set(row, "id", str(room, 0), false, false);
+    schedules.set(row, "name", name, false, false);
+    schedules.set(row, "upin", upin, false, false);
+    schedules.set(row, "mpin", mpin, false, false);
+    schedules.set(row, "start", str((unsigned)start, 0), false, false);
+    schedules.set(row, "end", str((unsigned)end, 0), false, false);
+    schedules.set(row, "moderator", str(booker, 0), false, false);
+    schedules.set(row, "emails", emails, false, false);
+    schedules.set(row, "record", record, false, false);
+    schedules.set(row, "mod_enter", mod_enter, false, false);
+    schedules.set(row, "mod_exit", mod_exit, true, false);
+    email_conference_invitations(row);
+    return row;
+}
+
+void delete_scheduled_conference(int schedule_id)
+{
+    str pin = schedules.get(schedule_id, "mpin");
+    if (!pin.empty())
+        remove_recording_file(conference_recording_file(pin));
+    schedules.delete_row(schedule_id);
+}
+
+scheduled_conference_hooks scheduled_conference_entries()
+{
+    return scheduled_conference_hooks{delete_scheduled_conference};
+}
