@@ -3,7 +3,8 @@
 // answers the caller at once, 201 rings first, 202 three seconds later and
 // answers after a second; 201 is cancelled, the caller's voice reaches 202's
 // media port and 202's the caller's (tshark on lo), 202 gets the caller's
-// BYE, and the call record names the queue and 202.
+// BYE, the call record names the queue and 202, and the queue's `usage`
+// names 202.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -105,6 +106,12 @@ TEST_F(acd_queue_call, the_second_agent_answers_in_the_next_stage_and_talks_with
     EXPECT_GE(packets_with(at_caller, agent_mark), 100) << log_text();
     EXPECT_TRUE(bus.wait_rows("cobjs", 0, 10)) << log_text();
     EXPECT_EQ(record_agent(), "202") << log_text();
+    // The agent that answered is the most recently used.
+    std::string usage = "<no row>";
+    for (const dumped_row& r : read_table_rows(dir, "acds"))
+        if (r.at("#") == "500")
+            usage = r.count("usage") ? r.at("usage") : "";
+    EXPECT_EQ(usage, "202");
 }
 
 }  // namespace acd_queue_daemon_test
