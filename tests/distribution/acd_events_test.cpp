@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "accounts/number_forms.h"
 #include "calls/calls.h"
 #include "db/schema.h"
 #include "distribution/acd.h"
@@ -210,6 +211,25 @@ TEST_F(acd_events, keys_the_waiting_limit_and_hang_ups_end_the_call_with_their_r
     EXPECT_EQ(cell(cobjs, call, "tr"), "");
     { acd script(call); script.on_hangup(true); }
     EXPECT_EQ(cell(cobjs, call, "tr"), "hw");
+}
+
+TEST_F(acd_events, a_black_listed_caller_is_refused_before_the_queue)
+{
+    settings_of_queue({{"agents", "123"}});
+    set_row(adrbook, 1,
+            {{"domain", "1"}, {"number", text_of(to_global_number_for_domain(1, "4711"))}, {"type", "black"}});
+    make_call();
+    route();
+    EXPECT_EQ(count_lines("ACD: Caller " + text_of(to_global_number_for_domain(1, "4711")) +
+                          " is on black list, dropping the call"),
+              1);
+    int refusals = 0;
+    for (const std::string& body : take_queued())
+        if (body.find("Black listed Number") != std::string::npos)
+            refusals++;
+    EXPECT_EQ(refusals, 1);
+    EXPECT_EQ(state(), "");
+    EXPECT_TRUE(agent_legs().empty());
 }
 
 }  // namespace acd_events_test
