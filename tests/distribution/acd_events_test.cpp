@@ -160,7 +160,6 @@ TEST_F(acd_events, the_first_answer_is_taken_and_a_second_refused)
     register_account(13, "reg-200");
     settings_of_queue({{"agents", "123 200"}, {"algorithm", "list"}, {"all_agents", "123 200"},
                        {"speed_limit", "2"}});
-    acds.set(1, "speed_limit", "2", false, false);
     make_call();
     route();
     std::vector<int> agents = agent_legs();
@@ -211,6 +210,31 @@ TEST_F(acd_events, keys_the_waiting_limit_and_hang_ups_end_the_call_with_their_r
     EXPECT_EQ(cell(cobjs, call, "tr"), "");
     { acd script(call); script.on_hangup(true); }
     EXPECT_EQ(cell(cobjs, call, "tr"), "hw");
+}
+
+TEST_F(acd_events, ringing_agents_that_do_not_answer_are_logged_out_and_the_call_redirected)
+{
+    settings_of_queue({{"agents", "123"}, {"timeout", "4"}, {"redirect", "200"}, {"jump", "1*"}});
+    make_call();
+    route();
+    ASSERT_EQ(state(), "ringing");
+    { acd script(call); script.on_timeout("user", ""); }
+    EXPECT_EQ(count_lines("Logout Agent 123 who did not answer the call"), 1);
+    EXPECT_EQ(cell(acds, 1, "agents"), "");
+    EXPECT_EQ(cell(cobjs, call, "tr"), "rr");
+    EXPECT_NE(cell(cobjs, call, "type"), "acd");
+    for (int l : legs.select_rows("ref", decimal(call), 1000, 0, false))
+        legs.delete_row(l);
+    cobjs.delete_row(call);
+
+    // The caller hangs up while an agent rings.
+    acds.set(1, "agents", "123", false, false);
+    acds.set(1, "redirect", "", false, false);
+    make_call();
+    route();
+    ASSERT_EQ(state(), "ringing");
+    { acd script(call); script.on_hangup(true); }
+    EXPECT_EQ(cell(cobjs, call, "tr"), "hr");
 }
 
 TEST_F(acd_events, a_black_listed_caller_is_refused_before_the_queue)
