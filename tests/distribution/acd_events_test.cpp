@@ -237,6 +237,28 @@ TEST_F(acd_events, ringing_agents_that_do_not_answer_are_logged_out_and_the_call
     EXPECT_EQ(cell(cobjs, call, "tr"), "hr");
 }
 
+TEST_F(acd_events, ringback_replaces_the_music_unless_the_queue_says_false)
+{
+    const struct {
+        const char* ringback;
+        int music_stops;
+    } cases[] = {{"", 1}, {"true", 1}, {"false", 0}};
+    for (const auto& c : cases) {
+        settings_of_queue({{"agents", "123"}, {"ringback", c.ringback}});
+        make_call();
+        route();
+        ASSERT_EQ(state(), "ringing") << c.ringback;
+        int stops = 0;
+        for (const std::string& body : take_queued())
+            if (body.find("-512") != std::string::npos)
+                stops++;
+        EXPECT_EQ(stops, c.music_stops) << c.ringback;
+        for (int l : legs.select_rows("ref", decimal(call), 1000, 0, false))
+            legs.delete_row(l);
+        cobjs.delete_row(call);
+    }
+}
+
 TEST_F(acd_events, a_black_listed_caller_is_refused_before_the_queue)
 {
     settings_of_queue({{"agents", "123"}});
