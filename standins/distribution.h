@@ -1,5 +1,5 @@
 // standins/distribution.h -- stand-in for call distribution (distribution/)
-// until it lands: the paging script in their real
+// until it lands: the paging script in its real
 // shape (built from a call object, columns written back) with bodies that log
 // their call and give the default answer.
 // Owns:    nothing.
