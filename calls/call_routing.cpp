@@ -19,6 +19,7 @@
 #include "calls/conference_script_hooks.h"
 #include "calls/dialled_strings.h"
 #include "calls/extcall_script_hooks.h"
+#include "calls/acd_script_hooks.h"
 #include "calls/hunt_script_hooks.h"
 #include "calls/ivr_hooks.h"
 #include "calls/ivrnode_script_hooks.h"
@@ -228,8 +229,7 @@ void run_account_script(int call_object, int account)
         script.on_route();
     } else if (type == "acds") {
         set_call_type(call_object, account, c_type_acd);
-        acd script(call_object);
-        script.on_route();
+        acd_route(call_object);
     } else if (type == "srvflags") {
         set_call_type(call_object, account, c_type_srvflag);
         service_flag_route(call_object);

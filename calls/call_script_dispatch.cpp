@@ -8,6 +8,7 @@
 #include "calls/call_script_types.h"
 #include "calls/conference_script_hooks.h"
 #include "calls/extcall_script_hooks.h"
+#include "calls/acd_script_hooks.h"
 #include "calls/hunt_script_hooks.h"
 #include "calls/ivrnode_script_hooks.h"
 #include "calls/mailbox_script_hooks.h"
@@ -61,7 +62,7 @@ script_outcome script_ringing(int call_object, const dialog_response_event& resp
     expect_ctrl_run_mutex();
     switch (call_kind(call_object)) {
     case script_kind::attendant: attendant_ringing(call_object, response); return script_outcome::ran;
-    case script_kind::acd: acd(call_object).on_ringing(response); return script_outcome::ran;
+    case script_kind::acd: acd_ringing(call_object, response); return script_outcome::ran;
     case script_kind::hunt: hunt_ringing(call_object, response); return script_outcome::ran;
     case script_kind::hoot: hoot(call_object).on_ringing(response); return script_outcome::ran;
     case script_kind::extcall:
@@ -80,7 +81,7 @@ script_outcome script_connected(int call_object, const dialog_response_event& re
     out_result = false;
     switch (call_kind(call_object)) {
     case script_kind::attendant: out_result = attendant_connected(call_object, response); return script_outcome::ran;
-    case script_kind::acd: out_result = acd(call_object).on_connected(response); return script_outcome::ran;
+    case script_kind::acd: out_result = acd_connected(call_object, response); return script_outcome::ran;
     case script_kind::hunt: out_result = hunt_connected(call_object, response); return script_outcome::ran;
     case script_kind::hoot: hoot(call_object).on_connected(response); return script_outcome::ran;
     case script_kind::extcall:
@@ -100,7 +101,7 @@ script_outcome script_failed(int call_object, int code, const dialog_response_ev
     case script_kind::attendant:
         attendant_failed(call_object, code, response, response.redirect);
         return script_outcome::ran;
-    case script_kind::acd: acd(call_object).on_failed(code, response); return script_outcome::ran;
+    case script_kind::acd: acd_failed(call_object, code, response); return script_outcome::ran;
     case script_kind::hunt: hunt_failed(call_object, code, response); return script_outcome::ran;
     case script_kind::hoot: hoot(call_object).on_failed(code, response); return script_outcome::ran;
     case script_kind::extcall:
@@ -120,7 +121,7 @@ script_outcome script_hangup(int call_object, bool primary)
     expect_ctrl_run_mutex();
     switch (call_kind(call_object)) {
     case script_kind::attendant: attendant_hangup(call_object, primary); return script_outcome::ran;
-    case script_kind::acd: acd(call_object).on_hangup(primary); return script_outcome::ran;
+    case script_kind::acd: acd_hangup(call_object, primary); return script_outcome::ran;
     case script_kind::hunt: hunt_hangup(call_object, primary); return script_outcome::ran;
     case script_kind::hoot: hoot(call_object).on_hangup(primary); return script_outcome::ran;
     case script_kind::extcall:
@@ -140,7 +141,7 @@ script_outcome script_primary_key(int call_object, const str& key)
     expect_ctrl_run_mutex();
     switch (call_kind(call_object)) {
     case script_kind::attendant: attendant_dtmf(call_object, key); return script_outcome::ran;
-    case script_kind::acd: acd(call_object).on_dtmf(key); return script_outcome::ran;
+    case script_kind::acd: acd_dtmf(call_object, key); return script_outcome::ran;
     case script_kind::hunt: hunt_dtmf(call_object, key); return script_outcome::ran;
     case script_kind::extcall:
         if (!extcall_script.on_dtmf)
@@ -172,7 +173,7 @@ script_outcome script_timer(int call_object, const str& first, const str& second
     expect_ctrl_run_mutex();
     switch (call_kind(call_object)) {
     case script_kind::attendant: attendant_timeout(call_object, first, second); return script_outcome::ran;
-    case script_kind::acd: acd(call_object).on_timeout(first, second); return script_outcome::ran;
+    case script_kind::acd: acd_timeout(call_object, first, second); return script_outcome::ran;
     case script_kind::hunt: hunt_timeout(call_object, first, second); return script_outcome::ran;
     case script_kind::hoot: hoot(call_object).on_timeout(first, second); return script_outcome::ran;
     case script_kind::extcall:
@@ -193,7 +194,7 @@ bool script_hold_query(int call_object, bool primary)
     expect_ctrl_run_mutex();
     switch (call_kind(call_object)) {
     case script_kind::attendant: return attendant_hold(call_object, primary);
-    case script_kind::acd: return acd(call_object).on_hold(primary);
+    case script_kind::acd: return acd_hold(call_object, primary);
     case script_kind::hunt: return hunt_hold(call_object, primary);
     case script_kind::hoot: return hoot(call_object).on_hold(primary);
     case script_kind::extcall: return extcall_script.is_connected && extcall_script.is_connected(call_object);
@@ -207,7 +208,7 @@ str script_music_on_hold(int call_object)
 {
     expect_ctrl_run_mutex();
     switch (call_kind(call_object)) {
-    case script_kind::acd: return acd(call_object).music_on_hold();
+    case script_kind::acd: return acd_music_on_hold(call_object);
     case script_kind::hunt: return hunt_music_on_hold(call_object);
     default: return get_domain_moh_source(cobjs.get(call_object, column::domain).to_int());
     }
@@ -230,7 +231,7 @@ script_outcome script_end_of_playback(int call_object, int leg, const str& call_
     }
     switch (kind) {
     case script_kind::attendant: attendant_eof(call_object); return script_outcome::ran;
-    case script_kind::acd: acd(call_object).on_eof(); return script_outcome::ran;
+    case script_kind::acd: acd_eof(call_object); return script_outcome::ran;
     case script_kind::hunt: hunt_eof(call_object); return script_outcome::ran;
     case script_kind::hoot: hoot(call_object).on_eof(); return script_outcome::ran;
     case script_kind::extcall:

@@ -11,7 +11,7 @@
 #include "runtime/log.h"
 #include "runtime/time.h"
 #include "settings/settings.h"
-#include "standins/distribution.h"
+#include "calls/acd_script_hooks.h"
 
 const str segment_waiting = "dw";
 const str segment_ringing = "dr";
@@ -81,8 +81,7 @@ void set_call_segment(int call_object, const str& type)
     // The agent that took this call is free again: its queue offers the next
     // waiting caller before the finished call is counted.
     if (cobjs.get(call_object, column::type) == call_type_acd) {
-        acd script(call_object);
-        script.serve_next_call();
+        acd_serve_next_call(call_object);
     }
     write_call_cdr(call_object);
 }

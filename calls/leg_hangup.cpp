@@ -7,7 +7,7 @@
 #include "calls/hunt_script_hooks.h"
 #include "db/column_names.h"
 #include "db/schema.h"
-#include "standins/distribution.h"
+#include "calls/acd_script_hooks.h"
 
 #include <map>
 #include <utility>
@@ -137,8 +137,7 @@ void drop_call_object(int call_object)
     str type = cobjs.get(call_object, column::type);
     // The operator's drop is a hang-up of the caller's (primary) leg.
     if (type == type_acd) {
-        acd script(call_object);
-        script.on_hangup(true);
+        acd_hangup(call_object, true);
     } else if (type == type_hunt) {
         hunt_hangup(call_object, true);
     } else

@@ -1,5 +1,5 @@
 // standins/distribution.h -- stand-in for call distribution (distribution/)
-// until it lands: the ACD and paging scripts in their real
+// until it lands: the paging script in its real
 // shape (built from a call object, columns written back) with bodies that log
 // their call and give the default answer.
 // Owns:    nothing.
@@ -17,27 +17,6 @@
 // set up.
 void page_recorded_message(int account_id);
 
-// The script of ACD queues.
-class acd : public call_script {
-public:
-    explicit acd(int call_object_id) : call_script(call_object_id) {}
-    void on_route();
-    void on_ringing(const dialog_response_event& response);
-    // False when the call is already connected, else true.
-    bool on_connected(const dialog_response_event& response);
-    void on_failed(int code, const dialog_response_event& response);
-    // Statistics, the next caller, the end of the queue's call.
-    void on_hangup(bool primary);
-    void on_dtmf(const str& key);
-    void on_timeout(const str& first, const str& second);
-    // True while the script's state word is "connected" (stand-in: true).
-    bool on_hold(bool primary);
-    // The queue's music-on-hold source (stand-in: the domain's).
-    str music_on_hold();
-    void on_eof();
-    // The queue offers its next waiting caller to the agent that is now free.
-    void serve_next_call();
-};
 
 // The script of paging and intercom groups.
 class hoot : public call_script {

@@ -13,6 +13,7 @@
 #include "db/moh_source.h"
 #include "standins/distribution.h"
 #include "standins/standin_log.h"
+#include "standins/starcodes.h"
 #include "tests/common/ivr_wiring.h"
 
 namespace call_script_dispatch_test {
@@ -239,10 +240,10 @@ TEST_F(call_script_dispatch, the_hangup_fallback_ends_the_whole_call_with_busy_h
 
 TEST_F(call_script_dispatch, a_script_writes_back_only_the_columns_it_changed)
 {
-    make("acd");
+    make("caller");
     cobjs.set(call, "i3", "kept", false, false);
     {
-        acd script(call);
+        caller script(call);
         EXPECT_EQ(text_of(script.leg), std::to_string(primary));
         EXPECT_EQ(text_of(script.values[2]), "kept");
         script.state = "connected";
@@ -280,6 +281,7 @@ TEST_F(call_script_dispatch, a_mailbox_symbol_passes_a_mailbox_timeout_to_the_sc
     wire_ivr_helpers();
     record_attendant_entries();
     record_hunt_entries();
+    record_acd_entries();
     struct symbol_case {
         const char* symbol;
         bool taken;

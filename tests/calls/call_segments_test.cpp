@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "calls/call_record_hooks.h"
+#include "tests/common/acd_recorder.h"
 #include "calls/call_segments.h"
 #include "call_model_fixture.h"
 #include "db/row_file.h"
@@ -136,6 +137,7 @@ TEST_F(call_segments, the_call_row_carries_the_call_object)
 // Only a queue call lets its queue serve the next caller at the close.
 TEST_F(call_segments, closing_a_queue_call_serves_the_queue)
 {
+    record_acd_entries();
     const char* types[] = {"acd", "hunt", ""};
     for (const char* type : types) {
         forget_log(type);
@@ -147,6 +149,7 @@ TEST_F(call_segments, closing_a_queue_call_serves_the_queue)
             << type;
     }
     EXPECT_EQ(cdri.row_count(), 3);
+    acd_script = {};
 }
 
 struct state_case {

@@ -28,6 +28,7 @@ protected:
         wire_ivr_helpers();
         record_attendant_entries();
         record_hunt_entries();
+        record_acd_entries();
         set_log_category(2, true);
         rtimestamp_pin(start_ns);
     }

@@ -1,0 +1,104 @@
+// distribution/acd.h -- the ACD queue call script: a call to a queue is
+// answered, hears the welcome, is redirected when the queue is closed or
+// unstaffed, waits with music, is offered stage by stage to the free agents
+// (one call per queue at a time) and ends or leaves on timers, keys and
+// hang-ups.
+// Owns:    nothing beyond one object's copies of the call object's script
+//          columns; the `cobjs` row carries the state between events.
+// Lock:    ctrl_run_mutex, held for the whole life of an object.
+// Runs on: the application threads (the dispatchers of the call events),
+//          which reach it through calls/acd_script_hooks.h.
+//
+// One object per event, built on the stack from the call object. A method
+// that hands the call to route_call sets `call` to 0 first, so that nothing
+// is written over the new owner's columns.
+#pragma once
+
+#include <vector>
+
+#include "calls/acd_script_hooks.h"
+#include "calls/event_records.h"
+#include "runtime/str.h"
+
+// The state words of the script (`is` of the call object).
+extern const str acd_init, acd_waiting, acd_next, acd_ringing_state, acd_connected_state;
+
+class acd {
+public:
+    // leg_id 0: the call object's `leg`.
+    explicit acd(int call_object, int leg_id = 0);
+    // Writes the changed `is`, `if`, `i1`, `i2`, `i3`, `i4` back (not after
+    // a hand-over).
+    ~acd();
+    acd(const acd&) = delete;
+    acd& operator=(const acd&) = delete;
+
+    // The events (acd.cpp).
+    void on_route();
+    void on_ringing(const dialog_response_event& response);
+    // False when the call is connected already: the answer is refused.
+    bool on_connected(const dialog_response_event& response);
+    void on_failed(int code, const dialog_response_event& response);
+    void on_hangup(bool primary);
+    void on_dtmf(const str& key);
+    void on_timeout(const str& first, const str& second);
+    bool on_hold(bool primary) const;
+    str music_on_hold() const;
+    void on_eof();
+    void serve_next_call();
+
+    // The stages (acd_stages.cpp).
+    void next_stage();
+    // The agents a stage rings, out of the available ones.
+    std::vector<int> select_agents(const std::vector<int>& available) const;
+    // The agents rung through their registrations.
+    int ring_agents(const std::vector<int>& selected);
+
+    // Filled by a later change (announcements, application reports, connect
+    // email); empty until then.
+    void notify_application(const str& state_word, const str& reason) const;
+    void send_connect_email() const;
+    void announcement_timer(const str& kind);
+
+    int call;
+    int leg;
+    str call_id;  // the caller's dialog on the bus
+    int queue;
+    int queue_row;
+    int domain;
+    str state;
+    str flag, cursor, next_prompt, agent;
+    int adrbook_entry;
+
+private:
+    void set_state(const str& word);
+    void write_state_now();
+    void play(const str& file, bool loop);
+    void mark_connected_if_ivr();
+    void redirect(const str& destination, const str& reason);
+    void enter_queue();
+    str route_destination();
+    bool agents_logged_out(bool escalation) const;
+    bool agents_unregistered(bool escalation) const;
+    void arm(const str& kind, int ms);
+
+    str loaded_state, loaded_flag, loaded_cursor, loaded_prompt, loaded_agent;
+    int loaded_entry;
+};
+
+// Agents (extension accounts) of the names of `agents`, and of `escagents`
+// with escalation, in order; names that are no extension are logged, skipped.
+std::vector<int> acd_agent_list(int queue_row, int domain, bool escalation);
+// The queue's agents free for the call, in list order.
+std::vector<int> acd_available_agents(int call_object, int queue, int domain, bool escalation);
+bool acd_agent_available(int call_object, int queue_row, const str& name, int agent, int recovery_seconds);
+// The queue's calls in "init", "waiting" or "next".
+std::vector<int> acd_queued_calls(int queue);
+// The call to offer next, 0 when none (or one is offered already).
+int acd_next_call(int queue, int left_out);
+void acd_offer_next_call(int queue, int left_out);
+// Moves the agent to the end of the queue's `usage` (saved).
+void acd_note_agent_use(int queue_row, int agent);
+
+// The entries of the call model's queue table (calls/acd_script_hooks.h).
+acd_script_hooks acd_script_entries();
