@@ -13,6 +13,7 @@
 
 #include "hunt_daemon.h"
 #include "tests/common/rtp_pcap.h"
+#include "tests/common/table_rows.h"
 #include "tests/common/tshark_capture.h"
 
 namespace acd_queue_daemon_test {

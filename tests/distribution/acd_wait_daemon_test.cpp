@@ -11,6 +11,7 @@
 
 #include "hunt_daemon.h"
 #include "tests/common/rtp_pcap.h"
+#include "tests/common/table_rows.h"
 
 namespace acd_wait_daemon_test {
 
