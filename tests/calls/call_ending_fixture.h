@@ -12,6 +12,7 @@
 #include "runtime/log.h"
 #include "runtime/time.h"
 #include "tests/common/attendant_recorder.h"
+#include "tests/common/hoot_recorder.h"
 #include "tests/common/hunt_recorder.h"
 
 class call_ending_test : public call_model_test {
@@ -23,6 +24,7 @@ protected:
         // The call model's own tests see which attendant entry ran.
         record_attendant_entries();
         record_hunt_entries();
+        record_hoot_entries();
     }
 
     void TearDown() override
