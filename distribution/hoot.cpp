@@ -10,6 +10,7 @@
 #include "accounts/account_lookup.h"
 #include "accounts/caller_identity.h"
 #include "accounts/domains.h"
+#include "accounts/mailbox_message_hooks.h"
 #include "accounts/number_patterns.h"
 #include "calls/audio_files.h"
 #include "calls/call_ending.h"
@@ -148,6 +149,10 @@ void hoot::set_state(const str& word)
     } else if (word == hoot_beep) {
         sns_set_dialog_state(leg, call_id, "$m/mb_beep.wav", false, true, false, str(), true, 200, c_ok, str(),
                              false);
+    } else if (word == hoot_recording) {
+        int row = mailbox_create_message(call, group, "page");
+        if (row != 0)
+            sns_set_recording(call_id, "page", messages.get(row, "filename"), false, false);
     }
 }
 

@@ -269,4 +269,44 @@ TEST_F(hoot_events, a_member_answering_after_the_end_tone_is_hung_up)
     EXPECT_FALSE(hoot_hold(call, true));
 }
 
+TEST_F(hoot_events, a_multicast_page_sends_the_pager_to_the_group_address)
+{
+    tone_file("page_begin.wav");
+    group({{"mode", "multicast"}, {"perm", "*"}, {"ip", "127.0.0.1:40000"}, {"codec", "PCMU"}});
+    make_call();
+    route();
+    std::vector<std::string> sent = take_queued();
+    EXPECT_EQ(count_in(sent, "StartDialog>"), 1);
+    EXPECT_EQ(count_in(sent, "ip:127.0.0.1:40000"), 1);
+    EXPECT_EQ(count_in(sent, "PCMU"), 1);
+    EXPECT_EQ(count_in(sent, ">PA<"), 1);
+    EXPECT_EQ(count_in(sent, "ChangeRTPDest"), 1);
+    EXPECT_EQ(count_in(sent, "page_begin.wav"), 1);
+    EXPECT_EQ(state(), "a");
+    EXPECT_EQ(text_of(cobjs.get(call, "state")), "connected");
+    // The media leg belongs to the call and carries its type.
+    std::vector<int> media = named_members();
+    ASSERT_EQ(media.size(), 1u);
+    EXPECT_EQ(text_of(legs.get(media[0], "type")), "hoot");
+}
+
+TEST_F(hoot_events, a_recorded_page_beeps_then_records_into_a_new_message)
+{
+    group({{"ext", "200"}, {"perm", "*"}, {"record", "true"}});
+    make_call();
+    route();
+    std::vector<std::string> sent = take_queued();
+    EXPECT_EQ(state(), "pr");
+    EXPECT_EQ(count_in(sent, "mb_beep.wav"), 1);
+    EXPECT_EQ(count_in(sent, "StartDialog>"), 0);
+    hoot_eof(call);
+    EXPECT_EQ(state(), "dr");
+    sent = take_queued();
+    std::vector<int> rows = messages.select_rows("user", str("17"), 10, 0, false);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(text_of(messages.get(rows[0], "type")), "page");
+    EXPECT_EQ(count_in(sent, "SetRecording"), 1);
+    EXPECT_EQ(count_in(sent, text_of(messages.get(rows[0], "filename"))), 1);
+}
+
 }  // namespace hoot_events_test
