@@ -2,6 +2,7 @@
 // (see the header).
 #include "calls/hoot_script_hooks.h"
 
+#include "db/schema.h"
 #include "runtime/log.h"
 
 hoot_script_hooks hoot_script = {};
@@ -82,4 +83,19 @@ void page_recorded_message(int account_id)
     if (!hoot_script.page_recorded_message)
         return (void)hoot_missing("page_recorded_message");
     hoot_script.page_recorded_message(account_id);
+}
+
+bool page_message_written(const str& file_name)
+{
+    if (file_name.empty())
+        return false;
+    for (int row : messages.select_rows("filename", file_name, 0x7fffffff, 0, false)) {
+        if (messages.get(row, "type") != "page")
+            continue;
+        messages.set(row, "new", "false", false, false);
+        messages.write_row(row, true);
+        page_recorded_message(messages.get(row, "user").to_int());
+        return true;
+    }
+    return false;
 }

@@ -46,3 +46,7 @@ bool hoot_hold(int call_object, bool primary);
 void hoot_eof(int call_object);
 void hoot_leg_eof(int call_object, int leg);
 void page_recorded_message(int account_id);
+
+// A written recording that is a page message: the row becomes ready
+// (`new` "false") and its group delivers it. False for any other file.
+bool page_message_written(const str& file_name);

@@ -45,7 +45,7 @@ static std::vector<str> hoot_words(const str& text, char separator)
     return words;
 }
 
-static void hoot_log(const str& text)
+void hoot_log(const str& text)
 {
     if (log_enabled(3, 5))
         log_message(3, 5, text, str::null);
@@ -295,6 +295,17 @@ void hoot::members_settled()
         set_call_segment(call, segment_talking);
         set_call_state(call, c_connected);
         set_state(hoot_begin_tone);
+    } else if (state == hoot_delivering) {
+        set_call_segment(call, segment_talking);
+        set_call_state(call, c_connected);
+        std::vector<str> dialogs = member_dialogs();
+        if (dialogs.empty()) {
+            page_playback_failed(message.to_int());
+            hoot_log("Paging: No device available for message playback");
+            hangup_call(call, 503, c_service_unavailable);
+            return;
+        }
+        sns_set_playfile(dialogs, play_list, true, false, true);
     }
 }
 
@@ -356,6 +367,10 @@ void hoot::on_hangup(bool primary)
 
 void hoot::on_leg_eof(int leg_id)
 {
-    if (state == hoot_end_tone)
+    if (state == hoot_end_tone) {
         hangup_leg(call, leg_id, 486, c_busy);
+    } else if (state == hoot_delivering) {
+        mailbox_delete_message(message.to_int());
+        hangup_call(call, 486, c_busy);
+    }
 }

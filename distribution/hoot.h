@@ -55,6 +55,8 @@ public:
     // each once, in ascending account id.
     std::vector<int> live_members(const str& entries, int caller) const;
     std::vector<str> member_dialogs() const;
+    // Delivers the `messages` row to the group (hoot_recorded.cpp).
+    void play_recorded_message(int message_row);
 
     int call;
     int leg;
@@ -75,12 +77,22 @@ private:
     // Starts the legs of the members; the number started.
     int ring_members(const std::vector<int>& accounts, bool secure, int other_leg);
     void start_multicast();
+    // The registered extensions of `ext` for a recorded page, each once.
+    std::vector<int> delivery_members(const str& entries) const;
     // The resolved file when it exists, else empty (logged when asked).
     str existing_prompt(const str& file, bool log_missing) const;
 
     str loaded_state, loaded_members, loaded_message, loaded_play_list;
     int loaded_awaited;
 };
+
+// Logs the paging line (category 3, level 5).
+void hoot_log(const str& text);
+// The group's next ready page message is delivered unless a delivery of
+// the group is under way (hoot_recorded.cpp).
+void deliver_page_messages(int account_id);
+// Emails "Page playback failed" for the message and deletes it.
+void page_playback_failed(int message_row);
 
 // The entries of the call model's paging table (calls/hoot_script_hooks.h).
 hoot_script_hooks hoot_script_entries();

@@ -59,8 +59,10 @@ void hoot_leg_eof_entry(int call_object, int leg)
     script.on_leg_eof(leg);
 }
 
-// Recorded pages are not delivered yet: a written page stays in `messages`.
-void hoot_recorded_entry(int) {}
+void hoot_recorded_entry(int account_id)
+{
+    deliver_page_messages(account_id);
+}
 
 }  // namespace
 

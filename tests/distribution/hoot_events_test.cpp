@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "accounts/mailbox_message_hooks.h"
 #include "calls/calls.h"
 #include "db/schema.h"
 #include "distribution/hoot.h"
@@ -307,6 +308,67 @@ TEST_F(hoot_events, a_recorded_page_beeps_then_records_into_a_new_message)
     EXPECT_EQ(text_of(messages.get(rows[0], "type")), "page");
     EXPECT_EQ(count_in(sent, "SetRecording"), 1);
     EXPECT_EQ(count_in(sent, text_of(messages.get(rows[0], "filename"))), 1);
+}
+
+// A recorded message ready for delivery (made by the pager's call).
+static int ready_message()
+{
+    int pager_call = cobjs.new_row(false);
+    cobjs.set(pager_call, "from", "<sip:123@example.org>", false, false);
+    cobjs.set(pager_call, "to", "<sip:450@example.org>", false, false);
+    int row = mailbox_create_message(pager_call, 17, "page");
+    cobjs.delete_row(pager_call);
+    messages.set(row, "new", "false", false, false);
+    return row;
+}
+
+TEST_F(hoot_events, recorded_messages_are_delivered_one_at_a_time_then_deleted)
+{
+    tone_file("page_begin.wav");
+    group({{"ext", "200 202"}, {"record", "true"}});
+    int first = ready_message();
+    int second = ready_message();
+    ASSERT_NE(first, 0);
+    ASSERT_NE(second, 0);
+    take_queued();
+    hoot_script.page_recorded_message(17);
+    std::vector<int> calls = cobjs.select_rows("iu", str("17"), 10, 0, false);
+    ASSERT_EQ(calls.size(), 1u);
+    call = calls[0];
+    leg = 0;
+    std::vector<std::string> sent = take_queued();
+    EXPECT_EQ(state(), "2r");
+    EXPECT_EQ(count_in(sent, "StartDialog>"), 2);
+    // A second trigger while the first delivery is under way does nothing.
+    hoot_script.page_recorded_message(17);
+    EXPECT_EQ(cobjs.select_rows("iu", str("17"), 10, 0, false).size(), 1u);
+    EXPECT_EQ(take_queued().size(), 0u);
+
+    std::vector<int> members = named_members();
+    ASSERT_EQ(members.size(), 2u);
+    hoot_connected(call, response_of(members[0], 200));
+    EXPECT_EQ(count_in(take_queued(), "SetPlayfile"), 0);
+    hoot_connected(call, response_of(members[1], 200));
+    sent = take_queued();
+    std::string file = text_of(messages.get(first, "filename"));
+    EXPECT_EQ(count_in(sent, "page_begin.wav"), 1);
+    EXPECT_EQ(count_in(sent, file), 1);
+    hoot_leg_eof(call, members[0]);
+    EXPECT_FALSE(messages.has_row(first));
+    EXPECT_TRUE(messages.has_row(second));
+}
+
+TEST_F(hoot_events, a_recorded_message_nobody_can_take_is_deleted)
+{
+    group({{"ext", "300 999"}, {"record", "true"}});
+    int row = ready_message();
+    ASSERT_NE(row, 0);
+    take_queued();
+    hoot_script.page_recorded_message(17);
+    EXPECT_FALSE(messages.has_row(row));
+    EXPECT_EQ(count_lines("Paging: Extension 999 cannot be paged in domain example.org"), 1);
+    EXPECT_EQ(count_lines("Paging: Extension 300 cannot be paged in domain example.org"), 1);
+    EXPECT_EQ(count_lines("Paging: No registered destinations at this moment"), 1);
 }
 
 }  // namespace hoot_events_test
