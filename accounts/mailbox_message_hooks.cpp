@@ -30,3 +30,12 @@ int mailbox_create_message(int call_object, int account_id, const str& type)
     }
     return mailbox_message_calls.create(call_object, account_id, type);
 }
+
+void mailbox_delete_message(int message_id)
+{
+    if (!mailbox_message_calls.remove) {
+        mailbox_messages_missing("remove");
+        return;
+    }
+    mailbox_message_calls.remove(message_id);
+}

@@ -32,9 +32,12 @@ struct mailbox_message_hooks {
     // A new `messages` row of the type for a recording of the call in the
     // account's mailbox; its id, 0 when none was made.
     int (*create)(int call_object, int account_id, const str& type);
+    // Deletes the message row and its file.
+    void (*remove)(int message_id);
 };
 extern mailbox_message_hooks mailbox_message_calls;
 
 // The entries: no messages and no row (logged) while the table is empty.
 str mailbox_count_messages(int account_id, user_message_counts& out_counts);
 int mailbox_create_message(int call_object, int account_id, const str& type);
+void mailbox_delete_message(int message_id);

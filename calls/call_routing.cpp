@@ -20,6 +20,7 @@
 #include "calls/dialled_strings.h"
 #include "calls/extcall_script_hooks.h"
 #include "calls/acd_script_hooks.h"
+#include "calls/hoot_script_hooks.h"
 #include "calls/hunt_script_hooks.h"
 #include "calls/ivr_hooks.h"
 #include "calls/ivrnode_script_hooks.h"
@@ -38,7 +39,6 @@
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
 #include "sip/name_addr.h"
-#include "standins/distribution.h"
 #include "standins/starcodes.h"
 
 namespace {
@@ -225,8 +225,7 @@ void run_account_script(int call_object, int account)
         orbit_route(call_object);
     } else if (type == "hoots") {
         set_call_type(call_object, account, c_type_hoot);
-        hoot script(call_object);
-        script.on_route();
+        hoot_route(call_object);
     } else if (type == "acds") {
         set_call_type(call_object, account, c_type_acd);
         acd_route(call_object);

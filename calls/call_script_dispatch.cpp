@@ -9,6 +9,7 @@
 #include "calls/conference_script_hooks.h"
 #include "calls/extcall_script_hooks.h"
 #include "calls/acd_script_hooks.h"
+#include "calls/hoot_script_hooks.h"
 #include "calls/hunt_script_hooks.h"
 #include "calls/ivrnode_script_hooks.h"
 #include "calls/mailbox_script_hooks.h"
@@ -18,7 +19,6 @@
 #include "db/moh_source.h"
 #include "db/schema.h"
 #include "runtime/lock_check.h"
-#include "standins/distribution.h"
 #include "standins/starcodes.h"
 
 namespace {
@@ -64,7 +64,7 @@ script_outcome script_ringing(int call_object, const dialog_response_event& resp
     case script_kind::attendant: attendant_ringing(call_object, response); return script_outcome::ran;
     case script_kind::acd: acd_ringing(call_object, response); return script_outcome::ran;
     case script_kind::hunt: hunt_ringing(call_object, response); return script_outcome::ran;
-    case script_kind::hoot: hoot(call_object).on_ringing(response); return script_outcome::ran;
+    case script_kind::hoot: hoot_ringing(call_object, response); return script_outcome::ran;
     case script_kind::extcall:
         if (!extcall_script.on_ringing)
             return script_outcome::fallback;
@@ -83,7 +83,7 @@ script_outcome script_connected(int call_object, const dialog_response_event& re
     case script_kind::attendant: out_result = attendant_connected(call_object, response); return script_outcome::ran;
     case script_kind::acd: out_result = acd_connected(call_object, response); return script_outcome::ran;
     case script_kind::hunt: out_result = hunt_connected(call_object, response); return script_outcome::ran;
-    case script_kind::hoot: hoot(call_object).on_connected(response); return script_outcome::ran;
+    case script_kind::hoot: hoot_connected(call_object, response); return script_outcome::ran;
     case script_kind::extcall:
         if (!extcall_script.on_connected)
             return script_outcome::fallback;
@@ -103,7 +103,7 @@ script_outcome script_failed(int call_object, int code, const dialog_response_ev
         return script_outcome::ran;
     case script_kind::acd: acd_failed(call_object, code, response); return script_outcome::ran;
     case script_kind::hunt: hunt_failed(call_object, code, response); return script_outcome::ran;
-    case script_kind::hoot: hoot(call_object).on_failed(code, response); return script_outcome::ran;
+    case script_kind::hoot: hoot_failed(call_object, code, response); return script_outcome::ran;
     case script_kind::extcall:
         if (!extcall_script.on_failed)
             return script_outcome::fallback;
@@ -123,7 +123,7 @@ script_outcome script_hangup(int call_object, bool primary)
     case script_kind::attendant: attendant_hangup(call_object, primary); return script_outcome::ran;
     case script_kind::acd: acd_hangup(call_object, primary); return script_outcome::ran;
     case script_kind::hunt: hunt_hangup(call_object, primary); return script_outcome::ran;
-    case script_kind::hoot: hoot(call_object).on_hangup(primary); return script_outcome::ran;
+    case script_kind::hoot: hoot_hangup(call_object, primary); return script_outcome::ran;
     case script_kind::extcall:
         if (!extcall_script.on_hangup)
             return script_outcome::fallback;
@@ -175,7 +175,7 @@ script_outcome script_timer(int call_object, const str& first, const str& second
     case script_kind::attendant: attendant_timeout(call_object, first, second); return script_outcome::ran;
     case script_kind::acd: acd_timeout(call_object, first, second); return script_outcome::ran;
     case script_kind::hunt: hunt_timeout(call_object, first, second); return script_outcome::ran;
-    case script_kind::hoot: hoot(call_object).on_timeout(first, second); return script_outcome::ran;
+    case script_kind::hoot: hoot_timeout(call_object, first, second); return script_outcome::ran;
     case script_kind::extcall:
         if (!extcall_script.on_timeout)
             return script_outcome::none;
@@ -196,7 +196,7 @@ bool script_hold_query(int call_object, bool primary)
     case script_kind::attendant: return attendant_hold(call_object, primary);
     case script_kind::acd: return acd_hold(call_object, primary);
     case script_kind::hunt: return hunt_hold(call_object, primary);
-    case script_kind::hoot: return hoot(call_object).on_hold(primary);
+    case script_kind::hoot: return hoot_hold(call_object, primary);
     case script_kind::extcall: return extcall_script.is_connected && extcall_script.is_connected(call_object);
     case script_kind::caller: return caller(call_object).on_hold(primary);
     case script_kind::starcode: return starcode(call_object).on_hold(primary);
@@ -224,7 +224,7 @@ script_outcome script_end_of_playback(int call_object, int leg, const str& call_
             return script_outcome::ran;
         }
         if (kind == script_kind::hoot) {
-            hoot(call_object).on_leg_eof(leg);
+            hoot_leg_eof(call_object, leg);
             return script_outcome::ran;
         }
         return script_outcome::none;
@@ -233,7 +233,7 @@ script_outcome script_end_of_playback(int call_object, int leg, const str& call_
     case script_kind::attendant: attendant_eof(call_object); return script_outcome::ran;
     case script_kind::acd: acd_eof(call_object); return script_outcome::ran;
     case script_kind::hunt: hunt_eof(call_object); return script_outcome::ran;
-    case script_kind::hoot: hoot(call_object).on_eof(); return script_outcome::ran;
+    case script_kind::hoot: hoot_eof(call_object); return script_outcome::ran;
     case script_kind::extcall:
         if (!extcall_script.on_eof)
             return script_outcome::none;

@@ -26,7 +26,6 @@
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
 #include "sip/name_addr.h"
-#include "standins/distribution.h"
 #include "accounts/coline_hooks.h"
 
 namespace {

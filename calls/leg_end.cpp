@@ -7,6 +7,7 @@
 #include "calls/call_resources.h"
 #include "calls/call_segments.h"
 #include "calls/calls.h"
+#include "calls/hoot_script_hooks.h"
 #include "db/column_names.h"
 #include "db/schema.h"
 #include "registrar/presence_publishing.h"
@@ -14,7 +15,6 @@
 #include "runtime/time.h"
 #include "settings/settings.h"
 #include "standins/apis.h"
-#include "standins/distribution.h"
 #include "standins/web.h"
 #include "standins/webcontent.h"
 

@@ -2,6 +2,7 @@
 // FileWritten, TAPI and DNSResponse.
 #include "calls/system_events.h"
 
+#include "calls/hoot_script_hooks.h"
 #include "corebus/bus_fields.h"
 #include "db/column_names.h"
 #include "db/schema.h"
@@ -12,7 +13,10 @@
 void soap_file_written(const str& content)
 {
     expect_ctrl_run_mutex();
-    send_recording_email(bus_fields(content).get("File"));
+    str file = bus_fields(content).get("File");
+    if (page_message_written(file))
+        return;
+    send_recording_email(file);
 }
 
 void soap_tapi(const str& content)

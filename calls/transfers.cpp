@@ -16,7 +16,6 @@
 #include "sip/name_addr.h"
 #include "sip/sip_uri.h"
 #include "calls/call_routing.h"
-#include "standins/distribution.h"
 
 static const str word_true = "true";
 static const str reason_busy = "Busy Here";

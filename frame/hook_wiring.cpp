@@ -32,6 +32,7 @@
 #include "distribution/park_pickup_entries.h"
 #include "distribution/acd.h"
 #include "distribution/hunt.h"
+#include "distribution/hoot.h"
 #include "email/account_notices.h"
 #include "email/email_senders.h"
 #include "email/email_template.h"
@@ -189,6 +190,7 @@ const hook_table_wiring wirings[] = {
     wired<ivrnode_script_hooks, ivrnode_script, ivrnode_script_entries>("ivrnode_script"),
     wired<hunt_script_hooks, hunt_script, hunt_script_entries>("hunt_script"),
     wired<acd_script_hooks, acd_script, acd_script_entries>("acd_script"),
+    wired<hoot_script_hooks, hoot_script, hoot_script_entries>("hoot_script"),
     wired<coline_hooks, coline_calls, coline_entries>("coline_calls"),
     wired<auto_callback_hooks, auto_callback_calls, auto_callback_entries>("auto_callback_calls"),
     wired<mailbox_message_hooks, mailbox_message_calls, mailbox_message_entries>("mailbox_message_calls"),

@@ -164,5 +164,6 @@ mailbox_message_hooks mailbox_message_entries()
     mailbox_message_hooks entries = {};
     entries.count = count_user_messages;
     entries.create = create_message;
+    entries.remove = delete_message;
     return entries;
 }

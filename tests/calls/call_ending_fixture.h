@@ -13,6 +13,7 @@
 #include "runtime/time.h"
 #include "tests/common/attendant_recorder.h"
 #include "tests/common/acd_recorder.h"
+#include "tests/common/hoot_recorder.h"
 #include "tests/common/hunt_recorder.h"
 
 class call_ending_test : public call_model_test {
@@ -25,6 +26,7 @@ protected:
         record_attendant_entries();
         record_hunt_entries();
         record_acd_entries();
+        record_hoot_entries();
     }
 
     void TearDown() override

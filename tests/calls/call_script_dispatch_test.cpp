@@ -11,7 +11,7 @@
 #include "calls/park_pickup_hooks.h"
 #include "calls/command_builders.h"
 #include "db/moh_source.h"
-#include "standins/distribution.h"
+#include "standins/starcodes.h"
 #include "standins/standin_log.h"
 #include "standins/starcodes.h"
 #include "tests/common/ivr_wiring.h"
@@ -261,10 +261,10 @@ TEST_F(call_script_dispatch, a_script_writes_back_only_the_columns_it_changed)
 
 TEST_F(call_script_dispatch, a_script_whose_call_object_went_writes_nothing)
 {
-    make("hoot");
+    make("caller");
     forget_log();
     {
-        hoot script(call);
+        caller script(call);
         script.state = "connected";
         script.account = "12";
         cobjs.delete_row(call);
