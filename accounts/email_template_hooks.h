@@ -4,7 +4,7 @@
 // rooms/). While an entry is null the expansion gives an empty text and
 // no address parses, both logged "Email is not available".
 // Filled:  by wire_hook_tables (frame/hook_wiring.cpp) with
-//          email_template_entries (defined there from email/'s calls).
+//          email_template_entries (email/email_template.h).
 // Owns:    email_templates.
 // Lock:    none of its own: written once at start-up, called under
 //          ctrl_run_mutex.

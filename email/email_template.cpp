@@ -9,6 +9,7 @@
 #include "db/column_names.h"
 #include "db/schema.h"
 #include "email/email_log.h"
+#include "email/email_senders.h"
 #include "email/usage_history.h"
 #include "net/http_client.h"
 #include "runtime/html_escape.h"
@@ -219,4 +220,9 @@ str url_base(const str& url)
     str scheme, host, path;
     parse_http_url(url, scheme, host, path);
     return str::format("%s://%s", scheme, host);
+}
+
+email_template_hooks email_template_entries()
+{
+    return email_template_hooks{expand_email_template, split_email_address, contains_at_sign};
 }

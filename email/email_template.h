@@ -16,6 +16,7 @@
 
 #include <map>
 
+#include "accounts/email_template_hooks.h"
 #include "runtime/str.h"
 
 // The composer's variables. "lang" (translations, default "en"), "user" (the
@@ -30,3 +31,7 @@ str expand_email_template(const str& text, email_template_vars& vars, const str&
 str extract_html_title(const str& html);
 // "scheme://host:port" of a web address.
 str url_base(const str& url);
+
+// The template processor and the address forms of email/ for the composers
+// below it (accounts/email_template_hooks.h).
+email_template_hooks email_template_entries();

@@ -129,13 +129,6 @@ web_hook_table web_entries()
     return web;
 }
 
-// The template processor and the address forms of email/ for the composers
-// below it.
-email_template_hooks email_template_entries()
-{
-    return email_template_hooks{expand_email_template, split_email_address, contains_at_sign};
-}
-
 // Lowest layer first; one line a table.
 const hook_table_wiring wirings[] = {
     wired<settings_hooks, settings_hook_table, settings_entries>("settings_hook_table"),

@@ -6,6 +6,7 @@
 
 #include "email/account_notices.h"
 #include "email/email_senders.h"
+#include "email/email_template.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
 
@@ -16,4 +17,11 @@ inline void wire_email_notices()
     if (get_setting(setting_email_from).empty())
         set_setting_raw(setting_email_from, "PBX <pbx@localhost>");
     set_setting_raw(setting_email_global, "true");
+}
+
+// The template processor and the address forms for the composers below
+// email/, as the daemon fills them.
+inline void wire_email_templates()
+{
+    email_templates = email_template_entries();
 }

@@ -10,7 +10,6 @@
 #include "builtin/dictionary.h"
 #include "builtin/web_pages.h"
 #include "db/schema.h"
-#include "email/email_template.h"
 #include "rooms/conference_invitation.h"
 #include "rooms/conference_schedule.h"
 #include "runtime/time.h"
@@ -86,7 +85,7 @@ protected:
         timezone_fixture::load_builtin_zones();
         wire_email_notices();
         // As the daemon wires it (frame/hook_wiring.cpp).
-        email_templates = email_template_hooks{expand_email_template, split_email_address, contains_at_sign};
+        wire_email_templates();
         add_account(room_account, 1, "310", "conferences", 5);
         rebuild_all_domain_indexes();
         set_row(conferences, 5, {{"type", "scheduled"}, {"name", "Board"}});

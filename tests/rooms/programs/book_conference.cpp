@@ -16,11 +16,10 @@
 #include "builtin/web_pages.h"
 #include "db/schema.h"
 #include "db/schema_load.h"
-#include "email/email_senders.h"
-#include "email/email_template.h"
 #include "rooms/conference_schedule.h"
 #include "runtime/log.h"
 #include "settings/settings.h"
+#include "tests/common/email_wiring.h"
 
 static void print(const str& text)
 {
@@ -49,7 +48,7 @@ int main(int argc, char** argv)
     load_timezones();
     // As the daemon wires them (frame/hook_wiring.cpp).
     email_senders = email_sender_entries();
-    email_templates = email_template_hooks{expand_email_template, split_email_address, contains_at_sign};
+    wire_email_templates();
     int row = create_scheduled_conference(argv[2], argv[3], argv[4], argv[5], argv[6], argv[7], argv[8], argv[9],
                                           argv[10], argv[11]);
     print(str::format("schedule %d %s %s", row, schedules.get(row, "mpin"), schedules.get(row, "upin")));
