@@ -28,6 +28,7 @@
 #include "tests/common/email_record.h"
 #include "tests/common/test_paths.h"
 #include "tests/common/tshark_capture.h"
+#include "tests/ivr/prompt_audio.h"
 #include "tests/ivr/tone_bands.h"
 #include "tests/media/ulaw_match.h"
 
@@ -38,31 +39,6 @@ typedef std::chrono::steady_clock clock_type;
 double seconds_between(clock_type::time_point a, clock_type::time_point b)
 {
     return std::chrono::duration<double>(b - a).count();
-}
-
-// The G.711 audio of the capture as one mu-law stream (A-law converted by
-// sox), also written to path.
-std::string heard_ulaw(const tshark_capture& capture, const std::string& path)
-{
-    std::string bytes;
-    int type = -1;
-    for (const std::string& line : capture.rtp_fields({"rtp.p_type", "rtp.payload"})) {
-        std::vector<std::string> f = tshark_split(line);
-        if (f.size() < 2 || f[1].empty())
-            continue;
-        int t = atoi(f[0].c_str());
-        if (t != 0 && t != 8)
-            continue;
-        type = t;
-        bytes += tshark_bytes(f[1]);
-    }
-    if (type == 8) {
-        write_text_file(path + ".al", bytes);
-        command_output("sox -t al -r 8000 -c 1 '" + path + ".al' -t ul '" + path + "' 2>&1");
-        return slurp_file(path);
-    }
-    write_text_file(path, bytes);
-    return bytes;
 }
 
 // The RMS amplitude sox's stat gives for the input and effects.
