@@ -51,28 +51,38 @@ inline void release_test_port(int port)
     unlink(("/tmp/pbx-test-ports/" + std::to_string(port)).c_str());
 }
 
+// A number drawn at random, shared by the port pickers of this process.
+inline unsigned test_port_draw()
+{
+    static std::mt19937 draw((unsigned)getpid() * 2654435761u ^ (unsigned)time(nullptr));
+    static std::mutex draw_mutex;
+    std::lock_guard<std::mutex> hold(draw_mutex);
+    return draw();
+}
+
+// Whether a socket of that type could bind port on every IPv4 address a
+// moment ago.
+inline bool port_is_free(int port, int type)
+{
+    int s = socket(AF_INET, type, 0);
+    sockaddr_in a = {};
+    a.sin_family = AF_INET;
+    a.sin_port = htons((uint16_t)port);
+    a.sin_addr.s_addr = htonl(INADDR_ANY);
+    bool ok = bind(s, (sockaddr*)&a, sizeof a) == 0;
+    close(s);
+    return ok;
+}
+
 // A port that was free a moment ago for SOCK_STREAM or SOCK_DGRAM, drawn at
 // random below the kernel's ephemeral range (32768-60999 here), where the
 // daemons under test bind their DNS sockets and outgoing connections, and
 // claimed so that no other test process picks it while the test may still use it.
 inline int free_port(int type)
 {
-    static std::mt19937 draw((unsigned)getpid() * 2654435761u ^ (unsigned)time(nullptr));
-    static std::mutex draw_mutex;
     for (int attempt = 0; attempt < 1000; attempt++) {
-        int port;
-        {
-            std::lock_guard<std::mutex> hold(draw_mutex);
-            port = 10000 + (int)(draw() % 22000);
-        }
-        int s = socket(AF_INET, type, 0);
-        sockaddr_in a = {};
-        a.sin_family = AF_INET;
-        a.sin_port = htons((uint16_t)port);
-        a.sin_addr.s_addr = htonl(INADDR_ANY);
-        bool ok = bind(s, (sockaddr*)&a, sizeof a) == 0;
-        close(s);
-        if (ok && claim_test_port(port))
+        int port = 10000 + (int)(test_port_draw() % 22000);
+        if (port_is_free(port, type) && claim_test_port(port))
             return port;
     }
     return 0;
@@ -158,13 +168,7 @@ inline bool wait_tcp_listening(int port, int ms)
 // Whether a UDP socket could bind port on every IPv4 address a moment ago.
 inline bool udp_port_is_free(int port)
 {
-    int s = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a = {};
-    a.sin_family = AF_INET;
-    a.sin_port = htons((uint16_t)port);
-    bool ok = bind(s, (sockaddr*)&a, sizeof a) == 0;
-    close(s);
-    return ok;
+    return port_is_free(port, SOCK_DGRAM);
 }
 
 // A port free for TCP and UDP alike.
@@ -178,21 +182,24 @@ inline int free_tcp_udp_port()
     }
 }
 
-// An even port whose next count - 1 are free for UDP too, all claimed. 0
-// when none is found; the claims of a draw that fails are given back, so a
-// long search does not hold other tests' ports.
+// An even port whose next count - 1 are free for UDP too, all claimed, the
+// first free for TCP as well. 0 when none is found; the claims of a draw that
+// fails are given back, so a long search does not hold other tests' ports.
+// The start is drawn among even ports only, and many times: while the whole
+// suite runs, thousands of ports are claimed, and a block of 32 unclaimed
+// ones in a row is rare enough that a few hundred draws could miss it.
 inline int free_port_block(int count)
 {
-    for (int attempt = 0; attempt < 1000; attempt++) {
-        int port = free_tcp_udp_port();
-        if (port <= 0)
-            return 0;
-        std::vector<int> claimed = {port};
-        bool all_free = port % 2 == 0 && port + count <= 65535;
-        for (int next = port + 1; next < port + count && all_free; next++) {
-            all_free = udp_port_is_free(next) && claim_test_port(next);
+    const int span = 22000 - count;
+    for (int attempt = 0; attempt < 20000; attempt++) {
+        int port = 10000 + 2 * (int)(test_port_draw() % (unsigned)(span / 2));
+        std::vector<int> claimed;
+        bool all_free = port_is_free(port, SOCK_STREAM);
+        for (int next = port; next < port + count && all_free; next++) {
+            all_free = claim_test_port(next);
             if (all_free)
                 claimed.push_back(next);
+            all_free = all_free && udp_port_is_free(next);
         }
         if (all_free)
             return port;
