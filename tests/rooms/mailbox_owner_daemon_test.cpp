@@ -6,7 +6,9 @@
 // "Messages-Waiting: no" with "Voice-Message: 0/1 (0/0)", and the review ends
 // in the main menu; tshark on 202's RTP finds the 4 s of 440 Hz. With three
 // wrong PINs the call ends after "$a/mb_wrong_pin.wav" with the log line
-// naming the mailbox and the caller.
+// naming the mailbox and the caller. Key 7 deletes the message (row, file,
+// the watcher's NOTIFY); the menu changes the PIN for the next call; the
+// forwarding menu copies the message to 203 with a file of equal bytes.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -93,6 +95,7 @@ protected:
         write_account_rows(dir, 201, 1, "extensions", "201", {{"password", "pw201"}});
         write_account_rows(dir, 202, 1, "extensions", "202",
                            {{"password", "pw202"}, {"mb_pin", "1234"}, {"name_use", "true"}, {"vm_indicator", "1/0 (0/0)"}});
+        write_account_rows(dir, 203, 1, "extensions", "203", {{"password", "pw203"}});
         mkdir((dir + "/recordings").c_str(), 0700);
         std::string made = command_output("sox -n -r 8000 -c 1 -b 16 '" + dir +
                                           "/recordings/msg1.wav' synth 4 sine 440 vol 0.25 2>&1 && echo made");
@@ -150,16 +153,123 @@ protected:
         }
     }
 
-    bool wait_cell(int row, const std::string& column, const std::string& value, int seconds)
+    bool wait_cell(int row, const std::string& column, const std::string& value, int seconds,
+                   const std::string& table_name = "messages")
     {
         for (int i = 0; i < seconds * 10; i++) {
-            if (cell("messages", row, column) == value)
+            if (cell(table_name, row, column) == value)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
+    // 202 dials its mailbox and types the PIN; true once the call is up.
+    bool dial_mailbox(const std::string& pin)
+    {
+        int played = count_in_log("Play audio_en/ex_enter_access_code.wav");
+        if (!phone.dial("sip:8202@localhost"))
+            return false;
+        for (int i = 0; i < 300 && count_in_log("Play audio_en/ex_enter_access_code.wav") == played; i++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!phone.wait_for("CALL_ESTABLISHED", 20))
+            return false;
+        keys(pin);
+        return true;
+    }
+
+    // Waits until the message has played to its end (its options follow).
+    bool message_played()
+    {
+        return wait_log("Play audio_en/mb_end_of_message.wav", 30);
+    }
+
+    bool hang_up()
+    {
+        int closed = phone.count("\"type\":\"CALL_CLOSED\"");
+        if (!phone.hangup())
+            return false;
+        for (int i = 0; i < 100; i++) {
+            if (phone.count("\"type\":\"CALL_CLOSED\"") > closed)
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         return false;
     }
 };
+
+// Key 7 after the message deletes it: the row and the file are gone and the
+// watcher hears that no message waits.
+TEST_F(mailbox_owner_daemon, key_7_deletes_the_message_and_its_file)
+{
+    start_daemon();
+    subscribe_202();
+    EXPECT_NE(notify_text(1).find("Messages-Waiting: yes"), std::string::npos) << watcher_output;
+    ASSERT_TRUE(start_owner_phone()) << phone.output() << log_text();
+    ASSERT_TRUE(dial_mailbox("1234")) << phone.control_text() << log_text();
+    ASSERT_TRUE(message_played()) << log_text();
+    keys("7");
+    EXPECT_TRUE(wait_cell(1, "user", "(no file)", 10)) << log_text();
+    struct stat st;
+    EXPECT_NE(stat((dir + "/recordings/msg1.wav").c_str(), &st), 0) << "the message file is removed";
+    std::string second = notify_text(2);
+    EXPECT_NE(second.find("Messages-Waiting: no"), std::string::npos) << second << watcher_output;
+    EXPECT_NE(second.find("Voice-Message: 0/0 (0/0)"), std::string::npos) << second;
+}
+
+// The main menu's 2 changes the PIN (confirmed with 1): the next call takes
+// the new PIN and refuses the old one.
+TEST_F(mailbox_owner_daemon, the_menu_changes_the_pin_for_the_next_call)
+{
+    start_daemon();
+    ASSERT_TRUE(start_owner_phone()) << phone.output() << log_text();
+    ASSERT_TRUE(dial_mailbox("1234")) << phone.control_text() << log_text();
+    ASSERT_TRUE(message_played()) << log_text();
+    keys("9");
+    ASSERT_TRUE(wait_log("Play audio_en/mb_main_menu.wav", 10)) << log_text();
+    keys("25678");
+    keys("1");
+    EXPECT_TRUE(wait_cell(202, "mb_pin", "5678", 10, "extensions")) << log_text();
+    ASSERT_TRUE(hang_up()) << phone.control_text();
+
+    // The message was saved: with no new one the owner lands in the menu.
+    int menus = count_in_log("Play audio_en/mb_main_menu.wav");
+    ASSERT_TRUE(dial_mailbox("1234")) << phone.control_text() << log_text();
+    EXPECT_TRUE(wait_log("Play audio_en/mb_wrong_pin.wav", 10)) << "the old PIN is refused\n" << log_text();
+    keys("5678");
+    bool counted = false;
+    for (int i = 0; i < 100 && !counted; i++) {
+        counted = count_in_log("Play audio_en/mb_main_menu.wav") > menus;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(counted) << "the new PIN opens the mailbox\n" << log_text();
+}
+
+// Forwarding: 6, then 2 and 203 with "#", copies the message to 203: a new
+// row of 203's with a file of its own holding the same bytes.
+TEST_F(mailbox_owner_daemon, the_owner_copies_the_message_to_another_mailbox)
+{
+    start_daemon();
+    ASSERT_TRUE(start_owner_phone()) << phone.output() << log_text();
+    ASSERT_TRUE(dial_mailbox("1234")) << phone.control_text() << log_text();
+    ASSERT_TRUE(message_played()) << log_text();
+    keys("6");
+    keys("2203#");
+    std::string copy_file;
+    for (int i = 0; i < 100 && copy_file.empty(); i++) {
+        for (int row = 2; row < 6 && copy_file.empty(); row++)
+            if (cell("messages", row, "user") == "203")
+                copy_file = cell("messages", row, "filename");
+        if (copy_file.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_FALSE(copy_file.empty()) << log_text();
+    EXPECT_NE(copy_file, "recordings/msg1.wav");
+    std::string original = slurp_file(dir + "/recordings/msg1.wav");
+    EXPECT_FALSE(original.empty());
+    EXPECT_EQ(slurp_file(dir + "/" + copy_file), original) << copy_file;
+    EXPECT_EQ(cell("messages", 1, "user"), "202") << "a copy leaves the message with its owner";
+}
 
 TEST_F(mailbox_owner_daemon, the_owner_hears_the_count_and_the_message_then_saves_it)
 {
