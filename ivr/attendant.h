@@ -20,6 +20,8 @@
 #include "ivr/attendant_state.h"
 #include "runtime/str.h"
 
+class name_addr;
+
 // What ringing an extension involves: its registrations and whether, which
 // and when its cell phones are called.
 struct ring_plan {
@@ -125,6 +127,27 @@ private:
     // Starts the next dial-plan entry for a failed trunk leg when the trunk's
     // failover rule allows; false when no new leg was started.
     bool fail_over(int failed, int code);
+    // The steps of screen_and_ring, in their order; a step that returns true
+    // has handed the call on (or ended it) and the screening stops there.
+    // No such extension, or an account of another type whose script takes it.
+    bool handed_to_non_extension();
+    // An extension calling itself reaches its own mailbox (unless the domain
+    // says no).
+    bool own_call_taken_by_mailbox(int caller_extension);
+    // The forward-all number, unless it names the extension itself.
+    bool forwarded_unconditionally();
+    // No registration: the forward-when-unregistered number, else the
+    // unavailable handling unless cell phones ring.
+    bool unregistered_target_handled(const ring_plan& plan);
+    // The caller as the extension's address book names it (the call's `cmc`
+    // updated by the lookup).
+    str caller_identity();
+    // The caller on the extension's black list (a white entry is only logged).
+    bool blocked_by_address_book(const str& caller_number);
+    // The extension's `anonymous` rule for this caller.
+    bool screened_as_anonymous(const name_addr& caller, const str& caller_number);
+    void arm_ring_timers(const ring_plan& plan);
+    void forget_callbacks_between(int caller_extension);
     // The registrations and cell phones of `target` for this call.
     ring_plan plan_ringing();
     // Rings the registrations from the caller (ring text and picture by the

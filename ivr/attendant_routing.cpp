@@ -170,92 +170,146 @@ static void run_other_script(int call_object, int account_id)
     run_account_script(call_object, account_id);
 }
 
+// Screening and ringing an extension: each step either hands the call on
+// (and says so by returning true) or lets the next one look at it.
 void attendant::screen_and_ring()
 {
     stop_fax_detection();
-    if (target == 0) {
-        set_state(att_not_existing);
+    if (handed_to_non_extension())
         return;
-    }
-    if (users.get(target, column::type) != "extensions") {
-        if (domain_canon_on(domain))
-            cobjs.set(call, column::to, get_account_name_addr(target, str()), false, false);
-        int handed = call;
-        call = 0;
-        run_other_script(handed, target);
-        return;
-    }
     legs.set(leg, column::pic, get_extension_field(target, "picture"), false, false);
     int caller_extension = legs.get(leg, column::ext).to_int();
-    if (domains.get(domain, column::mailbox_call) != "false" && caller_extension == target) {
-        to_mailbox("unconditional");
+    if (own_call_taken_by_mailbox(caller_extension))
         return;
-    }
     cobjs.set(call, column::ia, str(target, 0), false, false);
-    str no_answer_forward = target_forward("cfn");
-    int mailbox_seconds = get_extension_mb_timeout(target);
-    int forward_seconds = no_answer_forward.empty() ? no_timer_seconds : get_extension_cfn_timeout(target);
-    int no_answer_seconds = no_answer_forward.empty() ? get_extension_cfn_timeout(target) : no_timer_seconds;
     if (extension_is_dnd(target, caller_extension)) {
         on_unavailable();
         return;
     }
-    str forward_all = target_forward("cfa");
-    if (!forward_all.empty() && !is_own_extension(forward_all)) {
-        redirect(forward_all);
+    if (forwarded_unconditionally())
         return;
-    }
     ring_plan plan = plan_ringing();
-    if (plan.registrations.empty()) {
-        str unregistered_forward = target_forward("cfd");
-        if (!unregistered_forward.empty() && !is_own_extension(unregistered_forward)) {
-            redirect(unregistered_forward);
-            return;
-        }
-        if (!plan.cells_ring) {
-            on_unavailable();
-            return;
-        }
-    }
+    if (unregistered_target_handled(plan))
+        return;
     if (!extension_has_free_line(target, true, false)) {
         on_busy();
         return;
     }
+    str identity = caller_identity();
+    name_addr caller(identity);
+    str caller_number = to_global_number_for_domain(domain, caller.uri().user());
+    if (blocked_by_address_book(caller_number) || screened_as_anonymous(caller, caller_number))
+        return;
+    arm_ring_timers(plan);
+    forget_callbacks_between(caller_extension);
+    set_call_state(call, c_alerting);
+    if (!is_anonymous_uri(caller))
+        set_extension_field(target, "call_return", identity);
+    ring_phones_and_cells(plan, identity, false);
+    set_state(att_noise);
+}
+
+bool attendant::handed_to_non_extension()
+{
+    if (target == 0) {
+        set_state(att_not_existing);
+        return true;
+    }
+    if (users.get(target, column::type) == "extensions")
+        return false;
+    if (domain_canon_on(domain))
+        cobjs.set(call, column::to, get_account_name_addr(target, str()), false, false);
+    int handed = call;
+    call = 0;
+    run_other_script(handed, target);
+    return true;
+}
+
+bool attendant::own_call_taken_by_mailbox(int caller_extension)
+{
+    if (domains.get(domain, column::mailbox_call) == "false" || caller_extension != target)
+        return false;
+    to_mailbox("unconditional");
+    return true;
+}
+
+bool attendant::forwarded_unconditionally()
+{
+    str forward_all = target_forward("cfa");
+    if (forward_all.empty() || is_own_extension(forward_all))
+        return false;
+    redirect(forward_all);
+    return true;
+}
+
+bool attendant::unregistered_target_handled(const ring_plan& plan)
+{
+    if (!plan.registrations.empty())
+        return false;
+    str unregistered_forward = target_forward("cfd");
+    if (!unregistered_forward.empty() && !is_own_extension(unregistered_forward)) {
+        redirect(unregistered_forward);
+        return true;
+    }
+    if (plan.cells_ring)
+        return false;
+    on_unavailable();
+    return true;
+}
+
+str attendant::caller_identity()
+{
     str cmc = cobjs.get(call, column::cmc);
     str identity = lookup_address_book(cobjs.get(call, column::from), domain, target, cmc);
     if (cmc != cobjs.get(call, column::cmc))
         cobjs.set(call, column::cmc, cmc, false, false);
-    name_addr caller(identity);
-    str caller_number = to_global_number_for_domain(domain, caller.uri().user());
+    return identity;
+}
+
+bool attendant::blocked_by_address_book(const str& caller_number)
+{
     str book_type = lookup_adrbook_type(target, caller_number, domain);
     if (book_type == "white") {
         if (log_enabled(3, 7))
             log_message(3, 7, str::format("Caller %s is on white list", caller_number), str::null);
-    } else if (book_type == "black") {
-        if (log_enabled(3, 7))
-            log_message(3, 7, str::format("Caller %s is on black list", caller_number), str::null);
-        notify_extension_blacklist(target, caller_number);
-        set_state(att_blocked);
-        return;
+        return false;
     }
+    if (book_type != "black")
+        return false;
+    if (log_enabled(3, 7))
+        log_message(3, 7, str::format("Caller %s is on black list", caller_number), str::null);
+    notify_extension_blacklist(target, caller_number);
+    set_state(att_blocked);
+    return true;
+}
+
+bool attendant::screened_as_anonymous(const name_addr& caller, const str& caller_number)
+{
     str anonymous_policy = get_extension_field(target, "anonymous");
     bool anonymous = is_anonymous_number(caller_number) || is_anonymous_uri(caller);
-    if (anonymous_policy == "all") {
+    if (anonymous_policy == "all" || (anonymous && anonymous_policy == "ask")) {
         ask_name();
-        return;
+        return true;
     }
     if (anonymous && anonymous_policy == "true") {
         reject_anonymous();
-        return;
-    }
-    if (anonymous && anonymous_policy == "ask") {
-        ask_name();
-        return;
+        return true;
     }
     if (anonymous && anonymous_policy == "reject") {
         set_state(att_blocked);
-        return;
+        return true;
     }
+    return false;
+}
+
+// The mailbox, the no-answer forward (or the plain no-answer timer when the
+// extension has no such forward) and the delayed cell phones.
+void attendant::arm_ring_timers(const ring_plan& plan)
+{
+    str no_answer_forward = target_forward("cfn");
+    int mailbox_seconds = get_extension_mb_timeout(target);
+    int forward_seconds = no_answer_forward.empty() ? no_timer_seconds : get_extension_cfn_timeout(target);
+    int no_answer_seconds = no_answer_forward.empty() ? get_extension_cfn_timeout(target) : no_timer_seconds;
     if (mailbox_seconds != no_timer_seconds)
         set_timer(mailbox_seconds, att_timer_mailbox);
     if (forward_seconds != no_timer_seconds)
@@ -264,15 +318,16 @@ void attendant::screen_and_ring()
         set_timer(no_answer_seconds, att_timer_noanswer);
     if (plan.cells_later())
         set_timer(plan.cell_delay, att_timer_cell);
-    if (caller_extension != 0) {
-        autocallback.delete_rows_2(column::tuser, str(target, 0), column::fuser, str(caller_extension, 0));
-        autocallback.delete_rows_2(column::tuser, str(caller_extension, 0), column::fuser, str(target, 0));
-    }
-    set_call_state(call, c_alerting);
-    if (!is_anonymous_uri(caller))
-        set_extension_field(target, "call_return", identity);
-    ring_phones_and_cells(plan, identity, false);
-    set_state(att_noise);
+}
+
+// A call between the two extensions answers any callback either asked of
+// the other.
+void attendant::forget_callbacks_between(int caller_extension)
+{
+    if (caller_extension == 0)
+        return;
+    autocallback.delete_rows_2(column::tuser, str(target, 0), column::fuser, str(caller_extension, 0));
+    autocallback.delete_rows_2(column::tuser, str(caller_extension, 0), column::fuser, str(target, 0));
 }
 
 ring_plan attendant::plan_ringing()
