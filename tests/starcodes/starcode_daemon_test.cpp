@@ -1,0 +1,195 @@
+// From outside, extensions of localhost dial star codes with sipp (keys as
+// RFC 4733 events in the RTP): the daemon answers, plays the code's
+// confirmation or dialogue (the "Play" lines of its log, the build's prompt
+// files) and ends the call with a BYE; the extension's row shows the
+// feature. Do-not-disturb on and off, forwarding set by the code and by the
+// number dialogue (with the looped noise before the keys, "*" clearing),
+// agent login and logout for all queues and for one, intercom through the
+// dialogue (admitted, refused, unknown), the own mailbox, and the codes that
+// are unavailable.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/calls/extension_call_daemon.h"
+#include "tests/common/rtp_pcap.h"
+
+namespace starcode_daemon_test {
+
+class starcode_calls : public extension_call_daemon_test {
+protected:
+    // 41 and 42 of localhost (the base), 51 an extension outside the queue's
+    // jump, ACD queue 500 admitting "4*".
+    void prepare_directory() override
+    {
+        copy_audio();
+        write_domain_rows(dir, 1, "localhost", domain_codes());
+        write_account_rows(dir, 41, 1, "extensions", "41", extension_41());
+        write_account_rows(dir, 42, 1, "extensions", "42");
+        write_account_rows(dir, 51, 1, "extensions", "51");
+        write_account_rows(dir, 500, 1, "acds", "500", {{"jump", "4*"}});
+    }
+    virtual row_cells extension_41() const { return {}; }
+
+    // The codes the calls dial, at their defaults (a new domain's).
+    static row_cells domain_codes()
+    {
+        return {{"camp_enabled", "false"},  {"code_dnde", "*78"},        {"code_dndd", "*79"},
+                {"code_cfae", "*71"},       {"code_cfad", "*72"},        {"code_cfbe", "*73"},
+                {"code_cfbd", "*74"},       {"code_bcide", "*67"},       {"code_banoe", "*88"},
+                {"code_vme", "*95"},        {"code_trace", "*63"},       {"code_agent_login", "*64"},
+                {"code_agent_logout", "*65"}, {"code_intercom", "*90"},  {"code_govm", "*97"}};
+    }
+
+    // The extension dials the code with the keys (lead_ms of silence first,
+    // then one key every 400 ms) and the daemon hangs up; the Play lines
+    // logged by this call.
+    std::vector<std::string> dial(const std::string& code, const std::string& keys = "", int lead_ms = 0,
+                                  const std::string& from = "41")
+    {
+        size_t before = played().size();
+        std::string pcap = folder() + "/keys.pcap";
+        EXPECT_TRUE(write_rtp_keys_pcap(pcap, keys, 400, 600, lead_ms));
+        sipp = sipp_start("tests/starcodes/scenarios/uac_code_until_bye.xml", sipp_port, folder(), sip_port,
+                          {"-key", "to", code, "-key", "from", from, "-key", "pcap", pcap, "-mi", "127.0.0.1",
+                           "-mp", std::to_string(free_media_port())});
+        EXPECT_EQ(sipp_result(), 0) << code << " ends with the daemon's BYE\n" << failure_text();
+        std::vector<std::string> all = played();
+        return std::vector<std::string>(all.begin() + std::min(before, all.size()), all.end());
+    }
+
+    // A cell of a row in the daemon's directory.
+    std::string row_cell(const std::string& table_name, int id, const std::string& column) const
+    {
+        std::string head = table_name + " " + std::to_string(id);
+        for (const std::string& row : rows_of(table_name)) {
+            if (row.rfind(head, 0) != 0 || (row[head.size()] != ' ' && row[head.size()] != '\n'))
+                continue;
+            size_t at = row.find(" " + column + "=");
+            if (at == std::string::npos)
+                return "";
+            at += column.size() + 2;
+            return row.substr(at, row.find_first_of(" \n", at) - at);
+        }
+        return "(no row)";
+    }
+
+    static bool contains(const std::vector<std::string>& lists, const std::string& list)
+    {
+        return std::find(lists.begin(), lists.end(), list) != lists.end();
+    }
+};
+
+TEST_F(starcode_calls, codes_set_the_features_and_say_their_confirmation)
+{
+    struct code_case {
+        const char* code;
+        const char* column;    // of 41's extensions row
+        const char* value;     // after the call
+        const char* prompt;    // the one list played
+    };
+    const code_case cases[] = {
+        {"*78", "dnd", "true", "audio_en/code_dnde.wav"},
+        {"*79", "dnd", "false", "audio_en/code_dndd.wav"},
+        {"*71-123", "cfa", "123", "audio_en/code_cf2.wav"},
+        {"*73555", "cfb", "555", "audio_en/code_cf3.wav"},
+        {"*67", "block_cid", "true", "audio_en/code_bcide.wav"},
+        {"*88", "anonymous", "true", "audio_en/code_banoe.wav"},
+        {"*72", "cfa", "", "audio_en/code_cfad.wav"},
+        {"*74", "cfb", "", "audio_en/code_cfbd.wav"},
+        // Without an email address: nothing changes.
+        {"*95", "vmail_option", "", "audio_en/code_unavailable.wav"},
+        {"*63123", "dnd", "false", "audio_en/code_unavailable.wav"},
+    };
+    for (const code_case& c : cases) {
+        std::vector<std::string> lists = dial(c.code);
+        ASSERT_FALSE(lists.empty()) << c.code << "\n" << log_text();
+        EXPECT_EQ(lists[0], c.prompt) << c.code;
+        EXPECT_EQ(row_cell("extensions", 41, c.column), c.value) << c.code;
+    }
+}
+
+TEST_F(starcode_calls, the_forwarding_number_is_asked_for_and_star_clears_it)
+{
+    // The question's prompts end (about eight seconds) and the noise loops
+    // before the first key.
+    std::vector<std::string> lists = dial("*71", "123#", 12000);
+    ASSERT_TRUE(contains(lists, "audio_en/code_cfae.wav")) << log_text();
+    ASSERT_TRUE(contains(lists, "audio_en/bi_press_star.wav")) << log_text();
+    ASSERT_TRUE(contains(lists, "audio_moh/noise.wav")) << log_text();
+    std::vector<std::string> said(std::find(lists.begin(), lists.end(), "audio_moh/noise.wav") + 1, lists.end());
+    EXPECT_EQ(said, (std::vector<std::string>{"audio_en/code_cf2.wav", "audio_en/bi_1.wav", "audio_en/bi_2.wav",
+                                              "audio_en/bi_3.wav"}))
+        << log_text();
+    EXPECT_EQ(row_cell("extensions", 41, "cfa"), "123");
+
+    // "*" before any digit, during the first prompt.
+    lists = dial("*71", "*", 0);
+    EXPECT_EQ(lists.back(), "audio_en/code_cfad.wav") << log_text();
+    EXPECT_EQ(row_cell("extensions", 41, "cfa"), "");
+}
+
+TEST_F(starcode_calls, agents_log_in_and_out_of_the_queues_that_admit_them)
+{
+    std::vector<std::string> lists = dial("*64");
+    ASSERT_FALSE(lists.empty()) << log_text();
+    EXPECT_EQ(lists[0], "audio_en/code_agent_login.wav");
+    EXPECT_EQ(count_in_log("Agent 41@localhost logged in"), 1) << log_text();
+    EXPECT_EQ(row_cell("acds", 500, "agents"), "41") << log_text();
+    lists = dial("*65");
+    EXPECT_EQ(lists[0], "audio_en/code_agent_logout.wav");
+    EXPECT_EQ(row_cell("acds", 500, "agents"), "");
+    lists = dial("*64500");
+    EXPECT_EQ(lists[0], "audio_en/code_agent_login.wav");
+    EXPECT_EQ(count_in_log("Agent 41 trying to log in to 500"), 1) << log_text();
+    EXPECT_EQ(row_cell("acds", 500, "agents"), "41");
+    // 51 is outside the queue's jump.
+    lists = dial("*64", "", 0, "51");
+    EXPECT_EQ(lists[0], "audio_en/code_unavailable.wav");
+    EXPECT_EQ(row_cell("acds", 500, "agents"), "41");
+}
+
+class starcode_intercom : public starcode_calls {
+protected:
+    row_cells extension_41() const override { return {{"picom", "42"}, {"mb_pin", "1234"}}; }
+};
+
+TEST_F(starcode_intercom, the_dialogue_rings_an_admitted_extension_and_refuses_the_others)
+{
+    // Refused and unknown first: 51 is not in 41's picom, 99 names nobody.
+    std::vector<std::string> lists = dial("*90", "51", 2000);
+    ASSERT_FALSE(lists.empty()) << log_text();
+    EXPECT_EQ(lists[0], "audio_en/aa_enter_extension_number.wav") << log_text();
+    EXPECT_EQ(lists.back(), "audio_en/ex_permission.wav") << log_text();
+    lists = dial("*90", "99", 2000);
+    EXPECT_EQ(lists.back(), "audio_en/aa_not_existing.wav") << log_text();
+
+    std::string phone_folder;
+    pid_t phone = start_registered_phone("tests/ivr/scenarios/uas_ringing_until_cancel.xml", phone_folder);
+    ASSERT_GT(phone, 0);
+    std::string pcap = folder() + "/keys.pcap";
+    ASSERT_TRUE(write_rtp_keys_pcap(pcap, "42", 400, 200, 2000));
+    sipp = sipp_start("tests/ivr/scenarios/uac_keys_at_attendant.xml", sipp_port, folder(), sip_port,
+                      {"-key", "to", "*90", "-key", "pcap", pcap, "-d", "6000", "-mi", "127.0.0.1", "-mp",
+                       std::to_string(free_media_port())});
+    EXPECT_EQ(sipp_result(), 0) << failure_text();
+    EXPECT_EQ(sipp_exit_code(phone, 20), 0) << sipp_messages(phone_folder) << log_text();
+    EXPECT_NE(sipp_messages(phone_folder).find("INVITE sip:42@"), std::string::npos) << sipp_messages(phone_folder);
+}
+
+TEST_F(starcode_intercom, the_own_mailbox_code_enters_the_owners_dialogue)
+{
+    std::string pcap = folder() + "/keys.pcap";
+    ASSERT_TRUE(write_rtp_keys_pcap(pcap, "", 400, 200));
+    sipp = sipp_start("tests/ivr/scenarios/uac_keys_at_attendant.xml", sipp_port, folder(), sip_port,
+                      {"-key", "to", "*97", "-key", "pcap", pcap, "-d", "3000", "-mi", "127.0.0.1", "-mp",
+                       std::to_string(free_media_port())});
+    EXPECT_EQ(sipp_result(), 0) << failure_text();
+    std::vector<std::string> lists = played();
+    ASSERT_FALSE(lists.empty()) << log_text();
+    EXPECT_EQ(lists[0].rfind("audio_en/ex_enter_access_code.wav", 0), 0u) << log_text();
+}
+
+}  // namespace starcode_daemon_test
