@@ -2,6 +2,11 @@
 // extension: the last caller put on one by a star code (see
 // starcode_script.h). A list entry is an `adrbook` row of the extension
 // whose `type` is the list word.
+//
+// The last caller is taken from the newest call record of the account that
+// it received: a record of a call the account placed itself (its leg came
+// in, `o` "in", like the star-code call before) names the account as the
+// caller and is passed over.
 #include "accounts/account_fields.h"
 #include "accounts/account_lookup.h"
 #include "db/column_names.h"
@@ -12,10 +17,16 @@
 bool add_last_caller_to_list(starcode& script, int account_id, const str& list_word)
 {
     str account_text(account_id, 0);
-    std::vector<int> records = cdre.select_rows(column::u, account_text, 1, 0, true);
-    if (records.empty())
+    int record = 0;
+    for (int row : cdre.select_rows(column::u, account_text, 0x7fffffff, 0, true)) {
+        if (cdre.get(row, column::o) != "in") {
+            record = row;
+            break;
+        }
+    }
+    if (record == 0)
         return false;
-    name_addr from(cdre.get(records[0], column::f));
+    name_addr from(cdre.get(record, column::f));
     if (is_anonymous_uri(from))
         return false;
     str number = from.uri().user();

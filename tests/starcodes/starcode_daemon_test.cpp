@@ -26,7 +26,7 @@ protected:
     {
         copy_audio();
         write_domain_rows(dir, 1, "localhost", domain_codes());
-        write_account_rows(dir, 41, 1, "extensions", "41", extension_41());
+        write_account_rows(dir, 41, 1, "extensions", "41", extension_41(), {{"credit", "12.50"}});
         write_account_rows(dir, 42, 1, "extensions", "42");
         write_account_rows(dir, 51, 1, "extensions", "51");
         write_account_rows(dir, 500, 1, "acds", "500", {{"jump", "4*"}});
@@ -40,7 +40,8 @@ protected:
                 {"code_cfae", "*71"},       {"code_cfad", "*72"},        {"code_cfbe", "*73"},
                 {"code_cfbd", "*74"},       {"code_bcide", "*67"},       {"code_banoe", "*88"},
                 {"code_vme", "*95"},        {"code_trace", "*63"},       {"code_agent_login", "*64"},
-                {"code_agent_logout", "*65"}, {"code_intercom", "*90"},  {"code_govm", "*97"}};
+                {"code_agent_logout", "*65"}, {"code_intercom", "*90"},  {"code_govm", "*97"},
+                {"code_white", "*91"},      {"code_credit", "*61"}};
     }
 
     // The extension dials the code with the keys (lead_ms of silence first,
@@ -149,6 +150,45 @@ TEST_F(starcode_calls, agents_log_in_and_out_of_the_queues_that_admit_them)
     lists = dial("*64", "", 0, "51");
     EXPECT_EQ(lists[0], "audio_en/code_unavailable.wav");
     EXPECT_EQ(row_cell("acds", 500, "agents"), "41");
+}
+
+TEST_F(starcode_calls, the_credit_is_said_with_its_point)
+{
+    std::vector<std::string> lists = dial("*61");
+    EXPECT_EQ(lists, (std::vector<std::string>{"audio_en/ex_your_credit.wav", "audio_en/bi_12.wav",
+                                               "audio_en/bi_dot.wav", "audio_en/bi_50.wav"}))
+        << log_text();
+}
+
+TEST_F(starcode_calls, the_last_caller_goes_on_the_white_list)
+{
+    // 42 has a phone that answers; nobody called it yet, and its own call
+    // with the code names no caller.
+    std::vector<std::string> lists = dial("*91", "", 0, "42");
+    ASSERT_FALSE(lists.empty()) << log_text();
+    EXPECT_EQ(lists[0], "audio_en/code_unavailable.wav");
+    std::string phone_folder;
+    pid_t phone = start_registered_phone("tests/calls/scenarios/uas_answering_at_once.xml", phone_folder);
+    ASSERT_GT(phone, 0);
+
+    // 41 calls 42 and hangs up; then 42 puts its last caller on the list.
+    std::string pcap = folder() + "/keys.pcap";
+    ASSERT_TRUE(write_rtp_keys_pcap(pcap, "", 400, 200));
+    sipp = sipp_start("tests/starcodes/scenarios/uac_code_then_bye.xml", sipp_port, folder(), sip_port,
+                      {"-key", "to", "42", "-key", "from", "41", "-key", "pcap", pcap, "-d", "2000", "-mi",
+                       "127.0.0.1", "-mp", std::to_string(free_media_port())});
+    EXPECT_EQ(sipp_result(), 0) << failure_text();
+    EXPECT_EQ(sipp_exit_code(phone, 20), 0) << sipp_messages(phone_folder);
+    lists = dial("*91", "", 0, "42");
+    EXPECT_EQ(lists, (std::vector<std::string>{"audio_en/bi_4.wav", "audio_en/bi_1.wav",
+                                               "audio_en/code_whitelist.wav"}))
+        << log_text();
+    std::string book = command_output(std::string(PBX_BIN_DIR) + "/accounts_pbxdb '" + dir + "' dump-table adrbook");
+    bool found = false;
+    for (const std::string& row : rows_of("adrbook"))
+        found = found || (row.find(" number=41 ") != std::string::npos && row.find(" type=white") != std::string::npos &&
+                          row.find(" user=42") != std::string::npos);
+    EXPECT_TRUE(found) << book;
 }
 
 class starcode_intercom : public starcode_calls {

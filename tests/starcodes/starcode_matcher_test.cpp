@@ -146,6 +146,11 @@ TEST_F(starcode_matcher, the_last_caller_goes_on_the_white_or_black_list)
     int newest = cdre.new_row(false);
     cdre.set(newest, "u", "11", false, false);
     cdre.set(newest, "f", "\"Dan\" <sip:2045551234@example.org>", false, false);
+    // A call the account placed itself (its leg came in) names no caller.
+    int placed = cdre.new_row(false);
+    cdre.set(placed, "u", "11", false, false);
+    cdre.set(placed, "o", "in", false, false);
+    cdre.set(placed, "f", "<sip:123@example.org>", false, false);
     dial("*91");
     EXPECT_EQ(word(), "white");
     EXPECT_EQ(cell(cobjs, call, "i1"), "2045551234");
