@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/calls/extension_call_daemon.h"
+#include "tests/common/email_record.h"
 #include "tests/common/rtp_pcap.h"
 
 namespace starcode_daemon_test {
@@ -189,6 +190,48 @@ TEST_F(starcode_calls, the_last_caller_goes_on_the_white_list)
         found = found || (row.find(" number=41 ") != std::string::npos && row.find(" type=white") != std::string::npos &&
                           row.find(" user=42") != std::string::npos);
     EXPECT_TRUE(found) << book;
+}
+
+// 42 with an email address: the codes that change a feature mail its
+// status (the daemon has no email server, the mail stays in the spool);
+// voicemail by email mails nothing.
+class starcode_status_mail : public starcode_calls {
+protected:
+    std::string extra_settings() const override
+    {
+        return starcode_calls::extra_settings() + "<email_from>pbx@localhost</email_from><email_global>true</email_global>";
+    }
+    void prepare_directory() override
+    {
+        starcode_calls::prepare_directory();
+        write_account_rows(dir, 42, 1, "extensions", "42", {{"email_address", "bob@localhost"}});
+    }
+};
+
+TEST_F(starcode_status_mail, each_feature_change_mails_the_status_once)
+{
+    struct mail_case {
+        const char* code;
+        const char* prompt;
+        size_t mails;      // in the spool after the call
+    };
+    const mail_case cases[] = {
+        {"*78", "audio_en/code_dnde.wav", 1},
+        {"*79", "audio_en/code_dndd.wav", 2},
+        {"*95", "audio_en/code_vme.wav", 2},
+        {"*73555", "audio_en/code_cf3.wav", 3},
+    };
+    for (const mail_case& c : cases) {
+        std::vector<std::string> lists = dial(c.code, "", 0, "42");
+        ASSERT_FALSE(lists.empty()) << c.code << "\n" << log_text();
+        EXPECT_EQ(lists[0], c.prompt) << c.code;
+        std::vector<spooled_mail> mails = spooled_mails(dir);
+        ASSERT_EQ(mails.size(), c.mails) << c.code << "\n" << log_text();
+        EXPECT_EQ(mails.back().to, "<bob@localhost>") << c.code;
+        EXPECT_EQ(mails.back().subject, "Status of extension 42") << c.code;
+    }
+    EXPECT_EQ(row_cell("extensions", 42, "email_vmail"), "attach");
+    EXPECT_EQ(row_cell("extensions", 42, "vmail_option"), "read");
 }
 
 class starcode_intercom : public starcode_calls {
