@@ -194,7 +194,8 @@ TEST_F(starcode_calls, the_last_caller_goes_on_the_white_list)
 
 // 42 with an email address: the codes that change a feature mail its
 // status (the daemon has no email server, the mail stays in the spool);
-// voicemail by email mails nothing.
+// voicemail by email mails nothing; the trace code mails the last call
+// record.
 class starcode_status_mail : public starcode_calls {
 protected:
     std::string extra_settings() const override
@@ -232,6 +233,15 @@ TEST_F(starcode_status_mail, each_feature_change_mails_the_status_once)
     }
     EXPECT_EQ(row_cell("extensions", 42, "email_vmail"), "attach");
     EXPECT_EQ(row_cell("extensions", 42, "vmail_option"), "read");
+
+    // The calls above left records: the trace code mails the newest one.
+    std::vector<std::string> lists = dial("*63", "", 0, "42");
+    ASSERT_FALSE(lists.empty()) << log_text();
+    EXPECT_EQ(lists[0], "audio_en/code_trace.wav");
+    std::vector<spooled_mail> mails = spooled_mails(dir);
+    ASSERT_EQ(mails.size(), 4u) << log_text();
+    EXPECT_EQ(mails.back().to, "<bob@localhost>");
+    EXPECT_NE(mails.back().subject, "Status of extension 42");
 }
 
 class starcode_intercom : public starcode_calls {
