@@ -407,10 +407,6 @@ const match_step match_steps[] = {
 
 }  // namespace starcode_matcher_steps
 
-using starcode_matcher_steps::match_step;
-using starcode_matcher_steps::match_steps;
-using starcode_matcher_steps::unavail;
-
 void set_feature_and_notify(int account_id, const char* column, const str& value)
 {
     set_extension_field(account_id, column, value);
@@ -419,10 +415,10 @@ void set_feature_and_notify(int account_id, const char* column, const str& value
 
 str starcode::run_code(const str& dialled, bool pin_verified)
 {
-    for (match_step step : match_steps) {
+    for (starcode_matcher_steps::match_step step : starcode_matcher_steps::match_steps) {
         str result = step(*this, dialled, pin_verified);
         if (!result.empty())
             return result;
     }
-    return unavail;
+    return starcode_matcher_steps::unavail;
 }
