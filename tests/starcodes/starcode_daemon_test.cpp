@@ -2,11 +2,12 @@
 // RFC 4733 events in the RTP): the daemon answers, plays the code's
 // confirmation or dialogue (the "Play" lines of its log, the build's prompt
 // files) and ends the call with a BYE; the extension's row shows the
-// feature. Do-not-disturb on and off, forwarding set by the code and by the
-// number dialogue (with the looped noise before the keys, "*" clearing),
-// agent login and logout for all queues and for one, intercom through the
-// dialogue (admitted, refused, unknown), the own mailbox, and the codes that
-// are unavailable.
+// feature. Do-not-disturb on and off (and flipped by one code in both
+// columns), forwarding set by the code and by the number dialogue (with the
+// looped noise before the keys, "*" clearing), agent login and logout for
+// all queues and for one, intercom through the dialogue (admitted, refused,
+// unknown), the own mailbox, the credit, the white list after a call, the
+// status and trace mails, and the codes that are unavailable.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,13 +27,18 @@ protected:
     void prepare_directory() override
     {
         copy_audio();
-        write_domain_rows(dir, 1, "localhost", domain_codes());
+        row_cells codes = domain_codes();
+        row_cells changed = changed_codes();
+        codes.insert(codes.end(), changed.begin(), changed.end());
+        write_domain_rows(dir, 1, "localhost", codes);
         write_account_rows(dir, 41, 1, "extensions", "41", extension_41(), {{"credit", "12.50"}});
         write_account_rows(dir, 42, 1, "extensions", "42");
         write_account_rows(dir, 51, 1, "extensions", "51");
         write_account_rows(dir, 500, 1, "acds", "500", {{"jump", "4*"}});
     }
     virtual row_cells extension_41() const { return {}; }
+    // Codes the administrator changed (written after the defaults).
+    virtual row_cells changed_codes() const { return {}; }
 
     // The codes the calls dial, at their defaults (a new domain's).
     static row_cells domain_codes()
@@ -190,6 +196,41 @@ TEST_F(starcode_calls, the_last_caller_goes_on_the_white_list)
         found = found || (row.find(" number=41 ") != std::string::npos && row.find(" type=white") != std::string::npos &&
                           row.find(" user=42") != std::string::npos);
     EXPECT_TRUE(found) << book;
+}
+
+// Both do-not-disturb columns hold "*78" and both agent columns "*64":
+// each call flips the setting.
+class starcode_toggles : public starcode_calls {
+protected:
+    row_cells changed_codes() const override { return {{"code_dndd", "*78"}, {"code_agent_logout", "*64"}}; }
+};
+
+TEST_F(starcode_toggles, one_code_in_both_columns_switches_on_and_off)
+{
+    struct toggle_case {
+        const char* code;
+        const char* prompt;
+        const char* table;
+        int row;
+        const char* column;
+        const char* value;
+    };
+    const toggle_case cases[] = {
+        {"*78", "audio_en/code_dnde.wav", "extensions", 41, "dnd", "true"},
+        {"*78", "audio_en/code_dndd.wav", "extensions", 41, "dnd", "false"},
+        {"*78", "audio_en/code_dnde.wav", "extensions", 41, "dnd", "true"},
+        {"*64", "audio_en/code_agent_login.wav", "acds", 500, "agents", "41"},
+        {"*64", "audio_en/code_agent_logout.wav", "acds", 500, "agents", ""},
+        {"*64500", "audio_en/code_agent_login.wav", "acds", 500, "agents", "41"},
+        {"*64500", "audio_en/code_agent_logout.wav", "acds", 500, "agents", ""},
+    };
+    for (const toggle_case& c : cases) {
+        std::vector<std::string> lists = dial(c.code);
+        ASSERT_FALSE(lists.empty()) << c.code << "\n" << log_text();
+        EXPECT_EQ(lists[0], c.prompt) << c.code;
+        EXPECT_EQ(row_cell(c.table, c.row, c.column), c.value) << c.code;
+    }
+    EXPECT_EQ(count_in_log("Agent 41 trying to log out of 500"), 1) << log_text();
 }
 
 // 42 with an email address: the codes that change a feature mail its
