@@ -4,6 +4,7 @@
 // and the hand-overs.
 #include <gtest/gtest.h>
 
+#include "registrar/notify_sending_hooks.h"
 #include "starcode_fixture.h"
 
 namespace starcode_matcher_test {
@@ -175,6 +176,32 @@ TEST_F(starcode_matcher, the_last_caller_goes_on_the_white_or_black_list)
     cdre.set(anonymous, "f", "\"Anonymous\" <sip:anonymous@anonymous.invalid>", false, false);
     dial("*91");
     EXPECT_EQ(word(), "unavail");
+}
+
+TEST_F(starcode_matcher, clearing_the_message_lamp_notifies_the_phones_watching_it)
+{
+    int watch = registrations.new_row(false);
+    registrations.set(watch, "domain", "1", false, false);
+    registrations.set(watch, "fuser", "11", false, false);
+    registrations.set(watch, "tuser", "11", false, false);
+    registrations.set(watch, "event", "message-summary", false, false);
+    registrations.set(watch, "callid", "watch-11", false, false);
+    extensions.set(1, "vm_indicator", "2/3", false, false);
+    static std::vector<std::string> sent;
+    sent.clear();
+    notify_sending_calls.send_notify = [](const str& call_id, const str& event, const str&, const str& body) {
+        sent.push_back(text_of(call_id) + " " + text_of(event) + " " + text_of(body));
+    };
+    make_call();
+    starcode_route(call, "*99", false);
+    notify_sending_calls = notify_sending_hooks();
+    EXPECT_EQ(word(), "clrvm");
+    EXPECT_EQ(feature("vm_indicator"), "");
+    int notifies = 0;
+    for (const std::string& text : sent)
+        if (text.rfind("watch-11 message-summary ", 0) == 0 && text.find("Messages-Waiting: no") != std::string::npos)
+            notifies++;
+    EXPECT_EQ(notifies, 1);
 }
 
 TEST_F(starcode_matcher, the_own_mailbox_code_hands_the_call_to_the_mailbox)
