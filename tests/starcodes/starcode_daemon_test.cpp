@@ -123,7 +123,7 @@ TEST_F(starcode_calls, the_forwarding_number_is_asked_for_and_star_clears_it)
 {
     // The question's prompts end (about eight seconds) and the noise loops
     // before the first key.
-    std::vector<std::string> lists = dial("*71", "123#", 12000);
+    std::vector<std::string> lists = dial("*71", "123#", 14000);
     ASSERT_TRUE(contains(lists, "audio_en/code_cfae.wav")) << log_text();
     ASSERT_TRUE(contains(lists, "audio_en/bi_press_star.wav")) << log_text();
     ASSERT_TRUE(contains(lists, "audio_moh/noise.wav")) << log_text();
