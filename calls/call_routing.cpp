@@ -8,6 +8,7 @@
 #include "accounts/domains.h"
 #include "accounts/email_notice_hooks.h"
 #include "accounts/extension_fields.h"
+#include "accounts/permission_lists.h"
 #include "accounts/space_words.h"
 #include "accounts/timezones.h"
 #include "calls/attendant_script_hooks.h"
@@ -29,6 +30,7 @@
 #include "calls/leg_states.h"
 #include "calls/park_pickup_hooks.h"
 #include "calls/service_flag_script_hooks.h"
+#include "calls/starcode_script_hooks.h"
 #include "db/column_names.h"
 #include "db/schema.h"
 #include "registrar/call_type_publishing.h"
@@ -89,8 +91,7 @@ int held_co_line(int account_id)
 void run_star_code(int call_object, int caller, const str& dialled)
 {
     set_call_type(call_object, caller, c_type_starcode);
-    starcode script(call_object);
-    script.on_route(dialled, 0);
+    starcode_route(call_object, dialled, false);
 }
 
 // The emergency email and the emergency destination of the extension; the

@@ -15,6 +15,7 @@
 #include "calls/mailbox_script_hooks.h"
 #include "calls/service_flag_script_hooks.h"
 #include "calls/park_pickup_hooks.h"
+#include "calls/starcode_script_hooks.h"
 #include "db/column_names.h"
 #include "db/moh_source.h"
 #include "db/schema.h"
@@ -154,7 +155,7 @@ script_outcome script_primary_key(int call_object, const str& key)
     case script_kind::orbit: orbit_dtmf(call_object, key); return script_outcome::ran;
     case script_kind::ivrnode: ivrnode_dtmf(call_object, key); return script_outcome::ran;
     case script_kind::srvflag: service_flag_dtmf(call_object, key); return script_outcome::ran;
-    case script_kind::starcode: starcode(call_object).on_dtmf(key); return script_outcome::ran;
+    case script_kind::starcode: starcode_dtmf(call_object, key); return script_outcome::ran;
     default: return script_outcome::none;
     }
 }
@@ -199,7 +200,7 @@ bool script_hold_query(int call_object, bool primary)
     case script_kind::hoot: return hoot_hold(call_object, primary);
     case script_kind::extcall: return extcall_script.is_connected && extcall_script.is_connected(call_object);
     case script_kind::caller: return caller(call_object).on_hold(primary);
-    case script_kind::starcode: return starcode(call_object).on_hold(primary);
+    case script_kind::starcode: return starcode_hold(call_object, primary);
     default: return false;
     }
 }
@@ -245,7 +246,7 @@ script_outcome script_end_of_playback(int call_object, int leg, const str& call_
     case script_kind::orbit: orbit_eof(call_object); return script_outcome::ran;
     case script_kind::ivrnode: ivrnode_eof(call_object); return script_outcome::ran;
     case script_kind::srvflag: service_flag_eof(call_object); return script_outcome::ran;
-    case script_kind::starcode: starcode(call_object).on_eof(); return script_outcome::ran;
+    case script_kind::starcode: starcode_eof(call_object); return script_outcome::ran;
     default: return script_outcome::none;
     }
 }

@@ -23,6 +23,7 @@
 #include "calls/mailbox_script_hooks.h"
 #include "calls/registration_events.h"
 #include "calls/service_flag_script_hooks.h"
+#include "calls/starcode_script_hooks.h"
 #include "calls/trunk_setup.h"
 #include "codecs/audio_io_hooks.h"
 #include "corebus/corebus_hook_entries.h"
@@ -58,6 +59,7 @@
 #include "rooms/mailbox.h"
 #include "rooms/mailbox_messages.h"
 #include "security/certificate_table.h"
+#include "starcodes/starcode_script.h"
 #include "settings/process_state.h"
 #include "settings/settings_hooks.h"
 #include "sip/digest_answer_hooks.h"
@@ -189,6 +191,7 @@ const hook_table_wiring wirings[] = {
     wired<mailbox_message_hooks, mailbox_message_calls, mailbox_message_entries>("mailbox_message_calls"),
     wired<mailbox_script_hooks, mailbox_script, mailbox_script_entries>("mailbox_script"),
     wired<web_hook_table, web_hooks, web_entries>("web_hooks"),
+    wired<starcode_script_hooks, starcode_script, starcode_script_entries>("starcode_script"),
 };
 
 template <typename table_t, typename entry_t>

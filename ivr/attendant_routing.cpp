@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "accounts/account_fields.h"
+#include "accounts/permission_lists.h"
 #include "accounts/account_lookup.h"
 #include "accounts/caller_identity.h"
 #include "accounts/destination_uri.h"

@@ -2,6 +2,7 @@
 #include "ivr/extension_helpers.h"
 
 #include "accounts/account_fields.h"
+#include "accounts/permission_lists.h"
 #include "accounts/account_lookup.h"
 #include "calls/call_resources.h"
 #include "db/column_names.h"

@@ -6,7 +6,6 @@
 
 #include "accounts/account_fields.h"
 #include "accounts/caller_identity.h"
-#include "accounts/number_patterns.h"
 #include "calls/command_builders.h"
 #include "db/column_names.h"
 #include "db/schema.h"
@@ -88,27 +87,6 @@ void remove_scheduled_call(int, const str&)
     standin_called("remove_scheduled_call");
 }
 
-void starcode::on_route(const str&, int)
-{
-    standin_called("starcode::on_route");
-}
-
-void starcode::on_dtmf(const str&)
-{
-    standin_called("starcode::on_dtmf");
-}
-
-bool starcode::on_hold(bool)
-{
-    standin_called("starcode::on_hold");
-    return true;
-}
-
-void starcode::on_eof()
-{
-    standin_called("starcode::on_eof");
-}
-
 void caller::on_connected(const dialog_response_event&)
 {
     standin_called("caller::on_connected");
@@ -138,34 +116,6 @@ bool caller::on_hold(bool)
 void caller::on_eof()
 {
     standin_called("caller::on_eof");
-}
-
-// One entry of a permission list against the target's number.
-static bool permission_entry_admits(const str& entry, const str& number)
-{
-    if (entry == "*")
-        return true;
-    int dash = entry.find(str("-"));
-    if (dash > 0 && entry.left(dash).is_number() && entry.substr(dash + 1).is_number() && number.is_number()) {
-        int n = number.to_int();
-        return n >= entry.left(dash).to_int() && n <= entry.substr(dash + 1).to_int();
-    }
-    return match_pattern(number, entry);
-}
-
-bool extension_permits(int acting_account, int target_account, const str& column, bool default_result)
-{
-    str list = get_extension_field(acting_account, column);
-    if (list.trim(str(" \t")).empty())
-        return default_result;
-    str number = get_account_name(target_account);
-    for (int i = 0;; i++) {
-        str entry = list.field(i, ' ');
-        if (entry.empty())
-            return false;
-        if (permission_entry_admits(entry, number))
-            return true;
-    }
 }
 
 str get_pbx_base_url()

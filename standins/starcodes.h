@@ -1,6 +1,6 @@
 // standins/starcodes.h -- stand-in for the caller scripts of star codes
 // (starcodes/) until it lands: wakeup calls and other scheduled calls, and the
-// star-code and caller scripts in their real shape (built from a call object,
+// caller script in its real shape (built from a call object,
 // columns written back) with bodies that log their call.
 // Owns:    nothing.
 // Lock:    as the callers hold it (ctrl_run_mutex).
@@ -37,17 +37,6 @@ extern std::vector<std::vector<str>> scheduled_call_records;
 // (stand-in: logs only).
 void remove_scheduled_call(int account_id, const str& first);
 
-// The script of star codes dialled by an extension.
-class starcode : public call_script {
-public:
-    explicit starcode(int call_object_id) : call_script(call_object_id) {}
-    void on_route(const str& dialled, int flag);
-    void on_dtmf(const str& key);
-    // Always true.
-    bool on_hold(bool primary);
-    void on_eof();
-};
-
 // The script of calls that the system places itself.
 class caller : public call_script {
 public:
@@ -74,11 +63,6 @@ public:
 // level 8, and gives 0, a call object that does not exist).
 int create_caller_call(int account_id, const str& from, const str& to);
 extern std::vector<std::vector<str>> caller_call_records;
-
-// Whether the acting account's permission column (a list of patterns of
-// account names, "*" all) admits the target account; an empty column gives
-// default_result.
-bool extension_permits(int acting_account, int target_account, const str& column, bool default_result);
 
 // The base address of the web interface, "http://localhost" with the HTTP
 // port when it is not 80 (stand-in until click-to-dial lands).

@@ -11,6 +11,7 @@
 #include "calls/park_pickup_hooks.h"
 #include "calls/command_builders.h"
 #include "db/moh_source.h"
+#include "calls/starcode_script_hooks.h"
 #include "standins/starcodes.h"
 #include "standins/standin_log.h"
 #include "standins/starcodes.h"
@@ -76,7 +77,7 @@ protected:
     int primary = 0;
     int other = 0;
 
-    // The orbit script (distribution/, above calls/) as entries that only
+    // The orbit and star-code scripts (above calls/) as entries that only
     // log their name, as the stand-in scripts of the other types do.
     void SetUp() override
     {
@@ -85,10 +86,17 @@ protected:
         park_pickup_calls.orbit_dtmf = [](int, const str&) { standin_called("orbit::on_dtmf"); };
         park_pickup_calls.orbit_timeout = [](int, const str&, const str&) { standin_called("orbit::on_timeout"); };
         park_pickup_calls.orbit_eof = [](int) { standin_called("orbit::on_eof"); };
+        starcode_script.on_dtmf = [](int, const str&) { standin_called("starcode::on_dtmf"); };
+        starcode_script.on_hold = [](int, bool) {
+            standin_called("starcode::on_hold");
+            return true;
+        };
+        starcode_script.on_eof = [](int) { standin_called("starcode::on_eof"); };
     }
     void TearDown() override
     {
         park_pickup_calls = park_pickup_hooks();
+        starcode_script = starcode_script_hooks();
         call_ending_test::TearDown();
     }
 

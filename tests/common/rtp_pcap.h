@@ -115,18 +115,19 @@ inline bool write_rtp_pcap_bytes(const std::string& path, int count, unsigned ch
 // A stream of PCMU silence (payload type 0) in which each key of keys
 // ("0".."9", "*", "#") is sent as RFC 4733 events on payload type 101: 100 ms
 // of event packets and three end packets, starting gap_ms after the start
-// of the previous key (the first at gap_ms); the stream ends tail_ms after
-// the last key. False when the file could not be written.
-inline bool write_rtp_keys_pcap(const std::string& path, const std::string& keys, int gap_ms, int tail_ms)
+// of the previous key (the first at lead_ms + gap_ms); the stream ends
+// tail_ms after the last key. False when the file could not be written.
+inline bool write_rtp_keys_pcap(const std::string& path, const std::string& keys, int gap_ms, int tail_ms,
+                                int lead_ms = 0)
 {
     using namespace rtp_pcap_detail;
     std::string out = pcap_file_header();
-    const int frames = (gap_ms * ((int)keys.size()) + tail_ms) / 20;
+    const int frames = (lead_ms + gap_ms * ((int)keys.size()) + tail_ms) / 20;
     int seq = 0;
     size_t next = 0;
     for (int frame = 0; frame < frames;) {
         uint32_t us = (uint32_t)frame * 20000;
-        bool key_starts = next < keys.size() && frame == (int)(next + 1) * gap_ms / 20;
+        bool key_starts = next < keys.size() && frame == (lead_ms + (int)(next + 1) * gap_ms) / 20;
         if (!key_starts) {
             put_rtp_packet(out, us, seq, false, 0, seq, (uint32_t)frame * 160, 0x6b657973u, std::string(160, '\xff'));
             seq++;
