@@ -19,24 +19,6 @@
 #include "runtime/web_text.h"
 #include "standins/web.h"
 
-// Long enough that two messages never share a Call-ID.
-static const int instant_message_call_id_length = 20;
-
-int send_instant_message(int from_account, int to_account, const str& body, const str& content_type,
-                         const str& subject)
-{
-    std::set<str> ids;
-    for (int row : find_subscriptions(to_account, str()))
-        ids.insert(registrations.get(row, column::callid));
-    std::map<str, str> headers;
-    if (!subject.empty())
-        headers[str("Subject")] = subject;
-    sns_send_message(ids, "MESSAGE", get_account_name_addr(from_account, str()),
-                     get_account_name_addr(to_account, str()),
-                     random_string(instant_message_call_id_length) + str("@pbx"), content_type, body, headers);
-    return (int)ids.size();
-}
-
 void run_scheduled_calls()
 {
 }
@@ -166,17 +148,4 @@ bool extension_permits(int acting_account, int target_account, const str& column
         if (permission_entry_admits(entry, number))
             return true;
     }
-}
-
-str get_pbx_base_url()
-{
-    standin_called("get_pbx_base_url");
-    str port = get_setting(setting_ip_http_port);
-    return port == "80" ? str("http://localhost") : str::format("http://localhost:%s", port);
-}
-
-str make_click_to_dial_link(int account_id, const str& number, int)
-{
-    standin_called("make_click_to_dial_link");
-    return str::format("%s/c2d.htm?user=%d&dest=%s", get_pbx_base_url(), account_id, url_encode(number));
 }
