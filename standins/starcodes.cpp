@@ -65,6 +65,29 @@ void caller::start_camp(const str& number, bool flag, int seconds)
         log_message(0, 8, str::format("Camp call: %s %s %d", number, flag_text, seconds), str::null);
 }
 
+// The click-to-dial starters' common stand-in body.
+static bool standin_start_click_to_dial(int call_object, const char* name, const char* kind, const str& number,
+                                        const str& destination, const str& tapi, int seconds)
+{
+    standin_called(name);
+    caller_call_records.push_back({str::format("start_%s", kind), number, destination, tapi, str(seconds, 0)});
+    if (cobjs.has_row(call_object))
+        return true;
+    if (log_enabled(3, 4))
+        log_message(3, 4, str::format("%s: create call failed", kind), str::null);
+    return false;
+}
+
+bool caller::start_c2d(const str& number, const str& destination, const str& tapi, int seconds)
+{
+    return standin_start_click_to_dial(call_object, "caller::start_c2d", "c2d", number, destination, tapi, seconds);
+}
+
+bool caller::start_c2d2(const str& number, const str& destination, const str& tapi, int seconds)
+{
+    return standin_start_click_to_dial(call_object, "caller::start_c2d2", "c2d2", number, destination, tapi, seconds);
+}
+
 void remove_scheduled_call(int, const str&)
 {
     standin_called("remove_scheduled_call");

@@ -58,6 +58,17 @@ public:
     // "start_camp", the number, "true"/"false" and the seconds in
     // caller_call_records and logs them at category 0, level 8).
     void start_camp(const str& number, bool flag, int seconds);
+    // The click-to-dial calls: the user's phone rings first, then (c2d after
+    // the user pressed 1, c2d2 at once) the destination; the TAPI text and
+    // the caller's call timer in seconds. False when the call could not be
+    // started (then the call is hung up and "c2d: create call failed" or
+    // "c2d2: create call failed" logged). Stand-in until "Caller-script
+    // calls and the wake-up and callback scheduler": records "start_c2d" or
+    // "start_c2d2", the number, the destination, the TAPI text and the
+    // seconds in caller_call_records; false, with the log line, when the
+    // call object does not exist, else true.
+    bool start_c2d(const str& number, const str& destination, const str& tapi, int seconds);
+    bool start_c2d2(const str& number, const str& destination, const str& tapi, int seconds);
 };
 
 // A new call object of type "caller" owned by the account, with its From
