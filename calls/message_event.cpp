@@ -9,6 +9,7 @@
 
 #include "accounts/account_fields.h"
 #include "accounts/account_lookup.h"
+#include "accounts/instant_message_hooks.h"
 #include "corebus/bus_fields.h"
 #include "db/column_names.h"
 #include "db/schema.h"
@@ -19,7 +20,6 @@
 #include "runtime/time.h"
 #include "settings/process_state.h"
 #include "settings/settings.h"
-#include "standins/starcodes.h"
 
 namespace message_event {
 

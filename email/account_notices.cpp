@@ -26,8 +26,8 @@
 #include "runtime/time.h"
 #include "settings/settings_catalogue.h"
 #include "sip/name_addr.h"
-#include "standins/starcodes.h"
 #include "standins/webadmin.h"
+#include "starcodes/click_to_dial_link.h"
 
 namespace {
 

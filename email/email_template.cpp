@@ -16,7 +16,7 @@
 #include "runtime/web_text.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
-#include "standins/starcodes.h"
+#include "starcodes/click_to_dial_link.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "accounts/email_page_hooks.h"
 #include "accounts/email_sender_hooks.h"
 #include "accounts/email_template_hooks.h"
+#include "accounts/instant_message_hooks.h"
 #include "accounts/mailbox_message_hooks.h"
 #include "accounts/registration_rows.h"
 #include "accounts/trunk_setup_hooks.h"
@@ -66,6 +67,7 @@
 #include "sip/sip_connection_hooks.h"
 #include "sip/trunk_hooks.h"
 #include "standins/web_hooks.h"
+#include "starcodes/instant_message.h"
 #include "trunkcalls/co_lines.h"
 #include "trunkcalls/extcall.h"
 #include "trunkcalls/trunkcalls.h"
@@ -190,6 +192,7 @@ const hook_table_wiring wirings[] = {
     wired<auto_callback_hooks, auto_callback_calls, auto_callback_entries>("auto_callback_calls"),
     wired<mailbox_message_hooks, mailbox_message_calls, mailbox_message_entries>("mailbox_message_calls"),
     wired<mailbox_script_hooks, mailbox_script, mailbox_script_entries>("mailbox_script"),
+    wired<instant_message_hooks, instant_message_calls, instant_message_entries>("instant_message_calls"),
     wired<web_hook_table, web_hooks, web_entries>("web_hooks"),
     wired<starcode_script_hooks, starcode_script, starcode_script_entries>("starcode_script"),
 };

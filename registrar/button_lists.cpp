@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "accounts/button_profile_rows.h"
+#include "accounts/instant_message_hooks.h"
 #include "db/column_names.h"
 #include "db/schema.h"
 #include "registrar/button_kinds.h"
 #include "registrar/button_state.h"
 #include "registrar/registration_lookups.h"
 #include "runtime/protocol_words.h"
-#include "standins/starcodes.h"
 #include "standins/web.h"
 
 namespace {

@@ -18,24 +18,6 @@
 #include "runtime/web_text.h"
 #include "standins/web.h"
 
-// Long enough that two messages never share a Call-ID.
-static const int instant_message_call_id_length = 20;
-
-int send_instant_message(int from_account, int to_account, const str& body, const str& content_type,
-                         const str& subject)
-{
-    std::set<str> ids;
-    for (int row : find_subscriptions(to_account, str()))
-        ids.insert(registrations.get(row, column::callid));
-    std::map<str, str> headers;
-    if (!subject.empty())
-        headers[str("Subject")] = subject;
-    sns_send_message(ids, "MESSAGE", get_account_name_addr(from_account, str()),
-                     get_account_name_addr(to_account, str()),
-                     random_string(instant_message_call_id_length) + str("@pbx"), content_type, body, headers);
-    return (int)ids.size();
-}
-
 void run_scheduled_calls()
 {
 }
@@ -82,6 +64,29 @@ void caller::start_camp(const str& number, bool flag, int seconds)
         log_message(0, 8, str::format("Camp call: %s %s %d", number, flag_text, seconds), str::null);
 }
 
+// The click-to-dial starters' common stand-in body.
+static bool standin_start_click_to_dial(int call_object, const char* name, const char* kind, const str& number,
+                                        const str& destination, const str& tapi, int seconds)
+{
+    standin_called(name);
+    caller_call_records.push_back({str::format("start_%s", kind), number, destination, tapi, str(seconds, 0)});
+    if (cobjs.has_row(call_object))
+        return true;
+    if (log_enabled(3, 4))
+        log_message(3, 4, str::format("%s: create call failed", kind), str::null);
+    return false;
+}
+
+bool caller::start_c2d(const str& number, const str& destination, const str& tapi, int seconds)
+{
+    return standin_start_click_to_dial(call_object, "caller::start_c2d", "c2d", number, destination, tapi, seconds);
+}
+
+bool caller::start_c2d2(const str& number, const str& destination, const str& tapi, int seconds)
+{
+    return standin_start_click_to_dial(call_object, "caller::start_c2d2", "c2d2", number, destination, tapi, seconds);
+}
+
 void remove_scheduled_call(int, const str&)
 {
     standin_called("remove_scheduled_call");
@@ -116,17 +121,4 @@ bool caller::on_hold(bool)
 void caller::on_eof()
 {
     standin_called("caller::on_eof");
-}
-
-str get_pbx_base_url()
-{
-    standin_called("get_pbx_base_url");
-    str port = get_setting(setting_ip_http_port);
-    return port == "80" ? str("http://localhost") : str::format("http://localhost:%s", port);
-}
-
-str make_click_to_dial_link(int account_id, const str& number, int)
-{
-    standin_called("make_click_to_dial_link");
-    return str::format("%s/c2d.htm?user=%d&dest=%s", get_pbx_base_url(), account_id, url_encode(number));
 }

@@ -13,13 +13,6 @@
 #include "calls/event_records.h"
 #include "runtime/str.h"
 
-// One SendMessage (method MESSAGE, a new Call-ID, From and To the accounts'
-// name-addrs, a Subject header when the subject is not empty) to every
-// current registration of the to-account, named by their Call-IDs; sent
-// also when there is none. The number of registrations.
-int send_instant_message(int from_account, int to_account, const str& body, const str& content_type,
-                         const str& subject);
-
 void run_scheduled_calls();
 void schedule_wakeup_calls();
 
@@ -54,6 +47,17 @@ public:
     // "start_camp", the number, "true"/"false" and the seconds in
     // caller_call_records and logs them at category 0, level 8).
     void start_camp(const str& number, bool flag, int seconds);
+    // The click-to-dial calls: the user's phone rings first, then (c2d after
+    // the user pressed 1, c2d2 at once) the destination; the TAPI text and
+    // the caller's call timer in seconds. False when the call could not be
+    // started (then the call is hung up and "c2d: create call failed" or
+    // "c2d2: create call failed" logged). Stand-in until "Caller-script
+    // calls and the wake-up and callback scheduler": records "start_c2d" or
+    // "start_c2d2", the number, the destination, the TAPI text and the
+    // seconds in caller_call_records; false, with the log line, when the
+    // call object does not exist, else true.
+    bool start_c2d(const str& number, const str& destination, const str& tapi, int seconds);
+    bool start_c2d2(const str& number, const str& destination, const str& tapi, int seconds);
 };
 
 // A new call object of type "caller" owned by the account, with its From
@@ -64,10 +68,3 @@ public:
 int create_caller_call(int account_id, const str& from, const str& to);
 extern std::vector<std::vector<str>> caller_call_records;
 
-// The base address of the web interface, "http://localhost" with the HTTP
-// port when it is not 80 (stand-in until click-to-dial lands).
-str get_pbx_base_url();
-// The click-to-dial address for calling the number as the account: the base
-// address, "/c2d.htm?user=" the account and "&dest=" the number, URL-encoded
-// (stand-in until click-to-dial lands). The email templates pass flag 0.
-str make_click_to_dial_link(int account_id, const str& number, int flag);

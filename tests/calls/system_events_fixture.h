@@ -25,6 +25,7 @@
 #include "standins/calls_events.h"
 #include "tests/common/email_record.h"
 #include "tests/common/email_wiring.h"
+#include "tests/common/starcodes_wiring.h"
 #include "tests/common/text.h"
 
 namespace system_events_fixture {
@@ -52,6 +53,7 @@ protected:
         write_rows();
         start_up();
         wire_email_notices();
+        wire_instant_messages();
         rebuild_all_domain_indexes();
         take_commands();
         system_events_fixture::taps.clear();
@@ -63,6 +65,7 @@ protected:
     void TearDown() override
     {
         standin_event_tap = nullptr;
+        instant_message_calls = {};
         for (int id : changed_settings)
             set_setting_raw(id, setting_catalogue_entry(id).default_value);
         domain_alias_index.clear();

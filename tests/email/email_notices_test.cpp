@@ -150,7 +150,9 @@ TEST_F(email_notices, the_welcome_mail_holds_link_and_password_in_a_0600_file_an
     set_log_level(9);
     extensions.set(extension, "email_address", "Ann <ann@x.test>", false, false);
     extensions.set(extension, "web_pass", "Sesame-4711", false, false);
+    set_setting_raw(setting_c2d_root, "https://pbx.example");
     send_welcome_email(account);
+    set_setting_raw(setting_c2d_root, "");
     std::vector<spooled_mail> m = mails();
     ASSERT_EQ(m.size(), 1u);
     EXPECT_EQ(m[0].to, "Ann<ann@x.test>");
@@ -158,7 +160,7 @@ TEST_F(email_notices, the_welcome_mail_holds_link_and_password_in_a_0600_file_an
     EXPECT_EQ(m[0].content_type, "text/html;charset=\"utf-8\"");
     std::string page = decoded(m[0].body);
     EXPECT_NE(page.find("<td>Sesame-4711</td>"), std::string::npos) << page;
-    EXPECT_NE(page.find("<a href=\"http://localhost"), std::string::npos) << page;
+    EXPECT_NE(page.find("<a href=\"https://pbx.example"), std::string::npos) << page;
     EXPECT_EQ(m[0].subject, "Welcome to your new extension 202") << "the title";
     struct stat st;
     ASSERT_EQ(stat((dir + "/spool/" + m[0].file).c_str(), &st), 0);

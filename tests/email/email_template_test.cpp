@@ -84,23 +84,24 @@ TEST_F(email_template_test, click_to_dial_links_carry_their_values_encoded)
     int account = users.new_row(false);
     users.set(account, "id", str(extension, 0), false, false);
     users.set(account, "alias", str(alias, 0), false, false);
-    set_setting_raw(setting_ip_http_port, "8080");
+    set_setting_raw(setting_c2d_root, "http://pbx.example:8080");
 
     email_template_vars vars;
     vars["user"] = str(account, 0);
     vars["caller"] = "+49 30\"><script>";
     vars["images"] = "logo";
     std::string out = text(expand_email_template("{ssi c2d caller call.png adr.png}", vars, "t"));
-    std::string link = "http://localhost:8080/c2d.htm?user=" + std::to_string(account) +
-                       "&dest=%2B49+30%22%3E%3Cscript%3E";
+    // The account's SIP URI after its colon (the blank escaped there), encoded;
+    // the alias has no domain.
+    std::string link = "http://pbx.example:8080/remote_call.htm?user=40%25201%26x%40&dest=%2B49+30%22%3E%3Cscript%3E";
     EXPECT_EQ(out, "<a href=\"" + link + "\"><img src=\"cid:call.png\"></a>"
-                   "<a href=\"http://localhost:8080/usr_adrbook.htm?first=Ann%22&last=Lee+%26+Co&number=40+1%26x"
+                   "<a href=\"http://pbx.example:8080/usr_adrbook.htm?first=Ann%22&last=Lee+%26+Co&number=40+1%26x"
                    "&speed=&cmc=&addadrbook=Create\"><img src=\"cid:adr.png\"></a>");
     EXPECT_EQ(text(vars["images"]), "logo call.png adr.png");
     EXPECT_EQ(text(expand_email_template("{ssi c2d caller}", vars, "t")),
               "<a href=\"" + link + "\">+49 30\"&#62;&#60;script&#62;</a>");
     EXPECT_EQ(text(url_base("https://pbx.x.test:8443/a/b?c")), "https://pbx.x.test:8443");
-    set_setting_raw(setting_ip_http_port, "80");
+    set_setting_raw(setting_c2d_root, "");
     users.delete_row(account);
     extensions.delete_row(extension);
     user_alias.delete_row(alias);

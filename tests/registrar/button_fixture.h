@@ -14,6 +14,7 @@
 #include "corebus/corebus.h"
 #include "registrar/button_state.h"
 #include "runtime/log.h"
+#include "tests/common/starcodes_wiring.h"
 #include "tests/registrar/acd_agent_ids.h"
 #include "tests/registrar/publishing_fixture.h"
 
@@ -24,6 +25,7 @@ protected:
         publishing_test::SetUp();
         set_log_category(3, true);
         answer_acd_agent_questions_by_ids();
+        wire_instant_messages();
         domain_code("code_connect", "*77");
         set(setting_button_speed_on_idle, "false");
         set(setting_button_speed_on_busy, "false");
@@ -36,6 +38,7 @@ protected:
     void TearDown() override
     {
         acd_agent_calls = acd_agent_hooks{};
+        instant_message_calls = {};
         publishing_test::TearDown();
     }
 
