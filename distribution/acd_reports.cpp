@@ -45,6 +45,22 @@ acd_welcome_element application_report(int call, const str& state_word)
     return e;
 }
 
+// The text of the document's title as written: get_element_text finds an
+// element in any case but hands back its text lower-cased, and a subject
+// keeps the letters the queue's text gave it.
+str title_as_written(const str& text)
+{
+    str lower = text.to_lower();
+    int open = lower.find("<title");
+    int close = lower.find("</title>");
+    if (open < 0 || close < open)
+        return str();
+    int end_of_tag = lower.substr(open, close - open).find(">");
+    if (end_of_tag < 0)
+        return str();
+    return text.substr(open + end_of_tag + 1, close - open - end_of_tag - 1);
+}
+
 }  // namespace
 
 void acd_notify_response(const str&, const str&, const str&, int status, const str&, const str&)
@@ -91,7 +107,7 @@ void acd::send_connect_email() const
     str subject = str::format("%s: %s", name, from);
     str content_type = "text/plain";
     if (!get_element_text(expanded, "html").empty()) {
-        str title = get_element_text(expanded, "title");
+        str title = title_as_written(expanded);
         if (!title.empty())
             subject = title;
         content_type = "text/html;charset=\"utf-8\"";
