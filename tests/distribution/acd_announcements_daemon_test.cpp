@@ -100,7 +100,7 @@ protected:
         mkdir(out_folder.c_str(), 0700);
         return sipp_start("tests/distribution/scenarios/uac_queue_caller_listening.xml", free_tcp_udp_port(),
                           out_folder, sip_port,
-                          {"-key", "caller", std::to_string(caller), "-key", "to", "500", "-d",
+                          {"-key", "caller", std::to_string(caller), "-key", "display", std::to_string(caller), "-key", "to", "500", "-d",
                            std::to_string(listen_ms), "-mi", "127.0.0.1", "-mp", std::to_string(media_port)});
     }
 
