@@ -3,8 +3,9 @@
 // the music a steady tone made by sox): three callers are in the queue when
 // 41 calls; 41's music falls about five seconds after the queue answered,
 // the queue plays "there are", the spoken 3 and "callers ahead" (the log's
-// "Play" line), and the music comes back to its full level; sox measures
-// the levels of what reached 41's media port (tshark on lo).
+// "Play" line), and the music comes back to its full level; the next fall
+// comes twenty seconds after the announcement ended. sox measures the levels
+// of what reached 41's media port (tshark on lo).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -94,6 +95,24 @@ protected:
         return at == std::string::npos ? -1 : atof(out.c_str() + at + 18);
     }
 
+    // The seconds the prompt files of a "Play" line last, by soxi.
+    double prompt_seconds(const std::string& line) const
+    {
+        double total = 0;
+        size_t at = line.find("Play ");
+        std::string files = at == std::string::npos ? line : line.substr(at + 5);
+        for (size_t from = 0; from < files.size();) {
+            size_t end = files.find(' ', from);
+            if (end == std::string::npos)
+                end = files.size();
+            std::string file = files.substr(from, end - from);
+            from = end + 1;
+            if (!file.empty())
+                total += atof(command_output("soxi -D '" + dir + "/" + file + "'").c_str());
+        }
+        return total;
+    }
+
     pid_t start_caller(int caller, int listen_ms, int media_port, std::string& out_folder)
     {
         out_folder = folder() + "/caller" + std::to_string(caller);
@@ -101,7 +120,7 @@ protected:
         return sipp_start("tests/distribution/scenarios/uac_queue_caller_listening.xml", free_tcp_udp_port(),
                           out_folder, sip_port,
                           {"-key", "caller", std::to_string(caller), "-key", "display", std::to_string(caller), "-key", "to", "500", "-d",
-                           std::to_string(listen_ms), "-mi", "127.0.0.1", "-mp", std::to_string(media_port)});
+                           std::to_string(listen_ms), "-timeout", "60s", "-mi", "127.0.0.1", "-mp", std::to_string(media_port)});
     }
 
     int count_log(const std::string& part) const { return count_in_log(part); }
@@ -113,7 +132,7 @@ TEST_F(acd_announcements_daemon, three_callers_ahead_are_announced_under_lowered
     pid_t callers[4];
     int n = 0;
     for (int caller : {44, 45, 46}) {
-        callers[n] = start_caller(caller, 25000, free_media_port(), folders[n]);
+        callers[n] = start_caller(caller, 42000, free_media_port(), folders[n]);
         ASSERT_GT(callers[n], 0);
         n++;
         // One after the other, so that each has a start of its own.
@@ -124,7 +143,7 @@ TEST_F(acd_announcements_daemon, three_callers_ahead_are_announced_under_lowered
     int media = free_media_port();
     tshark_capture at_caller;
     ASSERT_TRUE(at_caller.start(folder(), "caller-media", media));
-    callers[3] = start_caller(41, 20000, media, folders[3]);
+    callers[3] = start_caller(41, 34000, media, folders[3]);
     ASSERT_GT(callers[3], 0);
     for (int i = 0; i < 4; i++)
         EXPECT_EQ(sipp_exit_code(callers[i], 60), 0) << slurp_file(folders[i] + "/sipp.txt") << log_text();
@@ -155,6 +174,15 @@ TEST_F(acd_announcements_daemon, three_callers_ahead_are_announced_under_lowered
         if (rms(between(packets, t, t + 0.1)) < 0.9 * rms(between(packets, 2.0, 4.5)))
             fall = t;
     EXPECT_NEAR(fall, 5.0, 0.5);
+    // The announcement plays two seconds later, and the next fall comes
+    // twenty seconds after it ended.
+    double length = prompt_seconds(three[0]);
+    ASSERT_GT(length, 1.0) << three[0];
+    double next = -1;
+    for (double t = 7.0 + length + 10; t < 33.0 && next < 0; t += 0.1)
+        if (rms(between(packets, t, t + 0.1)) < 0.9 * rms(between(packets, 2.0, 4.5)))
+            next = t;
+    EXPECT_NEAR(next, 7.0 + length + 20, 0.5) << length;
 }
 
 }  // namespace acd_announcements_daemon_test
