@@ -4,7 +4,8 @@
 // "SOAPAction: IvrInput" and "Content-Type: text/xml", each accepted by
 // xmllint: State "waiting"; "connected" with Extension and no Agent;
 // "terminated" with Agent 201 and Reason "normal", the caller's From escaped
-// in each. The second answer is a 500, which changes nothing in the call.
+// in each. The second answer is a 500, which changes nothing in the call;
+// nor does an application that is away (reported as code 0).
 // 201 gets the queue's connect mail (in the spool): the subject names the
 // queue and the caller, the text is plain and Base64.
 #include <gtest/gtest.h>
@@ -30,27 +31,36 @@ class acd_reports_daemon : public hunt_daemon_test {
 protected:
     std::unique_ptr<peer_process> server;
 
+    // Whether the recorder runs; without it the queue posts to a port where
+    // nothing listens.
+    virtual bool with_server() const { return true; }
+    virtual std::string connect_text() const { return "Call for {ssi variable name} from {ssi variable from}"; }
+
     std::string extra_settings() const override
     {
         return "<codec_preference>8</codec_preference><email_from>pbx@localhost</email_from>"
-               "<email_global>true</email_global>";
+               "<email_global>true</email_global><web_client_delay>3</web_client_delay>";
     }
     row_cells group_cells() const override { return {{"st1_ext", "203"}}; }
     void prepare_more() override
     {
-        server = std::make_unique<peer_process>();
-        ASSERT_TRUE(server->start({"/usr/bin/python3", std::string(PBX_SOURCE_DIR) + "/tests/ivr/ivr_output_server.py",
-                                   folder(), "200,0,none", "500,0,none", "200,0,none"}));
-        std::string first = server->read_line(10000);
-        ASSERT_EQ(first.rfind("PORT ", 0), 0u) << first;
-        std::string url = "http://127.0.0.1:" + first.substr(5) + "/acd";
+        std::string url = "http://127.0.0.1:" + std::to_string(free_tcp_udp_port()) + "/acd";
+        if (with_server()) {
+            server = std::make_unique<peer_process>();
+            ASSERT_TRUE(server->start({"/usr/bin/python3",
+                                       std::string(PBX_SOURCE_DIR) + "/tests/ivr/ivr_output_server.py", folder(),
+                                       "200,0,none", "500,0,none", "200,0,none"}));
+            std::string first = server->read_line(10000);
+            ASSERT_EQ(first.rfind("PORT ", 0), 0u) << first;
+            url = "http://127.0.0.1:" + first.substr(5) + "/acd";
+        }
         // The call's From shows the caller's name as the account gives it.
         write_account_rows(dir, 41, 1, "extensions", "41", {{"mb_enable", "false"}, {"first_name", "A<&>"}});
         write_account_rows(dir, 201, 1, "extensions", "201",
                            {{"mb_enable", "false"}, {"email_address", "agent201@localhost"}});
         write_account_rows(dir, 500, 1, "acds", "500",
                            {{"agents", "201"}, {"soap_welcome", url}, {"ecf", "true"}, {"display", "Sales"},
-                            {"ecc", "Call for {ssi variable name} from {ssi variable from}"}});
+                            {"ecc", connect_text()}});
     }
 
     // The POSTs the recorder took, waiting up to seconds for n.
@@ -94,27 +104,42 @@ protected:
             return "<absent>";
         return body.substr(open + name.size() + 2, close - open - name.size() - 2);
     }
+
+    // 201 answers 41's call after two seconds; 41 hangs up six seconds after
+    // the queue answered. Both sipp runs end well.
+    void answered_call()
+    {
+        std::string agent_pcap = folder() + "/agent.pcap";
+        ASSERT_TRUE(write_rtp_pcap(agent_pcap, 150, 0xc2));
+        std::string phone_folder;
+        pid_t phone = start_member(201, "tests/ivr/scenarios/uas_answering_callee_talking.xml", phone_folder,
+                                   {"-key", "pcap", agent_pcap, "-mi", "127.0.0.1", "-mp",
+                                    std::to_string(free_media_port()), "-d", "2000"});
+        ASSERT_GT(phone, 0);
+        std::string caller_folder = folder() + "/caller";
+        mkdir(caller_folder.c_str(), 0700);
+        pid_t caller = sipp_start("tests/distribution/scenarios/uac_queue_caller_listening.xml", free_tcp_udp_port(),
+                                  caller_folder, sip_port,
+                                  {"-key", "caller", "41", "-key", "display", "A<&>", "-key", "to", "500", "-d", "6000",
+                                   "-mi", "127.0.0.1", "-mp", std::to_string(free_media_port())});
+        ASSERT_GT(caller, 0);
+        EXPECT_EQ(sipp_exit_code(caller, 40), 0) << slurp_file(caller_folder + "/sipp.txt") << log_text();
+        EXPECT_EQ(sipp_exit_code(phone, 40), 0) << slurp_file(phone_folder + "/sipp.txt") << log_text();
+    }
+
+    // The one mail in the spool (up to 10 s).
+    std::vector<spooled_mail> wait_mails() const
+    {
+        std::vector<spooled_mail> mails;
+        for (int i = 0; i < 40 && mails.empty(); i++, usleep(250000))
+            mails = spooled_mails(dir);
+        return mails;
+    }
 };
 
 TEST_F(acd_reports_daemon, a_call_answered_by_an_agent_is_reported_three_times_and_mailed_to_the_agent)
 {
-    std::string agent_pcap = folder() + "/agent.pcap";
-    ASSERT_TRUE(write_rtp_pcap(agent_pcap, 150, 0xc2));
-    std::string phone_folder;
-    pid_t phone = start_member(201, "tests/ivr/scenarios/uas_answering_callee_talking.xml", phone_folder,
-                               {"-key", "pcap", agent_pcap, "-mi", "127.0.0.1", "-mp",
-                                std::to_string(free_media_port()), "-d", "2000"});
-    ASSERT_GT(phone, 0);
-    std::string caller_folder = folder() + "/caller";
-    mkdir(caller_folder.c_str(), 0700);
-    pid_t caller = sipp_start("tests/distribution/scenarios/uac_queue_caller_listening.xml", free_tcp_udp_port(),
-                              caller_folder, sip_port,
-                              {"-key", "caller", "41", "-key", "display", "A<&>", "-key", "to", "500", "-d", "6000",
-                               "-mi", "127.0.0.1", "-mp", std::to_string(free_media_port())});
-    ASSERT_GT(caller, 0);
-    EXPECT_EQ(sipp_exit_code(caller, 40), 0) << slurp_file(caller_folder + "/sipp.txt") << log_text();
-    EXPECT_EQ(sipp_exit_code(phone, 40), 0) << slurp_file(phone_folder + "/sipp.txt") << log_text();
-
+    answered_call();
     std::vector<posted_report> posted = reports(3, 15);
     ASSERT_EQ(posted.size(), 3u) << log_text();
     const struct {
@@ -146,9 +171,7 @@ TEST_F(acd_reports_daemon, a_call_answered_by_an_agent_is_reported_three_times_a
     EXPECT_TRUE(wait_log_count("ACD: Received http code 200", 2, 10)) << log_text();
     EXPECT_TRUE(wait_log_count("ACD: Received http code 500", 1, 10)) << log_text();
 
-    std::vector<spooled_mail> mails;
-    for (int i = 0; i < 40 && mails.empty(); i++, usleep(250000))
-        mails = spooled_mails(dir);
+    std::vector<spooled_mail> mails = wait_mails();
     ASSERT_EQ(mails.size(), 1u) << log_text();
     EXPECT_EQ(mails[0].to.find("agent201@localhost") != std::string::npos, true) << mails[0].to;
     // The caller's From as the reports carried it, unescaped.
@@ -158,6 +181,34 @@ TEST_F(acd_reports_daemon, a_call_answered_by_an_agent_is_reported_three_times_a
     EXPECT_EQ(mails[0].content_type.rfind("text/plain", 0), 0u) << mails[0].content_type;
     EXPECT_EQ(mails[0].transfer_encoding, "base64");
     EXPECT_EQ(spooled_mail_page(mails[0]), "Call for Sales from " + from);
+}
+
+// Nothing listens at the queue's address: the call goes on as before. The
+// connect text is html with an empty title: the subject is still the
+// queue's name and the caller, the mail html in UTF-8.
+class acd_reports_unanswered : public acd_reports_daemon {
+protected:
+    bool with_server() const override { return false; }
+    std::string connect_text() const override
+    {
+        return "<html><head><title></title></head><body>From {ssi variable from}</body></html>";
+    }
+};
+
+TEST_F(acd_reports_unanswered, a_queue_whose_application_is_away_serves_its_call_and_mails_html)
+{
+    answered_call();
+    EXPECT_TRUE(wait_log_count("ACD: Received http code 0", 3, 40)) << log_text();
+    EXPECT_EQ(count_in_log("ACD: Received http code 200"), 0);
+    std::vector<spooled_mail> mails = wait_mails();
+    ASSERT_EQ(mails.size(), 1u) << log_text();
+    std::string page = spooled_mail_page(mails[0]);
+    EXPECT_EQ(page.rfind("<html><head><title></title></head><body>From ", 0), 0u) << page;
+    std::string from = page.substr(45, page.find("</body>") - 45);
+    EXPECT_NE(from.find("<sip:41@localhost>"), std::string::npos) << page;
+    EXPECT_EQ(mails[0].subject, "Sales: " + from);
+    EXPECT_EQ(mails[0].content_type, "text/html;charset=\"utf-8\"");
+    EXPECT_EQ(mails[0].transfer_encoding, "base64");
 }
 
 }  // namespace acd_reports_daemon_test
