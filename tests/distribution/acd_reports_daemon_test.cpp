@@ -31,9 +31,16 @@ class acd_reports_daemon : public hunt_daemon_test {
 protected:
     std::unique_ptr<peer_process> server;
 
-    // Whether the recorder runs; without it the queue posts to a port where
-    // nothing listens.
-    virtual bool with_server() const { return true; }
+    // The queue's `soap_welcome`: the recorder answering 200, 500, 200.
+    virtual std::string application_url()
+    {
+        server = std::make_unique<peer_process>();
+        EXPECT_TRUE(server->start({"/usr/bin/python3", std::string(PBX_SOURCE_DIR) + "/tests/ivr/ivr_output_server.py",
+                                   folder(), "200,0,none", "500,0,none", "200,0,none"}));
+        std::string first = server->read_line(10000);
+        EXPECT_EQ(first.rfind("PORT ", 0), 0u) << first;
+        return "http://127.0.0.1:" + first.substr(first.size() > 5 ? 5 : first.size()) + "/acd";
+    }
     virtual std::string connect_text() const { return "Call for {ssi variable name} from {ssi variable from}"; }
 
     std::string extra_settings() const override
@@ -44,16 +51,7 @@ protected:
     row_cells group_cells() const override { return {{"st1_ext", "203"}}; }
     void prepare_more() override
     {
-        std::string url = "http://127.0.0.1:" + std::to_string(free_tcp_udp_port()) + "/acd";
-        if (with_server()) {
-            server = std::make_unique<peer_process>();
-            ASSERT_TRUE(server->start({"/usr/bin/python3",
-                                       std::string(PBX_SOURCE_DIR) + "/tests/ivr/ivr_output_server.py", folder(),
-                                       "200,0,none", "500,0,none", "200,0,none"}));
-            std::string first = server->read_line(10000);
-            ASSERT_EQ(first.rfind("PORT ", 0), 0u) << first;
-            url = "http://127.0.0.1:" + first.substr(5) + "/acd";
-        }
+        std::string url = application_url();
         // The call's From shows the caller's name as the account gives it.
         write_account_rows(dir, 41, 1, "extensions", "41", {{"mb_enable", "false"}, {"first_name", "A<&>"}});
         write_account_rows(dir, 201, 1, "extensions", "201",
@@ -188,7 +186,11 @@ TEST_F(acd_reports_daemon, a_call_answered_by_an_agent_is_reported_three_times_a
 // queue's name and the caller, the mail html in UTF-8.
 class acd_reports_unanswered : public acd_reports_daemon {
 protected:
-    bool with_server() const override { return false; }
+    // A port where nothing listens.
+    std::string application_url() override
+    {
+        return "http://127.0.0.1:" + std::to_string(free_tcp_udp_port()) + "/acd";
+    }
     std::string connect_text() const override
     {
         return "<html><head><title></title></head><body>From {ssi variable from}</body></html>";
@@ -209,6 +211,43 @@ TEST_F(acd_reports_unanswered, a_queue_whose_application_is_away_serves_its_call
     EXPECT_EQ(mails[0].subject, "Sales: " + from);
     EXPECT_EQ(mails[0].content_type, "text/html;charset=\"utf-8\"");
     EXPECT_EQ(mails[0].transfer_encoding, "base64");
+}
+
+// The application speaks HTTPS with a self-signed certificate that the
+// daemon does not trust: no report reaches it, each ends as code 0, and the
+// call goes on.
+class acd_reports_untrusted : public acd_reports_daemon {
+protected:
+    std::string application_url() override
+    {
+        std::string key = folder() + "/server.key", certificate = folder() + "/server.pem";
+        std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -addext "
+                              "subjectAltName=IP:127.0.0.1 -days 2 -keyout '" + key + "' -out '" + certificate +
+                              "' >/dev/null 2>&1";
+        EXPECT_EQ(system(command.c_str()), 0) << command;
+        server = std::make_unique<peer_process>();
+        EXPECT_TRUE(server->start({"/usr/bin/python3",
+                                   std::string(PBX_SOURCE_DIR) + "/tests/distribution/https_recorder.py",
+                                   certificate, key}));
+        std::string first = server->read_line(10000);
+        EXPECT_EQ(first.rfind("PORT ", 0), 0u) << first;
+        return "https://127.0.0.1:" + first.substr(first.size() > 5 ? 5 : first.size()) + "/acd";
+    }
+};
+
+TEST_F(acd_reports_untrusted, an_application_with_an_untrusted_certificate_gets_no_report)
+{
+    answered_call();
+    EXPECT_TRUE(wait_log_count("ACD: Received http code 0", 3, 40)) << log_text();
+    int refused = 0, posted = 0;
+    for (std::string line = server->read_line(2000); !line.empty(); line = server->read_line(2000)) {
+        refused += line == "REFUSED";
+        posted += line.rfind("POST", 0) == 0;
+    }
+    EXPECT_EQ(posted, 0);
+    EXPECT_EQ(refused, 3);
+    EXPECT_GE(count_in_log("not issued by a trusted authority"), 1) << log_text();
+    EXPECT_EQ(wait_mails().size(), 1u);
 }
 
 }  // namespace acd_reports_daemon_test
