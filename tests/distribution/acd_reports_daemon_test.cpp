@@ -7,7 +7,9 @@
 // in each. The second answer is a 500, which changes nothing in the call;
 // nor does an application that is away (reported as code 0).
 // 201 gets the queue's connect mail (in the spool): the subject names the
-// queue and the caller, the text is plain and Base64.
+// queue and the caller, the text is plain and Base64. A call to queue 501,
+// closed by night service, is reported once, with an empty State and the
+// Reason "redirected".
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -59,6 +61,9 @@ protected:
         write_account_rows(dir, 500, 1, "acds", "500",
                            {{"agents", "201"}, {"soap_welcome", url}, {"ecf", "true"}, {"display", "Sales"},
                             {"ecc", connect_text()}});
+        // Queue 501 is closed: night service sends its calls to 201.
+        write_account_rows(dir, 501, 1, "acds", "501",
+                           {{"agents", "202"}, {"flag", "#t"}, {"night", "201"}, {"soap_welcome", url}});
     }
 
     // The POSTs the recorder took, waiting up to seconds for n.
@@ -103,9 +108,9 @@ protected:
         return body.substr(open + name.size() + 2, close - open - name.size() - 2);
     }
 
-    // 201 answers 41's call after two seconds; 41 hangs up six seconds after
-    // the queue answered. Both sipp runs end well.
-    void answered_call()
+    // 201 answers 41's call (to the queue) after two seconds; 41 hangs up
+    // six seconds after its call was answered. Both sipp runs end well.
+    void answered_call(const std::string& queue = "500")
     {
         std::string agent_pcap = folder() + "/agent.pcap";
         ASSERT_TRUE(write_rtp_pcap(agent_pcap, 150, 0xc2));
@@ -118,7 +123,7 @@ protected:
         mkdir(caller_folder.c_str(), 0700);
         pid_t caller = sipp_start("tests/distribution/scenarios/uac_queue_caller_listening.xml", free_tcp_udp_port(),
                                   caller_folder, sip_port,
-                                  {"-key", "caller", "41", "-key", "display", "A<&>", "-key", "to", "500", "-d", "6000",
+                                  {"-key", "caller", "41", "-key", "display", "A<&>", "-key", "to", queue, "-d", "6000",
                                    "-mi", "127.0.0.1", "-mp", std::to_string(free_media_port())});
         ASSERT_GT(caller, 0);
         EXPECT_EQ(sipp_exit_code(caller, 40), 0) << slurp_file(caller_folder + "/sipp.txt") << log_text();
@@ -179,6 +184,19 @@ TEST_F(acd_reports_daemon, a_call_answered_by_an_agent_is_reported_three_times_a
     EXPECT_EQ(mails[0].content_type.rfind("text/plain", 0), 0u) << mails[0].content_type;
     EXPECT_EQ(mails[0].transfer_encoding, "base64");
     EXPECT_EQ(spooled_mail_page(mails[0]), "Call for Sales from " + from);
+}
+
+TEST_F(acd_reports_daemon, a_call_sent_on_by_night_service_is_reported_once)
+{
+    answered_call("501");
+    std::vector<posted_report> posted = reports(2, 5);
+    ASSERT_EQ(posted.size(), 1u) << log_text();
+    std::string body = slurp_file(posted[0].body_file);
+    EXPECT_EQ(element(body, "Queue"), "sip:501@localhost") << body;
+    EXPECT_EQ(element(body, "State"), "") << body;
+    EXPECT_EQ(element(body, "Reason"), "redirected") << body;
+    EXPECT_EQ(element(body, "Extension"), "<absent>") << body;
+    EXPECT_EQ(count_in_log("ACD: Night service always is set. Send calls to 201"), 1) << log_text();
 }
 
 // Nothing listens at the queue's address: the call goes on as before. The
