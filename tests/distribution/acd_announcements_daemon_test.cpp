@@ -77,8 +77,7 @@ protected:
         ASSERT_EQ(system(command.c_str()), 0) << command;
         for (int caller : {44, 45, 46})
             write_account_rows(dir, caller, 1, "extensions", std::to_string(caller), {{"mb_enable", "false"}});
-        write_account_rows(dir, 500, 1, "acds", "500",
-                           {{"agents", "201"}, {"gap_time", "20 5"}, {"readpos", "true"}});
+        write_account_rows(dir, 500, 1, "acds", "500", queue_cells());
     }
 
     // The RMS amplitude sox reports for the PCMA bytes.
@@ -124,6 +123,8 @@ protected:
     }
 
     int count_log(const std::string& part) const { return count_in_log(part); }
+    // The queue's `acds` cells.
+    virtual row_cells queue_cells() const { return {{"agents", "201"}, {"gap_time", "20 5"}, {"readpos", "true"}}; }
 };
 
 TEST_F(acd_announcements_daemon, three_callers_ahead_are_announced_under_lowered_music)
@@ -183,6 +184,35 @@ TEST_F(acd_announcements_daemon, three_callers_ahead_are_announced_under_lowered
         if (rms(between(packets, t, t + 0.1)) < 0.9 * rms(between(packets, 2.0, 4.5)))
             next = t;
     EXPECT_NEAR(next, 7.0 + length + 20, 0.5) << length;
+}
+
+// Two recordings of the queue (`wavfile1` and `wavfile3`), no count of the
+// callers ahead, an announcement every 3 s after the first at 2 s: a lone
+// caller hears them in turn.
+class acd_recordings_daemon : public acd_announcements_daemon {
+protected:
+    row_cells queue_cells() const override
+    {
+        return {{"agents", "201"}, {"gap_time", "3 2"}, {"wavfile1", "$a/pb_hold.wav"},
+                {"wavfile3", "$a/pb_hold_redirect.wav"}};
+    }
+};
+
+TEST_F(acd_recordings_daemon, the_recordings_take_turns)
+{
+    std::string caller_folder;
+    pid_t caller = start_caller(41, 24000, free_media_port(), caller_folder);
+    ASSERT_GT(caller, 0);
+    EXPECT_EQ(sipp_exit_code(caller, 40), 0) << slurp_file(caller_folder + "/sipp.txt") << log_text();
+    std::vector<std::string> heard;
+    for (const std::string& line : played())
+        if (line.find("pb_hold") != std::string::npos)
+            heard.push_back(line.substr(line.rfind('/') + 1));
+    ASSERT_GE(heard.size(), 3u) << log_text();
+    EXPECT_EQ(heard[0], "pb_hold.wav");
+    EXPECT_EQ(heard[1], "pb_hold_redirect.wav");
+    EXPECT_EQ(heard[2], "pb_hold.wav");
+    EXPECT_EQ(count_in_log("pb_hold_wait.wav"), 0);
 }
 
 }  // namespace acd_announcements_daemon_test
