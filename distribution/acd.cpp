@@ -80,7 +80,6 @@ acd::~acd()
         cobjs.write_row(call, true);
 }
 
-
 void acd::set_state(const str& word)
 {
     if (word == state)
