@@ -215,4 +215,37 @@ TEST_F(acd_recordings_daemon, the_recordings_take_turns)
     EXPECT_EQ(count_in_log("pb_hold_wait.wav"), 0);
 }
 
+// 201 rings while 41 waits (nobody answers; 41 hangs up after ten
+// seconds): with a ringback tone (`ringback` empty) no announcement plays,
+// with `ringback` "false" the music and the announcements go on.
+class acd_ringing_daemon : public acd_announcements_daemon, public ::testing::WithParamInterface<const char*> {
+protected:
+    row_cells queue_cells() const override
+    {
+        return {{"agents", "201"}, {"gap_time", "3 2"}, {"wavfile1", "$a/pb_hold.wav"}, {"ringback", GetParam()}};
+    }
+};
+
+TEST_P(acd_ringing_daemon, announcements_go_on_while_agents_ring_only_without_a_ringback_tone)
+{
+    std::string phone_folder;
+    pid_t phone = start_member(201, "tests/ivr/scenarios/uas_ringing_until_cancel.xml", phone_folder);
+    ASSERT_GT(phone, 0);
+    std::string caller_folder;
+    pid_t caller = start_caller(41, 10000, free_media_port(), caller_folder);
+    ASSERT_GT(caller, 0);
+    EXPECT_EQ(sipp_exit_code(caller, 40), 0) << slurp_file(caller_folder + "/sipp.txt") << log_text();
+    EXPECT_EQ(sipp_exit_code(phone, 40), 0) << slurp_file(phone_folder + "/sipp.txt") << log_text();
+    EXPECT_EQ(count_requests(sipp_messages(phone_folder), "INVITE"), 1);
+    int announcements = 0;
+    for (const std::string& line : played())
+        announcements += line.find("pb_hold.wav") != std::string::npos;
+    if (std::string(GetParam()) == "false")
+        EXPECT_GE(announcements, 2) << log_text();
+    else
+        EXPECT_EQ(announcements, 0) << log_text();
+}
+
+INSTANTIATE_TEST_SUITE_P(ringback, acd_ringing_daemon, ::testing::Values("", "false"));
+
 }  // namespace acd_announcements_daemon_test
