@@ -9,7 +9,8 @@
 // 201 gets the queue's connect mail (in the spool): the subject names the
 // queue and the caller, the text is plain and Base64. A call to queue 501,
 // closed by night service, is reported once, with an empty State and the
-// Reason "redirected".
+// Reason "redirected"; one that waited too long in queue 502 twice, the
+// second time with the Reason "rw".
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -64,6 +65,10 @@ protected:
         // Queue 501 is closed: night service sends its calls to 201.
         write_account_rows(dir, 501, 1, "acds", "501",
                            {{"agents", "202"}, {"flag", "#t"}, {"night", "201"}, {"soap_welcome", url}});
+        // In queue 502 nobody answers (202 has no phone); after three
+        // seconds the caller goes on to 201.
+        write_account_rows(dir, 502, 1, "acds", "502",
+                           {{"agents", "202"}, {"wait_time", "3"}, {"wait_dest", "201"}, {"soap_welcome", url}});
     }
 
     // The POSTs the recorder took, waiting up to seconds for n.
@@ -197,6 +202,22 @@ TEST_F(acd_reports_daemon, a_call_sent_on_by_night_service_is_reported_once)
     EXPECT_EQ(element(body, "Reason"), "redirected") << body;
     EXPECT_EQ(element(body, "Extension"), "<absent>") << body;
     EXPECT_EQ(count_in_log("ACD: Night service always is set. Send calls to 201"), 1) << log_text();
+}
+
+TEST_F(acd_reports_daemon, a_caller_who_waited_too_long_is_reported_with_the_reason)
+{
+    answered_call("502");
+    std::vector<posted_report> posted = reports(3, 5);
+    ASSERT_EQ(posted.size(), 2u) << log_text();
+    std::string waiting = slurp_file(posted[0].body_file), left = slurp_file(posted[1].body_file);
+    EXPECT_EQ(element(waiting, "State"), "waiting") << waiting;
+    EXPECT_EQ(element(waiting, "Reason"), "<absent>") << waiting;
+    EXPECT_EQ(element(left, "State"), "next") << left;
+    EXPECT_EQ(element(left, "Reason"), "rw") << left;
+    // Whole seconds of the current segment, which began at most three
+    // seconds ago.
+    std::string duration = element(left, "Duration");
+    EXPECT_TRUE(duration == "2" || duration == "3") << left;
 }
 
 // Nothing listens at the queue's address: the call goes on as before. The
