@@ -80,10 +80,6 @@ acd::~acd()
         cobjs.write_row(call, true);
 }
 
-void acd::notify_application(const str&, const str&) const {}
-void acd::send_connect_email() const {}
-void acd::announcement_timer(const str&) {}
-
 void acd::set_state(const str& word)
 {
     if (word == state)
@@ -260,7 +256,7 @@ void acd::enter_queue()
     acd_log(7, str::format("ACD: Entering queue %s", get_account_name(queue)));
     mark_connected_if_ivr();
     sns_set_moh_file(call_id, music_on_hold(), 65536, 4);
-    announcement_timer("mute");
+    arm_first_announcement();
     set_state(acd_waiting);
     write_state_now();
     notify_application(state, str());
@@ -278,7 +274,7 @@ void acd::on_eof()
     }
     if (state == acd_waiting || state == acd_next ||
         (state == acd_ringing_state && acds.get(queue_row, "ringback") == "false"))
-        announcement_timer("eof");
+        announcement_ended();
 }
 
 void acd::redirect(const str& destination, const str& reason)
@@ -294,8 +290,10 @@ void acd::redirect(const str& destination, const str& reason)
 
 void acd::on_timeout(const str& first, const str&)
 {
-    if (first == "mute" || first == "prompt") {
-        announcement_timer(first);
+    if (first == "mute") {
+        prepare_announcement();
+    } else if (first == "prompt") {
+        play_announcement();
     } else if (first == "user") {
         logout_agents_not_answering(call);
         str destination = normalize_phone_number(domain, acds.get(queue_row, "redirect"));

@@ -54,11 +54,24 @@ public:
     // The agents rung through their registrations.
     int ring_agents(const std::vector<int>& selected);
 
-    // Filled by a later change (announcements, application reports, connect
-    // email); empty until then.
+    // The report to the queue's outside application (`soap_welcome`), if
+    // any: the state word (the script's own when empty) and the reason
+    // (acd_reports.cpp).
     void notify_application(const str& state_word, const str& reason) const;
+    // The mail to the answering agent when the queue asks for one.
     void send_connect_email() const;
-    void announcement_timer(const str& kind);
+
+    // The waiting announcements (acd_announcements.cpp). Entering the queue
+    // arms the first "mute"; "mute" lowers the music and picks the
+    // announcement into `next_prompt`, "prompt" plays it, its end raises the
+    // music and arms "mute" again.
+    void arm_first_announcement();
+    void prepare_announcement();
+    void play_announcement();
+    void announcement_ended();
+    // The queue's calls not yet offered or ringing ("init", "waiting",
+    // "next") that began their segment before this one.
+    int callers_ahead() const;
 
     int call;
     int leg;
@@ -81,6 +94,8 @@ private:
     bool agents_logged_out(bool escalation) const;
     bool agents_unregistered(bool escalation) const;
     void arm(const str& kind, int ms);
+    // Ringing with a ringback tone: no announcement is prepared or played.
+    bool announcements_paused() const;
 
     str loaded_state, loaded_flag, loaded_cursor, loaded_prompt, loaded_agent;
     int loaded_entry;
@@ -99,6 +114,18 @@ int acd_next_call(int queue, int left_out);
 void acd_offer_next_call(int queue, int left_out);
 // Moves the agent to the end of the queue's `usage` (saved).
 void acd_note_agent_use(int queue_row, int agent);
+
+// The queue's `gap_time`: seconds between announcements (below 1 or empty:
+// 30) and before the first one (0 or empty: half the interval, else 15).
+struct acd_gap_times {
+    int interval = 30;
+    int first = 15;
+};
+acd_gap_times acd_read_gap_time(const str& cell);
+
+// The HTTP client's completion of a report: logs the status.
+void acd_notify_response(const str& ident, const str& host, const str& path, int status, const str& body,
+                         const str& content_type);
 
 // The entries of the call model's queue table (calls/acd_script_hooks.h).
 acd_script_hooks acd_script_entries();
