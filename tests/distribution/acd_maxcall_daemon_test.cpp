@@ -3,7 +3,8 @@
 // 41 reaches 201; 203 calls a second later. With `maxcall` 1 the queue
 // offers 203's call to 202 only after 41 hung up (at once then: the ending
 // call, still standing connected while its legs go, no longer holds its
-// place); with no `maxcall` 202 rings while 41 still talks.
+// place); with no `maxcall` 202 rings while 41 still talks. And a caller
+// who comes while the first one is offered waits until the first connects.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -92,6 +93,65 @@ TEST_P(acd_maxcall, the_second_caller_is_offered_as_the_limit_allows)
         EXPECT_LT(rung, hung_up);
         EXPECT_LT(rung - called, 1.5) << "offered at once";
     }
+    EXPECT_TRUE(bus.wait_rows("cobjs", 0, 15)) << log_text();
+}
+
+// One call is offered at a time: 203 calls while 201 rings for 41 (201
+// answers after three seconds, stages ten seconds apart); 202 stays quiet
+// until 201 answers and is offered 203's call at once then.
+class acd_one_offer : public hunt_daemon_test {
+protected:
+    std::string extra_settings() const override { return "<codec_preference>8</codec_preference>"; }
+    row_cells group_cells() const override { return {{"st1_ext", "203"}}; }
+    void prepare_more() override
+    {
+        write_account_rows(dir, 500, 1, "acds", "500",
+                           {{"agents", "201 202"}, {"all_agents", "201 202"}, {"algorithm", "list"},
+                            {"delay", "10"}});
+    }
+};
+
+TEST_F(acd_one_offer, the_waiting_caller_is_offered_when_the_first_connects)
+{
+    std::string pcap = folder() + "/agent.pcap";
+    ASSERT_TRUE(write_rtp_pcap(pcap, 100, 0xc1));
+    std::string phone_folders[2], caller_folders[2];
+    pid_t phones[2];
+    for (int i = 0; i < 2; i++) {
+        phones[i] = start_member(201 + i, "tests/ivr/scenarios/uas_answering_callee_talking.xml", phone_folders[i],
+                                 {"-key", "pcap", pcap, "-mi", "127.0.0.1", "-mp", std::to_string(free_media_port()),
+                                  "-d", i == 0 ? "3000" : "500"});
+        ASSERT_GT(phones[i], 0);
+    }
+    pid_t callers[2];
+    for (int i = 0; i < 2; i++) {
+        const char* caller = i == 0 ? "41" : "203";
+        caller_folders[i] = folder() + "/caller-" + caller;
+        mkdir(caller_folders[i].c_str(), 0700);
+        if (i == 1) {
+            ASSERT_TRUE(wait_log("ACD: Next stage in 500 has 2 agents available, 201 selected", 20)) << log_text();
+        }
+        callers[i] = sipp_start("tests/distribution/scenarios/uac_queue_caller_named.xml", free_tcp_udp_port(),
+                                caller_folders[i], sip_port,
+                                {"-key", "to", "500", "-key", "caller", caller, "-key", "display", caller, "-mi",
+                                 "127.0.0.1", "-mp", std::to_string(free_media_port()), "-d", "8000"});
+    }
+    for (int i = 0; i < 2; i++) {
+        EXPECT_EQ(sipp_exit_code(callers[i], 40), 0) << slurp_file(caller_folders[i] + "/sipp.txt") << log_text();
+        EXPECT_EQ(sipp_exit_code(phones[i], 40), 0) << slurp_file(phone_folders[i] + "/sipp.txt");
+    }
+    std::string first_agent = sipp_messages(phone_folders[0]), second_agent = sipp_messages(phone_folders[1]);
+    EXPECT_EQ(count_requests(first_agent, "INVITE"), 1) << first_agent;
+    EXPECT_EQ(count_requests(second_agent, "INVITE"), 1) << second_agent;
+    double answered = sipp_first_time(first_agent, false, "SIP/2.0 200");
+    double called = sipp_first_time(sipp_messages(caller_folders[1]), false, "INVITE ");
+    double rung = sipp_first_time(second_agent, true, "INVITE ");
+    ASSERT_GT(answered, 0) << first_agent;
+    ASSERT_GT(called, 0);
+    ASSERT_GT(rung, 0) << second_agent;
+    EXPECT_GE(rung - called, 1.0) << "held while 201 rang";
+    EXPECT_GE(rung, answered - 0.05);
+    EXPECT_LT(rung - answered, 1.0) << "offered as 201 answered";
     EXPECT_TRUE(bus.wait_rows("cobjs", 0, 15)) << log_text();
 }
 
