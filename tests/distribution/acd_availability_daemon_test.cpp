@@ -4,7 +4,8 @@
 // ringing, an unregistered 201 is skipped, an unregistered 201 whose calls
 // go to 203 (`cfr`) rings at 203's phone. The daemon logs the case's line;
 // only the phones named get INVITEs. Then 201 answers a call and, for the
-// next caller, is left alone for the recovery time (5 s) after it.
+// next caller, is left alone for the recovery time (5 s) after it; while
+// it rings for queue 500 queue 501 does not ring it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -133,6 +134,45 @@ TEST_F(acd_agent_free, an_agent_recovers_for_five_seconds_after_an_answered_call
     EXPECT_LT(called - ended, 4.0);
     EXPECT_GE(rung[1] - ended, 4.5);
     EXPECT_LT(rung[1] - ended, 8.0);
+    EXPECT_TRUE(bus.wait_rows("cobjs", 0, 15)) << log_text();
+}
+
+// Queue 501 shares 201 with 500: while 201 rings for 500's caller it is
+// not free for 501's.
+class acd_agent_in_call : public acd_agent_free {
+protected:
+    void prepare_more() override
+    {
+        acd_agent_free::prepare_more();
+        write_account_rows(dir, 501, 1, "acds", "501",
+                           {{"agents", "201"}, {"all_agents", "201"}, {"algorithm", "list"}, {"delay", "2"}});
+    }
+};
+
+TEST_F(acd_agent_in_call, an_agent_ringing_for_one_queue_is_not_rung_by_another)
+{
+    std::string phone_folder;
+    pid_t phone = start_member(201, ringing_phone, phone_folder);
+    ASSERT_GT(phone, 0);
+    std::string first_folder = folder() + "/caller500", second_folder = folder() + "/caller501";
+    mkdir(first_folder.c_str(), 0700);
+    mkdir(second_folder.c_str(), 0700);
+    pid_t first = sipp_start("tests/distribution/scenarios/uac_queue_caller_named.xml", free_tcp_udp_port(),
+                             first_folder, sip_port,
+                             {"-key", "to", "500", "-key", "caller", "41", "-key", "display", "41", "-mi", "127.0.0.1",
+                              "-mp", std::to_string(free_media_port()), "-d", "6000"});
+    ASSERT_TRUE(wait_log("ACD: Next stage in 500 has 1 agents available, 201 selected", 20)) << log_text();
+    pid_t second = sipp_start("tests/distribution/scenarios/uac_queue_caller_named.xml", free_tcp_udp_port(),
+                              second_folder, sip_port,
+                              {"-key", "to", "501", "-key", "caller", "203", "-key", "display", "203", "-mi",
+                               "127.0.0.1", "-mp", std::to_string(free_media_port()), "-d", "3000"});
+    EXPECT_EQ(sipp_exit_code(second, 40), 0) << slurp_file(second_folder + "/sipp.txt") << log_text();
+    EXPECT_EQ(sipp_exit_code(first, 40), 0) << slurp_file(first_folder + "/sipp.txt") << log_text();
+    EXPECT_EQ(sipp_exit_code(phone, 40), 0) << slurp_file(phone_folder + "/sipp.txt");
+    EXPECT_TRUE(wait_log("ACD: Extension 201 has another call", 5)) << log_text();
+    EXPECT_EQ(count_in_log("ACD: Next stage in 501 has 1 agents available"), 0) << log_text();
+    std::string trace = sipp_messages(phone_folder);
+    EXPECT_EQ(count_requests(trace, "INVITE"), 1) << trace;
     EXPECT_TRUE(bus.wait_rows("cobjs", 0, 15)) << log_text();
 }
 
