@@ -2,7 +2,8 @@
 // without answering (`timeout` 4, `redirect` 203, agents "2*" may log in
 // and out): four seconds after the stage rang 201, 201 gets the CANCEL, is
 // logged out of the queue with its log line, 203's phone gets the call and
-// answers, and the queue's call record carries the end reason "rr".
+// answers, and the queue's call record carries the end reason "rr". A
+// waiting caller pressing 5 goes to `key5` with the reason "user".
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -82,6 +83,41 @@ TEST_F(acd_ringing_redirect, an_agent_who_does_not_answer_is_logged_out_and_the_
     EXPECT_EQ(queue_agents(), "");
     EXPECT_TRUE(bus.wait_rows("cobjs", 0, 15)) << log_text();
     EXPECT_EQ(record_reason(), "rr") << log_text();
+}
+
+// A waiting caller leaves the queue by a key: 41 presses 5 (`key5` 203,
+// no agent registered), 203's phone gets the call and the record's reason
+// is "user".
+class acd_key_redirect : public acd_ringing_redirect {
+protected:
+    std::string extra_settings() const override { return ""; }
+    void prepare_more() override
+    {
+        write_account_rows(dir, 500, 1, "acds", "500", {{"agents", "201"}, {"key5", "203"}});
+    }
+};
+
+TEST_F(acd_key_redirect, key_five_sends_the_caller_to_its_destination)
+{
+    std::string pcap = folder() + "/callee.pcap";
+    ASSERT_TRUE(write_rtp_pcap(pcap, 100, 0xc2));
+    std::string keys = folder() + "/keys.pcap";
+    ASSERT_TRUE(write_rtp_keys_pcap(keys, "5", 1000, 200));
+    std::string target_folder;
+    pid_t target = start_member(203, "tests/ivr/scenarios/uas_answering_callee_talking.xml", target_folder,
+                                {"-key", "pcap", pcap, "-mi", "127.0.0.1", "-mp", std::to_string(free_media_port()),
+                                 "-d", "500"});
+    ASSERT_GT(target, 0);
+    sipp = sipp_start("tests/ivr/scenarios/uac_keys_at_attendant.xml", sipp_port, folder(), sip_port,
+                      {"-key", "to", "500", "-key", "pcap", keys, "-d", "6000", "-mi", "127.0.0.1", "-mp",
+                       std::to_string(free_media_port())});
+    EXPECT_EQ(sipp_result(), 0) << failure_text();
+    EXPECT_EQ(sipp_exit_code(target, 30), 0) << slurp_file(target_folder + "/sipp.txt") << log_text();
+    std::string t = sipp_messages(target_folder);
+    EXPECT_EQ(count_requests(t, "INVITE"), 1) << t << log_text();
+    EXPECT_EQ(count_requests(t, "BYE"), 1) << t;
+    EXPECT_TRUE(bus.wait_rows("cobjs", 0, 15)) << log_text();
+    EXPECT_EQ(record_reason(), "user") << log_text();
 }
 
 }  // namespace acd_redirect_daemon_test
