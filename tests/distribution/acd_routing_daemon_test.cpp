@@ -1,9 +1,9 @@
 // From outside, calls from 41 to ACD queue 500 (agents 201 and 202) that
 // never reach an agent, one daemon per case: the black list (with the
-// domain's mail), night service by "#T" and past a flag word naming an
-// extension, every agent in do-not-disturb, every agent unregistered. What
-// reaches 41 is the refusal's status line; the daemon logs the case's line
-// once; only the phones named get INVITEs.
+// domain's mail), night service by "#T", past a flag word naming an
+// extension and by an active service flag, every agent in do-not-disturb,
+// every agent unregistered. What reaches 41 is the refusal's status line;
+// the daemon logs the case's line once; only the phones named get INVITEs.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -28,6 +28,7 @@ struct queue_case {
     const char* status;                // the status line 41 gets
     const char* logged;                // a line the daemon logs once
     bool black_listed = false;         // the domain's address book has 41 as "black"
+    const char* sales = nullptr;       // the state of service flag "sales", none when null
 };
 
 // The case's name in the test's listing.
@@ -46,6 +47,9 @@ const queue_case queue_cases[] = {
     {"every_agent_in_do_not_disturb", {{"all_logged_out", "203"}}, {{"dnd", "true"}},
      {{201, ringing_phone}, {203, busy_phone}}, {203}, "SIP/2.0 486 Busy Here",
      "ACD: All agents are logged out. Send calls to 203"},
+    {"night_by_an_active_service_flag", {{"flag", "sales"}, {"night", "203"}}, {},
+     {{201, ringing_phone}, {203, busy_phone}}, {203}, "SIP/2.0 486 Busy Here",
+     "ACD: Night service is active. Send calls to 203", false, "true"},
     {"every_agent_unregistered", {{"all_unregistered", "203"}}, {}, {{203, busy_phone}}, {203},
      "SIP/2.0 486 Busy Here", "ACD: All agents are unregistered. Send calls to 203"},
 };
@@ -73,6 +77,8 @@ protected:
         write_account_rows(dir, 500, 1, "acds", "500", queue);
         if (c.black_listed)
             write_row_file(dir, "adrbook", 1, {{"domain", "1"}, {"number", "41"}, {"type", "black"}});
+        if (c.sales)
+            write_account_rows(dir, 600, 1, "srvflags", "sales", {{"state", c.sales}});
     }
 };
 
