@@ -164,6 +164,7 @@ TEST_F(acd_directory, the_listed_phone_gets_the_queue_calls_in_order_until_the_l
     ASSERT_GT(ringing, 0);
     callers[1] = start_caller("41", 9000);
     ASSERT_NE(wait_document("<Name>A&lt;&amp;&gt; (41)</Name>"), "") << log_text();
+    ASSERT_TRUE(wait_log("ACD: Next stage in 500 has 1 agents available, 201 selected", 20)) << log_text();
     callers[2] = start_caller("43", 5000);
     std::string three = wait_document("<Name>Carl (43)</Name>");
     ASSERT_NE(three, "") << log_text();
