@@ -416,5 +416,7 @@ bool acd::on_connected(const dialog_response_event& response)
 
 void acd::serve_next_call()
 {
-    acd_offer_next_call(queue, call);
+    // The call's last segment closed: it still stands connected until its
+    // object goes, but it no longer holds a `maxcall` place.
+    acd_offer_next_call(queue, call, true);
 }

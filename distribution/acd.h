@@ -47,8 +47,9 @@ public:
     void on_eof();
     void serve_next_call();
 
-    // The stages (acd_stages.cpp).
-    void next_stage();
+    // The stages (acd_stages.cpp). A call that is ending (its last segment
+    // closed, the object not yet gone) is not counted toward `maxcall`.
+    void next_stage(int ending_call = 0);
     // The agents a stage rings, out of the available ones.
     std::vector<int> select_agents(const std::vector<int>& available) const;
     // The agents rung through their registrations.
@@ -111,7 +112,9 @@ bool acd_agent_available(int call_object, int queue_row, const str& name, int ag
 std::vector<int> acd_queued_calls(int queue);
 // The call to offer next, 0 when none (or one is offered already).
 int acd_next_call(int queue, int left_out);
-void acd_offer_next_call(int queue, int left_out);
+// Offers the next call; left_out ending: that call no longer counts toward
+// `maxcall` (it is closing, not answered).
+void acd_offer_next_call(int queue, int left_out, bool left_out_ending = false);
 // Moves the agent to the end of the queue's `usage` (saved).
 void acd_note_agent_use(int queue_row, int agent);
 

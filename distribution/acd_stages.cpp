@@ -250,7 +250,7 @@ int acd::ring_agents(const std::vector<int>& selected)
     return rung;
 }
 
-void acd::next_stage()
+void acd::next_stage(int ending_call)
 {
     str queue_name = get_account_name(queue);
     walltime segment_start;
@@ -262,7 +262,7 @@ void acd::next_stage()
     if (!maxcall.empty()) {
         int connected = 0;
         for (int c : cobjs.select_rows("iu", str(queue, 0), INT_MAX, 0, false))
-            if (cobjs.get(c, "state") == c_connected)
+            if (c != ending_call && cobjs.get(c, "state") == c_connected)
                 connected++;
         if (connected >= maxcall.to_int())
             return;
@@ -342,13 +342,13 @@ int acd_next_call(int queue, int left_out)
     return all.empty() ? 0 : all.begin()->second;
 }
 
-void acd_offer_next_call(int queue, int left_out)
+void acd_offer_next_call(int queue, int left_out, bool left_out_ending)
 {
     int c = acd_next_call(queue, left_out);
     if (c == 0)
         return;
     acd script(c);
-    script.next_stage();
+    script.next_stage(left_out_ending ? left_out : 0);
 }
 
 void acd_note_agent_use(int queue_row, int agent)

@@ -1,7 +1,8 @@
 // The ACD queue script on the call model's tables: the route (priority,
 // redirects of an unstaffed or closed queue, night service), the first stage
 // ringing a registered agent, answers (the first taken, a second refused),
-// keys, the waiting limit and the caller's hang-up.
+// keys, the waiting limit and the caller's hang-up, and `maxcall` freed by a
+// call whose last segment closed.
 #include <string>
 #include <vector>
 
@@ -210,6 +211,34 @@ TEST_F(acd_events, keys_the_waiting_limit_and_hang_ups_end_the_call_with_their_r
     EXPECT_EQ(cell(cobjs, call, "tr"), "");
     { acd script(call); script.on_hangup(true); }
     EXPECT_EQ(cell(cobjs, call, "tr"), "hw");
+}
+
+TEST_F(acd_events, a_call_whose_last_segment_closed_frees_its_maxcall_place)
+{
+    settings_of_queue({{"agents", "123"}, {"algorithm", "list"}, {"all_agents", "123"}, {"contyp", "pickup"}});
+    acds.set(1, "maxcall", "1", false, false);
+    make_call();
+    route();
+    ASSERT_EQ(state(), "ringing");
+    // The agent answered and has since hung up; the caller still stands
+    // connected while its own leg goes.
+    for (int l : agent_legs())
+        legs.delete_row(l);
+    cobjs.set(call, "state", "connected", false, false);
+    cobjs.set(call, "is", "connected", false, false);
+    int first = call;
+
+    make_call();
+    route();
+    EXPECT_EQ(count_lines("ACD: Next stage in 600"), 0) << "held back by the connected call";
+    EXPECT_TRUE(agent_legs().empty());
+    int second = call;
+    call = first;
+    { acd script(first); script.serve_next_call(); }
+    call = second;
+    EXPECT_EQ(state(), "ringing");
+    EXPECT_EQ(agent_legs().size(), 1u);
+    acds.set(1, "maxcall", str(), false, false);
 }
 
 TEST_F(acd_events, ringing_agents_that_do_not_answer_are_logged_out_and_the_call_redirected)
