@@ -39,6 +39,7 @@
 #include "email/usage_history.h"
 #include "frame/config_wiring.h"
 #include "frame/router_wiring.h"
+#include "frame/snmp_counter_wiring.h"
 #include "frame/server_core.h"
 #include "ivr/camp_on.h"
 #include "ivr/ivr_services.h"
@@ -189,6 +190,7 @@ const hook_table_wiring wirings[] = {
     wired<mailbox_message_hooks, mailbox_message_calls, mailbox_message_entries>("mailbox_message_calls"),
     wired<mailbox_script_hooks, mailbox_script, mailbox_script_entries>("mailbox_script"),
     wired<web_hook_table, web_hooks, web_entries>("web_hooks"),
+    wired<snmp_counter_hooks, snmp_counters, snmp_counter_entries>("snmp_counters"),
 };
 
 template <typename table_t, typename entry_t>
