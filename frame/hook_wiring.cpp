@@ -38,6 +38,7 @@
 #include "email/email_template.h"
 #include "email/usage_history.h"
 #include "frame/config_wiring.h"
+#include "frame/performance_report_wiring.h"
 #include "frame/router_wiring.h"
 #include "frame/snmp_counter_wiring.h"
 #include "frame/server_core.h"
@@ -191,6 +192,8 @@ const hook_table_wiring wirings[] = {
     wired<mailbox_script_hooks, mailbox_script, mailbox_script_entries>("mailbox_script"),
     wired<web_hook_table, web_hooks, web_entries>("web_hooks"),
     wired<snmp_counter_hooks, snmp_counters, snmp_counter_entries>("snmp_counters"),
+    wired<performance_report_hooks, performance_report_calls, performance_report_entries>(
+        "performance_report_calls"),
 };
 
 template <typename table_t, typename entry_t>
