@@ -50,12 +50,7 @@ protected:
         set_setting_raw(setting_email_cpu_report, "true");
         set_setting_raw(setting_email_list_performance, "admin@x.test");
         set_setting_raw(setting_email_from, "PBX <pbx@x.test>");
-        load_schema_once();
-        static bool files = false;
-        if (!files)
-            web_pages::init();
-        files = true;
-        load_dictionary();
+        load_pages_once();
         stub_samples = 0;
     }
 

@@ -49,12 +49,7 @@ protected:
     void SetUp() override
     {
         email_dir_test::SetUp();
-        load_schema_once();
-        static bool files = false;
-        if (!files)
-            web_pages::init();
-        files = true;
-        load_dictionary();
+        load_pages_once();
         read_timezones(str());
         set_setting_raw(setting_timezone, str());
         set_setting_raw(setting_email_from, "PBX <pbx@x.test>");
