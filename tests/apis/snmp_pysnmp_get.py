@@ -26,7 +26,7 @@ try:
 except socket.timeout:
     print('no answer')
     sys.exit(0)
-answer, rest = decoder.decode(data, asn1Spec=v1.Message())
+answer, rest = decoder.decode(data, v1.Message())
 if rest:
     print('trailing bytes: %d' % len(rest))
 answer_pdu = v1.apiMessage.getPDU(answer)
