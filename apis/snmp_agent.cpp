@@ -97,6 +97,17 @@ void log_rejected(const char* text, const str& detail, const str& attachment)
         log_message(snmp_log, 5, str::format(text, detail), attachment);
 }
 
+// The datagram in upper-case hexadecimal with the community's bytes (the
+// prefix at its offset ends with them) shown as '*'.
+str datagram_for_log(const str& request, int prefix_at, int prefix_length)
+{
+    int community_length = get_setting(setting_ip_snmp_community).length();
+    str shown = request.left(prefix_at + prefix_length - community_length);
+    shown.append(str('*', community_length));
+    shown.append(request.substr(prefix_at + prefix_length));
+    return to_hex(shown, true);
+}
+
 void log_not_snmp()
 {
     if (log_enabled(snmp_log, 5))
@@ -176,7 +187,9 @@ bool snmp_make_answer(const str& request, const ip_adr& sender, str& out_answer)
     str prefix((u8)tag_integer, (u8)1, (u8)0);
     ber_append_element(prefix, tag_octets, community);
     if (message.length < prefix.length() || !request.substr(message.content, prefix.length()).equals(prefix)) {
-        log_rejected("SNMP: Expecting SNMPv1 community %s (packet ignored)", community, str::null);
+        // The community is a secret setting: the line names it masked.
+        log_rejected("SNMP: Expecting SNMPv1 community %s (packet ignored)",
+                     setting_value_for_log(setting_ip_snmp_community, community), str::null);
         return false;
     }
     int at = message.content + prefix.length();
@@ -184,7 +197,7 @@ bool snmp_make_answer(const str& request, const ip_adr& sender, str& out_answer)
     if (at >= message.end || request.at(at) != tag_get) {
         if (log_enabled(snmp_log, 5))
             log_message(snmp_log, 5, "SNMP: Expecting GET (packet ignored)",
-                        get_log_level() >= 9 ? to_hex(request, true) : str::null);
+                        get_log_level() >= 9 ? datagram_for_log(request, message.content, prefix.length()) : str::null);
         return false;
     }
     // Request-id, error-status, error-index and the binding list.

@@ -279,7 +279,7 @@ TEST_F(snmp_agent, requests_with_long_form_lengths_are_read)
     rows(legs, 1);
     // A community with a long-form length is not the configured prefix.
     EXPECT_EQ(answer_to(long_form), std::vector<std::string>{"<no answer>"});
-    EXPECT_TRUE(log_capture_has("SNMP: Expecting SNMPv1 community tocsin (packet ignored)"));
+    EXPECT_TRUE(log_capture_has("SNMP: Expecting SNMPv1 community ******** (packet ignored)"));
     // With the community's length short, the rest in long form: answered.
     str mixed = from_hex(str("0201000406746F6373696E"));
     mixed.append(from_hex(str("A081")));
@@ -318,8 +318,8 @@ TEST_F(snmp_agent, rejections_and_their_log_lines)
     };
     const item items[] = {
         {from_hex(str("0201000406746F6373696E")), "SNMP: Not a SNMP PDU (packet ignored)"},
-        {request(0, "Tocsin", 0xA0, {oid({1, 0})}), "SNMP: Expecting SNMPv1 community tocsin (packet ignored)"},
-        {request(1, "tocsin", 0xA0, {oid({1, 0})}), "SNMP: Expecting SNMPv1 community tocsin (packet ignored)"},
+        {request(0, "Tocsin", 0xA0, {oid({1, 0})}), "SNMP: Expecting SNMPv1 community ******** (packet ignored)"},
+        {request(1, "tocsin", 0xA0, {oid({1, 0})}), "SNMP: Expecting SNMPv1 community ******** (packet ignored)"},
         {request(0, "tocsin", 0xA1, {oid({1, 0})}), "SNMP: Expecting GET (packet ignored)"},
         {request(0, "tocsin", 0xA3, {oid({1, 0})}), "SNMP: Expecting GET (packet ignored)"},
     };

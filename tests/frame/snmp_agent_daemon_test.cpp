@@ -2,7 +2,7 @@
 // snmpget, snmpgetnext, snmpset and snmpwalk and by pysnmp: the counters of a
 // call held by sipp, of mails delivered to a sink and of the uptime; the
 // requests it must not answer (untrusted source, other community, SNMPv2c,
-// other PDUs), each with its one log line; and an answer of more than 127
+// other PDUs), each with its one log line, the community masked; and an answer of more than 127
 // bytes, which needs long-form lengths, read by both managers alike.
 #include <gtest/gtest.h>
 
@@ -144,9 +144,9 @@ TEST_F(snmp_agent_daemon, rejected_requests_get_no_answer_and_one_log_line_each)
         {get_v1 + "--clientaddr=127.0.0.2 " + target() + object,
          "SNMP: Received packet from non-trusted source 127.0.0.2:"},
         {"snmpget -v1 -c Tocsin -t 1 -r 0 " + target() + object,
-         "SNMP: Expecting SNMPv1 community tocsin (packet ignored)"},
+         "SNMP: Expecting SNMPv1 community ******** (packet ignored)"},
         {"snmpget -v2c -c tocsin -t 1 -r 0 " + target() + object,
-         "SNMP: Expecting SNMPv1 community tocsin (packet ignored)"},
+         "SNMP: Expecting SNMPv1 community ******** (packet ignored)"},
         {"snmpgetnext -v1 -c tocsin -t 1 -r 0 " + target() + object, "SNMP: Expecting GET (packet ignored)"},
         {"snmpset -v1 -c tocsin -t 1 -r 0 " + target() + object + " i 5", "SNMP: Expecting GET (packet ignored)"},
         {"snmpwalk -v1 -c tocsin -t 1 -r 0 " + target() + " " + subtree.substr(0, subtree.size() - 1),
@@ -164,6 +164,12 @@ TEST_F(snmp_agent_daemon, rejected_requests_get_no_answer_and_one_log_line_each)
         EXPECT_TRUE(wait_log_count("SNMP: Unknown ID 0", ++separators, 10));
         EXPECT_EQ(count_in_log(c.logged), before + 1) << c.command;
     }
+    // The community is a secret: neither the lines nor the datagrams
+    // attached at level 9 show it ("tocsin" in hexadecimal).
+    std::string log = log_text();
+    EXPECT_EQ(log.find("community tocsin"), std::string::npos);
+    EXPECT_EQ(log.find("746F6373696E"), std::string::npos);
+    EXPECT_NE(log.find("04062A2A2A2A2A2AA1"), std::string::npos) << log;
 }
 
 TEST_F(snmp_agent_daemon, an_answer_over_127_bytes_reads_alike_in_net_snmp_and_pysnmp)
