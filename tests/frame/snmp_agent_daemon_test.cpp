@@ -94,9 +94,9 @@ TEST_F(snmp_agent_daemon, calls_legs_and_trunk_legs_during_a_held_call)
     EXPECT_EQ(get({"14.9", "13"}), line("13", 2));
     EXPECT_EQ(sipp_exit_code(call.caller, 60), 0) << slurp_file(call.caller_folder + "/sipp-errors.txt");
     EXPECT_EQ(sipp_exit_code(call.phone, 60), 0) << slurp_file(call.phone_folder + "/sipp-errors.txt");
-    // The call over, it counts as answered (object 5).
-    EXPECT_TRUE(wait_value("13.0", 0, 20)) << log_text();
-    EXPECT_EQ(get({"1.0", "5.0", "4.0"}), line("1.0", 0) + line("5.0", 1) + line("4.0", 0));
+    // The call over (its call object gone), it counts as answered (object 5).
+    EXPECT_TRUE(wait_value("1.0", 0, 20)) << log_text();
+    EXPECT_EQ(get({"13.0", "5.0", "4.0"}), line("13.0", 0) + line("5.0", 1) + line("4.0", 0));
 }
 
 TEST_F(snmp_agent_daemon, uptime_grows_and_objects_0_and_19_have_no_binding)
