@@ -2,11 +2,11 @@
 // the header).
 #include "email/load_sampler.h"
 
+#include "email/performance_email.h"
 #include "email/usage_graphs.h"
 #include "runtime/log.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
-#include "standins/reports.h"
 #include "trunkcalls/quality_graph.h"
 
 int load_samples[load_samples_per_slot];

@@ -40,7 +40,9 @@
 #include "email/email_template.h"
 #include "email/usage_history.h"
 #include "frame/config_wiring.h"
+#include "frame/performance_report_wiring.h"
 #include "frame/router_wiring.h"
+#include "frame/snmp_counter_wiring.h"
 #include "frame/server_core.h"
 #include "ivr/camp_on.h"
 #include "ivr/ivr_services.h"
@@ -195,6 +197,9 @@ const hook_table_wiring wirings[] = {
     wired<instant_message_hooks, instant_message_calls, instant_message_entries>("instant_message_calls"),
     wired<web_hook_table, web_hooks, web_entries>("web_hooks"),
     wired<starcode_script_hooks, starcode_script, starcode_script_entries>("starcode_script"),
+    wired<snmp_counter_hooks, snmp_counters, snmp_counter_entries>("snmp_counters"),
+    wired<performance_report_hooks, performance_report_calls, performance_report_entries>(
+        "performance_report_calls"),
 };
 
 template <typename table_t, typename entry_t>

@@ -12,6 +12,7 @@
 #include "db/schema.h"
 #include "db/schema_load.h"
 #include "email/account_notices.h"
+#include "email/domain_status_email.h"
 #include "frame/host_admin.h"
 #include "runtime/log.h"
 #include "runtime/timeout.h"

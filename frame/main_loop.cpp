@@ -5,10 +5,10 @@
 
 #include "frame/main_loop.h"
 #include "accounts/sntp_server.h"
+#include "apis/snmp_agent.h"
 #include "calls/trunk_setup.h"
 #include "db/schema_load.h"
 #include "email/load_sampler.h"
-#include "standins/apis.h"
 #include "email/system_event_email.h"
 #include "standins/email.h"
 #include "standins/provisioning.h"

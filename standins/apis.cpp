@@ -1,15 +1,11 @@
-// standins/apis.cpp -- the SNMP agent of the external application interfaces
-// (apis/) until it lands (see the header).
+// standins/apis.cpp -- the CSTA and TAPI events of the external application
+// interfaces (apis/) until they land (see the header).
 #include "standins/apis.h"
 
 #include "runtime/xml.h"
 #include "standins/calls_events.h"
 #include "standins/standin_log.h"
 
-
-void answer_snmp_request(UDP&, const str&, const ip_adr&)
-{
-}
 
 void csta_notify_feature(int, const str&, const str&)
 {

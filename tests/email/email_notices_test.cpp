@@ -35,12 +35,7 @@ protected:
     void SetUp() override
     {
         email_dir_test::SetUp();
-        load_schema_once();
-        static bool files = false;
-        if (!files)
-            web_pages::init();
-        files = true;
-        load_dictionary();
+        load_pages_once();
         while (email_wakeup.pending() > 0)
             email_wakeup.wait(0);
         set_setting_raw(setting_email_from, "PBX <pbx@x.test>");

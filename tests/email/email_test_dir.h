@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "builtin/dictionary.h"
+#include "builtin/web_pages.h"
 #include "db/schema_load.h"
 #include "tests/runtime/test_dir.h"
 
@@ -19,6 +21,18 @@ inline void load_schema_once()
     if (!loaded)
         load_table_schema();
     loaded = true;
+}
+
+// The columns, the built-in files (registered once per program) and the
+// dictionary, as the composers of pages read them.
+inline void load_pages_once()
+{
+    load_schema_once();
+    static bool files = false;
+    if (!files)
+        web_pages::init();
+    files = true;
+    load_dictionary();
 }
 
 class email_dir_test : public temp_dir_test {

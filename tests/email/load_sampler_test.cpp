@@ -1,15 +1,20 @@
 // The 3-second load sampler driven by hand with a stub load source under a
 // pinned clock: the maximum and rounded average of each six-minute slot, the
-// realignment with the clock at noon, and the performance report handed the
-// four day graphs exactly once at the wrap of the day, unless switched off.
+// realignment with the clock at noon, and the performance report with the
+// four day graphs queued exactly once at the wrap of the day, unless
+// switched off.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "accounts/timezones.h"
+#include "builtin/dictionary.h"
+#include "builtin/web_pages.h"
 #include "email/load_sampler.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
+#include "tests/common/email_record.h"
 #include "tests/email/email_test_dir.h"
 
 namespace load_sampler_test_file {
@@ -44,6 +49,8 @@ protected:
         set_setting_raw(setting_timezone, str());
         set_setting_raw(setting_email_cpu_report, "true");
         set_setting_raw(setting_email_list_performance, "admin@x.test");
+        set_setting_raw(setting_email_from, "PBX <pbx@x.test>");
+        load_pages_once();
         stub_samples = 0;
     }
 
@@ -52,6 +59,7 @@ protected:
         load_timer.cancel();
         walltime_pin(0);
         set_setting_raw(setting_email_list_performance, str());
+        set_setting_raw(setting_email_from, str());
         email_dir_test::TearDown();
     }
 
@@ -67,21 +75,21 @@ protected:
             sample_load();
     }
 
-    static int reports()
-    {
-        int n = 0;
-        for (const std::string& line : logged())
-            if (line.find("Stand-in called: send_performance_email") != std::string::npos)
-                n++;
-        return n;
-    }
+    // The performance reports queued so far.
+    int reports() const { return (int)spooled_mails(dir).size(); }
 
-    static std::string report_line()
+    // The first report's recipient, type and number of BMP parts.
+    std::string first_report() const
     {
-        for (const std::string& line : logged())
-            if (line.find("Stand-in called: send_performance_email") != std::string::npos)
-                return line;
-        return "";
+        std::vector<spooled_mail> mails = spooled_mails(dir);
+        if (mails.empty())
+            return "";
+        int images = 0;
+        for (size_t at = mails[0].body.find("Content-Type: image/bmp"); at != std::string::npos;
+             at = mails[0].body.find("Content-Type: image/bmp", at + 1))
+            images++;
+        return mails[0].to + " " + mails[0].content_type.substr(0, mails[0].content_type.find(';')) + " " +
+               std::to_string(images);
     }
 };
 
@@ -133,13 +141,8 @@ TEST_F(load_sampler, a_day_realigns_at_noon_and_reports_once_at_the_wrap)
     samples(1);
     EXPECT_EQ(load_slot, 0);
     EXPECT_EQ(reports(), 1);
-    EXPECT_EQ(report_line(),
-              "Stand-in called: send_performance_email to admin@x.test, 4 BMP files of 12642, 12642, 12642 and 12642 "
-              "bytes");
-    // The next day: realigned again at noon, one more report at its end. A
-    // line between the two reports keeps the log from folding the second,
-    // identical one into a repeat count of the first.
-    log_message(0, 0, "the next day", str::null);
+    EXPECT_EQ(first_report(), "<admin@x.test> multipart/related 4");
+    // The next day: realigned again at noon, one more report at its end.
     samples(120 * 120);
     EXPECT_EQ(load_slot, 125) << "the clock still says 12:30";
     samples((240 - 125) * 120 - 1);
@@ -161,9 +164,7 @@ TEST_F(load_sampler, the_report_goes_only_when_switched_on_and_addressed)
     for (const row& r : rows) {
         set_setting_raw(setting_email_cpu_report, r.cpu_report);
         set_setting_raw(setting_email_list_performance, r.list);
-        log_mutex.lock();
-        log_entries.clear();
-        log_mutex.unlock();
+        clear_spooled_mails(dir);
         start_at(23, 54, busy_load);
         ASSERT_EQ(load_slot, 239);
         samples(119);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/common/daemon_runner.h"
+#include "tests/common/email_record.h"
 #include "tests/common/row_files.h"
 #include "tests/common/utc_time.h"
 
@@ -37,7 +38,7 @@ TEST_F(housekeeping_daemon, the_first_pass_runs_the_midnight_jobs_of_the_domain_
     write_account_rows(dir, 12, 2, "extensions", "301", {{"dnd", "true"}});
     write_account_rows(dir, 13, 1, "acds", "500", {{"agents", "201 202"}});
     write_settings("<log_level>9</log_level><reboot>next</reboot>"
-                   "<hosted_email_address>host@isp.test</hosted_email_address>");
+                   "<hosted_email_address>host@isp.test</hosted_email_address><email_from>pbx@isp.test</email_from>");
 
     std::string clock = std::string(PBX_BIN_DIR) + "/fixed_wall_clock.so";
     ASSERT_EQ(access(clock.c_str(), R_OK), 0) << clock;
@@ -68,10 +69,14 @@ TEST_F(housekeeping_daemon, the_first_pass_runs_the_midnight_jobs_of_the_domain_
     std::string log = log_text();
     EXPECT_EQ(count_of(log, "Daily report requested: send_domain_cdr_email domain=1 account=0 address=cdr@east.test"),
               1);
-    EXPECT_EQ(count_of(log, "Daily report requested: send_domain_status_email domain=1 account=0 "
-                            "address=host@isp.test"),
-              1);
-    EXPECT_EQ(count_of(log, "send_domain_status_email domain=2"), 0) << "midnight in Bogota is hours away";
+    // One domain status report, queued for the hosted system's address.
+    int status_reports = 0;
+    for (const spooled_mail& m : spooled_mails(dir))
+        if (m.subject == "Status of east.test") {
+            status_reports++;
+            EXPECT_EQ(m.to, "<host@isp.test>");
+        }
+    EXPECT_EQ(status_reports, 1) << "midnight in Bogota is hours away";
     std::string east = slurp_file(dir + "/extensions/10.xml");
     EXPECT_NE(east.find("<dnd>false</dnd>"), std::string::npos) << east;
     EXPECT_EQ(east.find("5000"), std::string::npos) << east;

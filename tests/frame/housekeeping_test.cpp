@@ -196,6 +196,8 @@ TEST_F(housekeeping, account_emails_come_once_a_day_at_their_time_or_midnight)
 TEST_F(housekeeping, midnight_resets_come_at_each_domains_own_midnight)
 {
     set_setting_raw(setting_hosted_email_address, "host@x.test");
+    set_log_category(4, true);
+    set_log_limit(100000);
     std::map<std::string, std::string> all_on = {{"reset_dnd", "true"}, {"reset_hot", "true"},
                                                  {"reset_block_cid", "true"}, {"midnight_logout", "true"},
                                                  {"email_cdr", "cdr@x.test"}};
@@ -229,9 +231,17 @@ TEST_F(housekeeping, midnight_resets_come_at_each_domains_own_midnight)
     for (auto& r : daily_report_requests)
         domain_reports.push_back(text_of(r.name) + " " + std::to_string(r.domain) + " " + text_of(r.address));
     EXPECT_EQ(domain_reports, (std::vector<std::string>{
-                                  "send_domain_cdr_email " + std::to_string(east) + " cdr@x.test",
-                                  "send_domain_status_email " + std::to_string(east) + " host@x.test",
-                                  "send_domain_status_email " + std::to_string(quiet) + " host@x.test"}));
+                                  "send_domain_cdr_email " + std::to_string(east) + " cdr@x.test"}));
+    // The two domains at midnight each send their status report; without a
+    // sender it goes no further than the text mail.
+    auto count_logged = [](const std::string& part) {
+        int n = 0;
+        for (const std::string& line : logged())
+            n += line.find(part) != std::string::npos ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(count_logged("Sending CDR email to <host@x.test>"), 2);
+    EXPECT_EQ(count_logged("No from address for sending text email"), 2);
     // A pause after each email and each emptied queue: 3 reports, 3 resets, 2 queues.
     EXPECT_EQ(std::count(slept.begin(), slept.end(), 1), 8);
     EXPECT_EQ(std::count(slept_holding.begin(), slept_holding.end(), true), 0) << "the lock is free in each pause";
@@ -244,8 +254,9 @@ TEST_F(housekeeping, midnight_resets_come_at_each_domains_own_midnight)
     EXPECT_EQ(status_emails, (std::vector<int>{w1}));
     EXPECT_EQ(text_of(acds.get(users.get(west_queue, "id").to_int(), "agents")), "");
     EXPECT_EQ(text_of(get_extension_field(q1, "dnd")), "true");
-    ASSERT_EQ(daily_report_requests.size(), 2u);
+    ASSERT_EQ(daily_report_requests.size(), 1u);
     EXPECT_EQ(daily_report_requests[0].domain, west);
+    EXPECT_EQ(count_logged("Sending CDR email to <host@x.test>"), 3);
 }
 
 TEST_F(housekeeping, an_overrun_pass_skips_no_midnight_and_a_restart_catches_none_up)

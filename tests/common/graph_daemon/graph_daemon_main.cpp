@@ -15,6 +15,9 @@
 //                        values there
 //   registrations     -> "registrations <slot> <bindings> <rows>": the same
 //                        of the registration history
+//   wrap              -> "wrap <slot>": the last sample of the day's last
+//                        slot taken now, so the day wraps (and the
+//                        performance report goes out as at midnight)
 // Anything else gets "error".
 //
 // It runs on the HTTP worker with ctrl_run_mutex held, where the web server's
@@ -50,6 +53,12 @@ std::string run(const std::string& line)
         return last_values("usage", call_usages[str()]);
     if (line == "registrations")
         return last_values("registrations", registration_usage);
+    if (line == "wrap") {
+        load_slot = usage_slots - 1;
+        load_sample_index = load_samples_per_slot - 1;
+        sample_load();
+        return "wrap " + std::to_string(load_slot);
+    }
     if (line.rfind("graphs ", 0) != 0)
         return "error";
     std::string folder = line.substr(7);
