@@ -49,7 +49,8 @@ TEST_F(housekeeping_pass_daemon, a_call_placed_during_the_pass_is_answered_befor
     write_account_rows(dir, 42, 1, "extensions", "42", {{"email_address", "a42@localhost"}, {"dnd", "false"}});
     for (int i = 0; i < status_mails; i++) {
         std::string name = std::to_string(201 + i);
-        write_account_rows(dir, 201 + i, 1, "extensions", name, {{"dnd", "true"}, {"email_address", "u" + name + "@localhost"}});
+        write_account_rows(dir, 201 + i, 1, "extensions", name,
+                           {{"dnd", "true"}, {"email_address", "u" + name + "@localhost"}});
     }
     write_account_rows(dir, 60, 1, "acds", "500", {{"agents", "201 202"}});
     write_settings("<log_level>9</log_level><allow_empty_passwords>true</allow_empty_passwords>"
