@@ -6,7 +6,10 @@
 // 700 Hz, and closes with the end tone (the same three notes) after the
 // pager's BYE. The pager hears the begin tone and never its own voice back.
 // (Each member is joined to the pager's audio as it answers: a pager
-// speaking at once is heard over the begin tone.)
+// speaking at once is heard over the begin tone.) And when 203 rings for
+// five seconds: the begin tone reaches 202 three seconds (±0.5) after its
+// INVITE, and 203 joins without a tone, hearing the pager and the end tone.
+// A pager hanging up during the begin tone ends the page without an end tone.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -17,6 +20,7 @@
 #include "tests/common/command_output.h"
 #include "tests/common/pcap_voice.h"
 #include "tests/common/rtp_pcap.h"
+#include "tests/common/sipp_trace.h"
 #include "tests/common/tshark_capture.h"
 #include "tests/ivr/tone_bands.h"
 
@@ -25,23 +29,41 @@ namespace page_tones_daemon_test {
 const int pager_hz = 700;
 const std::vector<int> chord = {523, 659, 784};
 
-// The payloads as one A-law stream, without the packets of one repeated
-// byte (silence) before the first sound and after the last.
-std::string heard_stream(const tshark_capture& capture)
+bool silent(const std::string& payload)
 {
-    std::vector<std::string> payloads = captured_payloads(capture);
-    auto silent = [](const std::string& p) {
-        return p.find_first_not_of(p.empty() ? '\0' : p[0]) == std::string::npos;
-    };
+    return payload.find_first_not_of(payload.empty() ? '\0' : payload[0]) == std::string::npos;
+}
+
+// What a phone heard: the payloads as one A-law stream, without the packets
+// of one repeated byte (silence) before the first sound and after the last,
+// and the capture time of the first sound (seconds since the epoch).
+struct heard_audio {
+    std::string stream;
+    double first_sound = -1;
+};
+
+heard_audio heard_at(const tshark_capture& capture)
+{
+    std::vector<std::string> payloads;
+    std::vector<double> times;
+    for (const std::string& line : capture.rtp_fields({"frame.time_epoch", "rtp.payload"})) {
+        std::vector<std::string> f = tshark_split(line);
+        if (f.size() < 2)
+            continue;
+        times.push_back(atof(f[0].c_str()));
+        payloads.push_back(tshark_bytes(f[1]));
+    }
     size_t first = 0, last = payloads.size();
     while (first < last && silent(payloads[first]))
         first++;
     while (last > first && silent(payloads[last - 1]))
         last--;
-    std::string stream;
+    heard_audio heard;
     for (size_t i = first; i < last; i++)
-        stream += payloads[i];
-    return stream;
+        heard.stream += payloads[i];
+    if (first < last)
+        heard.first_sound = times[first];
+    return heard;
 }
 
 // The powers at the chord's notes and at 700 Hz (last) of a piece of A-law.
@@ -78,69 +100,130 @@ protected:
         write_account_rows(dir, 450, 1, "hoots", "450", {{"ext", "202 203"}, {"perm", "*"}});
         copy_audio();
     }
+
+    // 1 s of A-law: inside the 1.1-s tones (the end tone runs down the
+    // notes: all three lie in its last second).
+    static const size_t piece = 8000;
+
+    heard_audio pager, members[2];
+    std::string member_trace[2];
+
+    // 41 pages 450: silent for silent_ms, then 700 Hz up to hold_ms, when
+    // it hangs up; 202 and 203 ring for ring_ms each before answering.
+    void page(int silent_ms, int hold_ms, const int ring_ms[2])
+    {
+        std::string tone = folder() + "/pager.al";
+        int tone_ms = hold_ms - silent_ms;
+        if (tone_ms > 0)
+            command_output("sox -n -r 8000 -c 1 -t al '" + tone + "' synth " + std::to_string(tone_ms / 1000.0) +
+                           " sine " + std::to_string(pager_hz) + " vol 0.5");
+        std::ifstream in(tone, std::ios::binary);
+        std::string samples((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_EQ(samples.size(), (size_t)tone_ms * 8);
+        samples = std::string((size_t)silent_ms * 8, '\xd5') + samples;
+        std::string pager_pcap = folder() + "/pager.pcap";
+        std::string member_pcap = folder() + "/member.pcap";
+        ASSERT_TRUE(write_rtp_pcap_bytes(pager_pcap, hold_ms / 20, 0x40,
+                                         [&](int i, int j) { return (unsigned char)samples[i * 160 + j]; }));
+        ASSERT_TRUE(write_rtp_pcap_bytes(member_pcap, 50, 0xc0, [](int, int) { return (unsigned char)0xd5; }));
+
+        int pager_media = free_media_port();
+        int media[2] = {free_media_port(), free_media_port()};
+        tshark_capture at_pager;
+        ASSERT_TRUE(at_pager.start(folder(), "pager-media", pager_media));
+        tshark_capture at_member[2];
+        for (int i = 0; i < 2; i++)
+            ASSERT_TRUE(at_member[i].start(folder(), "member-media" + std::to_string(i), media[i]));
+        std::string folders[2];
+        pid_t phones[2];
+        for (int i = 0; i < 2; i++) {
+            phones[i] = start_member(202 + i, "tests/ivr/scenarios/uas_answering_callee_talking.xml", folders[i],
+                                     {"-key", "pcap", member_pcap, "-mi", "127.0.0.1", "-mp", std::to_string(media[i]),
+                                      "-d", std::to_string(ring_ms[i])});
+            ASSERT_GT(phones[i], 0);
+        }
+        sipp = sipp_start("tests/distribution/scenarios/uac_page_talking.xml", sipp_port, folder(), sip_port,
+                          {"-key", "to", "450", "-key", "pcap", pager_pcap, "-mi", "127.0.0.1", "-mp",
+                           std::to_string(pager_media), "-d", std::to_string(hold_ms)});
+        EXPECT_EQ(sipp_result(), 0) << failure_text();
+        for (int i = 0; i < 2; i++)
+            EXPECT_EQ(sipp_exit_code(phones[i], 40), 0) << 202 + i << "\n" << slurp_file(folders[i] + "/sipp.txt");
+        EXPECT_TRUE(bus.wait_rows("legs", 0, 10)) << log_text();
+        at_pager.stop();
+        for (tshark_capture& c : at_member)
+            c.stop();
+        pager = heard_at(at_pager);
+        for (int i = 0; i < 2; i++) {
+            members[i] = heard_at(at_member[i]);
+            member_trace[i] = sipp_messages(folders[i]);
+        }
+    }
+
+    std::vector<double> first_second(int member)
+    {
+        return powers_of(members[member].stream.substr(0, piece), folder() + "/first.al");
+    }
+    std::vector<double> last_second(int member)
+    {
+        const std::string& s = members[member].stream;
+        return powers_of(s.substr(s.size() - piece), folder() + "/last.al");
+    }
 };
 
 TEST_F(page_tones_daemon, members_hear_the_begin_tone_the_pager_and_the_end_tone)
 {
-    // Two seconds of A-law silence, then three of 700 Hz made by sox, as the
-    // pager's capture.
-    std::string tone = folder() + "/pager.al";
-    command_output("sox -n -r 8000 -c 1 -t al '" + tone + "' synth 3 sine " + std::to_string(pager_hz) + " vol 0.5");
-    std::ifstream in(tone, std::ios::binary);
-    std::string samples((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_EQ(samples.size(), 24000u);
-    samples = std::string(16000, '\xd5') + samples;
-    std::string pager_pcap = folder() + "/pager.pcap";
-    std::string member_pcap = folder() + "/member.pcap";
-    ASSERT_TRUE(write_rtp_pcap_bytes(pager_pcap, 250, 0x40,
-                                     [&](int i, int j) { return (unsigned char)samples[i * 160 + j]; }));
-    ASSERT_TRUE(write_rtp_pcap_bytes(member_pcap, 50, 0xc0, [](int, int) { return (unsigned char)0xd5; }));
-
-    int pager_media = free_media_port();
-    int media[2] = {free_media_port(), free_media_port()};
-    tshark_capture at_pager;
-    ASSERT_TRUE(at_pager.start(folder(), "pager-media", pager_media));
-    tshark_capture at_member[2];
-    for (int i = 0; i < 2; i++)
-        ASSERT_TRUE(at_member[i].start(folder(), "member-media" + std::to_string(i), media[i]));
-    std::string folders[2];
-    pid_t phones[2];
+    const int ring_ms[2] = {200, 200};
+    page(2000, 5000, ring_ms);
     for (int i = 0; i < 2; i++) {
-        phones[i] = start_member(202 + i, "tests/ivr/scenarios/uas_answering_callee_talking.xml", folders[i],
-                                 {"-key", "pcap", member_pcap, "-mi", "127.0.0.1", "-mp", std::to_string(media[i]),
-                                  "-d", "200"});
-        ASSERT_GT(phones[i], 0);
-    }
-    sipp = sipp_start("tests/distribution/scenarios/uac_page_talking.xml", sipp_port, folder(), sip_port,
-                      {"-key", "to", "450", "-key", "pcap", pager_pcap, "-mi", "127.0.0.1", "-mp",
-                       std::to_string(pager_media)});
-    EXPECT_EQ(sipp_result(), 0) << failure_text();
-    for (int i = 0; i < 2; i++)
-        EXPECT_EQ(sipp_exit_code(phones[i], 40), 0) << 202 + i << "\n" << slurp_file(folders[i] + "/sipp.txt");
-    EXPECT_TRUE(bus.wait_rows("legs", 0, 10)) << log_text();
-    at_pager.stop();
-    for (tshark_capture& c : at_member)
-        c.stop();
-
-    // 1 s of A-law, inside the 1.1-s tones (the end tone runs down the
-    // notes: all three lie in its last second).
-    const size_t piece = 8000;
-    for (int i = 0; i < 2; i++) {
-        std::string heard = heard_stream(at_member[i]);
+        const std::string& heard = members[i].stream;
         ASSERT_GT(heard.size(), 4 * piece) << 202 + i << "\n" << log_text();
-        std::string name = folder() + "/member" + std::to_string(i);
-        std::vector<double> begin = powers_of(heard.substr(0, piece), name + "-begin.al");
+        std::vector<double> begin = first_second(i), end = last_second(i);
         std::vector<double> middle =
-            powers_of(heard.substr(piece * 2, heard.size() - piece * 3 - piece / 2), name + "-middle.al");
-        std::vector<double> end = powers_of(heard.substr(heard.size() - piece), name + "-end.al");
+            powers_of(heard.substr(piece * 2, heard.size() - piece * 3 - piece / 2), folder() + "/middle.al");
         EXPECT_TRUE(chord_without_pager(begin)) << 202 + i << " begin " << shown(begin);
         EXPECT_TRUE(chord_without_pager(end)) << 202 + i << " end " << shown(end);
         for (int n = 0; n < 3; n++)
             EXPECT_GT(middle[3], 100 * middle[n]) << 202 + i << " middle " << shown(middle);
     }
-    std::vector<double> pager = powers_of(heard_stream(at_pager), folder() + "/pager-heard.al");
+    std::vector<double> heard = powers_of(pager.stream, folder() + "/pager-heard.al");
     for (int n = 0; n < 3; n++)
-        EXPECT_GT(pager[n], 10 * pager[3]) << "the pager " << shown(pager);
+        EXPECT_GT(heard[n], 10 * heard[3]) << "the pager " << shown(heard);
+}
+
+TEST_F(page_tones_daemon, a_member_still_ringing_at_three_seconds_joins_later_without_a_tone)
+{
+    const int ring_ms[2] = {200, 5000};
+    page(4500, 8000, ring_ms);
+    ASSERT_GT(members[0].stream.size(), 2 * piece) << log_text();
+    ASSERT_GT(members[1].stream.size(), 2 * piece) << log_text();
+    double invited = sipp_first_time(member_trace[0], true, "INVITE");
+    ASSERT_GT(invited, 0) << member_trace[0];
+    EXPECT_NEAR(members[0].first_sound - invited, 3.0, 0.5) << "the begin tone at the timer";
+    std::vector<double> begin = first_second(0);
+    EXPECT_TRUE(chord_without_pager(begin)) << "202 begin " << shown(begin);
+    // 203 answers at 5 s, after the begin tone: the pager first, no note.
+    std::vector<double> joined = first_second(1);
+    for (int n = 0; n < 3; n++)
+        EXPECT_GT(joined[3], 30 * joined[n]) << "203 joined " << shown(joined);
+    for (int i = 0; i < 2; i++) {
+        std::vector<double> end = last_second(i);
+        EXPECT_TRUE(chord_without_pager(end)) << 202 + i << " end " << shown(end);
+    }
+}
+
+// 41 hangs up 0.7 s after the answer, while the begin tone plays: the whole
+// call ends, each member gets its BYE and hears no end tone (less than 1.3 s
+// of sound in all: the begin tone is 1.1 s, with the end tone it would be
+// 1.5 s or more).
+TEST_F(page_tones_daemon, a_pager_leaving_during_the_begin_tone_ends_the_page_without_an_end_tone)
+{
+    const int ring_ms[2] = {200, 200};
+    page(700, 700, ring_ms);
+    for (int i = 0; i < 2; i++) {
+        EXPECT_EQ(count_requests(member_trace[i], "BYE"), 1) << member_trace[i];
+        EXPECT_GT(members[i].stream.size(), 0u) << 202 + i << " heard the begin tone";
+        EXPECT_LT(members[i].stream.size(), (size_t)10400) << 202 + i << " heard more than the begin tone";
+    }
 }
 
 }  // namespace page_tones_daemon_test
