@@ -10,6 +10,7 @@
 // five seconds: the begin tone reaches 202 three seconds (±0.5) after its
 // INVITE, and 203 joins without a tone, hearing the pager and the end tone.
 // A pager hanging up during the begin tone ends the page without an end tone.
+// A recorded page reaches the members between the tones and is then deleted.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -98,6 +99,7 @@ protected:
     void prepare_more() override
     {
         write_account_rows(dir, 450, 1, "hoots", "450", {{"ext", "202 203"}, {"perm", "*"}});
+        write_account_rows(dir, 451, 1, "hoots", "451", {{"ext", "202 203"}, {"perm", "*"}, {"record", "true"}});
         copy_audio();
     }
 
@@ -108,9 +110,9 @@ protected:
     heard_audio pager, members[2];
     std::string member_trace[2];
 
-    // 41 pages 450: silent for silent_ms, then 700 Hz up to hold_ms, when
-    // it hangs up; 202 and 203 ring for ring_ms each before answering.
-    void page(int silent_ms, int hold_ms, const int ring_ms[2])
+    // 41 pages the group: silent for silent_ms, then 700 Hz up to hold_ms,
+    // when it hangs up; 202 and 203 ring for ring_ms each before answering.
+    void page(int silent_ms, int hold_ms, const int ring_ms[2], const std::string& group = "450")
     {
         std::string tone = folder() + "/pager.al";
         int tone_ms = hold_ms - silent_ms;
@@ -143,7 +145,7 @@ protected:
             ASSERT_GT(phones[i], 0);
         }
         sipp = sipp_start("tests/distribution/scenarios/uac_page_talking.xml", sipp_port, folder(), sip_port,
-                          {"-key", "to", "450", "-key", "pcap", pager_pcap, "-mi", "127.0.0.1", "-mp",
+                          {"-key", "to", group, "-key", "pcap", pager_pcap, "-mi", "127.0.0.1", "-mp",
                            std::to_string(pager_media), "-d", std::to_string(hold_ms)});
         EXPECT_EQ(sipp_result(), 0) << failure_text();
         for (int i = 0; i < 2; i++)
@@ -224,6 +226,32 @@ TEST_F(page_tones_daemon, a_pager_leaving_during_the_begin_tone_ends_the_page_wi
         EXPECT_GT(members[i].stream.size(), 0u) << 202 + i << " heard the begin tone";
         EXPECT_LT(members[i].stream.size(), (size_t)10400) << 202 + i << " heard more than the begin tone";
     }
+}
+
+// Group 451 records: 41 speaks 700 Hz for three seconds after the beep and
+// hangs up; the delivery call then rings 202 and 203, which hear the begin
+// tone, the recorded 700 Hz and the end tone; afterwards the message's row
+// and its file are gone.
+TEST_F(page_tones_daemon, a_recorded_page_is_delivered_between_the_tones_and_then_deleted)
+{
+    const int ring_ms[2] = {200, 200};
+    page(500, 3500, ring_ms, "451");
+    for (int i = 0; i < 2; i++) {
+        const std::string& heard = members[i].stream;
+        ASSERT_GT(heard.size(), 4 * piece) << 202 + i << "\n" << log_text();
+        std::vector<double> begin = first_second(i), end = last_second(i);
+        std::vector<double> middle =
+            powers_of(heard.substr(piece * 3 / 2, heard.size() - piece * 3), folder() + "/middle.al");
+        EXPECT_TRUE(chord_without_pager(begin)) << 202 + i << " begin " << shown(begin);
+        EXPECT_TRUE(chord_without_pager(end)) << 202 + i << " end " << shown(end);
+        for (int n = 0; n < 3; n++)
+            EXPECT_GT(middle[3], 100 * middle[n]) << 202 + i << " message " << shown(middle);
+        EXPECT_EQ(count_requests(member_trace[i], "INVITE"), 1) << member_trace[i];
+    }
+    EXPECT_TRUE(bus.wait_rows("messages", 0, 20)) << log_text();
+    EXPECT_TRUE(bus.wait_rows("cobjs", 0, 10)) << log_text();
+    std::string left = command_output("ls '" + dir + "/recordings' 2>/dev/null | grep '^msg'");
+    EXPECT_EQ(left, "") << "the delivered recording is deleted";
 }
 
 }  // namespace page_tones_daemon_test
