@@ -10,7 +10,8 @@
 // five seconds: the begin tone reaches 202 three seconds (±0.5) after its
 // INVITE, and 203 joins without a tone, hearing the pager and the end tone.
 // A pager hanging up during the begin tone ends the page without an end tone.
-// A recorded page reaches the members between the tones and is then deleted.
+// A recorded page reaches the members between the tones and is then deleted;
+// one nobody can take is reported by mail and deleted.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -19,6 +20,7 @@
 
 #include "hunt_daemon.h"
 #include "tests/common/command_output.h"
+#include "tests/common/email_record.h"
 #include "tests/common/pcap_voice.h"
 #include "tests/common/rtp_pcap.h"
 #include "tests/common/sipp_trace.h"
@@ -94,7 +96,12 @@ bool chord_without_pager(const std::vector<double>& p)
 
 class page_tones_daemon : public hunt_daemon_test {
 protected:
-    std::string extra_settings() const override { return "<codec_preference>8</codec_preference>"; }
+    // The system notices go to admin@localhost and stay in the spool.
+    std::string extra_settings() const override
+    {
+        return "<codec_preference>8</codec_preference><email_from>pbx@localhost</email_from>"
+               "<email_global>true</email_global><email_list_performance>admin@localhost</email_list_performance>";
+    }
     row_cells group_cells() const override { return {{"st1_ext", "201"}}; }
     void prepare_more() override
     {
@@ -112,7 +119,9 @@ protected:
 
     // 41 pages the group: silent for silent_ms, then 700 Hz up to hold_ms,
     // when it hangs up; 202 and 203 ring for ring_ms each before answering.
-    void page(int silent_ms, int hold_ms, const int ring_ms[2], const std::string& group = "450")
+    // The pager's capture: silent_ms of A-law silence, then 700 Hz made by
+    // sox up to hold_ms; "" when it could not be made.
+    std::string pager_capture(int silent_ms, int hold_ms)
     {
         std::string tone = folder() + "/pager.al";
         int tone_ms = hold_ms - silent_ms;
@@ -121,12 +130,21 @@ protected:
                            " sine " + std::to_string(pager_hz) + " vol 0.5");
         std::ifstream in(tone, std::ios::binary);
         std::string samples((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        ASSERT_EQ(samples.size(), (size_t)tone_ms * 8);
+        if (samples.size() != (size_t)tone_ms * 8)
+            return "";
         samples = std::string((size_t)silent_ms * 8, '\xd5') + samples;
         std::string pager_pcap = folder() + "/pager.pcap";
+        if (!write_rtp_pcap_bytes(pager_pcap, hold_ms / 20, 0x40,
+                                  [&](int i, int j) { return (unsigned char)samples[i * 160 + j]; }))
+            return "";
+        return pager_pcap;
+    }
+
+    void page(int silent_ms, int hold_ms, const int ring_ms[2], const std::string& group = "450")
+    {
+        std::string pager_pcap = pager_capture(silent_ms, hold_ms);
+        ASSERT_NE(pager_pcap, "");
         std::string member_pcap = folder() + "/member.pcap";
-        ASSERT_TRUE(write_rtp_pcap_bytes(pager_pcap, hold_ms / 20, 0x40,
-                                         [&](int i, int j) { return (unsigned char)samples[i * 160 + j]; }));
         ASSERT_TRUE(write_rtp_pcap_bytes(member_pcap, 50, 0xc0, [](int, int) { return (unsigned char)0xd5; }));
 
         int pager_media = free_media_port();
@@ -252,6 +270,38 @@ TEST_F(page_tones_daemon, a_recorded_page_is_delivered_between_the_tones_and_the
     EXPECT_TRUE(bus.wait_rows("cobjs", 0, 10)) << log_text();
     std::string left = command_output("ls '" + dir + "/recordings' 2>/dev/null | grep '^msg'");
     EXPECT_EQ(left, "") << "the delivered recording is deleted";
+}
+
+// A recorded page to 451 whose members are not registered: the delivery
+// finds nobody, the notice "Page playback failed" names the message's
+// parties and the message is deleted.
+TEST_F(page_tones_daemon, a_recorded_page_nobody_can_take_is_reported_and_deleted)
+{
+    std::string pager_pcap = pager_capture(500, 2000);
+    ASSERT_NE(pager_pcap, "");
+    sipp = sipp_start("tests/distribution/scenarios/uac_page_talking.xml", sipp_port, folder(), sip_port,
+                      {"-key", "to", "451", "-key", "pcap", pager_pcap, "-mi", "127.0.0.1", "-mp",
+                       std::to_string(free_media_port()), "-d", "2000"});
+    EXPECT_EQ(sipp_result(), 0) << failure_text();
+    // Among the notices (the start notice too), the one of the failure.
+    std::vector<spooled_mail> mails;
+    for (int i = 0; i < 300 && mails.empty(); i++) {
+        for (const spooled_mail& m : spooled_mails(dir))
+            if (m.subject == "Page playback failed")
+                mails.push_back(m);
+        if (mails.empty())
+            usleep(100000);
+    }
+    ASSERT_EQ(mails.size(), 1u) << log_text();
+    EXPECT_NE(mails[0].to.find("admin@localhost"), std::string::npos) << mails[0].to;
+    std::string text = mails[0].body;
+    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n"))
+        text.replace(at, 2, " ");
+    EXPECT_NE(text.find("The system could not play back the message from"), std::string::npos) << mails[0].body;
+    EXPECT_NE(text.find("41@localhost"), std::string::npos) << mails[0].body;
+    EXPECT_NE(text.find("451@localhost"), std::string::npos) << mails[0].body;
+    EXPECT_TRUE(bus.wait_rows("messages", 0, 20)) << log_text();
+    EXPECT_EQ(command_output("ls '" + dir + "/recordings' 2>/dev/null | grep '^msg'"), "");
 }
 
 }  // namespace page_tones_daemon_test
