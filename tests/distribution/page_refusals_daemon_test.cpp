@@ -31,7 +31,8 @@ void PrintTo(const refusal_case& c, std::ostream* out)
 }
 
 const refusal_case refusal_cases[] = {
-    {"caller_outside_the_pattern", {{"ext", "202 203"}, {"perm", "30*"}}, true, "", "SIP/2.0 403 Permission Denied", ""},
+    {"caller_outside_the_pattern", {{"ext", "202 203"}, {"perm", "30*"}}, true, "", "SIP/2.0 403 Permission Denied",
+     ""},
     {"empty_perm_caller_not_a_member", {{"ext", "202 203"}}, true, "", "SIP/2.0 403 Permission Denied", ""},
     {"empty_perm_member_pages_nobody_registered", {{"ext", "41 202"}}, false, "", "SIP/2.0 404 Not Found",
      "Paging: No registered destinations at this moment"},
@@ -87,6 +88,8 @@ TEST_P(page_refusal, the_pager_gets_the_cases_answer)
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, page_refusal, ::testing::ValuesIn(refusal_cases),
-                         [](const ::testing::TestParamInfo<refusal_case>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<refusal_case>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace page_refusals_daemon_test
