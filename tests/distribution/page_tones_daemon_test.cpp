@@ -11,7 +11,8 @@
 // INVITE, and 203 joins without a tone, hearing the pager and the end tone.
 // A pager hanging up during the begin tone ends the page without an end tone.
 // A recorded page reaches the members between the tones and is then deleted;
-// one nobody can take is reported by mail and deleted.
+// one nobody can take is reported by mail and deleted. Without the begin
+// tone's file the page starts at once.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -302,6 +303,23 @@ TEST_F(page_tones_daemon, a_recorded_page_nobody_can_take_is_reported_and_delete
     EXPECT_NE(text.find("451@localhost"), std::string::npos) << mails[0].body;
     EXPECT_TRUE(bus.wait_rows("messages", 0, 20)) << log_text();
     EXPECT_EQ(command_output("ls '" + dir + "/recordings' 2>/dev/null | grep '^msg'"), "");
+}
+
+// Without "$m/page_begin.wav" the page starts at once: the line naming the
+// file is logged once and the members hear the pager first, no note.
+TEST_F(page_tones_daemon, a_missing_begin_tone_is_logged_and_the_page_starts_at_once)
+{
+    ASSERT_EQ(unlink((dir + "/audio_moh/page_begin.wav").c_str()), 0);
+    const int ring_ms[2] = {200, 200};
+    page(0, 4000, ring_ms);
+    const std::string line = "File audio_moh/page_begin.wav not found for paging";
+    EXPECT_EQ(count_in_log(line), 1) << log_text();
+    for (int i = 0; i < 2; i++) {
+        ASSERT_GT(members[i].stream.size(), 2 * piece) << 202 + i << "\n" << log_text();
+        std::vector<double> first = first_second(i);
+        for (int n = 0; n < 3; n++)
+            EXPECT_GT(first[3], 30 * first[n]) << 202 + i << " first second " << shown(first);
+    }
 }
 
 }  // namespace page_tones_daemon_test
