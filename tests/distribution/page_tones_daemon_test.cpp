@@ -11,7 +11,8 @@
 // INVITE, and 203 joins without a tone, hearing the pager and the end tone.
 // A pager hanging up during the begin tone ends the page without an end tone.
 // A recorded page reaches the members between the tones and is then deleted;
-// one nobody can take is reported by mail and deleted. Without the begin
+// one nobody can take is reported by mail and deleted; two recorded at once
+// are delivered one after the other. Without the begin
 // tone's file the page starts at once.
 #include <gtest/gtest.h>
 
@@ -320,6 +321,49 @@ TEST_F(page_tones_daemon, a_missing_begin_tone_is_logged_and_the_page_starts_at_
         for (int n = 0; n < 3; n++)
             EXPECT_GT(first[3], 30 * first[n]) << 202 + i << " first second " << shown(first);
     }
+}
+
+// Two pagers record to 451 at the same time: the two messages reach each
+// member as two calls one after the other, the second INVITE only after
+// the first call's BYE; then both messages are gone.
+TEST_F(page_tones_daemon, two_recorded_pages_are_delivered_one_after_the_other)
+{
+    std::string pager_pcap = pager_capture(500, 2500);
+    ASSERT_NE(pager_pcap, "");
+    std::string member_pcap = folder() + "/member.pcap";
+    ASSERT_TRUE(write_rtp_pcap_bytes(member_pcap, 50, 0xc0, [](int, int) { return (unsigned char)0xd5; }));
+    std::string folders[2];
+    pid_t phones[2];
+    for (int i = 0; i < 2; i++) {
+        phones[i] = start_member(202 + i, "tests/ivr/scenarios/uas_answering_callee_talking.xml", folders[i],
+                                 {"-key", "pcap", member_pcap, "-d", "200", "-m", "2", "-timeout", "90s"});
+        ASSERT_GT(phones[i], 0);
+    }
+    std::string second_folder = folder() + "/second-pager";
+    mkdir(second_folder.c_str(), 0700);
+    pid_t second = sipp_start("tests/distribution/scenarios/uac_page_talking.xml", free_tcp_udp_port(), second_folder,
+                              sip_port,
+                              {"-key", "to", "451", "-key", "pcap", pager_pcap, "-mi", "127.0.0.1", "-mp",
+                               std::to_string(free_media_port()), "-d", "2500"});
+    sipp = sipp_start("tests/distribution/scenarios/uac_page_talking.xml", sipp_port, folder(), sip_port,
+                      {"-key", "to", "451", "-key", "pcap", pager_pcap, "-mi", "127.0.0.1", "-mp",
+                       std::to_string(free_media_port()), "-d", "2500"});
+    EXPECT_EQ(sipp_result(), 0) << failure_text();
+    EXPECT_EQ(sipp_exit_code(second, 40), 0) << slurp_file(second_folder + "/sipp.txt");
+    for (int i = 0; i < 2; i++) {
+        EXPECT_EQ(sipp_exit_code(phones[i], 90), 0) << 202 + i << "\n" << slurp_file(folders[i] + "/sipp.txt");
+        std::vector<double> invites, byes;
+        for (const sipp_timed_message& m : sipp_timed_messages(sipp_messages(folders[i]))) {
+            if (m.received && m.text.rfind("INVITE ", 0) == 0)
+                invites.push_back(m.at);
+            if (m.received && m.text.rfind("BYE ", 0) == 0)
+                byes.push_back(m.at);
+        }
+        ASSERT_EQ(invites.size(), 2u) << 202 + i;
+        ASSERT_EQ(byes.size(), 2u) << 202 + i;
+        EXPECT_GE(invites[1], byes[0]) << 202 + i << ": the second delivery came before the first ended";
+    }
+    EXPECT_TRUE(bus.wait_rows("messages", 0, 20)) << log_text();
 }
 
 }  // namespace page_tones_daemon_test
