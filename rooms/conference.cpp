@@ -12,6 +12,7 @@
 #include "db/wipers.h"
 #include "ivr/announcements.h"
 #include "rooms/conference_log.h"
+#include "rooms/conference_schedule.h"
 #include "runtime/protocol_words.h"
 #include "runtime/time.h"
 #include "sip/name_addr.h"
@@ -350,7 +351,7 @@ void conference::enter_pin_digits(const str& key_text)
         after_pin();
         return;
     }
-    if (digits.length() != room_cell(column::length).to_int())
+    if (digits.length() != schedule_pin_length(room_cell(column::length)))
         return;
     int row = schedules.find_row_2(column::id, account, column::upin, digits);
     if (row) {

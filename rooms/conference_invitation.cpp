@@ -84,9 +84,11 @@ bool read_schedule_event(int schedule_id, bool trunk_number, schedule_event& e)
     e.vars["number"] = number;
     str uid = md5_hex(str::format("%s:%s:%s", get_domain_name(e.domain), number, mpin)).to_upper();
     e.tail = str::format("UID:%s \r\n", uid);
+    // The reminder lies inside the event: calendar clients read an alarm
+    // only there (RFC 5545) and drop one at the calendar's level.
     e.tail.append("STATUS:CONFIRMED\r\nSEQUENCE:1\r\nTRANSP:OPAQUE\r\nCLASS:PUBLIC\r\nPRIORITY:5\r\n"
-                  "END:VEVENT\r\nBEGIN:VALARM\r\nTRIGGER:-PT15M\r\nACTION:DISPLAY\r\n"
-                  "DESCRIPTION:Reminder\r\nEND:VALARM\r\nEND:VCALENDAR\r\n");
+                  "BEGIN:VALARM\r\nTRIGGER:-PT15M\r\nACTION:DISPLAY\r\n"
+                  "DESCRIPTION:Reminder\r\nEND:VALARM\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
     return true;
 }
 

@@ -46,6 +46,12 @@ bool pin_in_use(const str& pin, int room_account_id)
 
 }   // namespace
 
+int schedule_pin_length(const str& length_cell)
+{
+    int length = length_cell.to_int();
+    return length < 4 ? 6 : length;
+}
+
 str make_schedule_pin(int length, int room_account_id, const str& exclude)
 {
     for (int candidate = 0; candidate < 20; candidate++) {
@@ -107,9 +113,7 @@ int create_scheduled_conference(const str& account_id, const str& room_name, con
         booking_refused(str::format("Account %s is not a conference", room_name));
         return 0;
     }
-    int length = conferences.get(users.get(room, "id").to_int(), "length").to_int();
-    if (length < 4)
-        length = 6;
+    int length = schedule_pin_length(conferences.get(users.get(room, "id").to_int(), "length"));
     str zone = get_account_timezone(booker);
     uint32_t start = parse_schedule_time(zone, date, start_time);
     uint32_t end = parse_schedule_time(zone, date, end_time);

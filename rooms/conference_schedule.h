@@ -18,6 +18,10 @@ int create_scheduled_conference(const str& account_id, const str& room_name, con
 // uses as `upin` or `mpin` and that differ from exclude; empty when 20
 // candidates were all taken.
 str make_schedule_pin(int length, int room_account_id, const str& exclude);
+// The number of digits of a scheduled room's PINs from its `length` cell:
+// below 4 (empty included) it is 6. Booking and PIN entry share it, so that
+// the PINs a booking draws are the ones the room compares.
+int schedule_pin_length(const str& length_cell);
 // UTC seconds of the date ("M/D[/Y]", empty for today) and time
 // ("H[:MM[:SS]][AM|PM|A|P]") in the zone; 0 when invalid.
 uint32_t parse_schedule_time(const str& zone, const str& date, const str& time);

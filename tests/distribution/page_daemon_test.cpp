@@ -65,7 +65,7 @@ TEST_F(page_daemon, the_pager_is_heard_by_every_registered_member_and_each_gets_
     }
     sipp = sipp_start("tests/distribution/scenarios/uac_page_talking.xml", sipp_port, folder(), sip_port,
                       {"-key", "to", "450", "-key", "pcap", pager_pcap, "-mi", "127.0.0.1", "-mp",
-                       std::to_string(pager_media)});
+                       std::to_string(pager_media), "-d", "5000"});
     EXPECT_EQ(sipp_result(), 0) << "41 gets the answer and its BYE is taken\n" << failure_text();
     for (int i = 0; i < 2; i++)
         EXPECT_EQ(sipp_exit_code(phones[i], 40), 0) << 202 + i << "\n"

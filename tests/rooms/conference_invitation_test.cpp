@@ -17,6 +17,7 @@
 #include "tests/accounts/timezone_fixture.h"
 #include "tests/common/email_record.h"
 #include "tests/common/email_wiring.h"
+#include "tests/rooms/calendar_oracle.h"
 #include "tests/ivr/ivr_fixture.h"
 
 namespace conference_invitation_test {
@@ -150,6 +151,26 @@ TEST_F(conference_invitation, each_usable_invitee_gets_the_pin_of_his_role)
         EXPECT_TRUE(has(description, chair ? mpin : upin)) << description;
         EXPECT_FALSE(has(description, chair ? upin : mpin)) << description;
         EXPECT_TRUE(has(description, chair ? "role moderator" : "role user")) << description;
+
+        // As a calendar client reads it.
+        calendar_reading cal = read_calendar(m.body, "invitation" + std::to_string(i) + ".ics");
+        EXPECT_EQ(cal.get("error"), "") << m.body;
+        EXPECT_EQ(cal.get("method"), "REQUEST") << cal.text();
+        EXPECT_EQ(cal.all("event").size(), 1u) << cal.text();
+        EXPECT_EQ(cal.get("organizer"), "MAILTO:alice@a.test");
+        EXPECT_EQ(cal.all("attendee"), (std::vector<std::string>{"CHAIR FALSE MAILTO:alice@a.test",
+                                                                 "REQ-PARTICIPANT FALSE MAILTO:bob@b.test",
+                                                                 "REQ-PARTICIPANT FALSE MAILTO:x@y.test",
+                                                                 "REQ-PARTICIPANT FALSE MAILTO:bogus"}))
+            << "every entry without control characters is listed, as written";
+        EXPECT_EQ(cal.get("dtstart"), "20261224T143000 utc");
+        EXPECT_EQ(cal.get("dtend"), "20261224T153000 utc");
+        EXPECT_EQ(cal.get("uid"), uid.substr(4)) << cal.text();
+        EXPECT_TRUE(has(cal.get("summary"), "Plan, Q1")) << cal.text();
+        EXPECT_TRUE(has(cal.get("description"), chair ? mpin : upin)) << cal.text();
+        EXPECT_FALSE(has(cal.get("description"), chair ? upin : mpin)) << cal.text();
+        EXPECT_TRUE(has(cal.get("description"), chair ? "role moderator" : "role user")) << cal.text();
+        EXPECT_EQ(cal.all("trigger"), std::vector<std::string>{"-900"}) << cal.text();
     }
 }
 
@@ -198,6 +219,28 @@ TEST_F(conference_invitation, the_download_entry_publishes_the_participant_pin)
     EXPECT_FALSE(has(description, cell(row, "mpin"))) << description;
     EXPECT_TRUE(has(description, "role user")) << description;
     EXPECT_EQ(lines.back(), "END:VCALENDAR");
+
+    calendar_reading cal = read_calendar(text, "entry.ics");
+    EXPECT_EQ(cal.get("error"), "") << text;
+    EXPECT_EQ(cal.get("method"), "PUBLISH") << cal.text();
+    EXPECT_EQ(cal.all("organizer").size(), 0u) << cal.text();
+    EXPECT_EQ(cal.all("attendee").size(), 0u) << cal.text();
+    EXPECT_EQ(cal.get("dtstart"), "20261224T143000 utc");
+    EXPECT_TRUE(has(cal.get("description"), cell(row, "upin"))) << cal.text();
+    EXPECT_FALSE(has(cal.get("description"), cell(row, "mpin"))) << cal.text();
+}
+
+// Names with the characters the calendar escapes, and one long enough to be
+// folded, come back whole from the calendar reader.
+TEST_F(conference_invitation, the_reader_gets_escaped_and_folded_names_back)
+{
+    const char* names[] = {"a,b;c\\d", "Quarterly planning of the whole sales team, with guests; agenda \\ notes"};
+    for (const char* name : names) {
+        int row = create_scheduled_conference("11", "310", "12/24", "3:30 PM", "4:30 PM", name, "200", "false", "", "");
+        ASSERT_GT(row, 0) << name;
+        calendar_reading cal = read_calendar(text_of(conference_calendar(row)), "names.ics");
+        EXPECT_TRUE(has(cal.get("summary"), name)) << cal.text();
+    }
 }
 
 TEST_F(conference_invitation, texts_are_escaped_folded_and_timed_in_utc)

@@ -401,6 +401,28 @@ TEST_F(conference_room, a_scheduled_room_mutes_until_the_chair_and_clears_when_h
         EXPECT_EQ(line.find("9876"), std::string::npos) << line;
 }
 
+// A scheduled room whose `length` is below 4 (or empty) takes 6-digit PINs,
+// the length its bookings draw; four digits are not yet compared.
+TEST_F(conference_room, a_scheduled_room_without_a_usable_length_takes_six_digit_pins)
+{
+    const char* lengths[] = {"", "3", "6"};
+    int n = 1;
+    for (const char* length : lengths) {
+        room({{"type", "scheduled"}, {"length", length}});
+        int schedule = schedules.new_row(false);
+        set_row(schedules, schedule, {{"id", "20"}, {"upin", "123456"}, {"mpin", "987654"}});
+        int waiting = caller(n++);
+        conference_route(waiting);
+        keys(waiting, "1234");
+        EXPECT_NE(cell(cobjs, waiting, "is"), "wrongpin") << length;
+        EXPECT_EQ(cell(cobjs, waiting, "i3"), "") << length;
+        int guest = caller(n++);
+        enter(guest, "123456");
+        EXPECT_EQ(cell(cobjs, guest, "i3"), "participant " + std::to_string(schedule)) << length;
+        schedules.delete_row(schedule);
+    }
+}
+
 TEST_F(conference_room, a_key_during_the_welcome_of_a_room_without_pins_leaves_the_caller_in_pin_entry)
 {
     room({});

@@ -1,7 +1,8 @@
 // From outside: a conference booked on the daemon's tables in scheduled
-// room 300 (rooms_book_conference, as the web form will) holds two new
-// 4-digit PINs; its invitation waits in the spool (0600, calendar type on
-// one line); in the running daemon a caller with the participant PIN
+// room 300 with no PIN length set (rooms_book_conference, as the web form
+// will) holds two new 6-digit PINs; its invitation waits in the spool (0600,
+// calendar type on one line) and python3-icalendar reads its calendar; in
+// the running daemon a caller with the participant PIN
 // enters without starting the recording, one with the moderator PIN
 // enters as chair and the room records to recordings/conference<mpin>.wav.
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "tests/common/email_record.h"
+#include "tests/rooms/calendar_oracle.h"
 #include "tests/rooms/conference_daemon.h"
 
 namespace scheduled_conference_daemon_test {
@@ -40,7 +42,7 @@ protected:
 TEST_F(scheduled_conference, the_booked_pins_admit_participant_and_chair)
 {
     std::string booked;
-    start_daemon({{"type", "scheduled"}, {"length", "4"}}, {}, [&] {
+    start_daemon({{"type", "scheduled"}, {"length", ""}}, {{"tz", "Africa/Johannesburg"}}, [&] {
         booked = command_output(std::string(PBX_BIN_DIR) + "/rooms_book_conference '" + dir +
                                 "' 41 300 '' '3:30 PM' '4:30 PM' Plan 'x@y.test;bogus' true unmute_enter ''");
     });
@@ -50,8 +52,8 @@ TEST_F(scheduled_conference, the_booked_pins_admit_participant_and_chair)
     in >> word >> row >> mpin >> upin;
     ASSERT_EQ(word, "schedule") << booked;
     ASSERT_GT(row, 0) << booked;
-    EXPECT_EQ(mpin.size(), 4u);
-    EXPECT_EQ(upin.size(), 4u);
+    EXPECT_EQ(mpin.size(), 6u);
+    EXPECT_EQ(upin.size(), 6u);
     EXPECT_NE(mpin, upin);
     EXPECT_NE(booked.find("bogus is neither a user nor a valid email address. Not sending the conf invitation"),
               std::string::npos)
@@ -65,6 +67,13 @@ TEST_F(scheduled_conference, the_booked_pins_admit_participant_and_chair)
     struct stat st;
     ASSERT_EQ(stat((dir + "/spool/" + mails[0].file).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+    calendar_reading cal = read_calendar(mails[0].body, dir + "/invitation.ics");
+    EXPECT_EQ(cal.get("error"), "") << mails[0].body;
+    EXPECT_EQ(cal.get("method"), "REQUEST") << cal.text();
+    EXPECT_EQ(cal.get("dtstart").substr(8), "T133000 utc") << "15:30 in Johannesburg";
+    EXPECT_NE(cal.get("description").find(upin), std::string::npos) << cal.text();
+    EXPECT_NE(cal.get("description").find("role user"), std::string::npos) << cal.text();
+    EXPECT_EQ(cal.all("trigger"), std::vector<std::string>{"-900"}) << cal.text();
 
     const std::string recording = "recordings/conference" + mpin + ".wav";
     conference_caller& guest = call("42", 1000, keys_of(upin), 30, 20000);
