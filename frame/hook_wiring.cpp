@@ -12,6 +12,7 @@
 #include "accounts/email_sender_hooks.h"
 #include "accounts/email_template_hooks.h"
 #include "accounts/mailbox_message_hooks.h"
+#include "accounts/mailbox_notice_hooks.h"
 #include "accounts/registration_rows.h"
 #include "accounts/trunk_setup_hooks.h"
 #include "calls/attendant_script_hooks.h"
@@ -36,6 +37,7 @@
 #include "email/account_notices.h"
 #include "email/email_senders.h"
 #include "email/email_template.h"
+#include "email/mailbox_notices.h"
 #include "email/usage_history.h"
 #include "frame/config_wiring.h"
 #include "frame/router_wiring.h"
@@ -188,6 +190,7 @@ const hook_table_wiring wirings[] = {
     wired<auto_callback_hooks, auto_callback_calls, auto_callback_entries>("auto_callback_calls"),
     wired<mailbox_message_hooks, mailbox_message_calls, mailbox_message_entries>("mailbox_message_calls"),
     wired<mailbox_script_hooks, mailbox_script, mailbox_script_entries>("mailbox_script"),
+    wired<mailbox_notice_hooks, mailbox_notice_calls, mailbox_notice_entries>("mailbox_notice_calls"),
     wired<web_hook_table, web_hooks, web_entries>("web_hooks"),
 };
 
