@@ -26,17 +26,7 @@ void record_daily_report(const char* name, int domain_id, int account_id, const 
 
 }
 
-void send_domain_cdr_email(int account_filter, int domain_id, const str& address)
-{
-    record_daily_report("send_domain_cdr_email", domain_id, account_filter, address, 0);
-}
-
 void send_domain_status_email(int domain_id, const str& address)
 {
     record_daily_report("send_domain_status_email", domain_id, 0, address, 0);
-}
-
-void send_account_cdr_email(int domain_id, int account_id, const str& address, int kind)
-{
-    record_daily_report("send_account_cdr_email", domain_id, account_id, address, kind);
 }

@@ -1,8 +1,7 @@
-// standins/daily_reports.h -- recording stand-in for the daily report emails
-// that the housekeeping thread asks for: the domain's call-record email, the
-// hosted system's domain status email and an account's call-record email.
-// Replaced by the reports of the email folder ("Performance and domain status
-// reports" and "call record reports") when they land. Each call is recorded
+// standins/daily_reports.h -- recording stand-in for the daily report email
+// that the housekeeping thread asks for: the hosted system's domain status
+// email. Replaced by the report of the email folder ("Performance and domain
+// status reports") when it lands. Each call is recorded
 // in daily_report_requests and logged as "Daily report requested: <name>
 // domain=<id> account=<id> address=<address> kind=<kind>" (category 0,
 // level 8); no email goes out.
@@ -20,10 +19,8 @@ struct daily_report_request {
     int domain = 0;
     int account = 0;    // the account filter or the account; 0 for none
     str address;
-    int kind = 0;       // send_account_cdr_email: 0 scheduled, 1 midnight
+    int kind = 0;       // the call-record reports the tests record: 0 scheduled, 1 midnight
 };
 extern std::vector<daily_report_request> daily_report_requests;
 
-void send_domain_cdr_email(int account_filter, int domain_id, const str& address);
 void send_domain_status_email(int domain_id, const str& address);
-void send_account_cdr_email(int domain_id, int account_id, const str& address, int kind);

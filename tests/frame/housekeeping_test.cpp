@@ -15,6 +15,7 @@
 #include "accounts/timezones.h"
 #include "db/schema.h"
 #include "db/schema_load.h"
+#include "email/cdr_reports.h"
 #include "frame/housekeeping.h"
 #include "runtime/mutex.h"
 #include "runtime/timeout.h"
@@ -48,6 +49,28 @@ void record_status_email(int account_id)
     status_emails.push_back(account_id);
 }
 
+// The call-record reports, recorded beside the status report of the stand-in.
+void record_report(const char* name, int domain_id, int account_id, const str& recipients, int kind)
+{
+    daily_report_request r;
+    r.name = name;
+    r.domain = domain_id;
+    r.account = account_id;
+    r.address = recipients;
+    r.kind = kind;
+    daily_report_requests.push_back(r);
+}
+
+void record_domain_cdr_email(int domain_id, const str& recipients)
+{
+    record_report("send_domain_cdr_email", domain_id, 0, recipients, 0);
+}
+
+void record_account_cdr_email(int domain_id, int account_id, const str& recipients, int daily_flag)
+{
+    record_report("send_account_cdr_email", domain_id, account_id, recipients, daily_flag);
+}
+
 walltime utc(int day, int hour, int minute)
 {
     return walltime((uint64_t)utc_seconds(2026, 3, day, hour, minute, 7) * 1000);
@@ -68,6 +91,8 @@ protected:
         read_timezones(str(zones_text));
         housekeeping_sleep = record_sleep;
         housekeeping_status_email = record_status_email;
+        housekeeping_domain_cdr_email = record_domain_cdr_email;
+        housekeeping_account_cdr_email = record_account_cdr_email;
         slept.clear();
         slept_holding.clear();
         status_emails.clear();
@@ -79,6 +104,8 @@ protected:
     void TearDown() override
     {
         mutexes_disabled = mutexes_were_disabled;
+        housekeeping_domain_cdr_email = send_domain_cdr_email;
+        housekeeping_account_cdr_email = send_account_cdr_email;
         for (auto& row : made)
             row.first->delete_row(row.second);
         set_setting_raw(setting_hosted_email_address, "");
