@@ -149,7 +149,7 @@ TEST_F(voicemail_email_daemon, the_audio_goes_with_both_mails_and_the_message_th
     std::vector<std::string> recipients;
     for (int n = 1; n <= 2; n++) {
         std::string parts = command_output("/usr/bin/python3 " + std::string(PBX_SOURCE_DIR) +
-                                           "/tests/rooms/voicemail_mail.py '" + sink.dir + "/" + std::to_string(n) +
+                                           "/tests/email/voicemail_mail.py '" + sink.dir + "/" + std::to_string(n) +
                                            ".eml' '" + folder() + "/got" + std::to_string(n) + "' 2>&1");
         EXPECT_NE(parts.find("type=multipart/mixed\n"), std::string::npos) << parts;
         EXPECT_NE(parts.find("subject=New voicemail from 201"), std::string::npos) << parts;

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-# tests/rooms/voicemail_mail.py -- the parts of a voicemail mail the sink
+# tests/email/voicemail_mail.py -- the parts of a voicemail mail the sink
 # stored, read with Python's email parser: "type=<content type>",
 # "subject=<subject>", then per leaf part "part=<content type>|<disposition>"
 # and, for an audio part, "audio=<file>" where its decoded bytes were written
