@@ -300,4 +300,31 @@ TEST_F(cdr_reports, another_accounts_report_shows_the_talk_time)
     EXPECT_NE(text(read_file("page.htm", true)).find("Total duration: 02:05<"), std::string::npos);
 }
 
+TEST_F(cdr_reports, a_queue_gets_its_statistics_by_its_name)
+{
+    int queue_row = row(acds, {{"display", "Sales <1>"}});
+    int queue = row(users, {{"domain", std::to_string(domain)}, {"type", "acds"}, {"id", std::to_string(queue_row)}});
+    int alias = row(user_alias, {{"name", "500"}, {"domain", std::to_string(domain)}, {"user", std::to_string(queue)}});
+    users.set(queue, "alias", str(alias, 0), false, false);
+    walltime_pin((uint64_t)utc_seconds(2026, 3, 10, 22, 5, 0) * 1000);
+    send_account_cdr_email(domain, queue, "", 1);
+    EXPECT_TRUE(spooled_mails(dir).empty()) << "no list, no mail";
+    send_account_cdr_email(domain, queue, "q1@x.test;q2@x.test", 1);
+    std::vector<spooled_mail> mails = spooled_mails(dir);
+    ASSERT_EQ(mails.size(), 2u);
+    EXPECT_EQ(mails[0].to, "<q1@x.test>");
+    EXPECT_EQ(mails[1].to, "<q2@x.test>");
+    EXPECT_EQ(mails[0].subject.rfind("Main: Queue report Sales <1> ", 0), 0u) << mails[0].subject;
+    std::string page = spooled_mail_page(mails[0]);
+    EXPECT_EQ(page.find("Sales <1>"), std::string::npos) << "escaped in the page";
+    EXPECT_NE(log_text().find("Sending queue email to <q2@x.test>"), std::string::npos) << log_text();
+
+    clear_spooled_mails(dir);
+    acds.set(queue_row, "display", "", false, false);
+    send_account_cdr_email(domain, queue, "q1@x.test", 1);
+    mails = spooled_mails(dir);
+    ASSERT_EQ(mails.size(), 1u);
+    EXPECT_EQ(mails[0].subject.rfind("Main: Queue report 500 ", 0), 0u) << mails[0].subject;
+}
+
 }  // namespace cdr_reports_test
