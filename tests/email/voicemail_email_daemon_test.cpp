@@ -7,11 +7,13 @@
 // "audio/wav;name=\"msg1.wav\"" attachment named msg1.wav whose bytes are
 // the recording's (cmp, soxi); once both are delivered the row and the file
 // are gone. With the sink refusing the recipients (550) a second message's
-// row and file stay.
+// row and file stay. Style "plain" with "read": text/html mails, the row
+// read and kept.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,8 +59,9 @@ protected:
         return done();
     }
 
-    // The SOAP recorder, a sink port (not listening yet) and the daemon.
-    void start_daemon()
+    // The SOAP recorder, a sink port (not listening yet) and the daemon;
+    // 202's voicemail mail style and option.
+    void start_daemon(const char* style = "attach", const char* option = "delete")
     {
         recorder_folder = folder() + "/soap";
         mkdir(recorder_folder.c_str(), 0700);
@@ -78,8 +81,8 @@ protected:
                            {{"password", "pw202"},
                             {"mb_timeout", "3"},
                             {"email_address", "ann@localhost;bob@localhost"},
-                            {"email_vmail", "attach"},
-                            {"vmail_option", "delete"}});
+                            {"email_vmail", style},
+                            {"vmail_option", option}});
         mkdir((dir + "/recordings").c_str(), 0700);
         start_and_wait();
     }
@@ -119,8 +122,8 @@ protected:
 
 TEST_F(voicemail_email_daemon, the_audio_goes_with_both_mails_and_the_message_then_goes)
 {
-    start_daemon();
-    leave_message(1);
+    ASSERT_NO_FATAL_FAILURE(start_daemon());
+    ASSERT_NO_FATAL_FAILURE(leave_message(1));
     ASSERT_TRUE(wait_for([&] { return cell("messages", 1, "type") == "email"; }, 20)) << log_text();
     std::string call_id = cell("messages", 1, "callid");
     ASSERT_NE(call_id, "");
@@ -175,13 +178,34 @@ TEST_F(voicemail_email_daemon, the_audio_goes_with_both_mails_and_the_message_th
     // Refused: the second message keeps its row and file.
     sink.stop();
     ASSERT_TRUE(sink.start(folder() + "/sink550", {"--rcpt", "550"})) << slurp_file(folder() + "/sink550/stderr.txt");
-    leave_message(2);
+    ASSERT_NO_FATAL_FAILURE(leave_message(2));
     ASSERT_TRUE(wait_for([&] { return cell("messages", 2, "type") == "email"; }, 20)) << log_text();
     ASSERT_TRUE(wait_for([&] { return spooled_mails(dir).empty(); }, 60)) << sink.log() << log_text();
     EXPECT_NE(sink.log().find("RCPT TO:<bob@localhost>"), std::string::npos) << sink.log();
     EXPECT_FALSE(sink.logged("DATA ")) << sink.log();
     EXPECT_TRUE(has_file("messages/2.xml"));
     EXPECT_TRUE(has_file("recordings/msg2.wav"));
+}
+
+// Style "plain" with option "read": one text/html mail per address, the
+// message marked read and kept with its file.
+TEST_F(voicemail_email_daemon, the_plain_mail_marks_the_message_read)
+{
+    ASSERT_NO_FATAL_FAILURE(start_daemon("plain", "read"));
+    ASSERT_TRUE(sink.start(folder() + "/sink", {})) << slurp_file(folder() + "/sink/stderr.txt");
+    ASSERT_NO_FATAL_FAILURE(leave_message(1));
+    ASSERT_TRUE(sink.wait_logged("DATA 2 ", 60000)) << sink.log() << log_text();
+    for (int n = 1; n <= 2; n++) {
+        std::string parts = command_output("/usr/bin/python3 " + std::string(PBX_SOURCE_DIR) +
+                                           "/tests/email/voicemail_mail.py '" + sink.dir + "/" + std::to_string(n) +
+                                           ".eml' '" + folder() + "/got" + std::to_string(n) + "' 2>&1");
+        EXPECT_NE(parts.find("type=text/html\nsubject=New voicemail from 201"), std::string::npos) << parts;
+        EXPECT_NE(parts.find("html=ok"), std::string::npos) << parts;
+        EXPECT_EQ(parts.find("audio="), std::string::npos) << parts;
+    }
+    EXPECT_TRUE(wait_for([&] { return cell("messages", 1, "new") == "false"; }, 10)) << log_text();
+    EXPECT_EQ(cell("messages", 1, "type"), "vmail");
+    EXPECT_TRUE(has_file("recordings/msg1.wav"));
 }
 
 }  // namespace voicemail_email_daemon_test
