@@ -64,7 +64,6 @@ void BM_blacklist_burst(benchmark::State& state)
         state.PauseTiming();
         accesslist.clear();
         access_list_reset();
-        std::filesystem::remove("email-standin.txt");
         state.ResumeTiming();
         ctrl_run_mutex.lock();
         for (const str& e : events)

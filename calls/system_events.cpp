@@ -2,13 +2,13 @@
 // FileWritten, TAPI and DNSResponse.
 #include "calls/system_events.h"
 
+#include "accounts/mailbox_notice_hooks.h"
 #include "calls/hoot_script_hooks.h"
 #include "corebus/bus_fields.h"
 #include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/lock_check.h"
 #include "standins/apis.h"
-#include "standins/email.h"
 
 void soap_file_written(const str& content)
 {
@@ -16,7 +16,7 @@ void soap_file_written(const str& content)
     str file = bus_fields(content).get("File");
     if (page_message_written(file))
         return;
-    send_recording_email(file);
+    finish_written_recording(file);
 }
 
 void soap_tapi(const str& content)

@@ -14,6 +14,7 @@
 #include "email/email_log.h"
 #include "email/email_senders.h"
 #include "email/email_template.h"
+#include "email/notice_pages.h"
 #include "email/system_event_email.h"
 #include "ivr/extension_helpers.h"
 #include "registrar/registration_lookups.h"
@@ -47,56 +48,10 @@ bool wanted(int account_id, const char* switch_column)
     return has_address(account_id) && get_extension_field(account_id, switch_column) != "false";
 }
 
-// The template of the domain (or the built-in one) expanded with vars.
-str expand_page(const str& template_name, int domain_id, email_template_vars& vars)
-{
-    str time_stamp;
-    str text = web_pages::get_text(template_name, time_stamp, domain_id, 0);
-    return expand_email_template(text, vars, template_name);
-}
-
-// The subject: the page's title as text. The title holds party texts
-// escaped for HTML (htmvar); a mail header wants them as they were.
-str subject_of(const str& page)
-{
-    str title = extract_html_title(page);
-    str out;
-    int n = title.length();
-    for (int i = 0; i < n; i++) {
-        str rest = title.substr(i, 6);
-        if (rest.left(5) == "&#60;") {
-            out += "<";
-            i += 4;
-        } else if (rest.left(5) == "&#62;") {
-            out += ">";
-            i += 4;
-        } else if (rest.left(5) == "&#38;") {
-            out += "&";
-            i += 4;
-        } else if (rest == "&nbsp;") {
-            out += " ";
-            i += 5;
-        } else if (rest.left(4) == "<br>") {
-            out += " ";
-            i += 3;
-        } else if (title.at(i) == '\r' || title.at(i) == '\n') {
-            continue;
-        } else {
-            out += (char)title.at(i);
-        }
-    }
-    return out;
-}
-
-str encoded_page(const str& page)
-{
-    return base64_encode(html_encode_utf8(page), 18);
-}
-
 bool send_page_to_user(int account_id, const str& template_name, email_template_vars& vars)
 {
-    str page = expand_page(template_name, get_account_domain(account_id), vars);
-    return send_user_email(account_id, subject_of(page), c_text_html_utf8, "base64", encoded_page(page));
+    str page = expand_notice_page(template_name, get_account_domain(account_id), vars);
+    return send_user_email(account_id, notice_subject(page), c_text_html_utf8, "base64", encoded_notice_page(page));
 }
 
 // The variables every account notice names: the extension, its display
@@ -150,9 +105,9 @@ bool send_domain_blacklist_email(const str& number, int domain_id)
     vars["help"] = default_text(setting_app_help);
     vars["num"] = number;
     vars["domain"] = display;
-    str page = expand_page("email_dom_black_call.htm", domain_id, vars);
-    str subject = subject_of(page);
-    str body = encoded_page(page);
+    str page = expand_notice_page("email_dom_black_call.htm", domain_id, vars);
+    str subject = notice_subject(page);
+    str body = encoded_notice_page(page);
     for (const str& piece : split_to_list(addresses, ';')) {
         str address = piece.trim(str::lws);
         if (!address.empty())
@@ -193,18 +148,18 @@ void send_missed_call_email(int account_id, int call_object)
         str local = format_local_date_time((uint32_t)(t.ms / 1000), get_account_timezone(account_id));
         vars["start"] = local.left(local.length() - 1).trim(str::lws);
     }
-    str page = expand_page("email_missed.htm", domain_id, vars);
-    str subject = subject_of(page);
+    str page = expand_notice_page("email_missed.htm", domain_id, vars);
+    str subject = notice_subject(page);
     str images = vars["images"].trim(str::lws);
     if (images.empty()) {
-        send_user_email(account_id, subject, c_text_html_utf8, "base64", encoded_page(page));
+        send_user_email(account_id, subject, c_text_html_utf8, "base64", encoded_notice_page(page));
         return;
     }
     str boundary = make_mime_boundary();
     str body = "This is a multi-part message in MIME format.\r\n";
     append_mime_boundary(body, boundary);
     append_mime_header(body, "Content-Transfer-Encoding", "base64");
-    append_mime_part(body, c_text_html_utf8, encoded_page(page), true);
+    append_mime_part(body, c_text_html_utf8, encoded_notice_page(page), true);
     while (!images.empty()) {
         int blank = images.find(" ");
         str name = blank < 0 ? images : images.left(blank);

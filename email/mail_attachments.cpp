@@ -35,14 +35,31 @@ static bool is_audio_head(const str& head)
     return false;
 }
 
+// The boundary of a multipart/mixed message; empty for any other.
+static str mixed_boundary(const email_message& message)
+{
+    if (!first_item(message.content_type).equals_nocase("multipart/mixed"))
+        return str();
+    int semicolon = message.content_type.find(";");
+    return semicolon < 0 ? str()
+                         : message.content_type.substr(semicolon + 1).get_param("boundary", ';').trim(str::lws);
+}
+
+// The `messages` row an audio/wav part names (0 for any other part), and the
+// length of the part's head.
+static int audio_part_row(const str& piece, int& out_head_length)
+{
+    int end = piece.find("\r\n\r\n");
+    out_head_length = piece.left(2) == "\r\n" ? 2 : end < 0 ? -1 : end + 4;
+    if (out_head_length <= 0 || !is_audio_head(piece.left(out_head_length)))
+        return 0;
+    return piece.substr(out_head_length).trim_left(str::lws).field(0, str::lws).to_int();
+}
+
 void attach_mailed_audio(email_message& message, int& out_voicemail_id)
 {
     out_voicemail_id = 0;
-    if (!first_item(message.content_type).equals_nocase("multipart/mixed"))
-        return;
-    int semicolon = message.content_type.find(";");
-    str boundary =
-        semicolon < 0 ? str() : message.content_type.substr(semicolon + 1).get_param("boundary", ';').trim(str::lws);
+    str boundary = mixed_boundary(message);
     if (boundary.empty())
         return;
     std::vector<str> pieces;
@@ -51,17 +68,14 @@ void attach_mailed_audio(email_message& message, int& out_voicemail_id)
     for (const str& piece : pieces) {
         if (!body.empty())
             append_mime_boundary(body, boundary);
-        int end = piece.find("\r\n\r\n");
-        int head_length = piece.left(2) == "\r\n" ? 2 : end < 0 ? -1 : end + 4;
+        int head_length = 0;
+        int id = audio_part_row(piece, head_length);
         str audio_file;
-        if (head_length > 0 && is_audio_head(piece.left(head_length))) {
-            int id = piece.substr(head_length).trim_left(str::lws).field(0, str::lws).to_int();
+        if (id > 0) {
             ctrl_run_mutex.lock();
-            if (id > 0) {
-                audio_file = messages.get(id, column::filename);
-                if (!audio_file.empty() && messages.get(id, column::type) == "email")
-                    out_voicemail_id = id;
-            }
+            audio_file = messages.get(id, column::filename);
+            if (!audio_file.empty() && messages.get(id, column::type) == "email")
+                out_voicemail_id = id;
             ctrl_run_mutex.unlock();
         }
         if (audio_file.empty()) {
@@ -76,4 +90,26 @@ void attach_mailed_audio(email_message& message, int& out_voicemail_id)
     }
     append_mime_end(body, boundary);
     message.body = body;
+}
+
+bool spool_names_voicemail(int message_id)
+{
+    str listing = list_directory("spool", false);
+    while (!listing.empty()) {
+        str name = listing.get_line();
+        if (name.length() < 4 || name.right(4) != ".msg")
+            continue;
+        email_message message = read_email_message(read_file(str("spool/") + name, true));
+        str boundary = mixed_boundary(message);
+        if (boundary.empty())
+            continue;
+        std::vector<str> pieces;
+        split_multipart(pieces, message.body, boundary);
+        for (const str& piece : pieces) {
+            int head_length = 0;
+            if (audio_part_row(piece, head_length) == message_id)
+                return true;
+        }
+    }
+    return false;
 }

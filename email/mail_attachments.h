@@ -14,3 +14,7 @@
 // they are. out_voicemail_id gets the row of a part whose type is "email"
 // (0 when none).
 void attach_mailed_audio(email_message& message, int& out_voicemail_id);
+
+// Caller holds email_spool_mutex. True when a message file of the spool
+// still has an audio part naming the row.
+bool spool_names_voicemail(int message_id);

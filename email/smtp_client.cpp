@@ -196,7 +196,8 @@ static bool deliver_file(const str& path, const std::atomic<bool>* stop)
         else
             retry_spool_file(path);
     }
-    if (outcome == smtp_delivered && voicemail_id != 0) {
+    // A message mailed to several addresses goes with the last of its mails.
+    if (outcome == smtp_delivered && voicemail_id != 0 && !spool_names_voicemail(voicemail_id)) {
         email_spool_mutex.unlock();
         delete_mailed_voicemail(voicemail_id);
         email_spool_mutex.lock();

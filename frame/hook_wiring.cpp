@@ -13,6 +13,7 @@
 #include "accounts/email_template_hooks.h"
 #include "accounts/instant_message_hooks.h"
 #include "accounts/mailbox_message_hooks.h"
+#include "accounts/mailbox_notice_hooks.h"
 #include "accounts/registration_rows.h"
 #include "accounts/trunk_setup_hooks.h"
 #include "calls/attendant_script_hooks.h"
@@ -38,6 +39,7 @@
 #include "email/account_notices.h"
 #include "email/email_senders.h"
 #include "email/email_template.h"
+#include "email/mailbox_notices.h"
 #include "email/usage_history.h"
 #include "frame/config_wiring.h"
 #include "frame/performance_report_wiring.h"
@@ -195,6 +197,7 @@ const hook_table_wiring wirings[] = {
     wired<mailbox_message_hooks, mailbox_message_calls, mailbox_message_entries>("mailbox_message_calls"),
     wired<mailbox_script_hooks, mailbox_script, mailbox_script_entries>("mailbox_script"),
     wired<instant_message_hooks, instant_message_calls, instant_message_entries>("instant_message_calls"),
+    wired<mailbox_notice_hooks, mailbox_notice_calls, mailbox_notice_entries>("mailbox_notice_calls"),
     wired<web_hook_table, web_hooks, web_entries>("web_hooks"),
     wired<starcode_script_hooks, starcode_script, starcode_script_entries>("starcode_script"),
     wired<snmp_counter_hooks, snmp_counters, snmp_counter_entries>("snmp_counters"),

@@ -13,12 +13,12 @@
 #include "db/schema_load.h"
 #include "email/account_notices.h"
 #include "email/domain_status_email.h"
+#include "email/cdr_reports.h"
 #include "frame/host_admin.h"
 #include "runtime/log.h"
 #include "runtime/timeout.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
-#include "standins/daily_reports.h"
 
 namespace {
 
@@ -80,6 +80,9 @@ bool field_is_set(const str& value)
 
 void (*housekeeping_sleep)(int seconds) = sleep_seconds;
 void (*housekeeping_status_email)(int account_id) = send_extension_status_email;
+void (*housekeeping_domain_cdr_email)(int domain_id, const str& recipients) = send_domain_cdr_email;
+void (*housekeeping_account_cdr_email)(int domain_id, int account_id, const str& recipients,
+                                       int daily_flag) = send_account_cdr_email;
 
 int time_of_day_minutes(const str& text)
 {
@@ -150,7 +153,7 @@ void run_daily_jobs(walltime last_pass, walltime now)
         str address = domains.get(domain_rows[i], "email_cdr");
         if (!midnight[i] || address.empty())
             continue;
-        send_domain_cdr_email(0, domain_rows[i], address);
+        housekeeping_domain_cdr_email(domain_rows[i], address);
         housekeeping_pause();
     }
 
@@ -173,9 +176,9 @@ void run_daily_jobs(walltime last_pass, walltime now)
         str zone = is_extension_account(account) ? get_account_timezone(account) : get_domain_timezone(domain);
         str cdr_time = users.get(account, "cdr_time");
         if (!cdr_time.empty() && moment_in_span(time_of_day_minutes(cdr_time), zone, last_pass, now))
-            send_account_cdr_email(domain, account, address, 0);
+            housekeeping_account_cdr_email(domain, account, address, 0);
         if (moment_in_span(midnight_moment, zone, last_pass, now)) {
-            send_account_cdr_email(domain, account, address, 1);
+            housekeeping_account_cdr_email(domain, account, address, 1);
             housekeeping_pause();
         }
     }

@@ -27,6 +27,10 @@ extern void (*housekeeping_sleep)(int seconds);
 // The status email of an extension whose setting a midnight reset changed:
 // send_extension_status_email in the program.
 extern void (*housekeeping_status_email)(int account_id);
+// The call-record reports: send_domain_cdr_email and send_account_cdr_email
+// in the program; tests put recorders here.
+extern void (*housekeeping_domain_cdr_email)(int domain_id, const str& recipients);
+extern void (*housekeeping_account_cdr_email)(int domain_id, int account_id, const str& recipients, int daily_flag);
 
 // "H:MM" or "HH:MM" as minutes of the day: the number before the first ':'
 // and the one after it, a missing part 0.

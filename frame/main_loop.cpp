@@ -10,7 +10,6 @@
 #include "db/schema_load.h"
 #include "email/load_sampler.h"
 #include "email/system_event_email.h"
-#include "standins/email.h"
 #include "standins/provisioning.h"
 #include "standins/starcodes.h"
 #include "frame/process.h"

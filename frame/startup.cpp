@@ -36,7 +36,6 @@
 #include "security/installation_certificate.h"
 #include "sip/sip_ports.h"
 #include "standins/apis.h"
-#include "standins/email.h"
 #include "frame/housekeeping.h"
 #include "standins/provisioning.h"
 #include "standins/starcodes.h"

@@ -15,7 +15,6 @@
 #include "email/load_sampler.h"
 #include "email/smtp_client.h"
 #include "email/usage_history.h"
-#include "standins/email.h"
 #include "frame/housekeeping.h"
 #include "ivr/service_flags.h"
 #include "standins/starcodes.h"

@@ -11,6 +11,7 @@
 #include "accounts/caller_identity.h"
 #include "accounts/extension_fields.h"
 #include "accounts/mailbox_message_hooks.h"
+#include "accounts/mailbox_notice_hooks.h"
 #include "db/column_names.h"
 #include "db/schema.h"
 #include "registrar/button_lists.h"
@@ -18,7 +19,6 @@
 #include "registrar/subscriber_notification.h"
 #include "runtime/log.h"
 #include "sip/sip_uri.h"
-#include "standins/email.h"
 
 static const str event_message_summary = "message-summary";
 static const str type_message_summary = "application/simple-message-summary";
@@ -88,7 +88,7 @@ void send_mwi(int account_id, int registration_row)
 
 bool email_last_cdr(int account_id)
 {
-    int record = last_cdr_of_user(account_id);
+    int record = newest_cdr_of_user(account_id);
     if (record == 0)
         return false;
     mail_call_record(record);

@@ -27,7 +27,6 @@
 #include "settings/settings_catalogue.h"
 #include "sip/name_addr.h"
 #include "standins/apis.h"
-#include "standins/email.h"
 #include "standins/web.h"
 #include "standins/webcontent.h"
 

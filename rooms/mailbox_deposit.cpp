@@ -9,6 +9,7 @@
 #include "accounts/account_lookup.h"
 #include "accounts/destination_uri.h"
 #include "accounts/email_notice_hooks.h"
+#include "accounts/mailbox_notice_hooks.h"
 #include "calls/call_resources.h"
 #include "calls/call_routing.h"
 #include "calls/call_segments.h"
@@ -22,7 +23,6 @@
 #include "runtime/files.h"
 #include "runtime/log.h"
 #include "runtime/time.h"
-#include "standins/email.h"
 
 // A number when the text holds only digits (and at least one).
 static bool mb_size_number(const str& text, int& out_number)
@@ -131,7 +131,7 @@ void mailbox::finish_recording(int minimum_seconds)
         int copy = copy_message_for_access(message, account);
         if (copy == 0)
             continue;
-        send_voicemail_email(copy);
+        mail_voicemail_message(copy);
         update_mwi_state(account);
     }
 }
@@ -145,10 +145,10 @@ void notify_new_message(int message_id)
         return;
     }
     int user = messages.get(message_id, column::user).to_int();
-    send_voicemail_email(message_id);
+    mail_voicemail_message(message_id);
     update_mwi_state(user);
     if (messages.has_row(message_id))
-        start_cell_mwi_call(user);
+        call_cell_phones(user);
 }
 
 static bool mailbox_greeting_state(const str& state)
@@ -233,10 +233,10 @@ bool copy_message_to_account(int target_id, int owner_id, int message_id, const 
         messages.set(copy, column::urgent, messages.get(message_id, column::urgent), false, false);
         messages.set(copy, column::type, "vmail", true, false);
         write_file(audio, file);
-        send_voicemail_email(copy);
+        mail_voicemail_message(copy);
         update_mwi_state(account);
         if (to_extension && messages.has_row(message_id))
-            start_cell_mwi_call(account);
+            call_cell_phones(account);
     }
     return true;
 }

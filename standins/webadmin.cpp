@@ -53,3 +53,13 @@ bool form_action_standin(http_request&, const str& action, const std::map<str, s
     standin_called(line.c_str());
     return false;
 }
+
+str format_duration_hms(const str& seconds)
+{
+    if (seconds.empty())
+        return seconds;
+    int value = seconds.to_int();
+    if (value / 3600 > 0)
+        return str::format("%d:%02d:%02d", value / 3600, value / 60 % 60, value % 60);
+    return str::format("%02d:%02d", value / 60 % 60, value % 60);
+}

@@ -33,3 +33,8 @@ str format_party_display(const str& party, int domain_id, bool extra);
 // the request is not answered, the page is served afterwards.
 bool form_action_standin(http_request& request, const str& action, const std::map<str, str>& fields,
                          const str& current_domain);
+
+// A duration in seconds (decimal text) as "H:MM:SS", the hours only when
+// above 0 ("02:05" for 125); an empty text stays empty (stand-in until
+// "Selection lists, shared formatting and the user portal settings pages").
+str format_duration_hms(const str& seconds);

@@ -4,13 +4,34 @@
 // changes nothing.
 #include <gtest/gtest.h>
 
+#include "accounts/mailbox_notice_hooks.h"
 #include "calls/sns_bus.h"
 #include "tests/calls/system_events_fixture.h"
 
 namespace tapi_and_file_events_test {
 
+std::vector<std::string> written_files;
+
+void record_written_file(const str& file)
+{
+    written_files.push_back(std::string(file.data() ? file.data() : "", (size_t)file.length()));
+}
+
 class tapi_and_file_events : public system_events_test {
 protected:
+    void SetUp() override
+    {
+        system_events_test::SetUp();
+        written_files.clear();
+        mailbox_notice_calls.recording_written = record_written_file;
+    }
+
+    void TearDown() override
+    {
+        mailbox_notice_calls = {};
+        system_events_test::TearDown();
+    }
+
     void event(const char* name, const std::string& fields) { dispatch_sns_event(str_of(event_text(name, fields))); }
 };
 
@@ -28,9 +49,7 @@ TEST_F(tapi_and_file_events, a_tapi_request_of_a_known_registration_reaches_the_
 TEST_F(tapi_and_file_events, a_written_file_reaches_the_recording_mail)
 {
     event("FileWritten", "<File>recordings/r-1.wav</File>");
-    std::vector<std::string> m = email_standin_lines(dir);
-    ASSERT_EQ(m.size(), 1u);
-    EXPECT_EQ(m[0], "setting=0\tto=file:recordings/r-1.wav\tsubject=recording\tbody=");
+    EXPECT_EQ(written_files, std::vector<std::string>{"recordings/r-1.wav"});
 }
 
 TEST_F(tapi_and_file_events, a_dns_response_changes_nothing)

@@ -97,17 +97,6 @@ inline std::vector<std::string> email_record_lines(const std::string& dir)
     return out;
 }
 
-// What the email stand-in (standins/email.cpp) recorded for the notices it
-// still keeps (the recording mail): one line each, as it wrote them.
-inline std::vector<std::string> email_standin_lines(const std::string& dir)
-{
-    std::vector<std::string> out;
-    std::ifstream in(dir + "/email-standin.txt");
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
-}
-
 // Removes the queued mail (the spool's counter stays).
 inline void clear_spooled_mails(const std::string& dir)
 {

@@ -7,6 +7,7 @@
 #include "email/account_notices.h"
 #include "email/email_senders.h"
 #include "email/email_template.h"
+#include "email/mailbox_notices.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
 
@@ -24,4 +25,11 @@ inline void wire_email_notices()
 inline void wire_email_templates()
 {
     email_templates = email_template_entries();
+}
+
+// The voicemail and recording notices and the newest call record, as the
+// daemon fills their table.
+inline void wire_mailbox_notices()
+{
+    mailbox_notice_calls = mailbox_notice_entries();
 }

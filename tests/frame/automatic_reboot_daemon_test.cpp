@@ -20,7 +20,7 @@
 
 namespace automatic_reboot_daemon_test {
 
-const char* const daily_job_line = "Daily report requested: send_domain_cdr_email domain=1";
+const char* const daily_job_line = "Sending CDR email to <cdr@x.test>";
 
 class automatic_reboot_daemon : public line_daemon_test {
 protected:
@@ -105,7 +105,7 @@ TEST_F(automatic_reboot_daemon, a_held_call_keeps_it_pending_then_it_goes_withou
     // The jobs came 70 s after the reboot line: at 22:02 and some seconds.
     size_t last_job = log.rfind(daily_job_line);
     size_t line = log.rfind('\n', last_job) + 1;
-    EXPECT_EQ(log.substr(line, 15), "[8] 20261211220") << log.substr(line, 40);
+    EXPECT_EQ(log.substr(line, 15), "[6] 20261211220") << log.substr(line, 40);
     EXPECT_GE(log.substr(line + 15, 1), "1") << log.substr(line, 40);
 }
 

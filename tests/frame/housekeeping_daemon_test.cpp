@@ -55,9 +55,7 @@ TEST_F(housekeeping_daemon, the_first_pass_runs_the_midnight_jobs_of_the_domain_
     // Loaded at 10 s (21:59:40), then 10 s more and the wait for the next
     // quarter hour: the first pass comes at 22:00 and some seconds.
     // The queue's logout is the last step of the pass.
-    ASSERT_TRUE(wait_log("Daily report requested: send_account_cdr_email domain=1 account=10 "
-                         "address=a@east.test kind=1",
-                         150))
+    ASSERT_TRUE(wait_log("Sending CDR email to <a@east.test>", 150))
         << log_text();
     bool logged_out = false;
     for (int i = 0; i < 600 && !logged_out; i++) {
@@ -67,8 +65,7 @@ TEST_F(housekeeping_daemon, the_first_pass_runs_the_midnight_jobs_of_the_domain_
     }
     EXPECT_TRUE(logged_out) << slurp_file(dir + "/acds/13.xml");
     std::string log = log_text();
-    EXPECT_EQ(count_of(log, "Daily report requested: send_domain_cdr_email domain=1 account=0 address=cdr@east.test"),
-              1);
+    EXPECT_EQ(count_of(log, "Sending CDR email to <cdr@east.test>"), 1);
     // One domain status report, queued for the hosted system's address.
     int status_reports = 0;
     for (const spooled_mail& m : spooled_mails(dir))
@@ -83,9 +80,9 @@ TEST_F(housekeeping_daemon, the_first_pass_runs_the_midnight_jobs_of_the_domain_
     EXPECT_NE(slurp_file(dir + "/extensions/12.xml").find("<dnd>true</dnd>"), std::string::npos);
     EXPECT_EQ(log.find("Automatic reboot"), std::string::npos);
     EXPECT_EQ(slurp_file(dir + "/host-actions.log"), "");
-    // "[8] 20261211220050: Daily report requested: send_domain_cdr_email ..."
-    size_t line = log.rfind('\n', log.find("send_domain_cdr_email")) + 1;
-    EXPECT_EQ(log.substr(line, 16), "[8] 202612112200") << "at the 22:00 wake-up";
+    // "[6] 20261211220050: Sending CDR email to <cdr@east.test>"
+    size_t line = log.rfind('\n', log.find("Sending CDR email to <cdr@east.test>")) + 1;
+    EXPECT_EQ(log.substr(line, 16), "[6] 202612112200") << "at the 22:00 wake-up";
 }
 
 }

@@ -15,12 +15,12 @@
 #include "accounts/timezones.h"
 #include "db/schema.h"
 #include "db/schema_load.h"
+#include "email/cdr_reports.h"
 #include "frame/housekeeping.h"
 #include "runtime/mutex.h"
 #include "runtime/timeout.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
-#include "standins/daily_reports.h"
 #include "tests/common/text.h"
 #include "tests/common/utc_time.h"
 #include "tests/runtime/test_dir.h"
@@ -37,6 +37,16 @@ std::vector<int> slept;
 std::vector<bool> slept_holding;     // whether ctrl_run_mutex was held in each sleep
 std::vector<int> status_emails;
 
+// A call-record report the pass asked for, recorded in place of the mail.
+struct daily_report_request {
+    str name;           // the function called
+    int domain = 0;
+    int account = 0;    // the account; 0 for a domain's report
+    str address;
+    int kind = 0;       // 0 scheduled, 1 midnight
+};
+std::vector<daily_report_request> daily_report_requests;
+
 void record_sleep(int seconds)
 {
     slept.push_back(seconds);
@@ -46,6 +56,28 @@ void record_sleep(int seconds)
 void record_status_email(int account_id)
 {
     status_emails.push_back(account_id);
+}
+
+// The call-record reports, recorded.
+void record_report(const char* name, int domain_id, int account_id, const str& recipients, int kind)
+{
+    daily_report_request r;
+    r.name = name;
+    r.domain = domain_id;
+    r.account = account_id;
+    r.address = recipients;
+    r.kind = kind;
+    daily_report_requests.push_back(r);
+}
+
+void record_domain_cdr_email(int domain_id, const str& recipients)
+{
+    record_report("send_domain_cdr_email", domain_id, 0, recipients, 0);
+}
+
+void record_account_cdr_email(int domain_id, int account_id, const str& recipients, int daily_flag)
+{
+    record_report("send_account_cdr_email", domain_id, account_id, recipients, daily_flag);
 }
 
 walltime utc(int day, int hour, int minute)
@@ -68,6 +100,8 @@ protected:
         read_timezones(str(zones_text));
         housekeeping_sleep = record_sleep;
         housekeeping_status_email = record_status_email;
+        housekeeping_domain_cdr_email = record_domain_cdr_email;
+        housekeeping_account_cdr_email = record_account_cdr_email;
         slept.clear();
         slept_holding.clear();
         status_emails.clear();
@@ -79,6 +113,8 @@ protected:
     void TearDown() override
     {
         mutexes_disabled = mutexes_were_disabled;
+        housekeeping_domain_cdr_email = send_domain_cdr_email;
+        housekeeping_account_cdr_email = send_account_cdr_email;
         for (auto& row : made)
             row.first->delete_row(row.second);
         set_setting_raw(setting_hosted_email_address, "");

@@ -6,6 +6,7 @@
 
 #include "registrar/cdr_email_hooks.h"
 #include "registrar/message_waiting.h"
+#include "tests/common/email_wiring.h"
 #include "tests/registrar/registration_fixture.h"
 
 namespace last_call_record_email_test {
@@ -24,11 +25,13 @@ protected:
         registration_test::SetUp();
         mailed_rows.clear();
         cdr_email_calls.send_cdr_email = record_mail;
+        wire_mailbox_notices();
     }
 
     void TearDown() override
     {
         cdr_email_calls.send_cdr_email = nullptr;
+        mailbox_notice_calls = {};
         registration_test::TearDown();
     }
 

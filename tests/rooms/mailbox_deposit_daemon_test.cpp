@@ -8,10 +8,11 @@
 // (within 0.3 s), its 440-Hz band holds the tone at the sent level (within
 // 3 dB) and most of the energy; the row is "vmail" with the whole seconds
 // and the leg's Call-ID; a Net::SIP watcher of 202's message-summary gets
-// "Messages-Waiting: yes" with "Voice-Message: 1/0 (0/0)"; the voicemail
-// notice names the row. A second caller who hangs up half a second after the
-// beep leaves nothing: no row, no file, the two log lines; a third, who hangs
-// up after one and a half seconds, leaves a message of 1 s.
+// "Messages-Waiting: yes" with "Voice-Message: 1/0 (0/0)"; a voicemail
+// mail (style "plain") is spooled for the owner. A second caller who hangs
+// up half a second after the beep leaves nothing: no row, no file, no mail,
+// the two log lines; a third, who hangs up after one and a half seconds,
+// leaves a message of 1 s.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -141,7 +142,10 @@ protected:
         cells.insert(cells.end(), domain.begin(), domain.end());
         write_domain_rows(dir, 1, "localhost", cells);
         write_account_rows(dir, 201, 1, "extensions", "201", {{"password", "pw201"}});
-        row_cells box = {{"password", "pw202"}, {"mb_timeout", "3"}, {"email_address", "ann@localhost"}};
+        row_cells box = {{"password", "pw202"},
+                         {"mb_timeout", "3"},
+                         {"email_address", "ann@localhost"},
+                         {"email_vmail", "plain"}};
         box.insert(box.end(), mailbox.begin(), mailbox.end());
         write_account_rows(dir, 202, 1, "extensions", "202", box);
         mkdir((dir + "/recordings").c_str(), 0700);
@@ -157,6 +161,24 @@ protected:
             return false;
         return phone.start("201@localhost", "pw201", sip_port, {"audio_source aufile," + quiet}) &&
                phone.wait_for("[1 binding]", 20);
+    }
+
+    // The voicemail mails in the spool (no server: they stay there).
+    int voicemail_mails() const
+    {
+        int n = 0;
+        for (const spooled_mail& m : spooled_mails(dir))
+            if (m.subject.rfind("New voicemail from ", 0) == 0)
+                n++;
+        return n;
+    }
+
+    // Until there are n of them; false when there are not after 10 s.
+    bool wait_voicemail_mails(int n)
+    {
+        for (int i = 0; i < 100 && voicemail_mails() < n; i++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return voicemail_mails() == n;
     }
 
     std::vector<spooled_mail> wait_mails(size_t n)
@@ -270,10 +292,7 @@ TEST_F(mailbox_deposit_daemon, a_caller_leaves_a_message_that_is_stored_and_anno
     std::string second = notify(2);
     EXPECT_NE(second.find("Messages-Waiting: yes"), std::string::npos) << second << log_text();
     EXPECT_NE(second.find("Voice-Message: 1/0 (0/0)"), std::string::npos) << second;
-    std::string notices = slurp_file(dir + "/email-standin.txt");
-    EXPECT_NE(notices.find("to=message:1\tsubject=voicemail\tbody=user=202 file=recordings/msg1.wav"),
-              std::string::npos)
-        << notices;
+    EXPECT_TRUE(wait_voicemail_mails(1)) << voicemail_mails() << log_text();
 
     // Too short: the caller hangs up half a second after the beep.
     closed = phone.count("\"type\":\"CALL_CLOSED\"");
@@ -293,7 +312,7 @@ TEST_F(mailbox_deposit_daemon, a_caller_leaves_a_message_that_is_stored_and_anno
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     EXPECT_TRUE(file_gone) << "no file";
-    EXPECT_EQ(slurp_file(dir + "/email-standin.txt").find("to=message:2"), std::string::npos);
+    EXPECT_EQ(voicemail_mails(), 1) << "none for the discarded message";
 
     // One and a half seconds are kept.
     closed = phone.count("\"type\":\"CALL_CLOSED\"");
@@ -339,7 +358,7 @@ TEST_F(mailbox_deposit_daemon, the_callers_keys_and_the_longest_recording)
     ASSERT_TRUE(phone.send_key("9"));
     EXPECT_TRUE(wait_log("Play audio_en/mb_thank_you_for_message.wav", 10)) << log_text();
     EXPECT_TRUE(wait_closed(closed)) << "the daemon ends the call\n" << phone.control_text();
-    EXPECT_NE(slurp_file(dir + "/email-standin.txt").find("to=message:1\t"), std::string::npos);
+    EXPECT_TRUE(wait_voicemail_mails(1)) << voicemail_mails() << log_text();
 
     // "#" in the greeting, 1 s of message, "*", then 1 deletes it.
     closed = phone.count("\"type\":\"CALL_CLOSED\"");
@@ -374,8 +393,7 @@ TEST_F(mailbox_deposit_daemon, the_callers_keys_and_the_longest_recording)
     std::string path = dir + "/recordings/msg3.wav";
     EXPECT_NEAR(atof(command_output("soxi -D '" + path + "' 2>&1").c_str()), 5.0, 0.5);
     EXPECT_EQ(cell("messages", 3, "type"), "vmail");
-    EXPECT_NE(slurp_file(dir + "/email-standin.txt").find("to=message:3\t"), std::string::npos)
-        << "the hang-up after the recording sends the notice";
+    EXPECT_TRUE(wait_voicemail_mails(2)) << "the hang-up after the recording sends the notice\n" << log_text();
 }
 
 // A mailbox of three new messages (mb_size "3") is full: the caller hears
@@ -420,7 +438,8 @@ TEST_F(mailbox_deposit_daemon, a_full_mailbox_says_so_and_mails_its_owner)
 TEST_F(mailbox_deposit_daemon, the_access_list_gets_copies_of_the_message)
 {
     start_daemon({}, {{"mailbox_access", "203 203 nobody"}}, [this] {
-        write_account_rows(dir, 203, 1, "extensions", "203", {{"password", "pw203"}});
+        write_account_rows(dir, 203, 1, "extensions", "203",
+                           {{"password", "pw203"}, {"email_address", "cy@localhost"}, {"email_vmail", "plain"}});
     });
     watcher_folder = dir + "/watcher";
     mkdir(watcher_folder.c_str(), 0700);
@@ -441,9 +460,12 @@ TEST_F(mailbox_deposit_daemon, the_access_list_gets_copies_of_the_message)
         EXPECT_TRUE(wait_cell(copy, "user", "203", 10)) << copy << log_text();
         EXPECT_EQ(cell("messages", copy, "filename"), "recordings/msg1.wav");
         EXPECT_EQ(cell("messages", copy, "callid"), cell("messages", 1, "callid"));
-        EXPECT_NE(slurp_file(dir + "/email-standin.txt").find("to=message:" + std::to_string(copy) + "\t"),
-                  std::string::npos);
     }
+    EXPECT_TRUE(wait_voicemail_mails(3)) << "202's and one for each copy\n" << log_text();
+    int to_203 = 0;
+    for (const spooled_mail& m : spooled_mails(dir))
+        to_203 += m.to == "<cy@localhost>" ? 1 : 0;
+    EXPECT_EQ(to_203, 2);
     EXPECT_FALSE(has_file("messages/4.xml")) << "nothing for nobody";
     std::string lamp;
     for (int n = 2; n <= 3 && lamp.find("Voice-Message: 2/0 (0/0)") == std::string::npos; n++)

@@ -177,8 +177,8 @@ TEST_F(mailbox_deposit, a_hang_up_under_one_second_discards_the_message)
             EXPECT_EQ(cell(messages, row, "type"), "vmail");
             EXPECT_EQ(cell(messages, row, "duration"), "1");
             EXPECT_EQ(cell(messages, row, "callid"), "cid-41");
-            EXPECT_EQ(count_in(email_standin(), text_of(str::format("to=message:%d\t", row))), 1);
-            EXPECT_EQ(count_in(email_standin(), "to=cell:13\t"), 1);
+            EXPECT_EQ(count_in(mailbox_notices_text(), text_of(str::format("to=message:%d\t", row))), 1);
+            EXPECT_EQ(count_in(mailbox_notices_text(), "to=cell:13\t"), 1);
         }
     }
 }
@@ -200,11 +200,11 @@ TEST_F(mailbox_deposit, keys_end_the_recording_and_choose_what_becomes_of_it)
     mailbox_dtmf(call, "3");
     EXPECT_EQ(cell(messages, row, "urgent"), "urgent");
     EXPECT_NE(queued_text().find("audio_en/mb_message_urgent.wav"), std::string::npos);
-    EXPECT_EQ(count_in(email_standin(), "subject=voicemail"), 0) << "not sent before the choice";
+    EXPECT_EQ(count_in(mailbox_notices_text(), "subject=voicemail"), 0) << "not sent before the choice";
     mailbox_dtmf(call, "9");
     EXPECT_EQ(state(), "thanks");
     EXPECT_NE(queued_text().find("audio_en/mb_thank_you_for_message.wav"), std::string::npos);
-    EXPECT_EQ(count_in(email_standin(), text_of(str::format("to=message:%d\t", row))), 1);
+    EXPECT_EQ(count_in(mailbox_notices_text(), text_of(str::format("to=message:%d\t", row))), 1);
     mailbox_eof(call);
     EXPECT_NE(queued_text().find("<StateCode>487</StateCode>"), std::string::npos) << "the call ends";
 
@@ -224,7 +224,7 @@ TEST_F(mailbox_deposit, keys_end_the_recording_and_choose_what_becomes_of_it)
     at(1500);
     mailbox_dtmf(call, "S");
     EXPECT_EQ(cell(messages, row, "type"), "vmail");
-    EXPECT_EQ(count_in(email_standin(), text_of(str::format("to=message:%d\t", row))), 1);
+    EXPECT_EQ(count_in(mailbox_notices_text(), text_of(str::format("to=message:%d\t", row))), 1);
     EXPECT_NE(queued_text().find("<StateCode>486</StateCode>"), std::string::npos);
 }
 
@@ -267,7 +267,7 @@ TEST_F(mailbox_deposit, the_recording_stops_at_the_longest_duration)
     mailbox_timeout(call, "stop", "");
     EXPECT_EQ(state(), "after_recording") << "a second stop is ignored";
     mailbox_timeout(call, "inactive", "");
-    EXPECT_EQ(count_in(email_standin(), text_of(str::format("to=message:%d\t", row))), 1)
+    EXPECT_EQ(count_in(mailbox_notices_text(), text_of(str::format("to=message:%d\t", row))), 1)
         << "the inactivity ends the call like a hang-up";
 }
 
@@ -285,10 +285,10 @@ TEST_F(mailbox_deposit, each_name_of_the_access_list_gets_a_copy_sharing_file_an
         EXPECT_EQ(cell(messages, copy, "callid"), "cid-41");
         EXPECT_EQ(cell(messages, copy, "type"), "vmail");
         EXPECT_EQ(cell(messages, copy, "to"), "");
-        EXPECT_EQ(count_in(email_standin(), text_of(str::format("to=message:%d\t", copy))), 1);
+        EXPECT_EQ(count_in(mailbox_notices_text(), text_of(str::format("to=message:%d\t", copy))), 1);
     }
     EXPECT_EQ(messages.row_count(), 3) << "nothing for nobody or another domain's 300";
-    EXPECT_EQ(count_in(email_standin(), "to=cell:"), 1) << "only the owner's cell phone";
+    EXPECT_EQ(count_in(mailbox_notices_text(), "to=cell:"), 1) << "only the owner's cell phone";
     // Hang-up during the greeting: the missed call, no row.
     make_mailbox_call();
     mailbox_route(call, false);

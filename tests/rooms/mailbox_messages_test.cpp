@@ -128,8 +128,8 @@ TEST_F(mailbox_messages, a_message_goes_on_once_to_each_extension_with_its_own_f
     EXPECT_EQ(cell(messages, copy, "callid"), "");
     EXPECT_EQ(messages.select_rows("user", "13", 100, 0, false).size(), 2u) << "200 itself gets a copy";
     EXPECT_EQ(messages.select_rows("user", "14", 100, 0, false).size(), 0u) << "300 is in another domain";
-    EXPECT_EQ(count_in(email_standin(), "subject=voicemail"), 2);
-    EXPECT_EQ(count_in(email_standin(), "to=cell:"), 2);
+    EXPECT_EQ(count_in(mailbox_notices_text(), "subject=voicemail"), 2);
+    EXPECT_EQ(count_in(mailbox_notices_text(), "to=cell:"), 2);
 
     int rows_before = messages.row_count();
     int empty = add_message(owner, "vmail", "true", "");

@@ -2,8 +2,9 @@
 // tests/ivr/ivr_fixture.h, the rooms/ hook tables wired as the daemon does,
 // a mailbox call of account 13 ("200") and helpers for `messages` rows and
 // the bus commands queued for the core. The mailbox-full notice is caught
-// here (its arguments); the voicemail notice and the cell-phone call are the
-// stand-ins' lines in email-standin.txt.
+// here (its arguments); the voicemail notice and the cell-phone call are
+// caught as lines "to=message:<row>\tsubject=voicemail\t" and
+// "to=cell:<account>\t" (mailbox_notices_text).
 #pragma once
 
 #include <fstream>
@@ -13,6 +14,7 @@
 
 #include "../ivr/ivr_fixture.h"
 #include "accounts/email_notice_hooks.h"
+#include "accounts/mailbox_notice_hooks.h"
 #include "calls/calls.h"
 #include "rooms/mailbox.h"
 #include "rooms/mailbox_messages.h"
@@ -42,6 +44,22 @@ inline void rooms_record_missed_notice(int account, int call_object)
     rooms_missed_notices().push_back({account, call_object});
 }
 
+inline std::string& rooms_mailbox_notices()
+{
+    static std::string text;
+    return text;
+}
+
+inline void rooms_record_voicemail_email(int message_id)
+{
+    rooms_mailbox_notices() += "to=message:" + std::to_string(message_id) + "\tsubject=voicemail\t\n";
+}
+
+inline void rooms_record_cell_call(int account_id)
+{
+    rooms_mailbox_notices() += "to=cell:" + std::to_string(account_id) + "\t\n";
+}
+
 class rooms_test : public ivr_test {
 protected:
     static constexpr int owner = 13;   // "200", extensions row 2, example.org
@@ -56,6 +74,9 @@ protected:
         rooms_missed_notices().clear();
         email_notices.mailbox_full = rooms_record_full_notice;
         email_notices.missed_call = rooms_record_missed_notice;
+        rooms_mailbox_notices().clear();
+        mailbox_notice_calls.voicemail_email = rooms_record_voicemail_email;
+        mailbox_notice_calls.cell_mwi_call = rooms_record_cell_call;
         set_log_category(3, true);
     }
 
@@ -63,6 +84,7 @@ protected:
     {
         email_notices.mailbox_full = nullptr;
         email_notices.missed_call = nullptr;
+        mailbox_notice_calls = {};
         mailbox_message_calls = {};
         mailbox_script = {};
         ivr_test::TearDown();
@@ -109,13 +131,7 @@ protected:
         return all;
     }
 
-    static std::string email_standin()
-    {
-        std::ifstream in("email-standin.txt");
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    static std::string mailbox_notices_text() { return rooms_mailbox_notices(); }
 
     static int count_in(const std::string& text, const std::string& part)
     {
