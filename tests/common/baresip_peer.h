@@ -1,6 +1,7 @@
 // tests/common/baresip_peer.h -- baresip as a real softphone of a daemon test:
 // one account registered with Digest at the daemon on 127.0.0.1, its own
-// configuration folder and free ports, no sound device (ALSA's null device),
+// configuration folder and free ports, no sound device (ALSA's null player; a
+// quiet tone file as its microphone unless the test gives a source),
 // calls answered automatically, driven through its ctrl_tcp socket (netstring
 // JSON commands; its events come back on the same socket). Its output holds
 // its SIP trace (-s), so a test can look for a header a response carried.
@@ -71,6 +72,21 @@ public:
             media_chosen = media_chosen || line.rfind("rtp_ports ", 0) == 0;
         if (!media_chosen)
             media_port = free_media_port();
+        // ALSA's null source hands baresip audio as fast as it asks, so a
+        // phone without a source of its own would send RTP as fast as it
+        // can and fill the daemon's media thread (whose load meter then
+        // refuses calls): it plays a minute of a very quiet tone instead,
+        // paced as a real phone's microphone.
+        bool source_chosen = false;
+        for (const std::string& line : extra_config)
+            source_chosen = source_chosen || line.rfind("audio_source ", 0) == 0;
+        quiet_source.clear();
+        if (!source_chosen) {
+            quiet_source = folder + "/quiet.wav";
+            std::string made = "sox -n -r 8000 -c 1 -b 16 '" + quiet_source + "' synth 60 sine 300 vol 0.001";
+            if (system(made.c_str()) != 0)
+                quiet_source.clear();
+        }
         write_text_file(folder + "/config", config_text(extra_config));
         write_text_file(folder + "/accounts", "");
         pid = fork();
@@ -178,11 +194,15 @@ private:
     std::string events;     // everything the control socket sent
     int next_token = 1;
 
+    std::string quiet_source;   // the default audio source; empty: the caller's
+
     std::string config_text(const std::vector<std::string>& extra) const
     {
         std::string text;
         for (const std::string& line : extra)
             text += line + "\n";
+        if (!quiet_source.empty())
+            text += "audio_source aufile," + quiet_source + "\n";
         text += "sip_listen " + address + ":" + std::to_string(sip_port) + "\n"
                 "ctrl_tcp_listen 127.0.0.1:" + std::to_string(control_port) + "\n"
                 "module_path /usr/lib/baresip/modules\n"
