@@ -13,9 +13,11 @@
 #include "accounts/email_template_hooks.h"
 #include "accounts/mailbox_message_hooks.h"
 #include "accounts/registration_rows.h"
+#include "accounts/scheduled_call_hooks.h"
 #include "accounts/trunk_setup_hooks.h"
 #include "calls/attendant_script_hooks.h"
 #include "calls/call_record_hooks.h"
+#include "calls/caller_script_hooks.h"
 #include "calls/conference_script_hooks.h"
 #include "calls/extcall_script_hooks.h"
 #include "calls/ivr_hooks.h"
@@ -63,6 +65,8 @@
 #include "sip/digest_answer_hooks.h"
 #include "sip/sip_connection_hooks.h"
 #include "sip/trunk_hooks.h"
+#include "starcodes/caller_script.h"
+#include "starcodes/scheduled_calls.h"
 #include "standins/web_hooks.h"
 #include "trunkcalls/co_lines.h"
 #include "trunkcalls/extcall.h"
@@ -189,6 +193,8 @@ const hook_table_wiring wirings[] = {
     wired<mailbox_message_hooks, mailbox_message_calls, mailbox_message_entries>("mailbox_message_calls"),
     wired<mailbox_script_hooks, mailbox_script, mailbox_script_entries>("mailbox_script"),
     wired<web_hook_table, web_hooks, web_entries>("web_hooks"),
+    wired<scheduled_call_hooks, scheduled_call_calls, scheduled_call_entries>("scheduled_call_calls"),
+    wired<caller_script_hooks, caller_script, caller_script_entries>("caller_script"),
 };
 
 template <typename table_t, typename entry_t>

@@ -1,6 +1,6 @@
 // standins/starcodes.h -- stand-in for the caller scripts of star codes
-// (starcodes/) until it lands: wakeup calls and other scheduled calls, and the
-// star-code and caller scripts in their real shape (built from a call object,
+// (starcodes/) until it lands: instant messages, the
+// star-code script in its real shape (built from a call object,
 // columns written back) with bodies that log their call.
 // Owns:    nothing.
 // Lock:    as the callers hold it (ctrl_run_mutex).
@@ -20,23 +20,6 @@
 int send_instant_message(int from_account, int to_account, const str& body, const str& content_type,
                          const str& subject);
 
-void run_scheduled_calls();
-void schedule_wakeup_calls();
-
-// The next occurrence of a time of day ("7:30") in the zone, today or
-// tomorrow, as the scheduler stores it (stand-in: the text unchanged).
-str next_wakeup_time(const str& time_of_day, const str& timezone_name);
-// Adds a scheduled call; a wakeup call has first number "wakeup" and two
-// empty texts (stand-in: logs and records its arguments in
-// scheduled_call_records, the time, the account id in decimal and the three
-// texts, and logs them at category 0, level 8).
-void add_scheduled_call(const str& time, int account_id, const str& first, const str& second,
-                        const str& third);
-extern std::vector<std::vector<str>> scheduled_call_records;
-// Removes the account's scheduled calls whose first number is that text
-// (stand-in: logs only).
-void remove_scheduled_call(int account_id, const str& first);
-
 // The script of star codes dialled by an extension.
 class starcode : public call_script {
 public:
@@ -47,33 +30,6 @@ public:
     bool on_hold(bool primary);
     void on_eof();
 };
-
-// The script of calls that the system places itself.
-class caller : public call_script {
-public:
-    explicit caller(int call_object_id) : call_script(call_object_id) {}
-    void on_connected(const dialog_response_event& response);
-    void on_failed(int code, const dialog_response_event& response, const str& redirect);
-    void on_dtmf(const str& key);
-    void on_timeout(const str& first, const str& second);
-    // Always false.
-    bool on_hold(bool primary);
-    void on_eof();
-    // Calls the number for the owning extension (camp-on callback), the
-    // flag and the caller's call timer in seconds (stand-in until
-    // "Caller-script calls and the wake-up and callback scheduler": records
-    // "start_camp", the number, "true"/"false" and the seconds in
-    // caller_call_records and logs them at category 0, level 8).
-    void start_camp(const str& number, bool flag, int seconds);
-};
-
-// A new call object of type "caller" owned by the account, with its From
-// and To texts; its id (stand-in until "Caller-script calls and the wake-up
-// and callback scheduler": records "create_caller_call", the account id in
-// decimal, from and to in caller_call_records, logs them at category 0,
-// level 8, and gives 0, a call object that does not exist).
-int create_caller_call(int account_id, const str& from, const str& to);
-extern std::vector<std::vector<str>> caller_call_records;
 
 // Whether the acting account's permission column (a list of patterns of
 // account names, "*" all) admits the target account; an empty column gives
