@@ -1,90 +1,12120 @@
-// From outside, extension 41 calls calling card 600 (`callback` "false",
-// `autodial` "nanpa") and answers the card's questions with RFC 4733 keys:
-// "42" names the extension whose PIN (`mb_pin` 1234) is asked, then three
-// wrong PINs: the wrong-PIN prompt plays, one line names the account and the
-// caller, and the daemon hangs up; nothing is dialled.
-#include <gtest/gtest.h>
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+/    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+/    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+F    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+m    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+u    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+x    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+4    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+1    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+g    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+6    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+0    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+0    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+`    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+b    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+k    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+`    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+f    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
 
-#include <string>
-#include <vector>
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+/    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+/    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+`    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+u    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+`    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+w    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+h    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+'    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+q    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+u    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+w    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+h    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+R    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+F    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+C    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+4    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+7    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+3    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+3    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+k    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+y    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+:    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
 
-#include "tests/calls/extension_call_daemon.h"
-#include "tests/common/rtp_pcap.h"
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+/    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+/    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+4    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+2    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+m    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+h    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+x    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+w    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+h    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+P    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+I    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+N    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+`    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+m    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+b    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+`    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+1    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+2    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+3    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+4    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+k    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+h    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+h    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
 
-namespace calling_card_daemon_test {
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+/    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+/    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+w    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+g    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+P    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+I    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+N    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+:    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+h    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+w    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+g    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+-    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+P    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+I    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+N    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+m    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+y    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+m    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+h    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+u    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+h    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
 
-class calling_card_daemon : public extension_call_daemon_test {
-protected:
-    void prepare_directory() override
-    {
-        copy_audio();
-        write_domain_rows(dir, 1, "localhost", {{"camp_enabled", "false"}});
-        write_account_rows(dir, 41, 1, "extensions", "41");
-        write_account_rows(dir, 42, 1, "extensions", "42", {{"mb_pin", "1234"}});
-        write_account_rows(dir, 600, 1, "callingcards", "600", {{"callback", "false"}, {"autodial", "nanpa"}});
-    }
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+/    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+/    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+h    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+m    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+h    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+g    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+u    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+;    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+h    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+g    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+.    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
 
-    int plays_of(const std::string& start) const
-    {
-        int n = 0;
-        for (const std::string& list : played())
-            if (list.rfind(start, 0) == 0)
-                n++;
-        return n;
-    }
-};
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+#    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+u    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+<    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+g    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+/    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+g    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+.    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+h    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+>    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
 
-TEST_F(calling_card_daemon, three_wrong_pins_end_the_call)
-{
-    std::string keys = folder() + "/keys.pcap";
-    ASSERT_TRUE(write_rtp_keys_pcap(keys, "42000011112222", 400, 200));
-    sipp = sipp_start("tests/ivr/scenarios/uac_keys_until_bye.xml", sipp_port, folder(), sip_port,
-                      {"-key", "to", "600", "-key", "pcap", keys, "-mi", "127.0.0.1", "-mp",
-                       std::to_string(free_media_port())});
-    EXPECT_EQ(sipp_result(), 0) << "the daemon hangs up\n" << failure_text() << log_text();
-    EXPECT_GE(plays_of("audio_en/ex_enter_extension_number.wav"), 1) << log_text();
-    EXPECT_GE(plays_of("audio_en/ex_enter_access_code.wav"), 1) << log_text();
-    EXPECT_EQ(plays_of("audio_en/ex_wrong_pin_try_again.wav"), 3) << log_text();
-    EXPECT_EQ(count_in_log("Extcall: 3 wrong PINs for account 42 from 41, hanging up"), 1) << log_text();
-    EXPECT_EQ(count_in_log("ex_enter_number.wav"), 0) << "no number was asked\n" << log_text();
-}
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
 
-}  // namespace calling_card_daemon_test
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+#    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+u    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+<    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+g    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+>    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
 
-namespace calling_card_daemon_test {
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+#    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+u    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+<    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+v    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+>    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
 
-// A callback card (`callback` "true") leaves the call unanswered: its
-// prompts go out with 183; after 42's PIN the offer names the caller's
-// number, key 1 ends the call with 486 "Busy Here" and enters the callback
-// for 42 ten seconds later on 41's number, on behalf of the card.
-class callback_card_daemon : public calling_card_daemon {
-protected:
-    void prepare_directory() override
-    {
-        calling_card_daemon::prepare_directory();
-        write_account_rows(dir, 600, 1, "callingcards", "600", {{"callback", "true"}, {"autodial", "nanpa"}});
-    }
-};
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
 
-TEST_F(callback_card_daemon, key_one_asks_for_a_call_back_on_the_callers_number)
-{
-    std::string keys = folder() + "/keys.pcap";
-    ASSERT_TRUE(write_rtp_keys_pcap(keys, "4212341", 400, 200));
-    sipp = sipp_start("tests/trunkcalls/scenarios/uac_keys_in_early_media.xml", sipp_port, folder(), sip_port,
-                      {"-key", "to", "600", "-key", "pcap", keys, "-mi", "127.0.0.1", "-mp",
-                       std::to_string(free_media_port())});
-    EXPECT_EQ(sipp_result(), 0) << failure_text() << log_text();
-    std::string refusal;
-    for (const std::string& m : received())
-        if (m.rfind("SIP/2.0 4", 0) == 0)
-            refusal = m.substr(0, m.find_first_of("\r\n"));
-    EXPECT_EQ(refusal, "SIP/2.0 486 Busy Here") << log_text();
-    EXPECT_GE(plays_of("audio_en/mb_use_caller_id.wav"), 1) << log_text();
-    std::string text = log_text();
-    size_t at = text.find("Scheduled call: ");
-    ASSERT_NE(at, std::string::npos) << text;
-    std::string line = text.substr(at, text.find('\n', at) - at);
-    EXPECT_NE(line.find(" 42 callback 41 600"), std::string::npos) << line;
-}
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+#    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+u    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+/    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+/    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+x    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+m    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+.    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+h    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
 
-}  // namespace calling_card_daemon_test
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+#    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+u    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+/    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+m    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+m    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+/    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+.    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+h    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+m    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+g    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+m    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+{    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+g    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+m    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+:    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+u    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+b    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+x    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+m    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+{    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+:    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+v    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+y    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+v    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+{    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+y    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+u    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+;    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+w    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+m    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+w    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+1    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+h    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+{    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+{    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+m    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+b    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+f    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+}    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+}    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+;    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+w    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+u    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+w    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+4    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+1    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+1    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+x    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+4    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+1    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+;    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+w    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+u    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+w    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+4    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+2    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+1    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+x    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+4    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+2    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+{    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+{    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+m    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+b    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+1    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+2    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+3    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+4    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+}    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+}    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+;    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+w    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+u    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+w    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+6    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+0    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+0    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+1    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+g    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+6    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+0    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+0    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+{    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+{    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+b    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+k    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+f    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+}    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+{    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+u    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+}    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+}    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+;    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+}    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+y    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+f    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+:    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+:    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+g    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+&    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+{    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+=    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+0    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+;    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+f    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+:    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+:    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+g    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+&    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+:    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+y    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+f    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+.    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+f    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+0    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+=    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+=    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+0    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
++    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
++    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+;    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+u    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+;    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+}    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+}    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+;    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+T    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+E    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+S    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+T    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+F    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+g    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+m    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+h    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+w    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+g    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+h    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+{    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+:    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+:    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+g    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+k    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+y    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+=    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+f    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
++    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+/    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+k    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+y    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+.    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+;    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+A    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+S    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+S    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+E    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+R    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+T    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+T    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+R    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+U    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+E    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+w    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+k    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+y    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+k    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+y    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+4    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+2    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+0    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+0    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+0    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+0    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+1    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+1    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+1    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+1    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+2    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+2    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+2    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+2    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+4    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+0    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+0    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+2    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+0    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+0    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+;    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+=    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+/    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+v    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+/    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+/    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+u    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+k    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+y    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+u    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+b    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+y    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+.    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+x    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+m    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+f    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+{    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+-    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+k    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+y    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+6    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+0    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+0    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+-    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+k    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+y    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+k    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+y    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+-    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+m    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+1    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+2    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+7    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+.    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+0    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+.    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+0    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+.    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+1    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+-    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+m    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+:    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+:    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+g    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+f    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+m    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+}    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+;    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+E    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+X    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+P    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+E    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+C    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+T    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+E    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+Q    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+u    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+0    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+<    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+<    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+h    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+m    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+h    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+g    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+u    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+\    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+<    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+<    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+f    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+u    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+x    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+<    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+<    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+g    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+x    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+;    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+E    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+X    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+P    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+E    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+C    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+T    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+G    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+E    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+y    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+f    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+u    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+/    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+x    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+x    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+u    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+m    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+b    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+.    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+w    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+v    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+1    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+<    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+<    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+g    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+x    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+;    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+E    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+X    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+P    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+E    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+C    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+T    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+G    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+E    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+y    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+f    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+u    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+/    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+x    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+.    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+w    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+v    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+1    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+<    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+<    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+g    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+x    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+;    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+E    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+X    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+P    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+E    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+C    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+T    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+E    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+Q    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+y    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+f    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+u    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+/    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+x    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+w    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+g    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+y    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+g    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+.    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+w    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+v    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+3    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+<    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+<    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+g    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+x    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+;    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+E    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+X    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+P    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+E    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+C    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+T    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+E    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+Q    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+u    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+g    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+E    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+x    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+:    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+3    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+w    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+g    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+P    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+I    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+N    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+f    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+u    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+4    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+2    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+f    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+m    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+4    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+1    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+h    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+g    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+g    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+u    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+1    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+<    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+<    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+g    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+x    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+;    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+E    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+X    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+P    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+E    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+C    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+T    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+E    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+Q    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+u    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+g    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+x    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+u    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+m    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+b    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+.    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+w    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+v    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+0    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+<    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+<    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+u    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+m    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+b    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+w    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+k    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+\    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+<    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+<    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+g    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+x    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+;    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+}    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+}    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+/    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+/    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+m    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+g    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+m    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+m    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+g    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+m    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+{    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+/    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+/    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+A    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+b    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+k    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+`    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+b    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+k    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+`    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+u    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+v    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+h    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+u    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+w    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+:    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+/    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+/    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+m    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+g    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+u    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+w    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+h    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+1    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+8    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+3    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+;    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+f    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+4    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+2    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+'    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+P    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+I    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+N    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+h    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+f    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+f    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+m    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+h    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+'    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+/    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+/    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+u    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+m    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+b    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+k    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+y    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+1    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+h    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+w    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+h    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+4    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+8    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+6    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+B    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+u    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+y    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+H    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+h    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+b    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+k    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+/    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+/    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+f    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+4    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+2    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+4    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+1    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+'    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+u    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+m    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+b    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+b    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+h    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+f    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+f    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+h    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+.    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+b    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+k    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+m    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+:    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+u    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+b    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+g    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+m    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+{    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+:    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+v    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+y    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+v    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+{    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+g    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+m    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+:    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+:    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+y    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+;    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+w    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+u    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+w    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+6    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+0    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+0    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+1    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+g    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+6    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+0    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+0    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+{    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+{    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+b    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+k    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+u    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+}    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+{    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+u    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+}    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+}    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+;    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+}    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+}    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+;    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+T    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+E    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+S    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+T    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+F    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+b    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+k    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+m    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+k    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+y    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+k    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+f    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+b    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+k    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+h    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+u    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+m    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+b    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+{    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+:    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+:    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+g    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+k    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+y    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+=    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+f    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
++    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+/    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+k    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+y    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+.    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+;    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+A    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+S    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+S    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+E    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+R    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+T    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+T    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+R    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+U    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+E    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+w    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+k    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+y    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+k    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+y    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+4    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+2    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+1    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+2    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+3    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+4    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+1    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+4    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+0    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+0    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+2    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+0    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+0    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+;    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+=    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+/    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+u    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+k    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+/    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+/    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+u    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+k    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+y    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+y    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+m    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+.    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+x    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+m    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+f    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+{    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+-    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+k    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+y    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+6    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+0    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+0    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+-    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+k    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+y    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+k    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+y    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+-    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+m    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+1    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+2    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+7    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+.    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+0    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+.    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+0    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+.    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+1    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+-    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+m    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+:    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+:    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+g    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+f    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+m    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+}    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+;    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+E    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+X    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+P    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+E    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+C    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+T    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+E    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+Q    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+u    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+0    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+<    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+<    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+f    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+u    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+x    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+<    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+<    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+g    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+x    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+;    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+:    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+:    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+g    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+f    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+u    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+;    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+f    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+:    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+:    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+g    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+&    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+m    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+:    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+v    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+f    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+m    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+.    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+f    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+S    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+I    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+P    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+/    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+2    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+.    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+0    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+4    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+0    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+=    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+=    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+0    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+f    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+u    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+=    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+m    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+.    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+u    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+b    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+0    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+m    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+.    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+f    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+f    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+f    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+\    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+\    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+;    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+E    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+X    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+P    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+E    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+C    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+T    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+E    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+Q    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+f    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+u    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+S    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+I    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+P    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+/    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+2    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+.    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+0    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+4    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+8    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+6    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+B    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+u    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+y    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+H    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+<    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+<    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+g    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+x    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+;    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+E    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+X    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+P    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+E    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+C    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+T    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+G    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+E    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+y    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+f    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+u    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+/    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+m    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+b    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+u    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+.    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+w    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+v    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+1    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+<    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+<    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+g    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+x    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+;    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+:    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+:    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+g    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+x    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+=    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+g    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+x    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+;    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+z    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+=    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+x    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+.    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+f    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+S    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+h    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+u    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+:    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+;    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+A    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+S    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+S    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+E    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+R    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+T    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+N    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+E    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+:    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+:    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+g    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+:    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+:    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+<    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+<    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+x    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+;    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+:    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+:    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+g    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+=    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+x    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+.    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+u    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+b    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+x    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+.    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+f    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+'    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+\    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+'    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+-    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+;    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+E    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+X    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+P    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+E    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+C    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+T    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+N    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+E    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+.    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+f    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+(    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+4    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+2    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+b    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+k    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+4    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+1    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+6    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+0    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+0    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+"    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+,    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+:    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+:    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+g    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+:    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+:    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+)    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+<    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+<    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+;    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+}    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+}    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+/    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+/    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+m    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+p    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+     // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+l    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+i    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+g    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+c    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+r    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+d    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+a    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+m    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+o    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+n    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+_    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+e    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+s    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+t    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
+
+    // The schedule starts the callback of 42 (the card's extension) to 41
+    // ten seconds later, on a run of the 15-s job.
+    ASSERT_TRUE(wait_log("Callback call for 42@localhost to 41", 40)) << log_text();
