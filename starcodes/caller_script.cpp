@@ -48,6 +48,7 @@ static const str caller_ok = "Ok";
 static const str caller_request_terminated = "Request Terminated";
 static const str caller_true = "true";
 static const str caller_false = "false";
+static const str caller_terminated = "terminated";
 
 caller::caller(int call_object_id, int leg_id)
     : call_script(call_object_id), leg_row(leg_id ? leg_id : leg.to_int())
@@ -255,7 +256,7 @@ void caller::on_connected(const dialog_response_event& response)
     leg_row = answered;
     leg = str(answered, 0);
     for (int other : call_legs(call_object))
-        if (other != answered)
+        if (other != answered && legs.get(other, column::state) != caller_terminated)
             sns_set_dialog_state(other, legs.get(other, column::id), str(), false, false, false, str(), false, 1487,
                                  caller_request_terminated, str(), false);
     sns_set_dialog_timeout(response.call_id, str(values[1].to_int() * 1000, 0), state, str());
@@ -290,12 +291,13 @@ void caller::on_failed(int code, const dialog_response_event& response, const st
                 return;
         }
     }
-    std::vector<int> all = call_legs(call_object);
-    if (all.size() == 1 && all[0] == failed) {
-        if (log_enabled(3, 6))
-            log_message(3, 6, "Caller: Called party rejected", str::null);
-        hang_up();
-    }
+    // With other legs still ringing the call goes on.
+    for (int other : call_legs(call_object))
+        if (other != failed && legs.get(other, column::state) != caller_terminated)
+            return;
+    if (log_enabled(3, 6))
+        log_message(3, 6, "Caller: Called party rejected", str::null);
+    hang_up();
 }
 
 void caller::hand_to_attendant()
