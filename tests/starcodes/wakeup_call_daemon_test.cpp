@@ -1,0 +1,85 @@
+// From outside, the wake-up call: extension 42's row holds `wakeup` for the
+// next minute (GMT) when the daemon starts, so the schedule is rebuilt from
+// the table at start-up. At that minute (up to one 15-s run late) the daemon
+// logs the call and rings 42's registered phone with From "Wakeup"
+// <sip:wakeup@localhost>; answered, the offer plays (wake-up prompt, time,
+// snooze); key 1 sets `wakeup` five minutes on and ends the call.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "tests/calls/extension_call_daemon.h"
+#include "tests/common/rtp_pcap.h"
+
+namespace wakeup_call_daemon_test {
+
+// "h:mm" of the UTC time.
+std::string clock_text(time_t t)
+{
+    struct tm parts;
+    gmtime_r(&t, &parts);
+    char text[16];
+    snprintf(text, sizeof text, "%d:%02d", parts.tm_hour, parts.tm_min);
+    return text;
+}
+
+class wakeup_call_daemon : public extension_call_daemon_test {
+protected:
+    time_t started = 0;
+
+    void prepare_directory() override
+    {
+        copy_audio();
+        started = time(nullptr);
+        write_domain_rows(dir, 1, "localhost", {{"camp_enabled", "false"}});
+        write_account_rows(dir, 41, 1, "extensions", "41");
+        write_account_rows(dir, 42, 1, "extensions", "42",
+                           {{"tz", "GMT"}, {"wakeup", clock_text(started + 60)}, {"mb_enable", "false"}});
+    }
+
+    bool was_played(const std::string& part) const
+    {
+        for (const std::string& list : played())
+            if (list.find(part) != std::string::npos)
+                return true;
+        return false;
+    }
+};
+
+TEST_F(wakeup_call_daemon, the_phone_rings_at_the_minute_and_the_snooze_key_sets_five_minutes_on)
+{
+    std::string keys = folder() + "/keys.pcap";
+    ASSERT_TRUE(write_rtp_keys_pcap(keys, "1", 1000, 1000));
+    std::string phone_folder;
+    pid_t phone = start_registered_phone("tests/starcodes/scenarios/uas_wakeup_phone.xml", phone_folder,
+                                         {"-key", "pcap", keys, "-mi", "127.0.0.1", "-mp",
+                                          std::to_string(free_media_port()), "-timeout", "150s"});
+    ASSERT_GT(phone, 0);
+    EXPECT_EQ(count_in_log("Wakeup call for"), 0) << "not before its minute\n" << log_text();
+    ASSERT_TRUE(wait_log("Wakeup call for 42@localhost", 100)) << log_text();
+    time_t fired = time(nullptr);
+    // Due at the start's seconds of the next minute, started by the next run.
+    time_t minute_start = (started + 60) / 60 * 60;
+    EXPECT_GE(fired, minute_start) << log_text();
+    EXPECT_LE(fired, started + 60 + 15 + 3) << log_text();
+    EXPECT_EQ(sipp_exit_code(phone, 40), 0) << sipp_messages(phone_folder) << log_text();
+    EXPECT_TRUE(was_played("wk_call.wav")) << log_text();
+    EXPECT_TRUE(was_played("wk_snooze.wav")) << log_text();
+    time_t snoozed = time(nullptr);
+    std::string expected_early = "wakeup=" + clock_text(snoozed - 10 + 300);
+    std::string expected_late = "wakeup=" + clock_text(snoozed + 300);
+    std::string row;
+    for (const std::string& r : rows_of("extensions"))
+        if (r.rfind("extensions 42\n", 0) == 0)
+            row = r;
+    EXPECT_TRUE(row.find(expected_early + "\n") != std::string::npos ||
+                row.find(expected_late + "\n") != std::string::npos)
+        << row << log_text();
+    EXPECT_EQ(count_in_log("Wakeup call for"), 1) << log_text();
+}
+
+}  // namespace wakeup_call_daemon_test
