@@ -75,8 +75,9 @@ TEST_F(wakeup_call_daemon, the_phone_rings_at_the_minute_and_the_snooze_key_sets
     std::string rows;
     for (const std::string& r : rows_of("extensions"))
         rows += r;
-    EXPECT_TRUE(rows.find(expected_early + "\n") != std::string::npos ||
-                rows.find(expected_late + "\n") != std::string::npos)
+    // The dump writes a row on one line, " column=cell" after " column=cell".
+    EXPECT_TRUE(rows.find(" " + expected_early + " ") != std::string::npos ||
+                rows.find(" " + expected_late + " ") != std::string::npos)
         << expected_late << "\n" << rows << log_text();
     EXPECT_EQ(count_in_log("Wakeup call for"), 1) << log_text();
 }
