@@ -215,4 +215,42 @@ TEST_F(caller_script_fixture, the_mwi_key_opens_the_mailbox_as_owner_behind_the_
     EXPECT_EQ(with_text(queued, "ex_enter_access_code.wav"), 1);
 }
 
+// A callback rung through trunk 1 (the dial-plan entry at preference 10),
+// which fails over on 5xx to the entry at preference 20, trunk 3.
+TEST_F(caller_script_fixture, a_failed_trunk_leg_fails_over_by_its_trunks_rule_or_ends_the_call)
+{
+    struct failover_case {
+        int code;
+        bool fails_over;
+    };
+    const failover_case cases[] = {{503, true}, {486, false}};
+    set_row(domains, 1, {{"default_dialplan", "1"}});
+    set_row(trunks, 1, {{"name", "prov"}, {"domain", "1"}, {"failover", "only_5xx"}});
+    set_row(trunks, 3, {{"name", "second"}, {"domain", "1"}});
+    set_row(dial_plan, 1, {{"name", "Out"}, {"domain", "1"}});
+    set_row(dial_plan_entry, 1, {{"id", "1"}, {"preference", "10"}, {"trunk", "1"}, {"pattern", "0*"},
+                                 {"replacement", "0*"}});
+    set_row(dial_plan_entry, 2, {{"id", "1"}, {"preference", "20"}, {"trunk", "3"}, {"pattern", "0*"},
+                                 {"replacement", "0*"}});
+    for (const failover_case& c : cases) {
+        forget_log();
+        int call = new_caller_call(11, "<sip:123@example.org>", "<sip:0401234567@example.org>");
+        int leg = legs.new_row(false);
+        set_row(legs, leg, {{"ref", std::to_string(call)}, {"id", "port-trunk"}, {"trunk", "1"}, {"prio", "10"},
+                            {"number", "0401234567"}});
+        take_queued();
+        dialog_response_event response;
+        response.call_id = "port-trunk";
+        response.code = c.code;
+        caller_failed(call, c.code, response, str());
+        int new_trunk = 0;
+        for (int other : call_legs(call))
+            if (other != leg)
+                new_trunk = legs.get(other, "trunk").to_int();
+        EXPECT_EQ(new_trunk, c.fails_over ? 3 : 0) << c.code;
+        EXPECT_EQ(count_lines("Caller: Called party rejected"), c.fails_over ? 0 : 1) << c.code;
+        legs.delete_row(leg);
+    }
+}
+
 }  // namespace caller_script_test
