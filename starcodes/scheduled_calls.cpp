@@ -120,7 +120,10 @@ void schedule_wakeup_calls()
     walltime now = walltime_now();
     // The local hour and minute once per zone.
     std::map<str, std::pair<int, int>> zone_times;
-    for (int row : users.select_rows(column::type, "extensions", 0x7fffffff, 0, false)) {
+    // In ascending row order: equal times start in this order.
+    for (int row = users.first_row_id(); row != 0; row = users.next_row_id(row)) {
+        if (users.cell(row, column::type) != "extensions")
+            continue;
         str wakeup = get_extension_field(row, column::wakeup);
         if (wakeup.empty())
             continue;

@@ -126,6 +126,12 @@ TEST_F(scheduled_calls_fixture, start_up_rebuilds_the_wakeups_from_the_table_and
     schedule_wakeup_calls();
     EXPECT_EQ(entries(), (std::vector<std::string>{"11 wakeup " + std::to_string(clock_at(7, 15, 0)),
                                                    "13 wakeup " + std::to_string(clock_at(21, 45, 0))}));
+    // Equal times keep the accounts' row order.
+    set_row(extensions, 1, {{"wakeup", "7:00"}});
+    set_row(extensions, 2, {{"wakeup", "7:00"}, {"tz", ""}});
+    schedule_wakeup_calls();
+    EXPECT_EQ(entries(), (std::vector<std::string>{"11 wakeup " + std::to_string(clock_at(7, 0, 0)),
+                                                   "13 wakeup " + std::to_string(clock_at(7, 0, 0))}));
 }
 
 TEST_F(scheduled_calls_fixture, one_due_entry_starts_a_run_the_first_added_first)

@@ -1,9 +1,10 @@
-// From outside, the wake-up call: extension 42's row holds `wakeup` for the
-// next minute (GMT) when the daemon starts, so the schedule is rebuilt from
-// the table at start-up. At that minute (up to one 15-s run late) the daemon
-// logs the call and rings 42's registered phone with From "Wakeup"
-// <sip:wakeup@localhost>; answered, the offer plays (wake-up prompt, time,
-// snooze); key 1 sets `wakeup` five minutes on and ends the call.
+// From outside, the wake-up call: extensions 41 and 42 hold `wakeup` for
+// the next minute (GMT) when the daemon starts, so the schedule is rebuilt
+// from the table at start-up. At that minute (up to one 15-s run late) 41's
+// call starts (first in row order; it has no phone, so the call ends at once)
+// and on the next run, 15 s later, 42's: its registered phone rings with From
+// "Wakeup" <sip:wakeup@localhost>; answered, the offer plays (wake-up prompt,
+// time, snooze); key 1 sets `wakeup` five minutes on and ends the call.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -36,7 +37,8 @@ protected:
         copy_audio();
         started = time(nullptr);
         write_domain_rows(dir, 1, "localhost", {{"camp_enabled", "false"}});
-        write_account_rows(dir, 41, 1, "extensions", "41");
+        // 41 comes first in row order and has no phone: its call ends at once.
+        write_account_rows(dir, 41, 1, "extensions", "41", {{"tz", "GMT"}, {"wakeup", clock_text(started + 60)}});
         write_account_rows(dir, 42, 1, "extensions", "42",
                            {{"tz", "GMT"}, {"wakeup", clock_text(started + 60)}, {"mb_enable", "false"}});
     }
@@ -60,12 +62,17 @@ TEST_F(wakeup_call_daemon, the_phone_rings_at_the_minute_and_the_snooze_key_sets
                                           std::to_string(free_media_port()), "-timeout", "150s"});
     ASSERT_GT(phone, 0);
     EXPECT_EQ(count_in_log("Wakeup call for"), 0) << "not before its minute\n" << log_text();
-    ASSERT_TRUE(wait_log("Wakeup call for 42@localhost", 100)) << log_text();
-    time_t fired = time(nullptr);
+    ASSERT_TRUE(wait_log("Wakeup call for 41@localhost", 100)) << log_text();
+    time_t first = time(nullptr);
     // Due at the start's seconds of the next minute, started by the next run.
     time_t minute_start = (started + 60) / 60 * 60;
-    EXPECT_GE(fired, minute_start) << log_text();
-    EXPECT_LE(fired, started + 60 + 15 + 3) << log_text();
+    EXPECT_GE(first, minute_start) << log_text();
+    EXPECT_LE(first, started + 60 + 15 + 3) << log_text();
+    // One due entry a run: 42's call starts on the run 15 s later.
+    ASSERT_TRUE(wait_log("Wakeup call for 42@localhost", 30)) << log_text();
+    time_t second = time(nullptr);
+    EXPECT_GE(second - first, 13) << log_text();
+    EXPECT_LE(second - first, 17) << log_text();
     EXPECT_EQ(sipp_exit_code(phone, 40), 0) << sipp_messages(phone_folder) << log_text();
     EXPECT_TRUE(was_played("wk_call.wav")) << log_text();
     EXPECT_TRUE(was_played("wk_snooze.wav")) << log_text();
@@ -79,7 +86,11 @@ TEST_F(wakeup_call_daemon, the_phone_rings_at_the_minute_and_the_snooze_key_sets
     EXPECT_TRUE(rows.find(" " + expected_early + " ") != std::string::npos ||
                 rows.find(" " + expected_late + " ") != std::string::npos)
         << expected_late << "\n" << rows << log_text();
-    EXPECT_EQ(count_in_log("Wakeup call for"), 1) << log_text();
+    size_t row_41 = rows.find("extensions 41 ");
+    ASSERT_NE(row_41, std::string::npos) << rows;
+    EXPECT_NE(rows.substr(row_41, rows.find('\n', row_41) - row_41).find(" wakeup= "), std::string::npos)
+        << "41's time is consumed\n" << rows;
+    EXPECT_EQ(count_in_log("Wakeup call for"), 2) << log_text();
 }
 
 }  // namespace wakeup_call_daemon_test
