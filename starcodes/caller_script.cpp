@@ -78,6 +78,8 @@ int new_caller_call(int account_id, const str& from, const str& to)
 
 void caller::hang_up()
 {
+    if (!cobjs.has_row(call_object))
+        return;
     write_back();
     hangup_call(call_object, 486, caller_busy_here);
 }
@@ -101,6 +103,9 @@ bool caller::start_outbound(const str& number, const str& tapi, int& out_leg)
 
 bool caller::dial(const str& number, const str& tapi, bool auto_answer)
 {
+    // No call object (the table was full): nothing to ring for.
+    if (!cobjs.has_row(call_object))
+        return false;
     // Written first: a leg placed below may already report back.
     write_back();
     int account = account_id();

@@ -118,6 +118,15 @@ TEST_F(caller_script_fixture, an_account_without_registration_is_hung_up_at_once
     EXPECT_FALSE(cobjs.has_row(call)) << "a call without legs is removed at once";
 }
 
+TEST_F(caller_script_fixture, a_start_without_a_call_object_rings_nobody)
+{
+    registered(11, 1);
+    int legs_before = legs.row_count();
+    caller(0, 0).start_camp("123", true, 30);
+    EXPECT_EQ(legs.row_count(), legs_before);
+    EXPECT_TRUE(take_queued().empty());
+}
+
 TEST_F(caller_script_fixture, the_answer_cancels_the_others_arms_the_timer_and_plays_the_offer)
 {
     registered(11, 2);
