@@ -54,6 +54,7 @@ protected:
 
 TEST_F(wakeup_call_daemon, the_phone_rings_at_the_minute_and_the_snooze_key_sets_five_minutes_on)
 {
+    time_t ready = time(nullptr);
     std::string keys = folder() + "/keys.pcap";
     ASSERT_TRUE(write_rtp_keys_pcap(keys, "1", 1000, 1000));
     std::string phone_folder;
@@ -67,7 +68,8 @@ TEST_F(wakeup_call_daemon, the_phone_rings_at_the_minute_and_the_snooze_key_sets
     // Due at the start's seconds of the next minute, started by the next run.
     time_t minute_start = (started + 60) / 60 * 60;
     EXPECT_GE(first, minute_start) << log_text();
-    EXPECT_LE(first, started + 60 + 15 + 3) << log_text();
+    // The daemon took its start time between started and ready.
+    EXPECT_LE(first, ready + 60 + 15 + 3) << log_text();
     // One due entry a run: 42's call starts on the run 15 s later.
     ASSERT_TRUE(wait_log("Wakeup call for 42@localhost", 30)) << log_text();
     time_t second = time(nullptr);
