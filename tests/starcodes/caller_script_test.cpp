@@ -262,4 +262,40 @@ TEST_F(caller_script_fixture, a_failed_trunk_leg_fails_over_by_its_trunks_rule_o
     }
 }
 
+// Click-to-dial: "c2d" offers the destination and connects on key 1;
+// "c2d2" is routed at once on the answer, with the key timer named "c2d2"
+// armed for the script that takes it over.
+TEST_F(caller_script_fixture, click_to_dial_offers_the_destination_or_routes_at_once)
+{
+    registered(11, 1);
+    int call = new_caller_call(11, "<sip:0401234567@example.org>", "<sip:123@example.org>");
+    EXPECT_TRUE(caller(call, 0).start_c2d("123", "0401234567", "", 20));
+    int leg = call_legs(call)[0];
+    legs.set(leg, "id", "port-c2d", false, false);
+    take_queued();
+    answer(call, leg);
+    std::vector<std::string> queued = take_queued();
+    EXPECT_EQ(with_text(queued, "aa_clickdial.wav"), 1);
+    EXPECT_EQ(with_text(queued, "bi_press_1.wav"), 1);
+    EXPECT_EQ(with_text(queued, "<Arg1>c2d</Arg1>"), 1);
+
+    registrations.clear();
+    registered(11, 1);
+    int routed = new_caller_call(11, "<sip:0401234567@example.org>", "<sip:123@example.org>");
+    EXPECT_TRUE(caller(routed, 0).start_c2d2("123", "0401234567", "", 20));
+    int routed_leg = call_legs(routed)[0];
+    legs.set(routed_leg, "id", "port-c2d2", false, false);
+    take_queued();
+    answer(routed, routed_leg);
+    queued = take_queued();
+    EXPECT_EQ(with_text(queued, "<Arg1>c2d2</Arg1>"), 1);
+    EXPECT_EQ(with_text(queued, "aa_clickdial.wav"), 0) << "no offer: routed at once";
+    EXPECT_EQ(cell(cobjs, routed, "from"), "<sip:123@example.org>") << "the parties change places";
+
+    registrations.clear();
+    int refused = new_caller_call(11, "<sip:0401234567@example.org>", "<sip:123@example.org>");
+    EXPECT_FALSE(caller(refused, 0).start_c2d("123", "0401234567", "", 20));
+    EXPECT_EQ(count_lines("c2d: create call failed"), 1);
+}
+
 }  // namespace caller_script_test
