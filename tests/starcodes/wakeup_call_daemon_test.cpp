@@ -95,4 +95,34 @@ TEST_F(wakeup_call_daemon, the_phone_rings_at_the_minute_and_the_snooze_key_sets
     EXPECT_EQ(count_in_log("Wakeup call for"), 2) << log_text();
 }
 
+// A restart keeps the wake-up: 41's time lies 30 to 90 s ahead when the
+// daemon starts; the daemon is stopped at once and started again, and the
+// call starts from the new process's schedule, rebuilt from the table.
+class wakeup_restart_daemon : public extension_call_daemon_test {
+protected:
+    void prepare_directory() override
+    {
+        write_domain_rows(dir, 1, "localhost", {{"camp_enabled", "false"}});
+        write_account_rows(dir, 41, 1, "extensions", "41",
+                           {{"tz", "GMT"}, {"wakeup", clock_text(time(nullptr) + 90)}});
+        write_account_rows(dir, 42, 1, "extensions", "42");
+    }
+};
+
+TEST_F(wakeup_restart_daemon, a_restart_keeps_the_wakeup)
+{
+    ASSERT_FALSE(started.empty());
+    stop(started.back());
+    EXPECT_EQ(count_in_log("Wakeup call for"), 0) << log_text();
+    start(foreground_args());
+    ASSERT_TRUE(wait_connect("127.0.0.1", bus_port, 20)) << err();
+    ASSERT_TRUE(wait_connect("127.0.0.1", sip_port, 20)) << err();
+    ASSERT_TRUE(wait_log("Wakeup call for 41@localhost", 120)) << log_text();
+    std::string text = log_text();
+    size_t second_start = text.rfind("Starting up version");
+    EXPECT_GT(text.find("Wakeup call for 41@localhost"), second_start) << text;
+    EXPECT_NE(text.find("Starting up version"), second_start) << "two starts\n" << text;
+    EXPECT_EQ(count_in_log("Wakeup call for"), 1) << text;
+}
+
 }  // namespace wakeup_call_daemon_test
