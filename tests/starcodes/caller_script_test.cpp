@@ -190,6 +190,17 @@ TEST_F(caller_script_fixture, unknown_keys_and_hold_change_nothing_and_the_timer
     caller_timeout(call, "camp", "");
     EXPECT_EQ(count_lines("Caller: No answer from called party, hanging up"), 1);
     EXPECT_EQ(cell(legs, leg, "state"), "terminated");
+
+    // Key 2 declines the offer: the call ends busy.
+    registrations.clear();
+    registered(11, 1);
+    int declined = start("camp");
+    int declined_leg = call_legs(declined)[0];
+    answer(declined, declined_leg);
+    take_queued();
+    caller_dtmf(declined, "2");
+    EXPECT_EQ(with_text(take_queued(), "<StateCode>486</StateCode>"), 1);
+    EXPECT_EQ(cell(legs, declined_leg, "state"), "terminated");
 }
 
 TEST_F(caller_script_fixture, one_rejection_leaves_the_other_leg_ringing_the_last_ends_the_call)
