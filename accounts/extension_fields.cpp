@@ -17,7 +17,7 @@
 #include "standins/apis.h"
 #include "accounts/acd_agent_hooks.h"
 #include "accounts/registration_rows.h"
-#include "standins/starcodes.h"
+#include "accounts/scheduled_call_hooks.h"
 #include "standins/web.h"
 #include "accounts/number_forms.h"
 #include "standins/webcontent.h"

@@ -41,7 +41,6 @@
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
 #include "sip/name_addr.h"
-#include "standins/starcodes.h"
 
 namespace {
 

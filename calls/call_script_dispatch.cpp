@@ -6,6 +6,7 @@
 #include "calls/attendant_script_hooks.h"
 #include "calls/call_ending.h"
 #include "calls/call_script_types.h"
+#include "calls/caller_script_hooks.h"
 #include "calls/conference_script_hooks.h"
 #include "calls/extcall_script_hooks.h"
 #include "calls/acd_script_hooks.h"
@@ -20,7 +21,6 @@
 #include "db/moh_source.h"
 #include "db/schema.h"
 #include "runtime/lock_check.h"
-#include "standins/starcodes.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ script_outcome script_connected(int call_object, const dialog_response_event& re
             return script_outcome::fallback;
         out_result = extcall_script.on_connected(call_object, response);
         return script_outcome::ran;
-    case script_kind::caller: caller(call_object).on_connected(response); return script_outcome::ran;
+    case script_kind::caller: caller_connected(call_object, response); return script_outcome::ran;
     default: return script_outcome::fallback;
     }
 }
@@ -111,7 +111,7 @@ script_outcome script_failed(int call_object, int code, const dialog_response_ev
         extcall_script.on_failed(call_object, code, response.explanation, response.call_id);
         return script_outcome::ran;
     case script_kind::caller:
-        caller(call_object).on_failed(code, response, response.redirect);
+        caller_failed(call_object, code, response, response.redirect);
         return script_outcome::ran;
     default: return script_outcome::fallback;
     }
@@ -149,7 +149,7 @@ script_outcome script_primary_key(int call_object, const str& key)
             return script_outcome::none;
         extcall_script.on_dtmf(call_object, key);
         return script_outcome::ran;
-    case script_kind::caller: caller(call_object).on_dtmf(key); return script_outcome::ran;
+    case script_kind::caller: caller_dtmf(call_object, key); return script_outcome::ran;
     case script_kind::mailbox: mailbox_dtmf(call_object, key); return script_outcome::ran;
     case script_kind::conference: conference_dtmf(call_object, key); return script_outcome::ran;
     case script_kind::orbit: orbit_dtmf(call_object, key); return script_outcome::ran;
@@ -182,7 +182,7 @@ script_outcome script_timer(int call_object, const str& first, const str& second
             return script_outcome::none;
         extcall_script.on_timeout(call_object, first, second, leg);
         return script_outcome::ran;
-    case script_kind::caller: caller(call_object).on_timeout(first, second); return script_outcome::ran;
+    case script_kind::caller: caller_timeout(call_object, first, second); return script_outcome::ran;
     case script_kind::mailbox: mailbox_timeout(call_object, first, second); return script_outcome::ran;
     case script_kind::orbit: orbit_timeout(call_object, first, second); return script_outcome::ran;
     case script_kind::ivrnode: ivrnode_timeout(call_object, first, second); return script_outcome::ran;
@@ -199,7 +199,7 @@ bool script_hold_query(int call_object, bool primary)
     case script_kind::hunt: return hunt_hold(call_object, primary);
     case script_kind::hoot: return hoot_hold(call_object, primary);
     case script_kind::extcall: return extcall_script.is_connected && extcall_script.is_connected(call_object);
-    case script_kind::caller: return caller(call_object).on_hold(primary);
+    case script_kind::caller: return caller_hold(call_object, primary);
     case script_kind::starcode: return starcode_hold(call_object, primary);
     default: return false;
     }
@@ -240,7 +240,7 @@ script_outcome script_end_of_playback(int call_object, int leg, const str& call_
             return script_outcome::none;
         extcall_script.on_eof(call_object);
         return script_outcome::ran;
-    case script_kind::caller: caller(call_object).on_eof(); return script_outcome::ran;
+    case script_kind::caller: caller_eof(call_object); return script_outcome::ran;
     case script_kind::mailbox: mailbox_eof(call_object); return script_outcome::ran;
     case script_kind::conference: conference_eof(call_object); return script_outcome::ran;
     case script_kind::orbit: orbit_eof(call_object); return script_outcome::ran;

@@ -28,7 +28,8 @@
 #include "settings/settings_catalogue.h"
 #include "sip/name_addr.h"
 #include "sip/sip_uri.h"
-#include "standins/starcodes.h"
+#include "calls/caller_script_hooks.h"
+#include "starcodes/caller_script.h"
 #include "standins/webadmin.h"
 
 str voicemail_attachment_name(const str& file_name)
@@ -199,10 +200,7 @@ void start_cell_mwi_call(int account_id)
     for (int row : cells.select_rows(column::user, str(account_id, 0), 0x7fffffff, 0, false)) {
         name_addr to(sip_uri(make_destination_uri(cells.get(row, column::number), domain_id)));
         int call = create_caller_call(account_id, from, to.print());
-        // The message-waiting start of the caller call (number and timeout)
-        // comes with the caller script.
-        (void)call;
-        (void)timeout_seconds;
+        caller(call, 0).start_mwi(cells.get(row, column::number), timeout_seconds);
     }
 }
 

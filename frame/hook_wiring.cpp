@@ -15,9 +15,11 @@
 #include "accounts/mailbox_message_hooks.h"
 #include "accounts/mailbox_notice_hooks.h"
 #include "accounts/registration_rows.h"
+#include "accounts/scheduled_call_hooks.h"
 #include "accounts/trunk_setup_hooks.h"
 #include "calls/attendant_script_hooks.h"
 #include "calls/call_record_hooks.h"
+#include "calls/caller_script_hooks.h"
 #include "calls/conference_script_hooks.h"
 #include "calls/extcall_script_hooks.h"
 #include "calls/ivr_hooks.h"
@@ -70,6 +72,8 @@
 #include "sip/digest_answer_hooks.h"
 #include "sip/sip_connection_hooks.h"
 #include "sip/trunk_hooks.h"
+#include "starcodes/caller_script.h"
+#include "starcodes/scheduled_calls.h"
 #include "standins/web_hooks.h"
 #include "starcodes/instant_message.h"
 #include "trunkcalls/co_lines.h"
@@ -203,6 +207,8 @@ const hook_table_wiring wirings[] = {
     wired<snmp_counter_hooks, snmp_counters, snmp_counter_entries>("snmp_counters"),
     wired<performance_report_hooks, performance_report_calls, performance_report_entries>(
         "performance_report_calls"),
+    wired<scheduled_call_hooks, scheduled_call_calls, scheduled_call_entries>("scheduled_call_calls"),
+    wired<caller_script_hooks, caller_script, caller_script_entries>("caller_script"),
 };
 
 template <typename table_t, typename entry_t>

@@ -11,7 +11,6 @@
 #include "email/load_sampler.h"
 #include "email/system_event_email.h"
 #include "standins/provisioning.h"
-#include "standins/starcodes.h"
 #include "frame/process.h"
 #include "frame/server_core.h"
 #include "settings/settings.h"

@@ -38,7 +38,7 @@
 #include "standins/apis.h"
 #include "frame/housekeeping.h"
 #include "standins/provisioning.h"
-#include "standins/starcodes.h"
+#include "starcodes/scheduled_calls.h"
 #include "builtin/web_pages.h"
 #include "builtin/dictionary.h"
 #include "standins/web.h"

@@ -17,7 +17,7 @@
 #include "email/usage_history.h"
 #include "frame/housekeeping.h"
 #include "ivr/service_flags.h"
-#include "standins/starcodes.h"
+#include "starcodes/scheduled_calls.h"
 #include "trunkcalls/co_lines.h"
 #include "frame/process.h"
 #include "frame/scheduling.h"

@@ -16,7 +16,7 @@
 #include "runtime/time.h"
 #include "settings/process_state.h"
 #include "settings/settings.h"
-#include "standins/starcodes.h"
+#include "accounts/scheduled_call_hooks.h"
 #include "trunkcalls/extcall.h"
 
 // Seconds without a key before "#" is taken as pressed.

@@ -33,7 +33,6 @@
 #include "runtime/protocol_words.h"
 #include "sip/name_addr.h"
 #include "standins/provisioning.h"
-#include "standins/starcodes.h"
 
 static const str c_recname = "recname";
 // No timer: the seconds of a forward timer that does not apply.

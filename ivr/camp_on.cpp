@@ -7,6 +7,7 @@
 #include "accounts/destination_uri.h"
 #include "accounts/extension_fields.h"
 #include "accounts/number_forms.h"
+#include "calls/caller_script_hooks.h"
 #include "db/column_names.h"
 #include "db/schema.h"
 #include "ivr/extension_helpers.h"
@@ -15,7 +16,6 @@
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
 #include "sip/name_addr.h"
-#include "standins/starcodes.h"
 
 // Seconds the callback call rings the requester.
 static const int camp_call_seconds = 30;
@@ -89,8 +89,7 @@ static void fire_extension_callback(int row, int requester, int target)
     autocallback.delete_rows_2(column::tuser, str(target, 0), column::fuser, str(requester, 0));
     int call_object = create_caller_call(target, get_account_name_addr(requester, str()),
                                          get_account_name_addr(target, str()));
-    caller script(call_object);
-    script.start_camp(get_account_name(requester), true, camp_call_seconds);
+    start_caller_camp(call_object, get_account_name(requester), true, camp_call_seconds);
 }
 
 void fire_auto_callback(int row)
@@ -105,8 +104,7 @@ void fire_auto_callback(int row)
     str destination = str::format("<%s>", make_destination_uri(number, get_account_domain(target)));
     autocallback.delete_row(row);
     int call_object = create_caller_call(target, destination, get_account_name_addr(target, str()));
-    caller script(call_object);
-    script.start_camp(number, true, camp_call_seconds);
+    start_caller_camp(call_object, number, true, camp_call_seconds);
 }
 
 auto_callback_hooks auto_callback_entries()

@@ -11,7 +11,6 @@
 #include "runtime/log.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
-#include "standins/starcodes.h"
 
 const str col_ext_cid = "ext_cid";
 

@@ -1,6 +1,9 @@
 // starcodes/click_to_dial.cpp -- the click-to-dial starters (see the header).
 #include "starcodes/click_to_dial.h"
 
+#include "calls/caller_script_hooks.h"
+#include "starcodes/caller_script.h"
+
 #include <vector>
 
 #include "accounts/account_fields.h"
@@ -9,7 +12,6 @@
 #include "db/column_names.h"
 #include "db/schema.h"
 #include "sip/sip_uri.h"
-#include "standins/starcodes.h"
 
 // How long the caller call rings the user's phone.
 static const int click_to_dial_ring_seconds = 20;
@@ -41,7 +43,7 @@ static bool start_click_to_dial(bool at_once, str& out_leg_id, int account_id, c
     out_leg_id = str();
     int call_object = create_caller_call(account_id, click_to_dial_uri(account_id, destination),
                                          click_to_dial_uri(account_id, own_number));
-    caller script(call_object);
+    caller script(call_object, 0);
     bool started = at_once ? script.start_c2d2(own_number, destination, tapi, click_to_dial_ring_seconds)
                            : script.start_c2d(own_number, destination, tapi, click_to_dial_ring_seconds);
     if (started)

@@ -13,7 +13,7 @@
 #include "runtime/log.h"
 #include "runtime/time.h"
 #include "sip/name_addr.h"
-#include "standins/starcodes.h"
+#include "accounts/scheduled_call_hooks.h"
 #include "trunkcalls/extcall.h"
 #include "trunkcalls/extcall_words.h"
 

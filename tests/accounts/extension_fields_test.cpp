@@ -13,6 +13,7 @@
 #include "accounts/email_notice_hooks.h"
 #include "accounts/extension_fields.h"
 #include "accounts/registration_rows.h"
+#include "accounts/scheduled_call_hooks.h"
 #include "accounts_fixture.h"
 #include "runtime/files.h"
 #include "standins/standin_log.h"
@@ -90,12 +91,19 @@ TEST_F(extension_fields, wakeup_times_take_one_form)
 
 TEST_F(extension_fields, wakeup_schedules_one_call)
 {
+    // The schedule's table with entries that only log their name.
+    scheduled_call_calls.add = [](const str&, int, const str&, const str&, const str&) {
+        standin_called("add_scheduled_call");
+    };
+    scheduled_call_calls.remove = [](int, const str&) { standin_called("remove_scheduled_call"); };
+    scheduled_call_calls.next_wakeup_time = [](const str& time, const str&) { return time; };
     set_extension_field(1, "wakeup", "730");
     EXPECT_EQ(calls("add_scheduled_call"), 1);
     EXPECT_EQ(calls("remove_scheduled_call"), 0);
     set_extension_field(1, "wakeup", "");
     EXPECT_EQ(calls("remove_scheduled_call"), 1);
     EXPECT_EQ(calls("add_scheduled_call"), 1);
+    scheduled_call_calls = scheduled_call_hooks{};
 }
 
 // The ACD agents are a hook that distribution/ fills; in their place

@@ -30,7 +30,7 @@ TEST_F(pbxdb_tool, operations_persist_between_runs)
     out = run_pbxdb(dir, "set-field 1 mac '0a:1b:2c:3d:4e:5f 0A-1B-2C-3D-4E-60'");
     EXPECT_NE(out.find("macs 1 0A1B2C3D4E5F 1\nmacs 2 0A1B2C3D4E60 1\n"), std::string::npos) << out;
     out = run_pbxdb(dir, "set-field 1 wakeup 730");
-    EXPECT_NE(out.find("log Stand-in called: add_scheduled_call\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("log Scheduler: no schedule for add_scheduled_call\n"), std::string::npos) << out;
     out = run_pbxdb(dir, "languages 1 1");
     EXPECT_NE(out.find("audio en web en tones en\n"), std::string::npos) << out;
     out = run_pbxdb(dir, "no-such-verb");

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "calls_fixture.h"
+#include "caller_recording_table.h"
 #include "conference_recording_table.h"
 #include "extcall_recording_table.h"
 #include "ivrnode_recording_table.h"
@@ -29,6 +30,7 @@ protected:
         set_log_category(3, true);
         walltime_pin(start_ms);
         record_extcall_script();
+        record_caller_script();
         record_service_flag_script();
         record_conference_script();
         record_ivrnode_script();
@@ -39,6 +41,7 @@ protected:
     void TearDown() override
     {
         clear_extcall_script();
+        clear_caller_script();
         clear_service_flag_script();
         clear_conference_script();
         clear_ivrnode_script();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "call_ending_fixture.h"
+#include "calls/call_script.h"
 #include "calls/call_script_dispatch.h"
 #include "calls/call_script_types.h"
 #include "calls/ivr_hooks.h"
@@ -12,9 +13,7 @@
 #include "calls/command_builders.h"
 #include "db/moh_source.h"
 #include "calls/starcode_script_hooks.h"
-#include "standins/starcodes.h"
 #include "standins/standin_log.h"
-#include "standins/starcodes.h"
 #include "tests/common/ivr_wiring.h"
 
 namespace call_script_dispatch_test {
@@ -251,7 +250,7 @@ TEST_F(call_script_dispatch, a_script_writes_back_only_the_columns_it_changed)
     make("caller");
     cobjs.set(call, "i3", "kept", false, false);
     {
-        caller script(call);
+        call_script script(call);
         EXPECT_EQ(text_of(script.leg), std::to_string(primary));
         EXPECT_EQ(text_of(script.values[2]), "kept");
         script.state = "connected";
@@ -272,7 +271,7 @@ TEST_F(call_script_dispatch, a_script_whose_call_object_went_writes_nothing)
     make("caller");
     forget_log();
     {
-        caller script(call);
+        call_script script(call);
         script.state = "connected";
         script.account = "12";
         cobjs.delete_row(call);

@@ -12,6 +12,7 @@
 
 #include "builtin/dictionary.h"
 #include "builtin/web_pages.h"
+#include "calls/caller_script_hooks.h"
 #include "db/schema.h"
 #include "email/mailbox_notices.h"
 #include "email/spool.h"
@@ -21,13 +22,16 @@
 #include "runtime/time.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
-#include "standins/starcodes.h"
 #include "tests/common/command_output.h"
 #include "tests/common/email_record.h"
 #include "tests/email/email_test_dir.h"
 #include "tests/email/str_text.h"
 
 namespace mailbox_notices_test {
+
+// The caller calls asked for (account, From, To); none is made, so the
+// message-waiting start that follows finds no call and dials nothing.
+std::vector<std::vector<str>> created_calls;
 
 class mailbox_notices : public email_dir_test {
 protected:
@@ -63,11 +67,16 @@ protected:
         users.set(account, "alias", str(alias, 0), false, false);
         user_alias.set(alias, "user", str(account, 0), false, false);
         web_requests.clear();
-        caller_call_records.clear();
+        created_calls.clear();
+        caller_script.create = [](int account_id, const str& from, const str& to) {
+            created_calls.push_back({str(account_id, 0), from, to});
+            return 0;
+        };
     }
 
     void TearDown() override
     {
+        caller_script = caller_script_hooks{};
         for (int row : rows)
             messages.delete_row(row);
         users.delete_row(account);
@@ -265,18 +274,18 @@ TEST_F(mailbox_notices, each_cell_number_gets_a_call_when_asked_for)
     for (const char* mwi : {"", "false"}) {
         extensions.set(extension, "cell_mwi", mwi, false, false);
         start_cell_mwi_call(account);
-        EXPECT_TRUE(caller_call_records.empty()) << mwi;
+        EXPECT_TRUE(created_calls.empty()) << mwi;
     }
     extensions.set(extension, "cell_mwi", "true", false, false);
     start_cell_mwi_call(account);
-    ASSERT_EQ(caller_call_records.size(), 2u);
+    ASSERT_EQ(created_calls.size(), 2u);
     const char* numbers[] = {"0171555", "0172666"};
     for (int i = 0; i < 2; i++) {
-        std::vector<str>& r = caller_call_records[i];
-        ASSERT_EQ(r.size(), 4u);
-        EXPECT_EQ(text(r[1]), std::to_string(account));
-        EXPECT_NE(text(r[2]).find("sip:202@x.test"), std::string::npos) << text(r[2]);
-        EXPECT_EQ(text(r[3]), std::string("<sip:") + numbers[i] + "@x.test>");
+        std::vector<str>& r = created_calls[i];
+        ASSERT_EQ(r.size(), 3u);
+        EXPECT_EQ(text(r[0]), std::to_string(account));
+        EXPECT_NE(text(r[1]).find("sip:202@x.test"), std::string::npos) << text(r[1]);
+        EXPECT_EQ(text(r[2]), std::string("<sip:") + numbers[i] + "@x.test>");
     }
     for (int row : {first, second, other})
         cells.delete_row(row);

@@ -17,11 +17,15 @@
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
 #include "standins/provisioning.h"
-#include "standins/starcodes.h"
+#include "accounts/scheduled_call_hooks.h"
 
 namespace attendant_cells_test {
 
 const char* const cell_number = "+4940123456";
+
+// The calls the attendant schedules, as the schedule's table with a
+// recording entry sees them.
+std::vector<std::vector<str>> scheduled_call_records;
 
 class attendant_cells : public ivr_test {
 protected:
@@ -38,7 +42,16 @@ protected:
         set_row(cobjs, call, {{"leg", std::to_string(caller)}, {"type", text_of(c_type_attendant)},
                               {"domain", "1"}, {"from", "<sip:+4940999999@example.org>"}});
         scheduled_call_records.clear();
+        scheduled_call_calls.add = [](const str& time, int account, const str& purpose, const str& number,
+                                      const str& extra) {
+            scheduled_call_records.push_back({time, str(account, 0), purpose, number, extra});
+        };
         take_queued();
+    }
+    void TearDown() override
+    {
+        scheduled_call_calls = scheduled_call_hooks{};
+        ivr_test::TearDown();
     }
     // Cell rows and cell_time of extension 200 for the call.
     bool cells_ring(std::string& cell_time)

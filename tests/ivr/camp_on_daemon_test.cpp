@@ -3,9 +3,10 @@
 // no-answer timer (2 s) offers 41 a callback; 41 presses 1 (RFC 4733) and
 // hears that the callback is active, then the daemon hangs up. 42's phone
 // then switches do-not-disturb off (a key MESSAGE from its registered
-// port): 42 is free, so the callback call of 42 to 41 starts (the caller
-// call's stand-in logs its arguments) unless 41 is in do-not-disturb, when
-// the request stays and nothing starts.
+// port): 42 is free, so the callback call of 42 to 41 starts unless 41 is in
+// do-not-disturb, when the request stays and nothing starts. 41's phone
+// takes the call (From 42), hears the offer naming 42, presses 1: 42's phone
+// rings again, answers, and the two talk until 41 hangs up.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -67,7 +68,8 @@ protected:
 
 TEST_P(camp_on_daemon, the_unanswered_extension_calls_back_when_it_is_free)
 {
-    register_binding("41", free_tcp_udp_port());
+    int requester_port = free_tcp_udp_port();
+    register_binding("41", requester_port);
     phone_port = free_tcp_udp_port();
     register_binding("42", phone_port);
     std::string phone_folder = folder() + "/phone";
@@ -85,22 +87,41 @@ TEST_P(camp_on_daemon, the_unanswered_extension_calls_back_when_it_is_free)
     EXPECT_TRUE(was_played("audio_en/aa_no_answer.wav")) << log_text();
     EXPECT_TRUE(was_played("audio_en/bi_active.wav")) << log_text();
     EXPECT_EQ(sipp_exit_code(phone, 20), 0) << sipp_messages(phone_folder);
-    EXPECT_EQ(count_in_log("Caller call:"), 0) << "42 has not become free yet\n" << log_text();
+
+    // 41's phone takes the callback: From 42, the offer, key 1, talk, BYE.
+    std::string requester_folder = folder() + "/requester";
+    mkdir(requester_folder.c_str(), 0700);
+    std::string requester_keys = folder() + "/requester_keys.pcap";
+    ASSERT_TRUE(write_rtp_keys_pcap(requester_keys, "1", 1000, 200));
+    pid_t requester = sipp_start("tests/ivr/scenarios/uas_camp_requester.xml", requester_port, requester_folder, 0,
+                                 {"-key", "pcap", requester_keys, "-mi", "127.0.0.1", "-mp",
+                                  std::to_string(free_media_port())});
+    ASSERT_GT(requester, 0);
 
     press_dnd_off();
     if (requester_in_dnd()) {
-        EXPECT_FALSE(wait_log("Caller call:", 3)) << log_text();
-        EXPECT_EQ(count_in_log("Camp call:"), 0) << log_text();
+        EXPECT_EQ(sipp_exit_code(requester, 4), -1) << "41 is not called\n" << slurp_file(requester_folder + "/sipp.txt") << sipp_messages(requester_folder);
+        stop(requester);
+        EXPECT_EQ(count_in_log("Play audio_en/aa_now_available.wav"), 0) << log_text();
         return;
     }
-    ASSERT_TRUE(wait_log("Camp call: 41 true 30", 10)) << log_text();
-    EXPECT_EQ(count_in_log("Caller call: 42 "), 1) << log_text();
-    std::string text = log_text();
-    size_t at = text.find("Caller call: 42 ");
-    std::string line = text.substr(at, text.find('\n', at) - at);
-    EXPECT_NE(line.find("sip:41@localhost"), std::string::npos) << line;
-    EXPECT_NE(line.find("sip:42@localhost"), std::string::npos) << line;
-    EXPECT_LT(line.find("sip:41@localhost"), line.find("sip:42@localhost")) << line;
+    // Key 1 rings 42's phone again, which answers and talks until 41 hangs up.
+    std::string callee_folder = folder() + "/callee";
+    mkdir(callee_folder.c_str(), 0700);
+    pid_t callee = sipp_start("tests/calls/scenarios/uas_answering_callee.xml", phone_port, callee_folder, 0);
+    ASSERT_GT(callee, 0);
+    EXPECT_EQ(sipp_exit_code(requester, 40), 0) << slurp_file(requester_folder + "/sipp.txt") << sipp_messages(requester_folder) << log_text();
+    EXPECT_EQ(sipp_exit_code(callee, 30), 0) << sipp_messages(callee_folder) << log_text();
+    bool offered = false;
+    for (const std::string& list : played()) {
+        size_t name = list.find("aa_extension.wav");
+        size_t four = list.find("4.wav", name);
+        size_t two = list.find("2.wav", four);
+        size_t available = list.find("aa_now_available.wav", two);
+        offered = offered || (name != std::string::npos && four != std::string::npos &&
+                              two != std::string::npos && available != std::string::npos);
+    }
+    EXPECT_TRUE(offered) << log_text();
 }
 
 INSTANTIATE_TEST_SUITE_P(requester, camp_on_daemon, ::testing::Bool(),

@@ -13,11 +13,26 @@
 #include "ivr_fixture.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
-#include "standins/starcodes.h"
+#include "calls/caller_script_hooks.h"
 
 namespace camp_on_test {
 
 const char* const outside_number = "0401234567";
+
+// The caller calls the attendant starts, as the caller script's table with
+// recording entries sees them.
+std::vector<std::vector<str>> caller_call_records;
+
+void record_caller_calls()
+{
+    caller_script.create = [](int account, const str& from, const str& to) {
+        caller_call_records.push_back({str("create_caller_call"), str(account, 0), from, to});
+        return 0;
+    };
+    caller_script.start_camp = [](int, const str& number, bool swap, int seconds) {
+        caller_call_records.push_back({str("start_camp"), number, str(swap ? "true" : "false"), str(seconds, 0)});
+    };
+}
 
 class camp_on : public ivr_test {
 protected:
@@ -30,6 +45,7 @@ protected:
         set_log_category(3, true);
         set_setting_raw(setting_camp_enabled, str("true"));
         caller_call_records.clear();
+        record_caller_calls();
         call = cobjs.new_row(false);
         cobjs.set(call, "from", str::format("<sip:%s@example.org>", outside_number), false, false);
         cobjs.set(call, "domain", "1", false, false);
@@ -39,6 +55,7 @@ protected:
     void TearDown() override
     {
         caller_call_records.clear();
+        caller_script = caller_script_hooks{};
         set_setting_raw(setting_camp_enabled, str("true"));
         ivr_test::TearDown();
     }

@@ -1,35 +1,39 @@
 // The click-to-dial starters in-process: the caller call is created for the
 // account with the destination as From and the user's own number as To (both
-// at the account's domain, the numbers escaped), its starter gets the
-// numbers, the TAPI text and 20 seconds; a call that does not start is a
-// failure with an empty leg id; the leg id is the first leg's bus name of
-// that call object only, empty while unnamed.
+// at the account's domain, the numbers escaped); a call that does not start
+// (here: no call object, as when the call table is full) is a failure with
+// an empty leg id and its log line; the leg id is the first leg's bus name
+// of that call object only, empty while unnamed.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "calls/caller_script_hooks.h"
 #include "calls/calls.h"
-#include "standins/starcodes.h"
 #include "starcodes/click_to_dial.h"
 #include "tests/calls/system_events_fixture.h"
 
 namespace click_to_dial_test {
+
+// The caller calls asked for, "account|from|to" each; none is made.
+std::vector<std::string> created_calls;
 
 class click_to_dial : public system_events_test {
 protected:
     void SetUp() override
     {
         system_events_test::SetUp();
-        caller_call_records.clear();
+        created_calls.clear();
+        caller_script.create = [](int account_id, const str& from, const str& to) {
+            created_calls.push_back(std::to_string(account_id) + "|" + text_of(from) + "|" + text_of(to));
+            return 0;
+        };
     }
-    static std::string records()
+    void TearDown() override
     {
-        std::string all;
-        for (const std::vector<str>& r : caller_call_records) {
-            for (const str& field : r)
-                all += text_of(field) + "|";
-            all += "\n";
-        }
-        caller_call_records.clear();
-        return all;
+        caller_script = caller_script_hooks{};
+        system_events_test::TearDown();
     }
 };
 
@@ -47,11 +51,10 @@ TEST_F(click_to_dial, a_call_that_does_not_start_is_a_failure_with_an_empty_leg_
         const char* why;
         bool at_once;
         const char* tapi;
-        const char* starter;
         const char* logged;
     } cases[] = {
-        {"c2d", false, "", "start_c2d", "c2d: create call failed"},
-        {"c2d2 with a TAPI text", true, "line-7", "start_c2d2", "c2d2: create call failed"},
+        {"c2d", false, "", "c2d: create call failed"},
+        {"c2d2 with a TAPI text", true, "line-7", "c2d2: create call failed"},
     };
     for (const start_case& c : cases) {
         str leg_id = "stale";
@@ -59,9 +62,9 @@ TEST_F(click_to_dial, a_call_that_does_not_start_is_a_failure_with_an_empty_leg_
                                  : start_c2d_call(leg_id, 1, str("41"), str("+1 555"), str(c.tapi));
         EXPECT_FALSE(started) << c.why;
         EXPECT_EQ(text_of(leg_id), "") << c.why;
-        EXPECT_EQ(records(), std::string("create_caller_call|1|<sip:+1%20555@localhost>|<sip:41@localhost>|\n") +
-                                 c.starter + "|41|+1 555|" + c.tapi + "|20|\n")
+        EXPECT_EQ(created_calls, std::vector<std::string>{"1|<sip:+1%20555@localhost>|<sip:41@localhost>"})
             << c.why;
+        created_calls.clear();
         EXPECT_EQ(count_lines_containing(c.logged), 1) << c.why;
     }
 }
