@@ -3,6 +3,7 @@
 // header). The keys are in starcodes/starcode_keys.cpp, the matcher in
 // starcodes/starcode_matcher.cpp.
 #include "starcodes/starcode_script.h"
+#include "starcodes/starcode_call_handling.h"
 
 #include "accounts/account_fields.h"
 #include "calls/call_ending.h"
@@ -92,10 +93,8 @@ void starcode::enter_state(const str& word)
     set_call_segment(call_object, word == "prerec" || word == "deleted" ? segment_waiting : segment_talking);
     str old = state;
     state = word;
-    // The recording of greetings and announcements comes with the recording
-    // codes; until then "record" only waits.
     if (word == "record")
-        return;
+        return starcode_recording_start(*this);
     if (old == "record")
         sns_set_recording(leg_name, "prompt", str(), false, false);
     prompt = prompt_list();
