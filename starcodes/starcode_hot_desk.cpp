@@ -6,7 +6,6 @@
 // wrong PINs end the call.
 #include "accounts/account_fields.h"
 #include "accounts/account_lookup.h"
-#include "accounts/email_notice_hooks.h"
 #include "accounts/extension_fields.h"
 #include "db/column_names.h"
 #include "db/schema.h"
@@ -54,11 +53,11 @@ static void starcode_hot_desk_log(const str& text)
 }
 
 // The hot-desk entry of the extension removed (its desk back to its own
-// messages), then its status email.
+// messages); writing `cfr` sends the status email.
 static void starcode_clear_hot_desk(int account_id)
 {
     restore_hot_desk_mwi(account_id);
-    set_feature_and_notify(account_id, column::cfr, str());
+    set_extension_field(account_id, column::cfr, str());
 }
 
 // "cfr1": the extension to use this phone for.
@@ -98,7 +97,6 @@ static void starcode_hot_desk_toggle(starcode& script, int target)
     }
     set_extension_field(target, column::cfr, desk);
     forward_hot_desk_mwi(target);
-    notify_extension_status(target);
     script.enter_state("cfr3");
 }
 
