@@ -186,5 +186,6 @@ bool starcode_dialogue_key(starcode& script, const str& key)
         script.enter_state("deleted");
         return true;
     }
-    return starcode_hot_desk_key(script, key) || starcode_wakeup_key(script, key);
+    return starcode_hot_desk_key(script, key) || starcode_wakeup_key(script, key) ||
+           starcode_group_redirection_key(script, key);
 }

@@ -61,3 +61,27 @@ void starcode_wrong_pin(starcode& script, const char* word);
 // The keys of one dialogue each; false when the state is not theirs.
 bool starcode_hot_desk_key(starcode& script, const str& key);
 bool starcode_wakeup_key(starcode& script, const str& key);
+
+// The caller's calls (and this one) into the named or the first open
+// conference room: "trans", or "unavail".
+str starcode_conference_code(starcode& script, const str& argument);
+// The held call's other party to the number: "trans", "unavail", or empty
+// when the held call has no other party (the next code is tried).
+str starcode_transfer_code(starcode& script, const str& argument);
+// The held call's other party to the own cell phone: "trans" or "unavail".
+str starcode_held_call_to_cell_code(starcode& script);
+// Listen, teach or barge into the named extension's call: "tap", or empty
+// (logged) when the account, the permission or the call is missing.
+str starcode_intercept_code(starcode& script, const str& argument, const char* column_name, const char* mode,
+                            const char* not_found, const char* denied, const char* no_call);
+// The group redirection code: "cfaa", or empty after entering "not_allowed"
+// or "not_exist" (the next code is tried).
+str starcode_group_redirection_code(starcode& script, const str& argument);
+// The redirection of one group account (1 when the acting account may) and
+// of every group of a table in the domain (how many it could change).
+int set_group_redirection(int domain_id, int acting_account, int target_account, const str& table_name,
+                          const str& flag_column, const str& night_column, const str& destination);
+int set_domain_group_redirections(int acting_account, int domain_id, const str& table_name,
+                                  const str& flag_column, const str& night_column, const str& destination);
+// "#" in "cfaa1" and "*" in "cfaa" or "cfaa1" before any digit.
+bool starcode_group_redirection_key(starcode& script, const str& key);

@@ -263,7 +263,9 @@ str step_voicemail_email_off(starcode& script, const str& text, bool)
 // The redirection of group accounts comes with the call-handling codes.
 str step_group_redirection(starcode& script, const str& text, bool)
 {
-    return prefix_code(script, text, column::code_cfaa) ? unavail : str();
+    return prefix_code(script, text, column::code_cfaa)
+               ? starcode_group_redirection_code(script, argument_after(script, text, column::code_cfaa))
+               : str();
 }
 
 // Forward all: "-" before the number is dropped, and the caller's own
@@ -327,32 +329,48 @@ str step_retrieve(starcode& script, const str& text, bool)
 
 str step_conference(starcode& script, const str& text, bool)
 {
-    return prefix_code(script, text, column::code_conf) ? unavail : str();
+    return prefix_code(script, text, column::code_conf)
+               ? starcode_conference_code(script, argument_after(script, text, column::code_conf))
+               : str();
 }
 
 str step_transfer(starcode& script, const str& text, bool)
 {
-    return prefix_code(script, text, column::code_transfer) ? unavail : str();
+    return prefix_code(script, text, column::code_transfer)
+               ? starcode_transfer_code(script, argument_after(script, text, column::code_transfer))
+               : str();
 }
 
 str step_held_call_to_cell(starcode& script, const str& text, bool)
 {
-    return exact_code(script, text, column::code_c2) ? unavail : str();
+    return exact_code(script, text, column::code_c2) ? starcode_held_call_to_cell_code(script) : str();
 }
 
 str step_barge_in(starcode& script, const str& text, bool)
 {
-    return prefix_code(script, text, column::code_barge) ? unavail : str();
+    return prefix_code(script, text, column::code_barge)
+               ? starcode_intercept_code(script, argument_after(script, text, column::code_barge), column::barge,
+                                         "barge", "Call barge in to %s failed, user not found",
+                                         "Call barge in to %s failed, permission denied", "Call barge in: No call found")
+               : str();
 }
 
 str step_teach(starcode& script, const str& text, bool)
 {
-    return prefix_code(script, text, column::code_teach) ? unavail : str();
+    return prefix_code(script, text, column::code_teach)
+               ? starcode_intercept_code(script, argument_after(script, text, column::code_teach), column::teach,
+                                         "teach", "Teach to %s failed, user not found",
+                                         "Teach to %s failed, permission denied", "Teach: No call found")
+               : str();
 }
 
 str step_listen(starcode& script, const str& text, bool)
 {
-    return prefix_code(script, text, column::code_listen) ? unavail : str();
+    return prefix_code(script, text, column::code_listen)
+               ? starcode_intercept_code(script, argument_after(script, text, column::code_listen), column::listen,
+                                         "listen", "Listen to %s failed, user not found",
+                                         "Listen to %s failed, permission denied", "Listen: No call found")
+               : str();
 }
 
 str step_wakeup(starcode& script, const str& text, bool)

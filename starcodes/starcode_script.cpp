@@ -43,9 +43,11 @@ void starcode::on_route(const str& dialled, bool pin_verified)
 {
     hangup_other_legs(call_object, leg_row);
     set_call_state(call_object, "connected");
-    state = run_code(dialled, pin_verified);
+    str word = run_code(dialled, pin_verified);
+    // A code that handed the call on leaves the columns to the new script.
     if (handed_over)
         return;
+    state = word;
     if (state == "mailbox" || state == "mailbox_rec") {
         set_call_type(call_object, acting_account, c_type_mailbox);
         if (state == "mailbox")
