@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
@@ -17,63 +16,11 @@
 #include "tests/calls/extension_call_daemon.h"
 #include "tests/common/command_output.h"
 #include "tests/common/rtp_pcap.h"
+#include "tests/starcodes/key_stream_pcap.h"
 
 namespace call_handling_daemon_test {
 
-// G.711 mu-law of one linear sample.
-unsigned char mulaw_byte(int sample)
-{
-    const int bias = 0x84;
-    int sign = sample < 0 ? 0x80 : 0;
-    if (sample < 0)
-        sample = -sample;
-    if (sample > 32635)
-        sample = 32635;
-    sample += bias;
-    int exponent = 7;
-    for (int mask = 0x4000; (sample & mask) == 0 && exponent > 0; mask >>= 1)
-        exponent--;
-    int mantissa = (sample >> (exponent + 3)) & 0x0f;
-    return (unsigned char)~(sign | (exponent << 4) | mantissa);
-}
-
-// PCMU from the start: the keys (one every 400 ms from 400 ms, RFC 4733 on
-// payload type 101) over silence, then a 700 Hz tone from tone_ms until
-// end_ms.
-bool write_keys_then_tone_pcap(const std::string& path, const std::string& keys, int tone_ms, int end_ms)
-{
-    using namespace rtp_pcap_detail;
-    std::string out = pcap_file_header();
-    int seq = 0;
-    size_t next = 0;
-    for (int frame = 0; frame < end_ms / 20;) {
-        uint32_t us = (uint32_t)frame * 20000;
-        if (next < keys.size() && frame == (int)(next + 1) * 20) {
-            char k = keys[next++];
-            int event = k == '*' ? 10 : k == '#' ? 11 : k - '0';
-            for (int i = 0; i < 8; i++) {
-                bool end = i >= 5;
-                std::string payload;
-                payload += (char)event;
-                payload += (char)((end ? 0x80 : 0) | 10);
-                put16(payload, 160 * (end ? 5 : i + 1));
-                put_rtp_packet(out, (uint32_t)(frame + (end ? 5 : i)) * 20000 + (end ? (i - 5) * 1000 : 0), seq,
-                               i == 0, 101, seq, (uint32_t)frame * 160, 0x746f6e65u, payload);
-                seq++;
-            }
-            frame += 6;
-            continue;
-        }
-        std::string payload(160, '\xff');
-        if (frame * 20 >= tone_ms)
-            for (int j = 0; j < 160; j++)
-                payload[j] = (char)mulaw_byte((int)(8000 * std::sin(2 * M_PI * 700 * (frame * 160 + j) / 8000.0)));
-        put_rtp_packet(out, us, seq, false, 0, seq, (uint32_t)frame * 160, 0x746f6e65u, payload);
-        seq++;
-        frame++;
-    }
-    return write_file(path, out);
-}
+using key_stream_pcap::write_keys_then_tone_pcap;
 
 class call_handling_calls : public extension_call_daemon_test {
 protected:
