@@ -5,7 +5,9 @@
 // orbit's music. 43 dials "*86" and types 7, 0, 1: 42 hears 43's voice.
 // Nothing held: "*85" says the park failed; "*86" with an empty orbit says
 // the pickup failed. (The retrieve code alone reaches the dialogue only for
-// an extension whose `orbits` is "*"; 43's is.)
+// an extension whose `orbits` is "*"; 43's is.) Hot desking: 41's phone,
+// watching its own messages, gets 42's message summary once 41 dials "*70",
+// 42 and 42's PIN, and its own again when the same is dialled once more.
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
@@ -18,9 +20,9 @@
 #include "tests/common/pcap_voice.h"
 #include "tests/starcodes/key_stream_pcap.h"
 
-namespace park_code_daemon_test {
+namespace phone_codes_daemon_test {
 
-class park_codes : public phones_daemon_test {
+class phone_codes : public phones_daemon_test {
 protected:
     std::string voice;
     int media_42 = -1;
@@ -32,10 +34,11 @@ protected:
         phones_daemon_test::prepare_directory();
         copy_audio();
         write_domain_rows(dir, 1, "localhost",
-                          {{"code_park", "*85"}, {"code_retrieve", "*86"}, {"camp_enabled", "false"}, {"moh", "house"}});
+                          {{"code_park", "*85"}, {"code_retrieve", "*86"}, {"code_cfr", "*70"}, {"camp_enabled", "false"}, {"moh", "house"}});
         write_account_rows(dir, 41, 1, "extensions", "41", {{"orbits", "701 702"}});
         // The retrieve code alone asks 43 for the orbit.
         write_account_rows(dir, 43, 1, "extensions", "43", {{"orbits", "*"}});
+        write_account_rows(dir, 42, 1, "extensions", "42", {{"mb_pin", "4242"}, {"vm_indicator", "2/0 (0/0)"}});
         write_account_rows(dir, 61, 1, "orbits", "701", {{"name", "Orbit 701"}});
         write_account_rows(dir, 62, 1, "orbits", "702", {{"name", "Orbit 702"}});
         write_row_file(dir, "mohs", 2, {{"name", "house"}, {"string", "file:moh.wav"}, {"domain", "1"}});
@@ -134,7 +137,7 @@ protected:
     }
 };
 
-TEST_F(park_codes, a_held_call_parked_by_the_code_is_retrieved_by_the_orbit_typed)
+TEST_F(phone_codes, a_held_call_parked_by_the_code_is_retrieved_by_the_orbit_typed)
 {
     int port = 0;
     media_42 = loopback_udp_socket(port);
@@ -168,7 +171,7 @@ TEST_F(park_codes, a_held_call_parked_by_the_code_is_retrieved_by_the_orbit_type
     EXPECT_EQ(count_in_log("Play audio_en/code_pickup_failed.wav"), 0) << log_text();
 }
 
-TEST_F(park_codes, without_a_held_call_or_a_parked_one_the_codes_say_they_failed)
+TEST_F(phone_codes, without_a_held_call_or_a_parked_one_the_codes_say_they_failed)
 {
     sipp_phone parker = dial_until_bye("parker-41", "41", "*85", "");
     EXPECT_EQ(sipp_exit_code(parker.pid, 30), 0) << phone_text(parker) << log_text();
@@ -178,4 +181,35 @@ TEST_F(park_codes, without_a_held_call_or_a_parked_one_the_codes_say_they_failed
     EXPECT_EQ(count_in_log("Play audio_en/code_pickup_failed.wav"), 1) << log_text();
 }
 
-}  // namespace park_code_daemon_test
+TEST_F(phone_codes, the_hot_desk_phone_shows_the_targets_messages_and_its_own_again_after)
+{
+    std::string watch_id = "watch-41-" + std::to_string(getpid()) + "@127.0.0.1";
+    sipp_phone watcher = start_caller("watcher-41", "tests/calls/scenarios/uac_watcher.xml",
+                                      {"-key", "target", "41", "-key", "event", "message-summary", "-key", "accept",
+                                       "application/simple-message-summary", "-cid_str", watch_id});
+    ASSERT_TRUE(wait_request(watcher, "NOTIFY", 20)) << phone_text(watcher) << log_text();
+    size_t before = received_requests(watcher, "NOTIFY").size();
+    sipp_phone desk = dial_until_bye("desk-41", "41", "*70", "424242");
+    EXPECT_EQ(sipp_exit_code(desk.pid, 60), 0) << phone_text(desk) << log_text();
+    EXPECT_EQ(count_in_log("Play audio_en/bi_active.wav"), 1) << log_text();
+    std::vector<std::string> seen = received_requests(watcher, "NOTIFY");
+    bool of_42 = false;
+    for (size_t i = before; i < seen.size(); i++)
+        of_42 = of_42 || (seen[i].find("Message-Account: sip:42@localhost") != std::string::npos &&
+                          seen[i].find("Voice-Message: 2/0 (0/0)") != std::string::npos);
+    EXPECT_TRUE(of_42) << phone_text(watcher);
+
+    before = seen.size();
+    desk = dial_until_bye("desk-41b", "41", "*70", "424242");
+    EXPECT_EQ(sipp_exit_code(desk.pid, 60), 0) << phone_text(desk) << log_text();
+    EXPECT_EQ(count_in_log("Play audio_en/bi_inactive.wav"), 1) << log_text();
+    seen = received_requests(watcher, "NOTIFY");
+    bool own = false;
+    for (size_t i = before; i < seen.size(); i++)
+        own = own || seen[i].find("Message-Account: sip:41@localhost") != std::string::npos;
+    EXPECT_TRUE(own) << phone_text(watcher);
+    release_call(watcher, watch_id);
+    EXPECT_EQ(sipp_exit_code(watcher.pid, 30), 0) << phone_text(watcher);
+}
+
+}  // namespace phone_codes_daemon_test
