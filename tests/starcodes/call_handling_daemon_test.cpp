@@ -4,7 +4,7 @@
 // file of 8000 Hz as long as the tone, the slot in `personal_greetings`),
 // "*" deleting it, an attendant's announcement; the wake-up time; hot
 // desking to 42's messages with 42's PIN and three wrong PINs ending the
-// call.
+// call; attendant 700 redirected to a number, changed and restored.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -28,11 +28,16 @@ protected:
     {
         copy_audio();
         write_domain_rows(dir, 1, "localhost",
-                          {{"camp_enabled", "false"}, {"code_rec", "*98"}, {"code_wakeup", "*62"}, {"code_cfr", "*70"}});
-        write_account_rows(dir, 41, 1, "extensions", "41", {{"mb_pin", "1234"}, {"personal_greetings", "1"}});
+                          {{"camp_enabled", "false"},
+                           {"code_rec", "*98"},
+                           {"code_wakeup", "*62"},
+                           {"code_cfr", "*70"},
+                           {"code_cfaa", "*80"}});
+        write_account_rows(dir, 41, 1, "extensions", "41",
+                           {{"mb_pin", "1234"}, {"personal_greetings", "1"}, {"predir", "700"}});
         write_account_rows(dir, 42, 1, "extensions", "42", {{"mb_pin", "4242"}});
         write_account_rows(dir, 43, 1, "extensions", "43");
-        write_account_rows(dir, 700, 1, "attendants", "700", {{"admin", "41 5*"}});
+        write_account_rows(dir, 700, 1, "attendants", "700", {{"admin", "41 5*"}, {"flag", "sales"}, {"night", "9"}});
     }
 
     // 41 dials the code, sends the keys and the tone and hangs up at end_ms
@@ -173,6 +178,28 @@ TEST_F(call_handling_calls, hot_desking_takes_the_targets_pin_and_three_wrong_on
     EXPECT_NE(log_text().find("Extension 41 entered a wrong PIN 3 times, call ended"), std::string::npos)
         << log_text();
     EXPECT_EQ(row_cell("extensions", 42, "cfr"), "");
+}
+
+TEST_F(call_handling_calls, an_attendant_is_redirected_changed_and_restored_by_the_code)
+{
+    struct redirect_case {
+        const char* keys;
+        const char* prompt;   // the last list said
+        const char* flag;
+        const char* night;
+    };
+    const redirect_case cases[] = {
+        {"400#", "audio_en/bi_0.wav", "#t sales", "400 9"},
+        {"500#", "audio_en/bi_0.wav", "#t sales", "500 9"},
+        {"*", "audio_en/code_cfad.wav", "sales", "9"},
+    };
+    for (const redirect_case& c : cases) {
+        std::vector<std::string> lists = dial("*80700", c.keys);
+        ASSERT_FALSE(lists.empty()) << c.keys << "\n" << log_text();
+        EXPECT_EQ(lists.back(), c.prompt) << c.keys;
+        EXPECT_EQ(row_cell("attendants", 700, "flag"), c.flag) << c.keys;
+        EXPECT_EQ(row_cell("attendants", 700, "night"), c.night) << c.keys;
+    }
 }
 
 }  // namespace call_handling_daemon_test
