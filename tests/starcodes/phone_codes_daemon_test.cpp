@@ -8,6 +8,8 @@
 // an extension whose `orbits` is "*"; 43's is.) Hot desking: 41's phone,
 // watching its own messages, gets 42's message summary once 41 dials "*70",
 // 42 and 42's PIN, and its own again when the same is dialled once more.
+// Listen: 44 (`listen` "42") dials "*8342" while 42 talks to 43 and hears
+// 42's voice.
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
@@ -34,11 +36,12 @@ protected:
         phones_daemon_test::prepare_directory();
         copy_audio();
         write_domain_rows(dir, 1, "localhost",
-                          {{"code_park", "*85"}, {"code_retrieve", "*86"}, {"code_cfr", "*70"}, {"camp_enabled", "false"}, {"moh", "house"}});
+                          {{"code_park", "*85"}, {"code_retrieve", "*86"}, {"code_cfr", "*70"}, {"code_listen", "*83"}, {"camp_enabled", "false"}, {"moh", "house"}});
         write_account_rows(dir, 41, 1, "extensions", "41", {{"orbits", "701 702"}});
         // The retrieve code alone asks 43 for the orbit.
         write_account_rows(dir, 43, 1, "extensions", "43", {{"orbits", "*"}});
         write_account_rows(dir, 42, 1, "extensions", "42", {{"mb_pin", "4242"}, {"vm_indicator", "2/0 (0/0)"}});
+        write_account_rows(dir, 44, 1, "extensions", "44", {{"listen", "42"}});
         write_account_rows(dir, 61, 1, "orbits", "701", {{"name", "Orbit 701"}});
         write_account_rows(dir, 62, 1, "orbits", "702", {{"name", "Orbit 702"}});
         write_row_file(dir, "mohs", 2, {{"name", "house"}, {"string", "file:moh.wav"}, {"domain", "1"}});
@@ -210,6 +213,41 @@ TEST_F(phone_codes, the_hot_desk_phone_shows_the_targets_messages_and_its_own_ag
     EXPECT_TRUE(own) << phone_text(watcher);
     release_call(watcher, watch_id);
     EXPECT_EQ(sipp_exit_code(watcher.pid, 30), 0) << phone_text(watcher);
+}
+
+TEST_F(phone_codes, a_listener_admitted_by_its_list_hears_the_call)
+{
+    int port_43 = 0;
+    int media_43 = loopback_udp_socket(port_43);
+    ASSERT_GE(media_43, 0);
+    sipp_phone phone_43 = start_phone("43", "phone-43", "tests/calls/scenarios/uas_answering_pcma.xml",
+                                      {"-mi", "127.0.0.1", "-mp", std::to_string(free_media_port()), "-key",
+                                       "rtp_port", std::to_string(port_43)});
+    ASSERT_GT(phone_43.pid, 0);
+    // 42 talks to 43 for ten seconds.
+    sipp_phone caller_42 = dial("caller-42", "42", "43", "", 0, 10000);
+    bool talking = false;
+    for (int i = 0; i < 100 && !talking; i++)
+        talking = !udp_receive(media_43, 100).empty();
+    close(media_43);
+    ASSERT_TRUE(talking) << phone_text(caller_42) << log_text();
+
+    int port_44 = 0;
+    int media_44 = loopback_udp_socket(port_44);
+    ASSERT_GE(media_44, 0);
+    int buffer = 1 << 20;
+    setsockopt(media_44, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
+    std::string quiet = folder() + "/quiet-44.pcap";
+    ASSERT_TRUE(key_stream_pcap::write_keys_then_media_pcap(quiet, "", 8, '\xd5', 4000, 4000,
+                                                            [](int) { return std::string(); }));
+    sipp_phone listener = start_caller("listener-44", "tests/distribution/scenarios/uac_call_playing.xml",
+                                       {"-key", "caller", "44", "-key", "dialled", "*8342", "-key", "pcap", quiet,
+                                        "-key", "rtp_port", std::to_string(port_44)});
+    EXPECT_EQ(sipp_exit_code(listener.pid, 30), 0) << phone_text(listener) << log_text();
+    EXPECT_GT(speech_datagrams(media_44, voice), 25) << "42's speech at 44\n" << log_text();
+    close(media_44);
+    EXPECT_EQ(count_in_log("permission denied"), 0) << log_text();
+    EXPECT_EQ(sipp_exit_code(caller_42.pid, 30), 0) << phone_text(caller_42);
 }
 
 }  // namespace phone_codes_daemon_test
