@@ -61,6 +61,8 @@ static int starcode_keep_other_party(int call, int leg)
     return other;
 }
 
+// The calls join one mixer, keyed by the caller's account (not the room's),
+// the room giving the calls their type.
 str starcode_conference_code(starcode& script, const str& argument)
 {
     int room = starcode_find_room(script, argument);
@@ -84,12 +86,12 @@ str starcode_conference_code(starcode& script, const str& argument)
         sns_set_dialog_state(other, other_id, str(), false, false, false, str(), false, 200, c_ok, str(), false);
         sns_set_moh_file(other_id, str(), 0, -512);
         set_call_type(call, room, c_type_conference);
-        conference_join_room(call, room);
+        conference_join_room(call, script.acting_account);
     }
     set_call_segment(script.call_object, str());
     set_call_type(script.call_object, room, c_type_conference);
     script.hand_over();
-    conference_join_room(script.call_object, room);
+    conference_join_room(script.call_object, script.acting_account);
     return "trans";
 }
 

@@ -5,6 +5,10 @@
 // refused (each logged) or, for an intercept, handed to the intercept.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
+#include "calls/conference_script_hooks.h"
 #include "calls/park_pickup_hooks.h"
 #include "starcode_fixture.h"
 
@@ -22,6 +26,7 @@ protected:
     void TearDown() override
     {
         park_pickup_calls = park_pickup_hooks();
+        conference_script = conference_script_hooks();
         starcode_test::TearDown();
     }
 
@@ -95,20 +100,27 @@ TEST_F(call_moves, a_group_redirection_is_refused_without_predir_or_for_another_
     }
 }
 
-TEST_F(call_moves, the_conference_code_needs_an_open_room)
+TEST_F(call_moves, the_conference_code_needs_an_open_room_and_joins_the_callers_mixer)
 {
+    static std::vector<std::pair<int, int>> joined;
+    joined.clear();
+    conference_script.join_room = [](int call_object, int account) { joined.push_back({call_object, account}); };
     dial("*53");
     EXPECT_EQ(word(), "unavail");
     EXPECT_EQ(count_lines("Conference: No suitable conference room found"), 1);
+    EXPECT_TRUE(joined.empty());
 
     conferences.set(7, "type", "open", false, false);
     dial("*53");
     EXPECT_EQ(cell(cobjs, call, "type"), "conference");
     EXPECT_EQ(word(), "");
+    ASSERT_EQ(joined.size(), 1u);
+    EXPECT_EQ(joined[0], std::make_pair(call, 11));
     dial("*53300");
     EXPECT_EQ(cell(cobjs, call, "type"), "conference");
     dial("*53700");
     EXPECT_EQ(word(), "unavail");
+    EXPECT_EQ(joined.size(), 2u);
 }
 
 TEST_F(call_moves, transfer_cell_phone_and_intercepts_log_each_refusal)
