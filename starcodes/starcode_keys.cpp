@@ -11,6 +11,7 @@
 #include "db/column_names.h"
 #include "db/schema.h"
 #include "registrar/call_type_publishing.h"
+#include "starcodes/starcode_call_handling.h"
 #include "starcodes/starcode_script.h"
 
 // The forwarding state of a word ("cfae", "cfae1" give 'a'), 0 for another.
@@ -40,6 +41,8 @@ static bool starcode_asks_again(const str& state)
 
 void starcode::on_dtmf(const str& key)
 {
+    if (starcode_dialogue_key(*this, key))
+        return;
     if (key == "#")
         return forward_key(key);
     if (key == "*")

@@ -14,6 +14,7 @@
 #include "ivr/camp_on.h"
 #include "registrar/message_waiting.h"
 #include "runtime/log.h"
+#include "starcodes/starcode_call_handling.h"
 #include "starcodes/starcode_script.h"
 
 namespace starcode_matcher_steps {
@@ -99,7 +100,7 @@ str step_block_cid_off(starcode& script, const str& text, bool)
 // with the hot-desking keys; until then the code is unavailable.
 str step_hot_desk(starcode& script, const str& text, bool)
 {
-    return exact_code(script, text, column::code_cfr) ? unavail : str();
+    return exact_code(script, text, column::code_cfr) ? starcode_hot_desk_code(script) : str();
 }
 
 str step_forward_all_off(starcode& script, const str& text, bool)
@@ -221,9 +222,11 @@ str step_own_mailbox(starcode& script, const str& text, bool)
 
 // The recording codes (greetings, announcements; with the mailbox PIN
 // first) come with the call-handling codes; no later step is tried.
-str step_recording(starcode& script, const str& text, bool)
+str step_recording(starcode& script, const str& text, bool pin_verified)
 {
-    return prefix_code(script, text, column::code_rec) ? unavail : str();
+    return prefix_code(script, text, column::code_rec)
+               ? starcode_recording_code(script, text, argument_after(script, text, column::code_rec), pin_verified)
+               : str();
 }
 
 str step_block_anonymous_on(starcode& script, const str& text, bool)
@@ -260,7 +263,9 @@ str step_voicemail_email_off(starcode& script, const str& text, bool)
 // The redirection of group accounts comes with the call-handling codes.
 str step_group_redirection(starcode& script, const str& text, bool)
 {
-    return prefix_code(script, text, column::code_cfaa) ? unavail : str();
+    return prefix_code(script, text, column::code_cfaa)
+               ? starcode_group_redirection_code(script, argument_after(script, text, column::code_cfaa))
+               : str();
 }
 
 // Forward all: "-" before the number is dropped, and the caller's own
@@ -312,47 +317,67 @@ str step_forward_no_answer_on(starcode& script, const str& text, bool)
 // once their features are built; until then each is unavailable.
 str step_park(starcode& script, const str& text, bool)
 {
-    return prefix_code(script, text, column::code_park) ? unavail : str();
+    return prefix_code(script, text, column::code_park)
+               ? starcode_park_code(script, argument_after(script, text, column::code_park))
+               : str();
 }
 
 str step_retrieve(starcode& script, const str& text, bool)
 {
-    return exact_code(script, text, column::code_retrieve) ? unavail : str();
+    return exact_code(script, text, column::code_retrieve) ? starcode_retrieve_code(script) : str();
 }
 
 str step_conference(starcode& script, const str& text, bool)
 {
-    return prefix_code(script, text, column::code_conf) ? unavail : str();
+    return prefix_code(script, text, column::code_conf)
+               ? starcode_conference_code(script, argument_after(script, text, column::code_conf))
+               : str();
 }
 
 str step_transfer(starcode& script, const str& text, bool)
 {
-    return prefix_code(script, text, column::code_transfer) ? unavail : str();
+    return prefix_code(script, text, column::code_transfer)
+               ? starcode_transfer_code(script, argument_after(script, text, column::code_transfer))
+               : str();
 }
 
 str step_held_call_to_cell(starcode& script, const str& text, bool)
 {
-    return exact_code(script, text, column::code_c2) ? unavail : str();
+    return exact_code(script, text, column::code_c2) ? starcode_held_call_to_cell_code(script) : str();
 }
 
 str step_barge_in(starcode& script, const str& text, bool)
 {
-    return prefix_code(script, text, column::code_barge) ? unavail : str();
+    return prefix_code(script, text, column::code_barge)
+               ? starcode_intercept_code(script, argument_after(script, text, column::code_barge), column::barge,
+                                         "barge", "Call barge in to %s failed, user not found",
+                                         "Call barge in to %s failed, permission denied", "Call barge in: No call found")
+               : str();
 }
 
 str step_teach(starcode& script, const str& text, bool)
 {
-    return prefix_code(script, text, column::code_teach) ? unavail : str();
+    return prefix_code(script, text, column::code_teach)
+               ? starcode_intercept_code(script, argument_after(script, text, column::code_teach), column::teach,
+                                         "teach", "Teach to %s failed, user not found",
+                                         "Teach to %s failed, permission denied", "Teach: No call found")
+               : str();
 }
 
 str step_listen(starcode& script, const str& text, bool)
 {
-    return prefix_code(script, text, column::code_listen) ? unavail : str();
+    return prefix_code(script, text, column::code_listen)
+               ? starcode_intercept_code(script, argument_after(script, text, column::code_listen), column::listen,
+                                         "listen", "Listen to %s failed, user not found",
+                                         "Listen to %s failed, permission denied", "Listen: No call found")
+               : str();
 }
 
 str step_wakeup(starcode& script, const str& text, bool)
 {
-    return prefix_code(script, text, column::code_wakeup) ? unavail : str();
+    return prefix_code(script, text, column::code_wakeup)
+               ? starcode_wakeup_code(script, argument_after(script, text, column::code_wakeup))
+               : str();
 }
 
 str step_credit(starcode& script, const str& text, bool)
@@ -362,7 +387,9 @@ str step_credit(starcode& script, const str& text, bool)
 
 str step_cleanup(starcode& script, const str& text, bool)
 {
-    return prefix_code(script, text, column::code_cleanup) ? unavail : str();
+    return prefix_code(script, text, column::code_cleanup)
+               ? starcode_cleanup_code(script, argument_after(script, text, column::code_cleanup))
+               : str();
 }
 
 // The order decides between codes that share a beginning.

@@ -3,6 +3,7 @@
 // header). The keys are in starcodes/starcode_keys.cpp, the matcher in
 // starcodes/starcode_matcher.cpp.
 #include "starcodes/starcode_script.h"
+#include "starcodes/starcode_call_handling.h"
 
 #include "accounts/account_fields.h"
 #include "calls/call_ending.h"
@@ -42,9 +43,11 @@ void starcode::on_route(const str& dialled, bool pin_verified)
 {
     hangup_other_legs(call_object, leg_row);
     set_call_state(call_object, "connected");
-    state = run_code(dialled, pin_verified);
+    str word = run_code(dialled, pin_verified);
+    // A code that handed the call on leaves the columns to the new script.
     if (handed_over)
         return;
+    state = word;
     if (state == "mailbox" || state == "mailbox_rec") {
         set_call_type(call_object, acting_account, c_type_mailbox);
         if (state == "mailbox")
@@ -92,10 +95,8 @@ void starcode::enter_state(const str& word)
     set_call_segment(call_object, word == "prerec" || word == "deleted" ? segment_waiting : segment_talking);
     str old = state;
     state = word;
-    // The recording of greetings and announcements comes with the recording
-    // codes; until then "record" only waits.
     if (word == "record")
-        return;
+        return starcode_recording_start(*this);
     if (old == "record")
         sns_set_recording(leg_name, "prompt", str(), false, false);
     prompt = prompt_list();
