@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -19,6 +20,17 @@
 // failed.
 inline pid_t sipp_spawn(std::vector<std::string> args, int port, const std::string& folder)
 {
+    // sipp binds its media sockets at start, on 6000 unless told, and ends
+    // at once (exit code 254) when that port is taken: every sipp of the
+    // tests run side by side would share 6000, so one without a media port
+    // of its own gets claimed free ports.
+    if (std::find(args.begin(), args.end(), std::string("-mp")) == args.end()) {
+        int media = free_media_port();
+        if (media > 0) {
+            args.insert(args.begin() + 1, std::to_string(media));
+            args.insert(args.begin() + 1, "-mp");
+        }
+    }
     std::string out = folder + "/sipp.txt";
     pid_t pid = fork();
     if (pid == 0) {

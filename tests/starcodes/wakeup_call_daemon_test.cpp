@@ -95,7 +95,7 @@ TEST_F(wakeup_call_daemon, the_phone_rings_at_the_minute_and_the_snooze_key_sets
     EXPECT_EQ(count_in_log("Wakeup call for"), 2) << log_text();
 }
 
-// A restart keeps the wake-up: 41's time lies 30 to 90 s ahead when the
+// A restart keeps the wake-up: 41's time lies 90 to 150 s ahead when the
 // daemon starts; the daemon is stopped at once and started again, and the
 // call starts from the new process's schedule, rebuilt from the table.
 class wakeup_restart_daemon : public extension_call_daemon_test {
@@ -104,7 +104,7 @@ protected:
     {
         write_domain_rows(dir, 1, "localhost", {{"camp_enabled", "false"}});
         write_account_rows(dir, 41, 1, "extensions", "41",
-                           {{"tz", "GMT"}, {"wakeup", clock_text(time(nullptr) + 90)}});
+                           {{"tz", "GMT"}, {"wakeup", clock_text(time(nullptr) + 150)}});
         write_account_rows(dir, 42, 1, "extensions", "42");
     }
 };
@@ -112,12 +112,15 @@ protected:
 TEST_F(wakeup_restart_daemon, a_restart_keeps_the_wakeup)
 {
     ASSERT_FALSE(started.empty());
+    // The first process's start is in the log before it is stopped (its log
+    // thread writes a little after the ports open).
+    ASSERT_TRUE(wait_log("Starting up version", 30)) << log_text();
     stop(started.back());
     EXPECT_EQ(count_in_log("Wakeup call for"), 0) << log_text();
     start(foreground_args());
     ASSERT_TRUE(wait_connect("127.0.0.1", bus_port, 20)) << err();
     ASSERT_TRUE(wait_connect("127.0.0.1", sip_port, 20)) << err();
-    ASSERT_TRUE(wait_log("Wakeup call for 41@localhost", 120)) << log_text();
+    ASSERT_TRUE(wait_log("Wakeup call for 41@localhost", 200)) << log_text();
     std::string text = log_text();
     size_t second_start = text.rfind("Starting up version");
     EXPECT_GT(text.find("Wakeup call for 41@localhost"), second_start) << text;
