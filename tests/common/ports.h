@@ -2,6 +2,7 @@
 // loopback. Header only, plain sockets, no pbx library.
 #pragma once
 
+#include <cstdlib>
 #include <ctime>
 #include <mutex>
 #include <random>
@@ -20,17 +21,80 @@
 // run side by side, each picks ports and starts a daemon or a peer on them
 // later, and two picking the same free port would make one fail to bind it.
 // A slow test (sanitizers, a loaded machine) may bind its last port more than
-// a minute after it picked it, so a claim outlives the longest test.
+// a minute after it picked it, so a claim outlives the longest test. A claim
+// file holds the claiming process's id; the process gives its claims back
+// when it exits (its daemons and peers are gone by then), so the claims alive
+// at a time are those of running tests rather than every port picked in the
+// last five minutes, which left too few blocks of free ports in a full run.
 const int test_port_claim_seconds = 300;
+
+inline std::string test_port_claim_path(int port)
+{
+    return "/tmp/pbx-test-ports/" + std::to_string(port);
+}
+
+// The ports this process claimed, for their release at its exit.
+struct test_port_claims {
+    std::mutex lock;
+    std::vector<int> ports;
+    pid_t owner = 0;
+};
+
+inline test_port_claims& own_test_port_claims()
+{
+    static test_port_claims claims;
+    return claims;
+}
+
+// Removes the claim file when this process wrote it.
+inline void release_own_claim_file(int port)
+{
+    std::string path = test_port_claim_path(port);
+    char text[32] = {0};
+    int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0)
+        return;
+    ssize_t n = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (n > 0 && atoi(text) == (int)getpid())
+        unlink(path.c_str());
+}
+
+inline void release_own_test_ports()
+{
+    test_port_claims& claims = own_test_port_claims();
+    std::lock_guard<std::mutex> hold(claims.lock);
+    // A forked child that exits leaves its parent's claims alone.
+    if (claims.owner != getpid())
+        return;
+    for (int port : claims.ports)
+        release_own_claim_file(port);
+    claims.ports.clear();
+}
+
+inline void remember_test_port_claim(int port)
+{
+    test_port_claims& claims = own_test_port_claims();
+    std::lock_guard<std::mutex> hold(claims.lock);
+    if (claims.owner != getpid()) {
+        claims.ports.clear();
+        claims.owner = getpid();
+        std::atexit(release_own_test_ports);
+    }
+    claims.ports.push_back(port);
+}
 
 inline bool claim_test_port(int port)
 {
-    const char* dir = "/tmp/pbx-test-ports";
-    mkdir(dir, 0777);
-    std::string path = std::string(dir) + "/" + std::to_string(port);
+    mkdir("/tmp/pbx-test-ports", 0777);
+    std::string path = test_port_claim_path(port);
     int fd = open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0666);
     if (fd >= 0) {
+        std::string pid = std::to_string(getpid()) + "\n";
+        ssize_t written = write(fd, pid.data(), pid.size());
+        (void)written;
         close(fd);
+        remember_test_port_claim(port);
         return true;
     }
     struct stat st;
@@ -48,7 +112,17 @@ inline bool claim_test_port(int port)
 // of ports it could only partly claim), so that others may pick the port.
 inline void release_test_port(int port)
 {
-    unlink(("/tmp/pbx-test-ports/" + std::to_string(port)).c_str());
+    test_port_claims& claims = own_test_port_claims();
+    {
+        std::lock_guard<std::mutex> hold(claims.lock);
+        std::vector<int>& ports = claims.ports;
+        for (size_t i = 0; i < ports.size(); i++)
+            if (ports[i] == port) {
+                ports.erase(ports.begin() + (long)i);
+                break;
+            }
+    }
+    release_own_claim_file(port);
 }
 
 // A number drawn at random, shared by the port pickers of this process.

@@ -8,6 +8,7 @@
 // calls_bus_replay into the spool: two base64 parts with an attachment, the
 // text wrapped without one, nothing for a Type that is no setting.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -73,6 +74,11 @@ TEST_F(start_notice_daemon, each_address_gets_the_start_notice_unless_the_switch
         if (c.mails > 0) {
             ASSERT_TRUE(sink.wait_logged("DATA " + std::to_string(delivered + c.mails) + " ", 30000))
                 << c.element << sink.log() << log_text();
+            // The spool file goes once the server took the mail: stopped
+            // before that, the next start would deliver it again.
+            for (int i = 0; i < 100 && !spooled_mails(dir).empty(); i++)
+                usleep(100000);
+            EXPECT_TRUE(spooled_mails(dir).empty()) << c.element;
         } else {
             EXPECT_TRUE(spooled_mails(dir).empty()) << c.element;
         }
