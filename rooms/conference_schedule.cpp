@@ -118,7 +118,7 @@ int create_scheduled_conference(const str& account_id, const str& room_name, con
     uint32_t start = parse_schedule_time(zone, date, start_time);
     uint32_t end = parse_schedule_time(zone, date, end_time);
     if (start == 0 || end == 0) {
-        booking_refused("Setup conference: Time specification not okay");
+        booking_refused("Setup conference: Date or time not understood");
         return 0;
     }
     // The two PINs differ and are new to the room: each is a schedule's key,

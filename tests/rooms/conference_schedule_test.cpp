@@ -128,8 +128,8 @@ TEST_F(conference_schedule, refused_bookings_leave_no_row_and_say_why)
     const refusal cases[] = {
         {"999", "12/24", "3:30 PM", "Conference room 999 not found"},
         {"123", "12/24", "3:30 PM", "Account 123 is not a conference"},
-        {"310", "5", "3:30 PM", "Setup conference: Time specification not okay"},
-        {"310", "12/24", "", "Setup conference: Time specification not okay"},
+        {"310", "5", "3:30 PM", "Setup conference: Date or time not understood"},
+        {"310", "12/24", "", "Setup conference: Date or time not understood"},
     };
     for (const refusal& c : cases) {
         int before = count_lines(c.line);
