@@ -18,12 +18,15 @@
 
 class tone_phones_daemon_test : public conference_daemon_test {
 protected:
-    // A phone of the user playing hz for seconds once it answers a call.
-    conference_caller& phone(const std::string& user, int hz, int seconds)
+    // A phone of the user playing hz for seconds once it answers a call
+    // (with the scenario given: a phone that takes what that scenario
+    // takes).
+    conference_caller& phone(const std::string& user, int hz, int seconds,
+                             const std::string& scenario = "tests/starcodes/scenarios/uas_tone_phone.xml")
     {
-        conference_caller& c = party("phone-" + user, user, hz, seconds);
+        conference_caller& c = party("phone-" + user + "-" + std::to_string(callers.size()), user, hz, seconds);
         int phone_port = free_tcp_udp_port();
-        c.sipp = sipp_start("tests/starcodes/scenarios/uas_tone_phone.xml", phone_port, c.folder, 0,
+        c.sipp = sipp_start(scenario, phone_port, c.folder, 0,
                             {"-s", user, "-key", "pcap", c.folder + "/sent.pcap", "-mi", "127.0.0.1", "-mp",
                              std::to_string(c.media), "-timeout", "90s"});
         std::string register_folder = c.folder + "-register";
@@ -35,11 +38,14 @@ protected:
         return c;
     }
 
-    // The user dials the text playing hz for seconds and hangs up after
-    // pause_ms (0: waits for the daemon's BYE).
-    conference_caller& dial(const std::string& user, const std::string& text, int hz, int seconds, int pause_ms)
+    // The user dials the text playing hz for seconds (with the keys at
+    // their times) and hangs up after pause_ms (0: waits for the daemon's
+    // BYE).
+    conference_caller& dial(const std::string& user, const std::string& text, int hz, int seconds, int pause_ms,
+                            const std::vector<timed_key>& keys = {})
     {
-        conference_caller& c = party("caller-" + user + "-" + std::to_string(callers.size()), user, hz, seconds);
+        conference_caller& c =
+            party("caller-" + user + "-" + std::to_string(callers.size()), user, hz, seconds, keys);
         std::vector<std::string> extra = {"-key", "caller", user,  "-key", "to", text, "-key", "pcap",
                                           c.folder + "/sent.pcap", "-mi", "127.0.0.1", "-mp",
                                           std::to_string(c.media), "-timeout", "90s"};
@@ -64,13 +70,25 @@ protected:
         return c;
     }
 
-    // How many responses of the code the party received so far.
-    static int responses(const conference_caller& c, const std::string& code)
+    // The messages the party received so far that start with the text.
+    static std::vector<std::string> received(const conference_caller& c, const std::string& start)
     {
-        int n = 0;
+        std::vector<std::string> out;
         for (const std::string& m : sipp_received_messages(sipp_messages(c.folder)))
-            n += m.rfind("SIP/2.0 " + code, 0) == 0;
-        return n;
+            if (m.rfind(start, 0) == 0)
+                out.push_back(m);
+        return out;
+    }
+
+    // Extension 41 watches the messages of the target: a SUBSCRIBE for
+    // message-summary whose NOTIFYs the test reads.
+    conference_caller& watch_messages(const std::string& target)
+    {
+        conference_caller& c = party("watcher-" + target, "41", 500, 1);
+        c.sipp = sipp_start("tests/calls/scenarios/uac_watcher.xml", free_tcp_udp_port(), c.folder, sip_port,
+                            {"-key", "target", target, "-key", "event", "message-summary", "-key", "accept",
+                             "application/simple-message-summary", "-timeout", "90s"});
+        return c;
     }
 
     // Whether the party came to have received that many requests of the
@@ -78,10 +96,7 @@ protected:
     static bool wait_received(const conference_caller& c, const std::string& start, int count, int seconds)
     {
         for (int i = 0; i < seconds * 10; i++) {
-            int n = 0;
-            for (const std::string& m : sipp_received_messages(sipp_messages(c.folder)))
-                n += m.rfind(start, 0) == 0;
-            if (n >= count)
+            if ((int)received(c, start).size() >= count)
                 return true;
             usleep(100000);
         }
@@ -102,7 +117,8 @@ protected:
     }
 
 private:
-    conference_caller& party(const std::string& name, const std::string& user, int hz, int seconds)
+    conference_caller& party(const std::string& name, const std::string& user, int hz, int seconds,
+                             const std::vector<timed_key>& keys = {})
     {
         callers.push_back(std::make_unique<conference_caller>());
         conference_caller& c = *callers.back();
@@ -110,7 +126,7 @@ private:
         c.folder = folder() + "/" + name;
         mkdir(c.folder.c_str(), 0700);
         c.media = free_media_port();
-        EXPECT_TRUE(write_tone_keys_pcap(c.folder + "/sent.pcap", hz, seconds, {}));
+        EXPECT_TRUE(write_tone_keys_pcap(c.folder + "/sent.pcap", hz, seconds, keys));
         c.heard.port = c.media;
         EXPECT_TRUE(c.heard.start(c.folder, "heard", c.media));
         return c;
