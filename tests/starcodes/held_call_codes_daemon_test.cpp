@@ -39,6 +39,44 @@ TEST_F(held_call_codes, the_transfer_code_routes_the_held_party_to_the_number)
     expect_tones(phone_43, answered + 1.5, answered + 5.5, {1000}, {500}, "transfer-43");
 }
 
+TEST_F(held_call_codes, the_cell_code_routes_the_held_party_to_the_own_cell_phone)
+{
+    int provider_port = free_tcp_udp_port();
+    start_daemon({{"type", "open"}}, {{"code_c2", "*52"}, {"code_callcell", "*00"}, {"default_dialplan", "1"}},
+                 [this, provider_port]() {
+                     write_account_rows(dir, 41, 1, "extensions", "41", {{"cell_dis", "0401234567"}});
+                     write_row_file(dir, "trunks", 1,
+                                    {{"name", "prov"},
+                                     {"type", "gateway"},
+                                     {"domain", "1"},
+                                     {"reg_registrar", "127.0.0.1:" + std::to_string(provider_port)}});
+                     write_row_file(dir, "dial_plan", 1, {{"name", "Out"}, {"domain", "1"}});
+                     write_row_file(dir, "dial_plan_entry", 1,
+                                    {{"id", "1"}, {"preference", "10"}, {"trunk", "1"}, {"pattern", "0*"},
+                                     {"replacement", "0*"}});
+                 });
+    conference_caller& phone_42 = phone("42", 1000, 60);
+    // 41's cell phone behind the provider's gateway.
+    conference_caller& cell = provider(provider_port, 1500, 60);
+    conference_caller& held_42 = hold_call("42");
+    ASSERT_TRUE(wait_received(held_42, "SIP/2.0 200", 2, 20)) << "41 holds 42\n"
+                                                              << slurp_file(held_42.folder + "/sipp.txt") << log_text();
+    conference_caller& code = dial("41", "*52", 500, 20, 0);
+    EXPECT_EQ(ended(held_42, 30), 0) << "41's held leg ends\n" << slurp_file(held_42.folder + "/sipp.txt");
+    EXPECT_EQ(ended(code, 30), 0) << slurp_file(code.folder + "/sipp.txt") << log_text();
+    EXPECT_EQ(count_in_log("Play audio_en/code_transfered.wav"), 1) << log_text();
+    ASSERT_TRUE(wait_received(cell, "ACK", 1, 20)) << slurp_file(cell.folder + "/sipp.txt") << log_text();
+    std::vector<std::string> invites = received(cell, "INVITE");
+    ASSERT_FALSE(invites.empty());
+    EXPECT_EQ(invites[0].rfind("INVITE sip:0401234567@", 0), 0u) << invites[0];
+    double answered = epoch_now();
+    usleep(6000000);
+    for (auto& p : callers)
+        p->heard.stop();
+    expect_tones(phone_42, answered + 1.5, answered + 5.5, {1500}, {500}, "cell-42");
+    expect_tones(cell, answered + 1.5, answered + 5.5, {1000}, {500}, "cell-phone");
+}
+
 TEST_F(held_call_codes, the_clean_up_code_confirmed_by_hash_resets_the_message_lamp)
 {
     start_daemon({{"type", "open"}}, {{"code_cleanup", "*84"}}, [this]() {

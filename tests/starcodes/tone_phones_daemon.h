@@ -59,6 +59,17 @@ protected:
         return c;
     }
 
+    // A provider's gateway on the port answering the daemon's call and
+    // playing hz for seconds.
+    conference_caller& provider(int port, int hz, int seconds)
+    {
+        conference_caller& c = party("provider", "gateway", hz, seconds);
+        c.sipp = sipp_start("tests/starcodes/scenarios/uas_tone_phone.xml", port, c.folder, 0,
+                            {"-s", "gateway", "-key", "pcap", c.folder + "/sent.pcap", "-mi", "127.0.0.1", "-mp",
+                             std::to_string(c.media), "-timeout", "90s"});
+        return c;
+    }
+
     // Extension 41 calls the callee, puts the call on hold and waits for
     // the daemon's BYE.
     conference_caller& hold_call(const std::string& callee)
