@@ -7,6 +7,7 @@
 // call; attendant 700 redirected to a number, changed and restored.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <string>
@@ -34,7 +35,7 @@ protected:
                            {"code_cfr", "*70"},
                            {"code_cfaa", "*80"}});
         write_account_rows(dir, 41, 1, "extensions", "41",
-                           {{"mb_pin", "1234"}, {"personal_greetings", "1"}, {"predir", "700"}});
+                           {{"mb_pin", "1234"}, {"personal_greetings", "1"}, {"predir", "700"}, {"cleanup", "42"}});
         write_account_rows(dir, 42, 1, "extensions", "42", {{"mb_pin", "4242"}});
         write_account_rows(dir, 43, 1, "extensions", "43");
         write_account_rows(dir, 700, 1, "attendants", "700", {{"admin", "41 5*"}, {"flag", "sales"}, {"night", "9"}});
@@ -160,6 +161,42 @@ TEST_F(call_handling_calls, the_wakeup_time_is_stored_and_said)
     lists = dial("*62", "*");
     EXPECT_TRUE(has(lists, "audio_en/wk_off.wav")) << log_text();
     EXPECT_EQ(row_cell("extensions", 41, "wakeup"), "");
+}
+
+TEST_F(call_handling_calls, a_wakeup_time_completes_at_once_or_is_asked_again_and_may_be_set_for_another)
+{
+    struct wakeup_case {
+        const char* code;
+        const char* keys;
+        int end_ms;            // 0: the daemon ends the call
+        int account;           // whose `wakeup` is read
+        const char* wakeup;
+        int times_asked;       // the wake-up welcome in this call
+        const char* last;      // the last prompt said
+    };
+    const wakeup_case cases[] = {
+        // Three digits that could still grow, ended by "#", with a minute
+        // of 73: refused, asked again.
+        {"*62", "073#", 9000, 41, "", 2, nullptr},
+        // 24 o'clock: refused, asked again.
+        {"*62", "2400", 9000, 41, "", 2, nullptr},
+        // A first digit above 2: complete after three, said back.
+        {"*62", "645", 0, 41, "6:45", 1, "audio_en/bi_am.wav"},
+        // 41's `cleanup` admits 42.
+        {"*6242", "0730", 0, 42, "7:30", 1, "audio_en/bi_am.wav"},
+        // ... and not 43.
+        {"*6243", "0730", 0, 43, "", 0, "audio_en/code_unavailable.wav"},
+    };
+    for (const wakeup_case& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " " + c.keys);
+        std::vector<std::string> lists = dial(c.code, c.keys, 0, c.end_ms);
+        ASSERT_FALSE(lists.empty()) << log_text();
+        EXPECT_EQ((int)std::count(lists.begin(), lists.end(), "audio_en/wk_welcome.wav"), c.times_asked);
+        if (c.last) {
+            EXPECT_EQ(lists.back(), c.last);
+        }
+        EXPECT_EQ(row_cell("extensions", c.account, "wakeup"), c.wakeup);
+    }
 }
 
 TEST_F(call_handling_calls, hot_desking_takes_the_targets_pin_and_three_wrong_ones_end_the_call)
