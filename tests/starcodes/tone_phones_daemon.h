@@ -24,11 +24,9 @@ protected:
     conference_caller& phone(const std::string& user, int hz, int seconds,
                              const std::string& scenario = "tests/starcodes/scenarios/uas_tone_phone.xml")
     {
-        conference_caller& c = party("phone-" + user + "-" + std::to_string(callers.size()), user, hz, seconds);
         int phone_port = free_tcp_udp_port();
-        c.sipp = sipp_start(scenario, phone_port, c.folder, 0,
-                            {"-s", user, "-key", "pcap", c.folder + "/sent.pcap", "-mi", "127.0.0.1", "-mp",
-                             std::to_string(c.media), "-timeout", "90s"});
+        conference_caller& c =
+            answering("phone-" + user + "-" + std::to_string(callers.size()), user, phone_port, hz, seconds, scenario);
         std::string register_folder = c.folder + "-register";
         mkdir(register_folder.c_str(), 0700);
         pid_t registering =
@@ -63,11 +61,7 @@ protected:
     // playing hz for seconds.
     conference_caller& provider(int port, int hz, int seconds)
     {
-        conference_caller& c = party("provider", "gateway", hz, seconds);
-        c.sipp = sipp_start("tests/starcodes/scenarios/uas_tone_phone.xml", port, c.folder, 0,
-                            {"-s", "gateway", "-key", "pcap", c.folder + "/sent.pcap", "-mi", "127.0.0.1", "-mp",
-                             std::to_string(c.media), "-timeout", "90s"});
-        return c;
+        return answering("provider", "gateway", port, hz, seconds, "tests/starcodes/scenarios/uas_tone_phone.xml");
     }
 
     // Extension 41 calls the callee, puts the call on hold and waits for
@@ -128,6 +122,17 @@ protected:
     }
 
 private:
+    // sipp answering on the port as the user with the scenario, playing hz.
+    conference_caller& answering(const std::string& name, const std::string& user, int port, int hz, int seconds,
+                                 const std::string& scenario)
+    {
+        conference_caller& c = party(name, user, hz, seconds);
+        c.sipp = sipp_start(scenario, port, c.folder, 0,
+                            {"-s", user, "-key", "pcap", c.folder + "/sent.pcap", "-mi", "127.0.0.1", "-mp",
+                             std::to_string(c.media), "-timeout", "90s"});
+        return c;
+    }
+
     conference_caller& party(const std::string& name, const std::string& user, int hz, int seconds,
                              const std::vector<timed_key>& keys = {})
     {
