@@ -1,7 +1,7 @@
 // From outside, barge-in, teach and listen: extension 41 (500 Hz) talks to
 // 42's phone (1000 Hz); 44 (1500 Hz), admitted by its `barge`, `teach` or
-// `listen` list naming 41, dials the code and 41. Barge: each of the three
-// hears the other two. Teach: 44 hears both and is heard by 41 only.
+// `listen` list naming 41, dials the code and 41. Barge: a ding-dong for
+// each of the three, then each hears the other two. Teach: 44 hears both and is heard by 41 only.
 // Listen: 44 hears both and nobody hears 44. Without permission the
 // barge-in is refused with its log line and the unavailable prompt.
 #include <gtest/gtest.h>
@@ -20,11 +20,12 @@ struct intercept_case {
     std::vector<int> not_heard_by_41;
     std::vector<int> heard_by_42;
     std::vector<int> not_heard_by_42;
+    bool dingdong;          // the barge-in's ding-dong heard by each of the three first
 };
 
-const intercept_case barge = {"barge", "*8141", {1000, 1500}, {500}, {500, 1500}, {1000}};
-const intercept_case teach = {"teach", "*8241", {1000, 1500}, {500}, {500}, {1000, 1500}};
-const intercept_case listen = {"listen", "*8341", {1000}, {500, 1500}, {500}, {1000, 1500}};
+const intercept_case barge = {"barge", "*8141", {1000, 1500}, {500}, {500, 1500}, {1000}, true};
+const intercept_case teach = {"teach", "*8241", {1000, 1500}, {500}, {500}, {1000, 1500}, false};
+const intercept_case listen = {"listen", "*8341", {1000}, {500, 1500}, {500}, {1000, 1500}, false};
 
 class intercept_code : public tone_phones_daemon_test {
 protected:
@@ -52,7 +53,14 @@ protected:
             p->heard.stop();
         EXPECT_EQ(count_in_log("failed, permission denied"), 0) << log_text();
         EXPECT_EQ(count_in_log("No call found"), 0) << log_text();
+        EXPECT_EQ(count_in_log("Play audio_moh/dingdong.wav") > 0, c.dingdong) << log_text();
         double from = answered + 2.5, to = answered + 7.5;
+        // The ding-dong's 660 Hz in the first two seconds, before the tones
+        // are measured.
+        std::vector<int> ding = {660}, none;
+        for (conference_caller* p : {&intruder, &talker, &phone_42})
+            expect_tones(*p, answered - 1.0, answered + 2.0, c.dingdong ? ding : none, c.dingdong ? none : ding,
+                         std::string(c.column) + "-ding-" + p->user);
         expect_tones(intruder, from, to, {500, 1000}, {1500}, std::string(c.column) + "-44");
         expect_tones(talker, from, to, c.heard_by_41, c.not_heard_by_41, std::string(c.column) + "-41");
         expect_tones(phone_42, from, to, c.heard_by_42, c.not_heard_by_42, std::string(c.column) + "-42");
