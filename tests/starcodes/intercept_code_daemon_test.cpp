@@ -23,9 +23,9 @@ struct intercept_case {
     bool dingdong;          // the barge-in's ding-dong heard by each of the three first
 };
 
-const intercept_case barge = {"barge", "*8141", {1000, 1500}, {500}, {500, 1500}, {1000}, true};
-const intercept_case teach = {"teach", "*8241", {1000, 1500}, {500}, {500}, {1000, 1500}, false};
-const intercept_case listen = {"listen", "*8341", {1000}, {500, 1500}, {500}, {1000, 1500}, false};
+const intercept_case barge_case = {"barge", "*8141", {1000, 1500}, {500}, {500, 1500}, {1000}, true};
+const intercept_case teach_case = {"teach", "*8241", {1000, 1500}, {500}, {500}, {1000, 1500}, false};
+const intercept_case listen_case = {"listen", "*8341", {1000}, {500, 1500}, {500}, {1000, 1500}, false};
 
 class intercept_code : public tone_phones_daemon_test {
 protected:
@@ -69,17 +69,17 @@ protected:
 
 TEST_F(intercept_code, barge_in_lets_all_three_hear_one_another)
 {
-    run(barge);
+    run(barge_case);
 }
 
 TEST_F(intercept_code, a_teacher_hears_both_and_is_heard_by_the_extension_only)
 {
-    run(teach);
+    run(teach_case);
 }
 
 TEST_F(intercept_code, a_listener_hears_both_and_is_heard_by_nobody)
 {
-    run(listen);
+    run(listen_case);
 }
 
 TEST_F(intercept_code, a_barge_in_without_permission_is_refused)
