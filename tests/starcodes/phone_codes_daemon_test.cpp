@@ -70,13 +70,17 @@ protected:
     }
 
     // Whether one of the first dozen call objects has a hold start within
-    // seconds (the daemon's memory read over the test bus).
+    // seconds (the daemon's memory read over the test bus). A read the bus
+    // does not answer ends the wait: each one waits ten seconds, so a dozen
+    // of them per poll would turn the wait into an hour.
     bool wait_held_call(int seconds)
     {
         for (int i = 0; i < seconds * 2; i++) {
             for (int row = 1; row <= 12; row++) {
                 std::string start = cell("cobjs", row, "hs");
-                if (!start.empty() && start != "<no answer>")
+                if (start == "<no answer>")
+                    return false;
+                if (!start.empty())
                     return true;
             }
             usleep(500000);
