@@ -115,12 +115,9 @@ protected:
 
     pid_t start_caller(int caller, int listen_ms, int media_port, std::string& out_folder)
     {
-        out_folder = folder() + "/caller" + std::to_string(caller);
-        mkdir(out_folder.c_str(), 0700);
-        return sipp_start("tests/distribution/scenarios/uac_queue_caller_listening.xml", free_tcp_udp_port(),
-                          out_folder, sip_port,
-                          {"-key", "caller", std::to_string(caller), "-key", "display", std::to_string(caller), "-key", "to", "500", "-d",
-                           std::to_string(listen_ms), "-timeout", "60s", "-mi", "127.0.0.1", "-mp", std::to_string(media_port)});
+        return start_queue_caller("uac_queue_caller_listening.xml", "caller" + std::to_string(caller),
+                                  std::to_string(caller), std::to_string(caller), "500", listen_ms, out_folder,
+                                  media_port, {"-timeout", "60s"});
     }
 
     int count_log(const std::string& part) const { return count_in_log(part); }

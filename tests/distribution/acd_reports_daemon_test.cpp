@@ -129,12 +129,9 @@ protected:
                                    {"-key", "pcap", agent_pcap, "-mi", "127.0.0.1", "-mp",
                                     std::to_string(free_media_port()), "-d", "2000"});
         ASSERT_GT(phone, 0);
-        std::string caller_folder = folder() + "/caller";
-        mkdir(caller_folder.c_str(), 0700);
-        pid_t caller = sipp_start("tests/distribution/scenarios/uac_queue_caller_listening.xml", free_tcp_udp_port(),
-                                  caller_folder, sip_port,
-                                  {"-key", "caller", "41", "-key", "display", "A<&>", "-key", "to", queue, "-d", "6000",
-                                   "-mi", "127.0.0.1", "-mp", std::to_string(free_media_port())});
+        std::string caller_folder;
+        pid_t caller =
+            start_queue_caller("uac_queue_caller_listening.xml", "caller", "41", "A<&>", queue, 6000, caller_folder);
         ASSERT_GT(caller, 0);
         EXPECT_EQ(sipp_exit_code(caller, 40), 0) << slurp_file(caller_folder + "/sipp.txt") << log_text();
         EXPECT_EQ(sipp_exit_code(phone, 40), 0) << slurp_file(phone_folder + "/sipp.txt") << log_text();
@@ -211,12 +208,8 @@ TEST_F(acd_reports_daemon, the_agent_that_answers_in_a_later_stage_is_the_one_re
                                {"-key", "pcap", agent_pcap, "-mi", "127.0.0.1", "-mp",
                                 std::to_string(free_media_port()), "-d", "1000"});
     ASSERT_GT(phone, 0);
-    std::string caller_folder = folder() + "/caller";
-    mkdir(caller_folder.c_str(), 0700);
-    pid_t caller = sipp_start("tests/distribution/scenarios/uac_queue_caller_listening.xml", free_tcp_udp_port(),
-                              caller_folder, sip_port,
-                              {"-key", "caller", "41", "-key", "display", "41", "-key", "to", "503", "-d", "12000",
-                               "-mi", "127.0.0.1", "-mp", std::to_string(free_media_port())});
+    std::string caller_folder;
+    pid_t caller = start_queue_caller("uac_queue_caller_listening.xml", "caller", "41", "41", "503", 12000, caller_folder);
     ASSERT_GT(caller, 0);
     EXPECT_EQ(sipp_exit_code(caller, 40), 0) << slurp_file(caller_folder + "/sipp.txt") << log_text();
     EXPECT_EQ(sipp_exit_code(phone, 40), 0) << slurp_file(phone_folder + "/sipp.txt") << log_text();

@@ -35,12 +35,8 @@ TEST_F(acd_second_answer, the_answer_that_comes_second_is_refused_and_ended)
                                  {"-mi", "127.0.0.1", "-mp", std::to_string(free_media_port())});
         ASSERT_GT(phones[i], 0);
     }
-    std::string caller_folder = folder() + "/caller";
-    mkdir(caller_folder.c_str(), 0700);
-    pid_t caller = sipp_start("tests/distribution/scenarios/uac_queue_caller_listening.xml", free_tcp_udp_port(),
-                              caller_folder, sip_port,
-                              {"-key", "caller", "41", "-key", "display", "41", "-key", "to", "500", "-d", "4000",
-                               "-mi", "127.0.0.1", "-mp", std::to_string(free_media_port())});
+    std::string caller_folder;
+    pid_t caller = start_queue_caller("uac_queue_caller_listening.xml", "caller", "41", "41", "500", 4000, caller_folder);
     ASSERT_GT(caller, 0);
     EXPECT_EQ(sipp_exit_code(caller, 40), 0) << slurp_file(caller_folder + "/sipp.txt") << log_text();
     for (int i = 0; i < 2; i++)
