@@ -56,7 +56,7 @@ def free_port(kind=socket.SOCK_DGRAM):
 def free_even_udp_block(count):
     """An even UDP port whose next count-1 are free as well."""
     for _ in range(2000):
-        start = random.randrange(20000, 40000 - count) & ~1
+        start = random.randrange(20000, 60000 - count) & ~1
         sockets = []
         try:
             for p in range(start, start + count):
@@ -104,7 +104,7 @@ class daemon:
         self.dir = tempfile.mkdtemp(prefix="pbx_acd_bench_")
         self.sip = free_port()
         self.http = free_port(socket.SOCK_STREAM)
-        ports = 8 * callers + 64
+        ports = 8 * callers + 64  # the daemon takes up to 8 media ports a call
         media = free_even_udp_block(ports)
         settings = {
             "ip_sip_udp_port": self.sip, "ip_sip_tcp_port": self.sip,
