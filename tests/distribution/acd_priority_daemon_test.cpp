@@ -4,6 +4,7 @@
 // priority to %d" in the daemon's log says 1, 1, 1 and 2.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "hunt_daemon.h"
