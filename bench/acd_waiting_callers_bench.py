@@ -55,20 +55,30 @@ def free_port(kind=socket.SOCK_DGRAM):
 
 def free_even_udp_block(count):
     """An even UDP port whose next count-1 are free as well."""
+    start, end = free_media_range(count, 0)
+    return start
+
+
+def free_media_range(count, spare):
+    """An even first port and an end such that at least count ports of the
+    range are free; up to spare ports of it may be taken by other programs
+    (the daemon passes over a taken port), so that a large range is found on
+    a busy machine."""
     for _ in range(2000):
-        start = random.randrange(20000, 60000 - count) & ~1
-        sockets = []
-        try:
-            for p in range(start, start + count):
-                s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        start = random.randrange(20000, 60000 - count - spare) & ~1
+        taken = 0
+        for p in range(start, start + count + spare):
+            s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+            try:
                 s.bind(("0.0.0.0", p))
-                sockets.append(s)
-            return start
-        except OSError:
-            pass
-        finally:
-            for s in sockets:
+            except OSError:
+                taken += 1
+                if taken > spare:
+                    break
+            finally:
                 s.close()
+        if taken <= spare:
+            return start, start + count + spare
     raise RuntimeError("no free UDP port block")
 
 
@@ -104,13 +114,13 @@ class daemon:
         self.dir = tempfile.mkdtemp(prefix="pbx_acd_bench_")
         self.sip = free_port()
         self.http = free_port(socket.SOCK_STREAM)
-        ports = 8 * callers + 64  # the daemon takes up to 8 media ports a call
-        media = free_even_udp_block(ports)
+        # The daemon takes up to 8 media ports a call.
+        media, media_end = free_media_range(8 * callers + 64, callers)
         settings = {
             "ip_sip_udp_port": self.sip, "ip_sip_tcp_port": self.sip,
             "ip_sip_tls_port": free_port(socket.SOCK_STREAM),
             "ip_ldap_port": free_port(socket.SOCK_STREAM), "ip_snmp_port": free_port(),
-            "ip_tftp_port": free_port(), "port_begin": media, "port_end": media + ports,
+            "ip_tftp_port": free_port(), "port_begin": media, "port_end": media_end,
             "allow_empty_passwords": "true", "codec_preference": "0",
             "log_level": os.environ.get("BENCH_LOG_LEVEL", "1"),
             "blacklist_attempts": "1000000", "performance_limit": "100", "max_udp_invite": "1000",
