@@ -209,7 +209,8 @@ TEST_F(acd_reports_daemon, the_agent_that_answers_in_a_later_stage_is_the_one_re
                                 std::to_string(free_media_port()), "-d", "1000"});
     ASSERT_GT(phone, 0);
     std::string caller_folder;
-    pid_t caller = start_queue_caller("uac_queue_caller_listening.xml", "caller", "41", "41", "503", 12000, caller_folder);
+    pid_t caller =
+        start_queue_caller("uac_queue_caller_listening.xml", "caller", "41", "41", "503", 12000, caller_folder);
     ASSERT_GT(caller, 0);
     EXPECT_EQ(sipp_exit_code(caller, 40), 0) << slurp_file(caller_folder + "/sipp.txt") << log_text();
     EXPECT_EQ(sipp_exit_code(phone, 40), 0) << slurp_file(phone_folder + "/sipp.txt") << log_text();

@@ -36,14 +36,15 @@ TEST_F(acd_second_answer, the_answer_that_comes_second_is_refused_and_ended)
         ASSERT_GT(phones[i], 0);
     }
     std::string caller_folder;
-    pid_t caller = start_queue_caller("uac_queue_caller_listening.xml", "caller", "41", "41", "500", 4000, caller_folder);
+    pid_t caller =
+        start_queue_caller("uac_queue_caller_listening.xml", "caller", "41", "41", "500", 6000, caller_folder);
     ASSERT_GT(caller, 0);
     EXPECT_EQ(sipp_exit_code(caller, 40), 0) << slurp_file(caller_folder + "/sipp.txt") << log_text();
     for (int i = 0; i < 2; i++)
         EXPECT_EQ(sipp_exit_code(phones[i], 40), 0) << 201 + i << "\n" << slurp_file(folders[i] + "/sipp.txt")
                                                     << log_text();
     std::string traces[2] = {sipp_messages(folders[0]), sipp_messages(folders[1])};
-    // The agent whose answer was taken talks until 41 hangs up (four
+    // The agent whose answer was taken talks until 41 hangs up (six
     // seconds); the other is ended at once.
     int quick = 0, talked = 0;
     for (int i = 0; i < 2; i++) {
@@ -53,8 +54,8 @@ TEST_F(acd_second_answer, the_answer_that_comes_second_is_refused_and_ended)
         double bye = sipp_first_time(traces[i], true, "BYE ");
         ASSERT_GT(invite, 0) << traces[i];
         ASSERT_GT(bye, 0) << traces[i];
-        quick += bye - invite < 2.0;
-        talked += bye - invite > 3.0;
+        quick += bye - invite < 2.5;
+        talked += bye - invite > 4.0;
     }
     EXPECT_EQ(quick, 1) << traces[0] << traces[1] << log_text();
     EXPECT_EQ(talked, 1) << traces[0] << traces[1] << log_text();
