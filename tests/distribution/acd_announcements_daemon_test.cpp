@@ -5,7 +5,8 @@
 // the queue plays "there are", the spoken 3 and "callers ahead" (the log's
 // "Play" line), and the music comes back to its full level; the next fall
 // comes twenty seconds after the announcement ended. sox measures the levels
-// of what reached 41's media port (tshark on lo).
+// of what reached 41's media port (tshark on lo). A welcome plays over the
+// lowered music before the music comes at its full level.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -114,12 +115,9 @@ protected:
 
     pid_t start_caller(int caller, int listen_ms, int media_port, std::string& out_folder)
     {
-        out_folder = folder() + "/caller" + std::to_string(caller);
-        mkdir(out_folder.c_str(), 0700);
-        return sipp_start("tests/distribution/scenarios/uac_queue_caller_listening.xml", free_tcp_udp_port(),
-                          out_folder, sip_port,
-                          {"-key", "caller", std::to_string(caller), "-key", "display", std::to_string(caller), "-key", "to", "500", "-d",
-                           std::to_string(listen_ms), "-timeout", "60s", "-mi", "127.0.0.1", "-mp", std::to_string(media_port)});
+        return start_queue_caller("uac_queue_caller_listening.xml", "caller" + std::to_string(caller),
+                                  std::to_string(caller), std::to_string(caller), "500", listen_ms, out_folder,
+                                  media_port, {"-timeout", "60s"});
     }
 
     int count_log(const std::string& part) const { return count_in_log(part); }
@@ -247,5 +245,67 @@ TEST_P(acd_ringing_daemon, announcements_go_on_while_agents_ring_only_without_a_
 }
 
 INSTANTIATE_TEST_SUITE_P(ringback, acd_ringing_daemon, ::testing::Values("", "false"));
+
+// A welcome (`wavfile0`, a 3-s 1000 Hz tone made by sox) before the queue
+// (its only agent not registered, no announcement within the call): 41
+// first hears the welcome, with the music at an eighth of its own level
+// under it, then the music alone at its full level (the 440 Hz tone's own
+// RMS). sox separates the two tones by band on what reached
+// 41's media port.
+class acd_welcome_daemon : public acd_announcements_daemon {
+protected:
+    row_cells queue_cells() const override
+    {
+        return {{"agents", "201"}, {"gap_time", "60 60"}, {"wavfile0", "$a/acd_test_welcome.wav"}};
+    }
+
+    // The RMS amplitude of the PCMA bytes within a band of Hz.
+    double band_rms(const std::string& alaw, const std::string& name, int low, int high)
+    {
+        std::string file = folder() + "/" + name + ".al";
+        FILE* f = fopen(file.c_str(), "wb");
+        if (!f)
+            return -1;
+        fwrite(alaw.data(), 1, alaw.size(), f);
+        fclose(f);
+        std::string out = command_output("sox -t al -r 8000 -c 1 '" + file + "' -n sinc " + std::to_string(low) +
+                                         "-" + std::to_string(high) + " stat 2>&1");
+        size_t at = out.find("RMS     amplitude:");
+        return at == std::string::npos ? -1 : atof(out.c_str() + at + 18);
+    }
+};
+
+TEST_F(acd_welcome_daemon, the_welcome_plays_over_low_music_then_the_music_comes_at_full_level)
+{
+    std::string welcome = dir + "/audio_en/acd_test_welcome.wav";
+    std::string command =
+        "sox -n -r 8000 -c 1 -b 16 -e signed-integer '" + welcome + "' synth 3 sine 1000 vol 0.5";
+    ASSERT_EQ(system(command.c_str()), 0) << command;
+    std::string caller_folder;
+    int media = free_media_port();
+    tshark_capture at_caller;
+    ASSERT_TRUE(at_caller.start(folder(), "caller-media", media));
+    pid_t caller = start_caller(41, 12000, media, caller_folder);
+    ASSERT_GT(caller, 0);
+    EXPECT_EQ(sipp_exit_code(caller, 40), 0) << slurp_file(caller_folder + "/sipp.txt") << log_text();
+    at_caller.stop();
+    EXPECT_EQ(count_log("acd_test_welcome.wav"), 1) << log_text();
+
+    std::vector<timed_payload> packets = timed_payloads(at_caller);
+    ASSERT_GT(packets.size(), 400u) << log_text();
+    // The music's own level: a sine of amplitude 0.5.
+    const double full = 0.5 / std::sqrt(2.0);
+    std::string during = between(packets, 0.5, 2.5);
+    std::string after = between(packets, 6.0, 10.0);
+    double prompt = band_rms(during, "welcome-prompt", 900, 1100);
+    double music_under = band_rms(during, "welcome-music", 300, 600);
+    double prompt_after = band_rms(after, "music-prompt", 900, 1100);
+    double music = band_rms(after, "music", 300, 600);
+    EXPECT_GT(prompt, full / 2) << log_text();
+    // Under the welcome the music plays at an eighth (8192 of 65536).
+    EXPECT_NEAR(music_under, full / 8, full / 24) << music_under;
+    EXPECT_LT(prompt_after, full / 20) << prompt_after;
+    EXPECT_NEAR(music, full, full / 5) << music;
+}
 
 }  // namespace acd_announcements_daemon_test

@@ -60,12 +60,8 @@ protected:
     pid_t start_caller(int hold_ms, std::string& out_folder)
     {
         static int callers = 0;
-        out_folder = folder() + "/caller" + std::to_string(++callers);
-        mkdir(out_folder.c_str(), 0700);
-        return sipp_start("tests/distribution/scenarios/uac_queue_caller_named.xml", free_tcp_udp_port(), out_folder,
-                          sip_port, {"-key", "to", "500", "-key", "caller", "41", "-key", "display", "41", "-mi",
-                                     "127.0.0.1", "-mp", std::to_string(free_media_port()), "-d",
-                                     std::to_string(hold_ms)});
+        return start_queue_caller("uac_queue_caller_named.xml", "caller" + std::to_string(++callers), "41", "41",
+                                  "500", hold_ms, out_folder);
     }
 };
 

@@ -117,12 +117,9 @@ protected:
     // hanging up after the given milliseconds; its sipp process.
     pid_t start_caller(const std::string& caller, int hold_ms)
     {
-        std::string where = folder() + "/caller-" + std::to_string(hold_ms);
-        mkdir(where.c_str(), 0700);
-        return sipp_start("tests/distribution/scenarios/uac_queue_caller_named.xml", free_tcp_udp_port(), where,
-                          sip_port, {"-key", "to", "500", "-key", "caller", caller, "-key", "display", "Forged",
-                                     "-mi", "127.0.0.1", "-mp",
-                                     std::to_string(free_media_port()), "-d", std::to_string(hold_ms)});
+        std::string where;
+        return start_queue_caller("uac_queue_caller_named.xml", "caller-" + std::to_string(hold_ms), caller, "Forged",
+                                  "500", hold_ms, where);
     }
 
     std::string kept_text() const

@@ -46,12 +46,8 @@ protected:
     // The extension calls the queue and hangs up after the milliseconds.
     pid_t start_caller(const std::string& caller, int hold_ms, std::string& out_folder)
     {
-        out_folder = folder() + "/caller-" + caller;
-        mkdir(out_folder.c_str(), 0700);
-        return sipp_start("tests/distribution/scenarios/uac_queue_caller_named.xml", free_tcp_udp_port(), out_folder,
-                          sip_port, {"-key", "to", "500", "-key", "caller", caller, "-key", "display", caller,
-                                     "-mi", "127.0.0.1", "-mp", std::to_string(free_media_port()), "-d",
-                                     std::to_string(hold_ms)});
+        return start_queue_caller("uac_queue_caller_named.xml", "caller-" + caller, caller, caller, "500", hold_ms,
+                                  out_folder);
     }
 };
 

@@ -10,7 +10,8 @@
 // queue and the caller, the text is plain and Base64. A call to queue 501,
 // closed by night service, is reported once, with an empty State and the
 // Reason "redirected"; one that waited too long in queue 502 twice, the
-// second time with the Reason "rw".
+// second time with the Reason "rw". When a later stage's agent answers,
+// the reports name that agent, not the first one rung.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -69,6 +70,10 @@ protected:
         // seconds the caller goes on to 201.
         write_account_rows(dir, 502, 1, "acds", "502",
                            {{"agents", "202"}, {"wait_time", "3"}, {"wait_dest", "201"}, {"soap_welcome", url}});
+        // Queue 503 rings 202 first and 201 three seconds later.
+        write_account_rows(dir, 503, 1, "acds", "503",
+                           {{"agents", "202 201"}, {"all_agents", "202 201"}, {"algorithm", "list"},
+                            {"speed_limit", "1"}, {"delay", "3"}, {"soap_welcome", url}});
     }
 
     // The POSTs the recorder took, waiting up to seconds for n.
@@ -124,12 +129,9 @@ protected:
                                    {"-key", "pcap", agent_pcap, "-mi", "127.0.0.1", "-mp",
                                     std::to_string(free_media_port()), "-d", "2000"});
         ASSERT_GT(phone, 0);
-        std::string caller_folder = folder() + "/caller";
-        mkdir(caller_folder.c_str(), 0700);
-        pid_t caller = sipp_start("tests/distribution/scenarios/uac_queue_caller_listening.xml", free_tcp_udp_port(),
-                                  caller_folder, sip_port,
-                                  {"-key", "caller", "41", "-key", "display", "A<&>", "-key", "to", queue, "-d", "6000",
-                                   "-mi", "127.0.0.1", "-mp", std::to_string(free_media_port())});
+        std::string caller_folder;
+        pid_t caller =
+            start_queue_caller("uac_queue_caller_listening.xml", "caller", "41", "A<&>", queue, 6000, caller_folder);
         ASSERT_GT(caller, 0);
         EXPECT_EQ(sipp_exit_code(caller, 40), 0) << slurp_file(caller_folder + "/sipp.txt") << log_text();
         EXPECT_EQ(sipp_exit_code(phone, 40), 0) << slurp_file(phone_folder + "/sipp.txt") << log_text();
@@ -189,6 +191,45 @@ TEST_F(acd_reports_daemon, a_call_answered_by_an_agent_is_reported_three_times_a
     EXPECT_EQ(mails[0].content_type.rfind("text/plain", 0), 0u) << mails[0].content_type;
     EXPECT_EQ(mails[0].transfer_encoding, "base64");
     EXPECT_EQ(spooled_mail_page(mails[0]), "Call for Sales from " + from);
+}
+
+// Queue 503 rings 202 (which never answers) and, a stage later, 201, which
+// answers: the reports name the agent that answered, not the first one
+// rung, as the call's Extension (its `ia`) once connected and as its Agent
+// (its `i3`) when the call ends; 202 gets the CANCEL.
+TEST_F(acd_reports_daemon, the_agent_that_answers_in_a_later_stage_is_the_one_reported)
+{
+    std::string ringing_folder, phone_folder;
+    pid_t ringing = start_member(202, "tests/ivr/scenarios/uas_ringing_until_cancel.xml", ringing_folder);
+    ASSERT_GT(ringing, 0);
+    std::string agent_pcap = folder() + "/agent.pcap";
+    ASSERT_TRUE(write_rtp_pcap(agent_pcap, 150, 0xc2));
+    pid_t phone = start_member(201, "tests/ivr/scenarios/uas_answering_callee_talking.xml", phone_folder,
+                               {"-key", "pcap", agent_pcap, "-mi", "127.0.0.1", "-mp",
+                                std::to_string(free_media_port()), "-d", "1000"});
+    ASSERT_GT(phone, 0);
+    std::string caller_folder;
+    pid_t caller =
+        start_queue_caller("uac_queue_caller_listening.xml", "caller", "41", "41", "503", 12000, caller_folder);
+    ASSERT_GT(caller, 0);
+    EXPECT_EQ(sipp_exit_code(caller, 40), 0) << slurp_file(caller_folder + "/sipp.txt") << log_text();
+    EXPECT_EQ(sipp_exit_code(phone, 40), 0) << slurp_file(phone_folder + "/sipp.txt") << log_text();
+    EXPECT_EQ(sipp_exit_code(ringing, 40), 0) << slurp_file(ringing_folder + "/sipp.txt") << log_text();
+    std::string first = sipp_messages(ringing_folder);
+    EXPECT_EQ(count_requests(first, "INVITE"), 1) << first;
+    EXPECT_EQ(count_requests(first, "CANCEL"), 1) << first;
+
+    std::vector<posted_report> posted = reports(3, 15);
+    ASSERT_EQ(posted.size(), 3u) << log_text();
+    const char* const states[] = {"waiting", "connected", "terminated"};
+    const char* const extensions[] = {"<absent>", "201@localhost", "201@localhost"};
+    const char* const agents[] = {"<absent>", "<absent>", "201"};
+    for (int i = 0; i < 3; i++) {
+        std::string report = element(slurp_file(posted[i].body_file), "sns:ACDWelcome");
+        EXPECT_EQ(element(report, "State"), states[i]) << report;
+        EXPECT_EQ(element(report, "Extension"), extensions[i]) << report;
+        EXPECT_EQ(element(report, "Agent"), agents[i]) << report;
+    }
 }
 
 TEST_F(acd_reports_daemon, a_call_sent_on_by_night_service_is_reported_once)

@@ -49,6 +49,24 @@ protected:
         return phone;
     }
 
+    // A caller of the queue or group `to`: sipp playing the scenario from
+    // tests/distribution/scenarios (a UAC taking -key caller, display and to)
+    // as extension caller, staying hold_ms after the answer, with its media
+    // at the port (a free one when 0), in the folder of the name; its
+    // process.
+    pid_t start_queue_caller(const std::string& scenario, const std::string& name, const std::string& caller,
+                             const std::string& display, const std::string& to, int hold_ms, std::string& out_folder,
+                             int media_port = 0, const std::vector<std::string>& extra = {})
+    {
+        out_folder = folder() + "/" + name;
+        mkdir(out_folder.c_str(), 0700);
+        std::vector<std::string> args = {"-key", "caller", caller, "-key", "display", display, "-key", "to", to,
+                                         "-d", std::to_string(hold_ms), "-mi", "127.0.0.1", "-mp",
+                                         std::to_string(media_port != 0 ? media_port : free_media_port())};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return sipp_start("tests/distribution/scenarios/" + scenario, free_tcp_udp_port(), out_folder, sip_port, args);
+    }
+
     // The requests of the method a peer received.
     static int count_requests(const std::string& trace, const std::string& method)
     {
