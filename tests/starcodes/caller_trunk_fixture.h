@@ -28,6 +28,8 @@ protected:
     virtual std::string failover() const { return ""; }
     // More rows (or rows written over) before the start.
     virtual void prepare_directory() {}
+    // pbx.xml elements beside the fixture's own.
+    virtual std::string extra_settings() const { return ""; }
 
     void SetUp() override
     {
@@ -44,7 +46,8 @@ protected:
         // Empty passwords are taken without a challenge; the providers and
         // phones speak PCMU.
         write_settings("<log_level>9</log_level><allow_empty_passwords>true</allow_empty_passwords>"
-                       "<codec_preference>0</codec_preference><log_sip_dialog>true</log_sip_dialog>");
+                       "<codec_preference>0</codec_preference><log_sip_dialog>true</log_sip_dialog>" +
+                       extra_settings());
         start(foreground_args());
         ASSERT_TRUE(wait_connect("127.0.0.1", sip_port, 20)) << err();
         connect_control(30);
