@@ -8,7 +8,9 @@
 
 #include <string>
 
+#include "tests/common/daemon_runner.h"
 #include "tests/common/row_files.h"
+#include "tests/common/test_paths.h"
 
 // The domain cells that make dial plan 1 the domain's own.
 inline row_cells provider_domain_cells()
@@ -33,4 +35,20 @@ inline void write_provider_trunks(const std::string& dir, int first_port, int se
                    {{"id", "1"}, {"preference", "10"}, {"trunk", "1"}, {"pattern", "0*"}, {"replacement", "0*"}});
     write_row_file(dir, "dial_plan_entry", 2,
                    {{"id", "1"}, {"preference", "20"}, {"trunk", "3"}, {"pattern", "0*"}, {"replacement", "0*"}});
+}
+
+// A provider scenario that refuses every call with the code and reason,
+// written as a file into the folder under the name given; its path. sipp
+// reads a response code before it replaces keys, so the code goes into a
+// copy of the template.
+inline std::string write_refusing_provider_scenario(const std::string& folder, const std::string& name,
+                                                    const std::string& code, const std::string& reason)
+{
+    std::string text =
+        slurp_file(std::string(PBX_SOURCE_DIR) + "/tests/trunkcalls/scenarios/uas_trunk_refuses_template.xml");
+    for (size_t at = text.find("@CODE@ @REASON@"); at != std::string::npos; at = text.find("@CODE@ @REASON@"))
+        text.replace(at, 15, code + " " + reason);
+    std::string path = folder + "/" + name + ".xml";
+    write_text_file(path, text);
+    return path;
 }
