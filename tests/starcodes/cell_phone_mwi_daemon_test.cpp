@@ -4,8 +4,8 @@
 // daemon then places one call to each cell number, both through trunk
 // "prov" to its sipp provider, which answers both: each hears the mailbox
 // offer and, with no key within `cellphone_timeout` (4 s here), gets the
-// BYE with the no-answer line. With `cell_mwi` "false" the provider sees no
-// call.
+// BYE with the no-answer line. Key 1 there asks for the mailbox PIN. With
+// `cell_mwi` "false" the provider sees no call.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -72,6 +72,36 @@ TEST_F(cell_phone_mwi_daemon, a_new_message_calls_each_cell_number_through_the_t
             offers++;
     EXPECT_GE(offers, 2) << log_text();
     EXPECT_TRUE(wait_log_count("Caller: No answer from called party, hanging up", 2, 20)) << log_text();
+}
+
+// Key 1 at the cell phone opens 202's mailbox as its owner only after the
+// PIN: the mailbox asks for it even with `mb_enter_pin` "false", as whoever
+// answers a cell phone is not known to be the owner.
+class cell_phone_mwi_key_daemon : public cell_phone_mwi_daemon {
+protected:
+    void prepare_directory() override
+    {
+        write_account_rows(dir, 202, 1, "extensions", "202",
+                           {{"cell_mwi", "true"}, {"cell_dis", "0401111111"}, {"mb_pin", "1234"},
+                            {"mb_enter_pin", "false"}});
+    }
+};
+
+TEST_F(cell_phone_mwi_key_daemon, key_one_asks_for_the_mailbox_pin)
+{
+    std::string keys = folder() + "/keys.pcap";
+    ASSERT_TRUE(write_rtp_keys_pcap(keys, "1", 1000, 1000));
+    pid_t provider = start_peer("tests/starcodes/scenarios/uas_phone_answers_keys_hangs_up.xml", trunk_port, "prov",
+                                0, {"-key", "pcap", keys, "-timeout", "90s"});
+    ASSERT_GT(provider, 0);
+    leave_message();
+    EXPECT_EQ(sipp_exit_code(provider, 60), 0) << sipp_messages(peer_folder("prov")) << log_text();
+    EXPECT_EQ(sip_first_line(first_received("prov", "INVITE ")), request_line("0401111111"))
+        << sipp_messages(peer_folder("prov"));
+    std::string offer = played_with("mb_your_mailbox.wav");
+    EXPECT_NE(offer, "") << log_text();
+    EXPECT_TRUE(wait_log("ex_enter_access_code.wav", 20)) << log_text();
+    EXPECT_EQ(count_in_log("Caller: No answer from called party, hanging up"), 0) << log_text();
 }
 
 class cell_phone_mwi_off_daemon : public cell_phone_mwi_daemon {
