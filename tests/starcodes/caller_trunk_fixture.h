@@ -82,10 +82,14 @@ protected:
 
     // The extension's phone: a sipp peer with the scenario, registered with
     // a binding at its port; its process, -1 when the registration failed.
-    pid_t start_phone(const std::string& extension, const std::string& scenario, std::vector<std::string> extra = {})
+    // Its folder is "phone" and the extension unless a name is given.
+    pid_t start_phone(const std::string& extension, const std::string& scenario, std::vector<std::string> extra = {},
+                      std::string name = "")
     {
+        if (name.empty())
+            name = "phone" + extension;
         int phone_port = free_tcp_udp_port();
-        std::string register_folder = peer_folder("register" + extension);
+        std::string register_folder = peer_folder("register" + name);
         mkdir(register_folder.c_str(), 0700);
         pid_t registering =
             sipp_start("tests/calls/scenarios/uac_register_binding.xml", free_tcp_udp_port(), register_folder, sip_port,
@@ -94,7 +98,7 @@ protected:
         EXPECT_EQ(code, 0) << slurp_file(register_folder + "/sipp.txt") << log_text();
         if (code != 0)
             return -1;
-        return start_peer(scenario, phone_port, "phone" + extension, 0, extra);
+        return start_peer(scenario, phone_port, name, 0, extra);
     }
 
     // The first message the named peer received that starts with prefix;

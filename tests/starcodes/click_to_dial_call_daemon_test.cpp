@@ -7,6 +7,9 @@
 // sipp provider; when 201 hangs up the provider gets the BYE. Another key
 // calls nobody. "c2d2": the destination is called as soon as 201 answers,
 // without a key, and the provider's call names 201, not the destination.
+// With two phones the one still ringing is cancelled when the other
+// answers; with no phone and `cell_c2d` "true" only the first cell number
+// rings.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -93,6 +96,55 @@ TEST_F(click_to_dial_call_daemon, c2d2_calls_the_destination_when_the_phone_answ
     EXPECT_EQ(sip_first_line(out), provider_request_line()) << sipp_messages(peer_folder("prov"));
     EXPECT_NE(header_of(out, "From").find("201"), std::string::npos) << out;
     EXPECT_EQ(header_of(out, "From").find(outside_number), std::string::npos) << out;
+}
+
+// 201 has two phones: the first to answer wins, the other, still ringing,
+// is cancelled (the daemon's 1487 "Request Terminated" to its leg).
+TEST_F(click_to_dial_call_daemon, the_other_ringing_phone_is_cancelled_when_one_answers)
+{
+    std::string keys = folder() + "/keys.pcap";
+    ASSERT_TRUE(write_rtp_keys_pcap(keys, "2", 1000, 1000));
+    pid_t answering = start_phone("201", "tests/starcodes/scenarios/uas_phone_answers_keys_hangs_up.xml",
+                                  {"-key", "pcap", keys, "-timeout", "60s"}, "answering");
+    pid_t ringing = start_phone("201", "tests/trunkcalls/scenarios/uas_phone_rings_until_cancelled.xml",
+                                {"-key", "service", "201", "-timeout", "60s"}, "ringing");
+    ASSERT_GT(answering, 0);
+    ASSERT_GT(ringing, 0);
+    std::string answer = ask(std::string("c2d 201 201 ") + outside_number);
+    EXPECT_EQ(answer.rfind("started", 0), 0u) << answer << log_text();
+    EXPECT_EQ(sipp_exit_code(ringing, 40), 0) << sipp_messages(peer_folder("ringing")) << log_text();
+    EXPECT_EQ(count_received("ringing", "CANCEL "), 1) << sipp_messages(peer_folder("ringing"));
+    EXPECT_EQ(sipp_exit_code(answering, 40), 0) << sipp_messages(peer_folder("answering")) << log_text();
+}
+
+// 201 has no phone but `cell_c2d` "true" and two cell numbers: the call
+// rings only the first, through the trunk.
+class click_to_dial_cell_daemon : public click_to_dial_call_daemon {
+protected:
+    void prepare_directory() override
+    {
+        write_account_rows(dir, 201, 1, "extensions", "201",
+                           {{"cell_c2d", "true"}, {"cell_dis", "0401111111 0402222222"}});
+    }
+};
+
+TEST_F(click_to_dial_cell_daemon, without_a_phone_the_first_cell_number_rings)
+{
+    pid_t provider = start_peer("tests/starcodes/scenarios/uas_provider_answers_until_bye.xml", trunk_port, "prov", 0,
+                                {"-m", "2", "-timeout", "60s"});
+    ASSERT_GT(provider, 0);
+    std::string answer = ask("c2d 201 201 0309999");
+    EXPECT_EQ(answer.rfind("started", 0), 0u) << answer << log_text();
+    // Answered and left without a key: the offer's 20 s end the call.
+    ASSERT_TRUE(wait_log("Caller: No answer from called party, hanging up", 60)) << log_text();
+    std::string offer = played_with("aa_clickdial.wav");
+    EXPECT_NE(offer, "") << log_text();
+    // Time for a second INVITE, were one to come.
+    EXPECT_EQ(sipp_exit_code(provider, 5), -1) << sipp_messages(peer_folder("prov"));
+    EXPECT_EQ(count_received("prov", "INVITE "), 1) << sipp_messages(peer_folder("prov"));
+    EXPECT_EQ(sip_first_line(first_received("prov", "INVITE ")),
+              "INVITE sip:49401111111@127.0.0.1:" + std::to_string(trunk_port) + ";user=phone SIP/2.0")
+        << sipp_messages(peer_folder("prov"));
 }
 
 }  // namespace click_to_dial_call_daemon_test
