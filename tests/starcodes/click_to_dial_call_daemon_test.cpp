@@ -115,6 +115,12 @@ TEST_F(click_to_dial_call_daemon, the_other_ringing_phone_is_cancelled_when_one_
     EXPECT_EQ(sipp_exit_code(ringing, 40), 0) << sipp_messages(peer_folder("ringing")) << log_text();
     EXPECT_EQ(count_received("ringing", "CANCEL "), 1) << sipp_messages(peer_folder("ringing"));
     EXPECT_EQ(sipp_exit_code(answering, 40), 0) << sipp_messages(peer_folder("answering")) << log_text();
+    // Cancelled as the other answered, not when the call ended.
+    double cancelled = sipp_first_time(sipp_messages(peer_folder("ringing")), true, "CANCEL ");
+    double hung_up = sipp_first_time(sipp_messages(peer_folder("answering")), false, "BYE ");
+    ASSERT_GT(cancelled, 0);
+    ASSERT_GT(hung_up, 0);
+    EXPECT_LT(cancelled, hung_up) << sipp_messages(peer_folder("ringing")) << sipp_messages(peer_folder("answering"));
 }
 
 // 201 has no phone but `cell_c2d` "true" and two cell numbers: the call
