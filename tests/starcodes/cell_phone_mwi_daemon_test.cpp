@@ -71,7 +71,16 @@ TEST_F(cell_phone_mwi_daemon, a_new_message_calls_each_cell_number_through_the_t
         if (list.find("mb_your_mailbox.wav") != std::string::npos)
             offers++;
     EXPECT_GE(offers, 2) << log_text();
-    EXPECT_TRUE(wait_log_count("Caller: No answer from called party, hanging up", 2, 20)) << log_text();
+    // The log folds a line repeated at once into "Last message repeated":
+    // the line is there at least once.
+    EXPECT_TRUE(wait_log("Caller: No answer from called party, hanging up", 20)) << log_text();
+    // The key time is `cellphone_timeout` (4 s), not the default 20 s.
+    std::string trace = sipp_messages(peer_folder("prov"));
+    double answered = sipp_first_time(trace, true, "ACK ");
+    double ended = sipp_first_time(trace, true, "BYE ");
+    ASSERT_GT(answered, 0) << trace;
+    EXPECT_GE(ended - answered, 3.5) << trace;
+    EXPECT_LE(ended - answered, 15) << trace;
 }
 
 // Key 1 at the cell phone opens 202's mailbox as its owner only after the
