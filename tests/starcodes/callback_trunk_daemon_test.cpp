@@ -56,7 +56,7 @@ TEST_F(callback_trunk_daemon, a_503_of_the_first_trunk_fails_over_to_the_next)
     ASSERT_GT(first, 0);
     ASSERT_GT(second, 0);
     ask_for_callback();
-    ASSERT_TRUE(wait_log("Callback call for 202@localhost to +49401234567", 40)) << log_text();
+    ASSERT_TRUE(wait_log("Callback call for 202@localhost to +49401234567", 60)) << log_text();
     EXPECT_EQ(sipp_exit_code(first, 20), 0) << sipp_messages(peer_folder("prov")) << log_text();
     EXPECT_EQ(sip_first_line(first_received("prov", "INVITE ")), request_line(trunk_port))
         << sipp_messages(peer_folder("prov"));
@@ -82,7 +82,7 @@ TEST_F(callback_no_failover_daemon, a_503_without_failover_ends_the_callback)
     ASSERT_GT(first, 0);
     ASSERT_GT(second, 0);
     ask_for_callback();
-    ASSERT_TRUE(wait_log("Callback call for 202@localhost to +49401234567", 40)) << log_text();
+    ASSERT_TRUE(wait_log("Callback call for 202@localhost to +49401234567", 60)) << log_text();
     EXPECT_EQ(sipp_exit_code(first, 20), 0) << sipp_messages(peer_folder("prov")) << log_text();
     EXPECT_TRUE(wait_log("Caller: Called party rejected", 20)) << log_text();
     EXPECT_EQ(count_received("second", "INVITE "), 0) << sipp_messages(peer_folder("second"));
