@@ -21,6 +21,8 @@
 #include "runtime/text_tools.h"
 #include "runtime/time.h"
 #include "runtime/timeout.h"
+#include "settings/settings.h"
+#include "settings/settings_catalogue.h"
 #include "sip/name_addr.h"
 #include "standins/webadmin.h"
 
@@ -134,6 +136,19 @@ struct report_rows {
     str history;
     int count = 0;
     int total = 0;
+    int listed = 0;
+    int cap = cdr_report_row_cap();
+
+    // Counts the call; lists its row while the cap allows.
+    void add(const str& row, int seconds)
+    {
+        count++;
+        total += seconds;
+        if (cap > 0 && listed >= cap)
+            return;
+        listed++;
+        history += row;
+    }
 };
 
 void send_account_page(int domain_id, int account_id, const char* template_name, email_template_vars& vars,
@@ -152,6 +167,11 @@ void send_account_page(int domain_id, int account_id, const char* template_name,
 }
 
 }  // namespace
+
+int cdr_report_row_cap()
+{
+    return get_setting(setting_cdr_email_size).to_int();
+}
 
 str format_clock_time(const str& zone, uint32_t t)
 {
@@ -199,6 +219,8 @@ void send_domain_cdr_email(int domain_id, const str& recipients)
     str zone = get_domain_timezone(domain_id);
     str history;
     int total = 0;
+    int cap = cdr_report_row_cap();
+    int listed = 0;
     for (int row : rows) {
         str connect = cdrt.get(row, "c");
         str duration;
@@ -207,6 +229,10 @@ void send_domain_cdr_email(int domain_id, const str& recipients)
             total += seconds;
             duration = format_call_duration(seconds);
         }
+        // Past the cap the call still counts in the totals.
+        if (cap > 0 && listed >= cap)
+            continue;
+        listed++;
         history += str::format("<tr><td>%s</td><td>%s</td><td>%s</td><td>%s</td><td>%s</td><td>%s</td><td>%s</td>"
                                "<td>%s</td></tr>\r\n",
                                format_clock_time(zone, seconds_of(cdrt.get(row, "s"))), cdrt.get(row, "o"),
@@ -265,10 +291,9 @@ void send_account_cdr_email(int domain_id, int account_id, const str& recipients
         if (order < 0)
             break;
         int seconds = (int)(end - seconds_of(connect));
-        rows.history += account_row(zone, seconds_of(cdre.get(row, "s")), domain_id, cdre.get(row, "f"),
-                                    cdre.get(row, "t"), seconds);
-        rows.count++;
-        rows.total += seconds;
+        rows.add(account_row(zone, seconds_of(cdre.get(row, "s")), domain_id, cdre.get(row, "f"), cdre.get(row, "t"),
+                             seconds),
+                 seconds);
     }
     send_account_page(domain_id, account_id, "email_usr_cdr.htm", vars, rows, recipients);
 }
@@ -295,9 +320,7 @@ void send_service_cdr_email(int account_id, const str& recipients)
             continue;
         if (order < 0)
             break;
-        rows.history += account_row(zone, start, domain_id, cdri.get(row, "f"), cdri.get(row, "t"), talk);
-        rows.count++;
-        rows.total += talk;
+        rows.add(account_row(zone, start, domain_id, cdri.get(row, "f"), cdri.get(row, "t"), talk), talk);
     }
     send_account_page(domain_id, account_id, "email_ivr_cdr.htm", vars, rows, recipients);
 }

@@ -16,6 +16,10 @@
 
 #include "runtime/str.h"
 
+// The most rows a report lists (`cdr_email_size`, 0 or less: no cap); the
+// calls past it still count in the report's totals, so that a busy day
+// cannot make a mail of unbounded size.
+int cdr_report_row_cap();
 // "%d:%02d:%02d" above 3599 seconds, else "%02d:%02d".
 str format_call_duration(int seconds);
 // "%d:%02d" of the local hour and minute; an empty zone is the system's.

@@ -192,7 +192,7 @@ void notify_mailbox_file(const str& call_id, const str& file_name, const str& pu
 
 void start_cell_mwi_call(int account_id)
 {
-    if (get_extension_field(account_id, "cell_mwi") != "true")
+    if (get_extension_field(account_id, column::cell_mwi) != "true")
         return;
     int domain_id = get_account_domain(account_id);
     str from = get_account_name_addr(account_id, str());

@@ -81,7 +81,7 @@ protected:
     {
         for (auto& r : made)
             r.first->delete_row(r.second);
-        for (int id : {setting_email_from, setting_email_global, setting_timezone})
+        for (int id : {setting_email_from, setting_email_global, setting_timezone, setting_cdr_email_size})
             set_setting_raw(id, setting_catalogue_entry(id).default_value);
         walltime_pin(0);
         email_dir_test::TearDown();
@@ -227,6 +227,22 @@ TEST_F(cdr_reports, the_domain_report_lists_the_last_24_whole_hours)
     EXPECT_EQ(page.find("<i>x"), std::string::npos);
     EXPECT_NE(page.find("Calls: " + std::to_string(expected.size()) + "<"), std::string::npos) << page;
     EXPECT_NE(page.find("Total duration: " + two_part(total) + "<"), std::string::npos) << page;
+
+    // `cdr_email_size` caps the listed rows, newest first; every call still
+    // counts in the totals.
+    set_setting_raw(setting_cdr_email_size, "5");
+    clear_spooled_mails(dir);
+    send_domain_cdr_email(domain, "rep@x.test");
+    rows = page_rows(subject, title);
+    ASSERT_EQ(rows.size(), 5u) << command_output("cat page.htm");
+    for (size_t i = 0; i < rows.size(); i++) {
+        std::string r = rows[i];
+        size_t p1 = r.find('|', r.find('|') + 1), p3 = r.find('|', r.find('|', p1 + 1) + 1);
+        EXPECT_EQ(r.substr(0, p1) + r.substr(p3), expected[i]) << i;
+    }
+    page = text(read_file("page.htm", true));
+    EXPECT_NE(page.find("Calls: " + std::to_string(expected.size()) + "<"), std::string::npos) << page;
+    EXPECT_NE(page.find("Total duration: " + two_part(total) + "<"), std::string::npos) << page;
 }
 
 TEST_F(cdr_reports, the_extension_report_covers_the_day_just_ended_or_the_current_one)
@@ -263,6 +279,19 @@ TEST_F(cdr_reports, the_extension_report_covers_the_day_just_ended_or_the_curren
         EXPECT_NE(subject.find(": Call records of 2026/03/10"), std::string::npos) << subject;
         EXPECT_NE(text(read_file("page.htm", true)).find("Total duration: 1:04:10<"), std::string::npos);
     }
+
+    // A cap of one row lists the newest call; both count in the totals.
+    set_setting_raw(setting_cdr_email_size, "1");
+    clear_spooled_mails(dir);
+    ctrl_run_mutex.lock();
+    send_account_cdr_email(domain, user, "rep@x.test", 1);
+    ctrl_run_mutex.unlock();
+    std::string capped_subject, capped_title;
+    EXPECT_EQ(page_rows(capped_subject, capped_title), std::vector<std::string>{expected[0]});
+    std::string capped = text(read_file("page.htm", true));
+    EXPECT_NE(capped.find("Calls: 2<"), std::string::npos) << capped;
+    EXPECT_NE(capped.find("Total duration: 1:04:10<"), std::string::npos) << capped;
+    set_setting_raw(setting_cdr_email_size, "1000");
 
     // An account with its own time: nothing from the midnight run.
     users.set(user, "cdr_time", "7:30", false, false);

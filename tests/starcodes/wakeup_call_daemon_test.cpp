@@ -128,4 +128,50 @@ TEST_F(wakeup_restart_daemon, a_restart_keeps_the_wakeup)
     EXPECT_EQ(count_in_log("Wakeup call for"), 1) << text;
 }
 
+// From outside, the wake-up nobody answers with a key: 42's phone answers
+// and sends voice only; a minute after the answer the daemon logs the
+// no-answer line and sends the BYE, and 42's `wakeup` is consumed.
+class wakeup_no_key_daemon : public wakeup_call_daemon {
+protected:
+    void prepare_directory() override
+    {
+        copy_audio();
+        started = time(nullptr);
+        write_domain_rows(dir, 1, "localhost", {{"camp_enabled", "false"}});
+        write_account_rows(dir, 41, 1, "extensions", "41");
+        write_account_rows(dir, 42, 1, "extensions", "42",
+                           {{"tz", "GMT"}, {"wakeup", clock_text(started + 60)}, {"mb_enable", "false"}});
+    }
+};
+
+TEST_F(wakeup_no_key_daemon, no_key_for_a_minute_ends_the_call)
+{
+    std::string voice = folder() + "/voice.pcap";
+    ASSERT_TRUE(write_rtp_pcap(voice, 100, 0x55));
+    std::string phone_folder;
+    pid_t phone = start_registered_phone("tests/starcodes/scenarios/uas_wakeup_phone.xml", phone_folder,
+                                         {"-key", "pcap", voice, "-mi", "127.0.0.1", "-mp",
+                                          std::to_string(free_media_port()), "-timeout", "240s"});
+    ASSERT_GT(phone, 0);
+    ASSERT_TRUE(wait_log("Wakeup call for 42@localhost", 100)) << log_text();
+    // The minute's key time and the BYE's 200, with room for a slow host.
+    EXPECT_EQ(sipp_exit_code(phone, 120), 0) << sipp_messages(phone_folder) << log_text();
+    std::string trace = sipp_messages(phone_folder);
+    double answered = sipp_first_time(trace, false, "SIP/2.0 200 OK");
+    double ended = sipp_first_time(trace, true, "BYE ");
+    ASSERT_GT(answered, 0) << trace;
+    ASSERT_GT(ended, 0) << trace;
+    EXPECT_GE(ended - answered, 58) << trace;
+    EXPECT_LE(ended - answered, 70) << trace;
+    EXPECT_TRUE(was_played("wk_snooze.wav")) << log_text();
+    EXPECT_EQ(count_in_log("Caller: No answer from called party, hanging up"), 1) << log_text();
+    std::string rows;
+    for (const std::string& r : rows_of("extensions"))
+        rows += r;
+    size_t row_42 = rows.find("extensions 42 ");
+    ASSERT_NE(row_42, std::string::npos) << rows;
+    EXPECT_NE(rows.substr(row_42, rows.find('\n', row_42) - row_42).find(" wakeup= "), std::string::npos)
+        << "42's time is consumed\n" << rows;
+}
+
 }  // namespace wakeup_call_daemon_test
