@@ -1,0 +1,299 @@
+// From outside, the owner's keys (baresip 202 in its mailbox, PIN 1234, the
+// daemon run as pbx_test_bus for its command trace): while the message plays
+// 3,3,1,2,2 send SetPlaybackSpeed 2, 3, -1, 1, 0, 4 plays it again, 5 plays
+// "$a/bi_received.wav" and the date before it, "#" skips it, and after it
+// 1-3 send nothing; a fax tone sends StartT38 and the phone gets the T.38
+// offer; the menu's 3 records the name (soxi: about the time spoken), 2 uses
+// it and a caller's greeting names it; 4 records greeting 1, 9 then 1 takes
+// it and a caller hears it; 8 on a message from 201 names 201, "*" goes back
+// and 1 rings 201's phone; reached by "*97", the menu's "*" with "78#"
+// leaves to that star code, which sets 202's do-not-disturb.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/rooms/mailbox_owner_daemon.h"
+
+namespace mailbox_owner_keys_daemon_test {
+
+class mailbox_owner_keys_daemon : public mailbox_owner_daemon_fixture {
+protected:
+    baresip_peer other;
+
+    void TearDown() override
+    {
+        other.stop();
+        mailbox_owner_daemon_fixture::TearDown();
+    }
+
+    // The last log line holding the text, "" when none does.
+    std::string last_line_with(const std::string& text)
+    {
+        std::string log = log_text(), found;
+        size_t at = 0;
+        while ((at = log.find(text, at)) != std::string::npos) {
+            size_t from = log.rfind('\n', at);
+            size_t to = log.find('\n', at);
+            found = log.substr(from == std::string::npos ? 0 : from + 1,
+                               (to == std::string::npos ? log.size() : to) - (from == std::string::npos ? 0 : from + 1));
+            at = to == std::string::npos ? log.size() : to;
+        }
+        return found;
+    }
+
+    bool wait_speeds(size_t count, int seconds)
+    {
+        for (int i = 0; i < seconds * 10; i++) {
+            if (traced_speeds().size() >= count)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
+    // A sound file of the folder made by sox from the arguments after -n.
+    std::string sound(const std::string& name, const std::string& synth)
+    {
+        std::string path = folder() + "/" + name;
+        command_output("sox -n -r 8000 -c 1 -b 16 '" + path + "' " + synth + " 2>&1");
+        return path;
+    }
+
+    bool start_other(const std::string& account)
+    {
+        return other.start(account + "@localhost", "pw" + account, sip_port, {}) && other.wait_for("[1 binding]", 20);
+    }
+
+    // In the menu after the PIN: "*" leaves the message count.
+    bool to_menu()
+    {
+        if (!wait_log("Play audio_en/mb_you_have.wav", 20))
+            return false;
+        int menus = count_in_log("Play audio_en/mb_main_menu.wav");
+        keys("*");
+        return wait_more_in_log("Play audio_en/mb_main_menu.wav", menus, 20);
+    }
+
+    // 201 dials 8202 and is greeted as a caller; the greeting's Play line.
+    std::string greeting_heard_by_201()
+    {
+        if (!start_other("201"))
+            return "(201 did not register) " + other.output();
+        int beeps = count_in_log("Play audio_en/mb_you_have_reached.wav") +
+                    count_in_log("Play audio_en/mb_this_is_the_mailbox_of.wav") + count_in_log("Play recordings/");
+        if (!other.dial("sip:8202@localhost"))
+            return "(no dial)";
+        for (int i = 0; i < 300; i++) {
+            int now = count_in_log("Play audio_en/mb_you_have_reached.wav") +
+                      count_in_log("Play audio_en/mb_this_is_the_mailbox_of.wav") + count_in_log("Play recordings/");
+            if (now > beeps)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        std::string reached = last_line_with("Play audio_en/mb_you_have_reached.wav");
+        std::string named = last_line_with("Play audio_en/mb_this_is_the_mailbox_of.wav");
+        std::string own = last_line_with("Play recordings/");
+        return !own.empty() ? own : !named.empty() ? named : reached;
+    }
+};
+
+// While the message plays: the speed keys, 4 and 5; after it 1-3 send no
+// speed, "#" ends the review; a second reading is skipped by "#".
+TEST_F(mailbox_owner_keys_daemon, the_review_keys_repeat_envelope_skip_and_speed)
+{
+    bus_trace = true;
+    message_seconds = 8;
+    start_daemon();
+    ASSERT_TRUE(start_owner_phone()) << phone.output() << log_text();
+    ASSERT_TRUE(dial_mailbox("1234")) << phone.control_text() << log_text();
+    ASSERT_TRUE(wait_log("recordings/msg1.wav", 20)) << log_text();
+    size_t before = traced_speeds().size();
+    keys("33122");
+    ASSERT_TRUE(wait_speeds(before + 5, 20)) << slurp_file(trace_path());
+    std::vector<int> speeds = traced_speeds();
+    EXPECT_EQ(std::vector<int>(speeds.begin() + before, speeds.begin() + before + 5),
+              (std::vector<int>{2, 3, -1, 1, 0}));
+
+    int plays = count_in_log("recordings/msg1.wav");
+    keys("4");
+    ASSERT_TRUE(wait_more_in_log("recordings/msg1.wav", plays, 20)) << "4 plays the message again\n" << log_text();
+    EXPECT_NE(last_line_with("recordings/msg1.wav").find("Play audio_en/mb_number.wav"), std::string::npos);
+
+    keys("5");
+    ASSERT_TRUE(wait_log("Play audio_en/bi_received.wav", 20)) << log_text();
+    std::string envelope = last_line_with("Play audio_en/bi_received.wav");
+    size_t file = envelope.find("recordings/msg1.wav");
+    ASSERT_NE(file, std::string::npos) << envelope;
+    // The date (at least a word of it) stands between the two.
+    size_t received = envelope.find("Play audio_en/bi_received.wav ") + 30;
+    EXPECT_NE(envelope.substr(received, file - received).find("audio_en/"), std::string::npos) << envelope;
+
+    // To its end at speed 1: then 1-3 change no speed, "#" ends the review.
+    ASSERT_TRUE(message_played()) << log_text();
+    size_t ended = traced_speeds().size();
+    int menus = count_in_log("Play audio_en/mb_main_menu.wav");
+    keys("123#");
+    ASSERT_TRUE(wait_more_in_log("Play audio_en/mb_main_menu.wav", menus, 20)) << log_text();
+    EXPECT_EQ(traced_speeds().size(), ended) << "in next_message 1-3 do nothing\n" << slurp_file(trace_path());
+
+    // "#" while the message plays skips it: the menu comes without its end.
+    plays = count_in_log("recordings/msg1.wav");
+    keys("1");
+    ASSERT_TRUE(wait_more_in_log("recordings/msg1.wav", plays, 20)) << log_text();
+    int ends = count_in_log("Play audio_en/mb_end_of_message.wav");
+    menus = count_in_log("Play audio_en/mb_main_menu.wav");
+    keys("#");
+    EXPECT_TRUE(wait_more_in_log("Play audio_en/mb_main_menu.wav", menus, 20)) << log_text();
+    EXPECT_EQ(count_in_log("Play audio_en/mb_end_of_message.wav"), ends) << "the skipped message has no end";
+}
+
+// A fax tone from the phone: the dialogue sends StartT38 and the phone gets
+// a re-INVITE offering T.38.
+TEST_F(mailbox_owner_keys_daemon, a_fax_tone_starts_t38)
+{
+    bus_trace = true;
+    start_daemon();
+    ASSERT_TRUE(start_owner_phone()) << phone.output() << log_text();
+    ASSERT_TRUE(dial_mailbox("1234")) << phone.control_text() << log_text();
+    ASSERT_TRUE(wait_log("Play audio_en/mb_you_have.wav", 20)) << log_text();
+    EXPECT_TRUE(traced("StartT38").empty());
+    ASSERT_TRUE(phone.switch_source("aufile," + sound("cng.wav", "synth 30 sine 1100 vol 0.5")));
+    bool started = false;
+    for (int i = 0; i < 300 && !started; i++) {
+        started = !traced("StartT38").empty();
+        if (!started)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(started) << slurp_file(trace_path()) << log_text();
+    EXPECT_TRUE(phone.wait_for("m=image", 20)) << phone.output();
+}
+
+// The menu's 3 records the name, 2 uses it: a caller's greeting names it.
+// Then 4 records greeting 1, "*" keeps it, 9 and 1 take it: a caller hears it.
+TEST_F(mailbox_owner_keys_daemon, the_menu_records_the_name_and_greeting_a_caller_hears)
+{
+    bus_trace = true;
+    more_202_cells = {{"name_use", "false"}};
+    start_daemon();
+    ASSERT_TRUE(start_owner_phone()) << phone.output() << log_text();
+    ASSERT_TRUE(dial_mailbox("1234")) << phone.control_text() << log_text();
+    ASSERT_TRUE(to_menu()) << log_text();
+    std::string speech = sound("speech.wav", "synth 60 sine 200-900 vol 0.4");
+    ASSERT_TRUE(phone.switch_source("aufile," + speech));
+    keys("3");
+    ASSERT_TRUE(wait_log("mb_record_name_start.wav", 20)) << log_text();
+    bool recording = false;
+    for (int i = 0; i < 300 && !recording; i++) {
+        for (const std::string& line : traced("SetRecording"))
+            recording = recording || line.find("name202") != std::string::npos;
+        if (!recording)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(recording) << slurp_file(trace_path());
+    // Two seconds of speech, then "#".
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    keys("#");
+    ASSERT_TRUE(wait_log("Play audio_en/mb_record_name_verify.wav", 20)) << log_text();
+    std::string length = command_output("soxi -D '" + dir + "/recordings/name202.wav' 2>&1");
+    EXPECT_NEAR(atof(length.c_str()), 2.0, 0.7) << length;
+    keys("2");
+    EXPECT_TRUE(wait_cell(202, "name_use", "true", 10, "extensions")) << log_text();
+
+    // Greeting 1: 4, speech, "#", "*" back, 9 and 1.
+    ASSERT_TRUE(to_menu()) << log_text();
+    keys("4");
+    ASSERT_TRUE(wait_log("mb_record_greet_start.wav", 20)) << log_text();
+    recording = false;
+    for (int i = 0; i < 300 && !recording; i++) {
+        for (const std::string& line : traced("SetRecording"))
+            recording = recording || line.find("personal202-1") != std::string::npos;
+        if (!recording)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(recording) << slurp_file(trace_path());
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    int verify = count_in_log("Play audio_en/mb_record_name_verify.wav");
+    keys("#");
+    ASSERT_TRUE(wait_more_in_log("Play audio_en/mb_record_name_verify.wav", verify, 20)) << log_text();
+    EXPECT_TRUE(has_file("recordings/personal202-1.wav"));
+    EXPECT_TRUE(wait_cell(202, "personal_greetings", "1", 10, "extensions")) << log_text();
+    keys("*");
+    ASSERT_TRUE(to_menu()) << log_text();
+    keys("9");
+    ASSERT_TRUE(wait_log("personal202-1.wav", 20)) << log_text();
+    keys("1");
+    EXPECT_TRUE(wait_cell(202, "personal", "recordings/personal202-1.wav", 10, "extensions")) << log_text();
+    ASSERT_TRUE(hang_up()) << phone.control_text();
+
+    std::string heard = greeting_heard_by_201();
+    EXPECT_EQ(heard.find("Play recordings/personal202-1.wav"), 0u) << heard << "\n" << log_text();
+}
+
+// The name alone: with it in use, a caller's greeting names the owner.
+TEST_F(mailbox_owner_keys_daemon, a_caller_hears_the_recorded_name)
+{
+    more_202_cells = {{"name_use", "false"}};
+    start_daemon();
+    ASSERT_TRUE(start_owner_phone()) << phone.output() << log_text();
+    ASSERT_TRUE(dial_mailbox("1234")) << phone.control_text() << log_text();
+    ASSERT_TRUE(to_menu()) << log_text();
+    ASSERT_TRUE(phone.switch_source("aufile," + sound("speech.wav", "synth 60 sine 200-900 vol 0.4")));
+    keys("3");
+    ASSERT_TRUE(wait_log("mb_record_name_start.wav", 20)) << log_text();
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    keys("#");
+    ASSERT_TRUE(wait_log("Play audio_en/mb_record_name_verify.wav", 20)) << log_text();
+    keys("2");
+    ASSERT_TRUE(wait_cell(202, "name_use", "true", 10, "extensions")) << log_text();
+    ASSERT_TRUE(hang_up()) << phone.control_text();
+    std::string heard = greeting_heard_by_201();
+    EXPECT_NE(heard.find("Play audio_en/mb_this_is_the_mailbox_of.wav recordings/name202.wav"), std::string::npos)
+        << heard << "\n" << log_text();
+}
+
+// 8 on the message from 201 names 201; "*" goes back to the options, 8 and
+// 1 ring 201's phone.
+TEST_F(mailbox_owner_keys_daemon, key_8_calls_the_sender_back)
+{
+    start_daemon();
+    ASSERT_TRUE(start_other("201")) << other.output();
+    ASSERT_TRUE(start_owner_phone()) << phone.output() << log_text();
+    ASSERT_TRUE(dial_mailbox("1234")) << phone.control_text() << log_text();
+    ASSERT_TRUE(message_played()) << log_text();
+    keys("8");
+    ASSERT_TRUE(wait_log("Play audio_en/mb_callback_number.wav", 20)) << log_text();
+    std::string named = last_line_with("Play audio_en/mb_callback_number.wav");
+    EXPECT_NE(named.find("mb_callback_number.wav audio_en/bi_2.wav audio_en/bi_0.wav audio_en/bi_1.wav"),
+              std::string::npos)
+        << named;
+    int ends = count_in_log("Play audio_en/mb_end_of_message.wav");
+    keys("*");
+    ASSERT_TRUE(wait_more_in_log("Play audio_en/mb_end_of_message.wav", ends, 20)) << "back to the options\n"
+                                                                                    << log_text();
+    EXPECT_EQ(other.count("CALL_INCOMING"), 0) << other.control_text();
+    int callbacks = count_in_log("Play audio_en/mb_callback_number.wav");
+    keys("8");
+    ASSERT_TRUE(wait_more_in_log("Play audio_en/mb_callback_number.wav", callbacks, 20)) << log_text();
+    keys("1");
+    EXPECT_TRUE(other.wait_for("CALL_INCOMING", 30)) << other.control_text() << log_text();
+}
+
+// Reached by the own-mailbox code "*97": the menu's "*", then "78#" leaves
+// to the star code *78, dialled as 202: do-not-disturb on.
+TEST_F(mailbox_owner_keys_daemon, the_star_code_state_leaves_to_the_code_dialled)
+{
+    more_domain_cells = {{"code_govm", "*97"}, {"code_dnde", "*78"}, {"code_dndd", "*79"}};
+    start_daemon();
+    ASSERT_TRUE(start_owner_phone()) << phone.output() << log_text();
+    ASSERT_TRUE(dial_mailbox("1234", "*97")) << phone.control_text() << log_text();
+    ASSERT_TRUE(to_menu()) << log_text();
+    EXPECT_NE(cell("extensions", 202, "dnd"), "true");
+    keys("*");
+    keys("78#");
+    EXPECT_TRUE(wait_cell(202, "dnd", "true", 20, "extensions")) << log_text();
+}
+
+}  // namespace mailbox_owner_keys_daemon_test
