@@ -25,6 +25,15 @@ protected:
 
     void TearDown() override
     {
+    if (getenv("SHOW_PLAYS")) {
+        std::string log = log_text();
+        size_t at = 0;
+        while ((at = log.find("Play ", at)) != std::string::npos) {
+            size_t to = log.find('\n', at);
+            fprintf(stderr, "%s\n", log.substr(at, to - at).c_str());
+            at = to;
+        }
+    }
         other.stop();
         mailbox_owner_daemon_fixture::TearDown();
     }
@@ -42,6 +51,20 @@ protected:
             at = to == std::string::npos ? log.size() : to;
         }
         return found;
+    }
+
+    // The files of every "Play" line of the log so far, in order.
+    std::vector<std::string> play_lines()
+    {
+        std::vector<std::string> out;
+        std::string log = log_text();
+        size_t at = 0;
+        while ((at = log.find(": Play ", at)) != std::string::npos) {
+            size_t to = log.find('\n', at);
+            out.push_back(log.substr(at + 7, (to == std::string::npos ? log.size() : to) - at - 7));
+            at = to == std::string::npos ? log.size() : to;
+        }
+        return out;
     }
 
     bool wait_speeds(size_t count, int seconds)
@@ -117,19 +140,27 @@ TEST_F(mailbox_owner_keys_daemon, the_review_keys_repeat_envelope_skip_and_speed
     EXPECT_EQ(std::vector<int>(speeds.begin() + before, speeds.begin() + before + 5),
               (std::vector<int>{2, 3, -1, 1, 0}));
 
+    // 4: the message again with its number; 5: received, the date, the message.
+    size_t before_4 = play_lines().size();
     int plays = count_in_log("recordings/msg1.wav");
     keys("4");
     ASSERT_TRUE(wait_more_in_log("recordings/msg1.wav", plays, 20)) << "4 plays the message again\n" << log_text();
-    EXPECT_NE(last_line_with("recordings/msg1.wav").find("Play audio_en/mb_number.wav"), std::string::npos);
+    std::vector<std::string> after_4 = play_lines();
+    after_4.erase(after_4.begin(), after_4.begin() + before_4);
+    EXPECT_EQ(after_4, (std::vector<std::string>{"audio_en/mb_number.wav", "audio_en/bi_1.wav", "recordings/msg1.wav"}));
 
+    size_t before_5 = play_lines().size();
+    plays = count_in_log("recordings/msg1.wav");
     keys("5");
-    ASSERT_TRUE(wait_log("Play audio_en/bi_received.wav", 20)) << log_text();
-    std::string envelope = last_line_with("Play audio_en/bi_received.wav");
-    size_t file = envelope.find("recordings/msg1.wav");
-    ASSERT_NE(file, std::string::npos) << envelope;
-    // The date (at least a word of it) stands between the two.
-    size_t received = envelope.find("Play audio_en/bi_received.wav ") + 30;
-    EXPECT_NE(envelope.substr(received, file - received).find("audio_en/"), std::string::npos) << envelope;
+    ASSERT_TRUE(wait_more_in_log("recordings/msg1.wav", plays, 20)) << log_text();
+    std::vector<std::string> after_5 = play_lines();
+    after_5.erase(after_5.begin(), after_5.begin() + before_5);
+    ASSERT_GE(after_5.size(), 3u);
+    EXPECT_EQ(after_5.front(), "audio_en/bi_received.wav");
+    EXPECT_EQ(after_5.back(), "recordings/msg1.wav");
+    // The date between: prompt words and pauses only.
+    for (size_t i = 1; i + 1 < after_5.size(); i++)
+        EXPECT_TRUE(after_5[i].find("audio_en/") == 0 || after_5[i].find("space") == 0) << after_5[i];
 
     // To its end at speed 1: then 1-3 change no speed, "#" ends the review.
     ASSERT_TRUE(message_played()) << log_text();
@@ -229,7 +260,7 @@ TEST_F(mailbox_owner_keys_daemon, the_menu_records_the_name_and_greeting_a_calle
     ASSERT_TRUE(hang_up()) << phone.control_text();
 
     std::string heard = greeting_heard_by_201();
-    EXPECT_EQ(heard.find("Play recordings/personal202-1.wav"), 0u) << heard << "\n" << log_text();
+    EXPECT_NE(heard.find(": Play recordings/personal202-1.wav"), std::string::npos) << heard << "\n" << log_text();
 }
 
 // The name alone: with it in use, a caller's greeting names the owner.
@@ -273,12 +304,12 @@ TEST_F(mailbox_owner_keys_daemon, key_8_calls_the_sender_back)
     keys("*");
     ASSERT_TRUE(wait_more_in_log("Play audio_en/mb_end_of_message.wav", ends, 20)) << "back to the options\n"
                                                                                     << log_text();
-    EXPECT_EQ(other.count("CALL_INCOMING"), 0) << other.control_text();
+    EXPECT_EQ(other.count("\"direction\":\"incoming\""), 0) << other.control_text();
     int callbacks = count_in_log("Play audio_en/mb_callback_number.wav");
     keys("8");
     ASSERT_TRUE(wait_more_in_log("Play audio_en/mb_callback_number.wav", callbacks, 20)) << log_text();
     keys("1");
-    EXPECT_TRUE(other.wait_for("CALL_INCOMING", 30)) << other.control_text() << log_text();
+    EXPECT_TRUE(other.wait_for("\"direction\":\"incoming\"", 30)) << other.control_text() << log_text();
 }
 
 // Reached by the own-mailbox code "*97": the menu's "*", then "78#" leaves
