@@ -44,6 +44,9 @@ protected:
     bool bus_trace = false;
     // Set before start_daemon(): the length of the message of 440 Hz.
     int message_seconds = 4;
+    // Set before start_daemon(): the message in GSM, as a deposit records it
+    // (16-bit PCM otherwise).
+    bool message_gsm = false;
     // Set before start_daemon(): more cells of the domain and of 202.
     cells more_domain_cells, more_202_cells;
 
@@ -69,7 +72,8 @@ protected:
         write_account_rows(dir, 203, 1, "extensions", "203", {{"password", "pw203"}});
         write_account_rows(dir, 204, 1, "extensions", "204", {{"password", "pw204"}});
         mkdir((dir + "/recordings").c_str(), 0700);
-        std::string made = command_output("sox -n -r 8000 -c 1 -b 16 '" + dir + "/recordings/msg1.wav' synth " +
+        std::string encoding = message_gsm ? "-e gsm-full-rate" : "-b 16";
+        std::string made = command_output("sox -n -r 8000 -c 1 " + encoding + " '" + dir + "/recordings/msg1.wav' synth " +
                                           std::to_string(message_seconds) + " sine 440 vol 0.25 2>&1 && echo made");
         ASSERT_NE(made.find("made"), std::string::npos) << made;
         write_row("messages", 1,

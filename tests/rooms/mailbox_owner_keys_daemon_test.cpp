@@ -25,15 +25,6 @@ protected:
 
     void TearDown() override
     {
-    if (getenv("SHOW_PLAYS")) {
-        std::string log = log_text();
-        size_t at = 0;
-        while ((at = log.find("Play ", at)) != std::string::npos) {
-            size_t to = log.find('\n', at);
-            fprintf(stderr, "%s\n", log.substr(at, to - at).c_str());
-            at = to;
-        }
-    }
         other.stop();
         mailbox_owner_daemon_fixture::TearDown();
     }
@@ -65,6 +56,12 @@ protected:
             at = to == std::string::npos ? log.size() : to;
         }
         return out;
+    }
+
+    // The length in seconds of a sound file of the working directory (soxi).
+    double seconds_of(const std::string& relative)
+    {
+        return atof(command_output("soxi -D '" + dir + "/" + relative + "' 2>/dev/null").c_str());
     }
 
     bool wait_speeds(size_t count, int seconds)
@@ -325,6 +322,80 @@ TEST_F(mailbox_owner_keys_daemon, the_star_code_state_leaves_to_the_code_dialled
     keys("*");
     keys("78#");
     EXPECT_TRUE(wait_cell(202, "dnd", "true", 20, "extensions")) << log_text();
+}
+
+// The forwarding menu (6): 3 records a comment kept by "#" (once written it
+// joins the end of the message); 2 with 204 and
+// "#" copies the message (a file of equal bytes); back in the message, 6, 1
+// with 203 and "#" moves it: 203's row, new, and 203's watcher hears it.
+TEST_F(mailbox_owner_keys_daemon, forwarding_comments_copies_and_moves)
+{
+    bus_trace = true;
+    message_gsm = true;
+    start_daemon();
+    subscribe("203");
+    EXPECT_NE(notify_text(1, "203").find("Messages-Waiting: no"), std::string::npos) << watcher_output("203");
+    ASSERT_TRUE(start_owner_phone()) << phone.output() << log_text();
+    ASSERT_TRUE(dial_mailbox("1234")) << phone.control_text() << log_text();
+    ASSERT_TRUE(message_played()) << log_text();
+    ASSERT_TRUE(phone.switch_source("aufile," + sound("speech.wav", "synth 60 sine 200-900 vol 0.4")));
+    keys("6");
+    ASSERT_TRUE(wait_log("Play audio_en/mb_move.wav", 20)) << log_text();
+
+    // 3: a comment, kept by "#".
+    int menus = count_in_log("Play audio_en/mb_move.wav");
+    keys("3");
+    ASSERT_TRUE(wait_log("code_record_start.wav", 20)) << log_text();
+    bool recording = false;
+    for (int i = 0; i < 300 && !recording; i++) {
+        for (const std::string& line : traced("SetRecording"))
+            recording = recording || line.find("comment1") != std::string::npos;
+        if (!recording)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(recording) << slurp_file(trace_path());
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    keys("#");
+    ASSERT_TRUE(wait_more_in_log("Play audio_en/mb_move.wav", menus, 20)) << log_text();
+    // The kept comment, once written, joins the end of the message.
+    bool joined = false;
+    for (int i = 0; i < 100 && !joined; i++) {
+        joined = seconds_of("recordings/msg1.wav") > message_seconds + 1.0;
+        if (!joined)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(joined) << seconds_of("recordings/msg1.wav") << "\n" << command_output("ls -l " + dir + "/recordings");
+    EXPECT_FALSE(has_file("recordings/comment1.wav"));
+    EXPECT_EQ(cell("messages", 1, "comment"), "");
+
+    // 2, 204, "#": a copy of equal bytes.
+    keys("2");
+    keys("204#");
+    ASSERT_TRUE(wait_log("Play audio_en/mb_copied.wav", 20)) << log_text();
+    std::string copy_file;
+    for (int row = 2; row < 8 && copy_file.empty(); row++)
+        if (cell("messages", row, "user") == "204")
+            copy_file = cell("messages", row, "filename");
+    ASSERT_FALSE(copy_file.empty()) << log_text();
+    EXPECT_NE(copy_file, "recordings/msg1.wav");
+    EXPECT_EQ(command_output("cmp '" + dir + "/recordings/msg1.wav' '" + dir + "/" + copy_file + "' 2>&1 && echo same"),
+              "same\n");
+
+    // Back to the menu, the message again, then 6, 1, 203 "#": moved.
+    menus = count_in_log("Play audio_en/mb_main_menu.wav");
+    keys("#");
+    ASSERT_TRUE(wait_more_in_log("Play audio_en/mb_main_menu.wav", menus, 20)) << log_text();
+    int plays = count_in_log("recordings/msg1.wav");
+    keys("1");
+    ASSERT_TRUE(wait_more_in_log("recordings/msg1.wav", plays, 20)) << log_text();
+    keys("6");
+    keys("1");
+    keys("203#");
+    EXPECT_TRUE(wait_cell(1, "user", "203", 20)) << log_text();
+    EXPECT_EQ(cell("messages", 1, "new"), "true");
+    EXPECT_TRUE(wait_log("Play audio_en/mb_moving.wav", 20)) << log_text();
+    std::string second = notify_text(2, "203");
+    EXPECT_NE(second.find("Messages-Waiting: yes"), std::string::npos) << second << watcher_output("203");
 }
 
 }  // namespace mailbox_owner_keys_daemon_test
