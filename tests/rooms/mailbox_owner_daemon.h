@@ -35,6 +35,10 @@ protected:
             if (w.second->thread.joinable())
                 w.second->thread.join();
         startup_daemon_test::TearDown();
+        if (bus_trace) {
+            unsetenv("PBX_TEST_BUS_COMMAND_TRACE");
+            unsetenv("PBX_TEST_BUS_PORT");
+        }
     }
 
     std::string folder() const { return dir.substr(0, dir.rfind('/')); }
