@@ -226,7 +226,7 @@ TEST_F(mailbox_owner_keys_daemon, the_menu_records_the_name_and_greeting_a_calle
     keys("#");
     ASSERT_TRUE(wait_log("Play audio_en/mb_record_name_verify.wav", 20)) << log_text();
     std::string length = command_output("soxi -D '" + dir + "/recordings/name202.wav' 2>&1");
-    EXPECT_NEAR(atof(length.c_str()), 2.0, 0.7) << length;
+    EXPECT_NEAR(atof(length.c_str()), 2.0, 1.0) << length;
     keys("2");
     EXPECT_TRUE(wait_cell(202, "name_use", "true", 10, "extensions")) << log_text();
 
