@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -51,6 +52,9 @@ protected:
     // Set before start_daemon(): the message in GSM, as a deposit records it
     // (16-bit PCM otherwise).
     bool message_gsm = false;
+    // Set before start_daemon(): optional prompts (audio_en/<name>) removed
+    // before the daemon starts, to take the other branch.
+    std::vector<std::string> removed_prompts;
     // Set before start_daemon(): more cells of the domain and of 202.
     cells more_domain_cells, more_202_cells;
 
@@ -66,6 +70,8 @@ protected:
         }
         write_settings("<log_level>9</log_level>");
         copy_audio();
+        for (const std::string& name : removed_prompts)
+            unlink((dir + "/audio_en/" + name).c_str());
         cells domain = {{"camp_enabled", "false"}, {"mb_prefix", "8"}};
         domain.insert(domain.end(), more_domain_cells.begin(), more_domain_cells.end());
         write_domain_rows(dir, 1, "localhost", domain);

@@ -398,4 +398,23 @@ TEST_F(mailbox_owner_keys_daemon, forwarding_comments_copies_and_moves)
     EXPECT_NE(second.find("Messages-Waiting: yes"), std::string::npos) << second << watcher_output("203");
 }
 
+// Without the optional "$a/mb_to_move2.wav" the move asks the number first:
+// 6 plays "$a/mb_move_mailbox.wav", 203 is found as typed, 1 moves it.
+TEST_F(mailbox_owner_keys_daemon, without_the_forwarding_menu_prompt_the_move_asks_the_number)
+{
+    removed_prompts = {"mb_to_move2.wav"};
+    start_daemon();
+    ASSERT_TRUE(start_owner_phone()) << phone.output() << log_text();
+    ASSERT_TRUE(dial_mailbox("1234")) << phone.control_text() << log_text();
+    ASSERT_TRUE(message_played()) << log_text();
+    keys("6");
+    ASSERT_TRUE(wait_log("Play audio_en/mb_move_mailbox.wav", 20)) << log_text();
+    EXPECT_EQ(count_in_log("Play audio_en/mb_move.wav"), 0) << "no forwarding menu";
+    keys("203");
+    ASSERT_TRUE(wait_log("Play audio_en/mb_to_send.wav", 20)) << log_text();
+    keys("1");
+    EXPECT_TRUE(wait_cell(1, "user", "203", 20)) << log_text();
+    EXPECT_EQ(cell("messages", 1, "new"), "true");
+}
+
 }  // namespace mailbox_owner_keys_daemon_test
