@@ -7,7 +7,10 @@
 // it and a caller's greeting names it; 4 records greeting 1, 9 then 1 takes
 // it and a caller hears it; 8 on a message from 201 names 201, "*" goes back
 // and 1 rings 201's phone; reached by "*97", the menu's "*" with "78#"
-// leaves to that star code, which sets 202's do-not-disturb.
+// leaves to that star code, which sets 202's do-not-disturb; the forwarding
+// menu keeps a comment (joined to the message), copies to 204 with equal
+// bytes and moves to 203, whose watcher hears it; without the optional
+// "$a/mb_to_move2.wav" the move asks the number first.
 #include <gtest/gtest.h>
 
 #include <chrono>
