@@ -147,9 +147,12 @@ void send_recording_email(const str& file_name)
     int host = file_name.empty() ? 0 : messages.find_row(column::comment, file_name);
     if (host != 0) {
         str target = messages.get(host, column::filename);
-        append_wav_file(target, target, file_name);
-        remove_file(file_name, false);
-        messages.set(host, column::comment, str(), true, false);
+        // A comment that cannot join its message (another codec) stays in
+        // its own file, named by the row, rather than being lost.
+        if (append_wav_file(target, target, file_name)) {
+            remove_file(file_name, false);
+            messages.set(host, column::comment, str(), true, false);
+        }
     }
     int wiper = file_name.empty() ? 0 : wipers.find_row(column::name, file_name);
     if (wiper != 0 && wipers.get(wiper, column::context) == "record") {

@@ -216,6 +216,22 @@ TEST_F(mailbox_notices, a_recording_for_a_comment_is_appended_to_the_message)
     EXPECT_NEAR(atof(command_output("soxi -D recordings/m.wav").c_str()), 3.0, 0.05);
 }
 
+// A comment in another codec than its message (GSM against 16-bit PCM)
+// cannot join it: the comment keeps its file and its cell, the message its
+// length.
+TEST_F(mailbox_notices, a_comment_that_cannot_join_its_message_is_kept)
+{
+    ASSERT_EQ(command_output("mkdir recordings && sox -n -r 8000 -c 1 -b 16 recordings/m.wav synth 1 sine 300 && "
+                             "sox -n -r 8000 -c 1 -e gsm-full-rate recordings/c.wav synth 2 sine 500 && echo made"),
+              "made\n");
+    int row = add_message("vmail", "recordings/m.wav");
+    messages.set(row, "comment", "recordings/c.wav", false, false);
+    send_recording_email("recordings/c.wav");
+    EXPECT_EQ(text(messages.get(row, "comment")), "recordings/c.wav");
+    EXPECT_TRUE(file_exists("recordings/c.wav"));
+    EXPECT_NEAR(atof(command_output("soxi -D recordings/m.wav").c_str()), 1.0, 0.05);
+}
+
 TEST_F(mailbox_notices, a_call_recording_is_announced_and_posted)
 {
     set_setting_raw(setting_email_list_performance, "admin@x.test");

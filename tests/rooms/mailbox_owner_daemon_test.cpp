@@ -18,14 +18,13 @@
 #include <string>
 #include <thread>
 
-#include "tests/accounts/startup_daemon_fixture.h"
-#include "tests/common/baresip_peer.h"
-#include "tests/common/command_output.h"
-#include "tests/common/test_paths.h"
 #include "tests/common/tshark_capture.h"
 #include "tests/media/ulaw_match.h"
+#include "tests/rooms/mailbox_owner_daemon.h"
 
 namespace mailbox_owner_daemon_test {
+
+using mailbox_owner_daemon = mailbox_owner_daemon_fixture;
 
 // The seconds of 20-ms blocks of the captured G.711 (mu-law or A-law) audio
 // whose power lies mostly at 440 Hz (Goertzel against the block's energy).
@@ -72,139 +71,13 @@ double seconds_of_440(const tshark_capture& capture)
     return tone_blocks * 0.02;
 }
 
-class mailbox_owner_daemon : public startup_daemon_test {
-protected:
-    baresip_peer phone;
-
-    void TearDown() override
-    {
-        phone.stop();
-        if (watcher.joinable())
-            watcher.join();
-        startup_daemon_test::TearDown();
-    }
-
-    std::string folder() const { return dir.substr(0, dir.rfind('/')); }
-
-    // 202 with the PIN 1234 and one new message from 201.
-    void start_daemon()
-    {
-        write_settings("<log_level>9</log_level>");
-        copy_audio();
-        write_domain_rows(dir, 1, "localhost", {{"camp_enabled", "false"}, {"mb_prefix", "8"}});
-        write_account_rows(dir, 201, 1, "extensions", "201", {{"password", "pw201"}});
-        write_account_rows(dir, 202, 1, "extensions", "202",
-                           {{"password", "pw202"}, {"mb_pin", "1234"}, {"name_use", "true"}, {"vm_indicator", "1/0 (0/0)"}});
-        write_account_rows(dir, 203, 1, "extensions", "203", {{"password", "pw203"}});
-        mkdir((dir + "/recordings").c_str(), 0700);
-        std::string made = command_output("sox -n -r 8000 -c 1 -b 16 '" + dir +
-                                          "/recordings/msg1.wav' synth 4 sine 440 vol 0.25 2>&1 && echo made");
-        ASSERT_NE(made.find("made"), std::string::npos) << made;
-        write_row("messages", 1,
-                  {{"user", "202"}, {"type", "vmail"}, {"new", "true"}, {"filename", "recordings/msg1.wav"},
-                   {"from", "<sip:201@localhost>"}, {"start", "1700000000.0"}, {"callid", "deposit-1"}});
-        start_and_wait();
-    }
-
-    int media = 0;
-    std::thread watcher;
-    std::string watched, watcher_output;
-
-    // Net::SIP subscribes to 202's message-summary as 202 and keeps the
-    // first two NOTIFYs in watched/notify-<n>.txt.
-    void subscribe_202()
-    {
-        watched = dir + "/watcher";
-        mkdir(watched.c_str(), 0700);
-        std::string script = std::string(PBX_SOURCE_DIR) + "/tests/registrar/scripts/sip_watcher.pl";
-        std::string command = "perl " + script + " " + std::to_string(free_tcp_udp_port()) + " " +
-                              std::to_string(sip_port) + " 202 pw202 202 message-summary orva-test '' 2 90 " +
-                              watched + " 2>&1";
-        watcher = std::thread([this, command] { watcher_output = command_output(command); });
-    }
-
-    std::string notify_text(int n) const
-    {
-        std::string got;
-        for (int i = 0; i < 300 && got.empty(); i++) {
-            got = slurp_file(watched + "/notify-" + std::to_string(n) + ".txt");
-            if (got.empty())
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return got;
-    }
-
-    bool start_owner_phone()
-    {
-        std::string quiet = folder() + "/quiet.wav";
-        command_output("sox -n -r 8000 -c 1 -b 16 '" + quiet + "' synth 120 sine 300 vol 0.001 2>&1");
-        media = free_media_port();
-        return phone.start("202@localhost", "pw202", sip_port,
-                           {"rtp_ports " + std::to_string(media) + "-" + std::to_string(media + 3),
-                            "audio_source aufile," + quiet}) &&
-               phone.wait_for("[1 binding]", 20);
-    }
-
-    void keys(const std::string& list)
-    {
-        for (char k : list) {
-            ASSERT_TRUE(phone.send_key(std::string(1, k)));
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        }
-    }
-
-    bool wait_cell(int row, const std::string& column, const std::string& value, int seconds,
-                   const std::string& table_name = "messages")
-    {
-        for (int i = 0; i < seconds * 10; i++) {
-            if (cell(table_name, row, column) == value)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
-    }
-
-    // 202 dials its mailbox and types the PIN; true once the call is up.
-    bool dial_mailbox(const std::string& pin)
-    {
-        int played = count_in_log("Play audio_en/ex_enter_access_code.wav");
-        if (!phone.dial("sip:8202@localhost"))
-            return false;
-        for (int i = 0; i < 300 && count_in_log("Play audio_en/ex_enter_access_code.wav") == played; i++)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if (!phone.wait_for("CALL_ESTABLISHED", 20))
-            return false;
-        keys(pin);
-        return true;
-    }
-
-    // Waits until the message has played to its end (its options follow).
-    bool message_played()
-    {
-        return wait_log("Play audio_en/mb_end_of_message.wav", 30);
-    }
-
-    bool hang_up()
-    {
-        int closed = phone.count("\"type\":\"CALL_CLOSED\"");
-        if (!phone.hangup())
-            return false;
-        for (int i = 0; i < 100; i++) {
-            if (phone.count("\"type\":\"CALL_CLOSED\"") > closed)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
-    }
-};
-
 // Key 7 after the message deletes it: the row and the file are gone and the
 // watcher hears that no message waits.
 TEST_F(mailbox_owner_daemon, key_7_deletes_the_message_and_its_file)
 {
     start_daemon();
     subscribe_202();
-    EXPECT_NE(notify_text(1).find("Messages-Waiting: yes"), std::string::npos) << watcher_output;
+    EXPECT_NE(notify_text(1).find("Messages-Waiting: yes"), std::string::npos) << watcher_output();
     ASSERT_TRUE(start_owner_phone()) << phone.output() << log_text();
     ASSERT_TRUE(dial_mailbox("1234")) << phone.control_text() << log_text();
     ASSERT_TRUE(message_played()) << log_text();
@@ -213,7 +86,7 @@ TEST_F(mailbox_owner_daemon, key_7_deletes_the_message_and_its_file)
     struct stat st;
     EXPECT_NE(stat((dir + "/recordings/msg1.wav").c_str(), &st), 0) << "the message file is removed";
     std::string second = notify_text(2);
-    EXPECT_NE(second.find("Messages-Waiting: no"), std::string::npos) << second << watcher_output;
+    EXPECT_NE(second.find("Messages-Waiting: no"), std::string::npos) << second << watcher_output();
     EXPECT_NE(second.find("Voice-Message: 0/0 (0/0)"), std::string::npos) << second;
 }
 
@@ -276,7 +149,7 @@ TEST_F(mailbox_owner_daemon, the_owner_hears_the_count_and_the_message_then_save
     start_daemon();
     subscribe_202();
     std::string first = notify_text(1);
-    EXPECT_NE(first.find("Messages-Waiting: yes"), std::string::npos) << first << watcher_output;
+    EXPECT_NE(first.find("Messages-Waiting: yes"), std::string::npos) << first << watcher_output();
     ASSERT_TRUE(start_owner_phone()) << phone.output() << log_text();
     tshark_capture capture;
     capture.port = media;
@@ -301,7 +174,7 @@ TEST_F(mailbox_owner_daemon, the_owner_hears_the_count_and_the_message_then_save
     keys("9");
     EXPECT_TRUE(wait_cell(1, "new", "false", 10)) << log_text();
     std::string second = notify_text(2);
-    EXPECT_NE(second.find("Messages-Waiting: no"), std::string::npos) << second << watcher_output;
+    EXPECT_NE(second.find("Messages-Waiting: no"), std::string::npos) << second << watcher_output();
     EXPECT_NE(second.find("Voice-Message: 0/1 (0/0)"), std::string::npos) << second;
     EXPECT_TRUE(wait_log("Play audio_en/mb_main_menu.wav", 10)) << log_text();
 }

@@ -45,8 +45,16 @@
 //   for one of them takes the event instead, for tests of the core that pin
 //   the application's answer.
 //
+// - With the environment variable PBX_TEST_BUS_COMMAND_TRACE naming a file,
+//   every command text the core runs (the application's own included) is
+//   first appended to that file as one line, escaped as the event lines:
+//   the bus trace a test reads for commands that leave no other mark.
+//
 // All of it runs on the HTTP worker with ctrl_run_mutex held, where the
 // application runs: a timer polls the sockets every 10 ms.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <climits>
 #include <map>
@@ -57,6 +65,7 @@
 #include "calls/ring_registrations.h"
 #include "calls/sns_bus.h"
 #include "corebus/bus_envelope.h"
+#include "corebus/command_dispatch.h"
 #include "corebus/corebus.h"
 #include "db/schema.h"
 #include "frame/process.h"
@@ -241,10 +250,29 @@ void poll_sockets()
     poll_timer.set(&http_thread_queue, rtimestamp::from_ms(10), callback(poll_sockets));
 }
 
+// The file of PBX_TEST_BUS_COMMAND_TRACE; runs on the SIP worker, which
+// drains the commands one at a time.
+const char* command_trace_path = nullptr;
+
+bool trace_and_dispatch(const str& text)
+{
+    int fd = open(command_trace_path, O_WRONLY | O_CREAT | O_APPEND, 0600);
+    if (fd >= 0) {
+        std::string line = bus_line_escape(std_of(text)) + "\n";
+        ssize_t written = write(fd, line.data(), line.size());
+        (void)written;
+        close(fd);
+    }
+    return dispatch_sns_command(text);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    command_trace_path = getenv("PBX_TEST_BUS_COMMAND_TRACE");
+    if (command_trace_path && *command_trace_path)
+        srv_command_dispatcher = trace_and_dispatch;
     ctrl_event_tap = on_event;
     standin_event_tap = answer;
     poll_timer.set(&http_thread_queue, rtimestamp(), callback(poll_sockets));
