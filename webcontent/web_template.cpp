@@ -1,6 +1,8 @@
 // webcontent/web_template.cpp -- the template processor (see the header).
 #include "webcontent/web_template.h"
 
+#include <cstring>
+
 #include "standins/webcontent_pages.h"
 #include "webcontent/page_variables.h"
 #include "webcontent/web_texts.h"
@@ -12,18 +14,43 @@ const str variable_start = "{ssi";
 const str translation_start = "{lng";
 const str loop_start = "{loop start";
 const str loop_end = "{loop end";
+const str open_brace = "{";
+const str close_brace = "}";
+const str comment_open = "<!--";
+const str comment_close = "-->";
+
+// The page is read in place, not cut into substrings: each substring joins
+// its block's ring, which takes the ring's lock (an atomic operation) twice,
+// and a page of 50 markers made several hundred of them.
 
 // The index of needle in text at or after from; -1 when absent.
 int find_from(const str& text, const str& needle, int from)
 {
-    int at = text.substr(from).find(needle);
-    return at < 0 ? -1 : from + at;
+    if (from < 0 || from > text.length() || needle.empty())
+        return from >= 0 && from <= text.length() ? from : -1;
+    const char* bytes = text.data();
+    const void* hit = memmem(bytes + from, (size_t)(text.length() - from), needle.data(), (size_t)needle.length());
+    return hit ? (int)((const char*)hit - bytes) : -1;
+}
+
+// Whether text holds prefix at index at.
+bool holds_at(const str& text, int at, const str& prefix)
+{
+    return at >= 0 && text.length() - at >= prefix.length() &&
+           memcmp(text.data() + at, prefix.data(), (size_t)prefix.length()) == 0;
 }
 
 void append_if_on(http_request& request, const str& text)
 {
     if (request.skip_count == 0)
         request.page_buffer.append(text);
+}
+
+// The first count bytes of text, when output is on.
+void append_left_if_on(http_request& request, const str& text, int count)
+{
+    if (request.skip_count == 0 && count > 0)
+        request.page_buffer.append(text.data(), count);
 }
 
 // The marker contents: from the sixth character of the marker up to end.
@@ -36,16 +63,16 @@ str marker_contents(const str& text, int brace, int end)
 // A variable marker at brace; the index to resume at, -1 when unclosed.
 int expand_variable_marker(http_request& request, const str& text, int brace, const str& group)
 {
-    int end = find_from(text, "}", brace);
+    int end = find_from(text, close_brace, brace);
     if (end < 0)
         return -1;
     int before = brace;
     while (before > 0 && text.at(before - 1) == ' ')
         before--;
-    if (before >= 4 && text.substr(before - 4, 4) == "<!--")
-        append_if_on(request, text.left(before - 4));
+    if (before >= 4 && holds_at(text, before - 4, comment_open))
+        append_left_if_on(request, text, before - 4);
     else
-        append_if_on(request, text.left(brace));
+        append_left_if_on(request, text, brace);
     int result = expand_web_variable(request, marker_contents(text, brace, end), group);
     int next = end + 1;
     if (result == 1) {
@@ -60,18 +87,18 @@ int expand_variable_marker(http_request& request, const str& text, int brace, co
     int after = next;
     while (after < text.length() && text.at(after) == ' ')
         after++;
-    if (text.substr(after, 3) == "-->")
+    if (holds_at(text, after, comment_close))
         next = after + 3;
     return next;
 }
 
 int expand_translation_marker(http_request& request, const str& text, int brace, const str& group)
 {
-    int end = find_from(text, "}", brace);
+    int end = find_from(text, close_brace, brace);
     if (end < 0)
         return -1;
     if (request.skip_count == 0) {
-        request.page_buffer.append(text.left(brace));
+        append_left_if_on(request, text, brace);
         request.page_buffer.append(dict_translate_for_session(request, group, marker_contents(text, brace, end)));
     }
     return end + 1;
@@ -79,12 +106,12 @@ int expand_translation_marker(http_request& request, const str& text, int brace,
 
 int expand_loop_block(http_request& request, const str& text, int brace, const str& group)
 {
-    int arguments_end = find_from(text, "}", brace);
+    int arguments_end = find_from(text, close_brace, brace);
     int body_end = arguments_end < 0 ? -1 : find_from(text, loop_end, arguments_end);
-    int end = body_end < 0 ? -1 : find_from(text, "}", body_end);
+    int end = body_end < 0 ? -1 : find_from(text, close_brace, body_end);
     if (end < 0)
         return -1;
-    append_if_on(request, text.left(brace));
+    append_left_if_on(request, text, brace);
     int arguments_from = brace + loop_start.length();
     str arguments = text.substr(arguments_from, arguments_end - arguments_from).trim(str::lws);
     str body = text.substr(arguments_end + 1, body_end - arguments_end - 1);
@@ -97,21 +124,20 @@ int expand_loop_block(http_request& request, const str& text, int brace, const s
 void expand_web_template(http_request& request, str text, const str& group)
 {
     while (request.status == 200) {
-        int brace = text.find(str("{"));
+        int brace = find_from(text, open_brace, 0);
         if (brace < 0) {
             append_if_on(request, text);
             return;
         }
-        str at = text.substr(brace);
         int next;
-        if (at.left(variable_start.length()) == variable_start)
+        if (holds_at(text, brace, variable_start))
             next = expand_variable_marker(request, text, brace, group);
-        else if (at.left(translation_start.length()) == translation_start)
+        else if (holds_at(text, brace, translation_start))
             next = expand_translation_marker(request, text, brace, group);
-        else if (at.left(loop_start.length()) == loop_start)
+        else if (holds_at(text, brace, loop_start))
             next = expand_loop_block(request, text, brace, group);
         else {
-            append_if_on(request, text.left(brace + 1));
+            append_left_if_on(request, text, brace + 1);
             next = brace + 1;
         }
         if (next < 0) {
