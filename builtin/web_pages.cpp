@@ -8,6 +8,7 @@
 #include <ctime>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "db/column_names.h"
 #include "db/schema.h"
@@ -192,6 +193,62 @@ void log_not_found(const str& name)
         log_message(5, 5, str::format("Web Server: File %s not found", name), str::null);
 }
 
+// The names of the global `webpages` rows (no domain), copied for the web
+// connection threads that serve files without the application lock. The
+// copy is current only while no watched cell has changed since it was made:
+// the table's row watch (run by every writer, under the application lock)
+// marks it stale, and the next get_file (under that lock) makes it again.
+struct webpages_global_names {
+    std::mutex lock;        // guards both fields; held only to read or swap them
+    bool current = false;
+    std::set<str> names;
+};
+
+webpages_global_names& webpages_names_copy()
+{
+    static webpages_global_names copy;
+    return copy;
+}
+
+void mark_webpages_names_stale(table&, int)
+{
+    webpages_global_names& copy = webpages_names_copy();
+    std::lock_guard<std::mutex> hold(copy.lock);
+    copy.current = false;
+}
+
+// Application lock held. Without both watched columns (a table without the
+// name column has no rows that count) the copy stays stale, so the threads
+// without the lock always fall back to get_file.
+void refresh_webpages_names()
+{
+    webpages_global_names& copy = webpages_names_copy();
+    if (webpages.row_watch != mark_webpages_names_stale || webpages.watched_columns.size() != 2) {
+        webpages.watch_columns({column::name, column::domain}, mark_webpages_names_stale);
+        mark_webpages_names_stale(webpages, 0);
+    }
+    {
+        std::lock_guard<std::mutex> hold(copy.lock);
+        if (copy.current || webpages.watched_columns.size() != 2)
+            return;
+    }
+    std::set<str> names;
+    for (int row = webpages.first_row_id(); row != 0; row = webpages.next_row_id(row))
+        if (webpages.get(row, column::domain).empty())
+            names.insert(webpages.get(row, column::name));
+    std::lock_guard<std::mutex> hold(copy.lock);
+    copy.names.swap(names);
+    copy.current = true;
+}
+
+// False when the copy is stale or a global row may name the file.
+bool no_webpages_row_may_name(const str& name)
+{
+    webpages_global_names& copy = webpages_names_copy();
+    std::lock_guard<std::mutex> hold(copy.lock);
+    return copy.current && copy.names.count(name) == 0;
+}
+
 bool read_row(int row, str& time_stamp, str& content)
 {
     if (row == 0)
@@ -226,6 +283,7 @@ str get_file(const str& name, str& time_stamp, int domain_id, int account_id)
 {
     str content;
     time_stamp.clear();
+    refresh_webpages_names();
     if (webpages.has_column(column::name)) {
         if (domain_id != 0 && account_id != 0 &&
             read_row(webpages.find_row_2(column::name, name, column::user, str(account_id, 0)), time_stamp, content))
@@ -247,6 +305,18 @@ str get_file(const str& name, str& time_stamp, int domain_id, int account_id)
 str get_text(const str& name, str& time_stamp, int domain_id, int account_id)
 {
     return without_byte_order_mark(get_file(name, time_stamp, domain_id, account_id));
+}
+
+bool get_text_without_lock(const str& name, str& content, str& time_stamp)
+{
+    if (!no_webpages_row_may_name(name))
+        return false;
+    str text;
+    if (!read_override_file(name, text) && !read_builtin(name, text))
+        return false;
+    content = without_byte_order_mark(text);
+    time_stamp = build_time();
+    return !content.empty();
 }
 
 str get_text(const str& name)

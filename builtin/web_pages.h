@@ -7,6 +7,10 @@
 //          at every use, under its own lock).
 // Lock:    ctrl_run_mutex held by the callers of get_file and get_text (they
 //          read the `webpages` table); the entries are written only at start-up.
+//          get_text_without_lock needs no lock: it reads the built-in entries
+//          (fixed after start-up), html/ through the cache (own lock) and a
+//          copy of the global row names (own lock), which a row watch on
+//          `webpages` marks stale at every change and get_file makes again.
 // Runs on: main at start-up; the web connection threads and the application.
 #pragma once
 
@@ -30,6 +34,12 @@ str get_file(const str& name, str& time_stamp, int domain_id, int account_id);
 // get_file without a leading UTF-8 byte-order mark.
 str get_text(const str& name, str& time_stamp, int domain_id, int account_id);
 str get_text(const str& name);
+// get_text(name, stamp, 0, 0) for a caller that does not hold ctrl_run_mutex:
+// true with the html/ or built-in file when no global `webpages` row names it.
+// False (nothing logged) when a row may name it, the copy of the row names is
+// stale (no get_file since the last change of the table), or there is no such
+// file or it is empty: the caller then takes the lock and asks get_text.
+bool get_text_without_lock(const str& name, str& content, str& time_stamp);
 // html/<name> or the built-in file only (no rows); a built-in file loses its
 // byte-order mark.
 str read_raw_file(const str& name);

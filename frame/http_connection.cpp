@@ -1,8 +1,15 @@
 // frame/http_connection.cpp -- the web connection threads: one detached thread
 // per accepted web connection (HTTP, HTTPS, LDAP), started by the main loop.
 // Owns:    each thread its http_request and its copy of the listener handle.
-// Lock:    ctrl_run_mutex, held except in poll; the socket handles have
-//          plain reference counts, so they are copied and destroyed under it.
+// Lock:    the thread runs without ctrl_run_mutex: poll, receive, send, TLS,
+//          cutting requests and streaming files touch only its own
+//          http_request, socket and file, which no other thread sees. The
+//          request takes the lock itself, once a request, for the work that
+//          reads application state (web/http_request.h). The socket handles
+//          have plain reference counts and an accepted connection counts on
+//          its listener's record, which the main loop shares: the request is
+//          made (accept) and destroyed (close) under the lock, and the handle
+//          is never copied meanwhile. http_thread_count is changed under it.
 #include <pthread.h>
 
 #include <cerrno>
@@ -25,15 +32,13 @@ static str peer_text(const TCP& connection)
     return ip_to_string(connection.get_peer().adr, true);
 }
 
-// Waits on the connection with ctrl_run_mutex released; false when nothing
-// became ready within wait_ms, the wait failed or the socket is gone.
+// Waits on the connection; false when nothing became ready within wait_ms,
+// the wait failed or the socket is gone.
 static bool wait_ready(int fd, bool want_write, int wait_ms, bool& out_readable, bool& out_writable)
 {
     poll_set set;
     set.add(fd, want_write);
-    ctrl_run_mutex.unlock();
     int n = set.wait_ms(wait_ms);
-    ctrl_run_mutex.lock();
     if (n <= 0 || set.invalid(fd))
         return false;
     out_readable = set.readable(fd);
@@ -124,7 +129,9 @@ static void serve_connection(http_request& request)
             else if (header_start.is_zero())
                 header_start = rtimestamp::now();
         }
-        if (writable)
+        // An answer just queued goes out at once; what the kernel does not
+        // take waits for the socket to become writable.
+        if (writable || (readable && request.connection.has_pending_output()))
             request.connection.send(str());
         while (!request.connection.has_pending_output()) {
             str chunk = request.read_file_chunk();
@@ -151,10 +158,12 @@ static void* run_http_connection(void* argument)
     if (request->https)
         request->tls_session.set_request_client_certificate(true);
     http_handover.post();
+    ctrl_run_mutex.unlock();
     if (request->https)
         request->tls_session.set_log_prefix(str::format("HTTP %s", ip_port_to_string(request->connection.get_peer())));
     serve_connection(*request);
     request->close_file();
+    ctrl_run_mutex.lock();
     http_thread_count--;
     delete request;     // closes the socket; its handles are counted under the lock
     ctrl_run_mutex.unlock();

@@ -2,6 +2,13 @@
 // a fixed order of tests (SOAP, static files and special directories, the
 // loop guard, provisioning, the login flows, AJAX, the anonymous session,
 // downloads, and last the forms or the page); the first that matches answers.
+// Lock:    called without ctrl_run_mutex (or with it, in-process). The head is
+//          parsed, the access attempt counted (the access list has its own
+//          lock and posts its events) and the request logged without it; a
+//          plain file of a subdirectory that needs no session (not SOAP, no
+//          If-Modified-Since for a non-template) is answered without it when
+//          web_pages::get_text_without_lock has it. Everything else runs
+//          under the lock, taken once for the rest of the request.
 #include <map>
 
 #include "accounts/languages.h"
@@ -93,11 +100,16 @@ static void take_version(http_request& request, const dispatch_request& d)
         request.close_after_sending = true;
 }
 
+static bool is_soap_content_type(const str& content_type)
+{
+    return content_type == "text/xml" || content_type == "application/xml";
+}
+
 // SOAP from a trusted address or a logged-in session; true when answered. A
 // level-4 session is no login and counts as none.
 static bool dispatch_soap(http_request& request, const dispatch_request& d)
 {
-    if (d.content_type != "text/xml" && d.content_type != "application/xml")
+    if (!is_soap_content_type(d.content_type))
         return false;
     bool trusted = ip_in_network_list(request.peer_address(), get_setting(setting_soap_trusted_ip).trim(str(" \t")));
     http_session* session = request.session != nullptr && request.session->level < 4 ? request.session : nullptr;
@@ -122,6 +134,44 @@ static bool dispatch_soap(http_request& request, const dispatch_request& d)
         }
     }
     request.send_response(status, reason, "application/xml", reply);
+    return true;
+}
+
+// A file of a subdirectory of the file store, asked for without a query.
+static bool is_plain_file_request(const dispatch_request& d, bool safe)
+{
+    return d.path == d.local_target && d.first_directory != "img" && d.first_directory != "provisioning" &&
+           d.first_directory != "prov" && !d.path.field(1, '/').empty() && d.path.find(str("/")) > 0 && safe;
+}
+
+// Pages, scripts and data the page server expands.
+static bool is_template_name(const str& path)
+{
+    str extension = path.field(1, '.');
+    return extension == "htm" || extension == "html" || extension == "xml" || extension == "txt" ||
+           path.right(3) == ".js" || path.right(4) == ".csv";
+}
+
+// The case of dispatch_static that needs no application state, answered
+// without ctrl_run_mutex: a plain file of the store that no global `webpages`
+// row names, with no If-Modified-Since unless it is a template (those 304s
+// come from the page server, under the lock). The directories dispatch_static
+// answers otherwise ("tftp", "images", "performance") and a request that
+// SOAP may take are left to it. True when answered.
+static bool dispatch_plain_file_without_lock(http_request& request, const dispatch_request& d)
+{
+    if (is_soap_content_type(d.content_type) || d.path == "robots.txt")
+        return false;
+    if (d.first_directory == "tftp" || d.first_directory == "images" || d.first_directory == "performance")
+        return false;
+    if (!is_plain_file_request(d, is_safe_file_name(d.path)))
+        return false;
+    if (!if_modified_since(d.head).empty() && !is_template_name(d.path))
+        return false;
+    str content, stamp;
+    if (!web_pages::get_text_without_lock(d.path, content, stamp))
+        return false;
+    request.send_ok(content, mime_type_of(d.path), stamp, false);
     return true;
 }
 
@@ -157,20 +207,14 @@ static bool dispatch_static(http_request& request, const dispatch_request& d)
         request.send_error("404 Not Found", "File " + d.path + " not found");
         return true;
     }
-    bool plain_file = d.path == d.local_target && d.first_directory != "img" &&
-                      d.first_directory != "provisioning" && d.first_directory != "prov" &&
-                      !d.path.field(1, '/').empty() && d.path.find(str("/")) > 0 && safe;
-    if (plain_file) {
+    if (is_plain_file_request(d, safe)) {
         str stamp;
         str content = web_pages::get_text(d.path, stamp, 0, 0);
         if (!content.empty()) {
             // A browser's current copy gets its 304 from the page server, which
             // sends files other than templates unchanged.
             str ims = if_modified_since(d.head);
-            str extension = d.path.field(1, '.');
-            bool template_type = extension == "htm" || extension == "html" || extension == "xml" ||
-                                 extension == "txt" || d.path.right(3) == ".js" || d.path.right(4) == ".csv";
-            if (!ims.empty() && !template_type)
+            if (!ims.empty() && !is_template_name(d.path))
                 web_serve_file(request, d.path, ims);
             else
                 request.send_ok(content, mime_type_of(d.path), stamp, false);
@@ -325,32 +369,13 @@ static bool page_allowed_without_login(const http_session& session, const str& p
     }
 }
 
-void http_request::dispatch(const str& message)
+// The parts of the request that every step reads; no application state.
+static void parse_request(dispatch_request& d)
 {
-    dispatch_request d;
-    d.message = message;
-    d.head = get_message_head(message);
-    request_head = d.head;
-    refused_login = false;
-    d.request_line = d.head.line(0);
-    if (d.request_line.field(0, ' ').field(0, '/') == "http")
-        return;
-    session_id = d.head.header_value("Cookie", ':', " \t").get_param("session", ';').field(0, ' ');
-    session = find_http_session(session_id);
-    if (session == nullptr)
-        session_id = str();
-    if (!is_loopback_address(peer_address()))
-        register_access_attempt(rtimestamp::now(), peer_address(), false, "http");
-    take_version(*this, d);
     d.content_type =
         d.head.header_value("Content-Type", "c", ':', " \t").field(0, ';').trim(str(" \t")).to_lower();
     d.method = d.request_line.field(0, ' ');
     d.target = d.request_line.field(1, ' ');
-    if (log_enabled(5, 8))
-        log_message(5, 8, str::format("HTTP %s %s from %s", d.method, masked_target(d.target), peer_text()),
-                    str::null);
-    if (dispatch_soap(*this, d))
-        return;
     d.local_target = d.target.left(1) == "/" ? d.target.substr(1) : d.target;
     int path_end = d.local_target.length();
     for (int i = 0; i < d.local_target.length(); i++)
@@ -361,6 +386,44 @@ void http_request::dispatch(const str& message)
     d.path = d.local_target.left(path_end);
     d.first_directory = d.path.find(str("/")) >= 0 ? d.path.left(d.path.find(str("/"))) : d.path;
     d.user_agent = d.head.header_value("User-Agent", ':', " \t");
+}
+
+void http_request::dispatch(const str& message)
+{
+    dispatch_request d;
+    d.message = message;
+    d.head = get_message_head(message);
+    request_head = d.head;
+    refused_login = false;
+    d.request_line = d.head.line(0);
+    if (d.request_line.field(0, ' ').field(0, '/') == "http")
+        return;
+    if (!is_loopback_address(peer_address()))
+        register_access_attempt(rtimestamp::now(), peer_address(), false, "http");
+    take_version(*this, d);
+    parse_request(d);
+    if (log_enabled(5, 8))
+        log_message(5, 8, str::format("HTTP %s %s from %s", d.method, masked_target(d.target), peer_text()),
+                    str::null);
+    if (dispatch_plain_file_without_lock(*this, d)) {
+        forget_session(*this);
+        return;
+    }
+    application_lock_scope hold;
+    dispatch_with_lock(d);
+}
+
+// The steps that read application state (sessions, tables, settings of the
+// application), under ctrl_run_mutex.
+void http_request::dispatch_with_lock(dispatch_request& d)
+{
+    const str& message = d.message;
+    session_id = d.head.header_value("Cookie", ':', " \t").get_param("session", ';').field(0, ' ');
+    session = find_http_session(session_id);
+    if (session == nullptr)
+        session_id = str();
+    if (dispatch_soap(*this, d))
+        return;
     if (dispatch_static(*this, d))
         return;
     build_query(d);

@@ -47,6 +47,18 @@ str http_request::peer_text() const
     return ip_to_string(peer_address(), true);
 }
 
+application_lock_scope::application_lock_scope() : taken(!ctrl_run_mutex.held_by_caller())
+{
+    if (taken)
+        ctrl_run_mutex.lock();
+}
+
+application_lock_scope::~application_lock_scope()
+{
+    if (taken)
+        ctrl_run_mutex.unlock();
+}
+
 // The TLS layer works without the application lock, as other connections
 // need it meanwhile; in-process callers that do not hold it keep it so.
 static str tls_work(::tls_session& session, const str& bytes, bool receiving, str& out_records)
@@ -114,12 +126,15 @@ void http_request::on_input(const str& bytes)
         if (mode == 2)
             input = input.trim_left(str(" \t\r\n"));
     }
-    if (mode == 1)
+    if (mode == 1) {
         handle_http_input();
-    else if (mode == 2)
+    } else if (mode == 2) {
+        application_lock_scope hold;
         handle_csta_input();
-    else if (mode == 3)
+    } else if (mode == 3) {
+        application_lock_scope hold;
         process_ldap_input(*this);
+    }
 }
 
 // Each complete request is answered before the next is cut; a request that
@@ -152,6 +167,7 @@ bool http_request::has_valid_session()
 {
     str head = get_message_head(input);
     str id = head.header_value("Cookie", ':', " \t").get_param("session", ';').field(0, ' ');
+    application_lock_scope hold;
     http_session* found = find_http_session(id);
     if (found == nullptr || found->level != 0)
         return false;

@@ -5,8 +5,17 @@
 // HTTPS connection) and streams files in chunks.
 // Owns:    the socket, the TLS state, the streamed file and the page being
 //          built; a web session only by reference (http_session_map owns it).
-// Lock:    ctrl_run_mutex, held by the connection thread except while it
-//          waits and while TLS works (send, on_input) or in slowdown.
+// Lock:    the connection thread runs without ctrl_run_mutex: the socket,
+//          the TLS state, the input and output buffers and the streamed file
+//          belong to this object and no other thread touches them. It takes
+//          the lock once per complete request, for the work that reads
+//          application state: dispatch takes it after cutting and parsing the
+//          head (a plain html/ or built-in file that no global `webpages` row
+//          names is answered without it, see web_pages::get_text_without_lock),
+//          and on_input takes it around each CSTA and LDAP step. The members
+//          `session`, `session_id`, `page_buffer`, `skip_count` and `status`
+//          are used only under the lock. TLS never runs under it (tls_work
+//          lets it go when an in-process caller holds it), nor slowdown.
 // Runs on: its own web connection thread.
 #pragma once
 
@@ -16,6 +25,8 @@
 #include "net/tcp.h"
 #include "runtime/str.h"
 #include "security/tls_session.h"
+
+struct dispatch_request;
 
 class http_request {
 public:
@@ -80,8 +91,22 @@ public:
     bool send_file(const str& path, const str& content_type);
 
 private:
+    void dispatch_with_lock(dispatch_request& d);
     void handle_http_input();
     void handle_csta_input();
+};
+
+// Holds ctrl_run_mutex for its scope unless the calling thread holds it
+// already (in-process callers, nested steps of one request).
+class application_lock_scope {
+public:
+    application_lock_scope();
+    ~application_lock_scope();
+    application_lock_scope(const application_lock_scope&) = delete;
+    application_lock_scope& operator=(const application_lock_scope&) = delete;
+
+private:
+    bool taken;
 };
 
 // 127.0.0.1 or ::1 (4 or 16 bytes).

@@ -1,6 +1,8 @@
 // webcontent/web_template.cpp -- the template processor (see the header).
 #include "webcontent/web_template.h"
 
+#include <cstring>
+
 #include "standins/webcontent_pages.h"
 #include "webcontent/page_variables.h"
 #include "webcontent/web_texts.h"
@@ -12,40 +14,73 @@ const str variable_start = "{ssi";
 const str translation_start = "{lng";
 const str loop_start = "{loop start";
 const str loop_end = "{loop end";
+const str open_brace = "{";
+const str close_brace = "}";
+const str comment_open = "<!--";
+const str comment_close = "-->";
+
+// The page is read in place, not cut into substrings: each substring joins
+// its block's ring, which takes the ring's lock (an atomic operation) twice,
+// and a page of 50 markers made several hundred of them.
 
 // The index of needle in text at or after from; -1 when absent.
 int find_from(const str& text, const str& needle, int from)
 {
-    int at = text.substr(from).find(needle);
-    return at < 0 ? -1 : from + at;
+    if (from < 0 || from > text.length() || needle.empty())
+        return from >= 0 && from <= text.length() ? from : -1;
+    const char* bytes = text.data();
+    const void* hit = memmem(bytes + from, (size_t)(text.length() - from), needle.data(), (size_t)needle.length());
+    return hit ? (int)((const char*)hit - bytes) : -1;
 }
 
-void append_if_on(http_request& request, const str& text)
+// Whether text holds prefix at index at.
+bool holds_at(const str& text, int at, const str& prefix)
 {
-    if (request.skip_count == 0)
-        request.page_buffer.append(text);
+    return at >= 0 && text.length() - at >= prefix.length() &&
+           memcmp(text.data() + at, prefix.data(), (size_t)prefix.length()) == 0;
 }
 
-// The marker contents: from the sixth character of the marker up to end.
+// The bytes of text from index from up to index to, when output is on.
+void append_range_if_on(http_request& request, const str& text, int from, int to)
+{
+    if (request.skip_count == 0 && to > from)
+        request.page_buffer.append(text.data() + from, to - from);
+}
+
+bool is_lws_byte(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// The marker contents: from the sixth character of the marker up to end,
+// without blanks around.
 str marker_contents(const str& text, int brace, int end)
 {
     int from = brace + 5;
-    return from < end ? text.substr(from, end - from).trim(str::lws) : str();
+    if (from >= end)
+        return str();
+    const char* bytes = text.data();
+    while (from < end && is_lws_byte(bytes[from]))
+        from++;
+    while (end > from && is_lws_byte(bytes[end - 1]))
+        end--;
+    return from < end ? text.substr(from, end - from) : str();
 }
 
-// A variable marker at brace; the index to resume at, -1 when unclosed.
-int expand_variable_marker(http_request& request, const str& text, int brace, const str& group)
+// A variable marker at brace, the text before it from index pos; the index
+// to resume at, -1 when unclosed.
+int expand_variable_marker(http_request& request, const str& text, int pos, int brace, const str& group)
 {
-    int end = find_from(text, "}", brace);
+    int end = find_from(text, close_brace, brace);
     if (end < 0)
         return -1;
     int before = brace;
-    while (before > 0 && text.at(before - 1) == ' ')
+    while (before > pos && text.at(before - 1) == ' ')
         before--;
-    if (before >= 4 && text.substr(before - 4, 4) == "<!--")
-        append_if_on(request, text.left(before - 4));
+    if (before - pos >= 4 && holds_at(text, before - 4, comment_open))
+        append_range_if_on(request, text, pos, before - 4);
     else
-        append_if_on(request, text.left(brace));
+        append_range_if_on(request, text, pos, brace);
     int result = expand_web_variable(request, marker_contents(text, brace, end), group);
     int next = end + 1;
     if (result == 1) {
@@ -60,31 +95,31 @@ int expand_variable_marker(http_request& request, const str& text, int brace, co
     int after = next;
     while (after < text.length() && text.at(after) == ' ')
         after++;
-    if (text.substr(after, 3) == "-->")
+    if (holds_at(text, after, comment_close))
         next = after + 3;
     return next;
 }
 
-int expand_translation_marker(http_request& request, const str& text, int brace, const str& group)
+int expand_translation_marker(http_request& request, const str& text, int pos, int brace, const str& group)
 {
-    int end = find_from(text, "}", brace);
+    int end = find_from(text, close_brace, brace);
     if (end < 0)
         return -1;
     if (request.skip_count == 0) {
-        request.page_buffer.append(text.left(brace));
+        append_range_if_on(request, text, pos, brace);
         request.page_buffer.append(dict_translate_for_session(request, group, marker_contents(text, brace, end)));
     }
     return end + 1;
 }
 
-int expand_loop_block(http_request& request, const str& text, int brace, const str& group)
+int expand_loop_block(http_request& request, const str& text, int pos, int brace, const str& group)
 {
-    int arguments_end = find_from(text, "}", brace);
+    int arguments_end = find_from(text, close_brace, brace);
     int body_end = arguments_end < 0 ? -1 : find_from(text, loop_end, arguments_end);
-    int end = body_end < 0 ? -1 : find_from(text, "}", body_end);
+    int end = body_end < 0 ? -1 : find_from(text, close_brace, body_end);
     if (end < 0)
         return -1;
-    append_if_on(request, text.left(brace));
+    append_range_if_on(request, text, pos, brace);
     int arguments_from = brace + loop_start.length();
     str arguments = text.substr(arguments_from, arguments_end - arguments_from).trim(str::lws);
     str body = text.substr(arguments_end + 1, body_end - arguments_end - 1);
@@ -94,30 +129,31 @@ int expand_loop_block(http_request& request, const str& text, int brace, const s
 
 }
 
+// The text is walked by index: pos is where the part not yet expanded starts.
 void expand_web_template(http_request& request, str text, const str& group)
 {
+    int pos = 0;
     while (request.status == 200) {
-        int brace = text.find(str("{"));
+        int brace = find_from(text, open_brace, pos);
         if (brace < 0) {
-            append_if_on(request, text);
+            append_range_if_on(request, text, pos, text.length());
             return;
         }
-        str at = text.substr(brace);
         int next;
-        if (at.left(variable_start.length()) == variable_start)
-            next = expand_variable_marker(request, text, brace, group);
-        else if (at.left(translation_start.length()) == translation_start)
-            next = expand_translation_marker(request, text, brace, group);
-        else if (at.left(loop_start.length()) == loop_start)
-            next = expand_loop_block(request, text, brace, group);
+        if (holds_at(text, brace, variable_start))
+            next = expand_variable_marker(request, text, pos, brace, group);
+        else if (holds_at(text, brace, translation_start))
+            next = expand_translation_marker(request, text, pos, brace, group);
+        else if (holds_at(text, brace, loop_start))
+            next = expand_loop_block(request, text, pos, brace, group);
         else {
-            append_if_on(request, text.left(brace + 1));
+            append_range_if_on(request, text, pos, brace + 1);
             next = brace + 1;
         }
         if (next < 0) {
-            append_if_on(request, text);
+            append_range_if_on(request, text, pos, text.length());
             return;
         }
-        text = text.substr(next);
+        pos = next;
     }
 }

@@ -117,6 +117,61 @@ TEST_F(builtin_store, rows_then_html_then_the_built_in_file)
     EXPECT_EQ(text_of(web_pages::read_raw_file("robots.txt")), "from html") << "no rows";
 }
 
+// The web connection threads read without the application lock only while
+// the copy of the global row names is current: every change of a row's name
+// or domain makes them fall back to get_file until it has run again.
+TEST_F(builtin_store, the_read_without_lock_follows_every_change_of_the_global_rows)
+{
+    int global_row = 0;
+    struct step_t {
+        const char* what;
+        std::function<void()> change;
+        bool read_with_lock;        // get_text (under the lock) after the change
+        const char* name;
+        bool served;                // get_text_without_lock gives the file
+        const char* content;        // when served
+    } steps[] = {
+        {"a row of another name added, nothing read since", [&] { add_row("other.txt", "", "", "other"); }, false,
+         "robots.txt", false, ""},
+        {"after a read with the lock", [] {}, true, "robots.txt", true, "User-agent: *\nDisallow: /\n"},
+        {"a global row of the name added",
+         [&] { add_row("robots.txt", "", "", "global"); global_row = webpages.last_row_id(); }, false,
+         "robots.txt", false, ""},
+        {"the row is read with the lock", [] {}, true, "robots.txt", false, ""},
+        {"a domain's row does not count", [&] { add_row("wac/css/reset.css", "3", "", "domain"); }, true,
+         "wac/css/reset.css", true, nullptr},
+        {"the global row renamed", [&] { webpages.set(global_row, "name", "wac/css/reset.css", false, false); },
+         false, "robots.txt", false, ""},
+        {"renamed, read with the lock", [] {}, true, "robots.txt", true, "User-agent: *\nDisallow: /\n"},
+        {"the renamed row now names the style sheet", [] {}, true, "wac/css/reset.css", false, ""},
+        {"the row moved to a domain", [&] { webpages.set(global_row, "domain", "4", false, false); }, false,
+         "wac/css/reset.css", false, ""},
+        {"moved, read with the lock", [] {}, true, "wac/css/reset.css", true, nullptr},
+        {"the row made global again", [&] { webpages.set(global_row, "domain", "", false, false); }, true,
+         "wac/css/reset.css", false, ""},
+        {"the row deleted", [&] { webpages.delete_row(global_row); }, false, "wac/css/reset.css", false, ""},
+        {"deleted, read with the lock", [] {}, true, "wac/css/reset.css", true, nullptr},
+        {"a file in html/ replaces the built-in one", [&] { here.put("robots.txt", "from html"); }, false,
+         "robots.txt", true, "from html"},
+        {"a name the store does not have", [] {}, true, "no/such.css", false, ""},
+        {"the table emptied", [] { webpages.clear(); }, false, "robots.txt", false, ""},
+    };
+    str builtin_css = web_pages::read_raw_file("wac/css/reset.css");
+    ASSERT_FALSE(builtin_css.empty());
+    for (const step_t& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        if (step.read_with_lock)
+            web_pages::get_text(str_of(step.name));
+        str content, stamp;
+        ASSERT_EQ(web_pages::get_text_without_lock(str_of(step.name), content, stamp), step.served);
+        if (!step.served)
+            continue;
+        EXPECT_EQ(content, step.content ? str_of(step.content) : builtin_css);
+        EXPECT_EQ(stamp, web_pages::build_time_text());
+    }
+}
+
 TEST_F(builtin_store, byte_order_mark_and_names_that_leave_html)
 {
     here.put("bom.txt", "\xEF\xBB\xBFtext");
