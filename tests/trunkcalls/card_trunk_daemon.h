@@ -5,6 +5,7 @@
 // events at the times the test gives. 201's `mb_pin` is 1234; what the card
 // dials goes out through "prov" to its provider (a sipp peer on trunk_port).
 // Beside the outbound fixture's dial plan, "1*" and "4*" go to "prov" too.
+// 201's own phone (a sipp caller) may dial out and type keys as well.
 #pragma once
 
 #include <string>
@@ -116,6 +117,19 @@ protected:
         return sipp_start("tests/trunkcalls/scenarios/uac_trunk_caller_keys.xml", caller_port, folder(), sip_port,
                           {"-key", "pcap", pcap, "-mi", "127.0.0.1", "-mp", std::to_string(free_media_port()),
                            "-timeout", "90s"});
+    }
+
+    // 201's phone dials the number and plays the keys from the 183 on; sipp's
+    // process, its files in folder().
+    pid_t dial_with_keys(const std::string& number, const std::vector<timed_key>& keys, int tail_ms = 1000)
+    {
+        std::string pcap = folder() + "/keys.pcap";
+        EXPECT_TRUE(write_rtp_timed_keys_pcap(pcap, keys, tail_ms));
+        sipp_port = free_tcp_udp_port();
+        return sipp_start("tests/trunkcalls/scenarios/uac_dials_out_keys_early.xml", sipp_port, folder(),
+                          sip_port,
+                          {"-key", "number", number, "-key", "pcap", pcap, "-mi", "127.0.0.1", "-mp",
+                           std::to_string(free_media_port()), "-timeout", "90s"});
     }
 
     // How many times a leg was told to play the prompt (the log's "Play"
