@@ -2,7 +2,8 @@
 // "prov", types 201 and 201's PIN, then a number by its keys: "*12#" looks
 // up the domain's address-book speed code "*12" and dials its number
 // through "prov"; "*99#" names no entry: "ex_wrong_id" plays and the
-// daemon hangs up without dialling.
+// daemon hangs up without dialling; a number whose trunk wants more credit
+// than 201 has plays "ex_empty" and dials nothing.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -67,6 +68,23 @@ TEST_F(card_number_keys, an_unknown_speed_code_plays_wrong_id_and_hangs_up)
     size_t prompt = log.find("Play audio_en/ex_wrong_id.wav");
     ASSERT_NE(prompt, std::string::npos);
     EXPECT_NE(log.find("BYE sip:0301234567@", prompt), std::string::npos) << log;
+}
+
+// 06 numbers go out through trunk "rated", which takes 1 up front: 201's
+// credit of 0.50 is not enough, so the card plays "ex_empty" and nothing
+// reaches the provider.
+TEST_F(card_number_keys, too_little_credit_plays_the_empty_prompt_and_dials_nothing)
+{
+    pid_t provider = start_provider("tests/trunkcalls/scenarios/uas_trunk_answers_hangs_up.xml", trunk_port, "prov",
+                                    {"-timeout", "90s"});
+    ASSERT_GT(provider, 0);
+    sipp = call_with_number("0612345678");
+    ASSERT_GT(sipp, 0);
+    EXPECT_TRUE(wait_log("Play audio_en/ex_empty.wav", 30)) << log_text();
+    stop(sipp);
+    sipp = -1;
+    stop(provider);
+    EXPECT_EQ(sipp_messages(provider_folder("prov")).find("INVITE"), std::string::npos) << log_text();
 }
 
 }  // namespace calling_card_number_keys_daemon_test
