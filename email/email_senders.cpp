@@ -111,7 +111,7 @@ bool send_user_email(int account_id, const str& subject, const str& content_type
     str from, user, password;
     if (!domain_sender(domain_id, from, user, password))
         return false;
-    std::list<str> pieces = split_to_list(get_extension_field(account_id, "email_address"), ';');
+    std::list<str> pieces = split_to_list(get_extension_field(account_id, column::email_address), ';');
     if (pieces.empty()) {
         log_email(8, "No valid destination address for sending email to user");
         return false;

@@ -82,8 +82,8 @@ void send_voicemail_email(int message_id)
     if (message_id == 0 || !messages.has_row(message_id))
         return;
     int owner = messages.get(message_id, column::user).to_int();
-    str style = get_extension_field(owner, "email_vmail");
-    str option = get_extension_field(owner, "vmail_option");
+    str style = get_extension_field(owner, column::email_vmail);
+    str option = get_extension_field(owner, column::vmail_option);
     bool attach = style == "attach";
     if (!attach && style != "plain")
         return;
@@ -192,7 +192,7 @@ void notify_mailbox_file(const str& call_id, const str& file_name, const str& pu
 
 void start_cell_mwi_call(int account_id)
 {
-    if (get_extension_field(account_id, "cell_mwi") != "true")
+    if (get_extension_field(account_id, column::cell_mwi) != "true")
         return;
     int domain_id = get_account_domain(account_id);
     str from = get_account_name_addr(account_id, str());

@@ -28,19 +28,19 @@ void update_mwi_state(int account_id)
     // Only an extension has counters: another account's `id` names a row of
     // some other table, and the extension row of that id belongs to someone
     // else.
-    if (is_extension_account(account_id) && get_extension_field(account_id, "mwi") != "false") {
+    if (is_extension_account(account_id) && get_extension_field(account_id, column::mwi) != "false") {
         user_message_counts counts;
         mailbox_count_messages(account_id, counts);
         str text = str::format("%d/%d (%d/%d)", counts.new_count, counts.old_count, counts.new_urgent,
                                counts.old_urgent);
-        if (text == get_extension_field(account_id, "vm_indicator")) {
+        if (text == get_extension_field(account_id, column::vm_indicator)) {
             if (log_enabled(3, 5))
                 log_message(3, 5,
                             str::format("Nothing changed in the MWI state %s on user %s", text,
                                         get_account_address(account_id)),
                             str::null);
         } else {
-            set_extension_field(account_id, "vm_indicator", text);
+            set_extension_field(account_id, column::vm_indicator, text);
         }
     }
     refresh_profile_buttons(account_id);
@@ -61,7 +61,7 @@ str make_message_summary(int account_id)
 {
     // Only an extension has counters: another account's `id` names some
     // other row of `extensions`.
-    str counts = is_extension_account(account_id) ? get_extension_field(account_id, "vm_indicator") : str();
+    str counts = is_extension_account(account_id) ? get_extension_field(account_id, column::vm_indicator) : str();
     int domain_id = get_account_domain(account_id);
     sip_uri mailbox("sip", domains.get(domain_id, column::mb_prefix) + get_account_name(account_id),
                     domains.get(domain_id, column::name), str());

@@ -13,6 +13,7 @@
 
 #include "builtin/dictionary.h"
 #include "builtin/web_pages.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/files.h"
 #include "settings/settings.h"
@@ -62,11 +63,11 @@ protected:
     void add_row(const char* name, const char* domain, const char* user, const char* content)
     {
         int row = webpages.new_row(false);
-        webpages.set(row, "name", name, false, false);
-        webpages.set(row, "domain", domain, false, false);
-        webpages.set(row, "user", user, false, false);
-        webpages.set(row, "content", content, false, false);
-        webpages.set(row, "timestamp", "row time", false, false);
+        webpages.set(row, column::name, name, false, false);
+        webpages.set(row, column::domain, domain, false, false);
+        webpages.set(row, column::user, user, false, false);
+        webpages.set(row, column::content, content, false, false);
+        webpages.set(row, column::timestamp, "row time", false, false);
     }
 };
 
