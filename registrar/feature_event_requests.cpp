@@ -6,6 +6,7 @@
 #include "accounts/extension_fields.h"
 #include "corebus/bus_envelope.h"
 #include "db/column_names.h"
+#include "runtime/lock_check.h"
 #include "runtime/xml.h"
 #include "accounts/acd_agent_hooks.h"
 
@@ -86,6 +87,7 @@ void apply_forwarding(int account_id, const feature_request& r)
 
 void apply_feature_event_request(int account_id, const str& body)
 {
+    expect_ctrl_run_mutex();
     feature_request r;
     read_request(body, r);
     if (r.forwarding) {

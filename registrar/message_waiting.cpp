@@ -17,6 +17,7 @@
 #include "registrar/button_lists.h"
 #include "registrar/cdr_email_hooks.h"
 #include "registrar/subscriber_notification.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "sip/sip_uri.h"
 
@@ -25,6 +26,7 @@ static const str type_message_summary = "application/simple-message-summary";
 
 void update_mwi_state(int account_id)
 {
+    expect_ctrl_run_mutex();
     // Only an extension has counters: another account's `id` names a row of
     // some other table, and the extension row of that id belongs to someone
     // else.
@@ -75,6 +77,7 @@ str make_message_summary(int account_id)
 
 void send_mwi(int account_id, int registration_row)
 {
+    expect_ctrl_run_mutex();
     str body = make_message_summary(account_id);
     notify_account_subscribers(account_id, registration_row, event_message_summary, type_message_summary, body);
     if (registration_row != 0)
@@ -88,6 +91,7 @@ void send_mwi(int account_id, int registration_row)
 
 bool email_last_cdr(int account_id)
 {
+    expect_ctrl_run_mutex();
     int record = newest_cdr_of_user(account_id);
     if (record == 0)
         return false;
