@@ -16,6 +16,7 @@
 #include "builtin/web_pages.h"
 #include "db/column_names.h"
 #include "db/schema.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "runtime/text_layout.h"
 #include "runtime/text_tools.h"
@@ -142,6 +143,7 @@ str ical_escape(const str& text)
 
 bool email_conference_invitations(int schedule_id)
 {
+    expect_ctrl_run_mutex();
     std::list<str> entries = split_to_list(schedules.get(schedule_id, column::emails), ';');
     if (entries.empty())
         return false;

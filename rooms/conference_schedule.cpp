@@ -11,6 +11,7 @@
 #include "ivr/service_flag_schedule.h"
 #include "rooms/conference.h"
 #include "rooms/conference_invitation.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "runtime/random.h"
 #include "runtime/text_tools.h"
@@ -100,6 +101,7 @@ int create_scheduled_conference(const str& account_id, const str& room_name, con
                                 const str& end_time, const str& name, const str& emails, const str& record,
                                 const str& mod_enter, const str& mod_exit)
 {
+    expect_ctrl_run_mutex();
     int booker = account_id.to_int();
     if (booker <= 0) {
         booking_refused("Creating conference: User not found");
@@ -150,6 +152,7 @@ int create_scheduled_conference(const str& account_id, const str& room_name, con
 
 void delete_scheduled_conference(int schedule_id)
 {
+    expect_ctrl_run_mutex();
     str pin = schedules.get(schedule_id, column::mpin);
     if (!pin.empty())
         remove_recording_file(conference_recording_file(pin));

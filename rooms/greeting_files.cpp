@@ -12,6 +12,7 @@
 #include "db/schema.h"
 #include "rooms/mailbox_messages.h"
 #include "runtime/files.h"
+#include "runtime/lock_check.h"
 #include "runtime/text_tools.h"
 #include "runtime/web_text.h"
 
@@ -82,6 +83,7 @@ str greeting_link_word(const str& text)
 
 void save_mailbox_greeting(int account_id, const str& kind, const str& content)
 {
+    expect_ctrl_run_mutex();
     str file, number;
     greeting_kind k = greeting_file(account_id, kind, file, number);
     if (k == greeting_none || content.empty() || !check_wav_header(content))
@@ -101,6 +103,7 @@ void save_mailbox_greeting(int account_id, const str& kind, const str& content)
 
 void delete_mailbox_greeting(int account_id, const str& kind)
 {
+    expect_ctrl_run_mutex();
     str file, number;
     greeting_kind k = greeting_file(account_id, kind, file, number);
     if (k == greeting_none)
