@@ -22,6 +22,7 @@
 #include "db/column_names.h"
 #include "db/schema.h"
 #include "registrar/registration_lookups.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "sip/name_addr.h"
 #include "sip/sip_uri.h"
@@ -265,6 +266,7 @@ int place_trunk_leg(int& out_new_leg, int call_object, int leg, int account_id, 
 int start_outbound_call(int& out_new_leg, int call_object, int leg, int account_id, const str& number,
                         const str& text, int start_position)
 {
+    expect_ctrl_run_mutex();
     int domain_id = cobjs.get(call_object, column::domain).to_int();
     dialled_number d = read_number(domain_id, number);
     dial_plan_route route =
