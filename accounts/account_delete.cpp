@@ -79,8 +79,8 @@ void delete_account(int account_id)
 {
     int domain_id = get_account_domain(account_id);
     str account_text(account_id, 0);
-    delete_registrations_by("tuser", account_text);
-    delete_registrations_by("fuser", account_text);
+    delete_registrations_by(column::tuser, account_text);
+    delete_registrations_by(column::fuser, account_text);
     int profile = button_lists.find_first_row(column::user, account_text);
     if (profile != 0)
         delete_button_profile(profile);

@@ -219,7 +219,7 @@ void emit_mac_list(str& out, int domain_id)
     for (int account_id : users.select_rows(column::domain, str(domain_id, 0), all_rows, 0, false)) {
         if (!is_extension_account(account_id))
             continue;
-        str mac = get_extension_field(account_id, "mac");
+        str mac = get_extension_field(account_id, column::mac);
         if (mac.empty())
             continue;
         out.append(str::format("<tr><td>%s</td><td>%s</td></tr>",

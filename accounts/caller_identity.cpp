@@ -31,9 +31,9 @@ str get_account_display_name(int account_id)
     }
     if (type == "srvflags" || type == "hoots" || type == "hunts" || type == "ivrnodes" ||
         type == "attendants" || type == "acds")
-        return find_table(type).get(detail, "display");
+        return find_table(type).get(detail, column::display);
     if (type == "conferences" || type == "orbits")
-        return find_table(type).get(detail, "name");
+        return find_table(type).get(detail, column::name);
     return str();
 }
 
@@ -163,7 +163,7 @@ str get_trunk_caller_id(int account_id, int trunk_id, bool emergency, const str&
         if (trunks.get(trunk_id, column::use_epid) == "true")
             return account_epid(account_id);
         if (is_extension_account(account_id)) {
-            str eani = normalize_phone_number(domain_id, get_extension_field(account_id, "eani"));
+            str eani = normalize_phone_number(domain_id, get_extension_field(account_id, column::eani));
             if (!eani.empty())
                 return eani;
         }

@@ -77,39 +77,39 @@ static void upgrade_personal_greeting(int account_id)
         // failed write leaves everything for the next start to try again.
         if (!write_file(content, new_file))
             return;
-        set_extension_field(account_id, "personal_greetings", "1");
-        set_extension_field(account_id, "personal", new_file);
+        set_extension_field(account_id, column::personal_greetings, "1");
+        set_extension_field(account_id, column::personal, new_file);
         remove_file(old_file, true);
     }
-    set_extension_field(account_id, "name_use", is_nonempty_file(recorded_name_file(account_id)) ? "true" : "false");
+    set_extension_field(account_id, column::name_use, is_nonempty_file(recorded_name_file(account_id)) ? "true" : "false");
 }
 
 void upgrade_extension_cells(int account_id, bool old_layout)
 {
-    str dial_plan = get_extension_field(account_id, "dial_plan");
+    str dial_plan = get_extension_field(account_id, column::dial_plan);
     if (!dial_plan.empty()) {
         users.set(account_id, column::dial_plan, dial_plan, true, true);
         set_extension_field(account_id, "dial_plan", str());
     }
-    set_extension_field(account_id, "mac", get_extension_field(account_id, "mac").to_upper());
-    set_extension_field(account_id, "cell_dis", get_extension_field(account_id, "cell_dis"));
-    if (old_layout && get_extension_field(account_id, "web_pass").empty())
-        set_extension_field(account_id, "web_pass", get_extension_field(account_id, "password"));
-    if (get_extension_field(account_id, "web_pass") == "*")
-        set_extension_field(account_id, "web_pass", random_password());
-    if (get_extension_field(account_id, "password") == "*")
-        set_extension_field(account_id, "password", random_password());
-    if (get_extension_field(account_id, "mb_pin") == "*")
-        set_extension_field(account_id, "mb_pin", random_pin());
-    str mwi = get_extension_field(account_id, "mwi");
+    set_extension_field(account_id, column::mac, get_extension_field(account_id, column::mac).to_upper());
+    set_extension_field(account_id, column::cell_dis, get_extension_field(account_id, column::cell_dis));
+    if (old_layout && get_extension_field(account_id, column::web_pass).empty())
+        set_extension_field(account_id, column::web_pass, get_extension_field(account_id, column::password));
+    if (get_extension_field(account_id, column::web_pass) == "*")
+        set_extension_field(account_id, column::web_pass, random_password());
+    if (get_extension_field(account_id, column::password) == "*")
+        set_extension_field(account_id, column::password, random_password());
+    if (get_extension_field(account_id, column::mb_pin) == "*")
+        set_extension_field(account_id, column::mb_pin, random_pin());
+    str mwi = get_extension_field(account_id, column::mwi);
     if (mwi == "em_att") {
-        set_extension_field(account_id, "mwi", "false");
-        set_extension_field(account_id, "email_vmail", "attach");
-        set_extension_field(account_id, "vmail_option", "delete");
+        set_extension_field(account_id, column::mwi, "false");
+        set_extension_field(account_id, column::email_vmail, "attach");
+        set_extension_field(account_id, column::vmail_option, "delete");
     } else if (mwi == "mwi") {
-        set_extension_field(account_id, "mwi", "true");
+        set_extension_field(account_id, column::mwi, "true");
     }
-    if (get_extension_field(account_id, "name_use") == "personal")
+    if (get_extension_field(account_id, column::name_use) == "personal")
         upgrade_personal_greeting(account_id);
 }
 

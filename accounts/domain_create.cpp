@@ -150,9 +150,9 @@ void update_domain_numbers(int domain_id, bool resend_trunks)
     }
     for (int account_id :
          users.select_rows_2(column::domain, domain_text, column::type, "extensions", all_rows, 0, false)) {
-        str cell_numbers = get_extension_field(account_id, "cell_dis");
+        str cell_numbers = get_extension_field(account_id, column::cell_dis);
         if (!cell_numbers.empty())
-            set_extension_field(account_id, "cell_dis", cell_numbers);
+            set_extension_field(account_id, column::cell_dis, cell_numbers);
     }
     if (!resend_trunks)
         return;

@@ -24,7 +24,7 @@ void delete_domain(int domain_id)
         delete_dial_plan(plan);
     for (int trunk : trunks.select_rows(column::domain, domain_text, all_rows, 0, false))
         trunks.delete_row(trunk);
-    delete_registrations_by("domain", domain_text);
+    delete_registrations_by(column::domain, domain_text);
     adrbook.delete_rows(column::domain, domain_text);
     for (int profile : button_lists.select_rows(column::domain, domain_text, all_rows, 0, false))
         delete_button_profile(profile);

@@ -167,7 +167,7 @@ void log_web_action(const char* pattern, int account_id)
 void remove_account_recordings(int account_id)
 {
     remove_recording_file(recorded_name_file(account_id));
-    for (const str& word : space_words(get_extension_field(account_id, "personal_greetings")))
+    for (const str& word : space_words(get_extension_field(account_id, column::personal_greetings)))
         remove_recording_file(personal_greeting_file(account_id, word));
 }
 
@@ -251,7 +251,7 @@ void reset_extension(int account_id, bool keep)
         return;
     for (int i = 0; i < 5; i++)
         set_extension_field(account_id, kept[i], values[i]);
-    set_extension_field(account_id, "name_use", "false");
+    set_extension_field(account_id, column::name_use, "false");
 }
 
 int count_account_legs(int account_id)

@@ -18,7 +18,7 @@ static str setting_or_english(int id)
 
 str get_account_audio_language(int account_id, int domain_id)
 {
-    return first_set(get_extension_field(account_id, "lang_audio"), get_domain_audio_language(domain_id));
+    return first_set(get_extension_field(account_id, column::lang_audio), get_domain_audio_language(domain_id));
 }
 
 str get_domain_audio_language(int domain_id)
@@ -38,7 +38,7 @@ str get_domain_tone_language(int domain_id)
 
 str get_account_web_language(int account_id)
 {
-    return first_set(get_extension_field(account_id, "lang_web"),
+    return first_set(get_extension_field(account_id, column::lang_web),
                      get_domain_web_language(get_account_domain(account_id)));
 }
 

@@ -141,6 +141,6 @@ str get_domain_timezone(int domain_id)
 
 str get_account_timezone(int account_id)
 {
-    str tz = get_extension_field(account_id, "tz");
+    str tz = get_extension_field(account_id, column::tz);
     return tz.empty() ? get_domain_timezone(get_account_domain(account_id)) : tz;
 }

@@ -7,6 +7,7 @@
 #include "apis/snmp_counter_hooks.h"
 #include "calls/call_ending.h"
 #include "calls/system_events.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/encoding.h"
 #include "runtime/log.h"
@@ -77,12 +78,12 @@ bool object_value(uint32_t n, const str& oid, int at, int limit, int64_t& value)
     case 14:
         if (!read_trunk(oid, at, limit, trunk))
             return false;
-        value = legs.count_rows("trunk", trunk);
+        value = legs.count_rows(column::trunk, trunk);
         return true;
     case 15:
-        if (!read_trunk(oid, at, limit, trunk) || trunks.cell(trunk.to_int(), "type") != "register")
+        if (!read_trunk(oid, at, limit, trunk) || trunks.cell(trunk.to_int(), column::type) != "register")
             return false;
-        value = trunks.cell(trunk.to_int(), "status").to_int();
+        value = trunks.cell(trunk.to_int(), column::status).to_int();
         return true;
     case 16: value = rtimestamp::now().seconds_since(start_time); return true;
     case 17: value = rtp_timeout_count.load(std::memory_order_relaxed); return true;

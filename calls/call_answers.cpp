@@ -142,7 +142,7 @@ void record_group_call(const answer_context& c, const str& domain_column)
     int group = cobjs.get(c.call, column::iu).to_int();
     int member = cobjs.get(c.call, column::ia).to_int();
     str label = member == 0 ? str() : get_account_name(member);
-    record_if_enabled(c, c.primary, group, "rec", domain_column, direction_in, label);
+    record_if_enabled(c, c.primary, group, column::rec, domain_column, direction_in, label);
 }
 
 void connect_by_type(const answer_context& c, const dialog_response_event& event)

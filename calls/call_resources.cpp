@@ -76,9 +76,9 @@ bool extension_has_free_line(int account_id, bool check_call_waiting, bool any_l
     if (account_id == 0)
         return true;
     str account = decimal(account_id);
-    if (check_call_waiting && get_extension_field(account_id, "cw") == word_false)
+    if (check_call_waiting && get_extension_field(account_id, column::cw) == word_false)
         return legs.count_rows(column::ext, account) == 0;
-    str lines = get_extension_field(account_id, "lines");
+    str lines = get_extension_field(account_id, column::lines);
     if (lines.empty())
         return true;
     std::vector<int> ext_legs = rows_by_id(legs, column::ext, account);

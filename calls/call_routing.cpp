@@ -106,7 +106,7 @@ str route_emergency(int call_object, int leg, int caller, int domain_id, const s
                                         now.field(1, ' '), now.field(2, ' '), now.field(3, ' ')),
                             str());
     cobjs.set(call_object, column::priority, "911", false, false);
-    std::vector<str> destinations = space_words(get_extension_field(caller, "edest"));
+    std::vector<str> destinations = space_words(get_extension_field(caller, column::edest));
     str target = (size_t)index < destinations.size() ? destinations[index] : str();
     if (target.empty() && !destinations.empty())
         target = destinations[0];
@@ -126,19 +126,19 @@ bool route_service_code(int call_object, int leg, int caller, int domain_id, con
                         const str& to_text, str& out_destination)
 {
     str extension_column;
-    if (dialled == domain_code(domain_id, "code_return") && !domain_code(domain_id, "code_return").empty())
+    if (dialled == domain_code(domain_id, column::code_return) && !domain_code(domain_id, column::code_return).empty())
         extension_column = "call_return";
-    else if (dialled == domain_code(domain_id, "code_redial") && !domain_code(domain_id, "code_redial").empty())
+    else if (dialled == domain_code(domain_id, column::code_redial) && !domain_code(domain_id, column::code_redial).empty())
         extension_column = "call_redial";
     if (!extension_column.empty()) {
         out_destination = get_extension_field(caller, extension_column);
         cobjs.set(call_object, column::to, out_destination, false, false);
         show_new_destination(call_object, leg, out_destination);
-    } else if (begins_with_code(dialled, domain_code(domain_id, "code_intercom"))) {
-        str rest = rest_after(dialled, domain_code(domain_id, "code_intercom"));
+    } else if (begins_with_code(dialled, domain_code(domain_id, column::code_intercom))) {
+        str rest = rest_after(dialled, domain_code(domain_id, column::code_intercom));
         int target = find_account(domain_id, rest, false);
         if (target != 0) {
-            bool permitted = extension_permits(caller, target, "picom", false);
+            bool permitted = extension_permits(caller, target, column::picom, false);
             set_call_type(call_object, 0, c_type_attendant);
             if (permitted) {
                 attendant_route_intercom(call_object, rest);
@@ -147,11 +147,11 @@ bool route_service_code(int call_object, int leg, int caller, int domain_id, con
             if (log_enabled(3, 5))
                 log_message(3, 5, str::format("No permission to intercom to %s", to_text), str::null);
         }
-    } else if (begins_with_code(dialled, domain_code(domain_id, "code_callcell"))) {
-        str rest = rest_after(dialled, domain_code(domain_id, "code_callcell"));
+    } else if (begins_with_code(dialled, domain_code(domain_id, column::code_callcell))) {
+        str rest = rest_after(dialled, domain_code(domain_id, column::code_callcell));
         int target = find_account(domain_id, rest, false);
         if (target != 0) {
-            if (target == caller || extension_permits(caller, target, "pcc", true)) {
+            if (target == caller || extension_permits(caller, target, column::pcc, true)) {
                 set_call_type(call_object, 0, c_type_attendant);
                 attendant_route_cell(call_object, rest);
                 return true;
@@ -262,7 +262,7 @@ void route_call(int caller_account, int call_object, const sip_uri& request_uri,
         if (!destination.empty())
             uri = name_addr(destination).uri();
     } else if (!to_text.empty() && extension) {
-        set_extension_field(caller_account, "call_redial", to_text);
+        set_extension_field(caller_account, column::call_redial, to_text);
     }
     int destination = 0, destination_domain = domain_id;
     if (emergency < 0)
@@ -292,11 +292,11 @@ void route_call(int caller_account, int call_object, const sip_uri& request_uri,
 static bool feature_retrieves_parked_or_mailbox_call(int call_object, int leg, int caller, int domain_id,
                                                      const str& dialled)
 {
-    str retrieve = domain_code(domain_id, "code_retrieve");
+    str retrieve = domain_code(domain_id, column::code_retrieve);
     if (!begins_with_code(dialled, retrieve))
         return false;
     str rest = rest_after(dialled, retrieve);
-    if (rest.empty() && get_extension_field(caller, "orbits") == "*") {
+    if (rest.empty() && get_extension_field(caller, column::orbits) == "*") {
         run_star_code(call_object, caller, dialled);
         return true;
     }
@@ -324,7 +324,7 @@ static bool feature_retrieves_parked_or_mailbox_call(int call_object, int leg, i
 // one of the number named.
 static bool feature_picks_up_ringing_call(int leg, int caller, int domain_id, const str& dialled)
 {
-    str pickup = domain_code(domain_id, "code_pickup");
+    str pickup = domain_code(domain_id, column::code_pickup);
     if (!begins_with_code(dialled, pickup))
         return false;
     str rest = rest_after(dialled, pickup);
@@ -340,7 +340,7 @@ static bool feature_picks_up_ringing_call(int leg, int caller, int domain_id, co
 // The take-over code: the caller's own trunk call moves to this leg.
 static bool feature_takes_over_own_trunk_call(int leg, int caller, int domain_id, const str& dialled)
 {
-    str takeover = domain_code(domain_id, "code_c1");
+    str takeover = domain_code(domain_id, column::code_c1);
     if (takeover.empty() || dialled != takeover)
         return false;
     for (int own = legs.first_row_id(); own > 0; own = legs.next_row_id(own)) {
@@ -360,7 +360,7 @@ static bool feature_takes_over_own_trunk_call(int leg, int caller, int domain_id
 // The connect code with a leg's row number.
 static bool feature_connects_to_waiting_leg(int leg, int caller, int domain_id, const str& dialled)
 {
-    str connect = domain_code(domain_id, "code_connect");
+    str connect = domain_code(domain_id, column::code_connect);
     if (!begins_with_code(dialled, connect))
         return false;
     int target = rest_after(dialled, connect).to_int();

@@ -41,8 +41,8 @@ void challenge_extension(int account_id, const dialog_policy_event& event)
     name_addr from(event.from);
     // host() is lower case already: the realm does not depend on how the
     // phone happened to spell its domain.
-    sns_set_dialog_policy(true, false, event.call_id, get_extension_field(account_id, "auth_adr"),
-                          from.uri().host(), from.uri().user(), get_extension_field(account_id, "password"), str());
+    sns_set_dialog_policy(true, false, event.call_id, get_extension_field(account_id, column::auth_adr),
+                          from.uri().host(), from.uri().user(), get_extension_field(account_id, column::password), str());
 }
 
 void answer_dialog_policy(const dialog_policy_event& event)

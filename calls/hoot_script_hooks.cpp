@@ -2,6 +2,7 @@
 // (see the header).
 #include "calls/hoot_script_hooks.h"
 
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/log.h"
 
@@ -89,12 +90,12 @@ bool page_message_written(const str& file_name)
 {
     if (file_name.empty())
         return false;
-    for (int row : messages.select_rows("filename", file_name, 0x7fffffff, 0, false)) {
-        if (messages.get(row, "type") != "page")
+    for (int row : messages.select_rows(column::filename, file_name, 0x7fffffff, 0, false)) {
+        if (messages.get(row, column::type) != "page")
             continue;
-        messages.set(row, "new", "false", false, false);
+        messages.set(row, column::new_, "false", false, false);
         messages.write_row(row, true);
-        page_recorded_message(messages.get(row, "user").to_int());
+        page_recorded_message(messages.get(row, column::user).to_int());
         return true;
     }
     return false;

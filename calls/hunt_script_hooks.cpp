@@ -2,6 +2,7 @@
 // entries (see the header).
 #include "calls/hunt_script_hooks.h"
 
+#include "db/column_names.h"
 #include "db/moh_source.h"
 #include "db/schema.h"
 #include "runtime/log.h"
@@ -76,7 +77,7 @@ str hunt_music_on_hold(int call_object)
 {
     if (!hunt_script.music_on_hold) {
         hunt_missing("music_on_hold");
-        return get_domain_moh_source(cobjs.get(call_object, "domain").to_int());
+        return get_domain_moh_source(cobjs.get(call_object, column::domain).to_int());
     }
     return hunt_script.music_on_hold(call_object);
 }

@@ -196,7 +196,7 @@ int create_call(const dialog_state_event& event, const incoming_call_values& cal
         legs.set(leg, column::cu, account, false, false);
         cobjs.set(call_object, column::lang, get_account_audio_language(call.caller_account, call.caller_domain), false,
                   false);
-        sns_set_codecs(event.call_id, get_extension_field(call.caller_account, "codecs"),
+        sns_set_codecs(event.call_id, get_extension_field(call.caller_account, column::codecs),
                        get_setting(setting_codec_lock) == "true");
     } else if (call.trunk != 0) {
         legs.set(leg, column::trunk, str(call.trunk, 0), false, false);

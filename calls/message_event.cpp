@@ -51,7 +51,7 @@ void configuration_message(const bus_fields& f)
 {
     int sender = sender_account(registration_of(f.get("Id")));
     if (get_setting(setting_message_management) != "true" || sender == 0 ||
-        get_extension_field(sender, "admin") != "true") {
+        get_extension_field(sender, column::admin) != "true") {
         if (log_enabled(5, 2))
             log_message(5, 2, "Permission denied for configuration message", str::null);
         return;

@@ -8,6 +8,7 @@
 #include "accounts/domains.h"
 #include "calls/command_builders.h"
 #include "corebus/bus_fields.h"
+#include "db/column_names.h"
 #include "runtime/lock_check.h"
 
 void soap_request_password(const str& content)
@@ -22,7 +23,7 @@ void soap_request_password(const str& content)
     int account = domain ? find_account(domain, user, false) : 0;
     if (account) {
         username = user;
-        password = get_extension_field(account, "password");
+        password = get_extension_field(account, column::password);
     }
     // Always an answer, so that the core releases what it holds under Index.
     // The password goes only on the bus, never into a log line here.

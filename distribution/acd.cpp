@@ -14,6 +14,7 @@
 #include "calls/call_segments.h"
 #include "calls/calls.h"
 #include "calls/command_builders.h"
+#include "db/column_names.h"
 #include "db/moh_source.h"
 #include "db/schema.h"
 #include "distribution/acd_agents.h"
@@ -39,17 +40,17 @@ static void acd_log(int level, const str& text)
 
 acd::acd(int call_object, int leg_id) : call(call_object)
 {
-    leg = leg_id != 0 ? leg_id : cobjs.get(call, "leg").to_int();
-    call_id = legs.get(leg, "id");
-    queue = cobjs.get(call, "iu").to_int();
-    queue_row = users.get(queue, "id").to_int();
+    leg = leg_id != 0 ? leg_id : cobjs.get(call, column::leg).to_int();
+    call_id = legs.get(leg, column::id);
+    queue = cobjs.get(call, column::iu).to_int();
+    queue_row = users.get(queue, column::id).to_int();
     domain = get_account_domain(queue);
-    loaded_state = state = cobjs.get(call, "is");
-    loaded_flag = flag = cobjs.get(call, "if");
-    loaded_cursor = cursor = cobjs.get(call, "i1");
-    loaded_prompt = next_prompt = cobjs.get(call, "i2");
-    loaded_agent = agent = cobjs.get(call, "i3");
-    loaded_entry = adrbook_entry = cobjs.get(call, "i4").to_int();
+    loaded_state = state = cobjs.get(call, column::is);
+    loaded_flag = flag = cobjs.get(call, column::if_);
+    loaded_cursor = cursor = cobjs.get(call, column::i1);
+    loaded_prompt = next_prompt = cobjs.get(call, column::i2);
+    loaded_agent = agent = cobjs.get(call, column::i3);
+    loaded_entry = adrbook_entry = cobjs.get(call, column::i4).to_int();
 }
 
 acd::~acd()
@@ -73,7 +74,7 @@ acd::~acd()
         changed = true;
     }
     if (adrbook_entry != loaded_entry) {
-        cobjs.set(call, "i4", str(adrbook_entry, 0), false, false);
+        cobjs.set(call, column::i4, str(adrbook_entry, 0), false, false);
         changed = true;
     }
     if (changed)
@@ -92,7 +93,7 @@ void acd::set_state(const str& word)
 
 void acd::write_state_now()
 {
-    cobjs.set(call, "is", state, true, true);
+    cobjs.set(call, column::is, state, true, true);
     loaded_state = state;
 }
 
@@ -108,7 +109,7 @@ void acd::arm(const str& kind, int ms)
 
 void acd::mark_connected_if_ivr()
 {
-    if (acds.get(queue_row, "contyp") == "ivr")
+    if (acds.get(queue_row, column::contyp) == "ivr")
         set_call_state(call, c_connected);
 }
 
@@ -132,23 +133,23 @@ bool acd::agents_unregistered(bool escalation) const
 // the call stays.
 str acd::route_destination()
 {
-    str primary = acds.get(queue_row, "primary_logged_out");
+    str primary = acds.get(queue_row, column::primary_logged_out);
     if (!primary.empty() && agents_logged_out(false)) {
         acd_log(8, str::format("ACD: primary agents are logged out. Send calls to %s", primary));
         return primary;
     }
-    str all = acds.get(queue_row, "all_logged_out");
+    str all = acds.get(queue_row, column::all_logged_out);
     if (!all.empty() && agents_logged_out(true)) {
         acd_log(8, str::format("ACD: All agents are logged out. Send calls to %s", all));
         return all;
     }
-    str unregistered = acds.get(queue_row, "all_unregistered");
+    str unregistered = acds.get(queue_row, column::all_unregistered);
     if (!unregistered.empty() && agents_unregistered(true)) {
         acd_log(8, str::format("ACD: All agents are unregistered. Send calls to %s", unregistered));
         return unregistered;
     }
-    str flags = acds.get(queue_row, "flag");
-    str nights = acds.get(queue_row, "night");
+    str flags = acds.get(queue_row, column::flag);
+    str nights = acds.get(queue_row, column::night);
     for (int n = 0;; n++) {
         str word = flags.field(n, ' ');
         str destination = normalize_phone_number(domain, nights.field(n, ' '));
@@ -172,7 +173,7 @@ str acd::route_destination()
             return destination;
         }
         int account = find_account(domain, word, false);
-        if (account == 0 || users.get(account, "type") != "srvflags") {
+        if (account == 0 || users.get(account, column::type) != "srvflags") {
             acd_log(3, str::format("ACD: Account %s is not a Service Flag", word));
             continue;
         }
@@ -189,7 +190,7 @@ void acd::on_route()
     sns_clear_dialog_timeout(call_id);
     set_call_state(call, c_idle);
 
-    name_addr from(cobjs.get(call, "from"));
+    name_addr from(cobjs.get(call, column::from));
     str number = to_global_number_for_domain(domain, from.uri().user());
     if (lookup_adrbook_type(0, number, domain) == "black") {
         acd_log(5, str::format("ACD: Caller %s is on black list, dropping the call", number));
@@ -198,21 +199,21 @@ void acd::on_route()
         call = 0;
         return;
     }
-    str contyp = acds.get(queue_row, "contyp");
+    str contyp = acds.get(queue_row, column::contyp);
     if (contyp == "always" || contyp.empty())
         set_call_state(call, c_connected);
     cursor = str();
     next_prompt = str();
-    int priority = acds.get(queue_row, "prio").to_int();
+    int priority = acds.get(queue_row, column::prio).to_int();
     if (priority < 1)
         priority = 1;
-    cobjs.set(call, "priority", str(priority, 0), false, false);
+    cobjs.set(call, column::priority, str(priority, 0), false, false);
     acd_log(6, str::format("ACD: Set priority to %d", priority));
 
     str destination = route_destination();
     if (!destination.empty()) {
         acd_log(8, "ACD: Night service");
-        str to = cobjs.get(call, "to");
+        str to = cobjs.get(call, column::to);
         notify_application(state, "redirected");
         int handed = call;
         call = 0;
@@ -220,25 +221,25 @@ void acd::on_route()
         return;
     }
 
-    str days = acds.get(queue_row, "add_adr");
+    str days = acds.get(queue_row, column::add_adr);
     adrbook_entry = days.is_number() ? add_caller_to_adrbook(call, 0, domain, days.to_int()) : 0;
-    str code = adrbook_entry != 0 ? adrbook.get(adrbook_entry, "cmc") : str();
-    str pattern = acds.get(queue_row, "add_cmc");
+    str code = adrbook_entry != 0 ? adrbook.get(adrbook_entry, column::cmc) : str();
+    str pattern = acds.get(queue_row, column::add_cmc);
     if (code.empty() && !pattern.empty()) {
         str made = generate_cmc(call, domain, pattern);
         if (!made.empty() && adrbook_entry != 0)
-            adrbook.set(adrbook_entry, "cmc", made, true, true);
+            adrbook.set(adrbook_entry, column::cmc, made, true, true);
     } else if (!code.empty()) {
         set_call_cmc(call, code);
     }
-    cobjs.set(call, "ss", walltime_now().to_text(), true, true);
+    cobjs.set(call, column::ss, walltime_now().to_text(), true, true);
 
-    str wait = acds.get(queue_row, "wait_time");
+    str wait = acds.get(queue_row, column::wait_time);
     if (!wait.empty()) {
         int ms = wait.to_int() * 1000;
         arm("wait", ms < 1000 ? 1000 : ms);
     }
-    str welcome = acds.get(queue_row, "wavfile0");
+    str welcome = acds.get(queue_row, column::wavfile0);
     if (welcome.empty()) {
         play(str(), false);
         set_state(acd_init);
@@ -273,7 +274,7 @@ void acd::on_eof()
         return;
     }
     if (state == acd_waiting || state == acd_next ||
-        (state == acd_ringing_state && acds.get(queue_row, "ringback") == "false"))
+        (state == acd_ringing_state && acds.get(queue_row, column::ringback) == "false"))
         announcement_ended();
 }
 
@@ -281,7 +282,7 @@ void acd::redirect(const str& destination, const str& reason)
 {
     if (destination.empty())
         return;
-    cobjs.set(call, "tr", reason, false, false);
+    cobjs.set(call, column::tr, reason, false, false);
     set_call_segment(call, str());
     int handed = call;
     call = 0;
@@ -296,7 +297,7 @@ void acd::on_timeout(const str& first, const str&)
         play_announcement();
     } else if (first == "user") {
         logout_agents_not_answering(call);
-        str destination = normalize_phone_number(domain, acds.get(queue_row, "redirect"));
+        str destination = normalize_phone_number(domain, acds.get(queue_row, column::redirect));
         if (destination.empty())
             return;
         notify_application(state, "rr");
@@ -307,7 +308,7 @@ void acd::on_timeout(const str& first, const str&)
     } else if (first == "wait") {
         if (state != acd_waiting && state != acd_init && state != acd_next)
             return;
-        str destination = normalize_phone_number(domain, acds.get(queue_row, "wait_dest"));
+        str destination = normalize_phone_number(domain, acds.get(queue_row, column::wait_dest));
         if (destination.empty())
             return;
         acd_log(7, str::format("ACD: Caller waited too long, redirecting to %s", destination));
@@ -334,7 +335,7 @@ void acd::on_hangup(bool primary)
     else if (state == acd_ringing_state)
         reason = "hr";
     if (reason != "normal")
-        cobjs.set(call, "tr", reason, true, true);
+        cobjs.set(call, column::tr, reason, true, true);
     notify_application("terminated", reason);
     hangup_call(call, 486, c_busy);
 }
@@ -346,12 +347,12 @@ bool acd::on_hold(bool) const
 
 str acd::music_on_hold() const
 {
-    str moh = acds.get(queue_row, "moh");
+    str moh = acds.get(queue_row, column::moh);
     int row = moh.to_int();
     if (row != 0 && mohs.has_row(row)) {
-        str owner = mohs.get(row, "domain");
+        str owner = mohs.get(row, column::domain);
         if (owner.empty() || owner.to_int() == domain)
-            return mohs.get(row, "string");
+            return mohs.get(row, column::string);
     }
     return get_domain_moh_source(domain);
 }
@@ -366,21 +367,21 @@ void acd::on_failed(int code, const dialog_response_event& response)
     int failed = find_leg_by_id(response.call_id);
     if (failed == 0)
         return;
-    int trunk = legs.get(failed, "trunk").to_int();
-    str number = legs.get(failed, "number");
+    int trunk = legs.get(failed, column::trunk).to_int();
+    str number = legs.get(failed, column::number);
     if (trunk == 0 || !check_trunk_failover(trunk, code, number))
         return;
-    int member = legs.get(failed, "ext").to_int();
-    bool extension = member != 0 && users.get(member, "type") == "extensions";
+    int member = legs.get(failed, column::ext).to_int();
+    bool extension = member != 0 && users.get(member, column::type) == "extensions";
     int placed = 0;
     if (start_outbound_call(placed, call, leg, queue, number,
-                            extension ? get_extension_field(member, "cell_conn") : str(),
-                            legs.get(failed, "prio").to_int()) != outbound_placed ||
+                            extension ? get_extension_field(member, column::cell_conn) : str(),
+                            legs.get(failed, column::prio).to_int()) != outbound_placed ||
         placed == 0)
         return;
     if (extension)
-        legs.set(placed, "ext", str(member, 0), false, false);
-    legs.set(placed, "party", legs.get(failed, "party"), true, true);
+        legs.set(placed, column::ext, str(member, 0), false, false);
+    legs.set(placed, column::party, legs.get(failed, column::party), true, true);
     if (extension)
         update_account_blf(member, 0);
 }
@@ -394,18 +395,18 @@ bool acd::on_connected(const dialog_response_event& response)
     int answering = find_leg_by_id(response.call_id);
     sns_clear_dialog_timeout(response.call_id);
     set_state(acd_connected_state);
-    str contyp = acds.get(queue_row, "contyp");
+    str contyp = acds.get(queue_row, column::contyp);
     if (contyp == "pickup" || contyp == "ivr")
         set_call_state(call, c_connected);
-    agent = answering != 0 ? legs.get(answering, "ext") : str();
+    agent = answering != 0 ? legs.get(answering, column::ext) : str();
     int agent_account = agent.to_int();
     if (agent.is_number() && agent_account != 0) {
-        cobjs.set(call, "ia", agent, false, false);
+        cobjs.set(call, column::ia, agent, false, false);
         acd_log(8, str::format("ACD: Connected agent %s", get_account_name(agent_account)));
         acd_note_agent_use(queue_row, agent_account);
         // The policy "same" finds the agent again by its account name.
         if (adrbook_entry != 0 && adrbook.has_row(adrbook_entry))
-            adrbook.set(adrbook_entry, "agent", get_account_name(agent_account), true, true);
+            adrbook.set(adrbook_entry, column::agent, get_account_name(agent_account), true, true);
         send_connect_email();
         notify_application(state, str());
     }

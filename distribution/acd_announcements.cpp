@@ -5,6 +5,7 @@
 // arms "mute" again (see the header).
 #include "db/schema.h"
 #include "calls/command_builders.h"
+#include "db/column_names.h"
 #include "distribution/acd.h"
 #include "ivr/announcements.h"
 #include "runtime/time.h"
@@ -38,13 +39,13 @@ acd_gap_times acd_read_gap_time(const str& cell)
 int acd::callers_ahead() const
 {
     walltime mine;
-    mine.from_text(cobjs.get(call, "ss"));
+    mine.from_text(cobjs.get(call, column::ss));
     int ahead = 0;
     for (int c : acd_queued_calls(queue)) {
         if (c == call)
             continue;
         walltime theirs;
-        theirs.from_text(cobjs.get(c, "ss"));
+        theirs.from_text(cobjs.get(c, column::ss));
         if (theirs < mine)
             ahead++;
     }
@@ -53,18 +54,18 @@ int acd::callers_ahead() const
 
 bool acd::announcements_paused() const
 {
-    return state == acd_ringing_state && acds.get(queue_row, "ringback") != "false";
+    return state == acd_ringing_state && acds.get(queue_row, column::ringback) != "false";
 }
 
 void acd::arm_first_announcement()
 {
-    arm("mute", acd_read_gap_time(acds.get(queue_row, "gap_time")).first * 1000);
+    arm("mute", acd_read_gap_time(acds.get(queue_row, column::gap_time)).first * 1000);
 }
 
 void acd::announcement_ended()
 {
     sns_set_moh_file(call_id, music_on_hold(), music_full, music_full_step);
-    arm("mute", acd_read_gap_time(acds.get(queue_row, "gap_time")).interval * 1000);
+    arm("mute", acd_read_gap_time(acds.get(queue_row, column::gap_time)).interval * 1000);
 }
 
 void acd::prepare_announcement()
@@ -75,7 +76,7 @@ void acd::prepare_announcement()
     int announced = cursor.field(1, ' ').to_int();
     int count = 0;
     next_prompt = str();
-    bool readpos = acds.get(queue_row, "readpos") == "true";
+    bool readpos = acds.get(queue_row, column::readpos) == "true";
     if (readpos) {
         count = callers_ahead();
         if (count != announced) {

@@ -10,6 +10,7 @@
 #include "accounts/email_sender_hooks.h"
 #include "accounts/email_template_hooks.h"
 #include "calls/soap_requests.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "distribution/acd.h"
 #include "net/http_client.h"
@@ -28,18 +29,18 @@ const str connect_template_name = "email_acd_connect.htm";
 acd_welcome_element application_report(int call, const str& state_word)
 {
     acd_welcome_element e;
-    e.call_id = cobjs.get(call, "id");
-    e.from = cobjs.get(call, "from");
-    e.to = cobjs.get(call, "to");
+    e.call_id = cobjs.get(call, column::id);
+    e.from = cobjs.get(call, column::from);
+    e.to = cobjs.get(call, column::to);
     walltime start;
-    start.from_text(cobjs.get(call, "ss"));
+    start.from_text(cobjs.get(call, column::ss));
     walltime now = walltime_now();
     e.duration = start.ms != 0 && start.ms <= now.ms ? (int)walltime::seconds_since(now, start) : 0;
     e.state = state_word;
-    int answered = cobjs.get(call, "ia").to_int();
+    int answered = cobjs.get(call, column::ia).to_int();
     if (answered != 0)
         e.extension = get_account_address(answered);
-    int agent = cobjs.get(call, "i3").to_int();
+    int agent = cobjs.get(call, column::i3).to_int();
     if (agent != 0)
         e.agent = get_account_name(agent);
     return e;
@@ -71,7 +72,7 @@ void acd_notify_response(const str&, const str&, const str&, int status, const s
 
 void acd::notify_application(const str& state_word, const str& reason) const
 {
-    str url = acds.get(queue_row, "soap_welcome");
+    str url = acds.get(queue_row, column::soap_welcome);
     if (url.empty() || call == 0)
         return;
     acd_welcome_element e = application_report(call, state_word.empty() ? state : state_word);
@@ -90,18 +91,18 @@ void acd::notify_application(const str& state_word, const str& reason) const
 void acd::send_connect_email() const
 {
     int agent_account = agent.to_int();
-    if (acds.get(queue_row, "ecf") != "true" || agent_account == 0)
+    if (acds.get(queue_row, column::ecf) != "true" || agent_account == 0)
         return;
-    str address = get_extension_field(agent_account, "email_address");
-    str text = acds.get(queue_row, "ecc");
+    str address = get_extension_field(agent_account, column::email_address);
+    str text = acds.get(queue_row, column::ecc);
     if (address.empty() || text.empty())
         return;
     std::map<str, str> vars;
-    str name = acds.get(queue_row, "display");
-    str from = cobjs.get(call, "from");
+    str name = acds.get(queue_row, column::display);
+    str from = cobjs.get(call, column::from);
     vars["from"] = from;
-    vars["to"] = cobjs.get(call, "to");
-    vars["cmc"] = cobjs.get(call, "cmc");
+    vars["to"] = cobjs.get(call, column::to);
+    vars["cmc"] = cobjs.get(call, column::cmc);
     vars["name"] = name;
     str expanded = expand_template_text(text, vars, connect_template_name);
     str subject = str::format("%s: %s", name, from);

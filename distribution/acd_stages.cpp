@@ -12,6 +12,7 @@
 #include "calls/call_segments.h"
 #include "calls/command_builders.h"
 #include "calls/ring_registrations.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "distribution/acd.h"
 #include "distribution/acd_agents.h"
@@ -75,10 +76,10 @@ const std::vector<str>& queued_states()
 std::vector<int> acd_agent_list(int queue_row, int domain, bool escalation)
 {
     std::vector<int> agents;
-    for (const str& name : joined_names(acds.get(queue_row, "agents"),
-                                        escalation ? acds.get(queue_row, "escagents") : str())) {
+    for (const str& name : joined_names(acds.get(queue_row, column::agents),
+                                        escalation ? acds.get(queue_row, column::escagents) : str())) {
         int account = find_account(domain, name, false);
-        if (account == 0 || users.get(account, "type") != "extensions") {
+        if (account == 0 || users.get(account, column::type) != "extensions") {
             stage_log(5, str::format("Account %s is not an extension", name));
             continue;
         }
@@ -90,9 +91,9 @@ std::vector<int> acd_agent_list(int queue_row, int domain, bool escalation)
 std::vector<int> acd_queued_calls(int queue)
 {
     std::vector<int> calls;
-    for (int c : cobjs.select_rows("iu", str(queue, 0), INT_MAX, 0, false)) {
-        str word = cobjs.get(c, "is");
-        if (cobjs.get(c, "type") == "acd" &&
+    for (int c : cobjs.select_rows(column::iu, str(queue, 0), INT_MAX, 0, false)) {
+        str word = cobjs.get(c, column::is);
+        if (cobjs.get(c, column::type) == "acd" &&
             std::find(queued_states().begin(), queued_states().end(), word) != queued_states().end())
             calls.push_back(c);
     }
@@ -109,24 +110,24 @@ bool acd_agent_available(int call_object, int queue_row, const str& name, int ag
         stage_log(8, str::format("ACD: Extension %s has no registrations", name));
         return false;
     }
-    std::vector<int> agent_legs = legs.select_rows("ext", str(agent, 0), INT_MAX, 0, false);
+    std::vector<int> agent_legs = legs.select_rows(column::ext, str(agent, 0), INT_MAX, 0, false);
     if (!agent_legs.empty()) {
-        if (acds.get(queue_row, "multicall") != "true") {
+        if (acds.get(queue_row, column::multicall) != "true") {
             stage_log(8, str::format("ACD: Extension %s has another call", name));
             return false;
         }
-        if (get_extension_field(agent, "cw") == "false") {
+        if (get_extension_field(agent, column::cw) == "false") {
             stage_log(8, str::format("ACD: Extension %s has call waiting disabled", name));
             return false;
         }
         for (int l : agent_legs)
-            if (legs.get(l, "ref").to_int() == call_object && legs.get(l, "state") == "alerting") {
+            if (legs.get(l, column::ref).to_int() == call_object && legs.get(l, column::state) == "alerting") {
                 stage_log(8, str::format("ACD: Extension %s is already in the alerting state for this call %d", name,
                                          call_object));
                 return false;
             }
     }
-    str avail = get_extension_field(agent, "avail");
+    str avail = get_extension_field(agent, column::avail);
     if (!avail.empty()) {
         int64_t since = (int64_t)u64_from_hex(avail);
         int64_t now = rtimestamp::now().ns;
@@ -135,7 +136,7 @@ bool acd_agent_available(int call_object, int queue_row, const str& name, int ag
             return false;
         }
     }
-    int prio = acds.get(queue_row, "prio").to_int();
+    int prio = acds.get(queue_row, column::prio).to_int();
     if (prio == 0)
         return true;
     int domain = get_account_domain(agent);
@@ -143,7 +144,7 @@ bool acd_agent_available(int call_object, int queue_row, const str& name, int ag
         int other_row = acd_queue_row(other);
         if (other_row == 0 || other_row == queue_row)
             continue;
-        int other_prio = acds.get(other_row, "prio").to_int();
+        int other_prio = acds.get(other_row, column::prio).to_int();
         if (other_prio != 0 && other_prio < prio && acd_lists_agent(agent, other) && !acd_queued_calls(other).empty()) {
             stage_log(8, str::format("ACD: Free agent %s is not selected becasue a higher priority Q has calls "
                                      "waiting for it",
@@ -157,11 +158,11 @@ bool acd_agent_available(int call_object, int queue_row, const str& name, int ag
 std::vector<int> acd_available_agents(int call_object, int queue, int domain, bool escalation)
 {
     int row = acd_queue_row(queue);
-    int recovery = at_least_one(acds.get(row, "recover_time"), 5);
+    int recovery = at_least_one(acds.get(row, column::recover_time), 5);
     std::vector<int> available;
-    for (const str& name : joined_names(acds.get(row, "agents"), escalation ? acds.get(row, "escagents") : str())) {
+    for (const str& name : joined_names(acds.get(row, column::agents), escalation ? acds.get(row, column::escagents) : str())) {
         int account = find_account(domain, name, false);
-        if (account == 0 || users.get(account, "type") != "extensions") {
+        if (account == 0 || users.get(account, column::type) != "extensions") {
             stage_log(5, str::format("Account %s is not an extension", name));
             continue;
         }
@@ -173,12 +174,12 @@ std::vector<int> acd_available_agents(int call_object, int queue, int domain, bo
 
 std::vector<int> acd::select_agents(const std::vector<int>& available) const
 {
-    int n = at_least_one(acds.get(queue_row, "speed_limit").field(0, '/'), 1);
-    str algorithm = acds.get(queue_row, "algorithm");
+    int n = at_least_one(acds.get(queue_row, column::speed_limit).field(0, '/'), 1);
+    str algorithm = acds.get(queue_row, column::algorithm);
     auto is_available = [&](int a) { return std::find(available.begin(), available.end(), a) != available.end(); };
     std::vector<int> order;
     if (algorithm == "idle") {
-        for (const str& id : joined_names(acds.get(queue_row, "usage"), str())) {
+        for (const str& id : joined_names(acds.get(queue_row, column::usage), str())) {
             int a = id.to_int();
             if (a > 0 && is_available(a) && std::find(order.begin(), order.end(), a) == order.end())
                 order.push_back(a);
@@ -187,7 +188,7 @@ std::vector<int> acd::select_agents(const std::vector<int>& available) const
             if (std::find(order.begin(), order.end(), a) == order.end())
                 order.insert(order.begin(), a);
     } else if (algorithm == "list") {
-        for (const str& name : joined_names(acds.get(queue_row, "all_agents"), acds.get(queue_row, "escagents"))) {
+        for (const str& name : joined_names(acds.get(queue_row, column::all_agents), acds.get(queue_row, column::escagents))) {
             if ((int)order.size() >= n)
                 break;
             int a = find_account(domain, name, false);
@@ -216,10 +217,10 @@ std::vector<int> acd::select_agents(const std::vector<int>& available) const
 
 int acd::ring_agents(const std::vector<int>& selected)
 {
-    bool secure = legs.get(leg, "sec") == "true";
-    str melody = acds.get(queue_row, "melody");
-    str from = group_member_from(call, acds.get(queue_row, "display"), acds.get(queue_row, "from_header"));
-    str to = cobjs.get(call, "to");
+    bool secure = legs.get(leg, column::sec) == "true";
+    str melody = acds.get(queue_row, column::melody);
+    str from = group_member_from(call, acds.get(queue_row, column::display), acds.get(queue_row, column::from_header));
+    str to = cobjs.get(call, column::to);
     int rung = 0;
     for (int a : selected) {
         if (!extension_has_free_line(a, true, false)) {
@@ -232,15 +233,15 @@ int acd::ring_agents(const std::vector<int>& selected)
             ring_registrations(registrations, call, leg, from, to, 0, a, secure, melody, str(), false);
             rung++;
         }
-        if (get_extension_field(a, "cell_acd") == "true" && extension_cell_active(a)) {
+        if (get_extension_field(a, column::cell_acd) == "true" && extension_cell_active(a)) {
             int started = 0;
-            for (int row : cells.select_rows("user", str(a, 0), INT_MAX, 0, false)) {
+            for (int row : cells.select_rows(column::user, str(a, 0), INT_MAX, 0, false)) {
                 int placed = 0;
-                if (start_outbound_call(placed, call, leg, queue, cells.get(row, "number"),
-                                        get_extension_field(a, "cell_conn"), INT_MIN) != outbound_placed ||
+                if (start_outbound_call(placed, call, leg, queue, cells.get(row, column::number),
+                                        get_extension_field(a, column::cell_conn), INT_MIN) != outbound_placed ||
                     placed == 0)
                     continue;
-                legs.set(placed, "ext", str(a, 0), true, true);
+                legs.set(placed, column::ext, str(a, 0), true, true);
                 started++;
             }
             if (started > 0)
@@ -254,15 +255,15 @@ void acd::next_stage(int ending_call)
 {
     str queue_name = get_account_name(queue);
     walltime segment_start;
-    segment_start.from_text(cobjs.get(call, "ss"));
+    segment_start.from_text(cobjs.get(call, column::ss));
     int64_t seconds = (int64_t)(walltime_now().ms - segment_start.ms) / 1000;
-    bool escalation = seconds > acds.get(queue_row, "esctime").to_int();
-    int delay = at_least_one(acds.get(queue_row, "delay"), 5);
-    str maxcall = acds.get(queue_row, "maxcall");
+    bool escalation = seconds > acds.get(queue_row, column::esctime).to_int();
+    int delay = at_least_one(acds.get(queue_row, column::delay), 5);
+    str maxcall = acds.get(queue_row, column::maxcall);
     if (!maxcall.empty()) {
         int connected = 0;
-        for (int c : cobjs.select_rows("iu", str(queue, 0), INT_MAX, 0, false))
-            if (c != ending_call && cobjs.get(c, "state") == c_connected)
+        for (int c : cobjs.select_rows(column::iu, str(queue, 0), INT_MAX, 0, false))
+            if (c != ending_call && cobjs.get(c, column::state) == c_connected)
                 connected++;
         if (connected >= maxcall.to_int())
             return;
@@ -278,8 +279,8 @@ void acd::next_stage(int ending_call)
         int n = ring_agents(selected);
         if (n > 0 && (state == acd_waiting || state == acd_next)) {
             rang = true;
-            str timeout = acds.get(queue_row, "timeout");
-            bool ringback = acds.get(queue_row, "ringback") != "false";
+            str timeout = acds.get(queue_row, column::timeout);
+            bool ringback = acds.get(queue_row, column::ringback) != "false";
             if (timeout.is_number())
                 arm("user", timeout.to_int() * 1000);
             if (ringback) {
@@ -297,7 +298,7 @@ void acd::next_stage(int ending_call)
     }
     if (!rang && state != acd_ringing_state && state != acd_next) {
         set_state(acd_next);
-        cobjs.set(call, "is", state, false, false);
+        cobjs.set(call, column::is, state, false, false);
         loaded_state = state;
         update_account_blf(queue, 0);
     }
@@ -306,30 +307,30 @@ void acd::next_stage(int ending_call)
 
 int acd_next_call(int queue, int left_out)
 {
-    std::vector<int> rows = cobjs.select_rows("iu", str(queue, 0), INT_MAX, 0, false);
+    std::vector<int> rows = cobjs.select_rows(column::iu, str(queue, 0), INT_MAX, 0, false);
     for (const str& word : {acd_next, acd_ringing_state})
         for (int c : rows)
-            if (cobjs.get(c, "is") == word) {
+            if (cobjs.get(c, column::is) == word) {
                 if (c != left_out)
                     return 0;
                 break;
             }
     int row = acd_queue_row(queue);
     int domain = get_account_domain(queue);
-    bool same = acds.get(row, "policy") == "same";
+    bool same = acds.get(row, column::policy) == "same";
     // Keyed by (`ss`, row id): calls that reached the queue in the same
     // millisecond all get their turn.
     std::map<std::pair<uint64_t, int>, int> all, preferred;
     for (int c : rows) {
-        if (c == left_out || cobjs.get(c, "is") != acd_waiting)
+        if (c == left_out || cobjs.get(c, column::is) != acd_waiting)
             continue;
         walltime ss;
-        ss.from_text(cobjs.get(c, "ss"));
+        ss.from_text(cobjs.get(c, column::ss));
         all[{ss.ms, c}] = c;
         if (!same)
             continue;
-        int entry = cobjs.get(c, "i4").to_int();
-        str name = entry != 0 ? adrbook.get(entry, "agent") : str();
+        int entry = cobjs.get(c, column::i4).to_int();
+        str name = entry != 0 ? adrbook.get(entry, column::agent) : str();
         int agent = name.empty() ? 0 : find_account(domain, name, false);
         if (agent == 0)
             continue;
@@ -354,10 +355,10 @@ void acd_offer_next_call(int queue, int left_out, bool left_out_ending)
 void acd_note_agent_use(int queue_row, int agent)
 {
     str usage;
-    for (const str& id : joined_names(acds.get(queue_row, "usage"), str()))
+    for (const str& id : joined_names(acds.get(queue_row, column::usage), str()))
         if (id.to_int() != agent)
             usage = usage.empty() ? id : str::format("%s %s", usage, id);
     str mine(agent, 0);
     usage = usage.empty() ? mine : str::format("%s %s", usage, mine);
-    acds.set(queue_row, "usage", usage, true, true);
+    acds.set(queue_row, column::usage, usage, true, true);
 }

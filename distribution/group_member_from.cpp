@@ -2,6 +2,7 @@
 // leg (see the header).
 #include "distribution/group_member_from.h"
 
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "sip/name_addr.h"
 
@@ -17,10 +18,10 @@ str expand_from_template(int call_object, const str& display, const str& text)
             continue;
         }
         switch (text.at(at + 1)) {
-        case 'f': out.append(name_addr(cobjs.get(call_object, "from")).uri().user()); break;
-        case 't': out.append(name_addr(cobjs.get(call_object, "to")).uri().user()); break;
+        case 'f': out.append(name_addr(cobjs.get(call_object, column::from)).uri().user()); break;
+        case 't': out.append(name_addr(cobjs.get(call_object, column::to)).uri().user()); break;
         case 'g': out.append(display); break;
-        case 'c': out.append(cobjs.get(call_object, "cmc")); break;
+        case 'c': out.append(cobjs.get(call_object, column::cmc)); break;
         case '$': out.append('$'); break;
         default: break;
         }
@@ -31,7 +32,7 @@ str expand_from_template(int call_object, const str& display, const str& text)
 
 str group_member_from(int call_object, const str& display, const str& mode)
 {
-    str caller_from = cobjs.get(call_object, "from");
+    str caller_from = cobjs.get(call_object, column::from);
     if (mode.empty() || mode == "id")
         return caller_from;
     name_addr from(caller_from);
@@ -45,7 +46,7 @@ str group_member_from(int call_object, const str& display, const str& mode)
         str user = from.uri().user();
         shown = user.empty() ? display : str::format("%s (%s)", display, user);
     } else if (mode == "cmc1") {
-        str cmc = cobjs.get(call_object, "cmc");
+        str cmc = cobjs.get(call_object, column::cmc);
         if (cmc.empty())
             return caller_from;
         shown = str::format("%s (%s)", caller_name, cmc);

@@ -19,6 +19,7 @@
 #include "calls/calls.h"
 #include "calls/command_builders.h"
 #include "calls/ring_registrations.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "registrar/registration_lookups.h"
 #include "runtime/files.h"
@@ -53,16 +54,16 @@ void hoot_log(const str& text)
 
 hoot::hoot(int call_object, int leg_id) : call(call_object)
 {
-    leg = leg_id != 0 ? leg_id : cobjs.get(call, "leg").to_int();
-    call_id = leg != 0 ? legs.get(leg, "id") : str();
-    group = cobjs.get(call, "iu").to_int();
-    group_row = users.get(group, "id").to_int();
+    leg = leg_id != 0 ? leg_id : cobjs.get(call, column::leg).to_int();
+    call_id = leg != 0 ? legs.get(leg, column::id) : str();
+    group = cobjs.get(call, column::iu).to_int();
+    group_row = users.get(group, column::id).to_int();
     domain = get_account_domain(group);
-    loaded_state = state = cobjs.get(call, "is");
-    loaded_members = members = cobjs.get(call, "i1");
-    loaded_awaited = awaited = cobjs.get(call, "i2").to_int();
-    loaded_message = message = cobjs.get(call, "i3");
-    loaded_play_list = play_list = cobjs.get(call, "if");
+    loaded_state = state = cobjs.get(call, column::is);
+    loaded_members = members = cobjs.get(call, column::i1);
+    loaded_awaited = awaited = cobjs.get(call, column::i2).to_int();
+    loaded_message = message = cobjs.get(call, column::i3);
+    loaded_play_list = play_list = cobjs.get(call, column::if_);
 }
 
 hoot::~hoot()
@@ -85,7 +86,7 @@ hoot::~hoot()
         changed = true;
     }
     if (awaited != loaded_awaited) {
-        cobjs.set(call, "i2", str(awaited, 0), false, false);
+        cobjs.set(call, column::i2, str(awaited, 0), false, false);
         changed = true;
     }
     if (changed)
@@ -152,7 +153,7 @@ void hoot::set_state(const str& word)
     } else if (word == hoot_recording) {
         int row = mailbox_create_message(call, group, "page");
         if (row != 0)
-            sns_set_recording(call_id, "page", messages.get(row, "filename"), false, false);
+            sns_set_recording(call_id, "page", messages.get(row, column::filename), false, false);
     }
 }
 
@@ -179,7 +180,7 @@ std::vector<int> hoot::live_members(const str& entries, int caller) const
                                  get_domain_name(domain)));
             continue;
         }
-        if (member == caller || users.get(member, "type") != "extensions")
+        if (member == caller || users.get(member, column::type) != "extensions")
             continue;
         if (find_subscriptions(member, str()).empty())
             continue;
@@ -190,7 +191,7 @@ std::vector<int> hoot::live_members(const str& entries, int caller) const
 
 int hoot::ring_members(const std::vector<int>& accounts, bool secure, int other_leg)
 {
-    str display = hoots.get(group_row, "display");
+    str display = hoots.get(group_row, column::display);
     str uri = get_account_uri(group, 0);
     str from = display.empty() ? str::format("<%s>", uri) : str::format("\"%s\" <%s>", display, uri);
     int started = 0;
@@ -214,12 +215,12 @@ void hoot::start_multicast()
 {
     str media_call_id = make_call_id();
     members = media_call_id;
-    str display = hoots.get(group_row, "display");
-    sns_start_media_dialog(media_call_id, "ip:" + hoots.get(group_row, "ip"), display.empty() ? str("PA") : display,
-                           hoots.get(group_row, "codec"));
-    int media_leg = new_leg(false, str(), media_call_id, cobjs.get(call, "from"), cobjs.get(call, "to"), call, false);
+    str display = hoots.get(group_row, column::display);
+    sns_start_media_dialog(media_call_id, "ip:" + hoots.get(group_row, column::ip), display.empty() ? str("PA") : display,
+                           hoots.get(group_row, column::codec));
+    int media_leg = new_leg(false, str(), media_call_id, cobjs.get(call, column::from), cobjs.get(call, column::to), call, false);
     if (media_leg != 0) {
-        legs.set(media_leg, "type", cobjs.get(call, "type"), false, false);
+        legs.set(media_leg, column::type, cobjs.get(call, column::type), false, false);
         legs.write_row(media_leg, true);
     }
 }
@@ -232,19 +233,19 @@ void hoot::on_route()
     set_call_segment(call, segment_ringing);
     awaited = 0;
 
-    str mode = hoots.get(group_row, "mode");
-    str entries = hoots.get(group_row, "ext");
-    str perm = hoots.get(group_row, "perm");
+    str mode = hoots.get(group_row, column::mode);
+    str entries = hoots.get(group_row, column::ext);
+    str perm = hoots.get(group_row, column::perm);
     bool multicast = mode == "multicast";
     if (perm.empty() && !multicast)
         perm = entries;
-    int caller = legs.get(leg, "ext").to_int();
+    int caller = legs.get(leg, column::ext).to_int();
     if (!caller_permitted(perm, caller)) {
         set_state(hoot_refused);
         hangup_call(call, 403, c_permission_denied);
         return;
     }
-    if (hoots.get(group_row, "record") == "true") {
+    if (hoots.get(group_row, column::record) == "true") {
         set_state(hoot_beep);
         return;
     }
@@ -273,7 +274,7 @@ void hoot::on_route()
     }
     answer_with("$m/noise.wav");
     set_state(hoot_noise);
-    if (ring_members(accounts, legs.get(leg, "sec") == "true", leg) > 0) {
+    if (ring_members(accounts, legs.get(leg, column::sec) == "true", leg) > 0) {
         sns_set_dialog_timeout(call_id, "3000", str(), str());
         return;
     }

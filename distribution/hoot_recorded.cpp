@@ -15,6 +15,7 @@
 #include "calls/call_segments.h"
 #include "calls/calls.h"
 #include "calls/command_builders.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "distribution/hoot.h"
 #include "registrar/call_type_publishing.h"
@@ -26,7 +27,7 @@
 void page_playback_failed(int message_row)
 {
     str text = str::format("The system could not play back the message from %s to %s.",
-                           messages.get(message_row, "from"), messages.get(message_row, "to"));
+                           messages.get(message_row, column::from), messages.get(message_row, column::to));
     notify_system_event(setting_email_page_failure, "Page playback failed", wrap_paragraphs(text, 72), str());
     mailbox_delete_message(message_row);
 }
@@ -34,12 +35,12 @@ void page_playback_failed(int message_row)
 void deliver_page_messages(int account_id)
 {
     str account = str(account_id, 0);
-    for (int other : cobjs.select_rows("iu", account, 0x7fffffff, 0, false))
-        if (cobjs.get(other, "leg").empty())
+    for (int other : cobjs.select_rows(column::iu, account, 0x7fffffff, 0, false))
+        if (cobjs.get(other, column::leg).empty())
             return;
     int ready = 0;
-    for (int row : messages.select_rows("user", account, 0x7fffffff, 0, false))
-        if (messages.get(row, "type") == "page" && messages.get(row, "new") == "false") {
+    for (int row : messages.select_rows(column::user, account, 0x7fffffff, 0, false))
+        if (messages.get(row, column::type) == "page" && messages.get(row, column::new_) == "false") {
             ready = row;
             break;
         }
@@ -48,9 +49,9 @@ void deliver_page_messages(int account_id)
     int call = cobjs.new_row(false);
     if (call == 0)
         return;
-    cobjs.set(call, "domain", str(get_account_domain(account_id), 0), false, false);
-    cobjs.set(call, "from", messages.get(ready, "from"), false, false);
-    cobjs.set(call, "to", messages.get(ready, "to"), false, false);
+    cobjs.set(call, column::domain, str(get_account_domain(account_id), 0), false, false);
+    cobjs.set(call, column::from, messages.get(ready, column::from), false, false);
+    cobjs.set(call, column::to, messages.get(ready, column::to), false, false);
     cobjs.write_row(call, true);
     set_call_type(call, account_id, c_type_hoot);
     set_call_state(call, c_idle);
@@ -68,7 +69,7 @@ std::vector<int> hoot::delivery_members(const str& entries) const
         if (i > from) {
             str entry = entries.substr(from, i - from);
             int member = find_account(domain, entry, false);
-            if (member == 0 || users.get(member, "type") != "extensions" || find_subscriptions(member, str()).empty())
+            if (member == 0 || users.get(member, column::type) != "extensions" || find_subscriptions(member, str()).empty())
                 hoot_log(str::format("Paging: Extension %s cannot be paged in domain %s", entry,
                                      get_domain_name(domain)));
             else
@@ -85,19 +86,19 @@ void hoot::play_recorded_message(int message_row)
     str list;
     if (!existing_prompt("$m/page_begin.wav", false).empty())
         list = "$m/page_begin.wav";
-    str file = messages.get(message_row, "filename");
+    str file = messages.get(message_row, column::filename);
     list = list.empty() ? file : list + " " + file;
     if (!existing_prompt("$m/page_end.wav", false).empty())
         list = list + " $m/page_end.wav";
     play_list = list;
-    if (hoots.get(group_row, "mode") == "multicast") {
+    if (hoots.get(group_row, column::mode) == "multicast") {
         start_multicast();
         sns_set_playfile({members}, play_list, true, false, true);
         set_call_state(call, c_connected);
         set_state(hoot_delivering);
         return;
     }
-    std::vector<int> accounts = delivery_members(hoots.get(group_row, "ext"));
+    std::vector<int> accounts = delivery_members(hoots.get(group_row, column::ext));
     if (accounts.empty()) {
         page_playback_failed(message_row);
         hoot_log("Paging: No registered destinations at this moment");

@@ -13,6 +13,7 @@
 #include "calls/call_segments.h"
 #include "calls/calls.h"
 #include "calls/command_builders.h"
+#include "db/column_names.h"
 #include "db/moh_source.h"
 #include "db/schema.h"
 #include "ivr/extension_helpers.h"
@@ -30,14 +31,14 @@ const str hunt_timer_next = "next_hunt";
 
 hunt::hunt(int call_object, int leg_id) : call(call_object)
 {
-    leg = leg_id != 0 ? leg_id : cobjs.get(call, "leg").to_int();
-    call_id = legs.get(leg, "id");
-    group = cobjs.get(call, "iu").to_int();
-    group_row = users.get(group, "id").to_int();
+    leg = leg_id != 0 ? leg_id : cobjs.get(call, column::leg).to_int();
+    call_id = legs.get(leg, column::id);
+    group = cobjs.get(call, column::iu).to_int();
+    group_row = users.get(group, column::id).to_int();
     domain = get_account_domain(group);
-    loaded_state = state = cobjs.get(call, "is");
-    loaded_prompt = prompt = cobjs.get(call, "if");
-    loaded_value = value = cobjs.get(call, "i1");
+    loaded_state = state = cobjs.get(call, column::is);
+    loaded_prompt = prompt = cobjs.get(call, column::if_);
+    loaded_value = value = cobjs.get(call, column::i1);
 }
 
 hunt::~hunt()
@@ -76,13 +77,13 @@ void hunt::route_to(const str& number)
 {
     int handed = call;
     call = 0;
-    route_call(group, handed, sip_uri(make_destination_uri(number, domain)), cobjs.get(handed, "to"));
+    route_call(group, handed, sip_uri(make_destination_uri(number, domain)), cobjs.get(handed, column::to));
 }
 
 str hunt::night_destination() const
 {
     str night;
-    find_night_destination(domain, hunts.get(group_row, "flag"), hunts.get(group_row, "night"), "", night);
+    find_night_destination(domain, hunts.get(group_row, column::flag), hunts.get(group_row, column::night), "", night);
     return night;
 }
 
@@ -93,7 +94,7 @@ void hunt::on_route()
     set_call_state(call, c_idle);
     send_ringing("$m/noise.wav");
 
-    name_addr from(cobjs.get(call, "from"));
+    name_addr from(cobjs.get(call, column::from));
     str number = to_global_number_for_domain(domain, from.uri().user());
     if (lookup_adrbook_type(0, number, domain) == "black") {
         if (log_enabled(3, 5))
@@ -130,7 +131,7 @@ bool hunt::on_connected(const dialog_response_event& response)
     }
     int answering = find_leg_by_id(response.call_id);
     if (answering != 0)
-        cobjs.set(call, "ia", legs.get(answering, "ext"), false, false);
+        cobjs.set(call, column::ia, legs.get(answering, column::ext), false, false);
     sns_clear_dialog_timeout(response.call_id);
     state = hunt_connected_state;
     set_call_state(call, c_connected);
@@ -143,23 +144,23 @@ void hunt::on_failed(int code, const dialog_response_event& response)
     int failed = find_leg_by_id(response.call_id);
     if (failed == 0)
         return;
-    int trunk = legs.get(failed, "trunk").to_int();
-    str number = legs.get(failed, "number");
+    int trunk = legs.get(failed, column::trunk).to_int();
+    str number = legs.get(failed, column::number);
     if (trunk != 0 && check_trunk_failover(trunk, code, number)) {
-        int member = legs.get(failed, "ext").to_int();
-        bool extension = member != 0 && users.get(member, "type") == "extensions";
+        int member = legs.get(failed, column::ext).to_int();
+        bool extension = member != 0 && users.get(member, column::type) == "extensions";
         int placed = 0;
         if (start_outbound_call(placed, call, leg, group, number,
-                                extension ? get_extension_field(member, "cell_conn") : str(),
-                                legs.get(failed, "prio").to_int()) == outbound_placed &&
+                                extension ? get_extension_field(member, column::cell_conn) : str(),
+                                legs.get(failed, column::prio).to_int()) == outbound_placed &&
             placed != 0) {
-            mark_leg(placed, legs.get(failed, "party"), extension ? member : 0);
+            mark_leg(placed, legs.get(failed, column::party), extension ? member : 0);
             if (extension)
                 update_account_blf(member, 0);
             return;
         }
     }
-    int rows = legs.count_rows("ref", str(call, 0));
+    int rows = legs.count_rows(column::ref, str(call, 0));
     if (log_enabled(3, 6))
         log_message(3, 6, str::format("Hunt member returns error code (%d members)", rows), str::null);
     if (rows == 2)
@@ -185,12 +186,12 @@ bool hunt::on_hold(bool) const
 
 str hunt::music_on_hold() const
 {
-    str moh = hunts.get(group_row, "moh");
+    str moh = hunts.get(group_row, column::moh);
     int row = moh.to_int();
     if (!moh.empty() && row != 0 && mohs.has_row(row)) {
-        str owner = mohs.get(row, "domain");
+        str owner = mohs.get(row, column::domain);
         if (owner.empty() || owner.to_int() == domain)
-            return mohs.get(row, "string");
+            return mohs.get(row, column::string);
     }
     return get_domain_moh_source(domain);
 }

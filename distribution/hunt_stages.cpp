@@ -15,6 +15,7 @@
 #include "calls/call_segments.h"
 #include "calls/command_builders.h"
 #include "calls/ring_registrations.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "distribution/group_member_from.h"
 #include "ivr/attendant.h"
@@ -42,7 +43,7 @@ static std::set<str> stage_entries(const str& cell)
 
 bool hunt::member_available(int account_id)
 {
-    return get_extension_field(account_id, "dnd") != "true" && get_extension_field(account_id, "cfa").empty();
+    return get_extension_field(account_id, column::dnd) != "true" && get_extension_field(account_id, column::cfa).empty();
 }
 
 str hunt::stage_duration(const str& cell)
@@ -60,26 +61,26 @@ void hunt::next_stage()
     }
     if (log_enabled(3, 7))
         log_message(3, 7, str::format("Hunt Group %s: Moving to next stage", get_account_name(group)), str::null);
-    str melody = hunts.get(group_row, "melody");
+    str melody = hunts.get(group_row, column::melody);
     bool active = false;
     if (state == hunt_stage0) {
         state = hunt_stage1;
-        active = start_members(hunts.get(group_row, "st1_ext"), str(), stage_duration(hunts.get(group_row, "st1_dur")),
+        active = start_members(hunts.get(group_row, column::st1_ext), str(), stage_duration(hunts.get(group_row, column::st1_dur)),
                                melody);
     } else if (state == hunt_stage1) {
         state = hunt_stage2;
-        active = start_members(hunts.get(group_row, "st2_ext"), hunts.get(group_row, "st1_ext"),
-                               stage_duration(hunts.get(group_row, "st2_dur")), melody);
+        active = start_members(hunts.get(group_row, column::st2_ext), hunts.get(group_row, column::st1_ext),
+                               stage_duration(hunts.get(group_row, column::st2_dur)), melody);
     } else if (state == hunt_stage2) {
         state = hunt_stage3;
-        active = start_members(hunts.get(group_row, "st3_ext"), hunts.get(group_row, "st2_ext"),
-                               stage_duration(hunts.get(group_row, "st3_dur")), melody);
+        active = start_members(hunts.get(group_row, column::st3_ext), hunts.get(group_row, column::st2_ext),
+                               stage_duration(hunts.get(group_row, column::st3_dur)), melody);
     } else if (state == hunt_stage3) {
-        str destination = normalize_phone_number(domain, hunts.get(group_row, "st4_ext").field(0, ' '));
+        str destination = normalize_phone_number(domain, hunts.get(group_row, column::st4_ext).field(0, ' '));
         if (destination.empty()) {
             if (log_enabled(3, 6))
                 log_message(3, 6, "Hunt: Last stage, no destination", str::null);
-            if (cobjs.get(call, "state").empty())
+            if (cobjs.get(call, column::state).empty())
                 set_call_state(call, c_idle);
             hangup_busy();
             return;
@@ -99,8 +100,8 @@ void hunt::next_stage()
 void hunt::mark_leg(int new_leg, const str& entry, int extension) const
 {
     if (extension != 0)
-        legs.set(new_leg, "ext", str(extension, 0), true, true);
-    legs.set(new_leg, "party", entry, true, true);
+        legs.set(new_leg, column::ext, str(extension, 0), true, true);
+    legs.set(new_leg, column::party, entry, true, true);
 }
 
 int hunt::start_entry(const str& entry, const str& from, const str& to, bool secure, const str& melody)
@@ -119,7 +120,7 @@ int hunt::start_entry(const str& entry, const str& from, const str& to, bool sec
             mark_leg(placed, entry, 0);
         return 1;
     }
-    if (users.get(member, "type") != "extensions") {
+    if (users.get(member, column::type) != "extensions") {
         if (log_enabled(3, 5))
             log_message(3, 5,
                         str::format("Hunt Group: Account %s cannot be included in hunt group in domain %s", entry,
@@ -139,12 +140,12 @@ int hunt::start_entry(const str& entry, const str& from, const str& to, bool sec
             started++;
         }
     }
-    if (get_extension_field(member, "cell_hunt") == "true" && extension_cell_active(member)) {
+    if (get_extension_field(member, column::cell_hunt) == "true" && extension_cell_active(member)) {
         int cell_legs = 0;
-        str confirmation = get_extension_field(member, "cell_conn");
-        for (int row : cells.select_rows("user", str(member, 0), 0x7fffffff, 0, false)) {
+        str confirmation = get_extension_field(member, column::cell_conn);
+        for (int row : cells.select_rows(column::user, str(member, 0), 0x7fffffff, 0, false)) {
             placed = 0;
-            if (start_outbound_call(placed, call, leg, group, cells.get(row, "number"), confirmation,
+            if (start_outbound_call(placed, call, leg, group, cells.get(row, column::number), confirmation,
                                     dial_plan_first_preference) != outbound_placed ||
                 placed == 0)
                 continue;
@@ -170,21 +171,21 @@ bool hunt::start_members(const str& entries, const str& previous, const str& dur
             ++it;
     }
     bool active = false;
-    for (int other : legs.select_rows("ref", str(call, 0), 0x7fffffff, 0, false)) {
+    for (int other : legs.select_rows(column::ref, str(call, 0), 0x7fffffff, 0, false)) {
         if (other == leg)
             continue;
-        if (to_stop.count(legs.get(other, "party")) != 0)
+        if (to_stop.count(legs.get(other, column::party)) != 0)
             hangup_leg(call, other, 486, c_busy);
-        else if (legs.get(other, "state") != "terminated")
+        else if (legs.get(other, column::state) != "terminated")
             active = true;
     }
     if (to_start.size() > 3 && log_enabled(3, 3))
         log_message(3, 3,
                     str::format("Hunt group %s wants to add %d members", get_account_name(group), (int)to_start.size()),
                     str::null);
-    str from = group_member_from(call, hunts.get(group_row, "display"), hunts.get(group_row, "from_header"));
-    str to = cobjs.get(call, "to");
-    bool secure = legs.get(leg, "sec") == "true";
+    str from = group_member_from(call, hunts.get(group_row, column::display), hunts.get(group_row, column::from_header));
+    str to = cobjs.get(call, column::to);
+    bool secure = legs.get(leg, column::sec) == "true";
     int started = 0;
     for (const str& entry : to_start) {
         started += start_entry(entry, from, to, secure, melody);

@@ -100,7 +100,7 @@ int park_orbit_call(int account_id, int, const str& orbit_name)
         if (log_enabled(3, 8))
             log_message(3, 8, str::format("Parking call on orbit %s", orbit_name), str::null);
     } else {
-        str list = get_extension_field(account_id, "orbits").trim(str::lws);
+        str list = get_extension_field(account_id, column::orbits).trim(str::lws);
         if (list.empty())
             return 0;
         chosen = park_free_orbit_of_list(account_id, domain, list);
@@ -131,7 +131,7 @@ int find_orbit_call(int account_id, int, const str& orbit_name)
             return 0;
         return park_first_call_of(named);
     }
-    str list = get_extension_field(account_id, "orbits").trim(str::lws);
+    str list = get_extension_field(account_id, column::orbits).trim(str::lws);
     if (list.empty()) {
         str wanted_domain(domain, 0);
         for (int row = cobjs.first_row_id(); row > 0; row = cobjs.next_row_id(row))

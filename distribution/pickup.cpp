@@ -140,7 +140,7 @@ int pickup_directed_leg(int account_id, int own_leg, const str& target_name, int
 
 int pickup_undirected_leg(int account_id, int own_leg)
 {
-    std::vector<str> names = space_words(get_extension_field(account_id, "pickups"));
+    std::vector<str> names = space_words(get_extension_field(account_id, column::pickups));
     if (!names.empty()) {
         for (const str& name : names) {
             int leg = pickup_directed_leg(account_id, own_leg, name, 0);

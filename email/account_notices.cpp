@@ -40,7 +40,7 @@ str default_text(int id)
 
 bool has_address(int account_id)
 {
-    return !get_extension_field(account_id, "email_address").empty();
+    return !get_extension_field(account_id, column::email_address).empty();
 }
 
 bool wanted(int account_id, const char* switch_column)
@@ -76,7 +76,7 @@ void send_welcome_email(int account_id)
     str link = default_text(setting_app_link);
     email_template_vars vars = account_vars(account_id);
     vars["domain"] = domains.get(domain_id, column::name);
-    vars["password"] = get_extension_field(account_id, "web_pass");
+    vars["password"] = get_extension_field(account_id, column::web_pass);
     vars["link"] = get_pbx_base_url();
     vars["getting_start_link"] = str::format("%s/docs/getting_started.pdf", link);
     vars["pbx_uguide_link"] = str::format("%s/docs/user_guide.pdf", link);
@@ -85,7 +85,7 @@ void send_welcome_email(int account_id)
 
 bool send_extension_blacklist_email(int account_id, const str& number)
 {
-    if (!wanted(account_id, "email_black_call"))
+    if (!wanted(account_id, column::email_black_call))
         return false;
     email_template_vars vars = account_vars(account_id);
     str extension = vars["extension"];
@@ -119,7 +119,7 @@ bool send_domain_blacklist_email(const str& number, int domain_id)
 
 bool send_mailbox_full_email(int account_id, int message_count)
 {
-    if (!wanted(account_id, "email_mb_full"))
+    if (!wanted(account_id, column::email_mb_full))
         return false;
     email_template_vars vars = account_vars(account_id);
     str extension = vars["extension"];
@@ -131,7 +131,7 @@ bool send_mailbox_full_email(int account_id, int message_count)
 
 void send_missed_call_email(int account_id, int call_object)
 {
-    if (!wanted(account_id, "email_missed"))
+    if (!wanted(account_id, column::email_missed))
         return;
     int domain_id = get_account_domain(account_id);
     str from = cobjs.get(call_object, column::from);
@@ -200,7 +200,7 @@ static str registration_rows(int account_id)
 
 void send_extension_status_email(int account_id)
 {
-    if (!wanted(account_id, "email_status"))
+    if (!wanted(account_id, column::email_status))
         return;
     user_message_counts counts;
     count_user_messages(account_id, counts);

@@ -11,6 +11,7 @@
 #include "accounts/domains.h"
 #include "accounts/languages.h"
 #include "accounts/timezones.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "distribution/acd_statistics.h"
 #include "email/email_log.h"
@@ -115,11 +116,11 @@ int next_account_row(table& t, int account_id, int previous)
 {
     str account = str(account_id, 0);
     if (previous == 0)
-        return t.find_first_row("u", account);
+        return t.find_first_row(column::u, account);
     if (t.has_row(previous))
-        return t.find_next_row(previous, "u");
+        return t.find_next_row(previous, column::u);
     for (int row = t.previous_row_id(previous); row != 0; row = t.previous_row_id(row))
-        if (t.get(row, "u") == account)
+        if (t.get(row, column::u) == account)
             return row;
     return 0;
 }
@@ -200,12 +201,12 @@ void select_domain_cdr_rows(uint32_t now, std::vector<int>& out_rows, int domain
 {
     uint32_t window_start = hour_start(now - 86400), window_end = hour_start(now);
     for (int row = cdrt.last_row_id(); row != 0; row = cdrt.previous_row_id(row)) {
-        uint32_t start = seconds_of(cdrt.get(row, "s"));
+        uint32_t start = seconds_of(cdrt.get(row, column::s));
         if (start < window_start)
             break;
         if (start >= window_end)
             continue;
-        if (domain_filter != 0 && cdrt.get(row, "d").to_int() != domain_filter)
+        if (domain_filter != 0 && cdrt.get(row, column::d).to_int() != domain_filter)
             continue;
         out_rows.push_back(row);
     }
@@ -222,10 +223,10 @@ void send_domain_cdr_email(int domain_id, const str& recipients)
     int cap = cdr_report_row_cap();
     int listed = 0;
     for (int row : rows) {
-        str connect = cdrt.get(row, "c");
+        str connect = cdrt.get(row, column::c);
         str duration;
         if (!connect.empty()) {
-            int seconds = (int)(seconds_of(cdrt.get(row, "e")) - seconds_of(connect));
+            int seconds = (int)(seconds_of(cdrt.get(row, column::e)) - seconds_of(connect));
             total += seconds;
             duration = format_call_duration(seconds);
         }
@@ -235,11 +236,11 @@ void send_domain_cdr_email(int domain_id, const str& recipients)
         listed++;
         history += str::format("<tr><td>%s</td><td>%s</td><td>%s</td><td>%s</td><td>%s</td><td>%s</td><td>%s</td>"
                                "<td>%s</td></tr>\r\n",
-                               format_clock_time(zone, seconds_of(cdrt.get(row, "s"))), cdrt.get(row, "o"),
-                               html_escape(format_party_display(cdrt.get(row, "f"), domain_id, false)),
-                               html_escape(format_party_display(cdrt.get(row, "t"), domain_id, false)),
-                               html_escape(cdrt.get(row, "r")), html_escape(cdrt.get(row, "l")), duration,
-                               cdrt.get(row, "u"));
+                               format_clock_time(zone, seconds_of(cdrt.get(row, column::s))), cdrt.get(row, column::o),
+                               html_escape(format_party_display(cdrt.get(row, column::f), domain_id, false)),
+                               html_escape(format_party_display(cdrt.get(row, column::t), domain_id, false)),
+                               html_escape(cdrt.get(row, column::r)), html_escape(cdrt.get(row, column::l)), duration,
+                               cdrt.get(row, column::u));
     }
     email_template_vars vars;
     str date = format_local_date_time(now - 43200, zone);
@@ -250,7 +251,7 @@ void send_domain_cdr_email(int domain_id, const str& recipients)
     vars["total_duration"] = format_call_duration(total);
     str page = expand_notice_page("email_cdr.htm", domain_id, vars);
     str subject = notice_subject(page);
-    str display = domains.get(domain_id, "display");
+    str display = domains.get(domain_id, column::display);
     if (!display.empty())
         subject = str::format("%s (%s): %s", display, get_domain_name(domain_id), subject);
     send_report(domain_id, recipients, true, "CDR", subject, encoded_notice_page(page));
@@ -260,7 +261,7 @@ void send_account_cdr_email(int domain_id, int account_id, const str& recipients
 {
     if (account_id == 0)
         return;
-    if (daily_flag == 1 && !users.get(account_id, "cdr_time").empty())
+    if (daily_flag == 1 && !users.get(account_id, column::cdr_time).empty())
         return;
     if (is_acd_account(account_id)) {
         send_queue_report_email(account_id, recipients);
@@ -281,17 +282,17 @@ void send_account_cdr_email(int domain_id, int account_id, const str& recipients
         row = next_account_row(cdre, account_id, row);
         if (row == 0)
             break;
-        str connect = cdre.get(row, "c");
+        str connect = cdre.get(row, column::c);
         if (connect.empty())
             continue;
-        uint32_t end = seconds_of(cdre.get(row, "e"));
+        uint32_t end = seconds_of(cdre.get(row, column::e));
         int order = compare_day(local_clock_of(end, zone), day);
         if (order > 0)
             continue;
         if (order < 0)
             break;
         int seconds = (int)(end - seconds_of(connect));
-        rows.add(account_row(zone, seconds_of(cdre.get(row, "s")), domain_id, cdre.get(row, "f"), cdre.get(row, "t"),
+        rows.add(account_row(zone, seconds_of(cdre.get(row, column::s)), domain_id, cdre.get(row, column::f), cdre.get(row, column::t),
                              seconds),
                  seconds);
     }
@@ -312,15 +313,15 @@ void send_service_cdr_email(int account_id, const str& recipients)
         row = next_account_row(cdri, account_id, row);
         if (row == 0)
             break;
-        uint32_t start = seconds_of(cdri.get(row, "s"));
-        int talk = ms_text_to_seconds(cdri.get(row, "dt"));
-        uint32_t end = start + ms_text_to_seconds(cdri.get(row, "di")) + ms_text_to_seconds(cdri.get(row, "dr")) + talk;
+        uint32_t start = seconds_of(cdri.get(row, column::s));
+        int talk = ms_text_to_seconds(cdri.get(row, column::dt));
+        uint32_t end = start + ms_text_to_seconds(cdri.get(row, column::di)) + ms_text_to_seconds(cdri.get(row, column::dr)) + talk;
         int order = compare_day(local_clock_of(end, zone), day);
         if (order > 0)
             continue;
         if (order < 0)
             break;
-        rows.add(account_row(zone, start, domain_id, cdri.get(row, "f"), cdri.get(row, "t"), talk), talk);
+        rows.add(account_row(zone, start, domain_id, cdri.get(row, column::f), cdri.get(row, column::t), talk), talk);
     }
     send_account_page(domain_id, account_id, "email_ivr_cdr.htm", vars, rows, recipients);
 }
@@ -330,18 +331,18 @@ void send_queue_report_email(int account_id, const str& recipients)
     if (recipients.empty())
         return;
     int domain_id = get_account_domain(account_id);
-    int queue_row = users.get(account_id, "id").to_int();
+    int queue_row = users.get(account_id, column::id).to_int();
     email_template_vars vars;
     std::map<str, str> statistics;
     build_acd_statistics(account_id, statistics, true, true);
     for (const auto& s : statistics)
         vars[s.first] = s.second;
     vars["lang"] = get_domain_web_language(domain_id);
-    str name = acds.get(queue_row, "display");
+    str name = acds.get(queue_row, column::display);
     vars["name"] = name.empty() ? get_account_name(account_id) : name;
     str page = expand_notice_page("email_queue.htm", domain_id, vars);
     str subject = notice_subject(page);
-    str display = domains.get(domain_id, "display");
+    str display = domains.get(domain_id, column::display);
     if (!display.empty())
         subject = str::format("%s: %s", display, subject);
     send_report(domain_id, recipients, false, "queue", subject, encoded_notice_page(page));

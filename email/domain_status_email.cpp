@@ -5,6 +5,7 @@
 #include "accounts/date_texts.h"
 #include "accounts/domains.h"
 #include "accounts/timezones.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "email/email_log.h"
 #include "email/email_senders.h"
@@ -38,7 +39,7 @@ str report_date(const str& zone)
 str domain_report_name(int domain_id)
 {
     str name = get_domain_name(domain_id);
-    const str& display = domains.cell(domain_id, "display");
+    const str& display = domains.cell(domain_id, column::display);
     return display.empty() ? name : str::format("%s (%s)", display, name);
 }
 
@@ -48,9 +49,9 @@ str domain_status_text(int domain_id, const str& subject, const str& date)
     str name = domain_report_name(domain_id);
     str text = str::format("%s on %s\n\n", subject, date);
     text.append(str::format("Domain Name: %s\r\n\r\n", name));
-    text.append(str::format("Total: %d\r\n\r\n", users.count_rows("domain", domain)));
+    text.append(str::format("Total: %d\r\n\r\n", users.count_rows(column::domain, domain)));
     for (const account_kind& k : account_kinds) {
-        text.append(str::format("%s: %d\r\n", k.label, users.count_rows_2("domain", domain, "type", k.type)));
+        text.append(str::format("%s: %d\r\n", k.label, users.count_rows_2(column::domain, domain, column::type, k.type)));
     }
     text.append("\r\n");
     text.append(str::format("Registrations: %d\r\n", count_domain_registrations(domain_id)));

@@ -8,6 +8,7 @@
 #include "email/email_log.h"
 #include "email/system_event_email.h"
 #include "email/spool.h"
+#include "runtime/lock_check.h"
 #include "runtime/text_tools.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
@@ -89,6 +90,7 @@ static bool domain_sender(int domain_id, str& from, str& user, str& password)
 bool send_domain_email(int domain_id, const str& to, const str& subject, const str& content_type,
                        const str& transfer_encoding, const str& body)
 {
+    expect_ctrl_run_mutex();
     str from, user, password;
     if (!domain_sender(domain_id, from, user, password))
         return false;
@@ -103,6 +105,7 @@ bool send_domain_email(int domain_id, const str& to, const str& subject, const s
 bool send_user_email(int account_id, const str& subject, const str& content_type, const str& transfer_encoding,
                      const str& body)
 {
+    expect_ctrl_run_mutex();
     int domain_id = account_id == 0 ? 0 : get_account_domain(account_id);
     if (domain_id == 0) {
         log_email(5, str::format("Cannot send Email to user %d", account_id));
@@ -111,7 +114,7 @@ bool send_user_email(int account_id, const str& subject, const str& content_type
     str from, user, password;
     if (!domain_sender(domain_id, from, user, password))
         return false;
-    std::list<str> pieces = split_to_list(get_extension_field(account_id, "email_address"), ';');
+    std::list<str> pieces = split_to_list(get_extension_field(account_id, column::email_address), ';');
     if (pieces.empty()) {
         log_email(8, "No valid destination address for sending email to user");
         return false;

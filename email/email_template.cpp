@@ -95,8 +95,8 @@ str click_to_dial(expansion& e, const std::vector<str>& words, bool code_only)
         out = str::format("<a href=\"%s\">%s</a>", link, html_escape(value));
     }
     if (words.size() > 3) {
-        str first = get_extension_field(account, "first_name");
-        str last = get_extension_field(account, "display_name");
+        str first = get_extension_field(account, column::first_name);
+        str last = get_extension_field(account, column::display_name);
         str number = user_alias.get(users.get(account, column::alias).to_int(), column::name);
         add_image(e, words[3]);
         // The values go into an attribute: URL-encoded, they cannot end it.

@@ -82,8 +82,8 @@ void send_voicemail_email(int message_id)
     if (message_id == 0 || !messages.has_row(message_id))
         return;
     int owner = messages.get(message_id, column::user).to_int();
-    str style = get_extension_field(owner, "email_vmail");
-    str option = get_extension_field(owner, "vmail_option");
+    str style = get_extension_field(owner, column::email_vmail);
+    str option = get_extension_field(owner, column::vmail_option);
     bool attach = style == "attach";
     if (!attach && style != "plain")
         return;

@@ -4,6 +4,7 @@
 
 #include "accounts/timezones.h"
 #include "registrar/usage_history_hooks.h"
+#include "runtime/lock_check.h"
 
 trunk_usage registration_usage;
 std::map<str, trunk_usage> call_usages;
@@ -57,21 +58,25 @@ int usage_slot_of(const walltime& time)
 
 void record_registration_usage(const walltime& time, int all_rows, int bindings)
 {
+    expect_ctrl_run_mutex();
     registration_usage.set_max(bindings, all_rows, time);
 }
 
 void record_call_usage(const str& key, const walltime& time, int calls, int legs)
 {
+    expect_ctrl_run_mutex();
     call_usages[key].set_max(calls, legs, time);
 }
 
 int max_registrations_today()
 {
+    expect_ctrl_run_mutex();
     return registration_usage.get_max();
 }
 
 int max_calls_of(const str& key)
 {
+    expect_ctrl_run_mutex();
     return call_usages[key].get_max();
 }
 

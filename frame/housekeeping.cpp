@@ -9,6 +9,7 @@
 #include "accounts/account_fields.h"
 #include "accounts/extension_fields.h"
 #include "accounts/timezones.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "db/schema_load.h"
 #include "email/account_notices.h"
@@ -55,7 +56,7 @@ void reset_extension_field(const std::vector<int>& domain_rows, const std::vecto
         if (!midnight[i] || !is_true(domains.cell(domain, domain_switch)))
             continue;
         std::vector<int> accounts =
-            users.select_rows_2("domain", str(domain, 0), "type", "extensions", housekeeping_all_rows, 0, false);
+            users.select_rows_2(column::domain, str(domain, 0), column::type, "extensions", housekeeping_all_rows, 0, false);
         for (int account : accounts) {
             if (!due(get_extension_field(account, field)))
                 continue;
@@ -150,7 +151,7 @@ void run_daily_jobs(walltime last_pass, walltime now)
         midnight.push_back(moment_in_span(midnight_moment, get_domain_timezone(domain), last_pass, now));
 
     for (size_t i = 0; i < domain_rows.size(); i++) {
-        str address = domains.get(domain_rows[i], "email_cdr");
+        str address = domains.get(domain_rows[i], column::email_cdr);
         if (!midnight[i] || address.empty())
             continue;
         housekeeping_domain_cdr_email(domain_rows[i], address);
@@ -167,14 +168,14 @@ void run_daily_jobs(walltime last_pass, walltime now)
 
     std::vector<int> account_rows = users.list_rows(housekeeping_all_rows, 0, false);
     for (int account : account_rows) {
-        if (users.cell(account, "email_cdr").empty())
+        if (users.cell(account, column::email_cdr).empty())
             continue;
         int domain = get_account_domain(account);
-        str address = users.get(account, "email_cdr");
+        str address = users.get(account, column::email_cdr);
         if (address.empty())
             continue;
         str zone = is_extension_account(account) ? get_account_timezone(account) : get_domain_timezone(domain);
-        str cdr_time = users.get(account, "cdr_time");
+        str cdr_time = users.get(account, column::cdr_time);
         if (!cdr_time.empty() && moment_in_span(time_of_day_minutes(cdr_time), zone, last_pass, now))
             housekeeping_account_cdr_email(domain, account, address, 0);
         if (moment_in_span(midnight_moment, zone, last_pass, now)) {
@@ -183,18 +184,18 @@ void run_daily_jobs(walltime last_pass, walltime now)
         }
     }
 
-    reset_extension_field(domain_rows, midnight, "reset_dnd", "dnd", field_is_true, "false");
-    reset_extension_field(domain_rows, midnight, "reset_hot", "cfr", field_is_set, "");
-    reset_extension_field(domain_rows, midnight, "reset_block_cid", "block_cid", field_is_true, "false");
+    reset_extension_field(domain_rows, midnight, column::reset_dnd, column::dnd, field_is_true, "false");
+    reset_extension_field(domain_rows, midnight, column::reset_hot, column::cfr, field_is_set, "");
+    reset_extension_field(domain_rows, midnight, column::reset_block_cid, column::block_cid, field_is_true, "false");
 
     for (size_t i = 0; i < domain_rows.size(); i++) {
         int domain = domain_rows[i];
-        if (!midnight[i] || !is_true(domains.cell(domain, "midnight_logout")))
+        if (!midnight[i] || !is_true(domains.cell(domain, column::midnight_logout)))
             continue;
         std::vector<int> queues =
-            users.select_rows_2("domain", str(domain, 0), "type", "acds", housekeeping_all_rows, 0, false);
+            users.select_rows_2(column::domain, str(domain, 0), column::type, "acds", housekeeping_all_rows, 0, false);
         for (int account : queues) {
-            acds.set(users.get(account, "id").to_int(), "agents", str(), true, true);
+            acds.set(users.get(account, column::id).to_int(), column::agents, str(), true, true);
             housekeeping_pause();
         }
     }

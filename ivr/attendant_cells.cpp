@@ -33,7 +33,7 @@
 
 bool extension_cell_active(int account_id)
 {
-    str night = get_extension_field(account_id, "cell_night");
+    str night = get_extension_field(account_id, column::cell_night);
     if (night == "specify") {
         str date = format_local_date_time((uint32_t)(walltime_now().ms / 1000), get_account_timezone(account_id));
         auto hours = [&](const char* column) { return get_extension_field(account_id, column); };
@@ -50,7 +50,7 @@ bool cells_to_ring(int call_object, int domain_id, int account_id, std::vector<i
                    str& out_cell_time)
 {
     out_cell_rows = cells.select_rows(column::user, str(account_id, 0), 0x7fffffff, 0, false);
-    out_cell_time = get_extension_field(account_id, "cell_time");
+    out_cell_time = get_extension_field(account_id, column::cell_time);
     if (out_cell_rows.empty() || out_cell_time.empty())
         return false;
     name_addr from(cobjs.get(call_object, column::from));
@@ -128,7 +128,7 @@ void attendant::on_route_intercom(const str& dialled)
     cobjs.set(call, column::to, to, false, false);
     ring_registrations(registrations, call, leg, cobjs.get(call, column::from), to, 0, target,
                        legs.get(leg, column::sec) == "true", intercom_alert_info((int)registrations.size()),
-                       caller_extension != 0 ? get_extension_field(caller_extension, "picture") : str(), false);
+                       caller_extension != 0 ? get_extension_field(caller_extension, column::picture) : str(), false);
     set_state(att_noise);
 }
 
@@ -148,11 +148,11 @@ bool attendant::call_from_cell()
     if (owner == 0)
         return false;
     target = owner;
-    if (get_extension_field(owner, "mb_pin").empty())
+    if (get_extension_field(owner, column::mb_pin).empty())
         return false;
     if (cobjs.get(call, column::lang).empty())
         cobjs.set(call, column::lang, get_account_web_language(owner), false, false);
-    if (get_extension_field(owner, "no_vpa") == "true") {
+    if (get_extension_field(owner, column::no_vpa) == "true") {
         if (log_enabled(3, 7))
             log_message(3, 7,
                         str::format("Received call from cell phone %s, but VPA is turned off for extension %s", caller,

@@ -39,7 +39,7 @@ static void append_item(str& list, const str& item)
 // its name's digits.
 static str spoken_account_name(int account_id, const str& digits)
 {
-    if (is_extension_account(account_id) && get_extension_field(account_id, "name_use").equals_nocase("true"))
+    if (is_extension_account(account_id) && get_extension_field(account_id, column::name_use).equals_nocase("true"))
         return recorded_name_file(account_id);
     return say_digits(digits);
 }
@@ -286,7 +286,7 @@ void attendant::on_timeout(const str& name, const str& argument)
     } else if (name == att_timer_extension) {
         if (state == att_ask4)
             return;
-        str forward = usable_forward(*this, target_forward("cfn"));
+        str forward = usable_forward(*this, target_forward(column::cfn));
         if (forward.empty())
             return;
         hangup_other_legs(call, leg);
@@ -295,7 +295,7 @@ void attendant::on_timeout(const str& name, const str& argument)
         if (state == att_ask4)
             return;
         hangup_other_legs(call, leg);
-        str forward = usable_forward(*this, target_forward("cfn"));
+        str forward = usable_forward(*this, target_forward(column::cfn));
         if (camp_on_allowed(call, leg, domain, target)) {
             set_call_state(call, c_connected);
             set_state(att_ask_cb2);

@@ -10,6 +10,7 @@
 #include "calls/call_segments.h"
 #include "calls/calls.h"
 #include "calls/command_builders.h"
+#include "db/column_names.h"
 #include "ivr/extension_helpers.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
@@ -48,7 +49,7 @@ void attendant::redirect(const str& destination)
 void attendant::on_busy()
 {
     sns_clear_dialog_timeout(call_id);
-    str busy_forward = target_forward("cfb");
+    str busy_forward = target_forward(column::cfb);
     if (!busy_forward.empty() && !is_own_extension(busy_forward)) {
         if (busy_forward.equals_nocase("busy"))
             end_attempt(att_busy, 486, c_busy);
@@ -68,7 +69,7 @@ void attendant::on_busy()
 void attendant::on_unavailable(bool skip_forward)
 {
     sns_clear_dialog_timeout(call_id);
-    str forward_all = skip_forward ? str() : target_forward("cfa");
+    str forward_all = skip_forward ? str() : target_forward(column::cfa);
     if (!forward_all.empty() && !is_own_extension(forward_all)) {
         redirect(forward_all);
         return;
@@ -95,7 +96,7 @@ bool attendant::offer_callback(const str& word)
 void attendant::reject_anonymous()
 {
     report_missed_call();
-    str busy_forward = target_forward("cfb");
+    str busy_forward = target_forward(column::cfb);
     if (!busy_forward.empty() && !is_own_extension(busy_forward))
         redirect(busy_forward);
     else

@@ -63,7 +63,7 @@ bool attendant::fail_over(int failed, int code)
     if (trunk == 0 || !check_trunk_failover(trunk, code, number))
         return false;
     int placed = 0;
-    if (start_outbound_call(placed, call, leg, target, number, get_extension_field(target, "cell_conn"),
+    if (start_outbound_call(placed, call, leg, target, number, get_extension_field(target, column::cell_conn),
                             legs.get(failed, column::prio).to_int()) != 0)
         return false;
     legs.set(placed, column::ext, str(target, 0), true, true);

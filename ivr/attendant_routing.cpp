@@ -99,7 +99,7 @@ void attendant::on_route(int extension_account, bool attendant_flag)
         return;
     }
     int caller_extension = legs.get(leg, column::ext).to_int();
-    if (caller_extension != 0 && !extension_permits(extension_account, caller_extension, "pcall", true)) {
+    if (caller_extension != 0 && !extension_permits(extension_account, caller_extension, column::pcall, true)) {
         if (call_is_connected()) {
             set_state(att_pdenied);
             return;
@@ -177,7 +177,7 @@ void attendant::screen_and_ring()
     stop_fax_detection();
     if (handed_to_non_extension())
         return;
-    legs.set(leg, column::pic, get_extension_field(target, "picture"), false, false);
+    legs.set(leg, column::pic, get_extension_field(target, column::picture), false, false);
     int caller_extension = legs.get(leg, column::ext).to_int();
     if (own_call_taken_by_mailbox(caller_extension))
         return;
@@ -204,7 +204,7 @@ void attendant::screen_and_ring()
     forget_callbacks_between(caller_extension);
     set_call_state(call, c_alerting);
     if (!is_anonymous_uri(caller))
-        set_extension_field(target, "call_return", identity);
+        set_extension_field(target, column::call_return, identity);
     ring_phones_and_cells(plan, identity, false);
     set_state(att_noise);
 }
@@ -235,7 +235,7 @@ bool attendant::own_call_taken_by_mailbox(int caller_extension)
 
 bool attendant::forwarded_unconditionally()
 {
-    str forward_all = target_forward("cfa");
+    str forward_all = target_forward(column::cfa);
     if (forward_all.empty() || is_own_extension(forward_all))
         return false;
     redirect(forward_all);
@@ -246,7 +246,7 @@ bool attendant::unregistered_target_handled(const ring_plan& plan)
 {
     if (!plan.registrations.empty())
         return false;
-    str unregistered_forward = target_forward("cfd");
+    str unregistered_forward = target_forward(column::cfd);
     if (!unregistered_forward.empty() && !is_own_extension(unregistered_forward)) {
         redirect(unregistered_forward);
         return true;
@@ -285,7 +285,7 @@ bool attendant::blocked_by_address_book(const str& caller_number)
 
 bool attendant::screened_as_anonymous(const name_addr& caller, const str& caller_number)
 {
-    str anonymous_policy = get_extension_field(target, "anonymous");
+    str anonymous_policy = get_extension_field(target, column::anonymous);
     bool anonymous = is_anonymous_number(caller_number) || is_anonymous_uri(caller);
     if (anonymous_policy == "all" || (anonymous && anonymous_policy == "ask")) {
         ask_name();
@@ -306,7 +306,7 @@ bool attendant::screened_as_anonymous(const name_addr& caller, const str& caller
 // extension has no such forward) and the delayed cell phones.
 void attendant::arm_ring_timers(const ring_plan& plan)
 {
-    str no_answer_forward = target_forward("cfn");
+    str no_answer_forward = target_forward(column::cfn);
     int mailbox_seconds = get_extension_mb_timeout(target);
     int forward_seconds = no_answer_forward.empty() ? no_timer_seconds : get_extension_cfn_timeout(target);
     int no_answer_seconds = no_answer_forward.empty() ? get_extension_cfn_timeout(target) : no_timer_seconds;
@@ -345,7 +345,7 @@ void attendant::ring_phones_and_cells(const ring_plan& plan, const str& from, bo
     int caller_extension = legs.get(leg, column::ext).to_int();
     ring_registrations(plan.registrations, call, leg, from, get_account_name_addr(target, cobjs.get(call, column::to)), 0, target,
                        legs.get(leg, column::sec) == "true", caller_extension != 0 ? call_info_internal : call_info_external,
-                       caller_extension != 0 ? get_extension_field(caller_extension, "picture") : str(),
+                       caller_extension != 0 ? get_extension_field(caller_extension, column::picture) : str(),
                        analyse_dtmf);
     if (plan.cells_now())
         for (int row : plan.cell_rows)
@@ -366,7 +366,7 @@ bool attendant::ring_after_name()
         on_unavailable();
         return false;
     }
-    str forward = target_forward("cfn");
+    str forward = target_forward(column::cfn);
     int mailbox_seconds = get_extension_mb_timeout(target);
     int no_answer_seconds = get_extension_cfn_timeout(target);
     if (mailbox_seconds != no_timer_seconds)

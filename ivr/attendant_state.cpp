@@ -234,7 +234,7 @@ void attendant_state::to_mailbox(const str& reason)
 bool attendant_state::call_cell_phone(const str& cell_number)
 {
     forward_number = cell_number;
-    str cell_conn = get_extension_field(target, "cell_conn");
+    str cell_conn = get_extension_field(target, column::cell_conn);
     int placed = 0;
     if (start_outbound_call(placed, call, leg, target, forward_number, cell_conn, dial_plan_first_preference) != 0)
         return false;

@@ -20,14 +20,14 @@ static const str type_extensions = "extensions";
 
 bool extension_has_mailbox(int account_id)
 {
-    return get_extension_field(account_id, "mb_enable") != c_false;
+    return get_extension_field(account_id, column::mb_enable) != c_false;
 }
 
 bool extension_is_dnd(int account_id, int caller_account_id)
 {
-    if (get_extension_field(account_id, "dnd") != c_true)
+    if (get_extension_field(account_id, column::dnd) != c_true)
         return false;
-    if (caller_account_id != 0 && extension_permits(caller_account_id, account_id, "disturb", false))
+    if (caller_account_id != 0 && extension_permits(caller_account_id, account_id, column::disturb, false))
         return false;
     return true;
 }
@@ -70,7 +70,7 @@ bool leg_is_admin_extension(int leg_id)
     int account = legs.get(leg_id, column::ext).to_int();
     if (account == 0 || legs.get(leg_id, col_ext_cid) == c_true)
         return false;
-    return get_extension_field(account, "admin") == c_true;
+    return get_extension_field(account, column::admin) == c_true;
 }
 
 bool domain_canon_on(int domain_id)

@@ -60,11 +60,11 @@ void idle_line_state(int button_row, int line_account, int coline, button_state&
     str name = get_account_name(line_account);
     bool seized = colines.get(coline, column::user).to_int() != 0 && !coline_check_seize_timeout(coline);
     if (seized) {
-        state.n = domain_code(domain_id, "code_unseize") + name;
+        state.n = domain_code(domain_id, column::code_unseize) + name;
         state.a = action_release;
         state.c = c_button_on;
     } else {
-        state.n = domain_code(domain_id, "code_seize") + name;
+        state.n = domain_code(domain_id, column::code_seize) + name;
         state.a = action_seize;
     }
     state.l = str::format("(%s)", name);
@@ -124,11 +124,11 @@ void dnd_button_state(int owner_account_id, button_state& state)
     if (owner_account_id == 0)
         return;
     int domain_id = get_account_domain(owner_account_id);
-    if (get_extension_field(owner_account_id, "dnd") == str::t) {
+    if (get_extension_field(owner_account_id, column::dnd) == str::t) {
         state.c = c_button_on;
-        state.n = domain_code(domain_id, "code_dndd");
+        state.n = domain_code(domain_id, column::code_dndd);
     } else {
-        state.n = domain_code(domain_id, "code_dnde");
+        state.n = domain_code(domain_id, column::code_dnde);
     }
     state.l = owner_label(owner_account_id, c_dnd);
     state.a = c_button_message;
@@ -139,13 +139,13 @@ void redirect_button_state(int owner_account_id, const str& target, button_state
     if (owner_account_id == 0)
         return;
     int domain_id = get_account_domain(owner_account_id);
-    str always = get_extension_field(owner_account_id, "cfa");
+    str always = get_extension_field(owner_account_id, column::cfa);
     if (always.empty()) {
-        state.n = domain_code(domain_id, "code_cfae") + target;
+        state.n = domain_code(domain_id, column::code_cfae) + target;
     } else {
         if (always == target)
             state.c = c_button_on;
-        state.n = domain_code(domain_id, "code_cfad");
+        state.n = domain_code(domain_id, column::code_cfad);
     }
     state.l = owner_label(owner_account_id, c_redirect);
     state.a = c_button_message;
@@ -172,11 +172,11 @@ void mwi_button_state(int account_id, button_state& state)
 {
     if (!is_extension_account(account_id))
         return;
-    str counts = get_extension_field(account_id, "vm_indicator");
+    str counts = get_extension_field(account_id, column::vm_indicator);
     state.x = class_mwi;
     state.l = counts;
     state.c = mwi_new_count(counts) != 0 ? c_button_on : c_button_off;
-    state.n = domain_code(get_account_domain(account_id), "mb_prefix") + get_account_name(account_id);
+    state.n = domain_code(get_account_domain(account_id), column::mb_prefix) + get_account_name(account_id);
     state.a = c_button_invite;
     str display = extension_display_text(account_id);
     if (!display.empty())
@@ -202,7 +202,7 @@ void login_button_state(int owner_account_id, int queue_account_id, button_state
 
 void intercom_button_state(int button_row, int owner_account_id, button_state& state)
 {
-    str code = domain_code(get_account_domain(owner_account_id), "code_intercom");
+    str code = domain_code(get_account_domain(owner_account_id), column::code_intercom);
     str parameter = buttons.get(button_row, column::parameter);
     if (code.empty() || parameter.empty())
         return;

@@ -170,7 +170,7 @@ void speed_dial_to_account(int account_id, int setting, button_state& state)
 str extension_status(int account_id)
 {
     str words;
-    if (get_extension_field(account_id, "dnd") == str::t)
+    if (get_extension_field(account_id, column::dnd) == str::t)
         words = "dnd";
     if (find_subscriptions(redirect_target_account(account_id), str()).empty())
         words = words.empty() ? str("offline") : str::format("%s offline", words);
@@ -181,12 +181,12 @@ void extension_details(int account_id, button_state& state)
 {
     state.s = extension_status(account_id);
     state.l = get_account_name(account_id);
-    state.m = get_extension_field(account_id, "vm_indicator").field(0, ' ');
+    state.m = get_extension_field(account_id, column::vm_indicator).field(0, ' ');
     str display = extension_display_text(account_id);
     if (!display.empty())
         state.d = display;
-    str always = get_extension_field(account_id, "cfa");
-    str busy = get_extension_field(account_id, "cfb");
+    str always = get_extension_field(account_id, column::cfa);
+    str busy = get_extension_field(account_id, column::cfb);
     if (!always.empty())
         state.f = str::format("always %s", always);
     else if (!busy.empty())
@@ -241,8 +241,8 @@ using namespace button_state_unit;
 
 str extension_display_text(int account_id)
 {
-    str first = get_extension_field(account_id, "first_name");
-    str display = get_extension_field(account_id, "display_name");
+    str first = get_extension_field(account_id, column::first_name);
+    str display = get_extension_field(account_id, column::display_name);
     if (first.empty())
         return display;
     if (display.empty())

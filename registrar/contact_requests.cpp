@@ -4,6 +4,7 @@
 
 #include "corebus/core_events.h"
 #include "corebus/system_contact.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
 #include "runtime/random.h"
@@ -42,6 +43,7 @@ str active_state(reg_in& record, const str& event)
 
 bool route_request_to_registration(reg_in& record, sip_packet& request)
 {
+    expect_srv_run_mutex();
     if (record.route.empty()) {
         // The same text for every method: the application only ever sees it
         // for its NOTIFYs.
@@ -67,6 +69,7 @@ bool route_request_to_registration(reg_in& record, sip_packet& request)
 
 bool send_request_to_registration(reg_in& record, const contact_request& fields)
 {
+    expect_srv_run_mutex();
     name_addr from(fields.from);
     // RFC 3261 8.1.1.3: a request outside a dialog carries a From tag.
     if (from.tag().empty())
@@ -81,6 +84,7 @@ bool send_request_to_registration(reg_in& record, const contact_request& fields)
 
 bool send_registration_notify(reg_in& record, const str& event, const str& content_type, const str& body)
 {
+    expect_srv_run_mutex();
     str call_id = event == record.event ? record.call_id : record.notify_callids[event].call_id;
     new_dialog_cseq(call_id, record.to.tag());
     // Our side is the address of record under the tag we gave it; the phone's
@@ -103,6 +107,7 @@ bool send_registration_notify(reg_in& record, const str& event, const str& conte
 
 bool receive_tapi_request(const str& call_id, const sip_packet& request)
 {
+    expect_srv_run_mutex();
     reg_in* record = contact_record(call_id);
     if (!record || record->event != c_event_x_tapi || !request.content_type.equals_nocase(c_type_x_tapi))
         return false;
@@ -114,6 +119,7 @@ bool receive_tapi_request(const str& call_id, const sip_packet& request)
 
 bool contact_send_notify(const str& key, const str& event, const str& content_type, const str& body)
 {
+    expect_srv_run_mutex();
     reg_in* record = contact_record(key);
     if (record)
         send_registration_notify(*record, event, content_type, body);
@@ -122,6 +128,7 @@ bool contact_send_notify(const str& key, const str& event, const str& content_ty
 
 bool contact_send_request(const str& key, const contact_request& request)
 {
+    expect_srv_run_mutex();
     reg_in* record = contact_record(key);
     if (record)
         send_request_to_registration(*record, request);
@@ -130,6 +137,7 @@ bool contact_send_request(const str& key, const contact_request& request)
 
 bool contact_route_request(const str& key, sip_packet& request)
 {
+    expect_srv_run_mutex();
     reg_in* record = contact_record(key);
     if (record)
         route_request_to_registration(*record, request);

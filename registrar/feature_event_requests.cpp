@@ -5,6 +5,8 @@
 
 #include "accounts/extension_fields.h"
 #include "corebus/bus_envelope.h"
+#include "db/column_names.h"
+#include "runtime/lock_check.h"
 #include "runtime/xml.h"
 #include "accounts/acd_agent_hooks.h"
 
@@ -85,12 +87,13 @@ void apply_forwarding(int account_id, const feature_request& r)
 
 void apply_feature_event_request(int account_id, const str& body)
 {
+    expect_ctrl_run_mutex();
     feature_request r;
     read_request(body, r);
     if (r.forwarding) {
         apply_forwarding(account_id, r);
     } else if (r.dnd) {
-        set_extension_field(account_id, "dnd", r.value("doNotDisturbOn").equals_nocase("true") ? "true" : "false");
+        set_extension_field(account_id, column::dnd, r.value("doNotDisturbOn").equals_nocase("true") ? "true" : "false");
     } else if (r.agent) {
         str state = r.value("requestedAgentState");
         if (state.equals_nocase("loggedOn"))

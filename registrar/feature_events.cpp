@@ -6,6 +6,7 @@
 
 #include "accounts/account_fields.h"
 #include "accounts/caller_identity.h"
+#include "db/column_names.h"
 #include "registrar/subscriber_notification.h"
 #include "runtime/xml.h"
 #include "runtime/mime_parts.h"
@@ -48,15 +49,15 @@ void send_feature_event(int account_id, bool dnd, bool cfa, bool cfb, bool cfn, 
     str device = get_account_address(account_id);
     std::vector<str> parts;
     if (dnd)
-        parts.push_back(do_not_disturb_event(device, get_extension_field(account_id, "dnd") == "true"));
+        parts.push_back(do_not_disturb_event(device, get_extension_field(account_id, column::dnd) == "true"));
     if (cfa)
-        parts.push_back(forwarding_event(device, "forwardImmediate", get_extension_field(account_id, "cfa"), -1));
+        parts.push_back(forwarding_event(device, "forwardImmediate", get_extension_field(account_id, column::cfa), -1));
     if (cfb)
-        parts.push_back(forwarding_event(device, "forwardBusy", get_extension_field(account_id, "cfb"), -1));
+        parts.push_back(forwarding_event(device, "forwardBusy", get_extension_field(account_id, column::cfb), -1));
     if (cfn) {
         // Rings of five seconds, to the nearest whole ring.
-        int rings = (get_extension_field(account_id, "cfn_timeout").to_int() + 2) / 5;
-        parts.push_back(forwarding_event(device, "forwardNoAns", get_extension_field(account_id, "cfn"), rings));
+        int rings = (get_extension_field(account_id, column::cfn_timeout).to_int() + 2) / 5;
+        parts.push_back(forwarding_event(device, "forwardNoAns", get_extension_field(account_id, column::cfn), rings));
     }
     if (parts.empty())
         return;

@@ -17,6 +17,7 @@
 #include "registrar/button_lists.h"
 #include "registrar/cdr_email_hooks.h"
 #include "registrar/subscriber_notification.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "sip/sip_uri.h"
 
@@ -25,22 +26,23 @@ static const str type_message_summary = "application/simple-message-summary";
 
 void update_mwi_state(int account_id)
 {
+    expect_ctrl_run_mutex();
     // Only an extension has counters: another account's `id` names a row of
     // some other table, and the extension row of that id belongs to someone
     // else.
-    if (is_extension_account(account_id) && get_extension_field(account_id, "mwi") != "false") {
+    if (is_extension_account(account_id) && get_extension_field(account_id, column::mwi) != "false") {
         user_message_counts counts;
         mailbox_count_messages(account_id, counts);
         str text = str::format("%d/%d (%d/%d)", counts.new_count, counts.old_count, counts.new_urgent,
                                counts.old_urgent);
-        if (text == get_extension_field(account_id, "vm_indicator")) {
+        if (text == get_extension_field(account_id, column::vm_indicator)) {
             if (log_enabled(3, 5))
                 log_message(3, 5,
                             str::format("Nothing changed in the MWI state %s on user %s", text,
                                         get_account_address(account_id)),
                             str::null);
         } else {
-            set_extension_field(account_id, "vm_indicator", text);
+            set_extension_field(account_id, column::vm_indicator, text);
         }
     }
     refresh_profile_buttons(account_id);
@@ -61,7 +63,7 @@ str make_message_summary(int account_id)
 {
     // Only an extension has counters: another account's `id` names some
     // other row of `extensions`.
-    str counts = is_extension_account(account_id) ? get_extension_field(account_id, "vm_indicator") : str();
+    str counts = is_extension_account(account_id) ? get_extension_field(account_id, column::vm_indicator) : str();
     int domain_id = get_account_domain(account_id);
     sip_uri mailbox("sip", domains.get(domain_id, column::mb_prefix) + get_account_name(account_id),
                     domains.get(domain_id, column::name), str());
@@ -75,6 +77,7 @@ str make_message_summary(int account_id)
 
 void send_mwi(int account_id, int registration_row)
 {
+    expect_ctrl_run_mutex();
     str body = make_message_summary(account_id);
     notify_account_subscribers(account_id, registration_row, event_message_summary, type_message_summary, body);
     if (registration_row != 0)
@@ -88,6 +91,7 @@ void send_mwi(int account_id, int registration_row)
 
 bool email_last_cdr(int account_id)
 {
+    expect_ctrl_run_mutex();
     int record = newest_cdr_of_user(account_id);
     if (record == 0)
         return false;

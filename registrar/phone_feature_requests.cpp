@@ -10,6 +10,7 @@
 #include "db/schema.h"
 #include "registrar/button_lists.h"
 #include "registrar/presence_publishing.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "runtime/time.h"
 #include "sip/name_addr.h"
@@ -91,6 +92,7 @@ void forward_always(int account_id, const str& target)
 
 void seize_line(int domain_id, int registration_row, const str& line_name)
 {
+    expect_ctrl_run_mutex();
     int line = co_line_row(find_account(domain_id, line_name, false));
     if (line == 0 || !colines.has_row(line)) {
         if (log_enabled(3, 5))
@@ -104,6 +106,7 @@ void seize_line(int domain_id, int registration_row, const str& line_name)
 
 void handle_registration_feature_code(int registration_row, const str& from, const str& to, const str& body)
 {
+    expect_ctrl_run_mutex();
     (void)from;
     (void)body;
     if (registration_row == 0 || !registrations.has_row(registration_row))

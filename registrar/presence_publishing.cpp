@@ -101,7 +101,7 @@ str presence_document(const dialog_snapshot& snapshot, int account_id)
         note += format_party_display(party_text(d.to, d.to_display), domain, false);
     }
     // Do-not-disturb as anyone sees it: the column alone, no caller's exception.
-    if (is_extension_account(account_id) && get_extension_field(account_id, "dnd") == "true")
+    if (is_extension_account(account_id) && get_extension_field(account_id, column::dnd) == "true")
         note += " (DND)";
     note = note.trim(str::lws);
     return str::format("<?xml version='1.0' encoding='UTF-8'?><presence xmlns='urn:ietf:params:xml:ns:pidf' "
@@ -168,10 +168,10 @@ static void extension_aftermath(int account_id, bool one_subscription)
             if (buttons.get(button, column::type) == "cell")
                 push_button_state(button, one_subscription);
     int now = connected_legs(account_id);
-    int before = get_extension_field(account_id, "active_calls").to_int();
+    int before = get_extension_field(account_id, column::active_calls).to_int();
     if (now == 0 && before != 0)
         start_auto_callbacks(account_id);
-    set_extension_field(account_id, "active_calls", decimal_text(now));
+    set_extension_field(account_id, column::active_calls, decimal_text(now));
 }
 
 // The queue's call list to the registered phones of the accounts named in

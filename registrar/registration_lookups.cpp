@@ -55,7 +55,7 @@ void push_account_password(int account_id)
 {
     if (!registration_answer_calls.set_password)
         return;
-    str password = get_extension_field(account_id, "password");
+    str password = get_extension_field(account_id, column::password);
     rtimestamp now = rtimestamp::now();
     for (int row : registrations.select_rows(column::tuser, str(account_id, 0), all_rows, 0, false))
         if (registration_is_current(row, now))
@@ -66,7 +66,7 @@ int redirect_target_account(int account_id)
 {
     if (!is_extension_account(account_id))
         return account_id;
-    str target = get_extension_field(account_id, "cfr");
+    str target = get_extension_field(account_id, column::cfr);
     if (target.empty())
         return account_id;
     int found = find_account(get_account_domain(account_id), target, false);

@@ -58,7 +58,7 @@ str build_presence_list(int owner_account_id, int registration_row)
     str row = str(registration_row, 0);
     regidx.delete_rows(column::reg, row);
     list_members members;
-    collect_list_members(get_account_domain(owner_account_id), owner_account_id, members, "presence");
+    collect_list_members(get_account_domain(owner_account_id), owner_account_id, members, column::presence);
     str owner = xml_document_text(get_account_uri(owner_account_id, 0));
     str body = str::format("--break\r\nContent-Transfer-Encoding: binary\r\nContent-ID: <%s>\r\nContent-Type: "
                            "application/rlmi+xml;charset=\"UTF-8\"\r\n\r\n<?xml version=\"1.0\" "
@@ -101,7 +101,7 @@ str build_dialog_list(int owner_account_id, int registration_row)
     str row = str(registration_row, 0);
     regidx.delete_rows(column::reg, row);
     list_members members;
-    collect_list_members(get_account_domain(owner_account_id), owner_account_id, members, "buddies");
+    collect_list_members(get_account_domain(owner_account_id), owner_account_id, members, column::buddies);
     str body;
     for (auto& member : members) {
         add_list_member(member.second, row, c_event_dialog);

@@ -11,6 +11,7 @@
 #include "net/http_client.h"
 #include "registrar/notify_sending_hooks.h"
 #include "registrar/registration_lookups.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 
 static const str c_event_mwi = "message-summary";
@@ -31,6 +32,7 @@ static void web_callback(const str&, const str&, const str&, int, const str&, co
 void send_notify_to_registration(int registration_row, const str& event, const str& content_type,
                                  const str& body)
 {
+    expect_ctrl_run_mutex();
     str contact = registrations.get(registration_row, column::contact);
     str scheme = contact.field(0, ':');
     if (scheme == c_http || scheme == c_https) {
@@ -50,6 +52,7 @@ void send_notify_to_registration(int registration_row, const str& event, const s
 void notify_account_subscribers(int account_id, int registration_row, const str& event, const str& content_type,
                                 const str& body)
 {
+    expect_ctrl_run_mutex();
     bool mwi = event == c_event_mwi;
     if (registration_row != 0) {
         send_notify_to_registration(registration_row, event, content_type, body);

@@ -8,9 +8,11 @@
 #include "db/schema.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
+#include "runtime/lock_check.h"
 
 str call_diversion_value(int account_id, const str& reason)
 {
+    expect_ctrl_run_mutex();
     str party = setting_equals(setting_diversion_style, "sip")
                     ? get_account_name_addr(account_id, str())
                     : str::format("<tel:%s>", get_account_name(account_id));
@@ -19,5 +21,6 @@ str call_diversion_value(int account_id, const str& reason)
 
 void set_call_diversion(int call_object, int account_id, const str& reason)
 {
+    expect_ctrl_run_mutex();
     cobjs.set(call_object, column::diversion, call_diversion_value(account_id, reason), true, false);
 }

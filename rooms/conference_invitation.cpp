@@ -14,7 +14,9 @@
 #include "accounts/languages.h"
 #include "accounts/timezones.h"
 #include "builtin/web_pages.h"
+#include "db/column_names.h"
 #include "db/schema.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "runtime/text_layout.h"
 #include "runtime/text_tools.h"
@@ -49,7 +51,7 @@ bool invitee_has_control_character(const str& text)
 // when it does not parse.
 str invitee_account_address(int account_id)
 {
-    str first = get_extension_field(account_id, "email_address").field(0, ';').trim(str::lws);
+    str first = get_extension_field(account_id, column::email_address).field(0, ';').trim(str::lws);
     str name, address;
     if (first.empty() || !split_written_address(first, name, address))
         return str();
@@ -60,11 +62,11 @@ str invitee_account_address(int account_id)
 // schedule lacks its times or its moderator.
 bool read_schedule_event(int schedule_id, bool trunk_number, schedule_event& e)
 {
-    str start = schedules.get(schedule_id, "start");
-    str end = schedules.get(schedule_id, "end");
+    str start = schedules.get(schedule_id, column::start);
+    str end = schedules.get(schedule_id, column::end);
     if (start.empty() || end.empty())
         return false;
-    e.moderator = schedules.get(schedule_id, "moderator").to_int();
+    e.moderator = schedules.get(schedule_id, column::moderator).to_int();
     if (e.moderator <= 0) {
         if (log_enabled(3, 5))
             log_message(3, 5, "Cannot send conference invitation because there is no moderator", str::null);
@@ -74,13 +76,13 @@ bool read_schedule_event(int schedule_id, bool trunk_number, schedule_event& e)
     e.dtstart = ical_time(start);
     e.dtend = ical_time(end);
     e.dtstamp = ical_time(str((unsigned)(walltime_now().ms / 1000), 0));
-    e.room = schedules.get(schedule_id, "id").to_int();
+    e.room = schedules.get(schedule_id, column::id).to_int();
     str number = trunk_number ? get_trunk_caller_id(e.room, 0, false, str()) : get_account_ani(e.room);
     if (number.empty())
         number = get_account_name(e.room);
-    str mpin = schedules.get(schedule_id, "mpin");
-    e.vars["name"] = schedules.get(schedule_id, "name");
-    e.vars["room"] = conferences.get(users.get(e.room, "id").to_int(), "name");
+    str mpin = schedules.get(schedule_id, column::mpin);
+    e.vars["name"] = schedules.get(schedule_id, column::name);
+    e.vars["room"] = conferences.get(users.get(e.room, column::id).to_int(), column::name);
     e.vars["number"] = number;
     str uid = md5_hex(str::format("%s:%s:%s", get_domain_name(e.domain), number, mpin)).to_upper();
     e.tail = str::format("UID:%s \r\n", uid);
@@ -141,14 +143,15 @@ str ical_escape(const str& text)
 
 bool email_conference_invitations(int schedule_id)
 {
-    std::list<str> entries = split_to_list(schedules.get(schedule_id, "emails"), ';');
+    expect_ctrl_run_mutex();
+    std::list<str> entries = split_to_list(schedules.get(schedule_id, column::emails), ';');
     if (entries.empty())
         return false;
     schedule_event e;
     if (!read_schedule_event(schedule_id, false, e))
         return false;
     str organizer = invitee_account_address(e.moderator);
-    str room_language = conferences.get(users.get(e.room, "id").to_int(), "language");
+    str room_language = conferences.get(users.get(e.room, column::id).to_int(), column::language);
     if (room_language.empty())
         room_language = get_domain_web_language(e.domain);
 
@@ -212,8 +215,8 @@ bool email_conference_invitations(int schedule_id)
 
     str time_stamp;
     str text = web_pages::get_text(calendar_template, time_stamp, e.domain, 0);
-    str mpin = schedules.get(schedule_id, "mpin");
-    str upin = schedules.get(schedule_id, "upin");
+    str mpin = schedules.get(schedule_id, column::mpin);
+    str upin = schedules.get(schedule_id, column::upin);
     for (const invitee& who : invitees) {
         bool chair = who.address == organizer;
         e.vars["pin"] = chair ? mpin : upin;
@@ -231,7 +234,7 @@ str conference_calendar(int schedule_id)
     schedule_event e;
     if (!read_schedule_event(schedule_id, true, e))
         return str();
-    e.vars["pin"] = schedules.get(schedule_id, "upin");
+    e.vars["pin"] = schedules.get(schedule_id, column::upin);
     e.vars["role"] = "user";
     str time_stamp;
     str text = web_pages::get_text(calendar_template, time_stamp, e.domain, 0);

@@ -103,7 +103,7 @@ void conference::room_key(const str& key_text)
 
 void conference::email_participants(int extension)
 {
-    if (get_extension_field(extension, "email_address").empty())
+    if (get_extension_field(extension, column::email_address).empty())
         return;
     str zone = get_account_timezone(extension);
     str rows;

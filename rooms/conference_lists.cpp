@@ -9,6 +9,7 @@
 #include "accounts/languages.h"
 #include "accounts/timezones.h"
 #include "builtin/dictionary.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "rooms/conference.h"
 #include "rooms/conference_schedule.h"
@@ -32,12 +33,12 @@ str emit_conference_select(int account_id, const str& field, const str& empty_te
     str out = str::format("<select id=\"%s\" name=\"%s\" class=\"cCombo\">\r\n", field, field);
     str domain = str(get_account_domain(account_id), 0);
     bool found = false;
-    for (int room : users.select_rows_2("type", "conferences", "domain", domain, schedule_list_limit, 0, false)) {
-        int detail = users.get(room, "id").to_int();
-        if (conferences.get(detail, "type") != "scheduled")
+    for (int room : users.select_rows_2(column::type, "conferences", column::domain, domain, schedule_list_limit, 0, false)) {
+        int detail = users.get(room, column::id).to_int();
+        if (conferences.get(detail, column::type) != "scheduled")
             continue;
         str value = get_account_name(room);
-        str name = conferences.get(detail, "name");
+        str name = conferences.get(detail, column::name);
         str label = name.empty() ? value : str::format("%s (%s)", html_escape(name), value);
         out.append(str::format("<option value=\"%s\">%s</option>\r\n", value, label));
         found = true;
@@ -59,12 +60,12 @@ str emit_conference_list(const str& page, const str& account_id)
     // Filed by start, room and row id: two schedules of a room at one start
     // are two rows.
     std::map<str, str> rows;
-    for (int s : schedules.select_rows("moderator", str(account, 0), schedule_list_limit, 0, false)) {
-        str start = schedules.get(s, "start");
-        bool records = schedules.get(s, "record") == "true";
-        if (!start.empty() && (int64_t)schedules.get(s, "end").to_uint() < cut_off && !records) {
+    for (int s : schedules.select_rows(column::moderator, str(account, 0), schedule_list_limit, 0, false)) {
+        str start = schedules.get(s, column::start);
+        bool records = schedules.get(s, column::record) == "true";
+        if (!start.empty() && (int64_t)schedules.get(s, column::end).to_uint() < cut_off && !records) {
             if (log_enabled(3, 6))
-                log_message(3, 6, str::format("Deleting expired conference %s", schedules.get(s, "name")),
+                log_message(3, 6, str::format("Deleting expired conference %s", schedules.get(s, column::name)),
                             str::null);
             delete_scheduled_conference(s);
             continue;
@@ -72,7 +73,7 @@ str emit_conference_list(const str& page, const str& account_id)
         str when = format_local_date_time(start.to_uint(), zone);
         str start_text = str::format("%s/%s/%s %s", when.field(1, ' '), when.field(2, ' '), when.field(0, ' '),
                                      when.field(3, ' '));
-        str mpin = schedules.get(s, "mpin");
+        str mpin = schedules.get(s, column::mpin);
         str links = str::format(" <a href=\"%s?delete_conf=%d\" onclick=\"return confirm_delete();\">"
                                 "<img src=\"img/delete.gif\"></a>",
                                 own_page, s);
@@ -81,14 +82,14 @@ str emit_conference_list(const str& page, const str& account_id)
             links.append(
                 str::format(" <a href=\"%s?load_conf=%d\"><img src=\"img/speaker.gif\"></a>", own_page, s));
         links.append(str::format(" <img src=\"img/down_arrow.png\" onclick=\"return show_details('conf_%d');\" />", s));
-        str room = get_account_name(schedules.get(s, "id").to_int());
+        str room = get_account_name(schedules.get(s, column::id).to_int());
         str row = str::format("<tr><td>%s%s</td><td>%s</td><td>%s</td><td>%s</td><td>%s</td><td>%s</td></tr>\r\n",
-                              html_escape(schedules.get(s, "name")), records ? " (R)" : "", start_text,
-                              html_escape(room), mpin, schedules.get(s, "upin"), links);
+                              html_escape(schedules.get(s, column::name)), records ? " (R)" : "", start_text,
+                              html_escape(room), mpin, schedules.get(s, column::upin), links);
         row.append(str::format("<tr id=conf_%d style=\"display:none\"><td colspan=\"3\">%s</td>"
                                "<td colspan=\"3\">%s</td></tr>\r\n",
-                               s, dict_try_translate(own_page, schedules.get(s, "mod_enter"), language),
-                               dict_try_translate(own_page, schedules.get(s, "mod_exit"), language)));
+                               s, dict_try_translate(own_page, schedules.get(s, column::mod_enter), language),
+                               dict_try_translate(own_page, schedules.get(s, column::mod_exit), language)));
         rows[start + room + str(s, 10)] = row;
     }
     str out;

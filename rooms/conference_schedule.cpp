@@ -6,10 +6,12 @@
 #include "accounts/account_lookup.h"
 #include "accounts/recording_files.h"
 #include "accounts/timezones.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "ivr/service_flag_schedule.h"
 #include "rooms/conference.h"
 #include "rooms/conference_invitation.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "runtime/random.h"
 #include "runtime/text_tools.h"
@@ -40,8 +42,8 @@ int schedule_leading_number(const str& text)
 bool pin_in_use(const str& pin, int room_account_id)
 {
     str room = str(room_account_id, 0);
-    return !schedules.select_rows_2("id", room, "upin", pin, 1, 0, false).empty() ||
-           !schedules.select_rows_2("id", room, "mpin", pin, 1, 0, false).empty();
+    return !schedules.select_rows_2(column::id, room, column::upin, pin, 1, 0, false).empty() ||
+           !schedules.select_rows_2(column::id, room, column::mpin, pin, 1, 0, false).empty();
 }
 
 }   // namespace
@@ -99,6 +101,7 @@ int create_scheduled_conference(const str& account_id, const str& room_name, con
                                 const str& end_time, const str& name, const str& emails, const str& record,
                                 const str& mod_enter, const str& mod_exit)
 {
+    expect_ctrl_run_mutex();
     int booker = account_id.to_int();
     if (booker <= 0) {
         booking_refused("Creating conference: User not found");
@@ -109,11 +112,11 @@ int create_scheduled_conference(const str& account_id, const str& room_name, con
         booking_refused(str::format("Conference room %s not found", room_name));
         return 0;
     }
-    if (users.get(room, "type") != "conferences") {
+    if (users.get(room, column::type) != "conferences") {
         booking_refused(str::format("Account %s is not a conference", room_name));
         return 0;
     }
-    int length = schedule_pin_length(conferences.get(users.get(room, "id").to_int(), "length"));
+    int length = schedule_pin_length(conferences.get(users.get(room, column::id).to_int(), column::length));
     str zone = get_account_timezone(booker);
     uint32_t start = parse_schedule_time(zone, date, start_time);
     uint32_t end = parse_schedule_time(zone, date, end_time);
@@ -132,24 +135,25 @@ int create_scheduled_conference(const str& account_id, const str& room_name, con
     int row = schedules.new_row(false);
     if (row <= 0)
         return 0;
-    schedules.set(row, "id", str(room, 0), false, false);
-    schedules.set(row, "name", name, false, false);
-    schedules.set(row, "upin", upin, false, false);
-    schedules.set(row, "mpin", mpin, false, false);
-    schedules.set(row, "start", str((unsigned)start, 0), false, false);
-    schedules.set(row, "end", str((unsigned)end, 0), false, false);
-    schedules.set(row, "moderator", str(booker, 0), false, false);
-    schedules.set(row, "emails", emails, false, false);
-    schedules.set(row, "record", record, false, false);
-    schedules.set(row, "mod_enter", mod_enter, false, false);
-    schedules.set(row, "mod_exit", mod_exit, true, false);
+    schedules.set(row, column::id, str(room, 0), false, false);
+    schedules.set(row, column::name, name, false, false);
+    schedules.set(row, column::upin, upin, false, false);
+    schedules.set(row, column::mpin, mpin, false, false);
+    schedules.set(row, column::start, str((unsigned)start, 0), false, false);
+    schedules.set(row, column::end, str((unsigned)end, 0), false, false);
+    schedules.set(row, column::moderator, str(booker, 0), false, false);
+    schedules.set(row, column::emails, emails, false, false);
+    schedules.set(row, column::record, record, false, false);
+    schedules.set(row, column::mod_enter, mod_enter, false, false);
+    schedules.set(row, column::mod_exit, mod_exit, true, false);
     email_conference_invitations(row);
     return row;
 }
 
 void delete_scheduled_conference(int schedule_id)
 {
-    str pin = schedules.get(schedule_id, "mpin");
+    expect_ctrl_run_mutex();
+    str pin = schedules.get(schedule_id, column::mpin);
     if (!pin.empty())
         remove_recording_file(conference_recording_file(pin));
     schedules.delete_row(schedule_id);

@@ -12,6 +12,7 @@
 #include "db/schema.h"
 #include "rooms/mailbox_messages.h"
 #include "runtime/files.h"
+#include "runtime/lock_check.h"
 #include "runtime/text_tools.h"
 #include "runtime/web_text.h"
 
@@ -58,7 +59,7 @@ greeting_kind greeting_file(int account_id, const str& kind, str& out_file, str&
 
 bool greeting_listed(int account_id, const str& number)
 {
-    return split_to_set(get_extension_field(account_id, "personal_greetings"), ' ').count(number) > 0;
+    return split_to_set(get_extension_field(account_id, column::personal_greetings), ' ').count(number) > 0;
 }
 
 // The file shown on a page: listed (for a personal greeting) and not empty.
@@ -82,6 +83,7 @@ str greeting_link_word(const str& text)
 
 void save_mailbox_greeting(int account_id, const str& kind, const str& content)
 {
+    expect_ctrl_run_mutex();
     str file, number;
     greeting_kind k = greeting_file(account_id, kind, file, number);
     if (k == greeting_none || content.empty() || !check_wav_header(content))
@@ -89,11 +91,11 @@ void save_mailbox_greeting(int account_id, const str& kind, const str& content)
     if (!write_file(content, file))
         return;
     if (k == greeting_personal) {
-        str listed = get_extension_field(account_id, "personal_greetings");
+        str listed = get_extension_field(account_id, column::personal_greetings);
         if (split_to_set(listed, ' ').count(number) == 0)
-            set_extension_field(account_id, "personal_greetings", listed + " " + number);
+            set_extension_field(account_id, column::personal_greetings, listed + " " + number);
     } else if (k == greeting_name) {
-        set_extension_field(account_id, "name_use", "true");
+        set_extension_field(account_id, column::name_use, "true");
     } else {
         users.set(account_id, column::rf, file, true, true);
     }
@@ -101,20 +103,21 @@ void save_mailbox_greeting(int account_id, const str& kind, const str& content)
 
 void delete_mailbox_greeting(int account_id, const str& kind)
 {
+    expect_ctrl_run_mutex();
     str file, number;
     greeting_kind k = greeting_file(account_id, kind, file, number);
     if (k == greeting_none)
         return;
     remove_file(file, false);
     if (k == greeting_personal) {
-        std::set<str> numbers = split_to_set(get_extension_field(account_id, "personal_greetings"), ' ');
+        std::set<str> numbers = split_to_set(get_extension_field(account_id, column::personal_greetings), ' ');
         numbers.erase(number);
         str joined;
         for (const str& n : numbers)
             joined += joined.empty() ? n : str(" ") + n;
-        set_extension_field(account_id, "personal_greetings", joined);
+        set_extension_field(account_id, column::personal_greetings, joined);
     } else if (k == greeting_name) {
-        set_extension_field(account_id, "name_use", "false");
+        set_extension_field(account_id, column::name_use, "false");
     } else {
         users.set(account_id, column::rf, str(), true, true);
     }

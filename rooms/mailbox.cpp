@@ -83,7 +83,7 @@ int mailbox::max_duration() const
 
 str mailbox::escape_destination() const
 {
-    str escape = get_extension_field(owner, "mailbox_escape");
+    str escape = get_extension_field(owner, column::mailbox_escape);
     return escape.empty() ? domains.get(domain(), column::mailbox_escape) : escape;
 }
 

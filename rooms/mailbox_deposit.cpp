@@ -40,7 +40,7 @@ static bool mb_size_number(const str& text, int& out_number)
 static int mailbox_size_limit(int owner, int domain_id)
 {
     int limit = 0;
-    if (mb_size_number(get_extension_field(owner, "mb_size"), limit))
+    if (mb_size_number(get_extension_field(owner, column::mb_size), limit))
         return limit;
     if (mb_size_number(domains.get(domain_id, column::mb_size), limit))
         return limit;
@@ -52,14 +52,14 @@ str mailbox::initial_state(bool owner_flag)
     if (owner_flag) {
         // A caller known only by caller ID may have forged it: the PIN always,
         // and no way in without one.
-        bool caller_id_only = legs.get(leg_row, "ext_cid") == "true";
-        str pin = get_extension_field(owner, "mb_pin");
+        bool caller_id_only = legs.get(leg_row, column::ext_cid) == "true";
+        str pin = get_extension_field(owner, column::mb_pin);
         if (!(caller_id_only && pin.empty())) {
             if (!pin.empty() && (caller_id_only || domains.get(domain(), column::mb_enter_pin) != "false")) {
                 digits = str();
                 return "ask_pin";
             }
-            if (get_extension_field(owner, "name_use").empty())
+            if (get_extension_field(owner, column::name_use).empty())
                 return "name_greet";
             return owner_start_state();
         }
@@ -118,7 +118,7 @@ void mailbox::finish_recording(int minimum_seconds)
     messages.set(message, column::type, "vmail", false, false);
     messages.set(message, column::callid, legs.get(leg_row, column::cid), false, false);
     messages.set(message, column::duration, str((int)(duration / 1000), 0), true, false);
-    str access = get_extension_field(owner, "mailbox_access");
+    str access = get_extension_field(owner, column::mailbox_access);
     for (int i = 0;; i++) {
         str name = access.field(i, ' ');
         if (name.empty() && access.fields_from(i, ' ').trim(str::lws).empty())
@@ -167,7 +167,7 @@ void mailbox::on_hangup()
     } else if (state == "after_recording") {
         notify_new_message(message);
     }
-    if (get_extension_field(owner, "mwi") != "false")
+    if (get_extension_field(owner, column::mwi) != "false")
         send_mwi(owner, 0);
     delete_unsent_messages(owner);
     set_call_segment(call_object, str());

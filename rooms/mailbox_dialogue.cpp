@@ -58,7 +58,7 @@ void add_prompt_words(str& list, const str& words)
 
 str mailbox_spoken_name(int account)
 {
-    if (get_extension_field(account, "name_use").equals_nocase("true"))
+    if (get_extension_field(account, column::name_use).equals_nocase("true"))
         return recorded_name_file(account);
     str alias = get_account_name(account);
     return is_dial_string(alias) ? say_digits(alias) : str();
@@ -74,7 +74,7 @@ static str mailbox_operator_offer(const mailbox& box)
 static str mailbox_greeting_prompts(const mailbox& box)
 {
     str list;
-    str personal = get_extension_field(box.owner, "personal");
+    str personal = get_extension_field(box.owner, column::personal);
     if (!personal.empty()) {
         add_prompt_words(list, personal);
         if (domains.get(box.domain(), column::record_annoucement) != "false") {
@@ -85,7 +85,7 @@ static str mailbox_greeting_prompts(const mailbox& box)
         str name_file = recorded_name_file(box.owner);
         bool has_name = is_nonempty_file(name_file);
         str alias = get_account_name(box.owner);
-        if (get_extension_field(box.owner, "name_use") == "false" || (!has_name && !is_dial_string(alias))) {
+        if (get_extension_field(box.owner, column::name_use) == "false" || (!has_name && !is_dial_string(alias))) {
             add_prompt_words(list, "$a/mb_you_have_reached.wav");
         } else {
             add_prompt_words(list, "$a/mb_this_is_the_mailbox_of.wav");
@@ -181,16 +181,16 @@ void mailbox::start_owner_recording(int limit)
     } else if (state == "name_rec") {
         file = recorded_name_file(owner);
     } else if (state == "greet_rec") {
-        std::set<str> numbers = split_to_set(get_extension_field(owner, "personal_greetings"), ' ');
+        std::set<str> numbers = split_to_set(get_extension_field(owner, column::personal_greetings), ' ');
         numbers.insert("1");
-        set_extension_field(owner, "personal_greetings", join_words(numbers));
+        set_extension_field(owner, column::personal_greetings, join_words(numbers));
         file = personal_greeting_file(owner, "1");
     } else if (state == "move_rec2") {
         int id = head_id();
         if (id == 0 || !messages.has_row(id))
             return;
         file = comment_file(id);
-        messages.set(id, "comment", file, true, false);
+        messages.set(id, column::comment, file, true, false);
         compress = true;
     } else {
         return;

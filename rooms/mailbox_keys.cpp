@@ -32,7 +32,7 @@ static void mailbox_greeting_key(mailbox& box, const str& key)
     } else if (key == "#") {
         sns_set_dialog_state(box.leg_row, box.leg_name, "$m/mb_beep.wav", false, true, false, str(), true, 200, "Ok",
                              str(), false);
-    } else if (get_extension_field(box.owner, "mb_pin").length() > 1) {
+    } else if (get_extension_field(box.owner, column::mb_pin).length() > 1) {
         box.stop_prompt();
         box.digits = mailbox_digit_key(key) ? key : str();
         box.set_state("wait_pin");
@@ -47,7 +47,7 @@ static void mailbox_pin_key(mailbox& box, const str& key)
         box.digits += key;
     else if (key == "*")
         box.digits = str();
-    str pin = get_extension_field(box.owner, "mb_pin");
+    str pin = get_extension_field(box.owner, column::mb_pin);
     if (key != "#" && box.digits.length() != pin.length())
         return;
     if (!pin.empty() && box.digits == pin) {

@@ -8,6 +8,7 @@
 #include "db/schema.h"
 #include "registrar/message_waiting.h"
 #include "runtime/files.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "runtime/time.h"
 
@@ -16,6 +17,7 @@ static const str message_type_unsent = "msg";
 
 int create_message(int call_object, int account_id, const str& type)
 {
+    expect_ctrl_run_mutex();
     walltime now = walltime_now();
     int message = messages.new_row(false);
     if (message == 0)
@@ -40,6 +42,7 @@ static void delete_unnamed_file(const str& file, const char* column)
 
 void delete_message(int message_id)
 {
+    expect_ctrl_run_mutex();
     if (message_id <= 0 || !messages.has_row(message_id))
         return;
     str file = messages.get(message_id, column::filename);
@@ -51,6 +54,7 @@ void delete_message(int message_id)
 
 int check_message_references(const str& file, bool through_core)
 {
+    expect_ctrl_run_mutex();
     int row = file.empty() ? 0 : messages.find_row(column::filename, file);
     if (row != 0 || file.empty())
         return row;
@@ -79,6 +83,7 @@ static void append_message_item(str& list, int message, int ordinal)
 
 str count_user_messages(int account_id, user_message_counts& out_counts)
 {
+    expect_ctrl_run_mutex();
     out_counts = user_message_counts();
     str new_list, saved_list;
     int ordinal = 1;
@@ -127,6 +132,7 @@ static std::vector<int> rows_of_deposit(const str& call_id, const str& file)
 
 void mark_messages_read(const str& call_id, const str& file)
 {
+    expect_ctrl_run_mutex();
     for (int message : rows_of_deposit(call_id, file)) {
         messages.set(message, column::new_, "false", true, false);
         update_mwi_state(messages.get(message, column::user).to_int());
@@ -135,6 +141,7 @@ void mark_messages_read(const str& call_id, const str& file)
 
 void delete_messages_of_call(const str& call_id, const str& file)
 {
+    expect_ctrl_run_mutex();
     for (int message : rows_of_deposit(call_id, file)) {
         int owner = messages.get(message, column::user).to_int();
         delete_message(message);
@@ -144,6 +151,7 @@ void delete_messages_of_call(const str& call_id, const str& file)
 
 void delete_unsent_messages(int account_id)
 {
+    expect_ctrl_run_mutex();
     for (int message : messages.select_rows_2(column::user, str(account_id, 0), column::type, message_type_unsent,
                                               0x7fffffff, 0, false))
         delete_message(message);

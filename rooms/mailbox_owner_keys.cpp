@@ -58,7 +58,7 @@ static str spoken_target(int target)
 {
     if (!is_extension_account(target))
         return str();
-    if (get_extension_field(target, "name_use").equals_nocase("true"))
+    if (get_extension_field(target, column::name_use).equals_nocase("true"))
         return "$a/bi_to.wav " + recorded_name_file(target);
     str alias = get_account_name(target);
     return is_dial_string(alias) ? "$a/bi_to.wav $a/aa_extension.wav " + say_digits(alias) : str();
@@ -67,7 +67,7 @@ static str spoken_target(int target)
 // Hands the message to the target's mailbox: it is new there.
 static void move_message(int id, int target)
 {
-    messages.set(id, "type", "vmail", false, false);
+    messages.set(id, column::type, "vmail", false, false);
     messages.set(id, column::user, str(target, 0), false, false);
     messages.set(id, column::new_, "true", true, false);
     notify_new_message(id);
@@ -85,7 +85,7 @@ static void delete_current(int id)
 {
     if (id == 0 || !messages.has_row(id))
         return;
-    str call_id = messages.get(id, "callid");
+    str call_id = messages.get(id, column::callid);
     if (!call_id.empty()) {
         delete_messages_of_call(call_id, messages.get(id, column::filename));
         return;
@@ -99,7 +99,7 @@ static void save_current(int id)
 {
     if (id == 0 || !messages.has_row(id))
         return;
-    str call_id = messages.get(id, "callid");
+    str call_id = messages.get(id, column::callid);
     if (!call_id.empty()) {
         mark_messages_read(call_id, messages.get(id, column::filename));
         return;
@@ -177,12 +177,12 @@ static void greeting_choice_key(mailbox& box, const str& key)
 {
     if (key == "0" || key == "9") {
         set_extension_field(box.owner, "personal", str());
-        set_extension_field(box.owner, "name_use", key == "0" ? "true" : "false");
+        set_extension_field(box.owner, column::name_use, key == "0" ? "true" : "false");
         box.set_state("menu");
     } else if (key.length() == 1 && key.at(0) >= '1' && key.at(0) <= '5') {
-        if (split_to_set(get_extension_field(box.owner, "personal_greetings"), ' ').count(key) == 0)
+        if (split_to_set(get_extension_field(box.owner, column::personal_greetings), ' ').count(key) == 0)
             return;
-        set_extension_field(box.owner, "personal", personal_greeting_file(box.owner, key));
+        set_extension_field(box.owner, column::personal, personal_greeting_file(box.owner, key));
         box.set_state("menu");
     } else if (key == "*") {
         box.set_state("menu");
@@ -194,7 +194,7 @@ static void name_check_key(mailbox& box, const str& key)
     if (key == "1") {
         box.set_state("name_play");
     } else if (key == "2" || key == "4") {
-        set_extension_field(box.owner, "name_use", key == "2" ? "true" : "false");
+        set_extension_field(box.owner, column::name_use, key == "2" ? "true" : "false");
         owner_start(box);
     } else if (key == "3") {
         box.set_state("name_prerec");
@@ -210,15 +210,15 @@ static void greeting_check_key(mailbox& box, const str& key)
     if (key == "1") {
         box.set_state("greet_play");
     } else if (key == "2") {
-        set_extension_field(box.owner, "personal", personal_greeting_file(box.owner, "1"));
+        set_extension_field(box.owner, column::personal, personal_greeting_file(box.owner, "1"));
         owner_start(box);
     } else if (key == "3") {
         box.set_state("greet_prerec");
     } else if (key == "4") {
         remove_file(personal_greeting_file(box.owner, "1"), true);
-        std::set<str> numbers = split_to_set(get_extension_field(box.owner, "personal_greetings"), ' ');
+        std::set<str> numbers = split_to_set(get_extension_field(box.owner, column::personal_greetings), ' ');
         numbers.erase("1");
-        set_extension_field(box.owner, "personal_greetings", join_words(numbers));
+        set_extension_field(box.owner, column::personal_greetings, join_words(numbers));
         owner_start(box);
     } else if (key == "*" && box.state == "greet_postrec") {
         owner_start(box);
@@ -239,14 +239,14 @@ static void new_pin_key(mailbox& box, const str& key)
     } else if (box.state == "pin_enter") {
         if (owner_digit_key(key)) {
             box.digits += key;
-            int size = domains.get(box.domain(), "mb_pinsize").to_int();
+            int size = domains.get(box.domain(), column::mb_pinsize).to_int();
             if ((int)box.digits.length() >= (size > 0 ? size : 4))
                 box.set_state("pin_verify");
         } else if (key == "*") {
             box.set_state("pin_greet");
         }
     } else if (key == "1") {
-        set_extension_field(box.owner, "mb_pin", box.digits);
+        set_extension_field(box.owner, column::mb_pin, box.digits);
         box.set_state("menu");
     } else if (key == "*") {
         box.set_state("menu");
@@ -359,7 +359,7 @@ static void copy_number_key(mailbox& box, const str& key)
         box.digits = str();
         box.set_state("cc1");
     } else if (key == "#" && box.digits.empty()) {
-        str type = box.message != 0 && messages.has_row(box.message) ? messages.get(box.message, "type") : str();
+        str type = box.message != 0 && messages.has_row(box.message) ? messages.get(box.message, column::type) : str();
         if (type == "msg" || type == "vmail")
             box.set_state("menu");
         else
@@ -406,7 +406,7 @@ void mailbox::owner_dtmf(const str& key)
         if (key == "1") {
             set_state("name_prerec");
         } else if (key == "2") {
-            set_extension_field(owner, "name_use", "false");
+            set_extension_field(owner, column::name_use, "false");
             owner_start(*this);
         }
     } else if (state == "name_rec" || state == "greet_rec") {
@@ -436,7 +436,7 @@ void mailbox::owner_dtmf(const str& key)
         if (key == "*") {
             int id = head_id();
             if (id != 0 && messages.has_row(id))
-                messages.set(id, "comment", str(), true, false);
+                messages.set(id, column::comment, str(), true, false);
         }
         if (key == "#" || key == "*")
             set_state(move_menu_state());

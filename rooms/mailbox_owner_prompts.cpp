@@ -28,7 +28,7 @@ str message_sender_number(int message_id)
 {
     if (message_id == 0 || !messages.has_row(message_id))
         return str();
-    str from = messages.get(message_id, "from");
+    str from = messages.get(message_id, column::from);
     if (from.empty())
         return str();
     str number = name_addr(from).uri().user();
@@ -72,7 +72,7 @@ static str message_count_prompts(mailbox& box)
 static str message_envelope(const mailbox& box, int id)
 {
     walltime start;
-    start.from_text(messages.get(id, "start"));
+    start.from_text(messages.get(id, column::start));
     str list = "$a/bi_received.wav";
     add_prompt_words(list, say_timestamp(start.ms, walltime_now().ms, get_setting(setting_language_audio),
                                          get_account_timezone(box.owner)));
@@ -94,7 +94,7 @@ static str message_prompts(const mailbox& box, bool envelope)
         add_prompt_words(list, "$a/mb_number.wav");
         add_prompt_words(list, say_number(box.list.field(0, ' ').field(1, ':').to_int()));
     }
-    if (envelope || domains.get(box.domain(), "play_envelope") == "true")
+    if (envelope || domains.get(box.domain(), column::play_envelope) == "true")
         add_prompt_words(list, message_envelope(box, id));
     str urgent = messages.get(id, column::urgent);
     if (urgent == "urgent")
@@ -111,7 +111,7 @@ static str message_option_prompts(const mailbox& box)
                "$a/bi_press_7.wav space5";
     if (!message_sender_number(box.head_id()).empty())
         add_prompt_words(list, "$a/mb_to_callback.wav $a/bi_press_8.wav space5");
-    if (domains.get(box.domain(), "play_envelope") == "true")
+    if (domains.get(box.domain(), column::play_envelope) == "true")
         add_prompt_words(list, "$a/mb_to_envelope.wav $a/bi_press_5.wav space5");
     add_prompt_words(list, "$a/mb_to_help.wav $a/bi_press_0.wav space20");
     return list;
@@ -133,7 +133,7 @@ static str main_menu_prompts(const mailbox& box)
 static str greeting_choice_prompts(const mailbox& box)
 {
     str list;
-    std::set<str> numbers = split_to_set(get_extension_field(box.owner, "personal_greetings"), ' ');
+    std::set<str> numbers = split_to_set(get_extension_field(box.owner, column::personal_greetings), ' ');
     std::set<str> kept;
     for (const str& number : numbers) {
         int n = number.to_int();
@@ -150,7 +150,7 @@ static str greeting_choice_prompts(const mailbox& box)
         add_prompt_words(list, "space10");
     }
     if (kept != numbers)
-        set_extension_field(box.owner, "personal_greetings", join_words(kept));
+        set_extension_field(box.owner, column::personal_greetings, join_words(kept));
     str name = mailbox_spoken_name(box.owner);
     if (!name.empty()) {
         add_prompt_words(list, "$a/aa_for.wav $a/mb_this_is_the_mailbox_of.wav");
@@ -164,7 +164,7 @@ static str greeting_choice_prompts(const mailbox& box)
 static str forwarding_menu_prompts(const mailbox& box)
 {
     str list = "$a/mb_move.wav $a/bi_press_1.wav $a/mb_copy.wav $a/bi_press_2.wav";
-    if (messages.get(box.message, "type") != "msg")
+    if (messages.get(box.message, column::type) != "msg")
         add_prompt_words(list, "$a/mb_to_comment.wav $a/bi_press_3.wav");
     if (box.prompt_exists("$a/mb_to_mark_urgent.wav"))
         add_prompt_words(list, "$a/mb_to_mark_urgent.wav $a/bi_press_4.wav");
@@ -239,7 +239,7 @@ str mailbox::move_menu_state() const
 
 bool mailbox::unsent_check() const
 {
-    return message != 0 && messages.has_row(message) && messages.get(message, "type") == "msg";
+    return message != 0 && messages.has_row(message) && messages.get(message, column::type) == "msg";
 }
 
 void mailbox::owner_eof()

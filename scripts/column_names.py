@@ -8,14 +8,24 @@
 # texts that happen to be the same word stay as they are:
 #   - a literal in a column argument of the table calls (get, cell, set,
 #     find_row*, select_rows*, count_rows*, delete_rows*, ...) on a receiver
-#     that is one of the schema's table objects or a `table&`/`table*` of the
-#     file;
+#     that is one of the schema's table objects, a `table&`/`table*` of the
+#     file or `find_table(...)`;
+#   - a literal in a column argument of a wrapper: a function of the tree
+#     that hands one of its string parameters on, unchanged, to a column
+#     argument of a table call or of another wrapper (get_extension_field,
+#     set_extension_field, domain_code, set_leg_cell, ...). The wrappers are
+#     found from the code itself, again on every run, so a new one counts at
+#     once (--wrappers lists them);
 #   - a file-local copy `col_<x>` whose text is a column name: its definition
 #     goes, its uses become column::<x>.
 # Only names of db/schema.def are written; a literal that is no column stays
 # (and is reported with --report). Runs over the product folders above db/
-# (not db/ itself, the tests, bench or fuzz). Idempotent: a second run changes
-# nothing. Usage: scripts/column_names.py [--dry-run] [--report] [files...]
+# (not db/ itself, bench or fuzz) and the C++ files of tests/. Idempotent: a
+# second run changes nothing.
+# --check changes nothing and prints every column literal left in a column
+# argument (file:line: call "name"), exiting 1 when there is one: that is
+# what scripts/check-column-literals runs.
+# Usage: scripts/column_names.py [--dry-run] [--check] [--report] [--wrappers] [files...]
 import os
 import re
 import sys
@@ -58,6 +68,11 @@ def product_files():
         for name in sorted(os.listdir(os.path.join(ROOT, folder))):
             if name.endswith(('.cpp', '.h')):
                 yield os.path.join(folder, name)
+    for top, dirs, names in os.walk(os.path.join(ROOT, 'tests')):
+        dirs.sort()
+        for name in sorted(names):
+            if name.endswith(('.cpp', '.h')):
+                yield os.path.relpath(os.path.join(top, name), ROOT)
 
 
 def split_arguments(text, start):
@@ -96,26 +111,140 @@ def shared_copies():
     return names
 
 
-def rewrite(text, columns, tables, report, shared):
+def skip_literal(text, i):
+    """The index after the string or character literal starting at i."""
+    quote, i = text[i], i + 1
+    while i < len(text) and text[i] != quote:
+        i += 2 if text[i] == '\\' else 1
+    return i + 1
+
+
+def strip_comments(text):
+    """The text with comments blanked (same length, so offsets and lines hold)."""
+    out, i = list(text), 0
+    while i < len(text):
+        if text[i] in '"\'':
+            i = skip_literal(text, i)
+        elif text.startswith('//', i):
+            end = text.find('\n', i)
+            end = len(text) if end < 0 else end
+            out[i:end] = ' ' * (end - i)
+            i = end
+        elif text.startswith('/*', i):
+            end = text.find('*/', i + 2)
+            end = len(text) if end < 0 else end + 2
+            out[i:end] = [c if c == '\n' else ' ' for c in text[i:end]]
+            i = end
+        else:
+            i += 1
+    return ''.join(out)
+
+
+def column_calls(text, tables, wrappers):
+    """Every call with a column argument: (call name, [(begin, end)] of its column arguments)."""
     receivers = set(tables) | set(re.findall(r'\btable\s*[&*]\s*(\w+)', text))
-    edits = []
-    call = re.compile(r'\b(\w+)\s*(\.|->)\s*(' + '|'.join(sorted(COLUMN_ARGS, key=len, reverse=True)) + r')\s*\(')
-    for m in call.finditer(text):
-        if m.group(1) not in receivers:
+    methods = re.compile(r'(?:\b(\w+)|\bfind_table\s*\([^()]*\))\s*(?:\.|->)\s*('
+                         + '|'.join(sorted(COLUMN_ARGS, key=len, reverse=True)) + r')\s*\(')
+    for m in methods.finditer(text):
+        if m.group(1) is not None and m.group(1) not in receivers:
             continue
         args, _ = split_arguments(text, m.end() - 1)
-        for position in COLUMN_ARGS[m.group(3)]:
-            if position >= len(args):
+        yield m.group(2), [args[p] for p in COLUMN_ARGS[m.group(2)] if p < len(args)]
+    if not wrappers:
+        return
+    free = re.compile(r'(?<![\w:])(?:\w+\s*(?:\.|->)\s*|\w+::)?(' + '|'.join(sorted(wrappers, key=len, reverse=True))
+                      + r')\s*\(')
+    for m in free.finditer(text):
+        args, close = split_arguments(text, m.end() - 1)
+        after = text[close + 1:close + 40].lstrip()
+        if after.startswith(('{', 'const', 'override', ';')) and any(
+                re.search(r'\b(?:str|char|string|int|bool|table)\b', text[b:e]) for b, e in args):
+            continue  # a declaration or definition of the wrapper itself
+        count = 0 if len(args) == 1 and not text[args[0][0]:args[0][1]].strip() else len(args)
+        positions = set()
+        for (least, most), at in wrappers[m.group(1)].items():
+            if least <= count <= most:
+                positions |= at
+        yield m.group(1), [args[p] for p in sorted(positions) if p < count]
+
+
+def function_definitions(text):
+    """(name, [parameter names], body begin, body end) of the functions defined in text."""
+    head = re.compile(r'^[ \t]*(?!(?:if|for|while|switch|return|else|do|case)\b)[\w:<>,*& \t]*?\b(\w+)\s*\(', re.M)
+    for m in head.finditer(text):
+        args, close = split_arguments(text, m.end() - 1)
+        rest = re.match(r'\s*(?:const\s*)?(?:noexcept\s*)?(?:override\s*)?\{', text[close + 1:])
+        if not rest:
+            continue
+        begin = close + 1 + rest.end() - 1
+        depth, i = 0, begin
+        while i < len(text):
+            c = text[i]
+            if c in '"\'':
+                i = skip_literal(text, i)
                 continue
-            begin, end = args[position]
+            if c == '{':
+                depth += 1
+            elif c == '}':
+                depth -= 1
+                if depth == 0:
+                    break
+            i += 1
+        names, required = [], 0
+        if len(args) == 1 and not text[args[0][0]:args[0][1]].strip():
+            args = []
+        for b, e in args:
+            required += '=' not in text[b:e]
+            parameter = text[b:e].split('=')[0].strip()
+            name = re.search(r'(\w+)\s*$', parameter)
+            stringy = re.search(r'\b(?:str|char|string|string_view)\b', parameter)
+            names.append(name.group(1) if name and stringy and name.group(1) != parameter else None)
+        yield m.group(1), names, (required, len(names)), begin, i
+
+
+def find_wrappers(sources, tables, origins=None):
+    """{function name: {(least, most arguments): {column parameter positions}}}: the functions
+    that hand a string parameter on, unchanged, to a column argument (found again until
+    nothing new). Overloads and same-named helpers of other files differ by their arity."""
+    wrappers = {}
+    definitions = [(path, text, list(function_definitions(text))) for path, text in sources]
+    while True:
+        grown = False
+        for path, text, defined in definitions:
+            for name, params, arity, begin, end in defined:
+                if name in COLUMN_ARGS:
+                    continue
+                body = text[begin:end]
+                passed = set()
+                for _, columns in column_calls(body, tables, wrappers):
+                    for b, e in columns:
+                        arg = re.fullmatch(r'\s*(?:str\s*\(\s*)?(\w+)(?:\s*\))?(?:\.c_str\(\))?\s*', body[b:e])
+                        if arg:
+                            passed.add(arg.group(1))
+                for position, param in enumerate(params):
+                    if param and param in passed and position not in wrappers.get(name, {}).get(arity, set()):
+                        wrappers.setdefault(name, {}).setdefault(arity, set()).add(position)
+                        grown = True
+                        if origins is not None:
+                            origins.setdefault(name, set()).add('%s:%d' % (path, text.count('\n', 0, begin) + 1))
+        if not grown:
+            return wrappers
+
+
+def rewrite(text, columns, tables, report, shared, wrappers, found=None):
+    edits = []
+    for call, positions in column_calls(strip_comments(text), tables, wrappers):
+        for begin, end in positions:
             arg = text[begin:end]
             lit = re.fullmatch(r'(\s*)"(\w+)"(\s*)', arg)
             if not lit:
                 continue
             if lit.group(2) in columns:
                 edits.append((begin, end, lit.group(1) + constant(lit.group(2)) + lit.group(3)))
+                if found is not None:
+                    found.append((text.count('\n', 0, begin) + 1, call, lit.group(2)))
             else:
-                report.append('not a schema column: "%s"' % lit.group(2))
+                report.append('not a schema column: %s "%s"' % (call, lit.group(2)))
     # File-local copies of a column name (one a header declares extern is
     # shared, and stays).
     copies = {}
@@ -155,27 +284,48 @@ def add_include(text):
 
 
 def main():
-    dry = '--dry-run' in sys.argv
+    dry = '--dry-run' in sys.argv or '--check' in sys.argv
+    check = '--check' in sys.argv
     show = '--report' in sys.argv
-    files = [a for a in sys.argv[1:] if not a.startswith('--')] or list(product_files())
+    all_files = list(product_files())
+    files = [a for a in sys.argv[1:] if not a.startswith('--')] or all_files
     columns, tables = schema()
     shared = shared_copies()
-    changed, report = 0, []
+    origins = {}
+    wrappers = find_wrappers([(f, strip_comments(open(os.path.join(ROOT, f)).read())) for f in all_files], tables,
+                             origins)
+    if '--wrappers' in sys.argv:
+        for name in sorted(wrappers):
+            for (least, most), at in sorted(wrappers[name].items()):
+                print('%s/%d-%d %s' % (name, least, most, ' '.join(str(p) for p in sorted(at))))
+            print('    defined at %s' % ' '.join(sorted(origins[name])))
+        return 0
+    changed, report, left = 0, [], 0
     for path in files:
         full = os.path.join(ROOT, path)
         text = open(full).read()
-        new = rewrite(text, columns, tables, report, shared)
+        found = []
+        new = rewrite(text, columns, tables, report, shared, wrappers, found)
+        if check:
+            for line, call, name in found:
+                print('%s:%d: %s "%s": name the column as %s' % (path, line, call, name, constant(name)))
+            left += len(found)
+            continue
         if new != text:
             new = add_include(new)
             changed += 1
             if not dry:
                 open(full, 'w').write(new)
             print(path)
-    print('%d files %s' % (changed, 'would change' if dry else 'changed'), file=sys.stderr)
+    if check:
+        print('%d column literals in column arguments' % left, file=sys.stderr)
+    else:
+        print('%d files %s' % (changed, 'would change' if dry else 'changed'), file=sys.stderr)
     if show:
         for line in sorted(set(report)):
             print(line, file=sys.stderr)
+    return 1 if check and left else 0
 
 
 if __name__ == '__main__':
-    main()
+    sys.exit(main())

@@ -19,8 +19,7 @@ str export_configuration_xml()
         out.append("</SetSetting>");
     }
     settings_mutex.unlock();
-    if (settings_hook_table.export_tables_xml)
-        out.append(settings_hook_table.export_tables_xml());
+    out.append(exported_tables_xml());
     out.append("</Config>");
     return out;
 }
@@ -45,13 +44,11 @@ bool restore_default_configuration()
         return false;
     }
     bool document = text.left(5) == "<?xml";
-    void (*apply)(const str&) = document ? settings_hook_table.apply_configuration_document
-                                         : settings_hook_table.restore_configuration_tar;
     // Without the configuration database nothing can be restored; saving would
     // then only rewrite pbx.xml unchanged, so the failure is reported instead.
-    if (!apply)
+    if (!configuration_restore_available(document))
         return false;
     log_restore("Restoring default configuration");
-    apply(text);
+    restore_configuration_text(text, document);
     return save_settings();
 }

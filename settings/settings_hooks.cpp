@@ -30,3 +30,24 @@ void configure_syslog(const str& server)
     if (settings_hook_table.configure_syslog)
         settings_hook_table.configure_syslog(server);
 }
+
+str exported_tables_xml()
+{
+    if (settings_hook_table.export_tables_xml)
+        return settings_hook_table.export_tables_xml();
+    return str();
+}
+
+bool configuration_restore_available(bool document)
+{
+    return document ? settings_hook_table.apply_configuration_document != nullptr
+                    : settings_hook_table.restore_configuration_tar != nullptr;
+}
+
+void restore_configuration_text(const str& text, bool document)
+{
+    void (*apply)(const str&) = document ? settings_hook_table.apply_configuration_document
+                                         : settings_hook_table.restore_configuration_tar;
+    if (apply)
+        apply(text);
+}

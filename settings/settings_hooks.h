@@ -38,3 +38,10 @@ void notify_codec_preference_changed();
 str builtin_file_text(const str& name);
 void load_host_network_settings();
 void configure_syslog(const str& server);
+// The tables' export document (empty while no database is wired).
+str exported_tables_xml();
+// Whether a configuration document (document true) or a tar archive can be
+// restored now: false while the configuration database is not wired.
+bool configuration_restore_available(bool document);
+// Applies the document or restores the archive (nothing while not wired).
+void restore_configuration_text(const str& text, bool document);

@@ -12,6 +12,7 @@
 #include "db/column_names.h"
 #include "db/schema.h"
 #include "sip/sip_uri.h"
+#include "runtime/lock_check.h"
 
 // How long the caller call rings the user's phone.
 static const int click_to_dial_ring_seconds = 20;
@@ -54,11 +55,13 @@ static bool start_click_to_dial(bool at_once, str& out_leg_id, int account_id, c
 bool start_c2d_call(str& out_leg_id, int account_id, const str& own_number, const str& destination,
                     const str& tapi)
 {
+    expect_ctrl_run_mutex();
     return start_click_to_dial(false, out_leg_id, account_id, own_number, destination, tapi);
 }
 
 bool start_c2d2_call(str& out_leg_id, int account_id, const str& own_number, const str& destination,
                      const str& tapi)
 {
+    expect_ctrl_run_mutex();
     return start_click_to_dial(true, out_leg_id, account_id, own_number, destination, tapi);
 }

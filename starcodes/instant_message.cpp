@@ -10,6 +10,7 @@
 #include "db/column_names.h"
 #include "db/schema.h"
 #include "registrar/registration_lookups.h"
+#include "runtime/lock_check.h"
 #include "runtime/random.h"
 
 // The random part of a message's Call-ID; "@pbx" follows it.
@@ -29,6 +30,7 @@ str instant_message_subject(const str& subject)
 int send_account_instant_message(int from_account, int to_account, const str& body, const str& content_type,
                                  const str& subject)
 {
+    expect_ctrl_run_mutex();
     std::set<int> rows = find_subscriptions(to_account, str());
     std::set<str> ids;
     for (int row : rows)

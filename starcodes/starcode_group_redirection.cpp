@@ -105,10 +105,10 @@ static int starcode_redirect_groups(starcode& script, const str& destination, bo
     int count = 0;
     for (const char* name : group_tables) {
         if (target == 0)
-            count += set_domain_group_redirections(script.acting_account, script.domain_id, name, "flag", "night",
+            count += set_domain_group_redirections(script.acting_account, script.domain_id, name, column::flag, column::night,
                                                    destination);
         else if (users.get(target, column::type) == name)
-            count += set_group_redirection(script.domain_id, script.acting_account, target, name, "flag", "night",
+            count += set_group_redirection(script.domain_id, script.acting_account, target, name, column::flag, column::night,
                                            destination);
     }
     return count;

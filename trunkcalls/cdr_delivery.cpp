@@ -9,6 +9,7 @@
 #include "db/column_names.h"
 #include "db/schema.h"
 #include "net/http_client.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "runtime/xml.h"
 #include "settings/settings.h"
@@ -97,6 +98,7 @@ void deliver_entry(const cdr_record& record, const str& entry, bool domain_list)
 
 void deliver_cdr(const cdr_record& record, const str& destinations, bool domain_list)
 {
+    expect_ctrl_run_mutex();
     str list = destinations;
     while (!list.empty()) {
         int blank = list.find(" ");

@@ -8,6 +8,7 @@
 #include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/encoding.h"
+#include "runtime/lock_check.h"
 #include "runtime/mime_parts.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
@@ -107,6 +108,7 @@ str cdr_email_text(int cdre_row)
 
 void send_cdr_email(int cdre_row)
 {
+    expect_ctrl_run_mutex();
     bool placed = cdre.get(cdre_row, column::o) == direction_in_word;
     str other = cdre.get(cdre_row, placed ? column::t : column::f);
     str subject = str::format("CDR for call with %s", cdr_single_line(other));
@@ -144,6 +146,7 @@ str trunk_cdr_email_text(const cdr_record& record)
 
 void send_trunk_cdr_email(const str& recipients, const cdr_record& record)
 {
+    expect_ctrl_run_mutex();
     str subject = str::format("Trunk CDR for call with %s", cdr_single_line(record.remote));
     str content_type;
     str body = cdr_mime_body(trunk_cdr_email_text(record), type_plain, record.stat, true, content_type);

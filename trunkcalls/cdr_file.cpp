@@ -8,6 +8,7 @@
 #include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/files.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
@@ -148,6 +149,7 @@ str cdr_file_line(const cdr_record& record)
 
 void append_cdr_file(const str& entry, const cdr_record& record, bool domain_entry)
 {
+    expect_ctrl_run_mutex();
     str pattern = has_file_suffix(entry) ? entry : str();
     // A domain's entry without a usable name takes the system's pattern,
     // which is the administrator's.

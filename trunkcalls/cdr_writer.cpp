@@ -81,7 +81,7 @@ void write_extension_record(const cdr_record& record, const walltime& now)
     const str& call_type = record.inbound ? type_dialled : missed ? type_missed : type_received;
     int row = write_record_row(cdre, extension_cells, record, "ct", call_type);
     purge_old_cdrs(setting_cdr_keep, now, cdre, column::s);
-    if (row != 0 && get_extension_field(record.extension_id, "email_all") == word_true)
+    if (row != 0 && get_extension_field(record.extension_id, column::email_all) == word_true)
         send_cdr_email(row);
 }
 

@@ -9,6 +9,7 @@
 #include "db/column_names.h"
 #include "db/schema.h"
 #include "registrar/presence_publishing.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "runtime/time.h"
 #include "settings/settings.h"
@@ -32,6 +33,7 @@ bool check_coline_seize_timeout(int coline_id)
 
 void supervise_co_lines()
 {
+    expect_ctrl_run_mutex();
     for (int line : colines.select_rows_not(column::user, str()))
         check_coline_seize_timeout(line);
 }
@@ -84,6 +86,7 @@ static void notify_allocation_failure(int trunk_id)
 bool allocate_coline(int trunk_id, const str& excluded_direction, int& out_coline_id, int account_id,
                      const str& line_name)
 {
+    expect_ctrl_run_mutex();
     out_coline_id = 0;
     str trunk_text(trunk_id, 0);
     std::vector<int> lines = colines.select_rows(column::trunk, trunk_text, 0x7fffffff, 0, false);

@@ -50,7 +50,7 @@ void extcall::start(const str& number)
             state = cmc == "c" ? extcall_ac : extcall_ap;
             digits() = str();
             if (cmc == "p")
-                pin() = get_extension_field(account_id, "mb_pin");
+                pin() = get_extension_field(account_id, column::mb_pin);
             prompt = get_prompt();
             play_prompt();
             return;
@@ -98,7 +98,7 @@ void extcall::identify_caller_by_cell()
         state = extcall_numw;
         return;
     }
-    pin() = get_extension_field(owner, "mb_pin");
+    pin() = get_extension_field(owner, column::mb_pin);
     state = extcall_enter_pin;
 }
 
@@ -119,7 +119,7 @@ void extcall::ask_number()
 
 void extcall::ask_pin()
 {
-    pin() = get_extension_field(account_id, "mb_pin");
+    pin() = get_extension_field(account_id, column::mb_pin);
     enter_dialogue(extcall_enter_pin);
 }
 
@@ -150,7 +150,7 @@ bool extcall::on_connected(const dialog_response_event&)
         digits() = str();
         set_state(extcall_connected);
     }
-    return leg_names(leg_id, "ext");
+    return leg_names(leg_id, column::ext);
 }
 
 void extcall::on_hangup(bool primary)
@@ -162,7 +162,7 @@ void extcall::on_hangup(bool primary)
     if (state != extcall_connected)
         return;
     // A trunk caller who identified as an extension may dial again.
-    if (leg_names(leg_id, "trunk") && leg_names(leg_id, "ext"))
+    if (leg_names(leg_id, column::trunk) && leg_names(leg_id, column::ext))
         set_state(extcall_busy);
     else
         hangup_busy();
@@ -209,7 +209,7 @@ void extcall::on_eof()
     } else if (state == extcall_disconnected) {
         hangup_busy();
     } else if (state == extcall_busy || state == extcall_error) {
-        if (leg_names(leg_id, "trunk") && leg_names(leg_id, "ext")) {
+        if (leg_names(leg_id, column::trunk) && leg_names(leg_id, column::ext)) {
             digits() = str();
             set_state(extcall_num);
         } else {

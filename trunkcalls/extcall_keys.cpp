@@ -131,7 +131,7 @@ void extcall::key_enter_extension(const str& key)
         return;
     account_name() = digits();
     digits() = str();
-    pin() = get_extension_field(caller, "mb_pin");
+    pin() = get_extension_field(caller, column::mb_pin);
     set_state(extcall_enter_pin);
 }
 

@@ -22,6 +22,7 @@
 #include "db/column_names.h"
 #include "db/schema.h"
 #include "registrar/registration_lookups.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "sip/name_addr.h"
 #include "sip/sip_uri.h"
@@ -78,7 +79,7 @@ bool withholds_caller_id(int call_object, int account_id, int domain_id, const s
         return false;
     if (is_emergency_number(domain_id, global))
         return false;
-    return get_extension_field(account_id, "block_cid") == word_true;
+    return get_extension_field(account_id, column::block_cid) == word_true;
 }
 
 void set_leg_cell(int leg, const char* column, const str& value)
@@ -110,13 +111,13 @@ int place_loopback_leg(int& out_new_leg, int call_object, int leg, int account_i
     sns_start_dialog(call_id, "<" + to.uri().get_text() + ">", from_text, to_text, loopback_proxy, str(),
                      get_account_name_addr(account_id, str()), clip, privacy_rfc3325, diversion, "0", str(),
                      legs.get(leg, column::id), secure, str(), str(), str(), false, str(), false, !text.empty());
-    set_leg_cell(new_leg_id, "trunk", loopback_trunk);
+    set_leg_cell(new_leg_id, column::trunk, loopback_trunk);
     set_leg_cell(new_leg_id, "cu", str(account_id, 0));
-    set_leg_cell(new_leg_id, "cr", d.dialable);
-    set_leg_cell(new_leg_id, "inbound", word_false);
-    set_leg_cell(new_leg_id, "symbol", text);
-    set_leg_cell(new_leg_id, "number", number);
-    set_leg_cell(new_leg_id, "type", cobjs.get(call_object, column::type));
+    set_leg_cell(new_leg_id, column::cr, d.dialable);
+    set_leg_cell(new_leg_id, column::inbound, word_false);
+    set_leg_cell(new_leg_id, column::symbol, text);
+    set_leg_cell(new_leg_id, column::number, number);
+    set_leg_cell(new_leg_id, column::type, cobjs.get(call_object, column::type));
     out_new_leg = new_leg_id;
     return outbound_placed;
 }
@@ -239,15 +240,15 @@ int place_trunk_leg(int& out_new_leg, int call_object, int leg, int account_id, 
                      !text.empty());
     set_leg_cell(new_leg_id, "trunk", str(trunk, 0));
     set_leg_cell(new_leg_id, "cu", str(account_id, 0));
-    set_leg_cell(new_leg_id, "cr", d.global);
-    set_leg_cell(new_leg_id, "cp", charge.price);
-    set_leg_cell(new_leg_id, "cd", charge.duration);
-    set_leg_cell(new_leg_id, "cc", charge.cost);
-    set_leg_cell(new_leg_id, "inbound", word_false);
-    set_leg_cell(new_leg_id, "symbol", text);
+    set_leg_cell(new_leg_id, column::cr, d.global);
+    set_leg_cell(new_leg_id, column::cp, charge.price);
+    set_leg_cell(new_leg_id, column::cd, charge.duration);
+    set_leg_cell(new_leg_id, column::cc, charge.cost);
+    set_leg_cell(new_leg_id, column::inbound, word_false);
+    set_leg_cell(new_leg_id, column::symbol, text);
     set_leg_cell(new_leg_id, "prio", str(route.preference, 0));
-    set_leg_cell(new_leg_id, "number", number);
-    set_leg_cell(new_leg_id, "type", "trunk");
+    set_leg_cell(new_leg_id, column::number, number);
+    set_leg_cell(new_leg_id, column::type, "trunk");
     if (accept_redirect && log_enabled(3, 5))
         log_message(3, 5,
                     str::format("Charge user %s for redirecting calls", format_arg(get_account_name(account_id))),
@@ -265,6 +266,7 @@ int place_trunk_leg(int& out_new_leg, int call_object, int leg, int account_id, 
 int start_outbound_call(int& out_new_leg, int call_object, int leg, int account_id, const str& number,
                         const str& text, int start_position)
 {
+    expect_ctrl_run_mutex();
     int domain_id = cobjs.get(call_object, column::domain).to_int();
     dialled_number d = read_number(domain_id, number);
     dial_plan_route route =

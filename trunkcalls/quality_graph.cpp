@@ -4,6 +4,7 @@
 
 #include "accounts/timezones.h"
 #include "runtime/bitmap.h"
+#include "runtime/lock_check.h"
 #include "runtime/time.h"
 
 namespace {
@@ -155,6 +156,7 @@ int current_day_slot()
 
 void record_call_quality(int mos, unsigned start_seconds, unsigned end_seconds, int, bool trunk_leg)
 {
+    expect_ctrl_run_mutex();
     catch_up_to_current_slot();
     ensure_quality_bitmap();
     // A clock stepped back while the leg ran covers no column.

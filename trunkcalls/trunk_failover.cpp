@@ -7,6 +7,7 @@
 #include "accounts/languages.h"
 #include "db/column_names.h"
 #include "db/schema.h"
+#include "runtime/lock_check.h"
 #include "runtime/text_layout.h"
 #include "settings/settings_catalogue.h"
 #include "builtin/dictionary.h"
@@ -33,6 +34,7 @@ bool rule_allows(const str& rule, int code)
 
 bool check_trunk_failover(int trunk_id, int code, const str& number)
 {
+    expect_ctrl_run_mutex();
     if (!rule_allows(trunks.get(trunk_id, column::failover), code))
         return false;
     report_trunk_failure(trunk_id, code, number);
@@ -41,6 +43,7 @@ bool check_trunk_failover(int trunk_id, int code, const str& number)
 
 void report_trunk_failure(int trunk_id, int code, const str& number)
 {
+    expect_ctrl_run_mutex();
     int domain_id = trunks.get(trunk_id, column::domain).to_int();
     str language = get_domain_web_language(domain_id);
     str subject = str::format("%s %s@%s %s %d", format_arg(dict_translate(str(), "trunk_fail_subj1", language)),

@@ -57,13 +57,11 @@ static void answer_csta_request(http_request& request, const str& header, const 
         return;
     str reply;
     if (is_known_csta_request(name)) {
-        if (web_hooks.csta_request != nullptr)
-            reply = web_hooks.csta_request(request, name, header, tag.content());
+        reply = web_csta_request(request, name, header, tag.content());
     } else {
         if (log_enabled(5, 6))
             log_message(5, 6, str::format("Unsupported CSTA request %s", name), str::null);
-        if (web_hooks.csta_error_reply != nullptr)
-            reply = web_hooks.csta_error_reply(header, tag.content());
+        reply = web_csta_error_reply(header, tag.content());
     }
     if (!reply.empty())
         request.send(reply);

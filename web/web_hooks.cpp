@@ -90,3 +90,17 @@ void process_ldap_input(http_request& request)
         log_missing("LDAP");
     request.input.clear();
 }
+
+str web_csta_request(http_request& request, const str& name, const str& header, const str& content)
+{
+    if (web_hooks.csta_request != nullptr)
+        return web_hooks.csta_request(request, name, header, content);
+    return str();
+}
+
+str web_csta_error_reply(const str& header, const str& content)
+{
+    if (web_hooks.csta_error_reply != nullptr)
+        return web_hooks.csta_error_reply(header, content);
+    return str();
+}

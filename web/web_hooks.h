@@ -65,3 +65,7 @@ void web_process_multipart_form(http_request& request, const str& page, const st
 void web_ajax(http_request& request, const str& message, std::map<str, str>& query);
 void process_soap_http_request(http_session& session, const str& body, int& status, str& reason, str& reply);
 void process_ldap_input(http_request& request);
+// The frames answering a known CSTA request (empty while no handler is wired).
+str web_csta_request(http_request& request, const str& name, const str& header, const str& content);
+// The framed error for an unsupported request (empty while none is wired).
+str web_csta_error_reply(const str& header, const str& content);

@@ -48,8 +48,8 @@ str remembered_check(const str& name, const str& secret, const str& id)
 str account_secret(int account, int domain, const str& login_name, str& out_admin_flag)
 {
     if (is_extension_account(account)) {
-        out_admin_flag = get_extension_field(account, "admin");
-        return get_extension_field(account, "web_pass");
+        out_admin_flag = get_extension_field(account, column::admin);
+        return get_extension_field(account, column::web_pass);
     }
     out_admin_flag = "true";
     return domain_login_secret(domain, login_name);

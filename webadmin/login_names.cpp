@@ -116,7 +116,7 @@ bool authenticate_request(http_request& request, const str& authorization, int& 
             request.refused_login = true;
         return false;
     }
-    str web_pass = get_extension_field(out_account, "web_pass");
+    str web_pass = get_extension_field(out_account, column::web_pass);
     if (!web_pass.empty() && secrets_equal(web_pass, password))
         return true;
     str domain_secret = domains.get(out_domain, column::prov_pass);

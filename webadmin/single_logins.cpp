@@ -109,7 +109,7 @@ void console_login(http_request& request, const std::map<str, str>& query)
                                                   : host_name_of(request_header(request, "Host"));
     int domain = find_domain(domain_name);
     int account = domain == 0 ? 0 : find_account(domain, user, false);
-    str secret = account == 0 ? str() : get_extension_field(account, "web_pass");
+    str secret = account == 0 ? str() : get_extension_field(account, column::web_pass);
     if (secret.empty() || !secrets_equal(secret, form_field(query, "login_password"))) {
         request.refused_login = true;
         request.send_error("404 Not found", "Username or password are not correct");

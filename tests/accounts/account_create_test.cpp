@@ -7,6 +7,7 @@
 #include "accounts/account_create.h"
 #include "accounts/trunk_setup_hooks.h"
 #include "accounts_fixture.h"
+#include "db/column_names.h"
 
 namespace account_create_test {
 
@@ -49,8 +50,8 @@ protected:
     std::vector<std::string> names_of(int account_id)
     {
         std::vector<std::string> out;
-        for (int row : user_alias.select_rows("user", str(account_id, 0), 100, 0, false))
-            out.push_back(text_of(user_alias.get(row, "name")));
+        for (int row : user_alias.select_rows(column::user, str(account_id, 0), 100, 0, false))
+            out.push_back(text_of(user_alias.get(row, column::name)));
         return out;
     }
 
@@ -59,16 +60,16 @@ protected:
 
 TEST_F(account_create, word_and_number_under_the_extension_quota)
 {
-    domains.set(3, "max_extensions", " 2 ", false, false);   // other.net has one extension
+    domains.set(3, column::max_extensions, " 2 ", false, false);   // other.net has one extension
     int account = create("", "3", {"Alice", "40"});
     ASSERT_NE(account, 0);
     EXPECT_EQ(count_logged("Create User: Invalid username Alice"), 1);
     EXPECT_EQ(flag("user_created"), "true");
     EXPECT_EQ(flag("user_primary"), "Alice");
     EXPECT_EQ(names_of(account), (std::vector<std::string>{"Alice", "40"}));
-    EXPECT_EQ(text_of(users.get(account, "type")), "extensions");
-    EXPECT_EQ(text_of(users.get(account, "domain")), "3");
-    EXPECT_EQ(text_of(user_alias.get(users.get(account, "alias").to_int(), "display")), "Alice");
+    EXPECT_EQ(text_of(users.get(account, column::type)), "extensions");
+    EXPECT_EQ(text_of(users.get(account, column::domain)), "3");
+    EXPECT_EQ(text_of(user_alias.get(users.get(account, column::alias).to_int(), column::display)), "Alice");
     std::sort(trunks_sent.begin(), trunks_sent.end());
     EXPECT_EQ(trunks_sent, (std::vector<int>{1, 2})) << "both trunks of other.net, once each";
     EXPECT_EQ(domain_alias_index[3].size(), 3u) << "carol, 40 and Alice";
@@ -88,7 +89,7 @@ TEST_F(account_create, number_typed_twice_gives_two_aliases)
 
 TEST_F(account_create, account_quota_refuses_new_accounts_only)
 {
-    domains.set(3, "max_accounts", "0", false, false);
+    domains.set(3, column::max_accounts, "0", false, false);
     int users_before = users.row_count();
     EXPECT_EQ(create("", "3", {"dave"}, "hunts"), 0);
     EXPECT_EQ(flag("no_more_dom_accounts"), "true");
@@ -157,7 +158,7 @@ TEST_F(account_create, resaving_own_names_gives_new_alias_rows)
     user_alias.next_id = 14;   // as index.txt keeps it in a running system
     EXPECT_EQ(create("1", "1", {"alice", "41"}), 1);
     EXPECT_EQ(names_of(1), (std::vector<std::string>{"alice", "41"}));
-    EXPECT_GT(users.get(1, "alias").to_int(), 13) << "the primary alias is a new row";
+    EXPECT_GT(users.get(1, column::alias).to_int(), 13) << "the primary alias is a new row";
     EXPECT_FALSE(user_alias.has_row(1));
     EXPECT_EQ(count_logged("User with id 1 already exists, delete aliases"), 2);
 }

@@ -11,6 +11,7 @@
 #include "accounts/domain_delete.h"
 #include "accounts/scheduled_conference_hooks.h"
 #include "accounts_fixture.h"
+#include "db/column_names.h"
 #include "runtime/files.h"
 
 namespace account_delete_cascade_test {
@@ -26,7 +27,7 @@ void record_schedule(int schedule_id)
 
 void record_trunk_change(table& t, int row_id)
 {
-    if (t.get(row_id, "name").empty())
+    if (t.get(row_id, column::name).empty())
         deleted_trunks.push_back(row_id);
 }
 
@@ -72,9 +73,9 @@ protected:
         load();
         deleted_trunks.clear();
         trunks.set_change_callback(record_trunk_change);
-        macs.set(macs.new_row(false), "user", "7", false, false);
-        adrbook.set(adrbook.new_row(false), "user", "7", true, false);
-        adrbook.set(adrbook.new_row(false), "domain", "3", true, false);
+        macs.set(macs.new_row(false), column::user, "7", false, false);
+        adrbook.set(adrbook.new_row(false), column::user, "7", true, false);
+        adrbook.set(adrbook.new_row(false), column::domain, "3", true, false);
         mkdir("recordings", 0700);
         mkdir("outside", 0700);
         ASSERT_EQ(symlink((dir + "/outside").c_str(), "recordings/link"), 0);
@@ -101,12 +102,12 @@ TEST_F(account_delete, only_alias_takes_the_account_and_all_it_owns)
     delete_alias(10);
     EXPECT_FALSE(users.has_row(7));
     EXPECT_FALSE(extensions.has_row(5));
-    EXPECT_EQ(user_alias.count_rows("user", "7"), 0);
-    EXPECT_EQ(registrations.count_rows("tuser", "7") + registrations.count_rows("fuser", "7"), 0);
-    EXPECT_EQ(login.count_rows("e", "7") + login.count_rows("g", "7"), 0);
-    EXPECT_EQ(macs.count_rows("user", "7"), 0);
-    EXPECT_EQ(adrbook.count_rows("user", "7"), 0);
-    EXPECT_EQ(messages.count_rows("user", "7"), 0);
+    EXPECT_EQ(user_alias.count_rows(column::user, "7"), 0);
+    EXPECT_EQ(registrations.count_rows(column::tuser, "7") + registrations.count_rows(column::fuser, "7"), 0);
+    EXPECT_EQ(login.count_rows(column::e, "7") + login.count_rows(column::g, "7"), 0);
+    EXPECT_EQ(macs.count_rows(column::user, "7"), 0);
+    EXPECT_EQ(adrbook.count_rows(column::user, "7"), 0);
+    EXPECT_EQ(messages.count_rows(column::user, "7"), 0);
     EXPECT_FALSE(button_lists.has_row(1));
     EXPECT_FALSE(buttons.has_row(1));
     const char* gone[] = {"recordings/name7.wav", "recordings/personal7-busy.wav", "recordings/personal7-away.wav",
@@ -119,7 +120,7 @@ TEST_F(account_delete, only_alias_takes_the_account_and_all_it_owns)
     EXPECT_TRUE(login.has_row(3));
     EXPECT_FALSE(file_exists("users/7.xml"));
     for (int alias_row : domain_alias_index[1])
-        EXPECT_NE(text_of(user_alias.get(alias_row, "name")), "bob");
+        EXPECT_NE(text_of(user_alias.get(alias_row, column::name)), "bob");
 }
 
 TEST_F(account_delete, attendant_and_conference_files)
@@ -142,11 +143,11 @@ TEST_F(account_delete, primary_name_goes_to_the_next_one)
 {
     delete_alias(1);   // alice's primary; 41 stays
     EXPECT_TRUE(users.has_row(1));
-    EXPECT_EQ(users.get(1, "alias").to_int(), 6);
+    EXPECT_EQ(users.get(1, column::alias).to_int(), 6);
     delete_alias_or_account(6);
     EXPECT_FALSE(users.has_row(1)) << "its last name";
 
-    domains.set(1, "delete_alias", "true", false, false);
+    domains.set(1, column::delete_alias, "true", false, false);
     delete_alias_or_account(5);   // the primary of account 5, which has a second name
     EXPECT_FALSE(users.has_row(5));
     EXPECT_FALSE(user_alias.has_row(7));
@@ -156,12 +157,12 @@ TEST_F(account_delete, last_domain_name_takes_the_domain)
 {
     set_log_category(5, true);
     delete_domain_alias(6);   // www.example.org: not primary
-    EXPECT_EQ(text_of(domains.get(1, "name")), "example.org");
+    EXPECT_EQ(text_of(domains.get(1, column::name)), "example.org");
     write_row("domain_alias", 7, {{"domain", "3"}, {"name", "second.net"}});
-    domain_alias.set(7, "domain", "3", false, false);
-    domain_alias.set(7, "name", "second.net", true, false);
+    domain_alias.set(7, column::domain, "3", false, false);
+    domain_alias.set(7, column::name, "second.net", true, false);
     delete_domain_alias(4);   // other.net, primary
-    EXPECT_EQ(text_of(domains.get(3, "name")), "second.net");
+    EXPECT_EQ(text_of(domains.get(3, column::name)), "second.net");
     EXPECT_TRUE(domains.has_row(3));
     delete_domain_alias(7);
     EXPECT_EQ(count_logged("Deleting last alias, removing all domain data"), 1);
@@ -175,7 +176,7 @@ TEST_F(account_delete, last_domain_name_takes_the_domain)
     std::sort(deleted_trunks.begin(), deleted_trunks.end());
     EXPECT_EQ(deleted_trunks, (std::vector<int>{1, 2})) << "the change callback ran once for each";
     EXPECT_FALSE(registrations.has_row(7));
-    EXPECT_EQ(adrbook.count_rows("domain", "3"), 0);
+    EXPECT_EQ(adrbook.count_rows(column::domain, "3"), 0);
     EXPECT_EQ(domain_alias_index.count(3), 0u);
     EXPECT_TRUE(domain_alias_index.count(1));
 }

@@ -4,6 +4,7 @@
 
 #include "accounts/account_fields.h"
 #include "accounts_fixture.h"
+#include "db/column_names.h"
 
 namespace account_fields_test {
 
@@ -12,9 +13,9 @@ using account_fields = accounts_test;
 TEST_F(account_fields, empty_domain_cell_takes_the_alias_domain_and_stores_it)
 {
     load();
-    EXPECT_EQ(text_of(users.get(4, "domain")), "");
+    EXPECT_EQ(text_of(users.get(4, column::domain)), "");
     EXPECT_EQ(get_account_domain(4), 1);
-    EXPECT_EQ(text_of(users.get(4, "domain")), "1");
+    EXPECT_EQ(text_of(users.get(4, column::domain)), "1");
     EXPECT_NE(slurp("users/4.xml").find("<domain>1</domain>"), std::string::npos)
         << "the users row file holds the domain: " << slurp("users/4.xml");
 }
@@ -28,7 +29,7 @@ TEST_F(account_fields, get_account_domain_table)
     EXPECT_EQ(get_account_domain(6), 4);
     EXPECT_EQ(get_account_domain(10), 2);
     EXPECT_EQ(get_account_domain(11), 0);
-    EXPECT_EQ(text_of(users.get(11, "domain")), "0") << "nothing written without a domain";
+    EXPECT_EQ(text_of(users.get(11, column::domain)), "0") << "nothing written without a domain";
     EXPECT_EQ(get_account_domain(99), 0);
     EXPECT_FALSE(users.has_row(99)) << "a missing account gains no row";
 }
@@ -77,10 +78,10 @@ TEST_F(account_fields, names_and_extension_fields)
     EXPECT_EQ(text_of(get_account_name(1)), "alice");
     EXPECT_EQ(text_of(get_account_name(5)), "+4930567890");
     EXPECT_EQ(text_of(get_account_name(99)), "");
-    EXPECT_EQ(text_of(get_extension_field(1, "first_name")), "Alice");
-    EXPECT_EQ(text_of(get_extension_field(7, "mac")), "0004f2aabbcc");
+    EXPECT_EQ(text_of(get_extension_field(1, column::first_name)), "Alice");
+    EXPECT_EQ(text_of(get_extension_field(7, column::mac)), "0004f2aabbcc");
     EXPECT_EQ(text_of(get_extension_field(1, "no_such_column")), "");
-    EXPECT_EQ(text_of(get_extension_field(99, "first_name")), "");
+    EXPECT_EQ(text_of(get_extension_field(99, column::first_name)), "");
     EXPECT_EQ(text_of(get_account_alias_list(1)), "alice 41");
     EXPECT_EQ(text_of(get_account_alias_list(5)), "030 567890 400");
     EXPECT_EQ(text_of(get_account_alias_list(0)), "");

@@ -10,6 +10,7 @@
 
 #include "accounts/account_lookup.h"
 #include "accounts_fixture.h"
+#include "db/column_names.h"
 #include "db/config_xml.h"
 
 namespace alias_index_current_test {
@@ -48,17 +49,17 @@ TEST_F(alias_index_current, every_write_of_a_name_or_domain_is_seen_by_the_looku
          [] { apply_configuration("<SetEntry table=\"user_alias\" row=\"10\"/>"); },
          {{1, "bob", 0}, {1, "alice", 1}}},
         {"a cell write of the table store, no file, no callback",
-         [] { user_alias.set(6, "name", "4100", false, false); },
+         [] { user_alias.set(6, column::name, "4100", false, false); },
          {{1, "4100", 1}, {1, "41", 0}}},
         {"deleting alice's rows by account",
-         [] { user_alias.delete_rows("user", "1"); },
+         [] { user_alias.delete_rows(column::user, "1"); },
          {{1, "alice", 0}, {1, "41", 0}, {4, "alice", 6}}},
         {"a new row made empty and filled cell by cell",
          [] {
              int row = user_alias.new_row(false);
-             user_alias.set(row, "user", "7", false, false);
-             user_alias.set(row, "domain", "1", false, false);
-             user_alias.set(row, "name", "42", false, false);
+             user_alias.set(row, column::user, "7", false, false);
+             user_alias.set(row, column::domain, "1", false, false);
+             user_alias.set(row, column::name, "42", false, false);
          },
          {{1, "42", 7}, {1, "bob", 7}}},
         {"the table cleared",
@@ -88,7 +89,7 @@ TEST_F(alias_index_current, renamed_alias_is_listed_and_counted_under_its_new_na
     EXPECT_EQ(count_domain_accounts(1, "all"), 8);
     std::string names;
     for (int row : domain_alias_index[1])
-        names += text_of(user_alias.get(row, "name")) + " ";
+        names += text_of(user_alias.get(row, column::name)) + " ";
     EXPECT_EQ(names, "+4930567890 40 400 41 aaron alice carol sales ");
 }
 
@@ -108,9 +109,9 @@ TEST_F(alias_index_current, a_reloaded_table_is_seen)
 TEST_F(alias_index_current, repeated_name_finds_the_first_row)
 {
     load();
-    user_alias.set(30, "user", "8", false, false);
-    user_alias.set(30, "domain", "1", false, false);
-    user_alias.set(30, "name", "bob", false, false);
+    user_alias.set(30, column::user, "8", false, false);
+    user_alias.set(30, column::domain, "1", false, false);
+    user_alias.set(30, column::name, "bob", false, false);
     EXPECT_EQ(find_account(1, "bob", false), 7) << "alias 10 was there first";
     EXPECT_EQ(find_extension_account_text("1", "bob"), "7");
     EXPECT_EQ(count_domain_accounts(1, "all"), 9) << "one entry per name";
@@ -128,12 +129,12 @@ TEST_F(alias_index_current, unknown_name_is_not_searched_for_among_the_rows)
     load();
     EXPECT_EQ(find_account(1, "nobody", false), 0);
     table_row& row = user_alias.insert_empty_row(40);
-    row.cells[(size_t)user_alias.column_index("user")] = "7";
-    row.cells[(size_t)user_alias.column_index("domain")] = "1";
-    row.cells[(size_t)user_alias.column_index("name")] = "hidden";
+    row.cells[(size_t)user_alias.column_index(column::user)] = "7";
+    row.cells[(size_t)user_alias.column_index(column::domain)] = "1";
+    row.cells[(size_t)user_alias.column_index(column::name)] = "hidden";
     for (auto& index : user_alias.indexes)
         index.second.add(40, row.cells[(size_t)index.first]);
-    ASSERT_EQ(user_alias.find_row_2("domain", "1", "name", "hidden"), 40) << "a walk finds it";
+    ASSERT_EQ(user_alias.find_row_2(column::domain, "1", column::name, "hidden"), 40) << "a walk finds it";
     EXPECT_EQ(find_account(1, "hidden", false), 0);
     EXPECT_EQ(find_account_by_address("hidden@example.org", false), 0);
     EXPECT_EQ(find_extension_account_text("1", "hidden"), "");

@@ -5,6 +5,7 @@
 
 #include "accounts/alias_index.h"
 #include "accounts_fixture.h"
+#include "db/column_names.h"
 #include "runtime/log.h"
 
 namespace alias_index_test {
@@ -15,7 +16,7 @@ std::string index_names(int domain_id)
 {
     std::string out;
     for (int row : domain_alias_index[domain_id])
-        out += (out.empty() ? "" : " ") + text_of(user_alias.get(row, "name"));
+        out += (out.empty() ? "" : " ") + text_of(user_alias.get(row, column::name));
     return out;
 }
 
@@ -53,9 +54,9 @@ TEST_F(alias_index, update_follows_a_new_alias)
 {
     load();
     int row = user_alias.new_row(false);
-    user_alias.set(row, "user", "6", false, false);
-    user_alias.set(row, "domain", "4", false, false);
-    user_alias.set(row, "name", "4", false, false);
+    user_alias.set(row, column::user, "6", false, false);
+    user_alias.set(row, column::domain, "4", false, false);
+    user_alias.set(row, column::name, "4", false, false);
     EXPECT_EQ(index_names(4), "40 alice");
     update_domain_alias_index(4);
     EXPECT_EQ(index_names(4), "4 40 alice");

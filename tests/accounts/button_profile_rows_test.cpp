@@ -11,6 +11,7 @@
 
 #include "accounts/button_profile_rows.h"
 #include "accounts_fixture.h"
+#include "db/column_names.h"
 
 namespace button_profile_rows_test {
 
@@ -93,11 +94,11 @@ TEST_F(button_profile_rows, create_makes_an_empty_domain_profile_on_disk)
     EXPECT_EQ(button_lists.row_count(), count);
     int made = create_button_list(1, "Lobby <phones>");
     ASSERT_NE(made, 0);
-    EXPECT_EQ(cell_of(made, "name"), "Lobby <phones>");
-    EXPECT_EQ(cell_of(made, "domain"), "1");
-    EXPECT_EQ(cell_of(made, "user"), "");
+    EXPECT_EQ(cell_of(made, column::name), "Lobby <phones>");
+    EXPECT_EQ(cell_of(made, column::domain), "1");
+    EXPECT_EQ(cell_of(made, column::user), "");
     EXPECT_TRUE(on_disk("button_lists", made));
-    EXPECT_TRUE(buttons.select_rows("profile", str(made, 0), 10, 0, false).empty());
+    EXPECT_TRUE(buttons.select_rows(column::profile, str(made, 0), 10, 0, false).empty());
 }
 
 TEST_F(button_profile_rows, copy_gives_a_domain_profile_with_the_same_keys)
@@ -109,11 +110,11 @@ TEST_F(button_profile_rows, copy_gives_a_domain_profile_with_the_same_keys)
 
     int copy = copy_button_list(4, "Copy");
     ASSERT_NE(copy, 0);
-    EXPECT_EQ(cell_of(copy, "name"), "Copy");
-    EXPECT_EQ(cell_of(copy, "domain"), "1");
-    EXPECT_EQ(cell_of(copy, "user"), "") << "the copy is a domain profile";
+    EXPECT_EQ(cell_of(copy, column::name), "Copy");
+    EXPECT_EQ(cell_of(copy, column::domain), "1");
+    EXPECT_EQ(cell_of(copy, column::user), "") << "the copy is a domain profile";
     EXPECT_TRUE(on_disk("button_lists", copy));
-    std::vector<int> keys = buttons.select_rows("profile", str(copy, 0), 10, 0, false);
+    std::vector<int> keys = buttons.select_rows(column::profile, str(copy, 0), 10, 0, false);
     std::sort(keys.begin(), keys.end());
     ASSERT_EQ(keys.size(), 3u);
     // In the source's row order (5, 7, 9), every column copied.
@@ -124,7 +125,7 @@ TEST_F(button_profile_rows, copy_gives_a_domain_profile_with_the_same_keys)
     for (int key : keys)
         EXPECT_TRUE(on_disk("buttons", key)) << key;
     // The source is untouched, and bob's lookup does not change.
-    EXPECT_EQ(buttons.select_rows("profile", "4", 10, 0, false).size(), 3u);
+    EXPECT_EQ(buttons.select_rows(column::profile, "4", 10, 0, false).size(), 3u);
     EXPECT_EQ(account_button_profile(1), 4);
 }
 

@@ -4,6 +4,7 @@
 
 #include "../common/text.h"
 #include "accounts/caller_identity.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "dial_plan_fixture.h"
 
@@ -24,12 +25,12 @@ protected:
     static void add_book_row(int row, const char* number, const char* user, const char* first,
                              const char* name, const char* cmc)
     {
-        adrbook.set(row, "number", number, false, false);
-        adrbook.set(row, "domain", "1", false, false);
-        adrbook.set(row, "user", user, false, false);
-        adrbook.set(row, "first", first, false, false);
-        adrbook.set(row, "name", name, false, false);
-        adrbook.set(row, "cmc", cmc, false, false);
+        adrbook.set(row, column::number, number, false, false);
+        adrbook.set(row, column::domain, "1", false, false);
+        adrbook.set(row, column::user, user, false, false);
+        adrbook.set(row, column::first, first, false, false);
+        adrbook.set(row, column::name, name, false, false);
+        adrbook.set(row, column::cmc, cmc, false, false);
     }
 };
 
@@ -74,7 +75,7 @@ TEST_F(caller_identity_address_book, lookups_by_case)
 
 TEST_F(caller_identity_address_book, canon_false_only_replaces_the_host_and_drops_the_tag)
 {
-    domains.set(1, "canon", "false", false, false);
+    domains.set(1, column::canon, "false", false, false);
     str cmc = "keep";
     str out = lookup_address_book("<sip:030555@WWW.example.org>;tag=a1", 1, 1, cmc);
     EXPECT_EQ(text_of(out), "<sip:030555@example.org>");

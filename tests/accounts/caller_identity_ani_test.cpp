@@ -6,6 +6,7 @@
 
 #include "../common/text.h"
 #include "accounts/caller_identity.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "dial_plan_fixture.h"
 
@@ -91,7 +92,7 @@ TEST_F(caller_identity_ani, emergency_call_on_an_epid_trunk_presents_one_stored_
 TEST_F(caller_identity_ani, emergency_number_of_an_extension)
 {
     with_ani("+4930111", "");
-    extensions.set(1, "eani", "030 112", false, false);
+    extensions.set(1, column::eani, "030 112", false, false);
     EXPECT_EQ(text_of(get_trunk_caller_id(1, 3, true, "")), "+4930112");
     EXPECT_EQ(text_of(get_trunk_caller_id(1, 3, false, "")), "+4930111");
 }
@@ -99,11 +100,11 @@ TEST_F(caller_identity_ani, emergency_number_of_an_extension)
 TEST_F(caller_identity_ani, epids_are_unique_ten_digit_numbers)
 {
     with_ani("", "");
-    users.set(7, "epid", "0123456789", false, false);
+    users.set(7, column::epid, "0123456789", false, false);
     for (int i = 0; i < 50; i++) {
         std::string epid = text_of(make_unique_epid());
         EXPECT_TRUE(is_ten_digits(epid)) << epid;
-        EXPECT_EQ(users.find_row("epid", epid.c_str()), 0);
+        EXPECT_EQ(users.find_row(column::epid, epid.c_str()), 0);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "../common/text.h"
 #include "accounts/caller_identity.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "dial_plan_fixture.h"
 
@@ -67,16 +68,16 @@ TEST_F(caller_identity_names, name_addr_carries_only_an_extension_name)
 
 TEST_F(caller_identity_names, canon_false_keeps_a_given_from_text)
 {
-    domains.set(1, "canon", "false", false, false);
+    domains.set(1, column::canon, "false", false, false);
     EXPECT_EQ(text_of(get_account_name_addr(1, "\"X\" <sip:x@y>")), "\"X\" <sip:x@y>");
     EXPECT_EQ(text_of(get_account_name_addr(1, "")), "\"Alice Smith\" <sip:alice@example.org>");
 }
 
 TEST_F(caller_identity_names, address_book_entry_name_and_detail)
 {
-    adrbook.set(1, "first", "Ada", false, false);
-    adrbook.set(1, "name", "Lovelace", false, false);
-    adrbook.set(2, "name", "Babbage", false, false);
+    adrbook.set(1, column::first, "Ada", false, false);
+    adrbook.set(1, column::name, "Lovelace", false, false);
+    adrbook.set(2, column::name, "Babbage", false, false);
     EXPECT_EQ(text_of(get_adrbook_entry_name(1)), "Ada Lovelace");
     EXPECT_EQ(text_of(get_adrbook_entry_name(2)), "Babbage");
     EXPECT_EQ(text_of(format_name_with_detail("Ada", "home")), "Ada (home)");

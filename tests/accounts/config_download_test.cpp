@@ -10,6 +10,7 @@
 #include "../db/schema_test_support.h"
 #include "accounts/alias_index.h"
 #include "accounts/config_download.h"
+#include "db/column_names.h"
 #include "security/certificate.h"
 #include "security/certificate_table.h"
 #include "settings/settings.h"
@@ -88,9 +89,9 @@ TEST_F(config_download, both_config_elements_apply_in_order_and_accounts_are_lis
     peer_process server;
     download_from_http_server(server, "/config.xml");
     ctrl_run_mutex.lock();
-    EXPECT_EQ(sec_test::to_std(domains.get(3, "name")), "example.org");
-    EXPECT_EQ(sec_test::to_std(users.get(7, "alias")), "second");
-    EXPECT_EQ(sec_test::to_std(users.get(7, "type")), "extensions");
+    EXPECT_EQ(sec_test::to_std(domains.get(3, column::name)), "example.org");
+    EXPECT_EQ(sec_test::to_std(users.get(7, column::alias)), "second");
+    EXPECT_EQ(sec_test::to_std(users.get(7, column::type)), "extensions");
     EXPECT_EQ(count_domain_accounts(3, "all"), 1);
     EXPECT_EQ(count_lines_starting("Loading Configuration: "), 0);
     ctrl_run_mutex.unlock();

@@ -5,6 +5,7 @@
 
 #include "accounts/credit.h"
 #include "accounts_fixture.h"
+#include "db/column_names.h"
 
 namespace credit_test {
 
@@ -39,16 +40,16 @@ TEST_F(credit, charge_takes_the_account_cell_else_the_domain_cell_and_writes_it)
               {{"name", "example.org"}, {"country_code", "49"}, {"area_code", "030"}, {"credit", "5"}});
     load();
     charge_credit(11, str("0.25"));
-    EXPECT_EQ(text_of(users.get(11, "credit")), "0.75");
+    EXPECT_EQ(text_of(users.get(11, column::credit)), "0.75");
     EXPECT_NE(slurp("users/11.xml").find("<credit>0.75</credit>"), std::string::npos) << slurp("users/11.xml");
     charge_credit(11, str("1"));
-    EXPECT_EQ(text_of(users.get(11, "credit")), "-0.25");
+    EXPECT_EQ(text_of(users.get(11, column::credit)), "-0.25");
 
     // Account 4 has no credit and an empty domain cell: its alias's domain pays.
     charge_credit(4, str("1.50"));
-    EXPECT_EQ(text_of(domains.get(1, "credit")), "3.50");
+    EXPECT_EQ(text_of(domains.get(1, column::credit)), "3.50");
     EXPECT_NE(slurp("domains/1.xml").find("<credit>3.50</credit>"), std::string::npos) << slurp("domains/1.xml");
-    EXPECT_EQ(text_of(users.get(4, "credit")), "");
+    EXPECT_EQ(text_of(users.get(4, column::credit)), "");
 }
 
 }  // namespace credit_test

@@ -5,6 +5,7 @@
 
 #include "accounts/database_sanity.h"
 #include "accounts/database_upgrade.h"
+#include "db/column_names.h"
 #include "settings/settings.h"
 #include "tests/accounts/accounts_fixture.h"
 
@@ -74,11 +75,11 @@ TEST_F(database_sanity, queue_limit_and_delay_are_split)
     };
     load();
     for (const limit_case& c : cases) {
-        acds.set(3, "speed_limit", c.before, false, false);
-        acds.set(3, "delay", "", true, false);
+        acds.set(3, column::speed_limit, c.before, false, false);
+        acds.set(3, column::delay, "", true, false);
         upgrade_acd_speed_limit(3);
-        EXPECT_EQ(text_of(acds.get(3, "speed_limit")), c.limit) << c.before;
-        EXPECT_EQ(text_of(acds.get(3, "delay")), c.delay) << c.before;
+        EXPECT_EQ(text_of(acds.get(3, column::speed_limit)), c.limit) << c.before;
+        EXPECT_EQ(text_of(acds.get(3, column::delay)), c.delay) << c.before;
     }
 }
 
@@ -101,9 +102,9 @@ TEST_F(database_sanity, domains_get_missing_codes_and_keep_their_own)
     };
     for (const cell_case& c : cases)
         EXPECT_EQ(text_of(domains.get(c.domain, c.column)), c.value) << c.domain << " " << c.column;
-    EXPECT_EQ(domains.get(1, "prov_pin").length(), 10);
-    EXPECT_GE(domains.get(1, "prov_pass").length(), 16);
-    EXPECT_NE(slurp("domains/1.xml").find("<prov_pin>" + text_of(domains.get(1, "prov_pin"))),
+    EXPECT_EQ(domains.get(1, column::prov_pin).length(), 10);
+    EXPECT_GE(domains.get(1, column::prov_pass).length(), 16);
+    EXPECT_NE(slurp("domains/1.xml").find("<prov_pin>" + text_of(domains.get(1, column::prov_pin))),
               std::string::npos)
         << "written to disk at once";
 }
@@ -118,10 +119,10 @@ TEST_F(database_sanity, empty_database_gets_music_on_hold_and_the_current_layout
     check_database_sanity();
     ASSERT_EQ(mohs.row_count(), 1);
     int row = mohs.first_row_id();
-    EXPECT_EQ(text_of(mohs.get(row, "name")), "File moh.wav");
-    EXPECT_EQ(text_of(mohs.get(row, "type")), "file");
-    EXPECT_EQ(text_of(mohs.get(row, "file")), "moh.wav");
-    EXPECT_EQ(text_of(mohs.get(row, "string")), "file:moh.wav");
+    EXPECT_EQ(text_of(mohs.get(row, column::name)), "File moh.wav");
+    EXPECT_EQ(text_of(mohs.get(row, column::type)), "file");
+    EXPECT_EQ(text_of(mohs.get(row, column::file)), "moh.wav");
+    EXPECT_EQ(text_of(mohs.get(row, column::string)), "file:moh.wav");
     EXPECT_EQ(text_of(get_setting(setting_version)), "2.0.4");
     EXPECT_EQ(count_logged("Upgrading from 1.x"), 0) << "no extension to upgrade";
     EXPECT_EQ(slurp("recordings/index.txt"), " ");
@@ -136,15 +137,15 @@ TEST_F(database_sanity, legacy_keys_go_into_every_domain_once)
     legacy_mailbox_call = "*97";
     check_database_sanity();
     for (int domain : {1, 2, 3, 4}) {
-        EXPECT_EQ(text_of(domains.get(domain, "record_start")), "*71") << domain;
-        EXPECT_EQ(text_of(domains.get(domain, "record_end")), "") << domain;
-        EXPECT_EQ(text_of(domains.get(domain, "mailbox_call")), "*97") << domain;
+        EXPECT_EQ(text_of(domains.get(domain, column::record_start)), "*71") << domain;
+        EXPECT_EQ(text_of(domains.get(domain, column::record_end)), "") << domain;
+        EXPECT_EQ(text_of(domains.get(domain, column::mailbox_call)), "*97") << domain;
     }
     // A later reload in the process (the restart after a restore) must not
     // copy them over what the domains hold by then.
-    domains.set(1, "record_start", "*81", true, true);
+    domains.set(1, column::record_start, "*81", true, true);
     check_database_sanity();
-    EXPECT_EQ(text_of(domains.get(1, "record_start")), "*81");
+    EXPECT_EQ(text_of(domains.get(1, column::record_start)), "*81");
 }
 
 TEST_F(database_sanity, orphan_alias_and_accounts_without_names_go)
@@ -158,7 +159,7 @@ TEST_F(database_sanity, orphan_alias_and_accounts_without_names_go)
     EXPECT_FALSE(user_alias.has_row(20));
     EXPECT_EQ(count_logged("User alias ghost points to non-existing user 99: Removing alias."), 1);
     EXPECT_EQ(count_logged("User alias ghost points to non-existing domain 98: Removing alias."), 1);
-    EXPECT_EQ(text_of(user_alias.get(21, "name")), "+123");
+    EXPECT_EQ(text_of(user_alias.get(21, column::name)), "+123");
     EXPECT_FALSE(attendants.has_row(7));
     EXPECT_EQ(count_logged("Database sanity check: Deleting account 7 (type attendants)"), 1);
     EXPECT_TRUE(attendants.has_row(1)) << "named by account 8";

@@ -4,6 +4,7 @@
 
 #include "../common/text.h"
 #include "accounts/dial_plans.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "dial_plan_fixture.h"
 #include "sip/sip_uri.h"
@@ -22,7 +23,7 @@ protected:
     static int leg_from_trunk(int trunk_id)
     {
         int leg = legs.new_row(false);
-        legs.set(leg, "trunk", str(trunk_id, 0), false, false);
+        legs.set(leg, column::trunk, str(trunk_id, 0), false, false);
         return leg;
     }
 
@@ -36,16 +37,16 @@ protected:
 TEST_F(dial_plan_choice, account_plan_before_domain_default)
 {
     load_plans();
-    users.set(3, "dial_plan", "1", false, false);   // carol of other.net, whose default is plan 2
+    users.set(3, column::dial_plan, "1", false, false);   // carol of other.net, whose default is plan 2
     EXPECT_EQ(route(3, 0).trunk_id, 3);
-    users.set(3, "dial_plan", "77", false, false);  // no such plan: the domain's
+    users.set(3, column::dial_plan, "77", false, false);  // no such plan: the domain's
     EXPECT_EQ(route(3, 0).trunk_id, 2);
 }
 
 TEST_F(dial_plan_choice, missing_plan_is_logged)
 {
     load_plans();
-    domains.set(1, "default_dialplan", "", false, false);
+    domains.set(1, column::default_dialplan, "", false, false);
     dial_plan_route r = route(7, 0);
     EXPECT_EQ(text_of(r.destination), "");
     EXPECT_EQ(count_lines_containing("No dial plan for user bob available"), 1);

@@ -4,6 +4,7 @@
 
 #include "../common/text.h"
 #include "accounts/dial_plans.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "dial_plan_fixture.h"
 #include "sip/sip_uri.h"
@@ -71,7 +72,7 @@ TEST_F(dial_plan_failover, busy_co_line_is_not_used)
 {
     add_entry(1, "10", "2", "*", "");
     load();
-    colines.set(1, "leg", "4", false, false);
+    colines.set(1, column::leg, "4", false, false);
     dial_plan_route r = route(1, dial_plan_first_preference);
     EXPECT_EQ(text_of(r.destination), "");
     EXPECT_EQ(count_lines_containing("Skipping pattern match because CO-line is not available for trunk Line2"), 1);

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "accounts/alias_index.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "db/schema_load.h"
 
@@ -23,35 +24,35 @@ inline int add_account(int domain_id, const char* name, const char* type)
 {
     int account = users.new_row(false);
     int alias = user_alias.new_row(false);
-    users.set(account, "alias", str(alias, 0), false, false);
-    users.set(account, "domain", str(domain_id, 0), false, false);
-    users.set(account, "type", type, false, false);
-    users.set(account, "id", str(extensions.new_row(false), 0), false, false);
-    user_alias.set(alias, "user", str(account, 0), false, false);
-    user_alias.set(alias, "domain", str(domain_id, 0), false, false);
-    user_alias.set(alias, "name", name, false, false);
+    users.set(account, column::alias, str(alias, 0), false, false);
+    users.set(account, column::domain, str(domain_id, 0), false, false);
+    users.set(account, column::type, type, false, false);
+    users.set(account, column::id, str(extensions.new_row(false), 0), false, false);
+    user_alias.set(alias, column::user, str(account, 0), false, false);
+    user_alias.set(alias, column::domain, str(domain_id, 0), false, false);
+    user_alias.set(alias, column::name, name, false, false);
     return account;
 }
 
 inline void add_domain(const char* name, const char* country, const char* area)
 {
     int domain_id = domains.new_row(false);
-    domains.set(domain_id, "name", name, false, false);
-    domains.set(domain_id, "country_code", country, false, false);
-    domains.set(domain_id, "area_code", area, false, false);
+    domains.set(domain_id, column::name, name, false, false);
+    domains.set(domain_id, column::country_code, country, false, false);
+    domains.set(domain_id, column::area_code, area, false, false);
     int alias = domain_alias.new_row(false);
-    domain_alias.set(alias, "domain", str(domain_id, 0), false, false);
-    domain_alias.set(alias, "name", name, false, false);
+    domain_alias.set(alias, column::domain, str(domain_id, 0), false, false);
+    domain_alias.set(alias, column::name, name, false, false);
 }
 
 inline void add_entry(int preference, const char* trunk, const char* pattern, const char* replacement)
 {
     int row = dial_plan_entry.new_row(false);
-    dial_plan_entry.set(row, "id", "1", false, false);
-    dial_plan_entry.set(row, "preference", str(preference, 0), false, false);
-    dial_plan_entry.set(row, "trunk", trunk, false, false);
-    dial_plan_entry.set(row, "pattern", pattern, false, false);
-    dial_plan_entry.set(row, "replacement", replacement, false, false);
+    dial_plan_entry.set(row, column::id, "1", false, false);
+    dial_plan_entry.set(row, column::preference, str(preference, 0), false, false);
+    dial_plan_entry.set(row, column::trunk, trunk, false, false);
+    dial_plan_entry.set(row, column::pattern, pattern, false, false);
+    dial_plan_entry.set(row, column::replacement, replacement, false, false);
 }
 
 }  // namespace dial_plan_memory
@@ -74,15 +75,15 @@ inline void dial_plan_memory_tables()
     add_account(1, "400", "extensions");
     add_account(2, "+4930567890", "extensions");
     for (int t = 1; t <= 5; t++) {
-        trunks.set(t, "name", str::format("Trunk%d", format_arg(t)), false, false);
-        trunks.set(t, "domain", "1", false, false);
+        trunks.set(t, column::name, str::format("Trunk%d", format_arg(t)), false, false);
+        trunks.set(t, column::domain, "1", false, false);
     }
-    trunks.set(3, "name", "Provider", false, false);
-    trunks.set(3, "reg_registrar", "REG", false, false);
-    trunks.set(5, "outbound_proxy", "proxy.example", false, false);
-    colines.set(1, "trunk", "5", false, false);
-    dial_plan.set(1, "name", "Main", false, false);
-    domains.set(1, "default_dialplan", "1", false, false);
+    trunks.set(3, column::name, "Provider", false, false);
+    trunks.set(3, column::reg_registrar, "REG", false, false);
+    trunks.set(5, column::outbound_proxy, "proxy.example", false, false);
+    colines.set(1, column::trunk, "5", false, false);
+    dial_plan.set(1, column::name, "Main", false, false);
+    domains.set(1, column::default_dialplan, "1", false, false);
     const struct {
         const char* trunk;
         const char* pattern;

@@ -4,6 +4,7 @@
 
 #include "../common/text.h"
 #include "accounts/dial_plans.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "dial_plan_fixture.h"
 
@@ -39,7 +40,7 @@ TEST_F(dial_plan_number_format, by_trunk_glob_in_a_domain_of_country_49_area_30)
     };
     load();
     for (const format_case& c : cases) {
-        trunks.set(11, "glob", c.glob, false, false);
+        trunks.set(11, column::glob, c.glob, false, false);
         EXPECT_EQ(text_of(format_number_for_trunk(11, c.number)), c.formatted) << c.glob << " " << c.number;
     }
 }
@@ -47,12 +48,12 @@ TEST_F(dial_plan_number_format, by_trunk_glob_in_a_domain_of_country_49_area_30)
 TEST_F(dial_plan_number_format, default_glob_in_a_nanpa_domain_is_nanpa)
 {
     load();
-    trunks.set(11, "domain", "2", false, false);
+    trunks.set(11, column::domain, "2", false, false);
     EXPECT_EQ(text_of(format_number_for_trunk(11, "+12125550199")), "2125550199");
     EXPECT_EQ(text_of(format_number_for_trunk(11, "+4930")), "0114930");
-    domains.set(1, "area_code", "30", false, false);   // written without its trunk prefix
-    trunks.set(11, "domain", "1", false, false);
-    trunks.set(11, "glob", "row", false, false);
+    domains.set(1, column::area_code, "30", false, false);   // written without its trunk prefix
+    trunks.set(11, column::domain, "1", false, false);
+    trunks.set(11, column::glob, "row", false, false);
     EXPECT_EQ(text_of(format_number_for_trunk(11, "+4930555")), "555");
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "accounts/dial_plans.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "dial_plan_fixture.h"
 #include "sip/sip_uri.h"
@@ -108,7 +109,7 @@ TEST_F(dial_plan_trunk_route, trunk_whose_co_lines_are_all_busy_still_routes_wit
 {
     add_entry(1, "10", "2", "*", "sip:\\1;line=\\c@\\r");
     load();
-    colines.set(1, "leg", "9", false, false);
+    colines.set(1, column::leg, "9", false, false);
     dial_plan_route r = evaluate_dial_plan(1, sip_uri("sip:0123@example.org"), 0, dial_plan_first_preference, 0);
     EXPECT_EQ(text_of(r.destination), "<sip:0123;line=@line2.example>");
     EXPECT_EQ(text_of(r.coline_name), "");

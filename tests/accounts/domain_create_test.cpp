@@ -6,6 +6,7 @@
 #include "accounts/domains.h"
 #include "accounts/extension_fields.h"
 #include "accounts_fixture.h"
+#include "db/column_names.h"
 #include "settings/settings.h"
 
 namespace domain_create_test {
@@ -26,8 +27,8 @@ protected:
     std::vector<std::string> names_of(int domain_id)
     {
         std::vector<std::string> out;
-        for (int row : domain_alias.select_rows("domain", str(domain_id, 0), 100, 0, false))
-            out.push_back(text_of(domain_alias.get(row, "name")));
+        for (int row : domain_alias.select_rows(column::domain, str(domain_id, 0), 100, 0, false))
+            out.push_back(text_of(domain_alias.get(row, column::name)));
         return out;
     }
 };
@@ -37,7 +38,7 @@ TEST_F(domain_create, new_domain_has_lower_case_names_and_defaults)
     session.variables["primary_name"] = "old";
     int domain = create_domain(session, "Example.COM", "Www.Example.com  sip.example.com");
     ASSERT_NE(domain, 0);
-    EXPECT_EQ(text_of(domains.get(domain, "name")), "example.com");
+    EXPECT_EQ(text_of(domains.get(domain, column::name)), "example.com");
     EXPECT_EQ(names_of(domain), (std::vector<std::string>{"example.com", "www.example.com", "sip.example.com"}));
     EXPECT_EQ(text_of(session.variables["dom_created"]), "true");
     EXPECT_EQ(text_of(session.variables["dom_primary"]), "example.com");
@@ -72,9 +73,9 @@ TEST_F(domain_create, provisioning_login_comes_from_the_settings)
     for (int i = 0; i < 3; i++)
         set_setting_raw(ids[i], saved[i]);
     ASSERT_NE(domain, 0);
-    EXPECT_EQ(text_of(domains.get(domain, "prov_user")), "prov");
-    EXPECT_EQ(text_of(domains.get(domain, "prov_pass")), "s3cret&");
-    EXPECT_EQ(text_of(domains.get(domain, "prov_pin")), "1234");
+    EXPECT_EQ(text_of(domains.get(domain, column::prov_user)), "prov");
+    EXPECT_EQ(text_of(domains.get(domain, column::prov_pass)), "s3cret&");
+    EXPECT_EQ(text_of(domains.get(domain, column::prov_pin)), "1234");
 }
 
 TEST_F(domain_create, refusals_set_their_flag_and_write_nothing)
@@ -105,14 +106,14 @@ TEST_F(domain_create, refusals_set_their_flag_and_write_nothing)
 
 TEST_F(domain_create, rename_replaces_the_names_only)
 {
-    domains.set(3, "mb_size", "55", true, false);
+    domains.set(3, column::mb_size, "55", true, false);
     domain_alias.next_id = 7;   // as index.txt keeps it in a running system
     session.variables["domain"] = "3";
     EXPECT_EQ(create_domain(session, "Third.NET", "other.net"), 3) << "its own names are no conflict";
     EXPECT_EQ(names_of(3), (std::vector<std::string>{"third.net", "other.net"}));
-    EXPECT_EQ(text_of(domains.get(3, "name")), "third.net");
-    EXPECT_EQ(text_of(domains.get(3, "mb_size")), "55");
-    EXPECT_EQ(text_of(domains.get(3, "code_park")), "") << "no star codes written on a rename";
+    EXPECT_EQ(text_of(domains.get(3, column::name)), "third.net");
+    EXPECT_EQ(text_of(domains.get(3, column::mb_size)), "55");
+    EXPECT_EQ(text_of(domains.get(3, column::code_park)), "") << "no star codes written on a rename";
     EXPECT_EQ(text_of(session.variables["primary_name"]), "third.net");
     EXPECT_FALSE(domain_alias.has_row(4));
     EXPECT_EQ(domains.row_count(), 4);
@@ -124,18 +125,18 @@ namespace domain_create_test {
 
 TEST_F(domain_create, new_country_code_stores_the_numbers_again)
 {
-    domains.set(1, "country_code", "43", false, false);
-    domains.set(1, "area_code", "01", false, false);
+    domains.set(1, column::country_code, "43", false, false);
+    domains.set(1, column::area_code, "01", false, false);
     int entry = adrbook.new_row(false);
-    adrbook.set(entry, "domain", "1", false, false);
-    adrbook.set(entry, "display_number", "01 234567", true, false);
-    set_extension_field(1, "cell_dis", "0664-1234567");
+    adrbook.set(entry, column::domain, "1", false, false);
+    adrbook.set(entry, column::display_number, "01 234567", true, false);
+    set_extension_field(1, column::cell_dis, "0664-1234567");
     update_domain_numbers(1, true);
-    EXPECT_EQ(text_of(user_alias.get(5, "name")), "+4330567890") << "030 567890 in the new country";
-    EXPECT_EQ(text_of(user_alias.get(1, "name")), "alice") << "word names stay";
-    EXPECT_EQ(text_of(adrbook.get(entry, "number")), "+431234567");
-    EXPECT_EQ(text_of(cells.get(cells.find_row("user", "1"), "number")), "+436641234567");
-    EXPECT_EQ(text_of(user_alias.get(3, "name")), "carol") << "other domains untouched";
+    EXPECT_EQ(text_of(user_alias.get(5, column::name)), "+4330567890") << "030 567890 in the new country";
+    EXPECT_EQ(text_of(user_alias.get(1, column::name)), "alice") << "word names stay";
+    EXPECT_EQ(text_of(adrbook.get(entry, column::number)), "+431234567");
+    EXPECT_EQ(text_of(cells.get(cells.find_row(column::user, "1"), column::number)), "+436641234567");
+    EXPECT_EQ(text_of(user_alias.get(3, column::name)), "carol") << "other domains untouched";
 }
 
 }  // namespace domain_create_test

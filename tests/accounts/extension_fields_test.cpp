@@ -15,6 +15,7 @@
 #include "accounts/registration_rows.h"
 #include "accounts/scheduled_call_hooks.h"
 #include "accounts_fixture.h"
+#include "db/column_names.h"
 #include "runtime/files.h"
 #include "standins/standin_log.h"
 
@@ -31,7 +32,7 @@ protected:
     static std::vector<std::string> column_of(table& t, const char* user, const char* column)
     {
         std::vector<std::string> out;
-        for (int row : t.select_rows("user", user, 100, 0, false))
+        for (int row : t.select_rows(column::user, user, 100, 0, false))
             out.push_back(text_of(t.get(row, column)));
         std::sort(out.begin(), out.end());
         return out;
@@ -42,41 +43,41 @@ protected:
 
 TEST_F(extension_fields, mac_addresses_are_cleaned_and_indexed)
 {
-    set_extension_field(1, "mac", "0a:1b:2c:3d:4e:5f 0A-1B-2C-3D-4E-60");
-    EXPECT_EQ(text_of(get_extension_field(1, "mac")), "0A1B2C3D4E5F 0A1B2C3D4E60");
+    set_extension_field(1, column::mac, "0a:1b:2c:3d:4e:5f 0A-1B-2C-3D-4E-60");
+    EXPECT_EQ(text_of(get_extension_field(1, column::mac)), "0A1B2C3D4E5F 0A1B2C3D4E60");
     EXPECT_EQ(column_of(macs, "1", "adr"), (std::vector<std::string>{"0A1B2C3D4E5F", "0A1B2C3D4E60"}));
     EXPECT_NE(slurp("extensions/1.xml").find("<mac>0A1B2C3D4E5F 0A1B2C3D4E60</mac>"), std::string::npos);
 
-    set_extension_field(7, "mac", "0a1b2c3d4e5f");   // bob, same domain: accepted
-    EXPECT_EQ(macs.count_rows("adr", "0A1B2C3D4E5F"), 2);
+    set_extension_field(7, column::mac, "0a1b2c3d4e5f");   // bob, same domain: accepted
+    EXPECT_EQ(macs.count_rows(column::adr, "0A1B2C3D4E5F"), 2);
 
-    set_extension_field(1, "mac", "*");
-    EXPECT_EQ(text_of(get_extension_field(1, "mac")), "*");
+    set_extension_field(1, column::mac, "*");
+    EXPECT_EQ(text_of(get_extension_field(1, column::mac)), "*");
     EXPECT_TRUE(column_of(macs, "1", "adr").empty());
 }
 
 TEST_F(extension_fields, mac_of_another_domain_changes_nothing)
 {
-    set_extension_field(1, "mac", "0a:1b:2c:3d:4e:5f");
-    set_extension_field(3, "mac", "0004f2000001");
+    set_extension_field(1, column::mac, "0a:1b:2c:3d:4e:5f");
+    set_extension_field(3, column::mac, "0004f2000001");
     std::string before = slurp("extensions/3.xml");
     int rows_before = macs.row_count();
-    set_extension_field(3, "mac", "0004f2000002 0a-1b-2c-3d-4e-5f");   // carol in other.net
+    set_extension_field(3, column::mac, "0004f2000002 0a-1b-2c-3d-4e-5f");   // carol in other.net
     EXPECT_EQ(count_logged("MAC 0A1B2C3D4E5F already used in different domain"), 1);
     EXPECT_EQ(slurp("extensions/3.xml"), before);
-    EXPECT_EQ(text_of(get_extension_field(3, "mac")), "0004F2000001");
+    EXPECT_EQ(text_of(get_extension_field(3, column::mac)), "0004F2000001");
     EXPECT_EQ(macs.row_count(), rows_before);
     EXPECT_EQ(column_of(macs, "3", "adr"), (std::vector<std::string>{"0004F2000001"}));
 }
 
 TEST_F(extension_fields, mobile_numbers_fill_cells_in_stored_form)
 {
-    set_extension_field(1, "cell_dis", "0171-5551234 030/7654321");
+    set_extension_field(1, column::cell_dis, "0171-5551234 030/7654321");
     EXPECT_EQ(column_of(cells, "1", "number"), (std::vector<std::string>{"+491715551234", "+49307654321"}));
     std::string file = slurp("extensions/1.xml");
-    set_extension_field(1, "cell_dis", "0171-5551234 030/7654321");
+    set_extension_field(1, column::cell_dis, "0171-5551234 030/7654321");
     EXPECT_EQ(column_of(cells, "1", "number").size(), 2u) << "rebuilt, not doubled";
-    EXPECT_EQ(text_of(get_extension_field(1, "cell_dis")), "0171-5551234 030/7654321");
+    EXPECT_EQ(text_of(get_extension_field(1, column::cell_dis)), "0171-5551234 030/7654321");
     EXPECT_EQ(slurp("extensions/1.xml"), file);
 }
 
@@ -84,8 +85,8 @@ TEST_F(extension_fields, wakeup_times_take_one_form)
 {
     const char* cases[][2] = {{"730", "7:30"}, {"0705", "7:05"}, {"7:5", "7:05"}, {"1815", "18:15"}, {"", ""}};
     for (auto& c : cases) {
-        set_extension_field(1, "wakeup", c[0]);
-        EXPECT_EQ(text_of(get_extension_field(1, "wakeup")), c[1]) << c[0];
+        set_extension_field(1, column::wakeup, c[0]);
+        EXPECT_EQ(text_of(get_extension_field(1, column::wakeup)), c[1]) << c[0];
     }
 }
 
@@ -97,10 +98,10 @@ TEST_F(extension_fields, wakeup_schedules_one_call)
     };
     scheduled_call_calls.remove = [](int, const str&) { standin_called("remove_scheduled_call"); };
     scheduled_call_calls.next_wakeup_time = [](const str& time, const str&) { return time; };
-    set_extension_field(1, "wakeup", "730");
+    set_extension_field(1, column::wakeup, "730");
     EXPECT_EQ(calls("add_scheduled_call"), 1);
     EXPECT_EQ(calls("remove_scheduled_call"), 0);
-    set_extension_field(1, "wakeup", "");
+    set_extension_field(1, column::wakeup, "");
     EXPECT_EQ(calls("remove_scheduled_call"), 1);
     EXPECT_EQ(calls("add_scheduled_call"), 1);
     scheduled_call_calls = scheduled_call_hooks{};
@@ -183,8 +184,8 @@ TEST_F(extension_fields, notifications_follow_a_change_only)
     account_notify_calls.refresh_profile_buttons = extension_fields_record_refresh;
     email_notices.extension_status = extension_fields_record_status_email;
     extension_fields_record_agents();
-    set_extension_field(1, "dnd", "true");
-    set_extension_field(1, "dnd", "true");
+    set_extension_field(1, column::dnd, "true");
+    set_extension_field(1, column::dnd, "true");
     EXPECT_EQ(calls("send_feature_event"), 1);
     EXPECT_EQ(calls("record_agent_login_all"), 1);
     EXPECT_EQ(calls("csta_notify_feature"), 1);
@@ -224,8 +225,8 @@ TEST_F(extension_fields, reset_with_keep_leaves_the_five_kept_cells)
     put("recordings/name1.wav", "x");
     put("recordings/personal1-busy.wav", "x");
     int message = messages.new_row(false);
-    messages.set(message, "user", "1", false, false);
-    messages.set(message, "filename", "recordings/msg9.wav", true, false);
+    messages.set(message, column::user, "1", false, false);
+    messages.set(message, column::filename, "recordings/msg9.wav", true, false);
     put("recordings/msg9.wav", "x");
     reset_extension(1, true);
     row_values row;
@@ -266,18 +267,18 @@ TEST_F(extension_fields, web_actions_on_an_account)
     enable_account(99);
     EXPECT_EQ(count_logged("Enable user"), 0) << "no alias, nothing done";
     disable_account(1);
-    EXPECT_EQ(text_of(users.get(1, "disabled")), "true");
-    EXPECT_EQ(registrations.count_rows("tuser", "1"), 0);
+    EXPECT_EQ(text_of(users.get(1, column::disabled)), "true");
+    EXPECT_EQ(registrations.count_rows(column::tuser, "1"), 0);
     EXPECT_EQ(count_logged("Disable user initiated from the web interface on user id 1"), 1);
     enable_account(6);
-    EXPECT_EQ(text_of(users.get(1, "disabled")), "false");
+    EXPECT_EQ(text_of(users.get(1, column::disabled)), "false");
     reboot_account_phones(11);   // an attendant
     EXPECT_EQ(calls("notify_account_subscribers"), 0);
     reboot_account_phones(10);
     EXPECT_EQ(calls("notify_account_subscribers"), 1);
     account_notify_calls.notify_account_subscribers = nullptr;
     clear_account_registrations(5);
-    EXPECT_EQ(registrations.count_rows("tuser", "5"), 0);
+    EXPECT_EQ(registrations.count_rows(column::tuser, "5"), 0);
     EXPECT_EQ(count_account_legs(1), 0);
 }
 

@@ -4,6 +4,7 @@
 
 #include "accounts/languages.h"
 #include "accounts_fixture.h"
+#include "db/column_names.h"
 #include "settings/settings.h"
 
 namespace languages_test {
@@ -47,11 +48,11 @@ TEST_F(languages, each_level_passes_to_the_next)
         {"de", "fr", "es", "de"}, {"", "fr", "es", "fr"}, {"", "", "es", "es"}, {"", "", "", "en"},
     };
     for (const case_t& c : cases) {
-        extensions.set(1, "lang_web", c.extension, false, false);
-        extensions.set(1, "lang_audio", c.extension, false, false);
-        domains.set(1, "lang_web", c.domain, false, false);
-        domains.set(1, "lang_audio", c.domain, false, false);
-        domains.set(1, "lang_tones", c.domain, false, false);
+        extensions.set(1, column::lang_web, c.extension, false, false);
+        extensions.set(1, column::lang_audio, c.extension, false, false);
+        domains.set(1, column::lang_web, c.domain, false, false);
+        domains.set(1, column::lang_audio, c.domain, false, false);
+        domains.set(1, column::lang_tones, c.domain, false, false);
         set_setting_raw(setting_language_web, c.setting);
         set_setting_raw(setting_language_audio, c.setting);
         set_setting_raw(setting_language_tones, c.setting);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../db/schema_test_support.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "db/schema_load.h"
 #include "tests/common/command_output.h"
@@ -26,9 +27,9 @@ TEST_F(pbxdb_dump_table, record_rows_with_every_column)
     add_cdr_columns();
     load_large_tables(nullptr);
     int row = cdrt.new_row(false);
-    cdrt.set(row, "o", "out", false, false);
-    cdrt.set(row, "vq", "a\r\nb\\c", false, false);
-    cdrt.set(row, "i", "3", false, false);
+    cdrt.set(row, column::o, "out", false, false);
+    cdrt.set(row, column::vq, "a\r\nb\\c", false, false);
+    cdrt.set(row, column::i, "3", false, false);
     cdrt.write_row(row, false);
     std::string out = dump(dir, "cdrt");
     EXPECT_EQ(out, "cdrt " + std::to_string(row) +

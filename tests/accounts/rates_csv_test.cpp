@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "accounts/rates.h"
+#include "db/column_names.h"
 #include "tests/accounts/rates_fixture.h"
 #include "tests/common/command_output.h"
 
@@ -17,14 +18,14 @@ class rates_csv : public rates_test_base {
 protected:
     std::string currency() const
     {
-        str v = trunks.get(trunk, "cur");
+        str v = trunks.get(trunk, column::cur);
         return std::string(v.data(), (size_t)v.length());
     }
 
     std::vector<std::vector<std::string>> trunk_rows() const
     {
         std::vector<std::vector<std::string>> out;
-        for (int row : rates.select_rows("trunk", str(trunk, 0), 1000, 0, false))
+        for (int row : rates.select_rows(column::trunk, str(trunk, 0), 1000, 0, false))
             out.push_back({cell(row, "name"), cell(row, "prefix"), cell(row, "price"), cell(row, "period"),
                            cell(row, "upfront")});
         return out;
@@ -68,7 +69,7 @@ TEST_F(rates_csv, currency_comment_lines)
         {"#Rates of 2026\r\n#CURRENCY:CHF\n", "CHF"},
     };
     for (const auto& c : cases) {
-        trunks.set(trunk, "cur", "XXX", false, false);
+        trunks.set(trunk, column::cur, "XXX", false, false);
         import_rates_csv(trunk, c.text);
         EXPECT_EQ(currency(), c.currency) << c.text;
     }
@@ -77,7 +78,7 @@ TEST_F(rates_csv, currency_comment_lines)
 TEST_F(rates_csv, rows_go_to_files_that_xmllint_reads)
 {
     ASSERT_EQ(import_rates_csv(trunk, "Tom & \"Jerry\" <x>,4930,0.05,60,0.10\r\n"), 1);
-    int row = rates.find_row("prefix", "4930");
+    int row = rates.find_row(column::prefix, "4930");
     std::string path = "rates/" + std::to_string(row) + ".xml";
     ASSERT_TRUE(file_exists(path));
     EXPECT_EQ(command_output("xmllint --noout " + path + " 2>&1; echo $?"), "0\n");
@@ -93,12 +94,12 @@ TEST_F(rates_csv, import_for_a_trunk_that_does_not_exist_adds_nothing)
 
 TEST_F(rates_csv, export_lines)
 {
-    trunks.set(trunk, "cur", "EUR", true, false);
+    trunks.set(trunk, column::cur, "EUR", true, false);
     int berlin = add_rate(trunk, "Berlin", "4930", "0.05");
-    rates.set(berlin, "period", "60", true, false);
+    rates.set(berlin, column::period, "60", true, false);
     add_rate(trunk, "Paris, inner city", "3314", "0.07");
     int upfront_only = add_rate(trunk, "Say \"hi\"", "44", "0.02");
-    rates.set(upfront_only, "upfront", "0.10", true, false);
+    rates.set(upfront_only, column::upfront, "0.10", true, false);
     add_rate(trunk, "#1 zone", "1", "0.01");
     add_rate(add_trunk("Elsewhere"), "Elsewhere", "1", "0.01");
     EXPECT_EQ(text(export_rates_csv(trunk)), "#Currency: EUR\r\n"
@@ -106,7 +107,7 @@ TEST_F(rates_csv, export_lines)
                                              "\"Paris, inner city\",3314,0.07\r\n"
                                              "\"Say \"\"hi\"\"\",44,0.02,,0.10\r\n"
                                              "\"#1 zone\",1,0.01\r\n");
-    trunks.set(trunk, "cur", "", true, false);
+    trunks.set(trunk, column::cur, "", true, false);
     EXPECT_EQ(text(export_rates_csv(trunk)).substr(0, 6), "Berlin") << "no currency line without cur";
 }
 
@@ -147,10 +148,10 @@ const char* const python_csv_read =
 
 TEST_F(rates_csv, export_reads_back_through_import)
 {
-    trunks.set(trunk, "cur", "EUR", true, false);
+    trunks.set(trunk, column::cur, "EUR", true, false);
     add_rate(trunk, "#1 zone", "1", "0.01");
     int upfront_only = add_rate(trunk, "Upfront", "44", "0.02");
-    rates.set(upfront_only, "upfront", "0.10", true, false);
+    rates.set(upfront_only, column::upfront, "0.10", true, false);
     add_rate(trunk, "Two\nlines, \"quoted\"", "*", "3");
     std::vector<std::vector<std::string>> before = trunk_rows();
     str exported = export_rates_csv(trunk);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "accounts/rates.h"
+#include "db/column_names.h"
 #include "tests/accounts/rates_fixture.h"
 #include "tests/common/command_output.h"
 #include "tests/common/daemon_runner.h"
@@ -28,7 +29,7 @@ TEST_F(rates_daemon_load, imported_rates_load_at_the_next_start)
     fresh_tables::reset_all_tables();
     fresh_tables::start_up();
     int trunk = trunks.new_row(false);
-    trunks.set(trunk, "name", "Provider", true, false);
+    trunks.set(trunk, column::name, "Provider", true, false);
     std::string csv = "#Currency: EUR\r\nskipped,abc,1\r\n";
     for (int i = 0; i < 120; i++)
         csv += "Zone " + std::to_string(i) + "," + std::to_string(4900 + i) + ",0." + std::to_string(i % 10) + ",60\r\n";

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "db/schema.h"
+#include "db/column_names.h"
 #include "tests/db/schema_test_support.h"
 
 class rates_test_base : public schema_test {
@@ -22,7 +23,7 @@ protected:
     static int add_trunk(const char* name)
     {
         int id = trunks.new_row(false);
-        trunks.set(id, "name", name, true, false);
+        trunks.set(id, column::name, name, true, false);
         return id;
     }
 
@@ -30,10 +31,10 @@ protected:
     static int add_rate(int trunk_id, const char* name, const char* prefix, const char* price)
     {
         int id = rates.new_row(false);
-        rates.set(id, "trunk", str(trunk_id, 0), false, false);
-        rates.set(id, "name", name, false, false);
-        rates.set(id, "prefix", prefix, false, false);
-        rates.set(id, "price", price, true, false);
+        rates.set(id, column::trunk, str(trunk_id, 0), false, false);
+        rates.set(id, column::name, name, false, false);
+        rates.set(id, column::prefix, prefix, false, false);
+        rates.set(id, column::price, price, true, false);
         return id;
     }
 

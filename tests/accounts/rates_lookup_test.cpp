@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "accounts/rates.h"
+#include "db/column_names.h"
 #include "tests/accounts/rates_fixture.h"
 
 namespace rates_lookup_test {
@@ -29,7 +30,7 @@ TEST_F(rates_lookup, longest_prefix_then_the_default_row)
     };
     for (const auto& c : cases)
         EXPECT_EQ(find_rate(trunk, c.number), c.row) << c.number;
-    EXPECT_EQ(find_rate(elsewhere, "4930551"), rates.find_row("name", "Berlin cheap"));
+    EXPECT_EQ(find_rate(elsewhere, "4930551"), rates.find_row(column::name, "Berlin cheap"));
     EXPECT_EQ(find_rate(elsewhere, "4931"), 0) << "no \"*\" row on that trunk";
 }
 

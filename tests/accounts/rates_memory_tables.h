@@ -4,6 +4,7 @@
 #pragma once
 
 #include "db/schema.h"
+#include "db/column_names.h"
 #include "db/schema_load.h"
 
 // Once per process; trunks 1 and 2 exist afterwards.
@@ -16,6 +17,6 @@ inline void rates_memory_tables()
     add_rates_columns();
     trunks.add_column("name", false);
     trunks.add_column("cur", false);
-    trunks.set(1, "name", "first", false, false);
-    trunks.set(2, "name", "second", false, false);
+    trunks.set(1, column::name, "first", false, false);
+    trunks.set(2, column::name, "second", false, false);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "accounts/registration_restore.h"
+#include "db/column_names.h"
 #include "net/access_list.h"
 #include "net/ip_adr.h"
 #include "tests/accounts/accounts_fixture.h"
@@ -29,12 +30,12 @@ TEST_F(registration_restore, kept_binding_expires_on_this_process_clock)
     write_row("registrations", 2, {{"tuser", "1"}, {"date", "0000000000000001"}, {"ad", "1700000000.900"}});
     load();
     int index_row = regidx.new_row(false);
-    regidx.set(index_row, "reg", "1", false, false);
+    regidx.set(index_row, column::reg, "1", false, false);
     rtimestamp before = rtimestamp::now();
     restore_registrations();
     rtimestamp after = rtimestamp::now();
     ASSERT_TRUE(registrations.has_row(1));
-    int64_t date = (int64_t)u64_from_hex(registrations.get(1, "date"));
+    int64_t date = (int64_t)u64_from_hex(registrations.get(1, column::date));
     // 600.25 s left count as 600 whole seconds from the moment of the restore.
     EXPECT_GE(date, before.ns + 600 * 1000000000ll);
     EXPECT_LE(date, after.ns + 600 * 1000000000ll);
@@ -60,9 +61,9 @@ TEST_F(registration_restore, access_list_follows_the_table_after_a_reload)
     };
     for (const entry& e : entries) {
         int row = accesslist.new_row(false);
-        accesslist.set(row, "adr", e.adr, false, false);
-        accesslist.set(row, "mask", e.mask, false, false);
-        accesslist.set(row, "type", e.type, true, false);
+        accesslist.set(row, column::adr, e.adr, false, false);
+        accesslist.set(row, column::mask, e.mask, false, false);
+        accesslist.set(row, column::type, e.type, true, false);
     }
     restore_registrations();
     struct check {
@@ -89,7 +90,7 @@ TEST_F(registration_restore, every_extension_loses_its_availability)
     load();
     restore_registrations();
     for (int row : {1, 2}) {
-        EXPECT_EQ(text_of(extensions.get(row, "avail")), "") << row;
+        EXPECT_EQ(text_of(extensions.get(row, column::avail)), "") << row;
         EXPECT_EQ(slurp("extensions/" + std::to_string(row) + ".xml").find("avail"), std::string::npos) << row;
     }
 }

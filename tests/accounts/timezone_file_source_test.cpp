@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "accounts/timezones_builtin.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "builtin/web_pages.h"
 #include "tests/accounts/timezone_fixture.h"
@@ -25,9 +26,9 @@ protected:
     int add_page(const char* name, const char* domain, const char* content)
     {
         int row = webpages.new_row(false);
-        webpages.set(row, "name", name, false, false);
-        webpages.set(row, "domain", domain, false, false);
-        webpages.set(row, "content", content, false, false);
+        webpages.set(row, column::name, name, false, false);
+        webpages.set(row, column::domain, domain, false, false);
+        webpages.set(row, column::content, content, false, false);
         return row;
     }
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "accounts/timezones.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "settings/settings.h"
 #include "tests/accounts/timezone_fixture.h"
@@ -29,8 +30,8 @@ protected:
     int add_domain(const char* tz)
     {
         int row = domains.new_row(false);
-        domains.set(row, "name", "d" + str(row, 0), false, false);
-        domains.set(row, "tz", tz, false, false);
+        domains.set(row, column::name, "d" + str(row, 0), false, false);
+        domains.set(row, column::tz, tz, false, false);
         return row;
     }
 };

@@ -12,6 +12,7 @@
 #include "apis/snmp_counter_hooks.h"
 #include "calls/call_ending.h"
 #include "calls/system_events.h"
+#include "db/column_names.h"
 #include "runtime/encoding.h"
 #include "settings/process_state.h"
 #include "settings/settings.h"
@@ -167,8 +168,8 @@ protected:
 
     static void trunk(int row, const char* type, const char* status)
     {
-        trunks.set(row, "type", type, false, false);
-        trunks.set(row, "status", status, false, false);
+        trunks.set(row, column::type, type, false, false);
+        trunks.set(row, column::status, status, false, false);
     }
 
     // Forgets the lines so far and logs a heading, so that the log's repeat

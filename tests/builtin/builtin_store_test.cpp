@@ -13,6 +13,7 @@
 
 #include "builtin/dictionary.h"
 #include "builtin/web_pages.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/files.h"
 #include "settings/settings.h"
@@ -62,11 +63,11 @@ protected:
     void add_row(const char* name, const char* domain, const char* user, const char* content)
     {
         int row = webpages.new_row(false);
-        webpages.set(row, "name", name, false, false);
-        webpages.set(row, "domain", domain, false, false);
-        webpages.set(row, "user", user, false, false);
-        webpages.set(row, "content", content, false, false);
-        webpages.set(row, "timestamp", "row time", false, false);
+        webpages.set(row, column::name, name, false, false);
+        webpages.set(row, column::domain, domain, false, false);
+        webpages.set(row, column::user, user, false, false);
+        webpages.set(row, column::content, content, false, false);
+        webpages.set(row, column::timestamp, "row time", false, false);
     }
 };
 
@@ -140,14 +141,14 @@ TEST_F(builtin_store, the_read_without_lock_follows_every_change_of_the_global_r
         {"the row is read with the lock", [] {}, true, "robots.txt", false, ""},
         {"a domain's row does not count", [&] { add_row("wac/css/reset.css", "3", "", "domain"); }, true,
          "wac/css/reset.css", true, nullptr},
-        {"the global row renamed", [&] { webpages.set(global_row, "name", "wac/css/reset.css", false, false); },
+        {"the global row renamed", [&] { webpages.set(global_row, column::name, "wac/css/reset.css", false, false); },
          false, "robots.txt", false, ""},
         {"renamed, read with the lock", [] {}, true, "robots.txt", true, "User-agent: *\nDisallow: /\n"},
         {"the renamed row now names the style sheet", [] {}, true, "wac/css/reset.css", false, ""},
-        {"the row moved to a domain", [&] { webpages.set(global_row, "domain", "4", false, false); }, false,
+        {"the row moved to a domain", [&] { webpages.set(global_row, column::domain, "4", false, false); }, false,
          "wac/css/reset.css", false, ""},
         {"moved, read with the lock", [] {}, true, "wac/css/reset.css", true, nullptr},
-        {"the row made global again", [&] { webpages.set(global_row, "domain", "", false, false); }, true,
+        {"the row made global again", [&] { webpages.set(global_row, column::domain, "", false, false); }, true,
          "wac/css/reset.css", false, ""},
         {"the row deleted", [&] { webpages.delete_row(global_row); }, false, "wac/css/reset.css", false, ""},
         {"deleted, read with the lock", [] {}, true, "wac/css/reset.css", true, nullptr},

@@ -5,6 +5,7 @@
 #include "calls/audio_files.h"
 #include "calls/command_builders.h"
 #include "calls_fixture.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 
 namespace audio_file_names_test {
@@ -39,9 +40,9 @@ protected:
     void SetUp() override
     {
         calls_test::SetUp();
-        domains.set(1, "lang_audio", "es", false, false);
-        domains.set(1, "lang_tones", "de", false, false);
-        domains.set(2, "name", "bare.example", false, false);
+        domains.set(1, column::lang_audio, "es", false, false);
+        domains.set(1, column::lang_tones, "de", false, false);
+        domains.set(2, column::name, "bare.example", false, false);
         int fr = add_call("fr", "1");
         int plain = add_call("", "1");
         int bare = add_call("", "2");
@@ -55,16 +56,16 @@ protected:
     static int add_call(const char* lang, const char* domain)
     {
         int id = cobjs.new_row(false);
-        cobjs.set(id, "lang", lang, false, false);
-        cobjs.set(id, "domain", domain, false, false);
+        cobjs.set(id, column::lang, lang, false, false);
+        cobjs.set(id, column::domain, domain, false, false);
         return id;
     }
 
     static void add_leg(const char* bus_name, int call)
     {
         int id = legs.new_row(false);
-        legs.set(id, "id", bus_name, false, false);
-        legs.set(id, "ref", str(call, 0), false, false);
+        legs.set(id, column::id, bus_name, false, false);
+        legs.set(id, column::ref, str(call, 0), false, false);
     }
 };
 
@@ -83,7 +84,7 @@ TEST_F(audio_file_names, unknown_call_without_settings_is_english)
 
 TEST_F(audio_file_names, moh_sources_follow_the_call_language)
 {
-    cobjs.set(1, "lang", "de", false, false);
+    cobjs.set(1, column::lang, "de", false, false);
     sns_set_moh_file("11", "file:$a/hold.wav", 65536, 4);
     EXPECT_NE(take_body().find("<MOHFile>audio_de/hold.wav</MOHFile>"), std::string::npos);
     sns_set_moh_file("11", "file:jazz.wav", 65536, 4);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "calls/system_events.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 
 #include "calls/sns_bus.h"
@@ -169,9 +170,9 @@ TEST_F(black_list_event, listings_within_a_minute_share_one_mail)
 TEST_F(black_list_event, automatic_rows_are_bounded_and_the_oldest_goes_first)
 {
     int manual = accesslist.new_row(false);
-    accesslist.set(manual, "adr", "198.51.100.1", false, false);
-    accesslist.set(manual, "mask", "32", false, false);
-    accesslist.set(manual, "type", "false", true, false);
+    accesslist.set(manual, column::adr, "198.51.100.1", false, false);
+    accesslist.set(manual, column::mask, "32", false, false);
+    accesslist.set(manual, column::type, "false", true, false);
     access_list_set(string_to_ip("198.51.100.1"), 32, 0);
     set(setting_email_list_performance, "admin@localhost");
     for (int i = 0; i < black_list_automatic_row_limit + 5; i++) {

@@ -8,6 +8,7 @@
 #include "calls/call_ending.h"
 #include "calls/command_builders.h"
 #include "call_ending_fixture.h"
+#include "db/column_names.h"
 
 namespace call_ending_commands_test {
 
@@ -27,13 +28,13 @@ TEST_F(call_ending_commands, cancel_other_legs_ends_the_losers_then_bridges_the_
 {
     int call = make_call("hunt", "alerting");
     int extension = make_extension();
-    set_extension_field(extension, "call_return", "4711");
+    set_extension_field(extension, column::call_return, "4711");
     int primary = add_leg(call, "1");
-    legs.set(primary, "ext", str::format("%d", extension), false, false);
+    legs.set(primary, column::ext, str::format("%d", extension), false, false);
     int answering = add_leg(call, "2");
     int third = add_leg(call, "3");
     int fourth = add_leg(call, "4");
-    cobjs.set(call, "leg", str::format("%d", primary), false, false);
+    cobjs.set(call, column::leg, str::format("%d", primary), false, false);
     take_queued();
 
     cancel_other_legs(call, primary, "1", answering, "2", false);
@@ -49,31 +50,31 @@ TEST_F(call_ending_commands, cancel_other_legs_ends_the_losers_then_bridges_the_
         text_of(connect_calls_body("2", "1")),
     };
     EXPECT_EQ(joined(bodies()), joined(expected));
-    EXPECT_EQ(text_of(get_extension_field(extension, "call_return")), "");
-    EXPECT_EQ(text_of(legs.get(third, "state")), "terminated");
-    EXPECT_EQ(text_of(legs.get(fourth, "state")), "terminated");
-    EXPECT_EQ(text_of(legs.get(answering, "state")), "connected");
-    EXPECT_EQ(text_of(legs.get(primary, "state")), "connected");
+    EXPECT_EQ(text_of(get_extension_field(extension, column::call_return)), "");
+    EXPECT_EQ(text_of(legs.get(third, column::state)), "terminated");
+    EXPECT_EQ(text_of(legs.get(fourth, column::state)), "terminated");
+    EXPECT_EQ(text_of(legs.get(answering, column::state)), "connected");
+    EXPECT_EQ(text_of(legs.get(primary, column::state)), "connected");
     EXPECT_EQ(legs.row_count(), 4) << "rows go only when the core reports the ends";
 }
 
 TEST_F(call_ending_commands, a_leg_is_hung_up_once_and_a_call_hangup_deletes_nothing)
 {
     int call = make_call("", "connected");
-    cobjs.set(call, "type", "caller", false, false);
+    cobjs.set(call, column::type, "caller", false, false);
     int first = add_leg(call, "7");
     int second = add_leg(call, "8");
 
     hangup_leg(call, first, 486, "Busy Here");
     hangup_leg(call, first, 486, "Busy Here");
     EXPECT_EQ(joined(bodies()), joined({state_body("7", 486, "Busy Here", false)}));
-    EXPECT_EQ(text_of(legs.get(first, "type")), "caller") << "an empty leg type takes the call's";
+    EXPECT_EQ(text_of(legs.get(first, column::type)), "caller") << "an empty leg type takes the call's";
 
     hangup_call(call, 603, "Decline");
     EXPECT_EQ(joined(bodies()), joined({state_body("8", 603, "Decline", false)})) << "the terminated leg is skipped";
 
-    legs.set(first, "state", "", false, false);
-    legs.set(second, "state", "", false, false);
+    legs.set(first, column::state, "", false, false);
+    legs.set(second, column::state, "", false, false);
     hangup_call(call, 1487, "Request Terminated");
     EXPECT_EQ(bodies().size(), 2u);
     EXPECT_EQ(legs.row_count(), 2);
@@ -91,7 +92,7 @@ TEST_F(call_ending_commands, hangup_other_legs_stops_the_timer_and_ends_the_othe
     EXPECT_EQ(joined(bodies()), joined({text_of(clear_dialog_timeout_body("2")),
                                         state_body("1", 486, "Busy Here", false),
                                         state_body("3", 486, "Busy Here", false)}));
-    EXPECT_EQ(text_of(legs.get(kept, "state")), "");
+    EXPECT_EQ(text_of(legs.get(kept, column::state)), "");
 }
 
 TEST_F(call_ending_commands, a_call_without_legs_is_removed_by_its_hangup)
@@ -123,18 +124,18 @@ TEST_F(call_ending_commands, connect_legs_chooses_the_legs_that_analyse_dtmf)
     };
     for (const dtmf_case& c : cases) {
         int domain = domains.new_row(false);
-        domains.set(domain, "park_call", c.park_code, false, false);
+        domains.set(domain, column::park_call, c.park_code, false, false);
         int call = make_call("caller", "alerting", domain);
         int a = add_leg(call, "11");
         int b = add_leg(call, "12");
         if (c.a_is_extension)
-            legs.set(a, "ext", "40", false, false);
+            legs.set(a, column::ext, "40", false, false);
         else
-            legs.set(a, "trunk", "1", false, false);
+            legs.set(a, column::trunk, "1", false, false);
         if (c.b_is_extension)
-            legs.set(b, "ext", "41", false, false);
+            legs.set(b, column::ext, "41", false, false);
         else
-            legs.set(b, "trunk", "1", false, false);
+            legs.set(b, column::trunk, "1", false, false);
         take_queued();
         connect_legs("11", "12", true, c.flag);
         std::vector<std::string> expected = {moh_off("12"), moh_off("11"), state_body("12", 200, "Ok", c.dtmf_b),
@@ -183,7 +184,7 @@ TEST_F(call_ending_commands, an_operator_drop_goes_by_the_script_type)
                                             state_body("22", 486, "Busy Here", false)}))
                 << c.type;
         }
-        legs.delete_rows("ref", str::format("%d", call));
+        legs.delete_rows(column::ref, str::format("%d", call));
     }
 }
 

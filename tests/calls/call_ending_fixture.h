@@ -8,6 +8,7 @@
 
 #include "calls/calls.h"
 #include "call_model_fixture.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/log.h"
 #include "runtime/time.h"
@@ -40,10 +41,10 @@ protected:
     static int make_call(const char* type, const char* state, int domain = 0)
     {
         int call = cobjs.new_row(false);
-        cobjs.set(call, "type", type, false, false);
-        cobjs.set(call, "state", state, false, false);
+        cobjs.set(call, column::type, type, false, false);
+        cobjs.set(call, column::state, state, false, false);
         if (domain != 0)
-            cobjs.set(call, "domain", str::format("%d", domain), false, false);
+            cobjs.set(call, column::domain, str::format("%d", domain), false, false);
         return call;
     }
 
@@ -58,8 +59,8 @@ protected:
     {
         int row = extensions.new_row(false);
         int account = users.new_row(false);
-        users.set(account, "type", "extensions", false, false);
-        users.set(account, "id", str::format("%d", row), false, false);
+        users.set(account, column::type, "extensions", false, false);
+        users.set(account, column::id, str::format("%d", row), false, false);
         return account;
     }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "calls/command_builders.h"
+#include "db/column_names.h"
 #include "leg_events_fixture.h"
 
 namespace call_hangup_test {
@@ -83,7 +84,7 @@ TEST_F(call_hangup, listen_in_partners_go_with_their_leg)
     int listened = add_placed_leg(call.call, "2");
     int listening_call = make_call("starcode", "connected");
     int listener = add_leg(listening_call, "9");
-    cobjs.set(listening_call, "leg", decimal(listener), false, false);
+    cobjs.set(listening_call, column::leg, decimal(listener), false, false);
     set_cell(legs, listener, "listener", std::to_string(listened));
     set_cell(legs, listener, "tap", "listen");
     take_queued();

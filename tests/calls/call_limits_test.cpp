@@ -8,6 +8,7 @@
 
 #include "call_model_fixture.h"
 #include "calls/call_resources.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "settings/settings.h"
 
@@ -26,20 +27,20 @@ protected:
     static int extension(const char* lines, const char* cw)
     {
         int detail = extensions.new_row(false);
-        extensions.set(detail, "lines", lines, false, false);
-        extensions.set(detail, "cw", cw, false, false);
+        extensions.set(detail, column::lines, lines, false, false);
+        extensions.set(detail, column::cw, cw, false, false);
         int account = users.new_row(false);
-        users.set(account, "type", "extensions", false, false);
-        users.set(account, "id", decimal(detail), false, false);
+        users.set(account, column::type, "extensions", false, false);
+        users.set(account, column::id, decimal(detail), false, false);
         return account;
     }
 
     static void leg_of(int account, int call, const char* connect = "")
     {
         int leg = legs.new_row(false);
-        legs.set(leg, "ext", decimal(account), false, false);
-        legs.set(leg, "ref", decimal(call), false, false);
-        legs.set(leg, "connect", connect, false, false);
+        legs.set(leg, column::ext, decimal(account), false, false);
+        legs.set(leg, column::ref, decimal(call), false, false);
+        legs.set(leg, column::connect, connect, false, false);
     }
 };
 
@@ -72,16 +73,16 @@ TEST_F(call_limits, system_and_domain_limits_admit_up_to_their_number)
         {"no limits", "", "", 40, 40, 10, true, ""},
     };
     int domain = domains.new_row(false);
-    domains.set(domain, "name", "example.com", false, false);
+    domains.set(domain, column::name, "example.com", false, false);
     for (const limit_case& c : cases) {
         cobjs.clear();
         forget_log(c.what);
         set_setting_raw(setting_max_calls, str(c.system_max));
-        domains.set(domain, "max_calls", c.domain_max, false, false);
+        domains.set(domain, column::max_calls, c.domain_max, false, false);
         for (int i = 0; i < c.domain_calls; i++)
-            cobjs.set(cobjs.new_row(false), "domain", decimal(domain), false, false);
+            cobjs.set(cobjs.new_row(false), column::domain, decimal(domain), false, false);
         for (int i = 0; i < c.other_calls; i++)
-            cobjs.set(cobjs.new_row(false), "domain", decimal(domain + 1), false, false);
+            cobjs.set(cobjs.new_row(false), column::domain, decimal(domain + 1), false, false);
         EXPECT_EQ(check_call_limits(domain, c.additional), c.admitted) << c.what;
         EXPECT_EQ(count_lines_containing("rejecting additional"), c.logged[0] ? 1 : 0) << c.what;
         if (c.logged[0]) {
@@ -160,7 +161,7 @@ TEST_F(call_limits, the_loop_guard_refuses_the_pass_after_max_loop)
     // A count with no next value refuses even under the largest setting.
     set_setting_raw(setting_max_loop, str("2147483647"));
     int call = cobjs.new_row(false);
-    cobjs.set(call, "loop", "2147483646", false, false);
+    cobjs.set(call, column::loop, "2147483646", false, false);
     EXPECT_FALSE(check_redirection_loops(call));
     EXPECT_TRUE(check_redirection_loops(call));
     EXPECT_EQ(cell(cobjs, call, "loop"), "2147483647");

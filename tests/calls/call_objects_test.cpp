@@ -10,6 +10,7 @@
 #include "../db/schema_test_support.h"
 #include "calls/calls.h"
 #include "db/call_tables.h"
+#include "db/column_names.h"
 #include "runtime/random.h"
 #include "settings/settings.h"
 
@@ -39,7 +40,7 @@ protected:
     static int call_with_primary(int leg)
     {
         int c = cobjs.new_row(false);
-        cobjs.set(c, "leg", str::format("%d", leg), false, false);
+        cobjs.set(c, column::leg, str::format("%d", leg), false, false);
         return c;
     }
 };
@@ -94,19 +95,19 @@ TEST_F(call_objects, a_new_leg_holds_what_it_was_given)
     for (const leg_case& c : cases) {
         int leg = new_leg(c.inbound, c.reference, "abc@host", "<sip:a@d>", "<sip:b@d>", call, c.secure);
         ASSERT_GT(leg, 0);
-        EXPECT_EQ(text(legs.get(leg, "id")), c.reference);
-        EXPECT_EQ(text(legs.get(leg, "cid")), "abc@host");
-        EXPECT_EQ(text(legs.get(leg, "ref")), std::to_string(call));
-        EXPECT_EQ(text(legs.get(leg, "inbound")), c.inbound_text);
-        EXPECT_EQ(text(legs.get(leg, "sec")), c.sec_text);
-        EXPECT_EQ(text(legs.get(leg, "from")), "<sip:a@d>");
-        EXPECT_EQ(text(legs.get(leg, "to")), "<sip:b@d>");
-        EXPECT_EQ(text(legs.get(leg, "start")), "1302600615.5");
+        EXPECT_EQ(text(legs.get(leg, column::id)), c.reference);
+        EXPECT_EQ(text(legs.get(leg, column::cid)), "abc@host");
+        EXPECT_EQ(text(legs.get(leg, column::ref)), std::to_string(call));
+        EXPECT_EQ(text(legs.get(leg, column::inbound)), c.inbound_text);
+        EXPECT_EQ(text(legs.get(leg, column::sec)), c.sec_text);
+        EXPECT_EQ(text(legs.get(leg, column::from)), "<sip:a@d>");
+        EXPECT_EQ(text(legs.get(leg, column::to)), "<sip:b@d>");
+        EXPECT_EQ(text(legs.get(leg, column::start)), "1302600615.5");
     }
     // Found by its names through the indexes.
-    EXPECT_EQ(legs.find_row("id", "17"), 1);
-    EXPECT_EQ(legs.find_row("cid", "abc@host"), 1);
-    EXPECT_EQ(legs.count_rows("ref", std::to_string(call).c_str()), 2);
+    EXPECT_EQ(legs.find_row(column::id, "17"), 1);
+    EXPECT_EQ(legs.find_row(column::cid, "abc@host"), 1);
+    EXPECT_EQ(legs.count_rows(column::ref, std::to_string(call).c_str()), 2);
 }
 
 // Legs 4 (primary) and 7 of one call, leg 5 alone in another; leg 2 joins the
@@ -119,9 +120,9 @@ TEST_F(call_objects, other_and_primary_legs)
     ASSERT_EQ(ids[7], 7);
     int two_legs = call_with_primary(4);
     int one_leg = call_with_primary(5);
-    legs.set(4, "ref", str::format("%d", two_legs), false, false);
-    legs.set(7, "ref", str::format("%d", two_legs), false, false);
-    legs.set(5, "ref", str::format("%d", one_leg), false, false);
+    legs.set(4, column::ref, str::format("%d", two_legs), false, false);
+    legs.set(7, column::ref, str::format("%d", two_legs), false, false);
+    legs.set(5, column::ref, str::format("%d", one_leg), false, false);
 
     struct other_case {
         int call;
@@ -134,7 +135,7 @@ TEST_F(call_objects, other_and_primary_legs)
     for (const other_case& c : before_join)
         EXPECT_EQ(call_other_leg(c.call, c.leg), c.expected) << c.call << " " << c.leg;
 
-    legs.set(2, "ref", str::format("%d", two_legs), false, false);
+    legs.set(2, column::ref, str::format("%d", two_legs), false, false);
     EXPECT_EQ(call_other_leg(two_legs, 0), 2);
     EXPECT_EQ(call_other_leg(two_legs, 2), 4);
 
@@ -161,9 +162,9 @@ TEST_F(call_objects, language_falls_back_from_call_to_domain_to_setting)
     };
     for (const language_case& c : cases) {
         int call = cobjs.new_row(false);
-        cobjs.set(call, "lang", c.lang, false, false);
-        cobjs.set(call, "domain", str::format("%d", domain), false, false);
-        domains.set(domain, "lang_audio", c.domain_lang, false, false);
+        cobjs.set(call, column::lang, c.lang, false, false);
+        cobjs.set(call, column::domain, str::format("%d", domain), false, false);
+        domains.set(domain, column::lang_audio, c.domain_lang, false, false);
         set_setting_raw(setting_language_audio, c.setting);
         EXPECT_EQ(text(call_language(c.call_zero ? 0 : call)), c.expected)
             << c.lang << "/" << c.domain_lang << "/" << c.setting << "/" << c.call_zero;

@@ -9,6 +9,7 @@
 #include "calls/call_resources.h"
 #include "accounts/timezones.h"
 #include "calls/command_builders.h"
+#include "db/column_names.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
 
@@ -32,17 +33,17 @@ protected:
             set_setting_raw(id, str(setting_catalogue_entry(id).default_value));
         read_timezones(str());   // GMT alone
         domain = domains.new_row(false);
-        domains.set(domain, "name", "D", false, false);
+        domains.set(domain, column::name, "D", false, false);
         account = make_extension();
         int alias = user_alias.new_row(false);
-        user_alias.set(alias, "name", "41", false, false);
-        user_alias.set(alias, "domain", decimal(domain), false, false);
-        users.set(account, "alias", decimal(alias), false, false);
-        users.set(account, "domain", decimal(domain), false, false);
+        user_alias.set(alias, column::name, "41", false, false);
+        user_alias.set(alias, column::domain, decimal(domain), false, false);
+        users.set(account, column::alias, decimal(alias), false, false);
+        users.set(account, column::domain, decimal(domain), false, false);
         call = make_call("attendant", "connected", domain);
-        cobjs.set(call, "from", "\"Anna\" <sip:42@D>", false, false);
+        cobjs.set(call, column::from, "\"Anna\" <sip:42@D>", false, false);
         leg = add_leg(call, "7");
-        legs.set(leg, "to", "<sip:43@D>", false, false);
+        legs.set(leg, column::to, "<sip:43@D>", false, false);
         take_queued();
     }
 
@@ -104,8 +105,8 @@ TEST_F(call_recording_names, values_from_the_call_stay_one_component_under_recor
         {"<sip:a\\b@D>", "recordings/D/41/20300303-090500-o-a_b.wav"},
     };
     for (const party_case& c : cases) {
-        legs.set(leg, "rec", str(), false, false);
-        cobjs.set(call, "from", c.from, false, false);
+        legs.set(leg, column::rec, str(), false, false);
+        cobjs.set(call, column::from, c.from, false, false);
         start_call_recording(call, leg, account, "o", str());
         EXPECT_EQ(joined(bodies()), joined({tape(c.name)})) << c.from;
     }
@@ -132,7 +133,7 @@ TEST_F(call_recording_names, a_missing_cost_center_code_is_a_placeholder_that_th
     EXPECT_EQ(joined(bodies()),
               joined({text_of(change_record_filename_body("7", "tape", "recordings/77.wav"))}));
     // With the code known, the name has it at once.
-    legs.set(leg, "rec", str(), false, false);
+    legs.set(leg, column::rec, str(), false, false);
     start_call_recording(call, leg, account, "o", str());
     EXPECT_EQ(joined(bodies()), joined({tape("recordings/77.wav")}));
 }

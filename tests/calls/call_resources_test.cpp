@@ -12,6 +12,7 @@
 #include "accounts/number_forms.h"
 #include "call_model_fixture.h"
 #include "calls/call_resources.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/files.h"
 #include "runtime/random.h"
@@ -29,24 +30,24 @@ protected:
     static int domain_named(const char* name)
     {
         int domain = domains.new_row(false);
-        domains.set(domain, "name", name, false, false);
+        domains.set(domain, column::name, name, false, false);
         return domain;
     }
 
     static int call_in(int domain)
     {
         int call = cobjs.new_row(false);
-        cobjs.set(call, "domain", decimal(domain), false, false);
+        cobjs.set(call, column::domain, decimal(domain), false, false);
         return call;
     }
 
     static int leg_in(int call, const char* bus_id, const char* cid = "", const char* rec = "")
     {
         int leg = legs.new_row(false);
-        legs.set(leg, "ref", decimal(call), false, false);
-        legs.set(leg, "id", bus_id, false, false);
-        legs.set(leg, "cid", cid, false, false);
-        legs.set(leg, "rec", rec, false, false);
+        legs.set(leg, column::ref, decimal(call), false, false);
+        legs.set(leg, column::id, bus_id, false, false);
+        legs.set(leg, column::cid, cid, false, false);
+        legs.set(leg, column::rec, rec, false, false);
         return leg;
     }
 
@@ -79,9 +80,9 @@ TEST_F(call_resources, sequential_and_unknown_cost_center_patterns)
     };
     int domain = domain_named("example.com");
     for (const cmc_case& c : cases) {
-        domains.set(domain, "last_cmc", c.last_cmc, false, false);
+        domains.set(domain, column::last_cmc, c.last_cmc, false, false);
         int call = call_in(domain);
-        cobjs.set(call, "cmc", "old", false, false);
+        cobjs.set(call, column::cmc, "old", false, false);
         EXPECT_EQ(text_of(generate_cmc(call, domain, c.pattern)), c.code) << c.pattern;
         EXPECT_EQ(cell(domains, domain, "last_cmc"), c.last_cmc_after) << c.pattern;
         EXPECT_EQ(cell(cobjs, call, "cmc"), c.call_cmc) << c.pattern;
@@ -100,10 +101,10 @@ TEST_F(call_resources, random_cost_center_codes)
 
     random_int_pin(5);   // every digit 5
     int row = adrbook.new_row(false);
-    adrbook.set(row, "domain", decimal(domain + 1), false, false);
-    adrbook.set(row, "cmc", "5555", false, false);
+    adrbook.set(row, column::domain, decimal(domain + 1), false, false);
+    adrbook.set(row, column::cmc, "5555", false, false);
     EXPECT_EQ(text_of(generate_cmc(call, domain, "R4")), "5555");   // in use by another domain only
-    adrbook.set(row, "domain", decimal(domain), false, false);
+    adrbook.set(row, column::domain, decimal(domain), false, false);
     EXPECT_EQ(text_of(generate_cmc(call, domain, "R4")), "5555");
     EXPECT_EQ(cell(cobjs, call, "cmc"), "5555");
 }
@@ -134,7 +135,7 @@ TEST_F(call_resources, a_cost_center_code_renames_recordings_with_the_placeholde
         set_call_cmc(call, c.code);
         EXPECT_EQ(commands(), c.commands) << c.code;
         EXPECT_EQ(cell(cobjs, call, "cmc"), c.code);
-        EXPECT_EQ(cell(legs, legs.find_row("id", "21"), "rec"), "recordings/a-%cmc%-b.wav");
+        EXPECT_EQ(cell(legs, legs.find_row(column::id, "21"), "rec"), "recordings/a-%cmc%-b.wav");
         legs.clear();
     }
 }
@@ -142,8 +143,8 @@ TEST_F(call_resources, a_cost_center_code_renames_recordings_with_the_placeholde
 TEST_F(call_resources, a_phone_number_caller_enters_the_address_book_once)
 {
     int domain = domain_named("example.com");
-    domains.set(domain, "country_code", "1", false, false);
-    domains.set(domain, "area_code", "212", false, false);
+    domains.set(domain, column::country_code, "1", false, false);
+    domains.set(domain, column::area_code, "212", false, false);
     struct caller_case {
         const char* from;
         int owner;
@@ -162,7 +163,7 @@ TEST_F(call_resources, a_phone_number_caller_enters_the_address_book_once)
     std::vector<int> rows;
     for (const caller_case& c : cases) {
         int call = call_in(domain);
-        cobjs.set(call, "from", c.from, false, false);
+        cobjs.set(call, column::from, c.from, false, false);
         int row = add_caller_to_adrbook(call, c.owner, domain, c.days);
         EXPECT_EQ(row != 0, c.added) << c.from;
         rows.push_back(row);
@@ -203,9 +204,9 @@ TEST_F(call_resources, ringback_files_must_exist_and_stay_inside)
     int domain = domain_named("example.com");
     for (const ringback_case& c : cases) {
         int account = users.new_row(false);
-        users.set(account, "domain", decimal(domain), false, false);
-        users.set(account, "rf", c.rf, false, false);
-        domains.set(domain, "rb", c.rb, false, false);
+        users.set(account, column::domain, decimal(domain), false, false);
+        users.set(account, column::rf, c.rf, false, false);
+        domains.set(domain, column::rb, c.rb, false, false);
         EXPECT_EQ(text_of(ringback_file(account)), c.expected) << c.rf << " " << c.rb;
     }
     EXPECT_EQ(text_of(ringback_file(0)), "$t/ringback.wav");
@@ -215,13 +216,13 @@ TEST_F(call_resources, account_placeholders_of_a_template)
 {
     int domain = domain_named("example.com");
     int alias = user_alias.new_row(false);
-    user_alias.set(alias, "name", "alice", false, false);
+    user_alias.set(alias, column::name, "alice", false, false);
     int account = users.new_row(false);
-    users.set(account, "domain", decimal(domain), false, false);
-    users.set(account, "alias", decimal(alias), false, false);
-    users.set(account, "ani", "4930123456", false, false);
-    users.set(account, "param1", "p1", false, false);
-    users.set(account, "param3", "p3", false, false);
+    users.set(account, column::domain, decimal(domain), false, false);
+    users.set(account, column::alias, decimal(alias), false, false);
+    users.set(account, column::ani, "4930123456", false, false);
+    users.set(account, column::param1, "p1", false, false);
+    users.set(account, column::param3, "p3", false, false);
     std::string ani = text_of(get_account_ani(account));
     ASSERT_FALSE(ani.empty());
     struct placeholder_case {
@@ -248,12 +249,12 @@ TEST_F(call_resources, account_placeholders_of_a_template)
 TEST_F(call_resources, trunk_credentials_for_an_incoming_dialog)
 {
     int by_account = trunks.new_row(false);
-    trunks.set(by_account, "reg_account", "acct", false, false);
-    trunks.set(by_account, "reg_pass", "p&w", false, false);
+    trunks.set(by_account, column::reg_account, "acct", false, false);
+    trunks.set(by_account, column::reg_pass, "p&w", false, false);
     int by_user = trunks.new_row(false);
-    trunks.set(by_user, "reg_user", "usr", false, false);
-    trunks.set(by_user, "reg_account", "acct", false, false);
-    trunks.set(by_user, "reg_pass", "pw", false, false);
+    trunks.set(by_user, column::reg_user, "usr", false, false);
+    trunks.set(by_user, column::reg_account, "acct", false, false);
+    trunks.set(by_user, column::reg_pass, "pw", false, false);
     struct credentials_case {
         std::string trunk;
         const char* commands;
@@ -278,10 +279,10 @@ TEST_F(call_resources, trunk_credentials_for_an_incoming_dialog)
 TEST_F(call_resources, a_leg_seizes_and_releases_a_co_line)
 {
     int line = colines.new_row(false);
-    colines.set(line, "user", "5", false, false);
-    colines.set(line, "ts", "0000018c2f1a0000", false, false);
+    colines.set(line, column::user, "5", false, false);
+    colines.set(line, column::ts, "0000018c2f1a0000", false, false);
     int other = colines.new_row(false);
-    colines.set(other, "leg", "8", false, false);
+    colines.set(other, column::leg, "8", false, false);
 
     seize_co_line(line, 7);
     EXPECT_EQ(cell(colines, line, "leg"), "7");
@@ -304,8 +305,8 @@ TEST_F(call_resources, legs_by_sip_call_id_and_domain)
     int in_one = leg_in(call_in(one), "2", "x@h");
     int later_in_one = leg_in(call_in(one), "3", "x@h");
     int other_cid = leg_in(call_in(one), "4", "y@h");
-    legs.set(in_one, "cid", "", false, false);        // moved behind later_in_one in the index
-    legs.set(in_one, "cid", "x@h", false, false);
+    legs.set(in_one, column::cid, "", false, false);        // moved behind later_in_one in the index
+    legs.set(in_one, column::cid, "x@h", false, false);
     EXPECT_EQ(find_leg_by_cid(one, "x@h"), in_one);
     EXPECT_EQ(find_leg_by_cid(two, "x@h"), in_two);
     EXPECT_EQ(find_leg_by_cid(two, "y@h"), 0);

@@ -10,6 +10,7 @@
 #include "call_model_fixture.h"
 #include "calls/call_routing.h"
 #include "calls/calls.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/files.h"
 #include "sip/sip_uri.h"
@@ -33,14 +34,14 @@ protected:
         wire_email_notices();
         set_setting_raw(setting_email_list_performance, str("ops@localhost"));
         int domain = domains.new_row(false);
-        domains.set(domain, "name", "example.org", false, false);
-        domains.set(domain, "code_intercom", "*90", false, false);
-        domains.set(domain, "code_connect", "*77", false, false);
-        domains.set(domain, "code_park", "*85", false, false);
-        domains.set(domain, "e911", "112", false, false);
+        domains.set(domain, column::name, "example.org", false, false);
+        domains.set(domain, column::code_intercom, "*90", false, false);
+        domains.set(domain, column::code_connect, "*77", false, false);
+        domains.set(domain, column::code_park, "*85", false, false);
+        domains.set(domain, column::e911, "112", false, false);
         int alias = domain_alias.new_row(false);
-        domain_alias.set(alias, "domain", "1", false, false);
-        domain_alias.set(alias, "name", "example.org", false, false);
+        domain_alias.set(alias, column::domain, "1", false, false);
+        domain_alias.set(alias, column::name, "example.org", false, false);
         add_account("41", "extensions");
         add_account("42", "extensions");
         add_account("60", "hunts");
@@ -49,13 +50,13 @@ protected:
         speed_dial("1", "+4930111");
         speed_dial("", "+4930222");
         call = cobjs.new_row(false);
-        cobjs.set(call, "from", "<sip:41@example.org>", false, false);
-        cobjs.set(call, "domain", "1", false, false);
+        cobjs.set(call, column::from, "<sip:41@example.org>", false, false);
+        cobjs.set(call, column::domain, "1", false, false);
         int leg = legs.new_row(false);
-        legs.set(leg, "id", "5", false, false);
-        legs.set(leg, "ref", decimal(call), false, false);
-        legs.set(leg, "ext", "1", false, false);
-        cobjs.set(call, "leg", decimal(leg), false, false);
+        legs.set(leg, column::id, "5", false, false);
+        legs.set(leg, column::ref, decimal(call), false, false);
+        legs.set(leg, column::ext, "1", false, false);
+        cobjs.set(call, column::leg, decimal(leg), false, false);
         take_queued();
     }
 
@@ -69,23 +70,23 @@ protected:
     {
         int account = users.new_row(false);
         int alias = user_alias.new_row(false);
-        users.set(account, "alias", decimal(alias), false, false);
-        users.set(account, "domain", "1", false, false);
-        users.set(account, "type", type, false, false);
-        users.set(account, "id", decimal(extensions.new_row(false)), false, false);
-        user_alias.set(alias, "user", decimal(account), false, false);
-        user_alias.set(alias, "domain", "1", false, false);
-        user_alias.set(alias, "name", name, false, false);
+        users.set(account, column::alias, decimal(alias), false, false);
+        users.set(account, column::domain, "1", false, false);
+        users.set(account, column::type, type, false, false);
+        users.set(account, column::id, decimal(extensions.new_row(false)), false, false);
+        user_alias.set(alias, column::user, decimal(account), false, false);
+        user_alias.set(alias, column::domain, "1", false, false);
+        user_alias.set(alias, column::name, name, false, false);
         return account;
     }
 
     static void speed_dial(const char* user, const char* number)
     {
         int row = adrbook.new_row(false);
-        adrbook.set(row, "domain", "1", false, false);
-        adrbook.set(row, "speed", "*7", false, false);
-        adrbook.set(row, "user", user, false, false);
-        adrbook.set(row, "number", number, false, false);
+        adrbook.set(row, column::domain, "1", false, false);
+        adrbook.set(row, column::speed, "*7", false, false);
+        adrbook.set(row, column::user, user, false, false);
+        adrbook.set(row, column::number, number, false, false);
     }
 
     // Extension 41 (account 1) dials the text.
@@ -151,12 +152,12 @@ TEST_F(call_routing_table, each_dialled_text_goes_its_way)
     };
     for (const route_case& c : cases) {
         forget_log(c.why);
-        cobjs.set(call, "type", "", false, false);
-        cobjs.set(call, "to", "", false, false);
-        cobjs.set(call, "priority", "", false, false);
-        cobjs.set(call, "loop", "", false, false);
+        cobjs.set(call, column::type, "", false, false);
+        cobjs.set(call, column::to, "", false, false);
+        cobjs.set(call, column::priority, "", false, false);
+        cobjs.set(call, column::loop, "", false, false);
         // A case that ended the call must not keep the next from ending it.
-        legs.set(call_primary_leg(call), "state", "", false, false);
+        legs.set(call_primary_leg(call), column::state, "", false, false);
         dial(c.dialled);
         std::string sent = commands();
         EXPECT_EQ(cell(cobjs, call, "type"), c.type) << c.why;
@@ -192,14 +193,14 @@ TEST_F(call_routing_table, the_connect_code_takes_only_a_waiting_leg)
     for (const connect_case& c : cases) {
         const char* state = c.state;
         int other_call = cobjs.new_row(false);
-        cobjs.set(other_call, "domain", "1", false, false);
+        cobjs.set(other_call, column::domain, "1", false, false);
         int target = legs.new_row(false);
-        legs.set(target, "id", "31", false, false);
-        legs.set(target, "ref", decimal(other_call), false, false);
-        legs.set(target, "ext", c.ext, false, false);
-        legs.set(target, "state", state, false, false);
-        cobjs.set(other_call, "leg", decimal(target), false, false);
-        cobjs.set(call, "loop", "", false, false);
+        legs.set(target, column::id, "31", false, false);
+        legs.set(target, column::ref, decimal(other_call), false, false);
+        legs.set(target, column::ext, c.ext, false, false);
+        legs.set(target, column::state, state, false, false);
+        cobjs.set(other_call, column::leg, decimal(target), false, false);
+        cobjs.set(call, column::loop, "", false, false);
         take_queued();
         dial((std::string("*77") + std::to_string(target)).c_str());
         std::string sent = commands();

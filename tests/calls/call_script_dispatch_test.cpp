@@ -11,6 +11,7 @@
 #include "calls/ivr_hooks.h"
 #include "calls/park_pickup_hooks.h"
 #include "calls/command_builders.h"
+#include "db/column_names.h"
 #include "db/moh_source.h"
 #include "calls/starcode_script_hooks.h"
 #include "standins/standin_log.h"
@@ -104,7 +105,7 @@ protected:
         call = make_call(type, "connected");
         primary = add_leg(call, "31");
         other = add_leg(call, "32");
-        cobjs.set(call, "leg", decimal(primary), false, false);
+        cobjs.set(call, column::leg, decimal(primary), false, false);
         take_queued();
         forget_log(type);
     }
@@ -205,7 +206,7 @@ TEST_F(call_script_dispatch, the_answer_results_are_handed_back)
                  {"", "alerting", false}};
     for (const connected_case& c : cases) {
         make(c.type);
-        cobjs.set(call, "state", c.state, false, false);
+        cobjs.set(call, column::state, c.state, false, false);
         bool result = !c.result;
         script_connected(call, response(200), result);
         EXPECT_EQ(result, c.result) << c.type << " " << c.state;
@@ -216,12 +217,12 @@ TEST_F(call_script_dispatch, a_held_call_takes_the_domains_music_from_its_mohs_r
 {
     int domain = domains.new_row(false);
     int moh = mohs.new_row(false);
-    domains.set(domain, "moh", decimal(moh), false, false);
-    mohs.set(moh, "domain", decimal(domain), false, false);
-    mohs.set(moh, "string", "jazz.wav", false, false);
+    domains.set(domain, column::moh, decimal(moh), false, false);
+    mohs.set(moh, column::domain, decimal(domain), false, false);
+    mohs.set(moh, column::string, "jazz.wav", false, false);
     for (const char* type : {"acd", "hunt", "attendant", "mailbox"}) {
         make(type);
-        cobjs.set(call, "domain", decimal(domain), false, false);
+        cobjs.set(call, column::domain, decimal(domain), false, false);
         EXPECT_EQ(text_of(script_music_on_hold(call)), "jazz.wav") << type;
     }
 }
@@ -248,7 +249,7 @@ TEST_F(call_script_dispatch, the_hangup_fallback_ends_the_whole_call_with_busy_h
 TEST_F(call_script_dispatch, a_script_writes_back_only_the_columns_it_changed)
 {
     make("caller");
-    cobjs.set(call, "i3", "kept", false, false);
+    cobjs.set(call, column::i3, "kept", false, false);
     {
         call_script script(call);
         EXPECT_EQ(text_of(script.leg), std::to_string(primary));
@@ -257,7 +258,7 @@ TEST_F(call_script_dispatch, a_script_writes_back_only_the_columns_it_changed)
         script.values[6] = "7";
         script.argument = "a";
         // Someone else writes a column the script loaded and left alone.
-        cobjs.set(call, "i3", "changed meanwhile", false, false);
+        cobjs.set(call, column::i3, "changed meanwhile", false, false);
     }
     EXPECT_EQ(cell(cobjs, call, "is"), "connected");
     EXPECT_EQ(cell(cobjs, call, "i7"), "7");
@@ -298,7 +299,7 @@ TEST_F(call_script_dispatch, a_mailbox_symbol_passes_a_mailbox_timeout_to_the_sc
     for (const symbol_case& c : cases) {
         make("attendant");
         forget_log(c.symbol);
-        legs.set(other, "symbol", c.symbol, false, false);
+        legs.set(other, column::symbol, c.symbol, false, false);
         EXPECT_EQ(ivr_calls.handle_mailbox_symbol_eof(other), c.taken) << c.symbol;
         std::vector<std::string> called = standins_called();
         std::vector<std::string> want;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "calls/call_record_hooks.h"
+#include "db/column_names.h"
 #include "tests/common/acd_recorder.h"
 #include "calls/call_segments.h"
 #include "call_model_fixture.h"
@@ -81,7 +82,7 @@ TEST_F(call_segments, durations_and_call_rows_follow_the_switches)
         cdri.clear();
         int call = cobjs.new_row(false);
         if (c.hold_from >= 0)
-            cobjs.set(call, "hs", walltime(start_ms + c.hold_from).to_text(), false, false);
+            cobjs.set(call, column::hs, walltime(start_ms + c.hold_from).to_text(), false, false);
         for (const segment_step& s : c.steps) {
             at(s.at);
             set_call_segment(call, s.type);
@@ -110,8 +111,8 @@ TEST_F(call_segments, the_call_row_carries_the_call_object)
     int call = cobjs.new_row(false);
     for (auto& v : values)
         cobjs.set(call, v[0], v[1], false, false);
-    cobjs.set(call, "dw", "1200", false, false);
-    cobjs.set(call, "dh", "300", false, false);
+    cobjs.set(call, column::dw, "1200", false, false);
+    cobjs.set(call, column::dh, "300", false, false);
     set_call_segment(call, "dr");
     at(8000);
     set_call_segment(call, "dt");
@@ -129,7 +130,7 @@ TEST_F(call_segments, the_call_row_carries_the_call_object)
     };
     for (auto& e : expected)
         EXPECT_EQ(text_of(stored.cells[cdri.column_index(e[0])]), e[1]) << e[0];
-    EXPECT_EQ(text_of(stored.cells[cdri.column_index("s")]), time_text(68005));
+    EXPECT_EQ(text_of(stored.cells[cdri.column_index(column::s)]), time_text(68005));
     call_record_calls.purge = nullptr;
     EXPECT_EQ(purges, std::vector<std::string>{std::to_string(setting_cdr_keep) + " " + text_of(cdri.dir) + " s"});
 }
@@ -142,7 +143,7 @@ TEST_F(call_segments, closing_a_queue_call_serves_the_queue)
     for (const char* type : types) {
         forget_log(type);
         int call = cobjs.new_row(false);
-        cobjs.set(call, "type", type, false, false);
+        cobjs.set(call, column::type, type, false, false);
         set_call_segment(call, "dw");
         set_call_segment(call, "");
         EXPECT_EQ(count_lines_containing("Stand-in called: acd::serve_next_call"), std::string(type) == "acd")
@@ -172,9 +173,9 @@ TEST_F(call_segments, state_changes_are_published_and_start_the_first_segment)
     for (const state_case& c : cases) {
         forget_log(c.what);
         int call = cobjs.new_row(false);
-        cobjs.set(call, "state", c.state, false, false);
-        cobjs.set(call, "ss", c.ss, false, false);
-        cobjs.set(call, "iu", "12", false, false);
+        cobjs.set(call, column::state, c.state, false, false);
+        cobjs.set(call, column::ss, c.ss, false, false);
+        cobjs.set(call, column::iu, "12", false, false);
         at(1234);
         set_call_state(call, c.set);
         EXPECT_EQ(cell(cobjs, call, "state"), c.set) << c.what;

@@ -9,6 +9,7 @@
 #include "call_model_fixture.h"
 #include "calls/call_status_listing.h"
 #include "calls/calls.h"
+#include "db/column_names.h"
 
 namespace call_status_listing_test {
 
@@ -24,7 +25,7 @@ protected:
     static int leg_of(int call, std::initializer_list<std::pair<const char*, const char*>> cells)
     {
         int row = legs.new_row(false);
-        legs.set(row, "ref", str(call, 0), false, false);
+        legs.set(row, column::ref, str(call, 0), false, false);
         for (const auto& c : cells)
             legs.set(row, c.first, c.second, false, false);
         return row;
@@ -150,7 +151,7 @@ TEST_F(call_status_listing, calls_and_legs_in_ascending_id_without_orphans)
     int a1 = leg_of(first, {});
     int orphan = leg_of(second + 5, {{"id", "77"}});
     int a2 = leg_of(first, {});
-    legs.set(b1, "ref", str(second, 0), false, false);
+    legs.set(b1, column::ref, str(second, 0), false, false);
     std::string expected = empty_call_rows(first) + empty_leg_rows(a1, first) + empty_leg_rows(a2, first) +
                            empty_call_rows(second) + empty_leg_rows(b1, second);
     std::string got = text_of(print_call_objects());

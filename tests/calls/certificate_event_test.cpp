@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "calls/sns_bus.h"
+#include "db/column_names.h"
 #include "tests/calls/system_events_fixture.h"
 
 namespace certificate_event_test {
@@ -43,22 +44,22 @@ TEST_F(certificate_event, beyond_1000_rejected_rows_a_new_subject_replaces_the_o
 {
     // A trusted certificate of the list is no rejected one and stays.
     int trusted = certificates.new_row(false);
-    certificates.set(trusted, "subject", "CN=our ca", false, false);
-    certificates.set(trusted, "type", "ca", false, false);
+    certificates.set(trusted, column::subject, "CN=our ca", false, false);
+    certificates.set(trusted, column::type, "ca", false, false);
     for (int i = 0; i < 1000; i++)
         report("CN=peer " + std::to_string(i), i % 2 ? "rs" : "rc");
     ASSERT_EQ(certificates.row_count(), 1001);
     report("CN=peer 1000", "rc");
     EXPECT_EQ(certificates.row_count(), 1001);
-    EXPECT_EQ(certificates.find_row("subject", "CN=peer 0"), 0);
-    EXPECT_NE(certificates.find_row("subject", "CN=peer 1"), 0);
-    EXPECT_NE(certificates.find_row("subject", "CN=peer 1000"), 0);
-    EXPECT_NE(certificates.find_row("subject", "CN=our ca"), 0);
+    EXPECT_EQ(certificates.find_row(column::subject, "CN=peer 0"), 0);
+    EXPECT_NE(certificates.find_row(column::subject, "CN=peer 1"), 0);
+    EXPECT_NE(certificates.find_row(column::subject, "CN=peer 1000"), 0);
+    EXPECT_NE(certificates.find_row(column::subject, "CN=our ca"), 0);
     EXPECT_EQ(count_lines_containing("the one for CN=peer 0 makes way"), 1);
     // Known subjects change nothing, full or not.
     report("CN=peer 500", "rc");
     EXPECT_EQ(certificates.row_count(), 1001);
-    EXPECT_NE(certificates.find_row("subject", "CN=peer 2"), 0);
+    EXPECT_NE(certificates.find_row(column::subject, "CN=peer 2"), 0);
 }
 
 }  // namespace certificate_event_test

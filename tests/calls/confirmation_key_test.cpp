@@ -9,6 +9,7 @@
 #include "accounts/recording_files.h"
 #include "calls/audio_files.h"
 #include "calls/ivr_hooks.h"
+#include "db/column_names.h"
 #include "leg_events_fixture.h"
 
 namespace confirmation_key_test {
@@ -35,7 +36,7 @@ TEST_F(confirmation_key, the_answer_waits_for_the_first_word_of_symbol_and_the_k
         if (*c.caller) {
             int extension = make_named_account("extensions", "41", call.domain);
             bool recorded = std::string(c.caller) == "recorded";
-            set_extension_field(extension, "name_use", recorded ? "True" : "false");
+            set_extension_field(extension, column::name_use, recorded ? "True" : "false");
             set_cell(legs, call.caller, "ext", std::to_string(extension));
             name_prompt = text_of(recorded ? recorded_name_file(extension) : ivr_calls.say_digits(get_account_name(extension)));
             ASSERT_FALSE(name_prompt.empty()) << c.why;

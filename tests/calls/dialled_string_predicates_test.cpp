@@ -4,6 +4,7 @@
 
 #include "call_ending_fixture.h"
 #include "calls/dialled_strings.h"
+#include "db/column_names.h"
 
 namespace dialled_string_predicates_test {
 
@@ -15,15 +16,15 @@ protected:
     {
         call_ending_test::SetUp();
         domain = domains.new_row(false);
-        domains.set(domain, "e911", " 112  911", false, false);
-        domains.set(domain, "code_park", "*85", false, false);
-        domains.set(domain, "code_c2", "#7", false, false);
-        domains.set(domain, "code_pickup", "#8", false, false);
-        domains.set(domain, "code_govm", "8000", false, false);
-        domains.set(domain, "code_wakeup", "8001", false, false);
-        domains.set(domain, "code_credit", "8002", false, false);
-        domains.set(domain, "code_intercom", "90", false, false);
-        domains.set(domain, "code_callcell", "77", false, false);
+        domains.set(domain, column::e911, " 112  911", false, false);
+        domains.set(domain, column::code_park, "*85", false, false);
+        domains.set(domain, column::code_c2, "#7", false, false);
+        domains.set(domain, column::code_pickup, "#8", false, false);
+        domains.set(domain, column::code_govm, "8000", false, false);
+        domains.set(domain, column::code_wakeup, "8001", false, false);
+        domains.set(domain, column::code_credit, "8002", false, false);
+        domains.set(domain, column::code_intercom, "90", false, false);
+        domains.set(domain, column::code_callcell, "77", false, false);
     }
 
     // A users row of the type with its detail row whose column holds value.
@@ -32,8 +33,8 @@ protected:
         int detail = details.new_row(false);
         details.set(detail, column, value, false, false);
         int account = users.new_row(false);
-        users.set(account, "type", type, false, false);
-        users.set(account, "id", decimal(detail), false, false);
+        users.set(account, column::type, type, false, false);
+        users.set(account, column::id, decimal(detail), false, false);
         return account;
     }
 };
@@ -54,7 +55,7 @@ TEST_F(dialled_string_predicates, emergency_numbers_are_whole_fields_of_the_list
         EXPECT_EQ(is_emergency_number(domain, c.number), c.emergency) << c.number;
     }
     // Without a list, 911 alone is an emergency number.
-    domains.set(domain, "e911", str(), false, false);
+    domains.set(domain, column::e911, str(), false, false);
     EXPECT_FALSE(is_domain_emergency_number(domain, "911"));
     EXPECT_TRUE(is_emergency_number(domain, "911"));
     EXPECT_FALSE(is_emergency_number(domain, "112"));
@@ -81,7 +82,7 @@ TEST_F(dialled_string_predicates, service_codes_in_their_order)
         EXPECT_EQ(index, c.index) << c.dialled;
     }
     // 911 itself is no service code unless the domain lists it.
-    domains.set(domain, "e911", "112", false, false);
+    domains.set(domain, column::e911, "112", false, false);
     int index = -7;
     EXPECT_FALSE(is_domain_service_code(domain, "911", index));
     EXPECT_EQ(index, -7);
@@ -101,7 +102,7 @@ TEST_F(dialled_string_predicates, star_code_prefixes_are_the_forty_one_codes)
     for (const star_case& c : cases)
         EXPECT_EQ(has_star_code_prefix(domain, c.dialled), c.star) << c.dialled;
     // Pickup counts when it begins with a listed code.
-    domains.set(domain, "code_pickup", "*851", false, false);
+    domains.set(domain, column::code_pickup, "*851", false, false);
     EXPECT_TRUE(has_star_code_prefix(domain, "*851"));
     // Empty columns never match.
     int bare = domains.new_row(false);
@@ -119,8 +120,8 @@ TEST_F(dialled_string_predicates, connected_states)
 
 TEST_F(dialled_string_predicates, recording_the_account_decides_then_the_domain)
 {
-    domains.set(domain, "rec_external", "true", false, false);
-    domains.set(domain, "rec_hunt", "true", false, false);
+    domains.set(domain, column::rec_external, "true", false, false);
+    domains.set(domain, column::rec_hunt, "true", false, false);
     int off = account_of("extensions", extensions, "rec_external", "false");
     int on = account_of("extensions", extensions, "rec_external", "true");
     int empty = account_of("extensions", extensions, "rec_external", "");
@@ -128,7 +129,7 @@ TEST_F(dialled_string_predicates, recording_the_account_decides_then_the_domain)
     int hunt_off = account_of("hunts", hunts, "rec", "false");
     int hunt_empty = account_of("hunts", hunts, "rec", "");
     int attendant = users.new_row(false);
-    users.set(attendant, "type", "attendants", false, false);
+    users.set(attendant, column::type, "attendants", false, false);
     struct recording_case {
         const char* why;
         int account;
@@ -154,8 +155,8 @@ TEST_F(dialled_string_predicates, recording_the_account_decides_then_the_domain)
             << c.why;
     }
     // Only "true" in the domain's column records.
-    domains.set(domain, "rec_internal", "TRUE", false, false);
-    EXPECT_FALSE(recording_enabled(0, "rec_internal", domain, "rec_internal"));
+    domains.set(domain, column::rec_internal, "TRUE", false, false);
+    EXPECT_FALSE(recording_enabled(0, column::rec_internal, domain, column::rec_internal));
 }
 
 }  // namespace dialled_string_predicates_test

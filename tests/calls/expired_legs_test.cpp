@@ -5,6 +5,7 @@
 
 #include "calls/call_ending.h"
 #include "call_ending_fixture.h"
+#include "db/column_names.h"
 #include "runtime/files.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
@@ -41,13 +42,13 @@ TEST_F(expired_legs, the_limit_is_the_call_duration_plus_ten_minutes_or_eight_ho
     for (const age_case& c : cases) {
         set_setting_raw(setting_max_call_duration, str(c.max_call_duration));
         int leg = old_leg(c.age_seconds, "5");
-        int call = legs.get(leg, "ref").to_int();
+        int call = legs.get(leg, column::ref).to_int();
         remove_expired_legs();
         std::string file = "expired-" + std::to_string(leg) + ".txt";
         EXPECT_EQ(legs.has_row(leg), !c.ends) << c.max_call_duration << " " << c.age_seconds;
         EXPECT_EQ(cobjs.has_row(call), !c.ends) << c.max_call_duration << " " << c.age_seconds;
         EXPECT_EQ(file_exists(s(file)), c.ends) << c.max_call_duration << " " << c.age_seconds;
-        legs.delete_rows("ref", str::format("%d", call));
+        legs.delete_rows(column::ref, str::format("%d", call));
         cobjs.delete_row(call);
     }
 }
@@ -56,11 +57,11 @@ TEST_F(expired_legs, the_expiry_file_holds_every_column_of_the_leg)
 {
     set_setting_raw(setting_max_call_duration, str("3600"));
     int leg = old_leg(5000, "17");
-    legs.set(leg, "ext", "40", false, false);
-    legs.set(leg, "cc", "0.12", false, false);
-    legs.set(leg, "tapi", "3 line", false, false);
-    str start = legs.get(leg, "start");
-    int call = legs.get(leg, "ref").to_int();
+    legs.set(leg, column::ext, "40", false, false);
+    legs.set(leg, column::cc, "0.12", false, false);
+    legs.set(leg, column::tapi, "3 line", false, false);
+    str start = legs.get(leg, column::start);
+    int call = legs.get(leg, column::ref).to_int();
     remove_expired_legs();
     std::string expected = "reference: " + std::to_string(call) + "\r\n" +
                            "call_id: 17\r\n"
@@ -107,7 +108,7 @@ TEST_F(expired_legs, removing_a_call_sweeps_and_nested_sweeps_skip_rows_gone)
     int second_old = old_leg(6000, "2");
     int fresh = old_leg(10, "3");
     uint64_t unanswered = ended_calls_unanswered, answered = ended_calls_answered;
-    end_leg(legs.get(fresh, "ref").to_int(), fresh, str());
+    end_leg(legs.get(fresh, column::ref).to_int(), fresh, str());
     EXPECT_EQ(legs.row_count(), 0);
     EXPECT_EQ(cobjs.row_count(), 0);
     EXPECT_EQ(ended_calls_unanswered + ended_calls_answered - unanswered - answered, 3u);

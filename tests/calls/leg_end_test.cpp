@@ -8,6 +8,7 @@
 #include "calls/call_record_hooks.h"
 #include "calls/call_segments.h"
 #include "call_ending_fixture.h"
+#include "db/column_names.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
 #include "standins/standin_log.h"
@@ -65,7 +66,7 @@ TEST_F(leg_end, an_open_segment_writes_one_call_row_for_the_first_leg_that_ends)
     walltime_pin(1700000005000);
     end_leg(call, first, str());
     EXPECT_EQ(cdri.row_count(), 1);
-    EXPECT_EQ(text_of(cdri.get(cdri.first_row_id(), "dt")), "5000");
+    EXPECT_EQ(text_of(cdri.get(cdri.first_row_id(), column::dt)), "5000");
     end_leg(call, second, str());
     EXPECT_EQ(cdri.row_count(), 1) << "the segment was closed by the first end";
     EXPECT_EQ(legs.row_count(), 0);
@@ -92,16 +93,16 @@ TEST_F(leg_end, only_an_answered_last_leg_makes_the_extension_available)
         str ext = str::format("%d", extension);
         int call = make_call("caller", "connected");
         int leg = add_leg(call, "51");
-        legs.set(leg, "ext", ext, false, false);
+        legs.set(leg, column::ext, ext, false, false);
         if (c.answered)
-            legs.set(leg, "connect", "1700000000.5", false, false);
+            legs.set(leg, column::connect, "1700000000.5", false, false);
         int other = 0;
         if (c.other_leg_of_extension) {
             other = add_leg(make_call("caller", "connected"), "52");
-            legs.set(other, "ext", ext, false, false);
+            legs.set(other, column::ext, ext, false, false);
         }
         end_leg(call, leg, str());
-        EXPECT_EQ(text_of(get_extension_field(extension, "avail")),
+        EXPECT_EQ(text_of(get_extension_field(extension, column::avail)),
                   c.sets_avail ? text_of(u64_to_hex(0x1122334455667788ULL)) : "")
             << c.why;
         if (other)
@@ -130,8 +131,8 @@ TEST_F(leg_end, an_extension_leg_with_a_tapi_binding_tells_its_listeners_in_orde
         int call = make_call("caller", "connected");
         int leg = add_leg(call, "61");
         add_leg(call, "62");
-        legs.set(leg, "ext", "40", false, false);
-        legs.set(leg, "tapi", "3 line", false, false);
+        legs.set(leg, column::ext, "40", false, false);
+        legs.set(leg, column::tapi, "3 line", false, false);
         standins_called();
         end_leg(call, leg, str());
         EXPECT_EQ(joined(standins_called()), joined(c.called)) << c.why;
@@ -143,11 +144,11 @@ TEST_F(leg_end, a_trunk_leg_frees_its_co_line)
 {
     int call = make_call("extcall", "connected");
     int leg = add_leg(call, "71");
-    legs.set(leg, "trunk", "1", false, false);
+    legs.set(leg, column::trunk, "1", false, false);
     int line = colines.new_row(false);
-    colines.set(line, "leg", str::format("%d", leg), false, false);
+    colines.set(line, column::leg, str::format("%d", leg), false, false);
     end_leg(call, leg, str());
-    EXPECT_EQ(text_of(colines.get(line, "leg")), "");
+    EXPECT_EQ(text_of(colines.get(line, column::leg)), "");
 }
 
 }  // namespace leg_end_test

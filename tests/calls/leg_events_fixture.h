@@ -11,6 +11,7 @@
 #include "calls/command_builders.h"
 #include "calls/sns_bus.h"
 #include "corebus/bus_envelope.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/log.h"
 #include "runtime/time.h"
@@ -44,11 +45,11 @@ protected:
     {
         call_under_test c;
         c.domain = domains.new_row(false);
-        domains.set(c.domain, "name", "example.com", false, false);
+        domains.set(c.domain, column::name, "example.com", false, false);
         c.call = make_call(type, state, c.domain);
         c.caller = add_leg(c.call, "1");
-        cobjs.set(c.call, "leg", decimal(c.caller), false, false);
-        cobjs.set(c.call, "from", "\"Ann\" <sip:2125551234@example.com>", false, false);
+        cobjs.set(c.call, column::leg, decimal(c.caller), false, false);
+        cobjs.set(c.call, column::from, "\"Ann\" <sip:2125551234@example.com>", false, false);
         return c;
     }
 
@@ -59,17 +60,17 @@ protected:
         table& details = find_table(type);
         int row = details.new_row(false);
         int alias = user_alias.new_row(false);
-        user_alias.set(alias, "name", name, false, false);
-        user_alias.set(alias, "domain", decimal(domain), false, false);
+        user_alias.set(alias, column::name, name, false, false);
+        user_alias.set(alias, column::domain, decimal(domain), false, false);
         int account = users.new_row(false);
-        users.set(account, "type", type, false, false);
-        users.set(account, "id", decimal(row), false, false);
-        users.set(account, "alias", decimal(alias), false, false);
-        users.set(account, "domain", decimal(domain), false, false);
+        users.set(account, column::type, type, false, false);
+        users.set(account, column::id, decimal(row), false, false);
+        users.set(account, column::alias, decimal(alias), false, false);
+        users.set(account, column::domain, decimal(domain), false, false);
         return account;
     }
     // The row of the account's own table (extensions, hunts, acds).
-    static int detail_row(int account) { return users.get(account, "id").to_int(); }
+    static int detail_row(int account) { return users.get(account, column::id).to_int(); }
 
     // A leg the application placed for the call, on port bus_id.
     static int add_placed_leg(int call, const char* bus_id)

@@ -5,6 +5,7 @@
 
 #include "calls/command_builders.h"
 #include "calls_fixture.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/time.h"
 
@@ -47,14 +48,14 @@ TEST_F(leg_state_follows_code, table_of_codes)
     std::string now = text_of(walltime(1765600000123ull).to_text());
     for (const leg_case& c : cases) {
         int leg = legs.new_row(false);
-        legs.set(leg, "id", str(leg + 100, 0), false, false);
-        legs.set(leg, "inbound", c.inbound, false, false);
-        legs.set(leg, "state", c.state, false, false);
-        legs.set(leg, "connect", c.connect, false, false);
+        legs.set(leg, column::id, str(leg + 100, 0), false, false);
+        legs.set(leg, column::inbound, c.inbound, false, false);
+        legs.set(leg, column::state, c.state, false, false);
+        legs.set(leg, column::connect, c.connect, false, false);
         sns_set_dialog_state(leg, str(leg + 100, 0), "", false, false, false, "", false, c.code, "r", "", false);
-        EXPECT_EQ(text_of(legs.get(leg, "state")), c.state_after) << c.label;
+        EXPECT_EQ(text_of(legs.get(leg, column::state)), c.state_after) << c.label;
         std::string connect_after = std::string(c.connect_after) == "now" ? now : c.connect_after;
-        EXPECT_EQ(text_of(legs.get(leg, "connect")), connect_after) << c.label;
+        EXPECT_EQ(text_of(legs.get(leg, column::connect)), connect_after) << c.label;
         std::string body = take_body();
         EXPECT_NE(body.find("<StateCode>" + std::to_string(c.code) + "</StateCode>"), std::string::npos)
             << c.label;
@@ -64,11 +65,11 @@ TEST_F(leg_state_follows_code, table_of_codes)
 TEST_F(leg_state_follows_code, refusal_without_a_leg_touches_no_row)
 {
     int leg = legs.new_row(false);
-    legs.set(leg, "state", "alerting", false, false);
+    legs.set(leg, column::state, "alerting", false, false);
     sns_set_dialog_state(0, "7", "", false, false, false, "", false, 200, "Ok", "", false);
     sns_set_dialog_state(leg + 5, "7", "", false, false, false, "", false, 180, "Ringing", "", false);
     EXPECT_EQ(legs.row_count(), 1) << "no row made for a leg id without a row";
-    EXPECT_EQ(text_of(legs.get(leg, "state")), "alerting");
+    EXPECT_EQ(text_of(legs.get(leg, column::state)), "alerting");
     EXPECT_EQ(take_queued().size(), 2u);
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "calls/sns_bus.h"
+#include "db/column_names.h"
 #include "settings/process_state.h"
 #include "tests/calls/system_events_fixture.h"
 
@@ -85,10 +86,10 @@ TEST_F(message_event, a_configuration_message_loads_only_for_an_admins_phone_wit
 
 TEST_F(message_event, a_button_press_carries_out_the_feature_code_for_its_registration_only)
 {
-    domains.set(1, "code_dnde", "*71", false, false);
-    domains.set(1, "code_dndd", "*72", false, false);
-    registrations.set(2, "domain", "1", false, false);
-    registrations.set(3, "domain", "1", false, false);
+    domains.set(1, column::code_dnde, "*71", false, false);
+    domains.set(1, column::code_dndd, "*72", false, false);
+    registrations.set(2, column::domain, "1", false, false);
+    registrations.set(3, column::domain, "1", false, false);
     message("<From>&lt;sip:41@localhost&gt;</From><To>&lt;sip:*71@localhost&gt;</To>"
             "<Type>application/x-buttons;x=1</Type><Body>key=3</Body><Id>reg-41</Id>");
     EXPECT_EQ(cell(extensions, 1, "dnd"), "true");

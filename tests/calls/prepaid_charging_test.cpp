@@ -8,6 +8,7 @@
 #include "calls/audio_files.h"
 #include "calls/command_builders.h"
 #include "calls/prepaid_charging.h"
+#include "db/column_names.h"
 
 namespace prepaid_charging_test {
 
@@ -24,24 +25,24 @@ protected:
         call_ending_test::SetUp();
         domain = domains.new_row(false);
         account = users.new_row(false);
-        users.set(account, "domain", decimal(domain), false, false);
-        users.set(account, "credit", "1.00", false, false);
+        users.set(account, column::domain, decimal(domain), false, false);
+        users.set(account, column::credit, "1.00", false, false);
         call = make_call("extcall", "connected", domain);
         caller_leg = add_leg(call, "11");
         charged_leg = add_leg(call, "12");
-        cobjs.set(call, "leg", decimal(caller_leg), false, false);
+        cobjs.set(call, column::leg, decimal(caller_leg), false, false);
         place(charged_leg, "60", "0.05 EUR");
         take_queued();
     }
 
     void place(int leg, const char* interval, const char* price)
     {
-        legs.set(leg, "cd", interval, false, false);
-        legs.set(leg, "cu", decimal(account), false, false);
-        legs.set(leg, "cp", price, false, false);
+        legs.set(leg, column::cd, interval, false, false);
+        legs.set(leg, column::cu, decimal(account), false, false);
+        legs.set(leg, column::cp, price, false, false);
     }
 
-    void beep_setting(const char* value) { domains.set(domain, "charge_beep", value, false, false); }
+    void beep_setting(const char* value) { domains.set(domain, column::charge_beep, value, false, false); }
     std::string credit() { return cell(users, account, "credit"); }
 
     static std::string timer() { return text_of(set_dialog_timeout_body("11", "60000", "tocrg", str())); }
@@ -63,7 +64,7 @@ protected:
 TEST_F(prepaid_charging, the_answer_takes_one_price_arms_the_timer_and_tells_the_total_without_a_beep)
 {
     beep_setting("always");
-    charge_call_interval(call, caller_leg, "11", legs.get(charged_leg, "cc"), true);
+    charge_call_interval(call, caller_leg, "11", legs.get(charged_leg, column::cc), true);
     EXPECT_EQ(joined(bodies()), joined({timer(), aoc("0.05")}));
     EXPECT_EQ(credit(), "0.95");
     EXPECT_EQ(cell(legs, charged_leg, "cc"), "0.05");
@@ -76,8 +77,8 @@ TEST_F(prepaid_charging, the_answer_takes_one_price_arms_the_timer_and_tells_the
 
 TEST_F(prepaid_charging, the_charge_placed_with_the_leg_is_debited_at_the_answer)
 {
-    legs.set(charged_leg, "cc", "0.20", false, false);
-    charge_call_interval(call, caller_leg, "11", legs.get(charged_leg, "cc"), true);
+    legs.set(charged_leg, column::cc, "0.20", false, false);
+    charge_call_interval(call, caller_leg, "11", legs.get(charged_leg, column::cc), true);
     EXPECT_EQ(joined(bodies()), joined({timer(), aoc("0.25")}));
     EXPECT_EQ(credit(), "0.75");
 }
@@ -90,10 +91,10 @@ TEST_F(prepaid_charging, the_last_covered_interval_beeps_and_the_next_step_ends_
     } cases[] = {{"always", true}, {"", true}, {"low", true}, {"never", false}};
     for (const beep_case& c : cases) {
         beep_setting(c.setting);
-        users.set(account, "credit", "0.05", false, false);
-        legs.set(charged_leg, "cc", "0.05", false, false);
-        legs.set(caller_leg, "state", str(), false, false);
-        legs.set(charged_leg, "state", str(), false, false);
+        users.set(account, column::credit, "0.05", false, false);
+        legs.set(charged_leg, column::cc, "0.05", false, false);
+        legs.set(caller_leg, column::state, str(), false, false);
+        legs.set(charged_leg, column::state, str(), false, false);
         charge_call_interval(call, caller_leg, "11", str(), false);
         std::vector<std::string> expected = {timer()};
         if (c.beeps)
@@ -111,9 +112,9 @@ TEST_F(prepaid_charging, the_last_covered_interval_beeps_and_the_next_step_ends_
 TEST_F(prepaid_charging, a_credit_below_one_price_at_the_answer_ends_the_call_at_once)
 {
     for (const char* too_little : {"0.04", "0", "-1.50", "-0.01"}) {
-        users.set(account, "credit", too_little, false, false);
-        legs.set(caller_leg, "state", str(), false, false);
-        legs.set(charged_leg, "state", str(), false, false);
+        users.set(account, column::credit, too_little, false, false);
+        legs.set(caller_leg, column::state, str(), false, false);
+        legs.set(charged_leg, column::state, str(), false, false);
         charge_call_interval(call, caller_leg, "11", str(), true);
         EXPECT_EQ(joined(bodies()), joined({busy("11"), busy("12")})) << too_little;
         EXPECT_EQ(credit(), too_little);
@@ -123,8 +124,8 @@ TEST_F(prepaid_charging, a_credit_below_one_price_at_the_answer_ends_the_call_at
 
 TEST_F(prepaid_charging, an_account_without_credit_of_its_own_spends_its_domains)
 {
-    users.set(account, "credit", str(), false, false);
-    domains.set(domain, "credit", "2", false, false);
+    users.set(account, column::credit, str(), false, false);
+    domains.set(domain, column::credit, "2", false, false);
     charge_call_interval(call, caller_leg, "11", str(), true);
     EXPECT_EQ(joined(bodies()), joined({timer(), aoc("0.05")}));
     EXPECT_EQ(cell(domains, domain, "credit"), "1.95");
@@ -135,7 +136,7 @@ TEST_F(prepaid_charging, the_charged_leg_is_the_first_other_leg_even_when_it_los
 {
     int winner = add_leg(call, "13");
     place(winner, "30", "1.00 USD");
-    legs.set(charged_leg, "state", "terminated", false, false);
+    legs.set(charged_leg, column::state, "terminated", false, false);
     take_queued();
     charge_call_interval(call, caller_leg, "11", str(), true);
     EXPECT_EQ(joined(bodies()), joined({timer(), aoc("0.05")}));
@@ -150,7 +151,7 @@ TEST_F(prepaid_charging, a_call_without_a_charged_leg_is_not_charged)
         const char* interval;
     } cases[] = {{"no interval", ""}, {"a zero interval", "0"}, {"no number", "soon"}, {"below zero", "-60"}};
     for (const uncharged_case& c : cases) {
-        legs.set(charged_leg, "cd", c.interval, false, false);
+        legs.set(charged_leg, column::cd, c.interval, false, false);
         charge_call_interval(call, caller_leg, "11", "0.50", true);
         EXPECT_TRUE(bodies().empty()) << c.why;
         EXPECT_EQ(credit(), "1.00") << c.why;

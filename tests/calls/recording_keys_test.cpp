@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "calls/command_builders.h"
+#include "db/column_names.h"
 #include "leg_events_fixture.h"
 
 namespace recording_keys_test {
@@ -57,7 +58,7 @@ TEST_F(recording_keys, table_of_key_sequences)
         std::vector<std::string> expected;
         if (std::string(c.recording) == "Turn recording on")
             expected.push_back(text_of(set_recording_body(
-                "2", "record", messages.get(messages.last_row_id(), "filename"), true, false, 3600)));
+                "2", "record", messages.get(messages.last_row_id(), column::filename), true, false, 3600)));
         else if (*c.recording)
             expected.push_back(text_of(set_recording_body("2", "record", str(), true, false, 0)));
         EXPECT_EQ(joined(bodies()), joined(expected)) << c.why;

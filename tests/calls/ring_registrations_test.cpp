@@ -10,6 +10,7 @@
 
 #include "call_model_fixture.h"
 #include "calls/ring_registrations.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 
 namespace ring_registrations_test {
@@ -25,42 +26,42 @@ protected:
         call_model_test::SetUp();
         set_setting_raw(setting_codec_lock, str("true"));
         domain = domains.new_row(false);
-        domains.set(domain, "name", "example.com", false, false);
-        domains.set(domain, "country_code", "49", false, false);
+        domains.set(domain, column::name, "example.com", false, false);
+        domains.set(domain, column::country_code, "49", false, false);
         call = cobjs.new_row(false);
-        cobjs.set(call, "domain", decimal(domain), false, false);
-        cobjs.set(call, "type", "hunt", false, false);
+        cobjs.set(call, column::domain, decimal(domain), false, false);
+        cobjs.set(call, column::type, "hunt", false, false);
         caller_leg = legs.new_row(false);
-        legs.set(caller_leg, "ref", decimal(call), false, false);
-        legs.set(caller_leg, "id", "17", false, false);
-        legs.set(caller_leg, "cid", "caller-leg@10.0.0.1", false, false);
+        legs.set(caller_leg, column::ref, decimal(call), false, false);
+        legs.set(caller_leg, column::id, "17", false, false);
+        legs.set(caller_leg, column::cid, "caller-leg@10.0.0.1", false, false);
     }
 
     // An extension account named name in the domain.
     int extension(const char* name, const char* password, const char* codecs, const char* first = "")
     {
         int detail = extensions.new_row(false);
-        extensions.set(detail, "password", password, false, false);
-        extensions.set(detail, "codecs", codecs, false, false);
-        extensions.set(detail, "first_name", first, false, false);
+        extensions.set(detail, column::password, password, false, false);
+        extensions.set(detail, column::codecs, codecs, false, false);
+        extensions.set(detail, column::first_name, first, false, false);
         int alias = user_alias.new_row(false);
         int account = users.new_row(false);
-        user_alias.set(alias, "name", name, false, false);
-        user_alias.set(alias, "domain", decimal(domain), false, false);
-        user_alias.set(alias, "user", decimal(account), false, false);
-        users.set(account, "alias", decimal(alias), false, false);
-        users.set(account, "domain", decimal(domain), false, false);
-        users.set(account, "type", "extensions", false, false);
-        users.set(account, "id", decimal(detail), false, false);
+        user_alias.set(alias, column::name, name, false, false);
+        user_alias.set(alias, column::domain, decimal(domain), false, false);
+        user_alias.set(alias, column::user, decimal(account), false, false);
+        users.set(account, column::alias, decimal(alias), false, false);
+        users.set(account, column::domain, decimal(domain), false, false);
+        users.set(account, column::type, "extensions", false, false);
+        users.set(account, column::id, decimal(detail), false, false);
         return account;
     }
 
     static int registration(int account, const char* contact, const char* call_id)
     {
         int row = registrations.new_row(false);
-        registrations.set(row, "fuser", decimal(account), false, false);
-        registrations.set(row, "contact", contact, false, false);
-        registrations.set(row, "callid", call_id, false, false);
+        registrations.set(row, column::fuser, decimal(account), false, false);
+        registrations.set(row, column::contact, contact, false, false);
+        registrations.set(row, column::callid, call_id, false, false);
         return row;
     }
 
@@ -93,7 +94,7 @@ protected:
         return raw;
     }
 
-    static int legs_of(int call_object) { return legs.count_rows("ref", decimal(call_object)); }
+    static int legs_of(int call_object) { return legs.count_rows(column::ref, decimal(call_object)); }
 };
 
 TEST_F(ring_registrations_rows, three_registrations_ring_in_list_order)

@@ -10,6 +10,7 @@
 #include "accounts/alias_index.h"
 #include "call_model_fixture.h"
 #include "calls/trunk_numbers.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "sip/name_addr.h"
 
@@ -26,18 +27,18 @@ protected:
         set_log_category(8, true);
         set_log_level(9);
         int domain = domains.new_row(false);
-        domains.set(domain, "name", "example.org", false, false);
-        domains.set(domain, "country_code", "49", false, false);
-        domains.set(domain, "area_code", "30", false, false);
+        domains.set(domain, column::name, "example.org", false, false);
+        domains.set(domain, column::country_code, "49", false, false);
+        domains.set(domain, column::area_code, "30", false, false);
         int alias = domain_alias.new_row(false);
-        domain_alias.set(alias, "domain", "1", false, false);
-        domain_alias.set(alias, "name", "example.org", false, false);
+        domain_alias.set(alias, column::domain, "1", false, false);
+        domain_alias.set(alias, column::name, "example.org", false, false);
         add_account("41");
         add_account("40");
         int box = add_account("+4930555000");
-        users.set(box, "epid", "box-7", false, false);
-        trunks.set(3, "name", "Provider", false, false);
-        trunks.set(3, "domain", "1", false, false);
+        users.set(box, column::epid, "box-7", false, false);
+        trunks.set(3, column::name, "Provider", false, false);
+        trunks.set(3, column::domain, "1", false, false);
         rebuild_all_domain_indexes();
     }
 
@@ -45,13 +46,13 @@ protected:
     {
         int account = users.new_row(false);
         int alias = user_alias.new_row(false);
-        users.set(account, "alias", decimal(alias), false, false);
-        users.set(account, "domain", "1", false, false);
-        users.set(account, "type", "extensions", false, false);
-        users.set(account, "id", decimal(extensions.new_row(false)), false, false);
-        user_alias.set(alias, "user", decimal(account), false, false);
-        user_alias.set(alias, "domain", "1", false, false);
-        user_alias.set(alias, "name", name, false, false);
+        users.set(account, column::alias, decimal(alias), false, false);
+        users.set(account, column::domain, "1", false, false);
+        users.set(account, column::type, "extensions", false, false);
+        users.set(account, column::id, decimal(extensions.new_row(false)), false, false);
+        user_alias.set(alias, column::user, decimal(account), false, false);
+        user_alias.set(alias, column::domain, "1", false, false);
+        user_alias.set(alias, column::name, name, false, false);
         return account;
     }
 
@@ -113,8 +114,8 @@ TEST_F(trunk_call_numbers, the_trunk_rules_give_global_forms)
     };
     for (const number_case& c : cases) {
         forget_log(c.why);
-        trunk_column("glob", c.glob);
-        trunk_column("tel", c.tel);
+        trunk_column(column::glob, c.glob);
+        trunk_column(column::tel, c.tel);
         dialog_state_event e = event_of(c.from, "<sip:0307700@provider>", "sip:0307700@provider");
         incoming_call_values call = values_of(e);
         normalize_trunk_call(3, e, call);
@@ -130,7 +131,7 @@ TEST_F(trunk_call_numbers, the_trunk_rules_give_global_forms)
 
 TEST_F(trunk_call_numbers, from_user_calls_on_behalf_of_the_account)
 {
-    trunk_column("from_user", "41");
+    trunk_column(column::from_user, "41");
     dialog_state_event e = event_of("<sip:5551234@provider>;tag=1", "<sip:40@provider>", "sip:40@provider");
     incoming_call_values call = values_of(e);
     normalize_trunk_call(3, e, call);
@@ -200,9 +201,9 @@ TEST_F(trunk_call_numbers, the_direct_dial_entries_find_the_destination)
     };
     for (const destination_case& c : cases) {
         forget_log(c.why);
-        trunk_column("dial_extension", c.dial_extension);
-        trunk_column("use_epid", c.use_epid);
-        trunk_column("dialplan", c.dialplan);
+        trunk_column(column::dial_extension, c.dial_extension);
+        trunk_column(column::use_epid, c.use_epid);
+        trunk_column(column::dialplan, c.dialplan);
         dialog_state_event e = event_of("<sip:5551234@p>;tag=1", c.to, c.uri);
         incoming_call_values call = values_of(e);
         call.request_uri.set(e.uri);

@@ -9,6 +9,7 @@
 #include "calls/trunk_setup.h"
 #include "calls_fixture.h"
 #include "corebus/bus_fields.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/xml.h"
 
@@ -28,17 +29,17 @@ protected:
     {
         calls_test::SetUp();
         // Domain 1: Germany, Berlin, three numbers. Domain 2: no country code.
-        domains.set(1, "country_code", "49", false, false);
-        domains.set(1, "area_code", "030", false, false);
-        domains.set(2, "area_code", "0", false, false);
+        domains.set(1, column::country_code, "49", false, false);
+        domains.set(1, column::area_code, "030", false, false);
+        domains.set(2, column::area_code, "0", false, false);
         add_domain_name(1, "example.org");
         add_domain_name(1, "www.example.org");
         add_domain_name(2, "other.net");
         for (int domain = 1; domain <= 2; domain++)
             for (const char* name : {"+4930222", "41", "+4930111"}) {
                 int row = user_alias.new_row(false);
-                user_alias.set(row, "domain", str(domain, 0), false, false);
-                user_alias.set(row, "name", name, false, false);
+                user_alias.set(row, column::domain, str(domain, 0), false, false);
+                user_alias.set(row, column::name, name, false, false);
             }
     }
 
@@ -51,8 +52,8 @@ protected:
     static void add_domain_name(int domain, const char* name)
     {
         int row = domain_alias.new_row(false);
-        domain_alias.set(row, "domain", str(domain, 0), false, false);
-        domain_alias.set(row, "name", name, false, false);
+        domain_alias.set(row, column::domain, str(domain, 0), false, false);
+        domain_alias.set(row, column::name, name, false, false);
     }
 
     static void trunk_row(int id, std::vector<std::pair<const char*, const char*>> cells)
@@ -169,25 +170,25 @@ TEST_F(trunk_setup, start_up_and_every_change_reach_the_core)
     setup_all_trunks();
     EXPECT_EQ(trunk_commands(), (std::vector<std::string>{"setup 1", "setup 2"}));
     for (int id : {1, 2}) {
-        EXPECT_EQ(text_of(trunks.get(id, "status")), "") << id;
-        EXPECT_EQ(text_of(trunks.get(id, "minor")), "") << id;
+        EXPECT_EQ(text_of(trunks.get(id, column::status)), "") << id;
+        EXPECT_EQ(text_of(trunks.get(id, column::minor)), "") << id;
     }
 
-    trunks.set(1, "reg_user", "new-user", true, true);
+    trunks.set(1, column::reg_user, "new-user", true, true);
     srv_queue_mutex.lock();
     std::string text = srv_queue.empty() ? "" : text_of(srv_queue.front());
     srv_queue_mutex.unlock();
     EXPECT_NE(text.find("<Username>new-user</Username>"), std::string::npos) << text;
     EXPECT_EQ(trunk_commands(), (std::vector<std::string>{"setup 1"}));
 
-    trunks.set(2, "name", "", true, true);
+    trunks.set(2, column::name, "", true, true);
     EXPECT_EQ(trunk_commands(), (std::vector<std::string>{"delete 2"}));
     trunks.delete_row(1);
     EXPECT_EQ(trunk_commands(), (std::vector<std::string>{"delete 1"}));
 
     // A change of the accounts reaches the trunks of their domain.
     trunk_row(5, {{"name", "c"}, {"domain", "1"}});
-    trunks.set(2, "domain", "1", false, false);
+    trunks.set(2, column::domain, "1", false, false);
     send_domain_trunk_setups(1);
     std::vector<std::string> sent = trunk_commands();
     std::sort(sent.begin(), sent.end());

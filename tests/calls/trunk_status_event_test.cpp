@@ -5,6 +5,7 @@
 
 #include "calls/sns_bus.h"
 #include "calls/trunk_setup.h"
+#include "db/column_names.h"
 #include "tests/calls/system_events_fixture.h"
 
 namespace trunk_status_event_test {
@@ -18,11 +19,11 @@ protected:
         // From here a write of a trunks row with its callback sends the trunk again.
         setup_all_trunks();
         take_commands();
-        trunks.set(4, "status", "200 Ok", false, false);
-        trunks.set(4, "minor", "registered", false, false);
+        trunks.set(4, column::status, "200 Ok", false, false);
+        trunks.set(4, column::minor, "registered", false, false);
     }
     void status(const std::string& fields) { dispatch_sns_event(str_of(event_text("TrunkStatus", fields))); }
-    void send_email(const char* value) { trunks.set(4, "send_email", value, false, false); }
+    void send_email(const char* value) { trunks.set(4, column::send_email, value, false, false); }
 };
 
 TEST_F(trunk_status_event, a_new_status_is_stored_logged_and_mailed_then_the_metrics_without_a_setup_trunk)

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "calls/hunt_script_hooks.h"
+#include "db/column_names.h"
 #include "db/moh_source.h"
 #include "db/schema.h"
 #include "standins/standin_log.h"
@@ -18,7 +19,7 @@ inline void ringing(int, const dialog_response_event&) { standin_called("hunt::o
 inline bool connected(int call_object, const dialog_response_event&)
 {
     standin_called("hunt::on_connected");
-    return cobjs.get(call_object, "state") != "connected";
+    return cobjs.get(call_object, column::state) != "connected";
 }
 inline void failed(int, int, const dialog_response_event&) { standin_called("hunt::on_failed"); }
 inline void hangup(int, bool) { standin_called("hunt::on_hangup"); }
@@ -32,7 +33,7 @@ inline bool hold(int, bool)
 inline str music(int call_object)
 {
     standin_called("hunt::music_on_hold");
-    return get_domain_moh_source(cobjs.get(call_object, "domain").to_int());
+    return get_domain_moh_source(cobjs.get(call_object, column::domain).to_int());
 }
 inline void eof(int) { standin_called("hunt::on_eof"); }
 

@@ -3,6 +3,7 @@
 // thousands deep, and a document cut off in the middle. What is complete
 // applies; nothing crashes.
 #include "db/config_xml.h"
+#include "db/column_names.h"
 #include "schema_test_support.h"
 
 namespace config_apply_bad_input_test {
@@ -17,7 +18,7 @@ using config_apply_bad_input = schema_test;
 TEST_F(config_apply_bad_input, text_that_is_no_document_changes_nothing)
 {
     load_table_schema();
-    users.set(1, "alias", "alice", true, false);
+    users.set(1, column::alias, "alice", true, false);
     const char* texts[] = {
         "",
         "not xml at all",
@@ -29,7 +30,7 @@ TEST_F(config_apply_bad_input, text_that_is_no_document_changes_nothing)
     };
     for (const char* t : texts) {
         apply_configuration_elements(str(t, (int)strlen(t)));
-        EXPECT_EQ(text_of(users.get(1, "alias")), "alice") << t;
+        EXPECT_EQ(text_of(users.get(1, column::alias)), "alice") << t;
     }
 }
 
@@ -48,7 +49,7 @@ TEST_F(config_apply_bad_input, tables_closed_to_outside_input)
                         "<SetEntry table=\"users\" row=\"2\"><Column name=\"alias\">bob</Column></SetEntry>");
     EXPECT_EQ(cobjs.row_count(), 0);
     EXPECT_EQ(count_lines_containing("Writing to row that does not exist, ignoring request"), 1);
-    EXPECT_EQ(text_of(users.get(2, "alias")), "bob") << "the commands after it apply";
+    EXPECT_EQ(text_of(users.get(2, column::alias)), "bob") << "the commands after it apply";
 }
 
 TEST_F(config_apply_bad_input, columns_nested_thousands_deep)
@@ -64,10 +65,10 @@ TEST_F(config_apply_bad_input, columns_nested_thousands_deep)
                            "<SetEntry table=\"users\" row=\"2\"><Column name=\"alias\">after</Column></SetEntry>";
     apply_configuration(str(commands.data(), (int)commands.size()));
     // The outer Column is the cell; what it holds is its text, markup and all.
-    std::string cell = text_of(users.get(1, "alias"));
+    std::string cell = text_of(users.get(1, column::alias));
     EXPECT_EQ(cell.substr(0, 40), nested.substr(21, 40));
     EXPECT_EQ(cell.size(), nested.size() - 21 - 9);
-    EXPECT_EQ(text_of(users.get(2, "alias")), "after");
+    EXPECT_EQ(text_of(users.get(2, column::alias)), "after");
     // Unclosed: the whole rest is one cut-off command, applied not at all.
     std::string open = "<SetEntry table=\"users\" row=\"3\">";
     for (int i = 0; i < 20000; i++)

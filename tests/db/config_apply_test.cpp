@@ -2,6 +2,7 @@
 // settings: what SetEntry writes, keeps and deletes, the element names it
 // understands, and what it skips.
 #include "db/config_xml.h"
+#include "db/column_names.h"
 #include "schema_test_support.h"
 #include "settings/settings.h"
 
@@ -17,8 +18,8 @@ std::string user_4()
 {
     if (!users.has_row(4))
         return "none";
-    return text_of(users.get(4, "alias")) + "|" + text_of(users.get(4, "domain")) + "|" +
-           text_of(users.get(4, "type")) + "|" + text_of(users.get(4, "id"));
+    return text_of(users.get(4, column::alias)) + "|" + text_of(users.get(4, column::domain)) + "|" +
+           text_of(users.get(4, column::type)) + "|" + text_of(users.get(4, column::id));
 }
 
 int callback_runs = 0;
@@ -33,9 +34,9 @@ protected:
     {
         schema_test::SetUp();
         load_table_schema();
-        users.set(4, "alias", "alice", false, false);
-        users.set(4, "domain", "1", false, false);
-        users.set(4, "type", "extensions", true, false);
+        users.set(4, column::alias, "alice", false, false);
+        users.set(4, column::domain, "1", false, false);
+        users.set(4, column::type, "extensions", true, false);
         users.set_change_callback(count_callback);
         callback_runs = 0;
     }
@@ -88,10 +89,10 @@ TEST_F(config_apply, set_entry_writes_keeps_and_deletes)
     };
     for (const case_t& c : cases) {
         SCOPED_TRACE(c.label);
-        users.set(4, "alias", "alice", false, false);
-        users.set(4, "domain", "1", false, false);
-        users.set(4, "type", "extensions", false, false);
-        users.set(4, "id", "", true, false);
+        users.set(4, column::alias, "alice", false, false);
+        users.set(4, column::domain, "1", false, false);
+        users.set(4, column::type, "extensions", false, false);
+        users.set(4, column::id, "", true, false);
         callback_runs = 0;
         apply_configuration(c.commands);
         EXPECT_EQ(user_4(), c.user_4);
@@ -103,7 +104,7 @@ TEST_F(config_apply, set_entry_writes_keeps_and_deletes)
 TEST_F(config_apply, set_entry_creates_missing_rows_past_the_next_id)
 {
     apply_configuration("<SetEntry table=\"users\" row=\"90\"><Column name=\"alias\">bob</Column></SetEntry>");
-    EXPECT_EQ(text_of(users.get(90, "alias")), "bob");
+    EXPECT_EQ(text_of(users.get(90, column::alias)), "bob");
     EXPECT_EQ(users.next_id, 91);
     EXPECT_EQ(slurp("users/index.txt"), "91");
     EXPECT_NE(slurp("users/90.xml").find("<alias>bob</alias>"), std::string::npos);
@@ -112,7 +113,7 @@ TEST_F(config_apply, set_entry_creates_missing_rows_past_the_next_id)
 
 TEST_F(config_apply, delete_table_empties_a_named_table_only)
 {
-    users.set(9, "alias", "carol", true, false);
+    users.set(9, column::alias, "carol", true, false);
     apply_configuration("<DeleteTable table=\"legs\"/><deletetable table=\"nothing\"/>");
     EXPECT_EQ(users.row_count(), 2);
     apply_configuration("<p:DELETETABLE table=\"users\"/>");

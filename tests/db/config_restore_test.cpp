@@ -14,6 +14,7 @@
 #include <string>
 
 #include "db/config_tar.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "db/tar_reader.h"
 #include "db/tar_writer.h"
@@ -186,7 +187,7 @@ TEST_F(config_restore, only_what_the_archive_carries_is_replaced)
     EXPECT_EQ(entries_of_dir("certificates"), (std::vector<std::string>{"1.xml", "index.txt"}));
     EXPECT_EQ(certificates.row_count(), 1);
     load_table_schema();
-    EXPECT_EQ(std_of(domains.get(7, "name")), "restored.org");
+    EXPECT_EQ(std_of(domains.get(7, column::name)), "restored.org");
     EXPECT_EQ(domains.new_row(false), 8);
 }
 
@@ -197,7 +198,7 @@ TEST_F(config_restore, backup_round_trip_keeps_host_network_settings)
     set_setting(setting_log_level, "9", true);
     set_setting(setting_eth0_address, "10.2.2.2", true);
     add_row(domains, "name", "second.com");
-    domains.set(1, "name", "renamed.com", true, false);
+    domains.set(1, column::name, "renamed.com", true, false);
     put("recordings/new.wav", "RIFFnew");
     remove("recordings/greeting.wav");
     ASSERT_TRUE(load_config_tar(archive));
@@ -208,7 +209,7 @@ TEST_F(config_restore, backup_round_trip_keeps_host_network_settings)
     EXPECT_EQ(entries_of_dir("recordings"), (std::vector<std::string>{"greeting.wav"}));
     load_table_schema();
     EXPECT_EQ(domains.row_count(), 1);
-    EXPECT_EQ(std_of(domains.get(1, "name")), "example.com");
+    EXPECT_EQ(std_of(domains.get(1, column::name)), "example.com");
     EXPECT_EQ(domains.new_row(false), 2);
     EXPECT_EQ(certificates.row_count(), 1);
 }
@@ -249,14 +250,14 @@ TEST_F(config_restore, the_settings_file_outside_the_working_directory_round_tri
             SCOPED_TRACE(member);
             set_setting(setting_log_level, "9", true);
             ASSERT_NE(read_whole(path).find("<log_level>9</log_level>"), std::string::npos);
-            domains.set(1, "name", "renamed.com", true, false);
+            domains.set(1, column::name, "renamed.com", true, false);
             ASSERT_TRUE(load_config_tar(bytes));
             EXPECT_EQ(std_of(get_setting(setting_log_level)), "5");
             EXPECT_NE(read_whole(path).find("<log_level>5</log_level>"), std::string::npos);
             EXPECT_EQ(slurp("pbx.xml"), text) << "the working directory's pbx.xml is not the settings file";
             EXPECT_FALSE(std::filesystem::exists(outside + "/old"));
             load_table_schema();
-            EXPECT_EQ(std_of(domains.get(1, "name")), "example.com") << "the rows came back too";
+            EXPECT_EQ(std_of(domains.get(1, column::name)), "example.com") << "the rows came back too";
         }
     }
 }
@@ -303,7 +304,7 @@ TEST_F(config_restore, a_row_made_before_the_restart_keeps_off_the_restored_file
     ASSERT_TRUE(load_config_tar(w.finish()));
     int id = domains.new_row(false);
     EXPECT_EQ(id, 3);
-    domains.set(id, "name", "made.org", true, false);
+    domains.set(id, column::name, "made.org", true, false);
     EXPECT_NE(slurp("domains/1.xml").find("restored1.org"), std::string::npos);
     EXPECT_NE(slurp("domains/2.xml").find("restored2.org"), std::string::npos);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "db/moh_source.h"
+#include "db/column_names.h"
 #include "schema_test_support.h"
 
 namespace {
@@ -19,15 +20,15 @@ protected:
     int moh_row(const char* name, const char* domain, const char* source)
     {
         int id = mohs.new_row(false);
-        mohs.set(id, "name", str(name), false, false);
-        mohs.set(id, "domain", str(domain), false, false);
-        mohs.set(id, "string", str(source), false, false);
+        mohs.set(id, column::name, str(name), false, false);
+        mohs.set(id, column::domain, str(domain), false, false);
+        mohs.set(id, column::string, str(source), false, false);
         return id;
     }
     int domain_with_moh(const str& moh)
     {
         int id = domains.new_row(false);
-        domains.set(id, "moh", moh, false, false);
+        domains.set(id, column::moh, moh, false, false);
         return id;
     }
 };
@@ -38,7 +39,7 @@ TEST_F(moh_source, chooses_own_then_unowned_then_the_built_in_file)
     int foreign = moh_row("Foreign", "999", "file:foreign.wav");
     int d = domain_with_moh("Foreign");
     EXPECT_TRUE(get_domain_moh_source(d) == "moh.wav");   // another domain's row, none unowned
-    domains.set(d, "moh", str(foreign, 0), false, false);
+    domains.set(d, column::moh, str(foreign, 0), false, false);
     EXPECT_TRUE(get_domain_moh_source(d) == "moh.wav");   // the same by its id
     EXPECT_TRUE(get_domain_moh_source(other) == "moh.wav");   // no moh at all
 
@@ -78,7 +79,7 @@ TEST_F(moh_source, the_domains_moh_names_a_row_or_gives_its_id)
         {"4711", "file:shared.wav", "a number that is no row"},
     };
     for (const moh_case& c : cases) {
-        domains.set(d, "moh", c.moh, false, false);
+        domains.set(d, column::moh, c.moh, false, false);
         EXPECT_TRUE(get_domain_moh_source(d) == c.source) << c.why << ": " << get_domain_moh_source(d).c_str();
     }
     EXPECT_EQ(find_moh_row("Jazz", d), jazz_own);
@@ -105,7 +106,7 @@ TEST_F(moh_source, a_queue_falls_back_to_the_domains_music)
 TEST_F(moh_source, dial_plan_entry_is_deleted)
 {
     int id = dial_plan_entry.new_row(false);
-    dial_plan_entry.set(id, "pattern", "0*", false, false);
+    dial_plan_entry.set(id, column::pattern, "0*", false, false);
     ASSERT_TRUE(dial_plan_entry.has_row(id));
     delete_dial_plan_entry(id);
     EXPECT_FALSE(dial_plan_entry.has_row(id));

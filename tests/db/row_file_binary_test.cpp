@@ -6,6 +6,7 @@
 #include <string>
 
 #include "db/row_file.h"
+#include "db/column_names.h"
 #include "db/table.h"
 #include "db_test_dir.h"
 #include "tests/common/command_output.h"
@@ -27,8 +28,8 @@ TEST(row_file_binary, magic_and_big_endian_lengths_seen_by_xxd)
     t.set_binary_rows();
     add_columns(t);
     t.dir = dir.at("companies");
-    t.set(7, "id", "7", false, false);
-    t.set(7, "name", "Main & Co", true, false);
+    t.set(7, column::id, "7", false, false);
+    t.set(7, column::name, "Main & Co", true, false);
     std::string file = dir.path + "/companies/7.xml";
     // magic, name length 2, "id", value length 1, "7", name length 4, "name",
     // value length 9, "Main & Co"; no record for the empty cell.
@@ -37,7 +38,7 @@ TEST(row_file_binary, magic_and_big_endian_lengths_seen_by_xxd)
               "0004" "6e616d65" "00000009" "4d61696e202620436f\n");
 
     // A value above 65535 bytes shows all four length bytes.
-    t.set(7, "name", str('z', 0x11170), true, false);
+    t.set(7, column::name, str('z', 0x11170), true, false);
     EXPECT_EQ(command_output("xxd -p -s 13 -l 10 " + file), "00046e616d6500011170\n");
 }
 
@@ -45,7 +46,7 @@ TEST(row_file_binary, all_empty_row_is_the_magic_alone)
 {
     table t(true);
     add_columns(t);
-    t.set(1, "id", "", false, false);
+    t.set(1, column::id, "", false, false);
     str text = row_file_binary(t, t.rows[1]);
     EXPECT_EQ(text, "TLVB");
     table_row back;
@@ -62,8 +63,8 @@ TEST(row_file_binary, any_byte_survives)
     str every;
     for (int b = 0; b < 256; b++)
         every.append((char)b);
-    t.set(1, "name", every, false, false);
-    t.set(1, "id", "line\r\nbreak\ttab\xc3\xa4", false, false);
+    t.set(1, column::name, every, false, false);
+    t.set(1, column::id, "line\r\nbreak\ttab\xc3\xa4", false, false);
     table_row back;
     back.cells.resize(3);
     ASSERT_TRUE(row_file_parse(t, row_file_binary(t, t.rows[1]), back));
@@ -81,8 +82,8 @@ TEST(row_file_binary, unknown_and_empty_names_are_skipped)
     table_row row;
     row.cells.resize(3);
     ASSERT_TRUE(row_file_parse(t, str(bytes, (int)sizeof bytes - 1), row));
-    EXPECT_EQ(row.cells[(size_t)t.column_index("id")], "42");
-    EXPECT_TRUE(row.cells[(size_t)t.column_index("name")].empty());
+    EXPECT_EQ(row.cells[(size_t)t.column_index(column::id)], "42");
+    EXPECT_TRUE(row.cells[(size_t)t.column_index(column::name)].empty());
 }
 
 // The Main & Co file cut after every byte count from 4 on: cells of complete
@@ -92,8 +93,8 @@ TEST(row_file_binary, cut_at_every_offset)
 {
     table t(true);
     add_columns(t);
-    t.set(7, "id", "7", false, false);
-    t.set(7, "name", "Main & Co", false, false);
+    t.set(7, column::id, "7", false, false);
+    t.set(7, column::name, "Main & Co", false, false);
     str whole = row_file_binary(t, t.rows[7]);
     ASSERT_EQ(whole.length(), 32);
     struct {
@@ -112,9 +113,9 @@ TEST(row_file_binary, cut_at_every_offset)
             table_row row;
             row.cells.resize(3);
             ASSERT_TRUE(row_file_parse(t, whole.left(cut), row)) << cut;
-            EXPECT_EQ(row.cells[(size_t)t.column_index("id")], c.id) << cut;
+            EXPECT_EQ(row.cells[(size_t)t.column_index(column::id)], c.id) << cut;
             str expect_name = c.name_bytes < 0 ? str() : str("Main & Co").left(cut - 23);
-            EXPECT_EQ(row.cells[(size_t)t.column_index("name")], expect_name) << cut;
+            EXPECT_EQ(row.cells[(size_t)t.column_index(column::name)], expect_name) << cut;
         }
 }
 

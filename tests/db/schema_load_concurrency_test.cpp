@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "runtime/mutex.h"
+#include "db/column_names.h"
 #include "schema_test_support.h"
 
 namespace {
@@ -69,7 +70,7 @@ TEST_F(schema_load_concurrency, a_row_made_in_a_pause_never_replaces_a_row_still
         int n = cdrt.row_count();
         if (made == 0 && n > 0 && n < rows) {
             made = cdrt.new_row(false);
-            cdrt.set(made, "cid", "new", true, false);
+            cdrt.set(made, column::cid, "new", true, false);
         }
     });
     ASSERT_NE(made, 0) << "no pause seen";
@@ -80,8 +81,8 @@ TEST_F(schema_load_concurrency, a_row_made_in_a_pause_never_replaces_a_row_still
     load_large_tables(nullptr);
     EXPECT_EQ(cdrt.row_count(), rows + 1);
     for (int id = 1; id <= rows; id++)
-        EXPECT_EQ(text(cdrt.get(id, "cid")), "old" + std::to_string(id)) << id;
-    EXPECT_EQ(text(cdrt.get(made, "cid")), "new");
+        EXPECT_EQ(text(cdrt.get(id, column::cid)), "old" + std::to_string(id)) << id;
+    EXPECT_EQ(text(cdrt.get(made, column::cid)), "new");
 }
 
 }   // namespace

@@ -2,6 +2,8 @@
 // the large tables with the rows written before it.
 #include "schema_test_support.h"
 
+#include "db/column_names.h"
+
 namespace {
 
 using schema_load_test = schema_test;
@@ -93,7 +95,7 @@ TEST_F(schema_load_test, two_hundred_fifty_call_records_are_read_late_with_one_l
     EXPECT_EQ(cdrt.row_count(), 0) << "the schema load leaves the call records for later";
     load_large_tables(nullptr);
     EXPECT_EQ(cdrt.row_count(), 250);
-    EXPECT_EQ(text(cdrt.get(250, "cid")), "call250");
+    EXPECT_EQ(text(cdrt.get(250, column::cid)), "call250");
     EXPECT_EQ(count_lines_starting("Table cdrt: Finished reading 250 rows"), 1);
     EXPECT_EQ(finished_lines(), 1) << "nothing for the empty tables";
     EXPECT_EQ(cdrt.new_row(false), 251);
@@ -114,11 +116,11 @@ TEST_F(schema_load_test, the_address_book_gets_columns_early_and_rows_late)
     write_text("adrbook/index.txt", "5");
     load_table_schema();
     EXPECT_EQ(adrbook.row_count(), 0);
-    EXPECT_EQ(adrbook.find_row("name", "Alice"), 0);
+    EXPECT_EQ(adrbook.find_row(column::name, "Alice"), 0);
     add_cdr_columns();
     add_rates_columns();
     load_large_tables(nullptr);
-    EXPECT_EQ(adrbook.find_row("name", "Alice"), 4);
+    EXPECT_EQ(adrbook.find_row(column::name, "Alice"), 4);
     EXPECT_EQ(count_lines_starting("Table adrbook: Finished reading 1 rows"), 1);
 }
 
@@ -139,14 +141,14 @@ TEST_F(schema_load_test, volatile_tables_start_empty_whatever_their_directory_ho
 TEST_F(schema_load_test, missing_legs_row_is_not_created_but_a_missing_message_is)
 {
     start_up();
-    legs.set(5, "ext", "12", true, false);
+    legs.set(5, column::ext, "12", true, false);
     // Another line between, so the second is not folded into a repeat count.
     log_message(0, 0, "between", str::null);
-    cobjs.set(5, "from", "12", true, false);
+    cobjs.set(5, column::from, "12", true, false);
     EXPECT_FALSE(legs.has_row(5));
     EXPECT_FALSE(cobjs.has_row(5));
     EXPECT_EQ(count_lines_starting("Writing to row that does not exist, ignoring request"), 2);
-    messages.set(5, "user", "12", true, false);
+    messages.set(5, column::user, "12", true, false);
     EXPECT_TRUE(messages.has_row(5));
     EXPECT_EQ(messages.next_id, 6);
     EXPECT_FALSE(read_file("messages/5.xml", true).empty());
@@ -163,19 +165,19 @@ TEST_F(schema_load_test, call_record_written_before_the_late_load_survives_a_res
     // Two seconds in: a trunk call ends.
     int id = cdrt.new_row(false);
     EXPECT_EQ(id, 8) << "never the id of a row that is on disk only";
-    cdrt.set(id, "cid", "early", false, false);
-    cdrt.set(id, "d", "20240101", false, false);
+    cdrt.set(id, column::cid, "early", false, false);
+    cdrt.set(id, column::d, "20240101", false, false);
     cdrt.write_row(id, false);
     // A later write of a cell of a row that was not read yet.
-    cdrt.set(2, "rec", "r2", true, false);
+    cdrt.set(2, column::rec, "r2", true, false);
 
     load_large_tables(nullptr);
     EXPECT_EQ(cdrt.row_count(), 5);
-    EXPECT_EQ(text(cdrt.get(8, "cid")), "early");
-    EXPECT_EQ(cdrt.find_row("d", "20240101"), 8);
-    EXPECT_EQ(text(cdrt.get(2, "cid")), "old2");
-    EXPECT_EQ(text(cdrt.get(2, "rec")), "r2");
-    EXPECT_EQ(text(cdrt.get(7, "cid")), "old7");
+    EXPECT_EQ(text(cdrt.get(8, column::cid)), "early");
+    EXPECT_EQ(cdrt.find_row(column::d, "20240101"), 8);
+    EXPECT_EQ(text(cdrt.get(2, column::cid)), "old2");
+    EXPECT_EQ(text(cdrt.get(2, column::rec)), "r2");
+    EXPECT_EQ(text(cdrt.get(7, column::cid)), "old7");
     EXPECT_EQ(text(read_file("cdrt/8.xml", true).left(4)), "TLVB");
 
     // Restart: the process begins again from the files.
@@ -183,13 +185,13 @@ TEST_F(schema_load_test, call_record_written_before_the_late_load_survives_a_res
     start_up();
     load_large_tables(nullptr);
     EXPECT_EQ(cdrt.row_count(), 5);
-    EXPECT_EQ(text(cdrt.get(8, "cid")), "early");
-    EXPECT_EQ(text(cdrt.get(8, "d")), "20240101");
-    EXPECT_EQ(text(cdrt.get(1, "cid")), "old1");
-    EXPECT_EQ(text(cdrt.get(2, "cid")), "old2");
-    EXPECT_EQ(text(cdrt.get(2, "rec")), "r2");
-    EXPECT_EQ(text(cdrt.get(3, "cid")), "old3");
-    EXPECT_EQ(text(cdrt.get(7, "cid")), "old7");
+    EXPECT_EQ(text(cdrt.get(8, column::cid)), "early");
+    EXPECT_EQ(text(cdrt.get(8, column::d)), "20240101");
+    EXPECT_EQ(text(cdrt.get(1, column::cid)), "old1");
+    EXPECT_EQ(text(cdrt.get(2, column::cid)), "old2");
+    EXPECT_EQ(text(cdrt.get(2, column::rec)), "r2");
+    EXPECT_EQ(text(cdrt.get(3, column::cid)), "old3");
+    EXPECT_EQ(text(cdrt.get(7, column::cid)), "old7");
     EXPECT_EQ(cdrt.new_row(false), 9);
 }
 
@@ -198,15 +200,15 @@ TEST_F(schema_load_test, early_rows_of_an_empty_table_make_its_directory_at_once
     start_up();
     int id = cdri.new_row(false);
     EXPECT_EQ(id, 1);
-    cdri.set(id, "u", "3", true, false);
+    cdri.set(id, column::u, "3", true, false);
     EXPECT_FALSE(read_file("cdri/1.xml", true).empty()) << "written before the load";
     load_large_tables(nullptr);
-    EXPECT_EQ(cdri.find_row("u", "3"), 1);
+    EXPECT_EQ(cdri.find_row(column::u, "3"), 1);
     EXPECT_EQ(text(read_file("cdri/index.txt", true)), "2");
     reset_all_tables();
     start_up();
     load_large_tables(nullptr);
-    EXPECT_EQ(text(cdri.get(1, "u")), "3");
+    EXPECT_EQ(text(cdri.get(1, column::u)), "3");
 }
 
 TEST_F(schema_load_test, schema_load_again_rereads_the_large_tables)
@@ -223,7 +225,7 @@ TEST_F(schema_load_test, schema_load_again_rereads_the_large_tables)
     write_text("rates/index.txt", "3");
     load_table_schema();
     EXPECT_EQ(rates.row_count(), 2);
-    EXPECT_EQ(rates.find_row("prefix", "+33"), 2);
+    EXPECT_EQ(rates.find_row(column::prefix, "+33"), 2);
     EXPECT_EQ((int)rates.columns.size(), 6);
     EXPECT_EQ((int)domains.columns.size(), 120) << "registering again keeps the columns";
     EXPECT_EQ(rates.new_row(false), 3);
@@ -236,12 +238,12 @@ TEST_F(schema_load_test, a_web_page_with_any_bytes_survives_a_restart)
     for (int b = 0; b < 256; b++)
         bytes += (char)b;
     int id = webpages.new_row(false);
-    webpages.set(id, "name", "logo.png", false, false);
-    webpages.set(id, "content", str(bytes.data(), (int)bytes.size()), true, false);
+    webpages.set(id, column::name, "logo.png", false, false);
+    webpages.set(id, column::content, str(bytes.data(), (int)bytes.size()), true, false);
     reset_all_tables();
     start_up();
-    EXPECT_EQ(webpages.find_row("name", "logo.png"), id);
-    EXPECT_EQ(text(webpages.get(id, "content")), bytes);
+    EXPECT_EQ(webpages.find_row(column::name, "logo.png"), id);
+    EXPECT_EQ(text(webpages.get(id, column::content)), bytes);
 }
 
 TEST_F(schema_load_test, a_call_record_of_the_first_seconds_survives_a_crash)
@@ -250,17 +252,17 @@ TEST_F(schema_load_test, a_call_record_of_the_first_seconds_survives_a_crash)
     write_text("cdrt/index.txt", "2");
     start_up();
     int id = cdrt.new_row(false);
-    cdrt.set(id, "cid", "early", false, false);
-    cdrt.set(id, "d", "20240101", true, false);
+    cdrt.set(id, column::cid, "early", false, false);
+    cdrt.set(id, column::d, "20240101", true, false);
 
     // The process dies before the late load.
     reset_all_tables();
     start_up();
     load_large_tables(nullptr);
     EXPECT_EQ(cdrt.row_count(), 2);
-    EXPECT_EQ(text(cdrt.get(id, "cid")), "early");
-    EXPECT_EQ(text(cdrt.get(id, "d")), "20240101");
-    EXPECT_EQ(text(cdrt.get(1, "cid")), "old1");
+    EXPECT_EQ(text(cdrt.get(id, column::cid)), "early");
+    EXPECT_EQ(text(cdrt.get(id, column::d)), "20240101");
+    EXPECT_EQ(text(cdrt.get(1, column::cid)), "old1");
 }
 
 TEST_F(schema_load_test, a_row_file_of_the_highest_int_reserves_no_id)
@@ -271,10 +273,10 @@ TEST_F(schema_load_test, a_row_file_of_the_highest_int_reserves_no_id)
     EXPECT_EQ(cdrt.next_id, 6);
     int id = cdrt.new_row(false);
     EXPECT_EQ(id, 6);
-    cdrt.set(id, "cid", "six", true, false);
+    cdrt.set(id, column::cid, "six", true, false);
     load_large_tables(nullptr);
-    EXPECT_EQ(text(cdrt.get(5, "cid")), "five");
-    EXPECT_EQ(text(cdrt.get(6, "cid")), "six");
+    EXPECT_EQ(text(cdrt.get(5, column::cid)), "five");
+    EXPECT_EQ(text(cdrt.get(6, column::cid)), "six");
     EXPECT_FALSE(cdrt.has_row(2147483647));
     EXPECT_EQ(cdrt.new_row(false), 7);
 }

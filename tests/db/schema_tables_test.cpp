@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "db/wipers.h"
+#include "db/column_names.h"
 #include "schema_test_support.h"
 
 namespace {
@@ -60,8 +61,8 @@ TEST_F(schema_tables_test, reads_from_an_unknown_name_give_empty_texts)
     table& t = find_table("nosuchtable");
     EXPECT_EQ(t.columns.size(), 0u);
     int id = t.new_row(true);
-    t.set(id, "name", "x", true, true);
-    EXPECT_TRUE(t.get(id, "name").empty());
+    t.set(id, column::name, "x", true, true);
+    EXPECT_TRUE(t.get(id, column::name).empty());
     EXPECT_TRUE(list_directory(".", false).empty());
 }
 

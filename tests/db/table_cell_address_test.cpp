@@ -3,6 +3,7 @@
 // tables or missing rows, and passwords, PINs and keys masked for every
 // reader but a system administrator.
 #include "db/table_cell_address.h"
+#include "db/column_names.h"
 #include "schema_test_support.h"
 
 namespace table_cell_address_test {
@@ -14,18 +15,18 @@ protected:
         schema_test::SetUp();
         start_up();
         // Account 7 is extension row 3; account 8 points at a missing row.
-        users.set(7, "type", "extensions", false, false);
-        users.set(7, "id", "3", false, false);
-        users.set(8, "type", "extensions", false, false);
-        users.set(8, "id", "99", false, false);
-        extensions.set(3, "first_name", "Alice", false, false);
-        extensions.set(3, "password", "s3cret", false, false);
-        extensions.set(3, "tz", "EU", false, false);
-        domains.set(2, "name", "example.org", false, false);
-        domains.set(2, "prov_pass", "provisioning", false, false);
-        trunks.set(5, "reg_pass", "trunk-secret", false, false);
-        trunks.set(5, "name", "carrier", false, false);
-        webpages.set(1, "content", "page", false, false);
+        users.set(7, column::type, "extensions", false, false);
+        users.set(7, column::id, "3", false, false);
+        users.set(8, column::type, "extensions", false, false);
+        users.set(8, column::id, "99", false, false);
+        extensions.set(3, column::first_name, "Alice", false, false);
+        extensions.set(3, column::password, "s3cret", false, false);
+        extensions.set(3, column::tz, "EU", false, false);
+        domains.set(2, column::name, "example.org", false, false);
+        domains.set(2, column::prov_pass, "provisioning", false, false);
+        trunks.set(5, column::reg_pass, "trunk-secret", false, false);
+        trunks.set(5, column::name, "carrier", false, false);
+        webpages.set(1, column::content, "page", false, false);
     }
 };
 

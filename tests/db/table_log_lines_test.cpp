@@ -7,6 +7,7 @@
 #include <string>
 
 #include "db/table.h"
+#include "db/column_names.h"
 #include "db_test_dir.h"
 #include "runtime/log.h"
 
@@ -56,10 +57,10 @@ TEST_F(table_log, refused_write_to_a_missing_row)
     legs.clear_create_on_write();
     legs.add_column("ref", true);
     set_log_level(1);   // the line is level 2
-    legs.set(50, "ref", "x", true, true);
+    legs.set(50, column::ref, "x", true, true);
     EXPECT_TRUE(lines().empty());
     set_log_level(2);
-    legs.set(50, "ref", "x", true, true);
+    legs.set(50, column::ref, "x", true, true);
     EXPECT_EQ(lines(), (std::vector<std::string>{"Writing to row that does not exist, ignoring request"}));
     EXPECT_FALSE(legs.has_row(50));
 }

@@ -10,6 +10,8 @@
 
 #include "db/table.h"
 
+#include "db/column_names.h"
+
 namespace {
 
 const int all = 2147483647;
@@ -87,20 +89,20 @@ TEST(table_lookup_order, two_and_three_column_forms)
         t.add_column("k", false);
         t.add_column("m", false);
         for (int id = 1; id <= 8; id++) {
-            t.set(id, "d", id % 2 ? "odd" : "even", false, false);
+            t.set(id, column::d, id % 2 ? "odd" : "even", false, false);
             t.set(id, "k", id > 3 ? "big" : "small", false, false);
             t.set(id, "m", id == 6 ? "six" : "", false, false);
         }
-        t.set(4, "d", "even", false, false);   // moves row 4 to the end of the index
-        EXPECT_EQ(t.find_row_2("d", "even", "k", "big"), c.find2) << c.indexed;
-        EXPECT_EQ(t.find_first_row_2("d", "even", "k", "big"), c.first2) << c.indexed;
-        EXPECT_EQ(t.count_rows_2("d", "even", "k", "big"), c.count2) << c.indexed;
-        EXPECT_EQ(t.select_rows_2("d", "even", "k", "big", all, 0, false), c.select2);
-        EXPECT_EQ(t.select_rows_3("d", "even", "k", "big", "m", "six", all, 0, false), c.select3);
-        EXPECT_EQ(t.find_row_3("d", "even", "k", "big", "m", "six"), 6);
-        EXPECT_EQ(t.find_row_3("d", "even", "k", "big", "m", "seven"), 0);
-        EXPECT_EQ(t.find_row_2("d", "even", "missing", ""), 0);
-        EXPECT_EQ(t.count_rows_2("d", "even", "missing", ""), 0);
+        t.set(4, column::d, "even", false, false);   // moves row 4 to the end of the index
+        EXPECT_EQ(t.find_row_2(column::d, "even", "k", "big"), c.find2) << c.indexed;
+        EXPECT_EQ(t.find_first_row_2(column::d, "even", "k", "big"), c.first2) << c.indexed;
+        EXPECT_EQ(t.count_rows_2(column::d, "even", "k", "big"), c.count2) << c.indexed;
+        EXPECT_EQ(t.select_rows_2(column::d, "even", "k", "big", all, 0, false), c.select2);
+        EXPECT_EQ(t.select_rows_3(column::d, "even", "k", "big", "m", "six", all, 0, false), c.select3);
+        EXPECT_EQ(t.find_row_3(column::d, "even", "k", "big", "m", "six"), 6);
+        EXPECT_EQ(t.find_row_3(column::d, "even", "k", "big", "m", "seven"), 0);
+        EXPECT_EQ(t.find_row_2(column::d, "even", "missing", ""), 0);
+        EXPECT_EQ(t.count_rows_2(column::d, "even", "missing", ""), 0);
         EXPECT_TRUE(t.select_rows_2("missing", "", "k", "big", all, 0, false).empty());
     }
 }
@@ -155,14 +157,14 @@ TEST(table_select, has_prefix_match)
         table t(false);
         t.add_column("domain", indexed);
         t.add_column("number", false);
-        t.set(1, "domain", "d1", false, false);
-        t.set(1, "number", "+49301234", false, false);
-        t.set(2, "domain", "d2", false, false);
-        t.set(2, "number", "+4431", false, false);
+        t.set(1, column::domain, "d1", false, false);
+        t.set(1, column::number, "+49301234", false, false);
+        t.set(2, column::domain, "d2", false, false);
+        t.set(2, column::number, "+4431", false, false);
         for (auto& c : cases)
-            EXPECT_EQ(t.has_prefix_match("domain", c.value1, "number", c.prefix), c.expect)
+            EXPECT_EQ(t.has_prefix_match(column::domain, c.value1, column::number, c.prefix), c.expect)
                 << indexed << " " << c.value1 << " " << c.prefix;
-        EXPECT_FALSE(t.has_prefix_match("domain", "d1", "missing", ""));
+        EXPECT_FALSE(t.has_prefix_match(column::domain, "d1", "missing", ""));
     }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "db/node_pool.h"
+#include "db/column_names.h"
 #include "db/table.h"
 #include "db_test_dir.h"
 #include "runtime/str_block.h"
@@ -64,7 +65,7 @@ TEST(table_pooled_nodes, many_rows_under_one_key_through_deletes_and_rewrites)
     for (int id = 1; id <= 600; id++) {
         bool own = id % 7 == 0;
         t.set(id, "k", own ? str::format("own-%d", id) : str("same"), false, false);
-        t.set(id, "n", str(id, 0), false, false);
+        t.set(id, column::n, str(id, 0), false, false);
         if (!own)
             m.took(id);
     }
@@ -88,15 +89,15 @@ TEST(table_pooled_nodes, many_rows_under_one_key_through_deletes_and_rewrites)
     m.left(moved);
     for (int id = 3; id <= 100; id += 5) {
         t.set(id, "k", "same", false, false);
-        t.set(id, "n", str(id, 0), false, false);
+        t.set(id, column::n, str(id, 0), false, false);
         m.took(id);
     }
     expect_matches_model(t, m, "rewritten");
     EXPECT_EQ(t.find_row("k", "moved"), moved);
     // The second index saw the same rows come and go.
     for (int id = t.first_row_id(); id; id = t.next_row_id(id))
-        EXPECT_EQ(t.find_row("n", str(id, 0)), id);
-    EXPECT_EQ(t.count_filled("n"), t.row_count());
+        EXPECT_EQ(t.find_row(column::n, str(id, 0)), id);
+    EXPECT_EQ(t.count_filled(column::n), t.row_count());
 }
 
 TEST(table_pooled_nodes, clear_gives_the_chunks_back_and_the_table_fills_again)

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "db/wipers.h"
+#include "db/column_names.h"
 #include "db_test_dir.h"
 #include "tests/common/log_capture.h"
 
@@ -54,7 +55,7 @@ TEST_F(wiper_files, context_wipe_removes_its_files_and_rows_only)
     EXPECT_FALSE(exists("b.wav"));
     EXPECT_TRUE(exists("c.wav"));
     EXPECT_EQ(wipers.row_count(), 1);
-    EXPECT_EQ(wipers.get(wipers.first_row_id(), "context"), "room2");
+    EXPECT_EQ(wipers.get(wipers.first_row_id(), column::context), "room2");
 }
 
 TEST_F(wiper_files, one_row_per_path_and_the_last_context_wins)

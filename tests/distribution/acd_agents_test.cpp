@@ -8,6 +8,7 @@
 #include <climits>
 
 #include "accounts/extension_fields.h"
+#include "db/column_names.h"
 #include "distribution/acd_agents.h"
 #include "distribution/agent_login_periods.h"
 #include "tests/distribution/acd_fixture.h"
@@ -31,8 +32,8 @@ TEST_F(acd_agents, a_new_agent_goes_first_or_last_by_ipos)
     };
     for (const login_case& c : cases) {
         SCOPED_TRACE(std::string("ipos '") + c.ipos + "' agents '" + c.before + "'");
-        set_queue(queue500, "ipos", c.ipos);
-        set_queue(queue500, "agents", c.before);
+        set_queue(queue500, column::ipos, c.ipos);
+        set_queue(queue500, column::agents, c.before);
         login.clear();
         clear_log();
         EXPECT_TRUE(acd_agent_login(agent41, queue500));
@@ -44,7 +45,7 @@ TEST_F(acd_agents, a_new_agent_goes_first_or_last_by_ipos)
 
 TEST_F(acd_agents, a_repeated_login_changes_nothing_and_logs_nothing)
 {
-    set_queue(queue500, "agents", "40 42");
+    set_queue(queue500, column::agents, "40 42");
     ASSERT_TRUE(acd_agent_login(agent41, queue500));
     std::string rows = login_rows();
     clear_log();
@@ -55,7 +56,7 @@ TEST_F(acd_agents, a_repeated_login_changes_nothing_and_logs_nothing)
     EXPECT_EQ(levels_of("Agent 41"), "");
     // Listed without an open period (a list written by hand): the period
     // opens, the list stays.
-    set_queue(queue501, "agents", "42 41");
+    set_queue(queue501, column::agents, "42 41");
     EXPECT_TRUE(acd_agent_login(agent41, queue501));
     EXPECT_EQ(agents(queue501), "42 41");
     EXPECT_EQ(login_rows(), rows + "1 21 09:00 - \n");
@@ -75,8 +76,8 @@ TEST_F(acd_agents, the_jump_patterns_decide_who_may_log_in_and_out)
     };
     for (const jump_case& c : cases) {
         SCOPED_TRACE(std::string("jump '") + c.jump + "' agent " + std::to_string(c.agent));
-        set_queue(queue500, "jump", c.jump);
-        set_queue(queue500, "agents", "42");
+        set_queue(queue500, column::jump, c.jump);
+        set_queue(queue500, column::agents, "42");
         login.clear();
         clear_log();
         std::string name = c.agent == agent41 ? "41" : "51";
@@ -93,7 +94,7 @@ TEST_F(acd_agents, the_jump_patterns_decide_who_may_log_in_and_out)
 TEST_F(acd_agents, a_queue_without_its_row_or_no_queue_at_all_refuses_everyone)
 {
     memory_account(22, "acds", "502");
-    users.set(22, "id", "99", false, false);
+    users.set(22, column::id, "99", false, false);
     rebuild_all_domain_indexes();
     EXPECT_FALSE(acd_agent_login(agent41, 22));
     EXPECT_EQ(levels_of("Agent 41 is not allowed to login 502"), "8");
@@ -123,8 +124,8 @@ TEST_F(acd_agents, a_logout_keeps_minstaff_entries)
     };
     for (const logout_case& c : cases) {
         SCOPED_TRACE(std::string("minstaff '") + c.minstaff + "' agents '" + c.before + "'");
-        set_queue(queue500, "minstaff", c.minstaff);
-        set_queue(queue500, "agents", c.before);
+        set_queue(queue500, column::minstaff, c.minstaff);
+        set_queue(queue500, column::agents, c.before);
         login.clear();
         at(15, 9, 0);
         record_agent_login(agent41, queue500, "", "login");
@@ -142,7 +143,7 @@ TEST_F(acd_agents, a_logout_keeps_minstaff_entries)
 
 TEST_F(acd_agents, a_logout_of_an_agent_not_listed_writes_nothing)
 {
-    set_queue(queue500, "agents", "40 42");
+    set_queue(queue500, column::agents, "40 42");
     EXPECT_FALSE(acd_agent_logout(agent41, queue500));
     EXPECT_EQ(levels_of("Agent 41 is not logged out of 500 (was not logged in)"), "8");
     EXPECT_EQ(agents(queue500), "40 42");
@@ -151,7 +152,7 @@ TEST_F(acd_agents, a_logout_of_an_agent_not_listed_writes_nothing)
 
 TEST_F(acd_agents, entries_naming_no_account_stay_through_logins)
 {
-    set_queue(queue500, "agents", "99x 42");
+    set_queue(queue500, column::agents, "99x 42");
     EXPECT_TRUE(acd_agent_login(agent41, queue500));
     EXPECT_EQ(agents(queue500), "41 99x 42");
     EXPECT_TRUE(acd_agent_logout(agent42, queue500));
@@ -162,7 +163,7 @@ TEST_F(acd_agents, entries_naming_no_account_stay_through_logins)
 
 TEST_F(acd_agents, the_forms_for_every_queue_try_each_queue)
 {
-    set_queue(queue501, "jump", "5*");
+    set_queue(queue501, column::jump, "5*");
     EXPECT_FALSE(is_acd_agent(agent41));
     EXPECT_TRUE(acd_agent_login_all(agent41));
     EXPECT_EQ(agents(queue500), "41");
@@ -177,7 +178,7 @@ TEST_F(acd_agents, the_forms_for_every_queue_try_each_queue)
     EXPECT_FALSE(is_acd_agent(agent41));
     EXPECT_EQ(levels_of("Agent 41 is not logged out of 500 (was not logged in)"), "8");
     // The queues are walked by row id: 500 before 501.
-    set_queue(queue501, "jump", "4*");
+    set_queue(queue501, column::jump, "4*");
     clear_log();
     EXPECT_TRUE(acd_agent_login_all(agent42));
     std::vector<std::string> lines;
@@ -204,25 +205,25 @@ TEST_F(acd_agents, the_agent_login_field_logs_in_and_out_of_every_queue)
 TEST_F(acd_agents, agents_letting_a_queue_call_ring_are_logged_out)
 {
     int call = cobjs.new_row(false);
-    cobjs.set(call, "iu", "20", false, false);
+    cobjs.set(call, column::iu, "20", false, false);
     auto leg = [call](const char* ext) {
         int row = legs.new_row(false);
-        legs.set(row, "ref", str(call, 0), false, false);
-        legs.set(row, "ext", ext, false, false);
+        legs.set(row, column::ref, str(call, 0), false, false);
+        legs.set(row, column::ext, ext, false, false);
         return row;
     };
     int caller = leg("3");
-    cobjs.set(call, "leg", str(caller, 0), false, false);
+    cobjs.set(call, column::leg, str(caller, 0), false, false);
     leg("1");
     leg("");
     leg("2");
-    set_queue(queue500, "agents", "41 40 43");
-    set_queue(queue501, "agents", "41");
-    set_queue(queue500, "logout", "false");
+    set_queue(queue500, column::agents, "41 40 43");
+    set_queue(queue501, column::agents, "41");
+    set_queue(queue500, column::logout, "false");
     logout_agents_not_answering(call);
     EXPECT_EQ(agents(queue500), "41 40 43");
     EXPECT_EQ(levels_of("Agent"), "");
-    set_queue(queue500, "logout", "");
+    set_queue(queue500, column::logout, "");
     logout_agents_not_answering(call);
     EXPECT_EQ(agents(queue500), "40 43");
     EXPECT_EQ(agents(queue501), "");

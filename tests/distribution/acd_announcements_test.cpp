@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calls/calls.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "distribution/acd.h"
 #include "ivr/announcements.h"
@@ -51,16 +52,16 @@ protected:
     static int queue_call(const char* state_word, int seconds)
     {
         int call = cobjs.new_row(false);
-        cobjs.set(call, "type", "acd", false, false);
-        cobjs.set(call, "iu", decimal(queue), false, false);
-        cobjs.set(call, "domain", "1", false, false);
-        cobjs.set(call, "is", state_word, false, false);
+        cobjs.set(call, column::type, "acd", false, false);
+        cobjs.set(call, column::iu, decimal(queue), false, false);
+        cobjs.set(call, column::domain, "1", false, false);
+        cobjs.set(call, column::is, state_word, false, false);
         walltime ss(start_ms + (uint64_t)seconds * 1000);
-        cobjs.set(call, "ss", ss.to_text(), false, false);
+        cobjs.set(call, column::ss, ss.to_text(), false, false);
         std::string name = "sip-" + std::to_string(call);
         int leg = new_leg(true, str(name.c_str()), str(name.c_str()), "<sip:4711@example.org>",
                           "<sip:600@example.org>", call, false);
-        cobjs.set(call, "leg", decimal(leg), false, false);
+        cobjs.set(call, column::leg, decimal(leg), false, false);
         return call;
     }
 
@@ -203,7 +204,7 @@ TEST_F(acd_announcements, the_callers_ahead_are_announced_when_their_number_chan
 
     // The last leaves: 0 is stored, not announced; a recording comes next.
     cobjs.delete_row(c);
-    acds.set(1, "wavfile4", "w4.wav", false, false);
+    acds.set(1, column::wavfile4, "w4.wav", false, false);
     timer(call, "mute");
     EXPECT_EQ(cell(cobjs, call, "i2"), "w4.wav");
     EXPECT_EQ(cell(cobjs, call, "i1"), "4 0");
@@ -248,7 +249,7 @@ TEST_F(acd_announcements, ringing_with_a_ringback_tone_pauses_the_announcements)
         lines queued = take_queued();
         EXPECT_EQ(timers(queued).size(), c.goes_on ? 1u : 0u) << c.ringback;
         EXPECT_EQ(cell(cobjs, call, "i2"), c.goes_on ? "w2.wav" : "") << c.ringback;
-        cobjs.set(call, "i2", "w2.wav", false, false);
+        cobjs.set(call, column::i2, "w2.wav", false, false);
         timer(call, "prompt");
         EXPECT_EQ(plays(take_queued()).size(), c.goes_on ? 1u : 0u) << c.ringback;
         end_of_playback(call);

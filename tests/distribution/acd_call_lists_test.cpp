@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "accounts/caller_identity.h"
+#include "db/column_names.h"
 #include "distribution/acd_call_lists.h"
 #include "runtime/html_escape.h"
 #include "tests/common/command_output.h"
@@ -22,14 +23,14 @@ protected:
                            int agent)
     {
         int id = cobjs.new_row(false);
-        cobjs.set(id, "type", type, false, false);
-        cobjs.set(id, "iu", str(queue, 0), false, false);
-        cobjs.set(id, "is", state, false, false);
-        cobjs.set(id, "from", from, false, false);
-        cobjs.set(id, "to", "<sip:500@localhost>", false, false);
-        cobjs.set(id, "leg", str(leg, 0), false, false);
+        cobjs.set(id, column::type, type, false, false);
+        cobjs.set(id, column::iu, str(queue, 0), false, false);
+        cobjs.set(id, column::is, state, false, false);
+        cobjs.set(id, column::from, from, false, false);
+        cobjs.set(id, column::to, "<sip:500@localhost>", false, false);
+        cobjs.set(id, column::leg, str(leg, 0), false, false);
         if (agent != 0)
-            cobjs.set(id, "ia", str(agent, 0), false, false);
+            cobjs.set(id, column::ia, str(agent, 0), false, false);
         return id;
     }
 
@@ -56,18 +57,18 @@ protected:
         for (int i = 1; i <= 10; i++) {
             int row = cdri.new_row(false);
             bool last = i == 10;
-            cdri.set(row, "u", str(queue500, 0), false, false);
-            cdri.set(row, "e", last ? str(agent42, 0) : str("0"), false, false);
-            cdri.set(row, "f", str::format("\"C<%d>\" <sip:10%02d@localhost>", i, i), false, false);
-            cdri.set(row, "t", "<sip:500@localhost>", false, false);
+            cdri.set(row, column::u, str(queue500, 0), false, false);
+            cdri.set(row, column::e, last ? str(agent42, 0) : str("0"), false, false);
+            cdri.set(row, column::f, str::format("\"C<%d>\" <sip:10%02d@localhost>", i, i), false, false);
+            cdri.set(row, column::t, "<sip:500@localhost>", false, false);
             uint32_t closed = last ? utc_seconds(2026, 12, 16, 0, 0, 30) : utc_seconds(2026, 12, 15, 7, i, 0);
-            cdri.set(row, "s", walltime((uint64_t)closed * 1000 + 999).to_text(), false, false);
-            cdri.set(row, "di", str(i * 1000, 0), false, false);
-            cdri.set(row, "dt", last ? str("60000") : str("0"), false, false);
+            cdri.set(row, column::s, walltime((uint64_t)closed * 1000 + 999).to_text(), false, false);
+            cdri.set(row, column::di, str(i * 1000, 0), false, false);
+            cdri.set(row, column::dt, last ? str("60000") : str("0"), false, false);
         }
         int other = cdri.new_row(false);
-        cdri.set(other, "u", str(queue501, 0), false, false);
-        cdri.set(other, "s", walltime((uint64_t)utc_seconds(2026, 12, 15, 9, 0, 0) * 1000).to_text(), false, false);
+        cdri.set(other, column::u, str(queue501, 0), false, false);
+        cdri.set(other, column::s, walltime((uint64_t)utc_seconds(2026, 12, 15, 9, 0, 0) * 1000).to_text(), false, false);
     }
 
     static std::string history(int max_rows)
@@ -80,8 +81,8 @@ protected:
 
 TEST_F(acd_call_lists, the_directory_lists_ringing_then_waiting_then_connected_calls)
 {
-    domains.set(1, "code_connect", "*601", false, false);
-    acds.set(queue500, "display", "Sales & Support", false, false);
+    domains.set(1, column::code_connect, "*601", false, false);
+    acds.set(queue500, column::display, "Sales & Support", false, false);
     queue_call("acd", queue500, "connected", "\"Carl\" <sip:1001@localhost>", 51, agent42);
     queue_call("acd", queue500, "waiting", "<sip:1002@localhost>", 61, 0);
     queue_call("acd", queue500, "ringing", "\"A<&>\" <sip:1003@localhost>", 71, 0);
@@ -98,7 +99,7 @@ TEST_F(acd_call_lists, the_directory_lists_ringing_then_waiting_then_connected_c
               "</OrvaIPPhoneDirectory>\r\n");
     EXPECT_EQ(xml_errors(document), "");
 
-    domains.set(1, "code_connect", "", false, false);
+    domains.set(1, column::code_connect, "", false, false);
     document = directory();
     EXPECT_EQ(document.find("<Telephone>*"), std::string::npos) << document;
     EXPECT_NE(document.find("<Name>1002</Name>\r\n<Telephone></Telephone>"), std::string::npos) << document;
@@ -150,11 +151,11 @@ TEST_F(acd_call_lists, current_calls_show_their_state_text_and_time_in_call_obje
 {
     uint64_t now = (uint64_t)utc_seconds(2026, 12, 15, 8, 0, 0) * 1000;
     int connected = queue_call("acd", queue500, "connected", "\"Carl\" <sip:1001@localhost>", 51, agent42);
-    cobjs.set(connected, "ss", walltime(now - 125000).to_text(), false, false);
+    cobjs.set(connected, column::ss, walltime(now - 125000).to_text(), false, false);
     int waiting = queue_call("acd", queue500, "waiting", "\"A<&>\" <sip:1002@localhost>", 61, 0);
-    cobjs.set(waiting, "ss", walltime(now - 3725400).to_text(), false, false);
+    cobjs.set(waiting, column::ss, walltime(now - 3725400).to_text(), false, false);
     int ringing = queue_call("acd", queue500, "ringing", "<sip:1003@localhost>", 71, 0);
-    cobjs.set(ringing, "ss", walltime(now - 999).to_text(), false, false);
+    cobjs.set(ringing, column::ss, walltime(now - 999).to_text(), false, false);
     queue_call("hunt", queue500, "ringing", "<sip:1004@localhost>", 81, 0);
     str out = "stale";
     emit_acd_current_calls(out, 1, queue500, "talking", "<b>ringing</b>", "waiting");

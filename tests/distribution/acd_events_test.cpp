@@ -8,6 +8,7 @@
 
 #include "accounts/number_forms.h"
 #include "calls/calls.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "distribution/acd.h"
 #include "settings/settings.h"
@@ -59,13 +60,13 @@ protected:
     void make_call()
     {
         call = cobjs.new_row(false);
-        cobjs.set(call, "type", "acd", false, false);
-        cobjs.set(call, "iu", decimal(queue), false, false);
-        cobjs.set(call, "domain", "1", false, false);
-        cobjs.set(call, "from", "\"Ann\" <sip:4711@example.org>;tag=c1", false, false);
-        cobjs.set(call, "to", "<sip:600@example.org>", false, false);
+        cobjs.set(call, column::type, "acd", false, false);
+        cobjs.set(call, column::iu, decimal(queue), false, false);
+        cobjs.set(call, column::domain, "1", false, false);
+        cobjs.set(call, column::from, "\"Ann\" <sip:4711@example.org>;tag=c1", false, false);
+        cobjs.set(call, column::to, "<sip:600@example.org>", false, false);
         leg = new_leg(true, "41", "sip-41", "<sip:4711@example.org>", "<sip:600@example.org>", call, false);
-        cobjs.set(call, "leg", decimal(leg), false, false);
+        cobjs.set(call, column::leg, decimal(leg), false, false);
         take_queued();
         forget_log();
     }
@@ -76,14 +77,14 @@ protected:
         script.on_route();
     }
 
-    std::string state() const { return text_of(cobjs.get(call, "is")); }
+    std::string state() const { return text_of(cobjs.get(call, column::is)); }
 
     std::vector<int> agent_legs() const
     {
         std::vector<int> out;
-        for (int l : legs.select_rows("ref", decimal(call), 1000, 0, false))
+        for (int l : legs.select_rows(column::ref, decimal(call), 1000, 0, false))
             if (l != leg) {
-                legs.set(l, "id", str::format("agent-%d", l), false, false);
+                legs.set(l, column::id, str::format("agent-%d", l), false, false);
                 out.push_back(l);
             }
         return out;
@@ -92,7 +93,7 @@ protected:
     static dialog_response_event response_of(int agent_leg, int code)
     {
         dialog_response_event r;
-        r.call_id = legs.get(agent_leg, "id");
+        r.call_id = legs.get(agent_leg, column::id);
         r.code = code;
         return r;
     }
@@ -178,7 +179,7 @@ TEST_F(acd_events, the_first_answer_is_taken_and_a_second_refused)
     EXPECT_FALSE(second);
     EXPECT_EQ(count_lines("ACD: Call already connected"), 1);
     EXPECT_EQ(state(), "connected");
-    std::string agent = text_of(legs.get(agents[1], "ext"));
+    std::string agent = text_of(legs.get(agents[1], column::ext));
     EXPECT_EQ(cell(cobjs, call, "ia"), agent);
     EXPECT_EQ(cell(cobjs, call, "i3"), agent);
     EXPECT_EQ(cell(acds, 1, "usage"), agent);
@@ -216,7 +217,7 @@ TEST_F(acd_events, keys_the_waiting_limit_and_hang_ups_end_the_call_with_their_r
 TEST_F(acd_events, a_call_whose_last_segment_closed_frees_its_maxcall_place)
 {
     settings_of_queue({{"agents", "123"}, {"algorithm", "list"}, {"all_agents", "123"}, {"contyp", "pickup"}});
-    acds.set(1, "maxcall", "1", false, false);
+    acds.set(1, column::maxcall, "1", false, false);
     make_call();
     route();
     ASSERT_EQ(state(), "ringing");
@@ -224,8 +225,8 @@ TEST_F(acd_events, a_call_whose_last_segment_closed_frees_its_maxcall_place)
     // connected while its own leg goes.
     for (int l : agent_legs())
         legs.delete_row(l);
-    cobjs.set(call, "state", "connected", false, false);
-    cobjs.set(call, "is", "connected", false, false);
+    cobjs.set(call, column::state, "connected", false, false);
+    cobjs.set(call, column::is, "connected", false, false);
     int first = call;
 
     make_call();
@@ -238,7 +239,7 @@ TEST_F(acd_events, a_call_whose_last_segment_closed_frees_its_maxcall_place)
     call = second;
     EXPECT_EQ(state(), "ringing");
     EXPECT_EQ(agent_legs().size(), 1u);
-    acds.set(1, "maxcall", str(), false, false);
+    acds.set(1, column::maxcall, str(), false, false);
 }
 
 TEST_F(acd_events, ringing_agents_that_do_not_answer_are_logged_out_and_the_call_redirected)
@@ -252,13 +253,13 @@ TEST_F(acd_events, ringing_agents_that_do_not_answer_are_logged_out_and_the_call
     EXPECT_EQ(cell(acds, 1, "agents"), "");
     EXPECT_EQ(cell(cobjs, call, "tr"), "rr");
     EXPECT_NE(cell(cobjs, call, "type"), "acd");
-    for (int l : legs.select_rows("ref", decimal(call), 1000, 0, false))
+    for (int l : legs.select_rows(column::ref, decimal(call), 1000, 0, false))
         legs.delete_row(l);
     cobjs.delete_row(call);
 
     // The caller hangs up while an agent rings.
-    acds.set(1, "agents", "123", false, false);
-    acds.set(1, "redirect", "", false, false);
+    acds.set(1, column::agents, "123", false, false);
+    acds.set(1, column::redirect, "", false, false);
     make_call();
     route();
     ASSERT_EQ(state(), "ringing");
@@ -282,7 +283,7 @@ TEST_F(acd_events, ringback_replaces_the_music_unless_the_queue_says_false)
             if (body.find("-512") != std::string::npos)
                 stops++;
         EXPECT_EQ(stops, c.music_stops) << c.ringback;
-        for (int l : legs.select_rows("ref", decimal(call), 1000, 0, false))
+        for (int l : legs.select_rows(column::ref, decimal(call), 1000, 0, false))
             legs.delete_row(l);
         cobjs.delete_row(call);
     }

@@ -11,6 +11,7 @@
 #include "accounts/alias_index.h"
 #include "accounts/timezones.h"
 #include "accounts/timezones_builtin.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "distribution/acd_agents.h"
 #include "runtime/log.h"
@@ -45,25 +46,25 @@ protected:
     {
         memory_account(agent40, "extensions", "40");
         memory_account(agent51, "extensions", "51");
-        extensions.set(agent40, "password", "pw40", false, false);
-        extensions.set(agent51, "password", "pw51", false, false);
+        extensions.set(agent40, column::password, "pw40", false, false);
+        extensions.set(agent51, column::password, "pw51", false, false);
         memory_account(queue500, "acds", "500");
         memory_account(queue501, "acds", "501");
-        acds.set(queue500, "jump", "4*", false, false);
-        acds.set(queue501, "jump", "4*", false, false);
+        acds.set(queue500, column::jump, "4*", false, false);
+        acds.set(queue501, column::jump, "4*", false, false);
     }
 
     // An account of domain 1 whose detail row has the account's id.
     static void memory_account(int id, const char* type, const char* name)
     {
         str account(id, 0);
-        users.set(id, "alias", account, false, false);
-        users.set(id, "domain", "1", false, false);
-        users.set(id, "type", type, false, false);
-        users.set(id, "id", account, false, false);
-        user_alias.set(id, "user", account, false, false);
-        user_alias.set(id, "domain", "1", false, false);
-        user_alias.set(id, "name", name, false, false);
+        users.set(id, column::alias, account, false, false);
+        users.set(id, column::domain, "1", false, false);
+        users.set(id, column::type, type, false, false);
+        users.set(id, column::id, account, false, false);
+        user_alias.set(id, column::user, account, false, false);
+        user_alias.set(id, column::domain, "1", false, false);
+        user_alias.set(id, column::name, name, false, false);
     }
 
     static void at(int day, int hour, int minute)

@@ -10,6 +10,7 @@
 #include "accounts/email_sender_hooks.h"
 #include "accounts/email_template_hooks.h"
 #include "calls/calls.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "distribution/acd.h"
 #include "net/http_client.h"
@@ -91,14 +92,14 @@ protected:
     void make_call()
     {
         call = cobjs.new_row(false);
-        cobjs.set(call, "type", "acd", false, false);
-        cobjs.set(call, "iu", decimal(queue), false, false);
-        cobjs.set(call, "domain", "1", false, false);
-        cobjs.set(call, "id", "call-1", false, false);
-        cobjs.set(call, "from", "\"A<&>\" <sip:4711@example.org>;tag=c1", false, false);
-        cobjs.set(call, "to", "<sip:600@example.org>", false, false);
+        cobjs.set(call, column::type, "acd", false, false);
+        cobjs.set(call, column::iu, decimal(queue), false, false);
+        cobjs.set(call, column::domain, "1", false, false);
+        cobjs.set(call, column::id, "call-1", false, false);
+        cobjs.set(call, column::from, "\"A<&>\" <sip:4711@example.org>;tag=c1", false, false);
+        cobjs.set(call, column::to, "<sip:600@example.org>", false, false);
         leg = new_leg(true, "41", "sip-41", "<sip:4711@example.org>", "<sip:600@example.org>", call, false);
-        cobjs.set(call, "leg", decimal(leg), false, false);
+        cobjs.set(call, column::leg, decimal(leg), false, false);
         take_queued();
         forget_log();
     }
@@ -113,9 +114,9 @@ protected:
     {
         if (!cobjs.has_row(call))
             return 0;
-        for (int l : legs.select_rows("ref", decimal(call), 1000, 0, false))
+        for (int l : legs.select_rows(column::ref, decimal(call), 1000, 0, false))
             if (l != leg) {
-                legs.set(l, "id", "agent-leg", false, false);
+                legs.set(l, column::id, "agent-leg", false, false);
                 return l;
             }
         return 0;
@@ -126,7 +127,7 @@ protected:
         int l = agent_leg();
         ASSERT_NE(l, 0);
         dialog_response_event r;
-        r.call_id = legs.get(l, "id");
+        r.call_id = legs.get(l, column::id);
         r.code = 200;
         acd script(call);
         script.on_connected(r);
@@ -256,7 +257,7 @@ TEST_F(acd_reports, the_agent_gets_a_mail_in_text_or_html)
         route();
         answer();
         std::vector<sent_mail> sent = mails;
-        for (int l : legs.select_rows("ref", decimal(call), 1000, 0, false))
+        for (int l : legs.select_rows(column::ref, decimal(call), 1000, 0, false))
             legs.delete_row(l);
         cobjs.delete_row(call);
         ASSERT_EQ((int)sent.size(), c.mails);

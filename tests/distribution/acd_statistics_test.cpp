@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "distribution/acd_statistics.h"
+#include "db/column_names.h"
 #include "tests/distribution/acd_fixture.h"
 
 namespace acd_statistics_test {
@@ -24,17 +25,17 @@ protected:
     static void add_record(int queue, const record& r)
     {
         int row = cdri.new_row(false);
-        cdri.set(row, "u", str(queue, 0), false, false);
-        cdri.set(row, "e", str(r.agent, 0), false, false);
-        cdri.set(row, "f", "\"Ann <1>\" <sip:1001@localhost>", false, false);
-        cdri.set(row, "t", "<sip:500@localhost>", false, false);
+        cdri.set(row, column::u, str(queue, 0), false, false);
+        cdri.set(row, column::e, str(r.agent, 0), false, false);
+        cdri.set(row, column::f, "\"Ann <1>\" <sip:1001@localhost>", false, false);
+        cdri.set(row, column::t, "<sip:500@localhost>", false, false);
         uint64_t closed = (uint64_t)utc_seconds(2026, 12, r.day, r.hour, r.minute, r.second) * 1000 + 250;
-        cdri.set(row, "s", walltime(closed).to_text(), false, false);
-        cdri.set(row, "di", str(r.ivr_ms, 0), false, false);
-        cdri.set(row, "dr", str(r.ring_ms, 0), false, false);
-        cdri.set(row, "dt", str(r.talk_ms, 0), false, false);
-        cdri.set(row, "dh", str(r.hold_ms, 0), false, false);
-        cdri.set(row, "r", r.reason, false, false);
+        cdri.set(row, column::s, walltime(closed).to_text(), false, false);
+        cdri.set(row, column::di, str(r.ivr_ms, 0), false, false);
+        cdri.set(row, column::dr, str(r.ring_ms, 0), false, false);
+        cdri.set(row, column::dt, str(r.talk_ms, 0), false, false);
+        cdri.set(row, column::dh, str(r.hold_ms, 0), false, false);
+        cdri.set(row, column::r, r.reason, false, false);
     }
 
     // The records in the given order (oldest first), then the statistics.
@@ -54,12 +55,12 @@ protected:
     static void login_row(int agent, int queue, uint64_t start_ms, uint64_t end_ms)
     {
         int row = login.new_row(false);
-        login.set(row, "e", str(agent, 0), false, false);
-        login.set(row, "g", str(queue, 0), false, false);
+        login.set(row, column::e, str(agent, 0), false, false);
+        login.set(row, column::g, str(queue, 0), false, false);
         if (start_ms != 0)
-            login.set(row, "s", walltime(start_ms).to_text(), false, false);
+            login.set(row, column::s, walltime(start_ms).to_text(), false, false);
         if (end_ms != 0)
-            login.set(row, "n", walltime(end_ms).to_text(), false, false);
+            login.set(row, column::n, walltime(end_ms).to_text(), false, false);
     }
 
     static uint64_t ms_at(int day, int hour, int minute)
@@ -113,8 +114,8 @@ TEST_F(acd_statistics, the_log_line_names_the_first_field_that_is_older)
         cdri.clear();
         clear_log();
         int row = cdri.new_row(false);
-        cdri.set(row, "u", str(queue500, 0), false, false);
-        cdri.set(row, "s", walltime((uint64_t)utc_seconds(c.year, c.month, c.day, 12, 0, 0) * 1000).to_text(), false,
+        cdri.set(row, column::u, str(queue500, 0), false, false);
+        cdri.set(row, column::s, walltime((uint64_t)utc_seconds(c.year, c.month, c.day, 12, 0, 0) * 1000).to_text(), false,
                  false);
         auto v = statistics({{0, "hw", 15, 7, 0, 0, 0, 0, 0, 0}}, false, false);
         EXPECT_EQ(v["total_calls"], "1") << c.line;
@@ -203,9 +204,9 @@ TEST_F(acd_statistics, login_periods_of_the_day_with_worked_time_and_span)
 TEST_F(acd_statistics, agent_rows_in_name_order_with_escaped_names)
 {
     at(15, 16, 0);
-    acds.set(queue500, "all_agents", "42 nobody 41", false, false);
-    acds.set(queue500, "escagents", "40", false, false);
-    extensions.set(agent41, "display_name", "Al & <b>", false, false);
+    acds.set(queue500, column::all_agents, "42 nobody 41", false, false);
+    acds.set(queue500, column::escagents, "40", false, false);
+    extensions.set(agent41, column::display_name, "Al & <b>", false, false);
     login_row(agent41, queue500, ms_at(15, 8, 0), ms_at(15, 12, 0));
     auto v = statistics({{agent42, "", 15, 9, 0, 0, 0, 0, 120000, 30000},
                          {agent42, "", 15, 10, 0, 0, 0, 0, 60000, 0},

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "distribution/acd_status.h"
+#include "db/column_names.h"
 #include "registrar/registration_processing.h"
 #include "tests/distribution/acd_fixture.h"
 
@@ -39,7 +40,7 @@ protected:
     // The last answered call of the agent ended this many milliseconds ago.
     static void ended_ago(int account, int64_t ms)
     {
-        extensions.set(account, "avail", u64_to_hex((uint64_t)(1000 * second - ms * 1000000)), false, false);
+        extensions.set(account, column::avail, u64_to_hex((uint64_t)(1000 * second - ms * 1000000)), false, false);
     }
 
     static std::string status(int account, int recover = 5)
@@ -58,19 +59,19 @@ TEST_F(acd_status, the_words_in_their_order)
         const char* expected;
     } cases[] = {
         {"nothing known", [] {}, "not registered"},
-        {"dnd even unregistered", [] { extensions.set(agent41, "dnd", "true", false, false); }, "dnd"},
+        {"dnd even unregistered", [] { extensions.set(agent41, column::dnd, "true", false, false); }, "dnd"},
         {"dnd before recovering", [] {
-             extensions.set(agent41, "dnd", "true", false, false);
+             extensions.set(agent41, column::dnd, "true", false, false);
              registered(agent41);
              ended_ago(agent41, 1000);
          }, "dnd"},
         {"registered", [] { registered(agent41); }, "available"},
         {"redirected to a registered account", [] {
-             extensions.set(agent41, "cfr", "42", false, false);
+             extensions.set(agent41, column::cfr, "42", false, false);
              registered(agent42);
          }, "available"},
         {"redirected to an unregistered account", [] {
-             extensions.set(agent41, "cfr", "42", false, false);
+             extensions.set(agent41, column::cfr, "42", false, false);
              registered(agent41);
          }, "not registered"},
         {"unregistered before recovering", [] { ended_ago(agent41, 1000); }, "not registered"},
@@ -90,18 +91,18 @@ TEST_F(acd_status, the_words_in_their_order)
              registered(agent41);
              ended_ago(agent41, 1000);
              int leg = legs.new_row(false);
-             legs.set(leg, "ext", "1", false, false);
+             legs.set(leg, column::ext, "1", false, false);
          }, "recovering"},
         {"a leg after the recovery", [] {
              registered(agent41);
              ended_ago(agent41, 6000);
              int leg = legs.new_row(false);
-             legs.set(leg, "ext", "1", false, false);
+             legs.set(leg, column::ext, "1", false, false);
          }, "in call"},
         {"another's leg", [] {
              registered(agent41);
              int leg = legs.new_row(false);
-             legs.set(leg, "ext", "2", false, false);
+             legs.set(leg, column::ext, "2", false, false);
          }, "available"},
     };
     for (const status_case& c : cases) {
@@ -126,7 +127,7 @@ TEST_F(acd_status, a_queue_entry_takes_the_queues_recovery_time)
                  {"10", "recovering"}};
     for (const recover_case& c : cases) {
         SCOPED_TRACE(c.recover_time);
-        set_queue(queue500, "recover_time", c.recover_time);
+        set_queue(queue500, column::recover_time, c.recover_time);
         str out = "unset";
         get_acd_agent_status(out, queue500, "41", 1);
         EXPECT_EQ(text_of(out), c.expected);
@@ -157,9 +158,9 @@ TEST_F(acd_status, the_waiting_callers_of_a_queue)
     };
     for (const call_row& r : rows) {
         int call = cobjs.new_row(false);
-        cobjs.set(call, "iu", r.queue, false, false);
-        cobjs.set(call, "is", r.state, false, false);
-        cobjs.set(call, "from", r.from, false, false);
+        cobjs.set(call, column::iu, r.queue, false, false);
+        cobjs.set(call, column::is, r.state, false, false);
+        cobjs.set(call, column::from, r.from, false, false);
     }
     std::vector<str> calls = {"left over"};
     acd_queued_calls(calls, queue500);

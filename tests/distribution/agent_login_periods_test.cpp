@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "accounts/extension_fields.h"
+#include "db/column_names.h"
 #include "distribution/acd_agents.h"
 #include "distribution/agent_login_periods.h"
 #include "tests/distribution/acd_fixture.h"
@@ -18,10 +19,10 @@ protected:
     static int period(int agent, int queue, const char* start, const char* end)
     {
         int row = login.new_row(false);
-        login.set(row, "e", str(agent, 0), false, false);
-        login.set(row, "g", str(queue, 0), false, false);
-        login.set(row, "s", start, false, false);
-        login.set(row, "n", end, false, false);
+        login.set(row, column::e, str(agent, 0), false, false);
+        login.set(row, column::g, str(queue, 0), false, false);
+        login.set(row, column::s, start, false, false);
+        login.set(row, column::n, end, false, false);
         return row;
     }
     static std::string stamp(int day, int hour, int minute)
@@ -32,7 +33,7 @@ protected:
 
 TEST_F(agent_login_periods, a_day_of_logins_and_the_next_days_clean_up)
 {
-    set_queue(queue500, "agents", "40");
+    set_queue(queue500, column::agents, "40");
     at(15, 9, 0);
     ASSERT_TRUE(acd_agent_login(agent41, queue500));
     at(15, 12, 0);
@@ -68,7 +69,7 @@ TEST_F(agent_login_periods, an_end_at_the_day_start_counts_as_before_it)
         EXPECT_EQ(login.row_count(), c.kept ? 2 : 1);
     }
     // The day starts at 15:00 UTC the day before in Asia/Tokyo.
-    domains.set(1, "tz", "Asia/Tokyo", false, false);
+    domains.set(1, column::tz, "Asia/Tokyo", false, false);
     struct zone_case {
         int hour, minute;
         bool kept;
@@ -112,14 +113,14 @@ TEST_F(agent_login_periods, a_logout_with_nothing_open)
 
 TEST_F(agent_login_periods, do_not_disturb_closes_and_opens_periods_in_every_queue)
 {
-    set_queue(queue500, "agents", "40");
+    set_queue(queue500, column::agents, "40");
     at(15, 9, 0);
     ASSERT_TRUE(acd_agent_login(agent41, queue500));
     at(15, 10, 0);
-    set_extension_field(agent41, "dnd", "true");
+    set_extension_field(agent41, column::dnd, "true");
     EXPECT_EQ(login_rows(), "1 20 09:00 10:00 dnd\n1 21 - 10:00 dnd\n");
     at(15, 11, 0);
-    set_extension_field(agent41, "dnd", "false");
+    set_extension_field(agent41, column::dnd, "false");
     EXPECT_EQ(login_rows(), "1 20 09:00 10:00 dnd\n1 21 - 10:00 dnd\n1 20 11:00 - \n1 21 11:00 - \n");
     EXPECT_EQ(agents(queue500), "41 40");
     EXPECT_EQ(agents(queue501), "");

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "db/schema.h"
+#include "db/column_names.h"
 #include "distribution/group_member_from.h"
 #include "sip/name_addr.h"
 #include "../ivr/ivr_fixture.h"
@@ -17,9 +18,9 @@ protected:
     void make_call(const char* from, const char* cmc)
     {
         call = cobjs.new_row(false);
-        cobjs.set(call, "from", from, false, false);
-        cobjs.set(call, "to", "<sip:500@example.org>", false, false);
-        cobjs.set(call, "cmc", cmc, false, false);
+        cobjs.set(call, column::from, from, false, false);
+        cobjs.set(call, column::to, "<sip:500@example.org>", false, false);
+        cobjs.set(call, column::cmc, cmc, false, false);
     }
 };
 

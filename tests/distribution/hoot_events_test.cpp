@@ -10,6 +10,7 @@
 
 #include "accounts/mailbox_message_hooks.h"
 #include "calls/calls.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "distribution/hoot.h"
 #include "runtime/files.h"
@@ -73,31 +74,31 @@ protected:
     void make_call(int caller = 11)
     {
         call = cobjs.new_row(false);
-        cobjs.set(call, "type", "hoot", false, false);
-        cobjs.set(call, "iu", "17", false, false);
-        cobjs.set(call, "domain", "1", false, false);
-        cobjs.set(call, "from", "<sip:123@example.org>;tag=c1", false, false);
-        cobjs.set(call, "to", "<sip:450@example.org>", false, false);
+        cobjs.set(call, column::type, "hoot", false, false);
+        cobjs.set(call, column::iu, "17", false, false);
+        cobjs.set(call, column::domain, "1", false, false);
+        cobjs.set(call, column::from, "<sip:123@example.org>;tag=c1", false, false);
+        cobjs.set(call, column::to, "<sip:450@example.org>", false, false);
         leg = new_leg(true, "41", "sip-41", "<sip:123@example.org>", "<sip:450@example.org>", call, false);
-        legs.set(leg, "id", "pager", false, false);
+        legs.set(leg, column::id, "pager", false, false);
         if (caller != 0)
-            legs.set(leg, "ext", decimal(caller), false, false);
-        cobjs.set(call, "leg", decimal(leg), false, false);
+            legs.set(leg, column::ext, decimal(caller), false, false);
+        cobjs.set(call, column::leg, decimal(leg), false, false);
         take_queued();
         forget_log();
     }
 
     void route() { hoot_route(call); }
 
-    std::string state() const { return text_of(cobjs.get(call, "is")); }
+    std::string state() const { return text_of(cobjs.get(call, column::is)); }
 
     // The member legs, each named on the bus as the core names them.
     std::vector<int> named_members() const
     {
         std::vector<int> out;
-        for (int l : legs.select_rows("ref", decimal(call), 1000, 0, false))
+        for (int l : legs.select_rows(column::ref, decimal(call), 1000, 0, false))
             if (l != leg) {
-                legs.set(l, "id", str::format("member-%d", l), false, false);
+                legs.set(l, column::id, str::format("member-%d", l), false, false);
                 out.push_back(l);
             }
         return out;
@@ -106,7 +107,7 @@ protected:
     static dialog_response_event response_of(int member_leg, int code)
     {
         dialog_response_event r;
-        r.call_id = legs.get(member_leg, "id");
+        r.call_id = legs.get(member_leg, column::id);
         r.code = code;
         return r;
     }
@@ -145,7 +146,7 @@ TEST_F(hoot_events, refusals_answer_with_their_code_and_log_line)
         SCOPED_TRACE(c.what);
         set_row(hoots, 1, {{"ext", ""}, {"perm", ""}, {"mode", ""}});
         group(c.cells);
-        domains.set(1, "max_calls", str(c.max_calls), true, false);
+        domains.set(1, column::max_calls, str(c.max_calls), true, false);
         make_call(c.caller);
         route();
         std::vector<std::string> sent = take_queued();
@@ -193,7 +194,7 @@ TEST_F(hoot_events, a_live_page_runs_from_noise_to_the_members_hang_up)
     hoot_connected(call, response_of(members[1], 200));
     sent = take_queued();
     EXPECT_EQ(state(), "a");
-    EXPECT_EQ(text_of(cobjs.get(call, "state")), "connected");
+    EXPECT_EQ(text_of(cobjs.get(call, column::state)), "connected");
     // One SetPlayfile naming the pager and both members.
     EXPECT_EQ(count_in(sent, "page_begin.wav"), 1);
     EXPECT_EQ(count_in(sent, "<CallID>pager</CallID>"), 2);
@@ -284,11 +285,11 @@ TEST_F(hoot_events, a_multicast_page_sends_the_pager_to_the_group_address)
     EXPECT_EQ(count_in(sent, "ChangeRTPDest"), 1);
     EXPECT_EQ(count_in(sent, "page_begin.wav"), 1);
     EXPECT_EQ(state(), "a");
-    EXPECT_EQ(text_of(cobjs.get(call, "state")), "connected");
+    EXPECT_EQ(text_of(cobjs.get(call, column::state)), "connected");
     // The media leg belongs to the call and carries its type.
     std::vector<int> media = named_members();
     ASSERT_EQ(media.size(), 1u);
-    EXPECT_EQ(text_of(legs.get(media[0], "type")), "hoot");
+    EXPECT_EQ(text_of(legs.get(media[0], column::type)), "hoot");
 }
 
 TEST_F(hoot_events, a_recorded_page_beeps_then_records_into_a_new_message)
@@ -303,22 +304,22 @@ TEST_F(hoot_events, a_recorded_page_beeps_then_records_into_a_new_message)
     hoot_eof(call);
     EXPECT_EQ(state(), "dr");
     sent = take_queued();
-    std::vector<int> rows = messages.select_rows("user", str("17"), 10, 0, false);
+    std::vector<int> rows = messages.select_rows(column::user, str("17"), 10, 0, false);
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(text_of(messages.get(rows[0], "type")), "page");
+    EXPECT_EQ(text_of(messages.get(rows[0], column::type)), "page");
     EXPECT_EQ(count_in(sent, "SetRecording"), 1);
-    EXPECT_EQ(count_in(sent, text_of(messages.get(rows[0], "filename"))), 1);
+    EXPECT_EQ(count_in(sent, text_of(messages.get(rows[0], column::filename))), 1);
 }
 
 // A recorded message ready for delivery (made by the pager's call).
 static int ready_message()
 {
     int pager_call = cobjs.new_row(false);
-    cobjs.set(pager_call, "from", "<sip:123@example.org>", false, false);
-    cobjs.set(pager_call, "to", "<sip:450@example.org>", false, false);
+    cobjs.set(pager_call, column::from, "<sip:123@example.org>", false, false);
+    cobjs.set(pager_call, column::to, "<sip:450@example.org>", false, false);
     int row = mailbox_create_message(pager_call, 17, "page");
     cobjs.delete_row(pager_call);
-    messages.set(row, "new", "false", false, false);
+    messages.set(row, column::new_, "false", false, false);
     return row;
 }
 
@@ -332,7 +333,7 @@ TEST_F(hoot_events, recorded_messages_are_delivered_one_at_a_time_then_deleted)
     ASSERT_NE(second, 0);
     take_queued();
     hoot_script.page_recorded_message(17);
-    std::vector<int> calls = cobjs.select_rows("iu", str("17"), 10, 0, false);
+    std::vector<int> calls = cobjs.select_rows(column::iu, str("17"), 10, 0, false);
     ASSERT_EQ(calls.size(), 1u);
     call = calls[0];
     leg = 0;
@@ -341,7 +342,7 @@ TEST_F(hoot_events, recorded_messages_are_delivered_one_at_a_time_then_deleted)
     EXPECT_EQ(count_in(sent, "StartDialog>"), 2);
     // A second trigger while the first delivery is under way does nothing.
     hoot_script.page_recorded_message(17);
-    EXPECT_EQ(cobjs.select_rows("iu", str("17"), 10, 0, false).size(), 1u);
+    EXPECT_EQ(cobjs.select_rows(column::iu, str("17"), 10, 0, false).size(), 1u);
     EXPECT_EQ(take_queued().size(), 0u);
 
     std::vector<int> members = named_members();
@@ -350,7 +351,7 @@ TEST_F(hoot_events, recorded_messages_are_delivered_one_at_a_time_then_deleted)
     EXPECT_EQ(count_in(take_queued(), "SetPlayfile"), 0);
     hoot_connected(call, response_of(members[1], 200));
     sent = take_queued();
-    std::string file = text_of(messages.get(first, "filename"));
+    std::string file = text_of(messages.get(first, column::filename));
     EXPECT_EQ(count_in(sent, "page_begin.wav"), 1);
     EXPECT_EQ(count_in(sent, file), 1);
     hoot_leg_eof(call, members[0]);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "calls/calls.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "distribution/hunt.h"
 #include "settings/settings.h"
@@ -50,13 +51,13 @@ protected:
     void make_call()
     {
         call = cobjs.new_row(false);
-        cobjs.set(call, "type", "hunt", false, false);
-        cobjs.set(call, "iu", "12", false, false);
-        cobjs.set(call, "domain", "1", false, false);
-        cobjs.set(call, "from", "\"Ann\" <sip:4711@example.org>;tag=c1", false, false);
-        cobjs.set(call, "to", "<sip:500@example.org>", false, false);
+        cobjs.set(call, column::type, "hunt", false, false);
+        cobjs.set(call, column::iu, "12", false, false);
+        cobjs.set(call, column::domain, "1", false, false);
+        cobjs.set(call, column::from, "\"Ann\" <sip:4711@example.org>;tag=c1", false, false);
+        cobjs.set(call, column::to, "<sip:500@example.org>", false, false);
         leg = new_leg(true, "41", "sip-41", "<sip:4711@example.org>", "<sip:500@example.org>", call, false);
-        cobjs.set(call, "leg", decimal(leg), false, false);
+        cobjs.set(call, column::leg, decimal(leg), false, false);
         take_queued();
         forget_log();
     }
@@ -71,13 +72,13 @@ protected:
     std::vector<std::string> member_parties() const
     {
         std::vector<std::string> out;
-        for (int l : legs.select_rows("ref", decimal(call), 1000, 0, false))
+        for (int l : legs.select_rows(column::ref, decimal(call), 1000, 0, false))
             if (l != leg)
-                out.push_back(text_of(legs.get(l, "party")));
+                out.push_back(text_of(legs.get(l, column::party)));
         return out;
     }
 
-    std::string state() const { return text_of(cobjs.get(call, "is")); }
+    std::string state() const { return text_of(cobjs.get(call, column::is)); }
 
     static int count_in(const std::vector<std::string>& texts, const std::string& part)
     {
@@ -92,9 +93,9 @@ protected:
     std::vector<int> named_members() const
     {
         std::vector<int> out;
-        for (int l : legs.select_rows("ref", decimal(call), 1000, 0, false))
+        for (int l : legs.select_rows(column::ref, decimal(call), 1000, 0, false))
             if (l != leg) {
-                legs.set(l, "id", str::format("member-%d", l), false, false);
+                legs.set(l, column::id, str::format("member-%d", l), false, false);
                 out.push_back(l);
             }
         return out;
@@ -103,7 +104,7 @@ protected:
     static dialog_response_event response_of(int member_leg, int code)
     {
         dialog_response_event r;
-        r.call_id = legs.get(member_leg, "id");
+        r.call_id = legs.get(member_leg, column::id);
         r.code = code;
         return r;
     }
@@ -223,7 +224,7 @@ TEST_F(hunt_events, the_loop_guard_ends_the_call_with_482)
     set_setting_raw(setting_max_loop, str("1"));
     group({{"st1_ext", "123"}, {"st1_dur", "4"}, {"st2_ext", "200"}, {"st2_dur", "4"}});
     make_call();
-    cobjs.set(call, "loop", "1", false, false);  // the routing to the group counted one
+    cobjs.set(call, column::loop, "1", false, false);  // the routing to the group counted one
     route();
     EXPECT_EQ(state(), "stage1");
     take_queued();
@@ -264,7 +265,7 @@ TEST_F(hunt_events, the_first_answer_is_taken_and_a_second_refused)
     EXPECT_FALSE(second);
     EXPECT_EQ(state(), "connected");
     EXPECT_EQ(cell(cobjs, call, "ia"), "13");
-    EXPECT_EQ(count_lines("Hunt: Call " + text_of(legs.get(members[0], "id")) + " already connected"), 1);
+    EXPECT_EQ(count_lines("Hunt: Call " + text_of(legs.get(members[0], column::id)) + " already connected"), 1);
     // The stage timer firing later changes nothing; a hold is carried out.
     { hunt script(call); script.on_timeout("next_hunt", ""); }
     EXPECT_EQ(state(), "connected");

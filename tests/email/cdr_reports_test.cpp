@@ -16,6 +16,7 @@
 #include "accounts/timezones.h"
 #include "builtin/dictionary.h"
 #include "builtin/web_pages.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "db/schema_load.h"
 #include "email/cdr_reports.h"
@@ -105,7 +106,7 @@ protected:
                                {"email_cdr", "rep@x.test"},
                                {"cdr_time", cdr_time}});
         int alias = row(user_alias, {{"name", name}, {"domain", std::to_string(domain)}, {"user", std::to_string(user)}});
-        users.set(user, "alias", str(alias, 0), false, false);
+        users.set(user, column::alias, str(alias, 0), false, false);
         return user;
     }
 
@@ -294,7 +295,7 @@ TEST_F(cdr_reports, the_extension_report_covers_the_day_just_ended_or_the_curren
     set_setting_raw(setting_cdr_email_size, "1000");
 
     // An account with its own time: nothing from the midnight run.
-    users.set(user, "cdr_time", "7:30", false, false);
+    users.set(user, column::cdr_time, "7:30", false, false);
     clear_spooled_mails(dir);
     ctrl_run_mutex.lock();
     send_account_cdr_email(domain, user, "rep@x.test", 1);
@@ -334,7 +335,7 @@ TEST_F(cdr_reports, a_queue_gets_its_statistics_by_its_name)
     int queue_row = row(acds, {{"display", "Sales <1>"}});
     int queue = row(users, {{"domain", std::to_string(domain)}, {"type", "acds"}, {"id", std::to_string(queue_row)}});
     int alias = row(user_alias, {{"name", "500"}, {"domain", std::to_string(domain)}, {"user", std::to_string(queue)}});
-    users.set(queue, "alias", str(alias, 0), false, false);
+    users.set(queue, column::alias, str(alias, 0), false, false);
     walltime_pin((uint64_t)utc_seconds(2026, 3, 10, 22, 5, 0) * 1000);
     send_account_cdr_email(domain, queue, "", 1);
     EXPECT_TRUE(spooled_mails(dir).empty()) << "no list, no mail";
@@ -349,7 +350,7 @@ TEST_F(cdr_reports, a_queue_gets_its_statistics_by_its_name)
     EXPECT_NE(log_text().find("Sending queue email to <q2@x.test>"), std::string::npos) << log_text();
 
     clear_spooled_mails(dir);
-    acds.set(queue_row, "display", "", false, false);
+    acds.set(queue_row, column::display, "", false, false);
     send_account_cdr_email(domain, queue, "q1@x.test", 1);
     mails = spooled_mails(dir);
     ASSERT_EQ(mails.size(), 1u);

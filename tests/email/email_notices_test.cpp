@@ -12,6 +12,7 @@
 
 #include "builtin/dictionary.h"
 #include "builtin/web_pages.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "email/account_notices.h"
 #include "email/email_senders.h"
@@ -42,18 +43,18 @@ protected:
         set_setting_raw(setting_email_global, "true");
         set_setting_raw(setting_sys_name, "Office");
         domain = domains.new_row(false);
-        domains.set(domain, "name", "x.test", false, false);
-        domains.set(domain, "display", "X <Test>", false, false);
+        domains.set(domain, column::name, "x.test", false, false);
+        domains.set(domain, column::display, "X <Test>", false, false);
         extension = extensions.new_row(false);
         alias = user_alias.new_row(false);
-        user_alias.set(alias, "name", "202", false, false);
-        user_alias.set(alias, "domain", str(domain, 0), false, false);
+        user_alias.set(alias, column::name, "202", false, false);
+        user_alias.set(alias, column::domain, str(domain, 0), false, false);
         account = users.new_row(false);
-        users.set(account, "domain", str(domain, 0), false, false);
-        users.set(account, "id", str(extension, 0), false, false);
-        users.set(account, "type", "extensions", false, false);
-        users.set(account, "alias", str(alias, 0), false, false);
-        user_alias.set(alias, "user", str(account, 0), false, false);
+        users.set(account, column::domain, str(domain, 0), false, false);
+        users.set(account, column::id, str(extension, 0), false, false);
+        users.set(account, column::type, "extensions", false, false);
+        users.set(account, column::alias, str(alias, 0), false, false);
+        user_alias.set(alias, column::user, str(account, 0), false, false);
     }
 
     void TearDown() override
@@ -143,8 +144,8 @@ TEST_F(email_notices, an_attachment_makes_two_base64_parts_and_the_text_is_then_
 TEST_F(email_notices, the_welcome_mail_holds_link_and_password_in_a_0600_file_and_never_in_the_log)
 {
     set_log_level(9);
-    extensions.set(extension, "email_address", "Ann <ann@x.test>", false, false);
-    extensions.set(extension, "web_pass", "Sesame-4711", false, false);
+    extensions.set(extension, column::email_address, "Ann <ann@x.test>", false, false);
+    extensions.set(extension, column::web_pass, "Sesame-4711", false, false);
     set_setting_raw(setting_c2d_root, "https://pbx.example");
     send_welcome_email(account);
     set_setting_raw(setting_c2d_root, "");
@@ -163,14 +164,14 @@ TEST_F(email_notices, the_welcome_mail_holds_link_and_password_in_a_0600_file_an
     EXPECT_EQ(log_text().find("Sesame-4711"), std::string::npos) << log_text();
     // No address: no mail.
     clear_spooled_mails(dir);
-    extensions.set(extension, "email_address", "", false, false);
+    extensions.set(extension, column::email_address, "", false, false);
     send_welcome_email(account);
     EXPECT_TRUE(mails().empty());
 }
 
 TEST_F(email_notices, an_address_with_a_line_break_is_refused_and_the_others_get_their_mail)
 {
-    extensions.set(extension, "email_address", "a@x.test\r\nBcc: c@y.test;b@x.test", false, false);
+    extensions.set(extension, column::email_address, "a@x.test\r\nBcc: c@y.test;b@x.test", false, false);
     EXPECT_TRUE(send_extension_blacklist_email(account, "0301234"));
     std::vector<spooled_mail> m = mails();
     ASSERT_EQ(m.size(), 1u);
@@ -187,13 +188,13 @@ TEST_F(email_notices, an_address_with_a_line_break_is_refused_and_the_others_get
 TEST_F(email_notices, the_switches_and_the_domain_list_decide_the_black_list_and_mailbox_notices)
 {
     EXPECT_FALSE(send_extension_blacklist_email(account, "1")) << "no address";
-    extensions.set(extension, "email_address", "a@x.test", false, false);
-    extensions.set(extension, "email_black_call", "false", false, false);
-    extensions.set(extension, "email_mb_full", "false", false, false);
+    extensions.set(extension, column::email_address, "a@x.test", false, false);
+    extensions.set(extension, column::email_black_call, "false", false, false);
+    extensions.set(extension, column::email_mb_full, "false", false, false);
     EXPECT_FALSE(send_extension_blacklist_email(account, "1"));
     EXPECT_FALSE(send_mailbox_full_email(account, 7));
     EXPECT_TRUE(mails().empty());
-    extensions.set(extension, "email_mb_full", "", false, false);
+    extensions.set(extension, column::email_mb_full, "", false, false);
     EXPECT_TRUE(send_mailbox_full_email(account, 7));
     ASSERT_EQ(mails().size(), 1u);
     EXPECT_NE(decoded(mails()[0].body).find("7"), std::string::npos);
@@ -201,7 +202,7 @@ TEST_F(email_notices, the_switches_and_the_domain_list_decide_the_black_list_and
 
     clear_spooled_mails(dir);
     EXPECT_FALSE(send_domain_blacklist_email("0301234", domain)) << "no email_cdr";
-    domains.set(domain, "email_cdr", " r1@x.test ; r2@x.test", false, false);
+    domains.set(domain, column::email_cdr, " r1@x.test ; r2@x.test", false, false);
     EXPECT_TRUE(send_domain_blacklist_email("0301234", domain));
     std::vector<spooled_mail> m = mails();
     ASSERT_EQ(m.size(), 2u);
@@ -212,17 +213,17 @@ TEST_F(email_notices, the_switches_and_the_domain_list_decide_the_black_list_and
     EXPECT_EQ(m[0].subject, "Call dropped from a black-listed number in domain X <Test>") << "the title as text";
     EXPECT_NE(log_text().find("Sent call dropped due to blacklisted number email for domain X <Test>"),
               std::string::npos);
-    domains.set(domain, "email_dom_black_call", "false", false, false);
+    domains.set(domain, column::email_dom_black_call, "false", false, false);
     EXPECT_FALSE(send_domain_blacklist_email("0301234", domain));
     EXPECT_EQ(mails().size(), 2u);
 }
 
 TEST_F(email_notices, a_missed_call_escapes_the_parties_and_sends_its_images_as_related_parts)
 {
-    extensions.set(extension, "email_address", "a@x.test; b@x.test", false, false);
+    extensions.set(extension, column::email_address, "a@x.test; b@x.test", false, false);
     int call = cobjs.new_row(false);
-    cobjs.set(call, "from", "\"<b>Eve</b> & Co\" <sip:555@x.test>", false, false);
-    cobjs.set(call, "to", "<sip:202@x.test>", false, false);
+    cobjs.set(call, column::from, "\"<b>Eve</b> & Co\" <sip:555@x.test>", false, false);
+    cobjs.set(call, column::to, "<sip:202@x.test>", false, false);
     send_missed_call_email(account, call);
     std::vector<spooled_mail> m = mails();
     ASSERT_EQ(m.size(), 2u);
@@ -245,7 +246,7 @@ TEST_F(email_notices, a_missed_call_escapes_the_parties_and_sends_its_images_as_
     EXPECT_NE(page.find("src=\"cid:img/call.png\""), std::string::npos) << page;
 
     clear_spooled_mails(dir);
-    extensions.set(extension, "email_missed", "false", false, false);
+    extensions.set(extension, column::email_missed, "false", false, false);
     send_missed_call_email(account, call);
     EXPECT_TRUE(mails().empty());
     cobjs.delete_row(call);
@@ -253,9 +254,9 @@ TEST_F(email_notices, a_missed_call_escapes_the_parties_and_sends_its_images_as_
 
 TEST_F(email_notices, the_status_mail_lists_the_live_bindings_escaped_and_counts_them_all)
 {
-    extensions.set(extension, "email_address", "a@x.test", false, false);
-    extensions.set(extension, "dnd", "true", false, false);
-    extensions.set(extension, "mb_enable", "false", false, false);
+    extensions.set(extension, column::email_address, "a@x.test", false, false);
+    extensions.set(extension, column::dnd, "true", false, false);
+    extensions.set(extension, column::mb_enable, "false", false, false);
     rtimestamp_pin(1000000000000000ll);
     uint64_t later = 1000000000000000ull + 90ull * 1000000000ull;
     uint64_t earlier = 1000000000000000ull - 5ull * 1000000000ull;
@@ -270,12 +271,12 @@ TEST_F(email_notices, the_status_mail_lists_the_live_bindings_escaped_and_counts
     for (const binding& b : bindings) {
         int row = registrations.new_row(false);
         rows.push_back(row);
-        registrations.set(row, "tuser", str(account, 0), false, false);
-        registrations.set(row, "contact", b.contact, false, false);
-        registrations.set(row, "adr", "udp:127.0.0.1:5070", false, false);
-        registrations.set(row, "user_agent", "Phone <1.0> & more", false, false);
-        registrations.set(row, "event", b.event, false, false);
-        registrations.set(row, "date", u64_to_hex(b.date), false, false);
+        registrations.set(row, column::tuser, str(account, 0), false, false);
+        registrations.set(row, column::contact, b.contact, false, false);
+        registrations.set(row, column::adr, "udp:127.0.0.1:5070", false, false);
+        registrations.set(row, column::user_agent, "Phone <1.0> & more", false, false);
+        registrations.set(row, column::event, b.event, false, false);
+        registrations.set(row, column::date, u64_to_hex(b.date), false, false);
     }
     send_extension_status_email(account);
     rtimestamp_pin(0);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "accounts/email_sender_hooks.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "email/email_senders.h"
 #include "email/spool.h"
@@ -54,13 +55,13 @@ protected:
         while (email_wakeup.pending() > 0)
             email_wakeup.wait(0);
         domain = domains.new_row(false);
-        domains.set(domain, "email_from", "Dom <dom@x.test>", false, false);
-        domains.set(domain, "email_user", "du", false, false);
-        domains.set(domain, "email_pass", "dp", false, false);
+        domains.set(domain, column::email_from, "Dom <dom@x.test>", false, false);
+        domains.set(domain, column::email_user, "du", false, false);
+        domains.set(domain, column::email_pass, "dp", false, false);
         extension = extensions.new_row(false);
         account = users.new_row(false);
-        users.set(account, "domain", str(domain, 0), false, false);
-        users.set(account, "id", str(extension, 0), false, false);
+        users.set(account, column::domain, str(domain, 0), false, false);
+        users.set(account, column::id, str(extension, 0), false, false);
         set_setting_raw(setting_email_global, "false");
         set_setting_raw(setting_email_from, "Global <g@x.test>");
         set_setting_raw(setting_email_user, "gu");
@@ -79,7 +80,7 @@ protected:
 
 TEST_F(email_senders_test, one_file_per_address_of_the_account)
 {
-    extensions.set(extension, "email_address", "Ann <a@x.test>;;b@x.test; \"Lee, C\" <c@x.test>;\"bad", false, false);
+    extensions.set(extension, column::email_address, "Ann <a@x.test>;;b@x.test; \"Lee, C\" <c@x.test>;\"bad", false, false);
     EXPECT_TRUE(send_user_email(account, "s", "text/plain", "", "b"));
     ASSERT_EQ(spool_files(), (std::vector<std::string>{"0000001-00.msg", "0000002-00.msg", "0000003-00.msg"}));
     EXPECT_EQ(spool("0000001-00.msg").substr(0, 60), std::string("From: Dom<dom@x.test>\r\nTo: Ann<a@x.test>\r\nUser: du\r\n"
@@ -99,7 +100,7 @@ TEST_F(email_senders_test, refusals_are_logged_and_queue_nothing)
     EXPECT_FALSE(send_user_email(account, "s", "text/plain", "", "b"));   // no address
     EXPECT_FALSE(send_user_email(0, "s", "text/plain", "", "b"));
     EXPECT_FALSE(send_domain_email(domain, "\"open", "s", "text/plain", "", "b"));
-    domains.set(domain, "email_from", "", false, false);
+    domains.set(domain, column::email_from, "", false, false);
     EXPECT_FALSE(send_domain_email(domain, "a@x.test", "s", "text/plain", "", "b"));
     EXPECT_TRUE(spool_files().empty());
     std::string log = log_text();
@@ -117,7 +118,7 @@ TEST_F(email_senders_test, folders_below_reach_the_senders_through_the_hook_tabl
     EXPECT_TRUE(spool_files().empty());
     email_senders = email_sender_entries();
     EXPECT_TRUE(email_from_domain(domain, "a@x.test", "s", "text/plain", "", "b"));
-    extensions.set(extension, "email_address", "b@x.test", false, false);
+    extensions.set(extension, column::email_address, "b@x.test", false, false);
     EXPECT_TRUE(email_to_user(account, "s", "text/plain", "", "b"));
     EXPECT_EQ(spool_files().size(), 2u);
     email_senders = saved;

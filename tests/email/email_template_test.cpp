@@ -7,6 +7,7 @@
 #include <string>
 
 #include "builtin/dictionary.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "email/email_template.h"
 #include "settings/settings.h"
@@ -77,13 +78,13 @@ TEST_F(email_template_test, an_open_block_does_not_silence_the_next_template)
 TEST_F(email_template_test, click_to_dial_links_carry_their_values_encoded)
 {
     int alias = user_alias.new_row(false);
-    user_alias.set(alias, "name", "40 1&x", false, false);
+    user_alias.set(alias, column::name, "40 1&x", false, false);
     int extension = extensions.new_row(false);
-    extensions.set(extension, "first_name", "Ann\"", false, false);
-    extensions.set(extension, "display_name", "Lee & Co", false, false);
+    extensions.set(extension, column::first_name, "Ann\"", false, false);
+    extensions.set(extension, column::display_name, "Lee & Co", false, false);
     int account = users.new_row(false);
-    users.set(account, "id", str(extension, 0), false, false);
-    users.set(account, "alias", str(alias, 0), false, false);
+    users.set(account, column::id, str(extension, 0), false, false);
+    users.set(account, column::alias, str(alias, 0), false, false);
     set_setting_raw(setting_c2d_root, "http://pbx.example:8080");
 
     email_template_vars vars;

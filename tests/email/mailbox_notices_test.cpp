@@ -13,6 +13,7 @@
 #include "builtin/dictionary.h"
 #include "builtin/web_pages.h"
 #include "calls/caller_script_hooks.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "email/mailbox_notices.h"
 #include "email/spool.h"
@@ -53,19 +54,19 @@ protected:
         set_setting_raw(setting_email_global, "true");
         set_setting_raw(setting_sys_name, "Office");
         domain = domains.new_row(false);
-        domains.set(domain, "name", "x.test", false, false);
-        domains.set(domain, "code_vme", "*97", false, false);
+        domains.set(domain, column::name, "x.test", false, false);
+        domains.set(domain, column::code_vme, "*97", false, false);
         extension = extensions.new_row(false);
-        extensions.set(extension, "email_address", "ann@x.test", false, false);
+        extensions.set(extension, column::email_address, "ann@x.test", false, false);
         alias = user_alias.new_row(false);
-        user_alias.set(alias, "name", "202", false, false);
-        user_alias.set(alias, "domain", str(domain, 0), false, false);
+        user_alias.set(alias, column::name, "202", false, false);
+        user_alias.set(alias, column::domain, str(domain, 0), false, false);
         account = users.new_row(false);
-        users.set(account, "domain", str(domain, 0), false, false);
-        users.set(account, "id", str(extension, 0), false, false);
-        users.set(account, "type", "extensions", false, false);
-        users.set(account, "alias", str(alias, 0), false, false);
-        user_alias.set(alias, "user", str(account, 0), false, false);
+        users.set(account, column::domain, str(domain, 0), false, false);
+        users.set(account, column::id, str(extension, 0), false, false);
+        users.set(account, column::type, "extensions", false, false);
+        users.set(account, column::alias, str(alias, 0), false, false);
+        user_alias.set(alias, column::user, str(account, 0), false, false);
         web_requests.clear();
         created_calls.clear();
         caller_script.create = [](int account_id, const str& from, const str& to) {
@@ -95,20 +96,20 @@ protected:
     {
         int row = messages.new_row(false);
         rows.push_back(row);
-        messages.set(row, "user", str(account, 0), false, false);
-        messages.set(row, "from", "\"Bob\" <sip:201@x.test>", false, false);
-        messages.set(row, "filename", file, false, false);
-        messages.set(row, "type", type, false, false);
-        messages.set(row, "new", "true", false, false);
-        messages.set(row, "duration", "12", false, false);
-        messages.set(row, "callid", "c-1", false, false);
+        messages.set(row, column::user, str(account, 0), false, false);
+        messages.set(row, column::from, "\"Bob\" <sip:201@x.test>", false, false);
+        messages.set(row, column::filename, file, false, false);
+        messages.set(row, column::type, type, false, false);
+        messages.set(row, column::new_, "true", false, false);
+        messages.set(row, column::duration, "12", false, false);
+        messages.set(row, column::callid, "c-1", false, false);
         return row;
     }
 
     void style(const char* vmail, const char* option)
     {
-        extensions.set(extension, "email_vmail", vmail, false, false);
-        extensions.set(extension, "vmail_option", option, false, false);
+        extensions.set(extension, column::email_vmail, vmail, false, false);
+        extensions.set(extension, column::vmail_option, option, false, false);
     }
 };
 
@@ -141,8 +142,8 @@ TEST_F(mailbox_notices, each_style_mails_and_each_option_changes_the_row)
         ASSERT_EQ(m.size(), c.content_type ? 1u : 0u) << label;
         EXPECT_EQ(messages.has_row(row), c.row_kept) << label;
         if (c.row_kept) {
-            EXPECT_EQ(text(messages.get(row, "type")), c.type) << label;
-            EXPECT_EQ(text(messages.get(row, "new")), c.is_new) << label;
+            EXPECT_EQ(text(messages.get(row, column::type)), c.type) << label;
+            EXPECT_EQ(text(messages.get(row, column::new_)), c.is_new) << label;
         }
         if (!c.content_type)
             continue;
@@ -194,10 +195,10 @@ TEST_F(mailbox_notices, a_written_recording_gets_its_duration_and_its_mail)
         clear_spooled_mails(dir);
         set_setting_raw(setting_send_recording, c.send_recording);
         int row = add_message(c.type, "recordings/r.wav");
-        messages.set(row, "start", start.to_text(), false, false);
+        messages.set(row, column::start, start.to_text(), false, false);
         send_recording_email("recordings/r.wav");
-        EXPECT_EQ(text(messages.get(row, "duration")), "7") << c.type;
-        EXPECT_EQ(text(messages.get(row, "new")), c.is_new) << c.type;
+        EXPECT_EQ(text(messages.get(row, column::duration)), "7") << c.type;
+        EXPECT_EQ(text(messages.get(row, column::new_)), c.is_new) << c.type;
         EXPECT_EQ(spooled_mails(dir).size(), c.mails) << c.type << c.send_recording;
         messages.delete_row(row);
     }
@@ -209,9 +210,9 @@ TEST_F(mailbox_notices, a_recording_for_a_comment_is_appended_to_the_message)
                              "sox -n -r 8000 -c 1 -b 16 recordings/c.wav synth 2 sine 500 && echo made"),
               "made\n");
     int row = add_message("vmail", "recordings/m.wav");
-    messages.set(row, "comment", "recordings/c.wav", false, false);
+    messages.set(row, column::comment, "recordings/c.wav", false, false);
     send_recording_email("recordings/c.wav");
-    EXPECT_EQ(text(messages.get(row, "comment")), "");
+    EXPECT_EQ(text(messages.get(row, column::comment)), "");
     EXPECT_FALSE(file_exists("recordings/c.wav"));
     EXPECT_NEAR(atof(command_output("soxi -D recordings/m.wav").c_str()), 3.0, 0.05);
 }
@@ -225,9 +226,9 @@ TEST_F(mailbox_notices, a_comment_that_cannot_join_its_message_is_kept)
                              "sox -n -r 8000 -c 1 -e gsm-full-rate recordings/c.wav synth 2 sine 500 && echo made"),
               "made\n");
     int row = add_message("vmail", "recordings/m.wav");
-    messages.set(row, "comment", "recordings/c.wav", false, false);
+    messages.set(row, column::comment, "recordings/c.wav", false, false);
     send_recording_email("recordings/c.wav");
-    EXPECT_EQ(text(messages.get(row, "comment")), "recordings/c.wav");
+    EXPECT_EQ(text(messages.get(row, column::comment)), "recordings/c.wav");
     EXPECT_TRUE(file_exists("recordings/c.wav"));
     EXPECT_NEAR(atof(command_output("soxi -D recordings/m.wav").c_str()), 1.0, 0.05);
 }
@@ -238,9 +239,9 @@ TEST_F(mailbox_notices, a_call_recording_is_announced_and_posted)
     set_setting_raw(setting_soap_mailbox_file, "http://127.0.0.1:8123/files");
     const char* call_id = "a<b'c&d@h";
     int wiper = wipers.new_row(false);
-    wipers.set(wiper, "name", "recordings/call-9.wav", false, false);
-    wipers.set(wiper, "context", "record", false, false);
-    wipers.set(wiper, "info", call_id, false, false);
+    wipers.set(wiper, column::name, "recordings/call-9.wav", false, false);
+    wipers.set(wiper, column::context, "record", false, false);
+    wipers.set(wiper, column::info, call_id, false, false);
     send_recording_email("recordings/call-9.wav");
     EXPECT_FALSE(wipers.has_row(wiper));
     std::vector<spooled_mail> m = spooled_mails(dir);
@@ -281,18 +282,18 @@ TEST_F(mailbox_notices, a_call_recording_is_announced_and_posted)
 TEST_F(mailbox_notices, each_cell_number_gets_a_call_when_asked_for)
 {
     int first = cells.new_row(false), second = cells.new_row(false), other = cells.new_row(false);
-    cells.set(first, "user", str(account, 0), false, false);
-    cells.set(first, "number", "0171555", false, false);
-    cells.set(second, "user", str(account, 0), false, false);
-    cells.set(second, "number", "0172666", false, false);
-    cells.set(other, "user", str(account + 1, 0), false, false);
-    cells.set(other, "number", "0179999", false, false);
+    cells.set(first, column::user, str(account, 0), false, false);
+    cells.set(first, column::number, "0171555", false, false);
+    cells.set(second, column::user, str(account, 0), false, false);
+    cells.set(second, column::number, "0172666", false, false);
+    cells.set(other, column::user, str(account + 1, 0), false, false);
+    cells.set(other, column::number, "0179999", false, false);
     for (const char* mwi : {"", "false"}) {
-        extensions.set(extension, "cell_mwi", mwi, false, false);
+        extensions.set(extension, column::cell_mwi, mwi, false, false);
         start_cell_mwi_call(account);
         EXPECT_TRUE(created_calls.empty()) << mwi;
     }
-    extensions.set(extension, "cell_mwi", "true", false, false);
+    extensions.set(extension, column::cell_mwi, "true", false, false);
     start_cell_mwi_call(account);
     ASSERT_EQ(created_calls.size(), 2u);
     const char* numbers[] = {"0171555", "0172666"};
@@ -313,7 +314,7 @@ TEST_F(mailbox_notices, the_newest_call_record_of_an_account)
     std::vector<int> made;
     for (int owner : {account, account, account + 1}) {
         int row = cdre.new_row(false);
-        cdre.set(row, "u", str(owner, 0), false, false);
+        cdre.set(row, column::u, str(owner, 0), false, false);
         made.push_back(row);
     }
     EXPECT_EQ(last_cdr_of_user(account), made[1]);

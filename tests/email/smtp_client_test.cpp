@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "db/schema.h"
+#include "db/column_names.h"
 #include "email/email_log.h"
 #include "email/smtp_client.h"
 #include "email/spool.h"
@@ -446,10 +447,10 @@ TEST_F(smtp_client_test, domain_or_global_server_credentials_and_sender)
     ASSERT_TRUE(start_sink({"--auth"}));
     int domain = domains.new_row(false);
     ASSERT_GT(domain, 0);
-    domains.set(domain, "email_smtp", str::format(" 127.0.0.1:%d ", domain_sink.port), false, false);
-    domains.set(domain, "email_user", "du", false, false);
-    domains.set(domain, "email_pass", "dp", false, false);
-    domains.set(domain, "email_from", "Dom <dom@x.test>", false, false);
+    domains.set(domain, column::email_smtp, str::format(" 127.0.0.1:%d ", domain_sink.port), false, false);
+    domains.set(domain, column::email_user, "du", false, false);
+    domains.set(domain, column::email_pass, "dp", false, false);
+    domains.set(domain, column::email_from, "Dom <dom@x.test>", false, false);
     set_setting_raw(setting_email_from, "<glob@x.test>");
     struct row {
         const char* global;
@@ -483,8 +484,8 @@ TEST_F(smtp_client_test, voicemail_audio_attached_at_send_time)
     int rows[2];
     for (int i = 0; i < 2; i++) {
         rows[i] = messages.new_row(false);
-        messages.set(rows[i], "type", "email", false, false);
-        messages.set(rows[i], "filename", str::format("vm%d.wav", i + 1), false, false);
+        messages.set(rows[i], column::type, "email", false, false);
+        messages.set(rows[i], column::filename, str::format("vm%d.wav", i + 1), false, false);
     }
     auto spool_text = [](int row) {
         return std::string("From: <pbx@x.test>\r\nTo: <a@x.test>\r\nSubject: Voicemail\r\n"

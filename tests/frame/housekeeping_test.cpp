@@ -13,6 +13,7 @@
 #include "accounts/account_fields.h"
 #include "accounts/extension_fields.h"
 #include "accounts/timezones.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "db/schema_load.h"
 #include "email/cdr_reports.h"
@@ -135,7 +136,7 @@ protected:
     int domain(const char* zone, const std::map<std::string, std::string>& cells)
     {
         int id = row(domains, cells);
-        domains.set(id, "tz", zone, false, false);
+        domains.set(id, column::tz, zone, false, false);
         return id;
     }
 
@@ -251,16 +252,16 @@ TEST_F(housekeeping, midnight_resets_come_at_each_domains_own_midnight)
 
     walltime last = utc(9, 21, 45);
     pass_at(last, utc(9, 22, 0));     // midnight in Plus2
-    EXPECT_EQ(text_of(get_extension_field(e1, "dnd")), "false");
-    EXPECT_EQ(text_of(get_extension_field(e1, "cfr")), "");
-    EXPECT_EQ(text_of(get_extension_field(e1, "block_cid")), "false");
-    EXPECT_EQ(text_of(get_extension_field(w1, "dnd")), "true");
-    EXPECT_EQ(text_of(get_extension_field(q1, "dnd")), "true");
-    EXPECT_EQ(text_of(get_extension_field(e2, "dnd")), "false");
+    EXPECT_EQ(text_of(get_extension_field(e1, column::dnd)), "false");
+    EXPECT_EQ(text_of(get_extension_field(e1, column::cfr)), "");
+    EXPECT_EQ(text_of(get_extension_field(e1, column::block_cid)), "false");
+    EXPECT_EQ(text_of(get_extension_field(w1, column::dnd)), "true");
+    EXPECT_EQ(text_of(get_extension_field(q1, column::dnd)), "true");
+    EXPECT_EQ(text_of(get_extension_field(e2, column::dnd)), "false");
     // One status email per change: e1 three times, e2 never.
     EXPECT_EQ(status_emails, (std::vector<int>{e1, e1, e1}));
-    EXPECT_EQ(text_of(acds.get(users.get(east_queue, "id").to_int(), "agents")), "");
-    EXPECT_EQ(text_of(acds.get(users.get(west_queue, "id").to_int(), "agents")), "301");
+    EXPECT_EQ(text_of(acds.get(users.get(east_queue, column::id).to_int(), column::agents)), "");
+    EXPECT_EQ(text_of(acds.get(users.get(west_queue, column::id).to_int(), column::agents)), "301");
     EXPECT_EQ(login.row_count(), logins);
     (void)east_empty_queue;
     std::vector<std::string> domain_reports;
@@ -286,10 +287,10 @@ TEST_F(housekeeping, midnight_resets_come_at_each_domains_own_midnight)
     status_emails.clear();
     daily_report_requests.clear();
     pass_at(last, utc(10, 5, 0));     // midnight in Minus5
-    EXPECT_EQ(text_of(get_extension_field(w1, "dnd")), "false");
+    EXPECT_EQ(text_of(get_extension_field(w1, column::dnd)), "false");
     EXPECT_EQ(status_emails, (std::vector<int>{w1}));
-    EXPECT_EQ(text_of(acds.get(users.get(west_queue, "id").to_int(), "agents")), "");
-    EXPECT_EQ(text_of(get_extension_field(q1, "dnd")), "true");
+    EXPECT_EQ(text_of(acds.get(users.get(west_queue, column::id).to_int(), column::agents)), "");
+    EXPECT_EQ(text_of(get_extension_field(q1, column::dnd)), "true");
     ASSERT_EQ(daily_report_requests.size(), 1u);
     EXPECT_EQ(daily_report_requests[0].domain, west);
     EXPECT_EQ(count_logged("Sending CDR email to <host@x.test>"), 3);
@@ -306,7 +307,7 @@ TEST_F(housekeeping, an_overrun_pass_skips_no_midnight_and_a_restart_catches_non
     walltime ended = utc(9, 22, 10);
     walltime next(ended.ms + (uint64_t)seconds_to_next_quarter(ended) * 1000);
     pass_at(last, next);
-    EXPECT_EQ(text_of(get_extension_field(e, "dnd")), "false");
+    EXPECT_EQ(text_of(get_extension_field(e, column::dnd)), "false");
     EXPECT_EQ(daily_report_requests.size(), 1u);
     EXPECT_EQ(status_emails.size(), 1u);
     pass_at(last, utc(9, 22, 30));
@@ -314,11 +315,11 @@ TEST_F(housekeeping, an_overrun_pass_skips_no_midnight_and_a_restart_catches_non
 
     // Started at 00:20 local: the first pass at 00:30 runs no midnight job.
     daily_report_requests.clear();
-    set_extension_field(e, "dnd", "true");
+    set_extension_field(e, column::dnd, "true");
     walltime started = utc(10, 22, 20);
     pass_at(started, utc(10, 22, 30));
     EXPECT_TRUE(daily_report_requests.empty());
-    EXPECT_EQ(text_of(get_extension_field(e, "dnd")), "true");
+    EXPECT_EQ(text_of(get_extension_field(e, column::dnd)), "true");
 }
 
 TEST_F(housekeeping, automatic_reboot_waits_for_the_last_leg)

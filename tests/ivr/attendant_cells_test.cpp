@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "calls/call_script_types.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "ivr/attendant.h"
 #include "ivr_fixture.h"
@@ -232,7 +233,7 @@ TEST_F(attendant_cells, the_cell_code_calls_only_the_cell_phones)
     for (const cell_code_case& c : cases) {
         forget_log(c.why);
         if (!c.cell_row)
-            cells.delete_rows("user", "13");
+            cells.delete_rows(column::user, "13");
         set_row(cobjs, call, {{"type", text_of(c_type_attendant)}, {"is", "ask_extension"}, {"i1", "0 "}, {"i3", ""}});
         attendant(call).on_route_cell(c.dialled);
         EXPECT_EQ(cell(cobjs, call, "is"), c.state) << c.why;

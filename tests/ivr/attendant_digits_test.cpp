@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "db/schema.h"
+#include "db/column_names.h"
 #include "ivr/attendant.h"
 #include "ivr_fixture.h"
 
@@ -70,8 +71,8 @@ protected:
         add_account(17, 1, "12", "extensions", 5);
         rebuild_all_domain_indexes();
         call = cobjs.new_row(false);
-        cobjs.set(call, "iu", "16", false, false);
-        cobjs.set(call, "domain", "1", false, false);
+        cobjs.set(call, column::iu, "16", false, false);
+        cobjs.set(call, column::domain, "1", false, false);
     }
 };
 
@@ -106,7 +107,7 @@ TEST_F(attendant_digits, the_language_key_switches_back_and_forth)
     for (const char* expected : {"de", "en", "de"}) {
         a.number = "9";
         EXPECT_EQ(text_of(a.classify_digits("9")), "l");
-        EXPECT_EQ(text_of(cobjs.get(call, "lang")), expected);
+        EXPECT_EQ(text_of(cobjs.get(call, column::lang)), expected);
         EXPECT_EQ(text_of(a.number), "");
     }
     a.call = 0;

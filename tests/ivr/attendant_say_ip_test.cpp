@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ivr/announcements.h"
+#include "db/column_names.h"
 #include "ivr/attendant.h"
 #include "ivr_fixture.h"
 #include "net/host_network.h"
@@ -28,10 +29,10 @@ TEST_F(say_ip, the_own_address_is_read_out_byte_by_byte)
     reset_ip_adr_cache();
     int call = cobjs.new_row(false);
     int caller = legs.new_row(false);
-    legs.set(caller, "id", "caller-leg", false, false);
-    legs.set(caller, "ref", str(call, 0), false, false);
-    cobjs.set(call, "leg", str(caller, 0), false, false);
-    cobjs.set(call, "domain", "1", false, false);
+    legs.set(caller, column::id, "caller-leg", false, false);
+    legs.set(caller, column::ref, str(call, 0), false, false);
+    cobjs.set(call, column::leg, str(caller, 0), false, false);
+    cobjs.set(call, column::domain, "1", false, false);
     attendant a(call);
     a.state = att_say_ip;
     str expected = str("$a/aa_your_ip_is.wav ") + say_number(10) + " $a/bi_dot.wav " + say_number(0) +

@@ -9,6 +9,7 @@
 
 #include "calls/call_script_types.h"
 #include "calls/command_builders.h"
+#include "db/column_names.h"
 #include "ivr/attendant_state.h"
 #include "ivr_fixture.h"
 #include "standins/calls_events.h"
@@ -33,11 +34,11 @@ protected:
         ivr_test::SetUp();
         call = cobjs.new_row(false);
         caller = legs.new_row(false);
-        legs.set(caller, "id", "caller-leg", false, false);
-        legs.set(caller, "ref", str(call, 0), false, false);
-        cobjs.set(call, "leg", str(caller, 0), false, false);
-        cobjs.set(call, "type", c_type_attendant, false, false);
-        cobjs.set(call, "domain", "1", false, false);
+        legs.set(caller, column::id, "caller-leg", false, false);
+        legs.set(caller, column::ref, str(call, 0), false, false);
+        cobjs.set(call, column::leg, str(caller, 0), false, false);
+        cobjs.set(call, column::type, c_type_attendant, false, false);
+        cobjs.set(call, column::domain, "1", false, false);
         tapped.clear();
         take_queued();
     }
@@ -59,10 +60,10 @@ TEST_F(attendant_call, a_fresh_call_object_gets_the_text_forms_of_its_fields)
 
 TEST_F(attendant_call, fields_come_from_the_columns_and_the_account)
 {
-    cobjs.set(call, "i1", "12 4711", false, false);
-    cobjs.set(call, "iu", "16", false, false);
-    cobjs.set(call, "i6", "11 13", false, false);
-    cobjs.set(call, "i7", "2", false, false);
+    cobjs.set(call, column::i1, "12 4711", false, false);
+    cobjs.set(call, column::iu, "16", false, false);
+    cobjs.set(call, column::i6, "11 13", false, false);
+    cobjs.set(call, column::i7, "2", false, false);
     {
         attendant_state s(call, 0);
         EXPECT_EQ(s.target, 12);
@@ -75,7 +76,7 @@ TEST_F(attendant_call, fields_come_from_the_columns_and_the_account)
         EXPECT_EQ(text_of(s.matches), "11 13");
         EXPECT_EQ(s.loops, 2);
     }
-    cobjs.set(call, "i1", "12", false, false);
+    cobjs.set(call, column::i1, "12", false, false);
     {
         attendant_state s(call, 0);
         EXPECT_EQ(s.target, 12);
@@ -126,7 +127,7 @@ TEST_F(attendant_call, hold_is_honoured_only_when_connected)
 {
     const char* states[] = {"", "welcome", "ringing", "noise", "ask4", "busy", "connected"};
     for (const char* word : states) {
-        cobjs.set(call, "is", word, false, false);
+        cobjs.set(call, column::is, word, false, false);
         bool connected = std::string(word) == "connected";
         attendant_state s(call, 0);
         EXPECT_EQ(s.on_hold(true), connected) << word;
@@ -136,25 +137,25 @@ TEST_F(attendant_call, hold_is_honoured_only_when_connected)
 
 TEST_F(attendant_call, prompts_carry_the_code_of_their_state)
 {
-    cobjs.set(call, "is", "noise", false, false);
+    cobjs.set(call, column::is, "noise", false, false);
     { attendant_state(call, 0).play("$m/noise.wav"); }
     EXPECT_EQ(take_body(),
               text_of(set_dialog_state_body("caller-leg", "audio_moh/noise.wav", true, false, true, str(), true, 100,
                                             "Session Progress", str(), false)));
-    cobjs.set(call, "state", "connected", false, false);
+    cobjs.set(call, column::state, "connected", false, false);
     { attendant_state(call, 0).play("$m/noise.wav"); }
     EXPECT_NE(take_body().find("<StateCode>100</StateCode><StateReason>Ok</StateReason>"), std::string::npos);
 
     // A trunk call whose trunk relays 180.
-    cobjs.set(call, "state", "", false, false);
-    trunks.set(1, "ring180", "true", false, false);
-    legs.set(caller, "trunk", "1", false, false);
-    cobjs.set(call, "is", "ringing", false, false);
+    cobjs.set(call, column::state, "", false, false);
+    trunks.set(1, column::ring180, "true", false, false);
+    legs.set(caller, column::trunk, "1", false, false);
+    cobjs.set(call, column::is, "ringing", false, false);
     { attendant_state(call, 0).play("$t/ringback.wav"); }
     EXPECT_EQ(take_body(),
               text_of(set_dialog_state_body("caller-leg", "audio_en/ringback.wav", true, false, true, str(), true,
                                             180, "Ringing", str(), false)));
-    trunks.set(1, "ring180", "", false, false);
+    trunks.set(1, column::ring180, "", false, false);
     { attendant_state(call, 0).play("$t/ringback.wav"); }
     std::string relayed = take_body();
     EXPECT_NE(relayed.find("<StateCode>183</StateCode><Ring180>false</Ring180>"
@@ -165,16 +166,16 @@ TEST_F(attendant_call, prompts_carry_the_code_of_their_state)
 
 TEST_F(attendant_call, golden_set_dialog_state_bodies)
 {
-    cobjs.set(call, "is", "noise", false, false);
+    cobjs.set(call, column::is, "noise", false, false);
     { attendant_state(call, 0).play("$m/noise.wav"); }
     EXPECT_EQ(take_body(),
               "<sns:SetDialogState><CallID>caller-leg</CallID><PlayFile>audio_moh/noise.wav</PlayFile>"
               "<PlayLoop>true</PlayLoop><PlayAlert>false</PlayAlert><ConfDest></ConfDest>"
               "<AnalyseDTMF>true</AnalyseDTMF><Cache>true</Cache><StateCode>100</StateCode>"
               "<StateReason>Session Progress</StateReason><Moderator>false</Moderator></sns:SetDialogState>");
-    trunks.set(1, "ring180", "true", false, false);
-    legs.set(caller, "trunk", "1", false, false);
-    cobjs.set(call, "is", "ringing", false, false);
+    trunks.set(1, column::ring180, "true", false, false);
+    legs.set(caller, column::trunk, "1", false, false);
+    cobjs.set(call, column::is, "ringing", false, false);
     { attendant_state(call, 0).play("$t/ringback.wav"); }
     EXPECT_EQ(take_body(),
               "<sns:SetDialogState><CallID>caller-leg</CallID><PlayFile>audio_en/ringback.wav</PlayFile>"
@@ -185,10 +186,10 @@ TEST_F(attendant_call, golden_set_dialog_state_bodies)
 
 TEST_F(attendant_call, timers_are_armed_replaced_and_cancelled_by_name)
 {
-    cobjs.set(call, "iu", "16", false, false);
-    attendants.set(4, "hangup", "30", false, false);
-    attendants.set(4, "timeout", "5", false, false);
-    attendants.set(4, "operator", "0 other", false, false);
+    cobjs.set(call, column::iu, "16", false, false);
+    attendants.set(4, column::hangup, "30", false, false);
+    attendants.set(4, column::timeout, "5", false, false);
+    attendants.set(4, column::operator_, "0 other", false, false);
     {
         attendant_state s(call, 0);
         s.arm_hangup_timer();
@@ -202,7 +203,7 @@ TEST_F(attendant_call, timers_are_armed_replaced_and_cancelled_by_name)
         s.arm_press_timer(0, "5");
         EXPECT_EQ(take_body(), text_of(set_dialog_timeout_body("caller-leg", str(), "press", str())));
     }
-    attendants.set(4, "operator", "", false, false);
+    attendants.set(4, column::operator_, "", false, false);
     {
         attendant_state s(call, 0);
         s.goto_operator();
@@ -214,15 +215,15 @@ TEST_F(attendant_call, timers_are_armed_replaced_and_cancelled_by_name)
 
 TEST_F(attendant_call, small_queries_and_the_screening_prompt)
 {
-    cobjs.set(call, "iu", "16", false, false);
+    cobjs.set(call, column::iu, "16", false, false);
     attendant_state s(call, 0);
     EXPECT_TRUE(s.number_not_excluded("123"));
-    attendants.set(4, "excluded", " 123  200", false, false);
+    attendants.set(4, column::excluded, " 123  200", false, false);
     EXPECT_FALSE(s.number_not_excluded("123"));
     EXPECT_FALSE(s.number_not_excluded("200"));
     EXPECT_TRUE(s.number_not_excluded("20"));
     EXPECT_FALSE(s.is_own_extension("123"));
-    legs.set(caller, "ext", "11", false, false);
+    legs.set(caller, column::ext, "11", false, false);
     EXPECT_TRUE(s.is_own_extension("123"));
     EXPECT_FALSE(s.is_own_extension("200"));
     s.name_file = "recordings/name-x.wav";
@@ -242,8 +243,8 @@ TEST_F(attendant_call, a_missed_call_is_reported_and_marked)
 {
     wire_email_notices();
     set_row(extensions, 1, {{"email_address", "alice@example.org"}});
-    cobjs.set(call, "i1", "11 123", false, false);
-    cobjs.set(call, "from", "\"Bob\" <sip:555@example.org>", false, false);
+    cobjs.set(call, column::i1, "11 123", false, false);
+    cobjs.set(call, column::from, "\"Bob\" <sip:555@example.org>", false, false);
     { attendant_state(call, 0).report_missed_call(); }
     EXPECT_EQ(cell(cobjs, call, "tr"), "missed");
     std::vector<spooled_mail> mails = spooled_mails(".");
@@ -252,7 +253,7 @@ TEST_F(attendant_call, a_missed_call_is_reported_and_marked)
     // The extension's switch keeps it back; the call is still marked.
     clear_spooled_mails(".");
     set_row(extensions, 1, {{"email_address", "alice@example.org"}, {"email_missed", "false"}});
-    cobjs.set(call, "tr", "", false, false);
+    cobjs.set(call, column::tr, "", false, false);
     { attendant_state(call, 0).report_missed_call(); }
     EXPECT_EQ(cell(cobjs, call, "tr"), "missed");
     EXPECT_TRUE(spooled_mails(".").empty());
@@ -262,15 +263,15 @@ TEST_F(attendant_call, a_mailbox_mark_turns_the_end_of_playback_into_a_timeout)
 {
     // The timeout goes through the timer dispatcher to the call's script.
     int other = legs.new_row(false);
-    legs.set(other, "id", "called-leg", false, false);
-    legs.set(other, "ref", str(call, 0), false, false);
-    legs.set(other, "symbol", "mailbox", false, false);
+    legs.set(other, column::id, "called-leg", false, false);
+    legs.set(other, column::ref, str(call, 0), false, false);
+    legs.set(other, column::symbol, "mailbox", false, false);
     wire_ivr_helpers();
     set_log_category(3, true);
     int before = count_lines("Attendant: Timeout (mailbox)");
     EXPECT_FALSE(attendant_mailbox_symbol_eof(other));
     EXPECT_EQ(count_lines("Attendant: Timeout (mailbox)"), before);
-    legs.set(other, "symbol", "x mailbox", false, false);
+    legs.set(other, column::symbol, "x mailbox", false, false);
     EXPECT_TRUE(attendant_mailbox_symbol_eof(other));
     EXPECT_EQ(count_lines("Attendant: Timeout (mailbox)"), before + 1);
 }

@@ -9,6 +9,7 @@
 
 #include "accounts/caller_identity.h"
 #include "accounts/number_forms.h"
+#include "db/column_names.h"
 #include "ivr/camp_on.h"
 #include "ivr_fixture.h"
 #include "settings/settings.h"
@@ -47,8 +48,8 @@ protected:
         caller_call_records.clear();
         record_caller_calls();
         call = cobjs.new_row(false);
-        cobjs.set(call, "from", str::format("<sip:%s@example.org>", outside_number), false, false);
-        cobjs.set(call, "domain", "1", false, false);
+        cobjs.set(call, column::from, str::format("<sip:%s@example.org>", outside_number), false, false);
+        cobjs.set(call, column::domain, "1", false, false);
         leg = legs.new_row(false);
         legs.set(leg, "call", decimal(call), false, false);
     }
@@ -118,7 +119,7 @@ TEST_F(camp_on, the_offer_follows_the_switch_the_address_book_cells_and_the_call
         forget_log();
         set_row(domains, 1, {{"camp_enabled", r.domain_switch}});
         set_setting_raw(setting_camp_enabled, str(r.global_switch));
-        legs.set(leg, "ext", r.caller_ext, false, false);
+        legs.set(leg, column::ext, r.caller_ext, false, false);
         adrbook.clear();
         cells.clear();
         if (*r.book_type != 0) {
@@ -139,8 +140,8 @@ TEST_F(camp_on, the_offer_follows_the_switch_the_address_book_cells_and_the_call
 
 TEST_F(camp_on, a_caller_without_a_number_is_not_offered)
 {
-    cobjs.set(call, "from", "<sip:example.org>", false, false);
-    legs.set(leg, "ext", "11", false, false);
+    cobjs.set(call, column::from, "<sip:example.org>", false, false);
+    legs.set(leg, column::ext, "11", false, false);
     EXPECT_FALSE(camp_on_allowed(call, leg, 1, 13));
 }
 
@@ -176,7 +177,7 @@ TEST_F(camp_on, a_requester_in_do_not_disturb_or_unregistered_keeps_the_request)
 
 TEST_F(camp_on, an_outside_requester_is_called_on_its_number_whatever_the_outside_legs)
 {
-    legs.set(leg, "ext", "0", false, false);   // an outside leg in progress
+    legs.set(leg, column::ext, "0", false, false);   // an outside leg in progress
     int first = request("", "13", outside_number, "false");
     int second = request("", "13", "0409999", "false");
     run_auto_callbacks(13);
@@ -201,7 +202,7 @@ TEST_F(camp_on, a_free_requester_triggers_only_a_request_made_while_the_extensio
     for (const row& r : rows) {
         caller_call_records.clear();
         autocallback.clear();
-        legs.set(leg, "ext", r.target_busy ? "13" : "", false, false);
+        legs.set(leg, column::ext, r.target_busy ? "13" : "", false, false);
         request("11", "13", "123", r.active);
         run_auto_callbacks(11);
         EXPECT_EQ(records().size(), r.fired ? 2u : 0u) << r.active << r.target_busy;

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "ivr/extension_helpers.h"
+#include "db/column_names.h"
 #include "ivr_fixture.h"
 
 namespace extension_helpers_test {
@@ -23,38 +24,38 @@ TEST_F(extension_helpers, edge_cases_give_their_answers)
     auto ext = [](int row, const char* column, const char* value) { extensions.set(row, column, value, false, false); };
     auto dom = [](int row, const char* column, const char* value) { domains.set(row, column, value, false, false); };
     const helper_case cases[] = {
-        {"cfn_timeout abc, domain empty", [&] { ext(1, "cfn_timeout", "abc"); },
+        {"cfn_timeout abc, domain empty", [&] { ext(1, column::cfn_timeout, "abc"); },
          [] { return get_extension_cfn_timeout(11); }, 20},
-        {"cfn_timeout 0", [&] { ext(1, "cfn_timeout", "0"); }, [] { return get_extension_cfn_timeout(11); }, 0},
-        {"cfn_timeout -5", [&] { ext(1, "cfn_timeout", "-5"); }, [] { return get_extension_cfn_timeout(11); }, -5},
+        {"cfn_timeout 0", [&] { ext(1, column::cfn_timeout, "0"); }, [] { return get_extension_cfn_timeout(11); }, 0},
+        {"cfn_timeout -5", [&] { ext(1, column::cfn_timeout, "-5"); }, [] { return get_extension_cfn_timeout(11); }, -5},
         {"cfn_timeout from the domain", [&] { dom(1, "cfn_timeout", " 35 "); },
          [] { return get_extension_cfn_timeout(11); }, 35},
-        {"mb_timeout without a mailbox", [&] { ext(1, "mb_enable", "false"); ext(1, "mb_timeout", "7"); },
+        {"mb_timeout without a mailbox", [&] { ext(1, column::mb_enable, "false"); ext(1, column::mb_timeout, "7"); },
          [] { return get_extension_mb_timeout(11); }, 100000},
-        {"mb_timeout own", [&] { ext(1, "mb_timeout", "7"); }, [] { return get_extension_mb_timeout(11); }, 7},
+        {"mb_timeout own", [&] { ext(1, column::mb_timeout, "7"); }, [] { return get_extension_mb_timeout(11); }, 7},
         {"mb_timeout domain", [&] { dom(1, "mb_timeout", "9"); }, [] { return get_extension_mb_timeout(11); }, 9},
         {"mailbox when mb_enable empty", [] {}, [] { return (int)extension_has_mailbox(11); }, 1},
-        {"mailbox when mb_enable FALSE", [&] { ext(1, "mb_enable", "FALSE"); },
+        {"mailbox when mb_enable FALSE", [&] { ext(1, column::mb_enable, "FALSE"); },
          [] { return (int)extension_has_mailbox(11); }, 1},
-        {"dnd True", [&] { ext(1, "dnd", "True"); }, [] { return (int)extension_is_dnd(11, 0); }, 0},
-        {"dnd true, no caller", [&] { ext(1, "dnd", "true"); }, [] { return (int)extension_is_dnd(11, 0); }, 1},
-        {"dnd true, caller disturbs all", [&] { ext(1, "dnd", "true"); ext(2, "disturb", "*"); },
+        {"dnd True", [&] { ext(1, column::dnd, "True"); }, [] { return (int)extension_is_dnd(11, 0); }, 0},
+        {"dnd true, no caller", [&] { ext(1, column::dnd, "true"); }, [] { return (int)extension_is_dnd(11, 0); }, 1},
+        {"dnd true, caller disturbs all", [&] { ext(1, column::dnd, "true"); ext(2, column::disturb, "*"); },
          [] { return (int)extension_is_dnd(11, 13); }, 0},
-        {"dnd true, caller's list misses", [&] { ext(1, "dnd", "true"); ext(2, "disturb", "124 9*"); },
+        {"dnd true, caller's list misses", [&] { ext(1, column::dnd, "true"); ext(2, column::disturb, "124 9*"); },
          [] { return (int)extension_is_dnd(11, 13); }, 1},
-        {"dnd true, caller's range admits", [&] { ext(1, "dnd", "true"); ext(2, "disturb", "100-199"); },
+        {"dnd true, caller's range admits", [&] { ext(1, column::dnd, "true"); ext(2, column::disturb, "100-199"); },
          [] { return (int)extension_is_dnd(11, 13); }, 0},
         {"trunk leg, ring180 TRUE",
-         [] { trunks.set(1, "ring180", "TRUE", false, false); legs.set(1, "trunk", "1", false, false); },
+         [] { trunks.set(1, column::ring180, "TRUE", false, false); legs.set(1, column::trunk, "1", false, false); },
          [] { return leg_ringing_code(1); }, 180},
-        {"trunk leg, ring180 empty", [] { legs.set(1, "trunk", "1", false, false); },
+        {"trunk leg, ring180 empty", [] { legs.set(1, column::trunk, "1", false, false); },
          [] { return leg_ringing_code(1); }, 183},
         {"extension leg, setting True",
-         [] { set_setting_raw(setting_ring180, str("True")); legs.set(1, "ext", "11", false, false); },
+         [] { set_setting_raw(setting_ring180, str("True")); legs.set(1, column::ext, "11", false, false); },
          [] { return leg_ringing_code(1); }, 180},
-        {"extension leg, setting false", [] { legs.set(1, "ext", "11", false, false); },
+        {"extension leg, setting false", [] { legs.set(1, column::ext, "11", false, false); },
          [] { return leg_ringing_code(1); }, 183},
-        {"other leg, setting true", [] { set_setting_raw(setting_ring180, str("true")); legs.set(1, "from", "x", false, false); },
+        {"other leg, setting true", [] { set_setting_raw(setting_ring180, str("true")); legs.set(1, column::from, "x", false, false); },
          [] { return leg_ringing_code(1); }, 183},
         {"unknown leg", [] {}, [] { return leg_ringing_code(99); }, 183},
         {"mailbox prefix 8123", [&] { dom(1, "mb_prefix", "8"); }, [] { return find_mailbox_by_prefix(1, "8123"); }, 11},
@@ -62,27 +63,27 @@ TEST_F(extension_helpers, edge_cases_give_their_answers)
          [] { return find_mailbox_by_prefix(1, "8123"); }, 0},
         {"mailbox prefix, hunt group", [&] { dom(1, "mb_prefix", "8"); },
          [] { return find_mailbox_by_prefix(1, "8500"); }, 0},
-        {"mailbox prefix, no mailbox", [&] { dom(1, "mb_prefix", "8"); ext(1, "mb_enable", "false"); },
+        {"mailbox prefix, no mailbox", [&] { dom(1, "mb_prefix", "8"); ext(1, column::mb_enable, "false"); },
          [] { return find_mailbox_by_prefix(1, "8123"); }, 0},
         {"mailbox prefix, other prefix", [&] { dom(1, "mb_prefix", "8"); },
          [] { return find_mailbox_by_prefix(1, "9123"); }, 0},
         {"cell, seven digits off",
-         [] { cells.set(1, "number", "5551234", false, false); cells.set(1, "user", "11", false, false); },
+         [] { cells.set(1, column::number, "5551234", false, false); cells.set(1, column::user, "11", false, false); },
          [] { return find_user_by_cell(1, "2125551234"); }, 0},
         {"cell, seven digits on",
-         [&] { cells.set(1, "number", "5551234", false, false); cells.set(1, "user", "11", false, false);
+         [&] { cells.set(1, column::number, "5551234", false, false); cells.set(1, column::user, "11", false, false);
                dom(1, "seven_digits", "true"); },
          [] { return find_user_by_cell(1, "2125551234"); }, 11},
         {"cell of another domain skipped",
-         [] { cells.set(1, "number", "5551234", false, false); cells.set(1, "user", "14", false, false);
-              cells.set(2, "number", "5551234", false, false); cells.set(2, "user", "13", false, false); },
+         [] { cells.set(1, column::number, "5551234", false, false); cells.set(1, column::user, "14", false, false);
+              cells.set(2, column::number, "5551234", false, false); cells.set(2, column::user, "13", false, false); },
          [] { return find_user_by_cell(1, "5551234"); }, 13},
         {"admin extension leg",
-         [&] { ext(1, "admin", "true"); legs.set(1, "ext", "11", false, false); },
+         [&] { ext(1, column::admin, "true"); legs.set(1, column::ext, "11", false, false); },
          [] { return (int)leg_is_admin_extension(1); }, 1},
         // An extension known only from the caller number has none of its rights.
         {"admin extension from caller id alone",
-         [&] { ext(1, "admin", "true"); legs.set(1, "ext", "11", false, false);
+         [&] { ext(1, column::admin, "true"); legs.set(1, column::ext, "11", false, false);
                legs.set(1, col_ext_cid, "true", false, false); },
          [] { return (int)leg_is_admin_extension(1); }, 0},
         {"canon empty", [] {}, [] { return (int)domain_canon_on(1); }, 1},
@@ -107,26 +108,26 @@ TEST_F(extension_helpers, edge_cases_give_their_answers)
 
 TEST_F(extension_helpers, external_voicemail_is_logged_where_the_prefix_is_ignored)
 {
-    domains.set(1, "mb_prefix", "8", false, false);
-    domains.set(1, "voicemail", "sip:vm@example.org", false, false);
+    domains.set(1, column::mb_prefix, "8", false, false);
+    domains.set(1, column::voicemail, "sip:vm@example.org", false, false);
     EXPECT_EQ(find_mailbox_by_prefix(1, "8123"), 0);
     EXPECT_EQ(count_lines("Mailbox prefix ignored because external voicemail in use"), 1);
-    domains.set(1, "voicemail", "", false, false);
+    domains.set(1, column::voicemail, "", false, false);
     EXPECT_EQ(find_mailbox_by_prefix(1, "8123"), 11);
     EXPECT_EQ(count_lines("Mailbox prefix ignored because external voicemail in use"), 1);
 }
 
 TEST_F(extension_helpers, address_book_prefers_the_account_entry)
 {
-    adrbook.set(1, "number", "5550100", false, false);
-    adrbook.set(1, "domain", "1", false, false);
-    adrbook.set(1, "type", "white", false, false);
+    adrbook.set(1, column::number, "5550100", false, false);
+    adrbook.set(1, column::domain, "1", false, false);
+    adrbook.set(1, column::type, "white", false, false);
     EXPECT_EQ(text_of(lookup_adrbook_type(11, "5550100", 0)), "white");
     EXPECT_EQ(text_of(lookup_adrbook_type(0, "5550100", 1)), "white");
     EXPECT_EQ(text_of(lookup_adrbook_type(0, "5550100", 2)), "");
-    adrbook.set(2, "number", "5550100", false, false);
-    adrbook.set(2, "user", "11", false, false);
-    adrbook.set(2, "type", "black", false, false);
+    adrbook.set(2, column::number, "5550100", false, false);
+    adrbook.set(2, column::user, "11", false, false);
+    adrbook.set(2, column::type, "black", false, false);
     EXPECT_EQ(text_of(lookup_adrbook_type(11, "5550100", 0)), "black");
     EXPECT_EQ(text_of(lookup_adrbook_type(13, "5550100", 0)), "white");
 }
@@ -134,11 +135,11 @@ TEST_F(extension_helpers, address_book_prefers_the_account_entry)
 TEST_F(extension_helpers, availability_needs_a_registration_and_no_dnd)
 {
     EXPECT_FALSE(extension_is_available(11));   // not registered
-    registrations.set(1, "tuser", "11", false, false);
-    registrations.set(1, "date", text_of(u64_to_hex((uint64_t)(rtimestamp::now().ns + 3600000000000ll))).c_str(),
+    registrations.set(1, column::tuser, "11", false, false);
+    registrations.set(1, column::date, text_of(u64_to_hex((uint64_t)(rtimestamp::now().ns + 3600000000000ll))).c_str(),
                       false, false);
     EXPECT_TRUE(extension_is_available(11));
-    extensions.set(1, "dnd", "true", false, false);
+    extensions.set(1, column::dnd, "true", false, false);
     EXPECT_FALSE(extension_is_available(11));
 }
 

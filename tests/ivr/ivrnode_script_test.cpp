@@ -8,6 +8,7 @@
 
 #include "calls/calls.h"
 #include "calls/ivrnode_script_hooks.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "ivr/ivrnode.h"
 #include "ivr_fixture.h"
@@ -45,15 +46,15 @@ protected:
             ivrnodes.set(1, column, str(), false, false);
         set_row(ivrnodes, 1, node);
         call = cobjs.new_row(false);
-        cobjs.set(call, "type", "ivrnode", false, false);
-        cobjs.set(call, "iu", "17", false, false);
+        cobjs.set(call, column::type, "ivrnode", false, false);
+        cobjs.set(call, column::iu, "17", false, false);
         const char* from = "\"Ann\" <sip:41@example.org>";
         const char* to = "<sip:900@example.org>";
-        cobjs.set(call, "from", from, false, false);
-        cobjs.set(call, "to", to, false, false);
+        cobjs.set(call, column::from, from, false, false);
+        cobjs.set(call, column::to, to, false, false);
         leg = new_leg(true, "41", "sip-41", from, to, call, false);
-        legs.set(leg, "source", "127.0.0.1:5070", false, false);
-        cobjs.set(call, "leg", str::format("%d", leg), false, false);
+        legs.set(leg, column::source, "127.0.0.1:5070", false, false);
+        cobjs.set(call, column::leg, str::format("%d", leg), false, false);
         take_queued();
         web_requests.clear();
         forget_log("make_call");
@@ -302,8 +303,8 @@ TEST_F(ivrnode_script, a_late_answer_is_dropped)
     for (const later_case& c : cases) {
         make_call({{"wavfile", ivrnode_wavfile}});
         ivrnode_route(call);
-        cobjs.set(call, "type", c.type, false, false);
-        cobjs.set(call, "iu", c.account, false, false);
+        cobjs.set(call, column::type, c.type, false, false);
+        cobjs.set(call, column::iu, c.account, false, false);
         take_queued();
         forget_log("later");
         ivrnode_web_callback(str::format("%d 17", call), "h", "/", 404, "", "text/xml");
@@ -411,8 +412,8 @@ TEST_F(ivrnode_script, action_lists_run_every_item_in_order)
          "", "ivrnode", false},
     };
     for (const action_case& c : cases) {
-        extensions.set(2, "dnd", str(), false, false);
-        users.set(13, "dial_plan", str(), false, false);
+        extensions.set(2, column::dnd, str(), false, false);
+        users.set(13, column::dial_plan, str(), false, false);
         make_call({{"wavfile", ivrnode_wavfile}, {"soap_uri", c.list}});
         ivrnode_route(call);
         take_queued();

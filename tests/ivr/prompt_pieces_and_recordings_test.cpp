@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "ivr/attendant_recordings.h"
+#include "db/column_names.h"
 #include "ivr/prompt_pieces.h"
 #include "ivr_fixture.h"
 
@@ -28,60 +29,60 @@ TEST_F(prompt_pieces, gaps_become_pauses)
 
 TEST_F(prompt_pieces, an_option_is_its_pause_word_and_keys)
 {
-    att("input_4", "12#");
-    att("prompt_4", "sales");
-    EXPECT_EQ(text_of(get_option_prompt(1, 4, "prompt_4", "input_4", "gap_4")),
+    att(column::input_4, "12#");
+    att(column::prompt_4, "sales");
+    EXPECT_EQ(text_of(get_option_prompt(1, 4, column::prompt_4, column::input_4, column::gap_4)),
               " space20 $a/sales.wav $a/bi_1.wav $a/bi_2.wav");
-    att("gap_4", "0");
-    EXPECT_EQ(text_of(get_option_prompt(1, 4, "prompt_4", "input_4", "gap_4")),
+    att(column::gap_4, "0");
+    EXPECT_EQ(text_of(get_option_prompt(1, 4, column::prompt_4, column::input_4, column::gap_4)),
               " space5 $a/sales.wav $a/bi_1.wav $a/bi_2.wav");
-    att("input_4", "#");
-    EXPECT_EQ(text_of(get_option_prompt(1, 4, "prompt_4", "input_4", "gap_4")), "");
-    att("input_4", "3");
-    att("prompt_4", "");
-    EXPECT_EQ(text_of(get_option_prompt(1, 4, "prompt_4", "input_4", "gap_4")), "");
+    att(column::input_4, "#");
+    EXPECT_EQ(text_of(get_option_prompt(1, 4, column::prompt_4, column::input_4, column::gap_4)), "");
+    att(column::input_4, "3");
+    att(column::prompt_4, "");
+    EXPECT_EQ(text_of(get_option_prompt(1, 4, column::prompt_4, column::input_4, column::gap_4)), "");
 }
 
 TEST_F(prompt_pieces, the_language_option_speaks_the_other_language)
 {
-    att("prompt_1", "lang");
-    att("input_1", "12");
-    att("second_lang", "de");
-    EXPECT_EQ(text_of(get_option_prompt(1, 4, "prompt_1", "input_1", "gap_1")), "");
-    att("input_1", "9");
-    att("second_lang", "");
-    EXPECT_EQ(text_of(get_option_prompt(1, 4, "prompt_1", "input_1", "gap_1")), "");
-    att("second_lang", "de");
+    att(column::prompt_1, "lang");
+    att(column::input_1, "12");
+    att(column::second_lang, "de");
+    EXPECT_EQ(text_of(get_option_prompt(1, 4, column::prompt_1, column::input_1, column::gap_1)), "");
+    att(column::input_1, "9");
+    att(column::second_lang, "");
+    EXPECT_EQ(text_of(get_option_prompt(1, 4, column::prompt_1, column::input_1, column::gap_1)), "");
+    att(column::second_lang, "de");
     ASSERT_EQ(cobjs.new_row(false), 1);
-    cobjs.set(1, "lang", "en", false, false);
-    EXPECT_EQ(text_of(get_option_prompt(1, 4, "prompt_1", "input_1", "gap_1")),
+    cobjs.set(1, column::lang, "en", false, false);
+    EXPECT_EQ(text_of(get_option_prompt(1, 4, column::prompt_1, column::input_1, column::gap_1)),
               " audio_de/bi_for_language.wav audio_de/bi_press_9.wav");
-    cobjs.set(1, "lang", "de", false, false);
-    EXPECT_EQ(text_of(get_option_prompt(1, 4, "prompt_1", "input_1", "gap_1")),
+    cobjs.set(1, column::lang, "de", false, false);
+    EXPECT_EQ(text_of(get_option_prompt(1, 4, column::prompt_1, column::input_1, column::gap_1)),
               " audio_en/bi_for_language.wav audio_en/bi_press_9.wav");
-    att("first_lang", "");
-    EXPECT_EQ(text_of(get_option_prompt(1, 4, "prompt_1", "input_1", "gap_1")),
+    att(column::first_lang, "");
+    EXPECT_EQ(text_of(get_option_prompt(1, 4, column::prompt_1, column::input_1, column::gap_1)),
               " audio_de/bi_for_language.wav audio_de/bi_press_9.wav");
 }
 
 TEST_F(prompt_pieces, a_welcome_file_applies_by_its_service_flag)
 {
     str file;
-    EXPECT_FALSE(get_welcome_file(1, 4, "wf1", "wc1", file));   // no file
-    att("wf1", "recordings/att1_16.wav");
-    EXPECT_FALSE(get_welcome_file(1, 4, "wf1", "wc1", file));   // no condition
-    EXPECT_TRUE(get_welcome_file(1, 4, "wf1", str(), file));
+    EXPECT_FALSE(get_welcome_file(1, 4, column::wf1, column::wc1, file));   // no file
+    att(column::wf1, "recordings/att1_16.wav");
+    EXPECT_FALSE(get_welcome_file(1, 4, column::wf1, column::wc1, file));   // no condition
+    EXPECT_TRUE(get_welcome_file(1, 4, column::wf1, str(), file));
     EXPECT_EQ(text_of(file), "recordings/att1_16.wav");
-    att("wc1", "night");
-    EXPECT_FALSE(get_welcome_file(1, 4, "wf1", "wc1", file));   // flag off
-    srvflags.set(1, "state", "true", false, false);
+    att(column::wc1, "night");
+    EXPECT_FALSE(get_welcome_file(1, 4, column::wf1, column::wc1, file));   // flag off
+    srvflags.set(1, column::state, "true", false, false);
     file = str();
-    EXPECT_TRUE(get_welcome_file(1, 4, "wf1", "wc1", file));
+    EXPECT_TRUE(get_welcome_file(1, 4, column::wf1, column::wc1, file));
     EXPECT_EQ(text_of(file), "recordings/att1_16.wav");
-    EXPECT_FALSE(get_welcome_file(2, 4, "wf1", "wc1", file));   // the flag is of another domain
+    EXPECT_FALSE(get_welcome_file(2, 4, column::wf1, column::wc1, file));   // the flag is of another domain
     // An account that is not a service flag, even with a srvflags row of its id.
-    att("wc1", "123");
-    EXPECT_FALSE(get_welcome_file(1, 4, "wf1", "wc1", file));
+    att(column::wc1, "123");
+    EXPECT_FALSE(get_welcome_file(1, 4, column::wf1, column::wc1, file));
 }
 
 class attendant_recordings : public ivr_test {
@@ -111,20 +112,20 @@ TEST_F(attendant_recordings, columns_name_their_files)
 TEST_F(attendant_recordings, deleting_removes_the_file_and_empties_the_column)
 {
     put("recordings/att2_16.wav", "RIFF");
-    attendants.set(4, "wf2", "recordings/att2_16.wav", true, false);
-    delete_attendant_recording(16, "wf2");
+    attendants.set(4, column::wf2, "recordings/att2_16.wav", true, false);
+    delete_attendant_recording(16, column::wf2);
     EXPECT_FALSE(exists("recordings/att2_16.wav"));
     EXPECT_EQ(cell(attendants, 4, "wf2"), "");
     // A missing file is logged and the column still emptied.
-    attendants.set(4, "wf3", "recordings/att3_16.wav", true, false);
-    delete_attendant_recording(16, "wf3");
+    attendants.set(4, column::wf3, "recordings/att3_16.wav", true, false);
+    delete_attendant_recording(16, column::wf3);
     EXPECT_EQ(count_lines("Cannot remove file recordings/att3_16.wav"), 1);
     EXPECT_EQ(cell(attendants, 4, "wf3"), "");
     // No attendants row (users id 0): the file goes, no row is written.
-    users.set(16, "id", "0", false, false);
+    users.set(16, column::id, "0", false, false);
     put("recordings/att2_16.wav", "RIFF");
     int rows = attendants.row_count();
-    delete_attendant_recording(16, "wf2");
+    delete_attendant_recording(16, column::wf2);
     EXPECT_FALSE(exists("recordings/att2_16.wav"));
     EXPECT_EQ(attendants.row_count(), rows);
     EXPECT_FALSE(attendants.has_row(0));

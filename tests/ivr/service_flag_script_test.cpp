@@ -9,6 +9,7 @@
 
 #include "calls/calls.h"
 #include "calls/service_flag_script_hooks.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "ivr/service_flag_script.h"
 #include "ivr_fixture.h"
@@ -42,12 +43,12 @@ protected:
     void make_call(int caller_account)
     {
         call = cobjs.new_row(false);
-        cobjs.set(call, "type", "srvflag", false, false);
-        cobjs.set(call, "iu", "15", false, false);
+        cobjs.set(call, column::type, "srvflag", false, false);
+        cobjs.set(call, column::iu, "15", false, false);
         leg = new_leg(true, "41", "sip-41", "<sip:a@example.org>", "<sip:night@example.org>", call, false);
-        cobjs.set(call, "leg", str::format("%d", leg), false, false);
+        cobjs.set(call, column::leg, str::format("%d", leg), false, false);
         if (caller_account)
-            legs.set(leg, "ext", str::format("%d", caller_account), false, false);
+            legs.set(leg, column::ext, str::format("%d", caller_account), false, false);
         take_queued();
     }
 
@@ -71,10 +72,10 @@ TEST_F(service_flag_script, a_call_switches_an_allowed_manual_flag_and_plays_its
         {"clock flag, not allowed", "", "clock", "night", "true", 14, "audio_en/code_unavailable.wav", "true", "invalid"},
     };
     for (const route_case& c : cases) {
-        srvflags.set(1, "allow_ext", c.allow_ext, false, false);
-        srvflags.set(1, "mode", c.mode, false, false);
-        srvflags.set(1, "sound", c.sound, false, false);
-        srvflags.set(1, "state", c.stored, false, false);
+        srvflags.set(1, column::allow_ext, c.allow_ext, false, false);
+        srvflags.set(1, column::mode, c.mode, false, false);
+        srvflags.set(1, column::sound, c.sound, false, false);
+        srvflags.set(1, column::state, c.stored, false, false);
         make_call(c.caller_account);
         service_flag_route(call);
         // The leg's timers stop (other legs would end), then the prompt answers.

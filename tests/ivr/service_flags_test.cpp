@@ -8,6 +8,7 @@
 
 #include "accounts/timezones.h"
 #include "accounts/timezones_builtin.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "ivr/service_flags.h"
 #include "ivr_fixture.h"
@@ -33,8 +34,8 @@ protected:
         ivr_test::SetUp();
         read_timezones(str(builtin_timezones_xml, builtin_timezones_xml_length));
         set_setting_raw(setting_timezone, "GMT");
-        domains.set(1, "tz", "Europe/Berlin", false, false);
-        srvflags.set(1, "mode", "clock", false, false);
+        domains.set(1, column::tz, "Europe/Berlin", false, false);
+        srvflags.set(1, column::mode, "clock", false, false);
         for (const char* day : {"sun", "mon", "tue", "wed", "thu", "fri", "sat"})
             srvflags.set(1, day, "8:00-12:00 13:00-17:00", false, false);
         access_list_reset();
@@ -72,27 +73,27 @@ TEST_F(service_flags, a_clock_flag_follows_its_hours_in_its_domains_zone)
         EXPECT_EQ(flag_state(15), c.state) << c.hour << ":" << c.minute << ":" << c.second;
     }
     // The stored state is not read in clock mode.
-    srvflags.set(1, "state", "true", false, false);
+    srvflags.set(1, column::state, "true", false, false);
     walltime_pin(berlin_ms(9, 0, 0));
     EXPECT_EQ(flag_state(15), "false");
     // A holiday is on all day, whatever the hours; 12/15 spelled either way.
     for (const char* holidays : {"12/15", "1/1 12/15", "12/015"}) {
-        srvflags.set(1, "holiday", holidays, false, false);
+        srvflags.set(1, column::holiday, holidays, false, false);
         EXPECT_EQ(flag_state(15), "true") << holidays;
     }
-    srvflags.set(1, "holiday", "12/16 15/12", false, false);
+    srvflags.set(1, column::holiday, "12/16 15/12", false, false);
     EXPECT_EQ(flag_state(15), "false");
     // An empty day column: on the whole day (2026-12-15 is a Tuesday).
-    srvflags.set(1, "tue", "", false, false);
+    srvflags.set(1, column::tue, "", false, false);
     EXPECT_EQ(flag_state(15), "true");
 }
 
 TEST_F(service_flags, manual_flags_give_their_stored_state_and_other_accounts_false)
 {
     for (const char* mode : {"", "Clock", "manual", "clock "}) {
-        srvflags.set(1, "mode", mode, false, false);
+        srvflags.set(1, column::mode, mode, false, false);
         for (const char* stored : {"", "true", "false", "yes"}) {
-            srvflags.set(1, "state", stored, false, false);
+            srvflags.set(1, column::state, stored, false, false);
             EXPECT_EQ(flag_state(15), stored) << "mode '" << mode << "'";
         }
     }
@@ -121,10 +122,10 @@ TEST_F(service_flags, the_job_returns_the_seconds_to_the_next_multiple_of_15)
 TEST_F(service_flags, the_job_writes_state_and_last_only_when_the_schedule_result_changes)
 {
     // Row 2: a clock flag no account names, read in the system zone (GMT).
-    srvflags.set(2, "mode", "clock", false, false);
-    srvflags.set(2, "tue", "7:00-8:00", false, false);
+    srvflags.set(2, column::mode, "clock", false, false);
+    srvflags.set(2, column::tue, "7:00-8:00", false, false);
     // Row 3: a manual flag the job leaves alone.
-    srvflags.set(3, "state", "odd", false, false);
+    srvflags.set(3, column::state, "odd", false, false);
 
     // Each step: the local time of the run, row 1's `state` set by hand
     // before it (null: left), and the cells after it.
@@ -148,7 +149,7 @@ TEST_F(service_flags, the_job_writes_state_and_last_only_when_the_schedule_resul
     };
     for (const auto& step : steps) {
         if (step.hand_state)
-            srvflags.set(1, "state", step.hand_state, false, false);
+            srvflags.set(1, column::state, step.hand_state, false, false);
         walltime_pin(berlin_ms(step.hour, step.minute, 0));
         update_service_flags();
         EXPECT_EQ(cell(srvflags, 1, "last"), step.last1) << step.what;
@@ -180,12 +181,12 @@ TEST_F(service_flags, the_job_removes_access_list_entries_older_than_the_limit)
     int row = 0;
     for (const auto& r : rows) {
         row++;
-        accesslist.set(row, "adr", r.adr, false, false);
-        accesslist.set(row, "mask", "32", false, false);
-        accesslist.set(row, "type", "false", false, false);
+        accesslist.set(row, column::adr, r.adr, false, false);
+        accesslist.set(row, column::mask, "32", false, false);
+        accesslist.set(row, column::type, "false", false, false);
         if (*r.expires) {
             walltime stamp(now - (int64_t)(std::stod(r.expires) * 1000));
-            accesslist.set(row, "expires", stamp.to_text(), false, false);
+            accesslist.set(row, column::expires, stamp.to_text(), false, false);
         }
         access_list_set(string_to_ip(r.adr), 32, 0);
     }

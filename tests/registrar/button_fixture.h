@@ -12,6 +12,7 @@
 
 #include "builtin/dictionary.h"
 #include "corebus/corebus.h"
+#include "db/column_names.h"
 #include "registrar/button_state.h"
 #include "runtime/log.h"
 #include "tests/common/starcodes_wiring.h"
@@ -26,7 +27,7 @@ protected:
         set_log_category(3, true);
         answer_acd_agent_questions_by_ids();
         wire_instant_messages();
-        domain_code("code_connect", "*77");
+        domain_code(column::code_connect, "*77");
         set(setting_button_speed_on_idle, "false");
         set(setting_button_speed_on_busy, "false");
         set(setting_seize_timeout, "60");
@@ -53,15 +54,15 @@ protected:
         const char* line_cells[] = {"leg", "user", "ts"};
         for (const char* column : line_cells)
             colines.set(1, column, "", false, false);
-        srvflags.set(1, "state", "", false, false);
-        srvflags.set(1, "display", "", false, false);
-        acds.set(1, "agents", "", false, false);
+        srvflags.set(1, column::state, "", false, false);
+        srvflags.set(1, column::display, "", false, false);
+        acds.set(1, column::agents, "", false, false);
         const char* extension_cells[] = {"dnd", "cfa", "cfb", "cfr", "vm_indicator", "first_name", "display_name",
                                          "mwi"};
         for (int account = 1; account <= 3; account++)
             for (const char* column : extension_cells)
                 ext(account, column, "");
-        domain_code("code_connect", "*77");
+        domain_code(column::code_connect, "*77");
         set(setting_button_speed_on_idle, "false");
         set(setting_button_speed_on_busy, "false");
         log_mutex.lock();
@@ -72,16 +73,16 @@ protected:
     static void domain_code(const char* column, const char* value) { domains.set(1, column, value, false, false); }
     static void ext(int account, const char* column, const char* value)
     {
-        extensions.set(users.get(account, "id").to_int(), column, value, false, false);
+        extensions.set(users.get(account, column::id).to_int(), column, value, false, false);
     }
 
     // A leg's state, direction and other party (to).
     static void leg_cells(int leg, const char* state, bool inbound, const char* to, const char* trunk = "")
     {
-        legs.set(leg, "state", state, false, false);
-        legs.set(leg, "inbound", inbound ? "true" : "false", false, false);
-        legs.set(leg, "to", to, false, false);
-        legs.set(leg, "trunk", trunk, false, false);
+        legs.set(leg, column::state, state, false, false);
+        legs.set(leg, column::inbound, inbound ? "true" : "false", false, false);
+        legs.set(leg, column::to, to, false, false);
+        legs.set(leg, column::trunk, trunk, false, false);
     }
 
     // An extension's leg of its own call object: call and leg share the id.
@@ -98,8 +99,8 @@ protected:
     {
         call(id, state, str::format("<sip:%d@localhost>", 100 + id).c_str(), "<sip:12@localhost>", 200 + id, type,
              account);
-        cobjs.set(id, "is", script_state, false, false);
-        cobjs.set(id, "ss", ss, false, false);
+        cobjs.set(id, column::is, script_state, false, false);
+        cobjs.set(id, column::ss, ss, false, false);
     }
 
     // The filled fields, "c=on x=ext ...", in the order a button list prints them.
@@ -122,9 +123,9 @@ protected:
     // lists, so that every push of a key of profile 1 sends a MESSAGE.
     static void profile_1_on_a_buttons_phone_of_41()
     {
-        button_lists.set(1, "user", "1", false, false);
+        button_lists.set(1, column::user, "1", false, false);
         int phone = subscription(1, "");
-        registrations.set(phone, "buttons", "true", false, false);
+        registrations.set(phone, column::buttons, "true", false, false);
         button_messages();
     }
 

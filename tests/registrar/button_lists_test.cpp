@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "registrar/button_lists.h"
+#include "db/column_names.h"
 #include "tests/registrar/button_fixture.h"
 
 namespace button_lists_test {
@@ -26,8 +27,8 @@ protected:
     void SetUp() override
     {
         button_test::SetUp();
-        domain_code("code_dnde", "*71");
-        domain_code("code_dndd", "*72");
+        domain_code(column::code_dnde, "*71");
+        domain_code(column::code_dndd, "*72");
         take_lists();
     }
 
@@ -35,19 +36,19 @@ protected:
     static int key(int row, int profile, const char* number, const char* type, const char* user = "0",
                    const char* parameter = "", const char* label = "")
     {
-        buttons.set(row, "profile", str(profile, 0), false, false);
-        buttons.set(row, "number", number, false, false);
-        buttons.set(row, "type", type, false, false);
-        buttons.set(row, "user", user, false, false);
-        buttons.set(row, "parameter", parameter, false, false);
-        buttons.set(row, "label", label, false, false);
+        buttons.set(row, column::profile, str(profile, 0), false, false);
+        buttons.set(row, column::number, number, false, false);
+        buttons.set(row, column::type, type, false, false);
+        buttons.set(row, column::user, user, false, false);
+        buttons.set(row, column::parameter, parameter, false, false);
+        buttons.set(row, column::label, label, false, false);
         return row;
     }
     // A registration of the account, taking button lists or not.
     static int phone(int account, bool takes_buttons)
     {
         int row = subscription(account, "", account);
-        registrations.set(row, "buttons", takes_buttons ? "true" : "", false, false);
+        registrations.set(row, column::buttons, takes_buttons ? "true" : "", false, false);
         return row;
     }
     static std::string entry(int key_row, int owner) { return text_of(format_button_lines(key_row, owner)); }
@@ -103,14 +104,14 @@ TEST_F(button_lists, key_entries)
     EXPECT_EQ(entry(3, 1), "k=4\r\nx=ext\r\nl=Bobk=9\r\n\r\n");
     // Do-not-disturb is the owner's.
     key(4, 1, "5", "dnd");
-    ext(1, "dnd", "true");
+    ext(1, column::dnd, "true");
     EXPECT_EQ(entry(4, 1), "k=5\r\nc=on\r\nn=*72\r\na=message\r\nl=dnd\r\n\r\n");
     EXPECT_EQ(entry(4, 2), "k=5\r\nn=*71\r\na=message\r\nl=dnd\r\n\r\n");
 }
 
 TEST_F(button_lists, the_whole_list_goes_once_to_every_registration_of_the_account)
 {
-    ::button_lists.set(1, "user", "1", false, false);   // 41's own profile
+    ::button_lists.set(1, column::user, "1", false, false);   // 41's own profile
     key(7, 1, "3", "extension", "2", "", "Bob");
     key(5, 1, "1", "record");
     key(6, 1, "2", "private");
@@ -132,8 +133,8 @@ TEST_F(button_lists, the_whole_list_goes_once_to_every_registration_of_the_accou
 TEST_F(button_lists, a_key_goes_to_every_account_of_the_profile_once_per_buttons_phone)
 {
     // Domain profile 1 named by the extensions of 41 and 42; 43 uses none.
-    ext(1, "profile", "1");
-    ext(2, "profile", "1");
+    ext(1, column::profile, "1");
+    ext(2, column::profile, "1");
     int speed = key(1, 1, "1", "speed", "0", "0301", "Home");
     int blf = key(2, 1, "2", "extension", "3", "", "Carl");
     int a1 = phone(1, true);
@@ -155,16 +156,16 @@ TEST_F(button_lists, a_key_goes_to_every_account_of_the_profile_once_per_buttons
     for (const sent_list& s : sent)
         EXPECT_EQ(s.body, "k=2\r\nx=ext\r\nl=Carl\r\n\r\n");
     // A key without a profile reaches nobody.
-    buttons.set(blf, "profile", "", false, false);
+    buttons.set(blf, column::profile, "", false, false);
     push_button_state(blf, true);
     EXPECT_TRUE(take_lists().empty());
 }
 
 TEST_F(button_lists, owner_keys_carry_each_accounts_state_and_refresh_sends_them)
 {
-    ext(1, "profile", "1");
-    ext(2, "profile", "1");
-    ext(1, "dnd", "true");
+    ext(1, column::profile, "1");
+    ext(2, column::profile, "1");
+    ext(1, column::dnd, "true");
     int dnd = key(1, 1, "1", "dnd");
     key(2, 1, "2", "extension", "3");
     key(3, 1, "3", "speed", "0", "0301");

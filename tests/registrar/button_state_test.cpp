@@ -6,6 +6,8 @@
 
 #include "tests/registrar/button_fixture.h"
 
+#include "db/column_names.h"
+
 namespace button_state_test {
 
 class button_state_rules : public button_test {
@@ -58,27 +60,27 @@ TEST_F(button_state_rules, each_scene_gives_its_lamp_target_and_party)
              leg_cells(10, "alerting", true, "<sip:61@localhost>");
          }, 1, false, "c=pickup x=ext i=61 b=in n=*779 a=invite"},
         {"no connect code: lamp set, no target", [] {
-             domain_code("code_connect", "");
+             domain_code(column::code_connect, "");
              ringing_from_outside();
          }, 1, false, "c=pickup x=ext i=60 b=out"},
         {"long form: dnd, offline, counts, display, forward always over busy", [] {
-             ext(1, "dnd", "true");
-             ext(1, "vm_indicator", "2/5 (0/0)");
-             ext(1, "first_name", "Ann");
-             ext(1, "display_name", "Lee");
-             ext(1, "cfa", "123");
-             ext(1, "cfb", "456");
+             ext(1, column::dnd, "true");
+             ext(1, column::vm_indicator, "2/5 (0/0)");
+             ext(1, column::first_name, "Ann");
+             ext(1, column::display_name, "Lee");
+             ext(1, column::cfa, "123");
+             ext(1, column::cfb, "456");
          }, 1, true, "x=ext l=41 m=2/5 s=dnd offline f=always 123 d=Ann Lee"},
         {"long form of a registered extension forwarding on busy", [] {
              subscription(1, "");
-             ext(1, "cfb", "456");
-             ext(1, "display_name", "Lee");
+             ext(1, column::cfb, "456");
+             ext(1, column::display_name, "Lee");
          }, 1, true, "x=ext l=41 f=busy 456 d=Lee"},
         {"long form of an extension registered through its redirect target", [] {
-             ext(1, "cfr", "42");
+             ext(1, column::cfr, "42");
              subscription(2, "", 2);
          }, 1, true, "x=ext l=41"},
-        {"long form with bad counts passes the first field on", [] { ext(1, "vm_indicator", "abc"); }, 1, true,
+        {"long form with bad counts passes the first field on", [] { ext(1, column::vm_indicator, "abc"); }, 1, true,
          "x=ext l=41 m=abc s=offline"},
         {"queue: a ringing call wins over waiting ones", [] {
              script_call(1, "acd", 12, "waiting", "", "100");
@@ -118,25 +120,25 @@ TEST_F(button_state_rules, each_scene_gives_its_lamp_target_and_party)
         {"CO line: a call out through the trunk rings as on, party from its To", [] {
              call(1, "alerting", "<sip:41@localhost>", "<sip:0301234@localhost>", 2, "extcall");
              leg(2, 1, 1, "c-2");
-             colines.set(1, "leg", "2", false, false);
+             colines.set(1, column::leg, "2", false, false);
          }, 10, false, "c=on x=line i=0301234 b=out l=line1"},
         {"CO line: an incoming call rings for pickup, party from its From", [] {
              call(1, "alerting", "<sip:0307654@localhost>", "<sip:41@localhost>", 2, "attendant");
              leg(2, 1, 0, "c-2");
-             colines.set(1, "leg", "2", false, false);
+             colines.set(1, column::leg, "2", false, false);
          }, 10, false, "c=pickup x=line i=0307654 b=in n=*772 a=invite l=line1"},
         {"CO line: a held call is taken back on the line's leg", [] {
              call(1, "holding", "<sip:0307654@localhost>", "<sip:41@localhost>", 2, "attendant");
              leg(2, 1, 0, "c-2");
              leg(3, 1, 1, "c-3");
-             colines.set(1, "leg", "3", false, false);
+             colines.set(1, column::leg, "3", false, false);
          }, 10, false, "c=hold x=line i=0307654 b=in n=*773 a=invite l=line1"},
         {"free CO line: class and label only", [] {}, 10, false, "x=line l=line1"},
         {"service flag on", [] {
-             srvflags.set(1, "state", "true", false, false);
-             srvflags.set(1, "display", "Night", false, false);
+             srvflags.set(1, column::state, "true", false, false);
+             srvflags.set(1, column::display, "Night", false, false);
          }, 11, false, "c=on x=flag n=flag a=invite l=Night"},
-        {"service flag off", [] { srvflags.set(1, "state", "false", false, false); }, 11, false,
+        {"service flag off", [] { srvflags.set(1, column::state, "false", false, false); }, 11, false,
          "x=flag n=flag a=invite"},
         {"park orbit: the newest call running as it, held", [] {
              script_call(1, "orbit", 5, "", "connected");
@@ -155,22 +157,22 @@ TEST_F(button_state_rules, each_scene_gives_its_lamp_target_and_party)
 
 TEST_F(button_state_rules, a_missing_connect_code_is_logged_each_time_a_target_would_be_built)
 {
-    domain_code("code_connect", "");
+    domain_code(column::code_connect, "");
     ringing_from_outside();
     ext_leg(3, 1, "onhold");
     EXPECT_EQ(account_state(1, false), "c=pickup x=ext i=60 b=out");
     EXPECT_EQ(logged_times("No code for connect available"), 1);
-    legs.set(7, "state", "connected", false, false);
+    legs.set(7, column::state, "connected", false, false);
     EXPECT_EQ(account_state(1, false), "c=hold x=ext i=50 b=in");
     EXPECT_EQ(logged_times("No code for connect available"), 2);
-    legs.set(3, "state", "connected", false, false);
+    legs.set(3, column::state, "connected", false, false);
     EXPECT_EQ(account_state(1, false), "c=on x=ext");
     EXPECT_EQ(logged_times("No code for connect available"), 2) << "no target is built for an active leg";
     EXPECT_EQ(logged_level("No code for connect available"), 7);
     // The line belongs to the application's category: with it off the
     // lamp is still set and nothing is logged.
     set_log_category(3, false);
-    legs.set(7, "state", "alerting", false, false);
+    legs.set(7, column::state, "alerting", false, false);
     EXPECT_EQ(account_state(1, false), "c=pickup x=ext i=60 b=out");
     EXPECT_EQ(logged_times("No code for connect available"), 2);
 }

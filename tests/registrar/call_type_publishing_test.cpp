@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "registrar/call_type_publishing.h"
+#include "db/column_names.h"
 #include "registrar/presence_publishing.h"
 #include "tests/registrar/publishing_fixture.h"
 
@@ -44,8 +45,8 @@ TEST_F(call_type_publishing, orbit_to_extension_tells_both)
 {
     leg(31, parked, 2, "taker-leg@h", true);
     set_call_type(parked, 2, "extension");
-    EXPECT_EQ(text_of(cobjs.get(parked, "iu")), "2");
-    EXPECT_EQ(text_of(cobjs.get(parked, "type")), "extension");
+    EXPECT_EQ(text_of(cobjs.get(parked, column::iu)), "2");
+    EXPECT_EQ(text_of(cobjs.get(parked, column::type)), "extension");
     std::vector<std::string> expected = {"sub-" + std::to_string(orbit_watch),
                                          "sub-" + std::to_string(extension_watch)};
     EXPECT_EQ(notified_call_ids(), expected);
@@ -54,10 +55,10 @@ TEST_F(call_type_publishing, orbit_to_extension_tells_both)
 TEST_F(call_type_publishing, the_same_account_tells_nobody)
 {
     // A change the orbit's watchers would see, were the orbit published.
-    cobjs.set(parked, "from", "\"Bea\" <sip:42@localhost>", false, false);
+    cobjs.set(parked, column::from, "\"Bea\" <sip:42@localhost>", false, false);
     set_call_type(parked, 5, "orbit2");
-    EXPECT_EQ(text_of(cobjs.get(parked, "iu")), "5");
-    EXPECT_EQ(text_of(cobjs.get(parked, "type")), "orbit2");
+    EXPECT_EQ(text_of(cobjs.get(parked, column::iu)), "5");
+    EXPECT_EQ(text_of(cobjs.get(parked, column::type)), "orbit2");
     EXPECT_TRUE(notified_call_ids().empty());
     // The change is there to be told: publishing the orbit now sends it.
     update_account_blf(5, 0);
@@ -67,8 +68,8 @@ TEST_F(call_type_publishing, the_same_account_tells_nobody)
 TEST_F(call_type_publishing, no_account_empties_iu_and_tells_the_old_one)
 {
     set_call_type(parked, 0, "attendant");
-    EXPECT_EQ(text_of(cobjs.get(parked, "iu")), "");
-    EXPECT_EQ(text_of(cobjs.get(parked, "type")), "attendant");
+    EXPECT_EQ(text_of(cobjs.get(parked, column::iu)), "");
+    EXPECT_EQ(text_of(cobjs.get(parked, column::type)), "attendant");
     EXPECT_EQ(notified_call_ids(), std::vector<std::string>{"sub-" + std::to_string(orbit_watch)});
     // From no account to the orbit: only the orbit is told.
     set_call_type(parked, 5, "orbit");

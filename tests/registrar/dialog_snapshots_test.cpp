@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "registrar/dialog_info_body.h"
+#include "db/column_names.h"
 #include "registrar/dialog_snapshots.h"
 #include "tests/registrar/publishing_fixture.h"
 
@@ -80,7 +81,7 @@ TEST_F(dialog_snapshots, each_call_state_gives_its_word_and_direction_to_each_si
 TEST_F(dialog_snapshots, a_primary_leg_without_call_id_shows_nothing_but_stays_in_the_snapshot)
 {
     two_party_call("connected");
-    legs.set(1, "cid", "", false, false);
+    legs.set(1, column::cid, "", false, false);
     dialog_snapshot s = snapshot_of(2);
     ASSERT_EQ(s.size(), 1u);
     EXPECT_EQ(s[0].leg, 1);
@@ -127,7 +128,7 @@ TEST_F(dialog_snapshots, a_co_line_shows_the_call_of_the_leg_that_holds_it)
         call(1, c.call_state, caller, callee, 1, c.type);
         leg(1, 1, 0, "c-1");
         leg(2, 1, 2, "c-2");
-        colines.set(1, "leg", c.holding_leg ? str(c.holding_leg, 0) : str(), false, false);
+        colines.set(1, column::leg, c.holding_leg ? str(c.holding_leg, 0) : str(), false, false);
         dialog_snapshot s = snapshot_of(10);
         ASSERT_EQ(s.size(), c.dialogs) << c.call_state << " " << c.holding_leg;
         if (c.dialogs == 0)
@@ -143,7 +144,7 @@ TEST_F(dialog_snapshots, a_co_line_shows_the_call_of_the_leg_that_holds_it)
 
 TEST_F(dialog_snapshots, a_service_flag_that_is_on_shows_one_dialog_with_its_own_address)
 {
-    srvflags.set(1, "state", "true", false, false);
+    srvflags.set(1, column::state, "true", false, false);
     dialog_snapshot on = snapshot_of(11);
     ASSERT_EQ(on.size(), 1u);
     EXPECT_EQ(text_of(on[0].call_id), "dummy");
@@ -155,7 +156,7 @@ TEST_F(dialog_snapshots, a_service_flag_that_is_on_shows_one_dialog_with_its_own
                         0),
               0u)
         << xml;
-    srvflags.set(1, "state", "false", false, false);
+    srvflags.set(1, column::state, "false", false, false);
     dialog_snapshot off = snapshot_of(11);
     ASSERT_EQ(off.size(), 1u) << "an empty dialog is part of the snapshot";
     EXPECT_EQ(text_of(off[0].state), "");
@@ -168,7 +169,7 @@ TEST_F(dialog_snapshots, an_acd_queue_shows_its_calls_waiting_until_an_agent_has
     leg(1, 1, 0, "c-1");
     call(2, "connected", "<sip:41@localhost>", "<sip:queue@localhost>", 2, "acd", 12);
     leg(2, 2, 1, "c-2");
-    cobjs.set(2, "is", "connected", false, false);
+    cobjs.set(2, column::is, "connected", false, false);
     call(3, "connected", "<sip:41@localhost>", "<sip:queue@localhost>", 3, "hunt", 12);
     dialog_snapshot s = snapshot_of(12);
     ASSERT_EQ(s.size(), 2u) << "only calls of type acd";
@@ -210,7 +211,7 @@ TEST_F(dialog_snapshots, broken_parties_and_missing_rows_give_well_formed_bodies
     dialog_snapshot s = snapshot_of(2);
     ASSERT_EQ(s.size(), 1u);
     EXPECT_EQ(text_of(s[0].state), "") << "the call object of the leg is gone: no state";
-    users.set(20, "type", "nonsense", false, false);
+    users.set(20, column::type, "nonsense", false, false);
     EXPECT_EQ(snapshot_of(20).size(), 0u);
 }
 

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "registrar/feature_events.h"
+#include "db/column_names.h"
 #include "tests/registrar/button_fixture.h"
 
 namespace feature_events_test {
@@ -35,7 +36,7 @@ class feature_events : public button_test {};
 TEST_F(feature_events, one_event_goes_alone_as_its_document)
 {
     int row = subscription(1, "as-feature-event");
-    ext(1, "dnd", "true");
+    ext(1, column::dnd, "true");
     send_feature_event(1, true, false, false, false, 0);
     auto sent = take_sent();
     ASSERT_EQ(sent.size(), 1u);
@@ -44,7 +45,7 @@ TEST_F(feature_events, one_event_goes_alone_as_its_document)
     EXPECT_EQ(sent[0].content_type, "application/x-as-feature-event+xml");
     EXPECT_EQ(sent[0].body, do_not_disturb("true"));
     EXPECT_EQ(xml_errors(sent[0].body), "");
-    ext(1, "cfb", "55");
+    ext(1, column::cfb, "55");
     send_feature_event(1, false, false, true, false, row);
     sent = take_sent();
     ASSERT_EQ(sent.size(), 1u);
@@ -54,9 +55,9 @@ TEST_F(feature_events, one_event_goes_alone_as_its_document)
 TEST_F(feature_events, all_four_events_are_the_parts_of_one_multipart_body)
 {
     int row = subscription(1, "as-feature-event");
-    ext(1, "cfa", "<x>&");
-    ext(1, "cfn", "42");
-    ext(1, "cfn_timeout", "20");
+    ext(1, column::cfa, "<x>&");
+    ext(1, column::cfn, "42");
+    ext(1, column::cfn_timeout, "20");
     send_feature_event(1, true, true, true, true, row);
     auto sent = take_sent();
     ASSERT_EQ(sent.size(), 1u);
@@ -114,7 +115,7 @@ TEST_F(feature_events, ring_counts_are_five_second_rings_to_the_nearest)
         const char* rings;
     } cases[] = {{"20", "4"}, {"12", "2"}, {"0", "0"}, {"", "0"}, {"x", "0"}, {"13", "3"}, {"2", "0"}, {"3", "1"}};
     for (const ring_case& c : cases) {
-        ext(1, "cfn_timeout", c.timeout);
+        ext(1, column::cfn_timeout, c.timeout);
         send_feature_event(1, false, false, false, true, row);
         auto sent = take_sent();
         ASSERT_EQ(sent.size(), 1u);

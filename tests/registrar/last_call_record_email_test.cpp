@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "registrar/cdr_email_hooks.h"
+#include "db/column_names.h"
 #include "registrar/message_waiting.h"
 #include "tests/common/email_wiring.h"
 #include "tests/registrar/registration_fixture.h"
@@ -38,7 +39,7 @@ protected:
     static int record(const char* account)
     {
         int row = cdre.new_row(false);
-        cdre.set(row, "u", account, false, false);
+        cdre.set(row, column::u, account, false, false);
         return row;
     }
 };

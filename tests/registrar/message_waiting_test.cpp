@@ -6,6 +6,7 @@
 
 #include "accounts/account_fields.h"
 #include "accounts/account_notify_hooks.h"
+#include "db/column_names.h"
 #include "registrar/message_waiting.h"
 #include "registrar/subscriber_notification.h"
 #include "runtime/files.h"
@@ -21,7 +22,7 @@ protected:
     void SetUp() override
     {
         button_test::SetUp();
-        domain_code("mb_prefix", "7");
+        domain_code(column::mb_prefix, "7");
         account_notify_calls.notify_account_subscribers = notify_account_subscribers;
         account_notify_calls.send_mwi = send_mwi;
         wire_mailbox_messages();
@@ -42,20 +43,20 @@ protected:
     {
         int row = messages.new_row(false);
         str file = str::format("recordings/msg%d.wav", row);
-        messages.set(row, "user", str(account, 0), false, false);
-        messages.set(row, "new", is_new ? "true" : "false", false, false);
-        messages.set(row, "type", type, false, false);
-        messages.set(row, "urgent", urgent, false, false);
-        messages.set(row, "filename", file, false, false);
+        messages.set(row, column::user, str(account, 0), false, false);
+        messages.set(row, column::new_, is_new ? "true" : "false", false, false);
+        messages.set(row, column::type, type, false, false);
+        messages.set(row, column::urgent, urgent, false, false);
+        messages.set(row, column::filename, file, false, false);
         walltime start = walltime_now();
         start.add_seconds(-age);
-        messages.set(row, "start", start.to_text(), false, false);
+        messages.set(row, column::start, start.to_text(), false, false);
         if (file_bytes > 0)
             write_file(str(std::string(file_bytes, 'x').c_str()), file);
         return row;
     }
 
-    static std::string indicator(int account) { return text_of(get_extension_field(account, "vm_indicator")); }
+    static std::string indicator(int account) { return text_of(get_extension_field(account, column::vm_indicator)); }
 };
 
 TEST_F(message_waiting, the_summary_body_follows_the_indicator)
@@ -71,15 +72,15 @@ TEST_F(message_waiting, the_summary_body_follows_the_indicator)
         {"/4", "Messages-Waiting: no\r\nMessage-Account: sip:741@localhost\r\nVoice-Message: /4\r\n"},
     };
     for (const summary_case& c : cases) {
-        ext(1, "vm_indicator", c.indicator);
+        ext(1, column::vm_indicator, c.indicator);
         EXPECT_EQ(text_of(make_message_summary(1)), c.body) << c.indicator;
     }
     // The hunt group "sales" (account 4) shares its row id with extension
     // 4's row: its summary must not show those counters.
-    extensions.set(4, "vm_indicator", "3/0 (0/0)", false, false);
+    extensions.set(4, column::vm_indicator, "3/0 (0/0)", false, false);
     EXPECT_EQ(text_of(make_message_summary(4)), "Messages-Waiting: no\r\nMessage-Account: sip:7sales@localhost\r\n");
-    domain_code("mb_prefix", "");
-    ext(1, "vm_indicator", "");
+    domain_code(column::mb_prefix, "");
+    ext(1, column::vm_indicator, "");
     EXPECT_EQ(text_of(make_message_summary(1)), "Messages-Waiting: no\r\nMessage-Account: sip:41@localhost\r\n");
 }
 
@@ -114,8 +115,8 @@ TEST_F(message_waiting, a_recount_sends_only_a_change)
     EXPECT_TRUE(take_sent().empty());
     set_log_category(3, true);
 
-    for (int m : messages.select_rows_2("user", "1", "new", "true", 100, 0, false))
-        if (messages.get(m, "type").empty())
+    for (int m : messages.select_rows_2(column::user, "1", column::new_, "true", 100, 0, false))
+        if (messages.get(m, column::type).empty())
             messages.delete_row(m);
     update_mwi_state(1);
     sent = take_sent();
@@ -132,7 +133,7 @@ TEST_F(message_waiting, urgent_messages_and_lost_recordings)
     int fresh = message(1, true, 0, "", 30);
     int lost = message(1, true, 0, "", 61);
     int empty_old = message(1, false, -1, "", 120);
-    write_file(str(), messages.get(empty_old, "filename"));
+    write_file(str(), messages.get(empty_old, column::filename));
     update_mwi_state(1);
     EXPECT_EQ(indicator(1), "2/2 (1/1)") << "a young message without its file still counts";
     EXPECT_TRUE(messages.has_row(fresh));
@@ -149,29 +150,29 @@ TEST_F(message_waiting, counting_switched_off_still_refreshes_the_keys)
 {
     subscription(1, "message-summary");
     message(1, true);
-    ext(1, "mwi", "false");
+    ext(1, column::mwi, "false");
     profile_1_on_a_buttons_phone_of_41();
     const char* keys[][2] = {{"1", "mwi"}, {"1", "blf"}, {"1", "mwi"}, {"0", "dnd"}};
     for (int k = 0; k < 4; k++) {
-        buttons.set(k + 1, "profile", "1", false, false);
-        buttons.set(k + 1, "user", keys[k][0], false, false);
-        buttons.set(k + 1, "type", keys[k][1], false, false);
+        buttons.set(k + 1, column::profile, "1", false, false);
+        buttons.set(k + 1, column::user, keys[k][0], false, false);
+        buttons.set(k + 1, column::type, keys[k][1], false, false);
     }
     update_mwi_state(1);
     EXPECT_EQ(indicator(1), "");
     EXPECT_TRUE(take_sent().empty());
     EXPECT_EQ(button_messages(), 3) << "the owner's do-not-disturb key, then the two mailbox keys";
-    ext(1, "mwi", "");
+    ext(1, column::mwi, "");
     update_mwi_state(1);
     EXPECT_EQ(indicator(1), "1/0 (0/0)") << "an empty mwi counts";
 }
 
 TEST_F(message_waiting, the_extension_taking_the_calls_sees_the_mailbox_unless_one_registration_is_served)
 {
-    ext(3, "cfr", "41");
+    ext(3, column::cfr, "41");
     int own = subscription(1, "message-summary");
     int taker = subscription(3, "message-summary", 3);
-    ext(1, "vm_indicator", "1/0 (0/0)");
+    ext(1, column::vm_indicator, "1/0 (0/0)");
     send_mwi(1, own);
     auto sent = take_sent();
     ASSERT_EQ(sent.size(), 1u) << "to one registration only";
@@ -189,13 +190,13 @@ TEST_F(message_waiting, only_an_extension_keeps_counters)
     // The hunt group "sales" (account 4) and the missing account 77 name
     // rows of other tables (or none): their recount must not write the
     // counters of the extension row that has the same id.
-    extensions.set(4, "vm_indicator", "3/0 (0/0)", false, false);
+    extensions.set(4, column::vm_indicator, "3/0 (0/0)", false, false);
     message(4, true);
     message(77, true);
     update_mwi_state(4);
     update_mwi_state(77);
     update_mwi_state(0);
-    EXPECT_EQ(text_of(extensions.get(4, "vm_indicator")), "3/0 (0/0)");
+    EXPECT_EQ(text_of(extensions.get(4, column::vm_indicator)), "3/0 (0/0)");
     EXPECT_EQ(indicator(1), "");
     EXPECT_TRUE(take_sent().empty());
 }

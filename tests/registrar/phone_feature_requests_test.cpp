@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "registrar/auto_callback_hooks.h"
+#include "db/column_names.h"
 #include "registrar/phone_feature_requests.h"
 #include "tests/registrar/acd_agent_ids.h"
 #include "tests/registrar/publishing_fixture.h"
@@ -58,8 +59,8 @@ protected:
         phone42 = phone(2);
         // extension 42's `users` `id` is 2: a line row of that number that
         // belongs to nobody's name.
-        colines.set(2, "user", "9", false, false);
-        colines.set(2, "ts", "0100000000000000", false, false);
+        colines.set(2, column::user, "9", false, false);
+        colines.set(2, column::ts, "0100000000000000", false, false);
         auto_callback_accounts.clear();
         agent_requests.clear();
         acd_agent_calls = acd_agent_hooks{record_login, record_logout, record_login_all, record_logout_all,
@@ -79,10 +80,10 @@ protected:
     static int phone(int account)
     {
         int row = registrations.new_row(false);
-        registrations.set(row, "domain", "1", false, false);
-        registrations.set(row, "fuser", str(account, 0), false, false);
-        registrations.set(row, "tuser", str(account, 0), false, false);
-        registrations.set(row, "callid", str::format("reg-%d", row), false, false);
+        registrations.set(row, column::domain, "1", false, false);
+        registrations.set(row, column::fuser, str(account, 0), false, false);
+        registrations.set(row, column::tuser, str(account, 0), false, false);
+        registrations.set(row, column::callid, str::format("reg-%d", row), false, false);
         return row;
     }
     static void codes(std::vector<std::pair<const char*, const char*>> cells)
@@ -98,9 +99,9 @@ protected:
     static void mark_line_lamp()
     {
         int row = lamps.new_row(false);
-        lamps.set(row, "user", "10", false, false);
+        lamps.set(row, column::user, "10", false, false);
     }
-    static bool line_lamp_left() { return lamps.find_row("user", "10") != 0; }
+    static bool line_lamp_left() { return lamps.find_row(column::user, "10") != 0; }
     static std::string line(int row, const char* column) { return text_of(colines.get(row, column)); }
     static std::string ext(int account, const char* column) { return text_of(extensions.get(account, column)); }
     static std::string agent_calls()
@@ -120,18 +121,18 @@ TEST_F(phone_feature_requests, seize_take_over_and_release_a_line)
     // row put there before each request shows whether the line was published.
     mark_line_lamp();
     press(phone41, "*4line1");
-    EXPECT_EQ(line(1, "user"), "1");
-    EXPECT_EQ(line(1, "ts").size(), 16u);
+    EXPECT_EQ(line(1, column::user), "1");
+    EXPECT_EQ(line(1, column::ts).size(), 16u);
     EXPECT_FALSE(line_lamp_left()) << "the seizure is published";
     // 42's phone takes the line over.
     mark_line_lamp();
     press(phone42, "*4line1");
-    EXPECT_EQ(line(1, "user"), "2");
+    EXPECT_EQ(line(1, column::user), "2");
     EXPECT_FALSE(line_lamp_left());
     mark_line_lamp();
     press(phone42, "*5line1");
-    EXPECT_EQ(line(1, "user"), "");
-    EXPECT_EQ(line(1, "ts"), "");
+    EXPECT_EQ(line(1, column::user), "");
+    EXPECT_EQ(line(1, column::ts), "");
     EXPECT_FALSE(line_lamp_left());
     // A request that is no line code publishes nothing.
     mark_line_lamp();
@@ -154,9 +155,9 @@ TEST_F(phone_feature_requests, a_name_that_is_no_line_changes_no_row)
     for (const auto& c : cases) {
         int before = *c.logged ? logged_with(c.logged) : 0;
         press(phone41, c.dialled);
-        EXPECT_EQ(line(2, "user"), "9") << c.dialled;
-        EXPECT_EQ(line(2, "ts"), "0100000000000000") << c.dialled;
-        EXPECT_EQ(line(1, "user"), "") << c.dialled;
+        EXPECT_EQ(line(2, column::user), "9") << c.dialled;
+        EXPECT_EQ(line(2, column::ts), "0100000000000000") << c.dialled;
+        EXPECT_EQ(line(1, column::user), "") << c.dialled;
         if (*c.logged) {
             EXPECT_EQ(logged_with(c.logged), before + 1) << c.dialled;
         }
@@ -167,15 +168,15 @@ TEST_F(phone_feature_requests, one_dnd_code_toggles_each_accounts_own_state)
 {
     codes({{"code_dnde", "*7"}, {"code_dndd", "*7"}});
     press(phone41, "*7");
-    EXPECT_EQ(ext(1, "dnd"), "true");
+    EXPECT_EQ(ext(1, column::dnd), "true");
     press(phone42, "*7");
-    EXPECT_EQ(ext(2, "dnd"), "true");
+    EXPECT_EQ(ext(2, column::dnd), "true");
     press(phone41, "*7");
-    EXPECT_EQ(ext(1, "dnd"), "false");
-    EXPECT_EQ(ext(2, "dnd"), "true");
+    EXPECT_EQ(ext(1, column::dnd), "false");
+    EXPECT_EQ(ext(2, column::dnd), "true");
     EXPECT_EQ(auto_callback_accounts, std::vector<int>{1});
     press(phone41, "*7");
-    EXPECT_EQ(ext(1, "dnd"), "true");
+    EXPECT_EQ(ext(1, column::dnd), "true");
 }
 
 TEST_F(phone_feature_requests, two_dnd_codes_and_callbacks_only_without_calls)
@@ -183,15 +184,15 @@ TEST_F(phone_feature_requests, two_dnd_codes_and_callbacks_only_without_calls)
     codes({{"code_dnde", "*7"}, {"code_dndd", "*8"}});
     press(phone41, "*7");
     press(phone41, "*7");
-    EXPECT_EQ(ext(1, "dnd"), "true") << "the on code does not toggle";
+    EXPECT_EQ(ext(1, column::dnd), "true") << "the on code does not toggle";
     // 41 has a call: off, but no callbacks yet.
     call(20, "connected", "<sip:41@localhost>", "<sip:42@localhost>", 30);
     leg(30, 20, 1, "l30@h", true);
     press(phone41, "*8");
-    EXPECT_EQ(ext(1, "dnd"), "false");
+    EXPECT_EQ(ext(1, column::dnd), "false");
     EXPECT_TRUE(auto_callback_accounts.empty());
     press(phone42, "*8");
-    EXPECT_EQ(ext(2, "dnd"), "false");
+    EXPECT_EQ(ext(2, column::dnd), "false");
     EXPECT_EQ(auto_callback_accounts, std::vector<int>{2});
 }
 
@@ -202,11 +203,11 @@ TEST_F(phone_feature_requests, agent_codes)
     codes({{"code_agent_login", "*6"}, {"code_agent_logout", "*6"}});
     press(phone41, "*6queue");
     press(phone41, "*6");
-    acds.set(1, "agents", "2 1", false, false);
+    acds.set(1, column::agents, "2 1", false, false);
     press(phone41, "*6queue");
     press(phone41, "*6");
     EXPECT_EQ(agent_calls(), "login 1 12;login 1 0;logout 1 12;logout 1 0;");
-    acds.set(1, "agents", "", false, false);
+    acds.set(1, column::agents, "", false, false);
     codes({{"code_agent_login", "*6"}, {"code_agent_logout", "*9"}});
     press(phone41, "*6queue");
     press(phone41, "*6queue");
@@ -229,18 +230,18 @@ TEST_F(phone_feature_requests, forwarding_codes)
 {
     codes({{"code_cfae", "*3"}, {"code_cfad", "*31"}});
     press(phone41, "*3123");
-    EXPECT_EQ(ext(1, "cfa"), "123");
+    EXPECT_EQ(ext(1, column::cfa), "123");
     // "*31" begins with the set code: it forwards to "1".
     press(phone41, "*31");
-    EXPECT_EQ(ext(1, "cfa"), "1");
+    EXPECT_EQ(ext(1, column::cfa), "1");
     press(phone41, "*3");
-    EXPECT_EQ(ext(1, "cfa"), "") << "the code alone clears the forwarding";
+    EXPECT_EQ(ext(1, column::cfa), "") << "the code alone clears the forwarding";
     codes({{"code_cfad", "*2"}});
     press(phone41, "*3555");
     press(phone42, "*3777");
     press(phone41, "*2");
-    EXPECT_EQ(ext(1, "cfa"), "");
-    EXPECT_EQ(ext(2, "cfa"), "777");
+    EXPECT_EQ(ext(1, column::cfa), "");
+    EXPECT_EQ(ext(2, column::cfa), "777");
 }
 
 TEST_F(phone_feature_requests, nothing_for_no_match_bad_to_or_no_registration)
@@ -253,14 +254,14 @@ TEST_F(phone_feature_requests, nothing_for_no_match_bad_to_or_no_registration)
         handle_registration_feature_code(phone41, "", to, "");
     handle_registration_feature_code(0, "", "<sip:*7@localhost>", "");
     handle_registration_feature_code(999, "", "<sip:*7@localhost>", "");
-    EXPECT_EQ(ext(1, "dnd"), "");
-    EXPECT_EQ(ext(1, "cfa"), "");
-    EXPECT_EQ(line(1, "user"), "");
+    EXPECT_EQ(ext(1, column::dnd), "");
+    EXPECT_EQ(ext(1, column::cfa), "");
+    EXPECT_EQ(line(1, column::user), "");
     EXPECT_TRUE(agent_calls().empty());
     EXPECT_EQ(count_lines_containing(""), lines_before) << "no log line";
     // The code itself works.
     press(phone41, "*7");
-    EXPECT_EQ(ext(1, "dnd"), "true");
+    EXPECT_EQ(ext(1, column::dnd), "true");
 }
 
 }  // namespace phone_feature_requests_test

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "registrar/acd_directory_hooks.h"
+#include "db/column_names.h"
 #include "registrar/auto_callback_hooks.h"
 #include "registrar/presence_publishing.h"
 #include "standins/web.h"
@@ -52,9 +53,9 @@ protected:
     static std::vector<std::string> lamp_rows(int account)
     {
         std::vector<std::string> out;
-        for (int row : lamps.select_rows("user", str(account, 0), 100, 0, false))
-            out.push_back(text_of(lamps.get(row, "state")) + " " + text_of(lamps.get(row, "from")) + " " +
-                          text_of(lamps.get(row, "to")));
+        for (int row : lamps.select_rows(column::user, str(account, 0), 100, 0, false))
+            out.push_back(text_of(lamps.get(row, column::state)) + " " + text_of(lamps.get(row, column::from)) + " " +
+                          text_of(lamps.get(row, column::to)));
         return out;
     }
 };
@@ -74,7 +75,7 @@ TEST_F(presence_publishing, an_unchanged_snapshot_is_sent_once_and_a_registratio
     EXPECT_EQ(dv(watcher), "3") << "one subscription is always served";
     EXPECT_EQ(take_sent().size(), 2u);
     EXPECT_EQ(lamp_rows(2), std::vector<std::string>{"pickup sip:43@localhost sip:42@localhost"});
-    cobjs.set(1, "state", "connected", false, false);
+    cobjs.set(1, column::state, "connected", false, false);
     update_account_blf(2, 0);
     EXPECT_EQ(dv(watcher), "4") << "the state word changed";
     EXPECT_EQ(lamp_rows(2), std::vector<std::string>{"on sip:43@localhost sip:42@localhost"});
@@ -104,7 +105,7 @@ TEST_F(presence_publishing, dialog_watchers_get_dialog_info_and_presence_watcher
     EXPECT_NE(sent[1].body.find("<basic>open</basic>"), std::string::npos);
     for (auto& n : sent)
         EXPECT_EQ(xml_errors(n.body), "") << n.body;
-    cobjs.set(1, "state", "idle", false, false);
+    cobjs.set(1, column::state, "idle", false, false);
     update_account_blf(2, 0);
     sent = take_sent();
     ASSERT_EQ(sent.size(), 2u);
@@ -123,7 +124,7 @@ void test_directory(str& out, int domain_id, int queue_account_id)
 
 TEST_F(presence_publishing, a_queue_sends_its_call_list_to_the_phones_of_the_known_names_in_im)
 {
-    acds.set(1, "im", "nobody 41", false, false);
+    acds.set(1, column::im, "nobody 41", false, false);
     int phone_41 = subscription(1, "");
     subscription(1, "dialog");          // 41's subscriptions are no phones of 41
     subscription(2, "");                // another account's phone
@@ -150,7 +151,7 @@ TEST_F(presence_publishing, a_new_call_with_the_same_parties_and_state_sends_not
     int watcher = subscription(2, "dialog");
     two_party_call("connected", true);
     update_account_blf(2, 0);
-    legs.set(1, "cid", "another-call", false, false);
+    legs.set(1, column::cid, "another-call", false, false);
     update_account_blf(2, 0);
     EXPECT_EQ(dv(watcher), "1");
 }
@@ -173,7 +174,7 @@ TEST_F(presence_publishing, each_dialog_subscription_counts_its_own_versions_and
 {
     int first = subscription(2, "dialog");
     int presence = subscription(2, "presence");
-    registrations.set(first, "dv", "7", false, false);
+    registrations.set(first, column::dv, "7", false, false);
     int second = subscription(2, "dialog", 3);
     two_party_call("connected", true);
     update_account_blf(2, 0);
@@ -182,10 +183,10 @@ TEST_F(presence_publishing, each_dialog_subscription_counts_its_own_versions_and
     EXPECT_EQ(dv(presence), "");
     int listed = subscription(1, "dialog");
     int entry = regidx.new_row(false);
-    regidx.set(entry, "user", "2", false, false);
-    regidx.set(entry, "reg", str(listed, 0), false, false);
-    regidx.set(entry, "event", "dialog", false, false);
-    cobjs.set(1, "state", "alerting", false, false);
+    regidx.set(entry, column::user, "2", false, false);
+    regidx.set(entry, column::reg, str(listed, 0), false, false);
+    regidx.set(entry, column::event, "dialog", false, false);
+    cobjs.set(1, column::state, "alerting", false, false);
     update_account_blf(2, 0);
     EXPECT_EQ(dv(first), "9");
     EXPECT_EQ(dv(listed), "1") << "a list subscription that holds the account is one of its watchers";
@@ -204,7 +205,7 @@ TEST_F(presence_publishing, the_presence_note_joins_the_displays_and_marks_do_no
         {"", false, "<dm:note></dm:note>"},
     };
     for (const note_case& c : cases) {
-        extensions.set(2, "dnd", c.dnd, false, false);
+        extensions.set(2, column::dnd, c.dnd, false, false);
         if (c.with_call)
             two_party_call("connected", true);
         else
@@ -224,11 +225,11 @@ TEST_F(presence_publishing, active_calls_follow_the_connected_legs_and_callbacks
 {
     two_party_call("connected", true);
     update_account_blf(2, 0);
-    EXPECT_EQ(text_of(extensions.get(2, "active_calls")), "1");
+    EXPECT_EQ(text_of(extensions.get(2, column::active_calls)), "1");
     EXPECT_TRUE(auto_callback_accounts.empty());
-    legs.set(2, "connect", "", false, false);
+    legs.set(2, column::connect, "", false, false);
     update_account_blf(2, 0);
-    EXPECT_EQ(text_of(extensions.get(2, "active_calls")), "0");
+    EXPECT_EQ(text_of(extensions.get(2, column::active_calls)), "0");
     EXPECT_EQ(auto_callback_accounts, std::vector<int>{2});
     update_account_blf(2, 0);
     EXPECT_EQ(auto_callback_accounts, std::vector<int>{2}) << "staying at 0 starts nothing";
@@ -247,15 +248,15 @@ TEST_F(presence_publishing, a_freed_co_line_loses_its_seizure_and_is_republished
     int watcher = subscription(10, "dialog");
     call(1, "connected", caller, callee, 1);
     leg(1, 1, 0, "c-1", true);
-    colines.set(1, "leg", "1", false, false);
-    colines.set(1, "user", "2", false, false);
-    colines.set(1, "ts", "1797204600", false, false);
+    colines.set(1, column::leg, "1", false, false);
+    colines.set(1, column::user, "2", false, false);
+    colines.set(1, column::ts, "1797204600", false, false);
     update_account_blf(10, 0);
     EXPECT_EQ(dv(watcher), "1");
-    colines.set(1, "leg", "", false, false);
+    colines.set(1, column::leg, "", false, false);
     free_co_line_by_name(1, "line1");
-    EXPECT_EQ(text_of(colines.get(1, "user")), "");
-    EXPECT_EQ(text_of(colines.get(1, "ts")), "");
+    EXPECT_EQ(text_of(colines.get(1, column::user)), "");
+    EXPECT_EQ(text_of(colines.get(1, column::ts)), "");
     EXPECT_EQ(dv(watcher), "2");
     EXPECT_TRUE(lamp_rows(10).empty()) << "the free line has no dialog";
     free_co_line(99);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "accounts/alias_index.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "registrar/notify_sending_hooks.h"
 #include "tests/common/command_output.h"
@@ -43,7 +44,7 @@ protected:
         memory_account(10, "colines", 1, "line1");
         memory_account(11, "srvflags", 1, "flag");
         memory_account(12, "acds", 1, "queue");
-        colines.set(1, "trunk", "1", false, false);
+        colines.set(1, column::trunk, "1", false, false);
         rebuild_all_domain_indexes();
     }
 
@@ -64,13 +65,13 @@ protected:
     static void memory_account(int id, const char* type, int detail_row, const char* name)
     {
         str account(id, 0);
-        users.set(id, "alias", account, false, false);
-        users.set(id, "domain", "1", false, false);
-        users.set(id, "type", type, false, false);
-        users.set(id, "id", str(detail_row, 0), false, false);
-        user_alias.set(id, "user", account, false, false);
-        user_alias.set(id, "domain", "1", false, false);
-        user_alias.set(id, "name", name, false, false);
+        users.set(id, column::alias, account, false, false);
+        users.set(id, column::domain, "1", false, false);
+        users.set(id, column::type, type, false, false);
+        users.set(id, column::id, str(detail_row, 0), false, false);
+        user_alias.set(id, column::user, account, false, false);
+        user_alias.set(id, column::domain, "1", false, false);
+        user_alias.set(id, column::name, name, false, false);
     }
 
     // The row of that id, made with new_row when it is missing: the call
@@ -90,13 +91,13 @@ protected:
                     const char* type = "", int script_account = 0)
     {
         ensure_row(cobjs, id);
-        cobjs.set(id, "state", state, false, false);
-        cobjs.set(id, "from", from, false, false);
-        cobjs.set(id, "to", to, false, false);
-        cobjs.set(id, "leg", str(primary_leg, 0), false, false);
-        cobjs.set(id, "type", type, false, false);
+        cobjs.set(id, column::state, state, false, false);
+        cobjs.set(id, column::from, from, false, false);
+        cobjs.set(id, column::to, to, false, false);
+        cobjs.set(id, column::leg, str(primary_leg, 0), false, false);
+        cobjs.set(id, column::type, type, false, false);
         if (script_account != 0)
-            cobjs.set(id, "iu", str(script_account, 0), false, false);
+            cobjs.set(id, column::iu, str(script_account, 0), false, false);
         return id;
     }
 
@@ -104,10 +105,10 @@ protected:
     static int leg(int id, int call_object, int extension, const char* sip_call_id, bool connected = false)
     {
         ensure_row(legs, id);
-        legs.set(id, "ref", str(call_object, 0), false, false);
-        legs.set(id, "ext", extension ? str(extension, 0) : str(), false, false);
-        legs.set(id, "cid", sip_call_id, false, false);
-        legs.set(id, "connect", connected ? "1797204600.5" : "", false, false);
+        legs.set(id, column::ref, str(call_object, 0), false, false);
+        legs.set(id, column::ext, extension ? str(extension, 0) : str(), false, false);
+        legs.set(id, column::cid, sip_call_id, false, false);
+        legs.set(id, column::connect, connected ? "1797204600.5" : "", false, false);
         return id;
     }
 
@@ -115,11 +116,11 @@ protected:
     static int subscription(int account, const char* event, int watcher = 1)
     {
         int row = registrations.new_row(false);
-        registrations.set(row, "tuser", str(account, 0), false, false);
-        registrations.set(row, "fuser", str(watcher, 0), false, false);
-        registrations.set(row, "event", event, false, false);
-        registrations.set(row, "callid", str::format("sub-%d", row), false, false);
-        registrations.set(row, "contact", "sip:41@127.0.0.1:5070", false, false);
+        registrations.set(row, column::tuser, str(account, 0), false, false);
+        registrations.set(row, column::fuser, str(watcher, 0), false, false);
+        registrations.set(row, column::event, event, false, false);
+        registrations.set(row, column::callid, str::format("sub-%d", row), false, false);
+        registrations.set(row, column::contact, "sip:41@127.0.0.1:5070", false, false);
         return row;
     }
 
@@ -132,5 +133,5 @@ protected:
         return out;
     }
 
-    static std::string dv(int row) { return text_of(registrations.get(row, "dv")); }
+    static std::string dv(int row) { return text_of(registrations.get(row, column::dv)); }
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "registrar/registration_lookups.h"
+#include "db/column_names.h"
 #include "tests/registrar/registration_fixture.h"
 
 namespace registration_lookups_test {
@@ -17,11 +18,11 @@ protected:
     int subscription(int account, const char* event, int64_t ms_ahead, const char* call_id = "s")
     {
         int row = registrations.new_row(false);
-        registrations.set(row, "tuser", str(account, 0), false, false);
-        registrations.set(row, "fuser", str(account, 0), false, false);
-        registrations.set(row, "event", event, false, false);
-        registrations.set(row, "callid", call_id, false, false);
-        registrations.set(row, "date", u64_to_hex((uint64_t)(pinned_now + ms_ahead * 1000000)), false, false);
+        registrations.set(row, column::tuser, str(account, 0), false, false);
+        registrations.set(row, column::fuser, str(account, 0), false, false);
+        registrations.set(row, column::event, event, false, false);
+        registrations.set(row, column::callid, call_id, false, false);
+        registrations.set(row, column::date, u64_to_hex((uint64_t)(pinned_now + ms_ahead * 1000000)), false, false);
         return row;
     }
 
@@ -41,7 +42,7 @@ TEST_F(registration_lookups, a_row_1_s_past_its_date_is_returned_and_at_2_s_dele
     for (const expiry_case& c : cases) {
         int row = subscription(2, "dialog", c.ms_ahead);
         int index = regidx.new_row(false);
-        regidx.set(index, "reg", str(row, 0), false, false);
+        regidx.set(index, column::reg, str(row, 0), false, false);
         std::set<int> found = find_subscriptions(2, "dialog");
         EXPECT_EQ(found.count(row), c.current ? 1u : 0u) << c.ms_ahead;
         EXPECT_EQ(registrations.has_row(row), c.current) << c.ms_ahead;
@@ -58,21 +59,21 @@ TEST_F(registration_lookups, a_row_reached_directly_and_through_a_list_is_return
     const char* members[][2] = {{"2", "dialog"}, {"2", "dialog"}, {"3", "dialog"}};
     for (auto& m : members) {
         int index = regidx.new_row(false);
-        regidx.set(index, "user", m[0], false, false);
-        regidx.set(index, "reg", str(m[1] == std::string("dialog") ? list : direct, 0), false, false);
-        regidx.set(index, "event", m[1], false, false);
+        regidx.set(index, column::user, m[0], false, false);
+        regidx.set(index, column::reg, str(m[1] == std::string("dialog") ? list : direct, 0), false, false);
+        regidx.set(index, column::event, m[1], false, false);
     }
     int also_direct = regidx.new_row(false);
-    regidx.set(also_direct, "user", "2", false, false);
-    regidx.set(also_direct, "reg", str(direct, 0), false, false);
-    regidx.set(also_direct, "event", "dialog", false, false);
+    regidx.set(also_direct, column::user, "2", false, false);
+    regidx.set(also_direct, column::reg, str(direct, 0), false, false);
+    regidx.set(also_direct, column::event, "dialog", false, false);
     EXPECT_EQ(find_subscriptions(2, "dialog"), (std::set<int>{direct, list}));
     EXPECT_EQ(find_subscriptions(2, "presence"), (std::set<int>{other_event}));
 }
 
 TEST_F(registration_lookups, dialog_patterns_let_15_and_31_watch_but_not_22)
 {
-    users.set(1, "dialog_subscribe", "1* 3?", false, false);
+    users.set(1, column::dialog_subscribe, "1* 3?", false, false);
     struct watch_case {
         int watcher;
         bool allowed;
@@ -98,9 +99,9 @@ TEST_F(registration_lookups, the_table_shows_current_rows_escaped_and_drops_expi
 {
     EXPECT_EQ(registration_fixture::text(format_registration_table(1, "/reg", "C", "U", "E", "V", "A", "X")), "");
     int shown = subscription(1, "", 30400);
-    registrations.set(shown, "contact", "<sip:41@10.0.0.1>", false, false);
-    registrations.set(shown, "adr", "udp:10.0.0.1:5060", false, false);
-    registrations.set(shown, "user_agent", "A&B", false, false);
+    registrations.set(shown, column::contact, "<sip:41@10.0.0.1>", false, false);
+    registrations.set(shown, column::adr, "udp:10.0.0.1:5060", false, false);
+    registrations.set(shown, column::user_agent, "A&B", false, false);
     std::string table = registration_fixture::text(format_registration_table(1, "/reg", "C", "U", "E", "V", "A", "X"));
     EXPECT_EQ(table, "<table id=\"reg_table\"><TBODY>\r\n"
                      "<tr class=\"header5Text\"><td>V</td><td>A</td><td>C</td><td>U</td><td>E</td><td>X</td></tr>\r\n"
@@ -117,8 +118,8 @@ TEST_F(registration_lookups, the_table_shows_current_rows_escaped_and_drops_expi
 
 TEST_F(registration_lookups, calls_go_to_the_redirect_account_of_the_own_domain)
 {
-    extensions.set(1, "cfr", "42", false, false);
-    extensions.set(2, "cfr", "51", false, false);
+    extensions.set(1, column::cfr, "42", false, false);
+    extensions.set(2, column::cfr, "51", false, false);
     EXPECT_EQ(redirect_target_account(1), 2);
     EXPECT_EQ(redirect_target_account(2), 2) << "51 is in another domain";
     EXPECT_EQ(redirect_target_account(4), 4) << "no extension";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "registrar/registration_processing.h"
+#include "db/column_names.h"
 #include "tests/common/email_record.h"
 #include "tests/common/email_wiring.h"
 #include "tests/registrar/registration_fixture.h"
@@ -65,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(cases, admission, ::testing::ValuesIn(admission_cases),
 
 TEST_F(registration_test, watching_needs_the_watched_accounts_permission_for_every_package)
 {
-    users.set(2, "dialog_subscribe", "43", false, false);
+    users.set(2, column::dialog_subscribe, "43", false, false);
     const char* packages[] = {"dialog", "message-summary", "presence", "presence.winfo", "as-feature-event"};
     for (const char* package : packages) {
         answers.clear();
@@ -81,10 +82,10 @@ TEST_F(registration_test, watching_needs_the_watched_accounts_permission_for_eve
 TEST_F(registration_test, the_park_orbit_is_the_subscribed_account)
 {
     process_register_request(request("<sip:41@localhost>", "<sip:*87@localhost>", "dialog", "orva"));
-    int row = registrations.find_row("callid", "c1");
+    int row = registrations.find_row(column::callid, "c1");
     ASSERT_NE(row, 0);
-    EXPECT_EQ(registration_fixture::text(registrations.get(row, "tuser")), "5");
-    EXPECT_EQ(registration_fixture::text(registrations.get(row, "fuser")), "1");
+    EXPECT_EQ(registration_fixture::text(registrations.get(row, column::tuser)), "5");
+    EXPECT_EQ(registration_fixture::text(registrations.get(row, column::fuser)), "1");
 }
 
 TEST_F(registration_test, a_binding_is_written_refreshed_and_removed)
@@ -97,7 +98,7 @@ TEST_F(registration_test, a_binding_is_written_refreshed_and_removed)
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0].code, 200);
     EXPECT_EQ(answers[0].expires, 60);
-    int row = registrations.find_row("callid", "c1");
+    int row = registrations.find_row(column::callid, "c1");
     ASSERT_NE(row, 0);
     const std::pair<const char*, const char*> cells[] = {
         {"tuser", "1"}, {"fuser", "1"}, {"domain", "1"}, {"event", ""}, {"to", "<sip:41@localhost>;tag=7"},
@@ -105,7 +106,7 @@ TEST_F(registration_test, a_binding_is_written_refreshed_and_removed)
         {"ad", "1700000075.0"}};
     for (auto& c : cells)
         EXPECT_EQ(registration_fixture::text(registrations.get(row, c.first)), c.second) << c.first;
-    EXPECT_EQ((int64_t)u64_from_hex(registrations.get(row, "date")), 1000000000000 + 75 * 1000000000ll);
+    EXPECT_EQ((int64_t)u64_from_hex(registrations.get(row, column::date)), 1000000000000 + 75 * 1000000000ll);
     EXPECT_NE(slurp("registrations/" + std::to_string(row) + ".xml").find("<callid>c1</callid>"), std::string::npos)
         << "the write of ad stores the row";
     // A refresh by Call-ID keeps the row.
@@ -140,8 +141,8 @@ TEST_F(registration_test, expires_are_clamped_into_the_limits)
         process_register_request(request("<sip:41@localhost>", "<sip:41@localhost>", "", "", call_id.c_str(),
                                          ("<sip:41@10.0.0." + std::to_string(n) + ">").c_str(), c.asked));
         EXPECT_EQ(answers.back().expires, c.granted) << c.asked;
-        int row = registrations.find_row("callid", call_id.c_str());
-        EXPECT_EQ((int64_t)u64_from_hex(registrations.get(row, "date")),
+        int row = registrations.find_row(column::callid, call_id.c_str());
+        EXPECT_EQ((int64_t)u64_from_hex(registrations.get(row, column::date)),
                   5000000000000 + (c.granted + 15) * 1000000000ll)
             << c.asked;
     }
@@ -250,7 +251,7 @@ TEST_F(registration_test, header_lists_are_matched_by_item)
 TEST_F(registration_test, changes_are_logged_or_mailed_as_the_extension_asks)
 {
     rtimestamp_pin(1000000000000);
-    extensions.set(1, "log_register", "5", false, false);
+    extensions.set(1, column::log_register, "5", false, false);
     process_register_request(request("<sip:41@localhost>", "<sip:41@localhost>"));
     EXPECT_EQ(logged_with("is registering a new contact (<sip:41@127.0.0.1:5070>)"), 1);
     on_registration_expired("c1");
@@ -259,8 +260,8 @@ TEST_F(registration_test, changes_are_logged_or_mailed_as_the_extension_asks)
 
     wire_email_notices();
     set_setting_raw(setting_email_list_performance, "ops@localhost");
-    extensions.set(1, "email_address", "owner41@localhost", false, false);
-    extensions.set(1, "log_register", "email_both", false, false);
+    extensions.set(1, column::email_address, "owner41@localhost", false, false);
+    extensions.set(1, column::log_register, "email_both", false, false);
     process_register_request(request("<sip:41@localhost>", "<sip:41@localhost>"));
     std::vector<spooled_mail> mails = spooled_mails(".");
     set_setting_raw(setting_email_list_performance, str());
@@ -283,7 +284,7 @@ TEST_F(registration_test, a_change_is_logged_only_when_the_log_level_passes_it)
     } cases[] = {{"5", 9, 1}, {"5", 5, 1}, {"5", 4, 0}, {"2", 3, 1}, {"", 9, 0}, {"no", 9, 0}};
     rtimestamp_pin(1000000000000);
     for (const level_case& c : cases) {
-        extensions.set(1, "log_register", c.log_register, false, false);
+        extensions.set(1, column::log_register, c.log_register, false, false);
         set_log_level(c.log_level);
         int registering = logged_with("is registering a new contact");
         int expired = logged_with("expired, removing contact");
@@ -304,10 +305,10 @@ TEST_F(registration_test, a_refresh_moves_the_expiry_and_an_unknown_call_id_chan
     rtimestamp_pin(1000000000000);
     set(setting_min_expires, "30");
     process_register_request(request("<sip:41@localhost>", "<sip:41@localhost>"));
-    int row = registrations.find_row("callid", "c1");
+    int row = registrations.find_row(column::callid, "c1");
     rtimestamp_pin(2000000000000);
     set_min_expires("c1", 2, "10", str());
-    EXPECT_EQ((int64_t)u64_from_hex(registrations.get(row, "date")), 2000000000000 + 45 * 1000000000ll);
+    EXPECT_EQ((int64_t)u64_from_hex(registrations.get(row, column::date)), 2000000000000 + 45 * 1000000000ll);
     set_min_expires("other", 2, "10", str());
     EXPECT_EQ(registrations.row_count(), 1);
 }

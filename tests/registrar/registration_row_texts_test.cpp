@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "registrar/registration_processing.h"
+#include "db/column_names.h"
 #include "tests/registrar/registration_fixture.h"
 
 namespace registration_row_texts_test {
@@ -27,7 +28,7 @@ TEST_F(registration_test, the_row_keeps_no_slice_of_the_event_text)
     process_register_request(e);
     ASSERT_EQ(answers.size(), 1u);
     ASSERT_EQ(answers[0].code, 200);
-    int row = registrations.find_row("callid", "c-77");
+    int row = registrations.find_row(column::callid, "c-77");
     ASSERT_NE(row, 0);
     const std::pair<const char*, const char*> cells[] = {
         {"from", "<sip:41@localhost>;tag=9"}, {"to", "<sip:41@localhost>"}, {"callid", "c-77"},
@@ -41,8 +42,8 @@ TEST_F(registration_test, the_row_keeps_no_slice_of_the_event_text)
     for (auto& index : registrations.indexes)
         for (auto& entry : index.second.entries)
             EXPECT_NE(entry.first.block, event_text.block) << "an index entry keeps the event text alive";
-    EXPECT_EQ(registrations.find_row_2("callid", "c-77", "event", ""), row);
-    EXPECT_EQ(registrations.find_row_3("tuser", "1", "contact", "<sip:41@127.0.0.1:5070>", "event", ""), row);
+    EXPECT_EQ(registrations.find_row_2(column::callid, "c-77", column::event, ""), row);
+    EXPECT_EQ(registrations.find_row_3(column::tuser, "1", column::contact, "<sip:41@127.0.0.1:5070>", column::event, ""), row);
 }
 
 }  // namespace registration_row_texts_test

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "db/table.h"
+#include "db/column_names.h"
 #include "registrar/registration_processing.h"
 #include "registrar/request_accounts.h"
 #include "tests/registrar/registration_fixture.h"
@@ -31,12 +32,12 @@ protected:
     // Account 10 "99" of domain 1, an extension.
     static void add_account_99()
     {
-        users.set(10, "alias", "10", false, false);
-        users.set(10, "domain", "1", false, false);
-        users.set(10, "type", "extensions", false, false);
-        user_alias.set(10, "user", "10", false, false);
-        user_alias.set(10, "domain", "1", false, false);
-        user_alias.set(10, "name", "99", false, false);
+        users.set(10, column::alias, "10", false, false);
+        users.set(10, column::domain, "1", false, false);
+        users.set(10, column::type, "extensions", false, false);
+        user_alias.set(10, column::user, "10", false, false);
+        user_alias.set(10, column::domain, "1", false, false);
+        user_alias.set(10, column::name, "99", false, false);
     }
 };
 
@@ -51,14 +52,14 @@ TEST_F(request_accounts_kept, a_change_between_two_look_ups_gives_the_fresh_answ
 {
     const change_case cases[] = {
         {"the account's name changed", "<sip:41@localhost>", "<sip:41@localhost>",
-         [] { user_alias.set(1, "name", "441", false, false); }},
+         [] { user_alias.set(1, column::name, "441", false, false); }},
         {"the account moved to another domain", "<sip:41@localhost>", "<sip:41@localhost>",
-         [] { user_alias.set(1, "domain", "2", false, false); }},
+         [] { user_alias.set(1, column::domain, "2", false, false); }},
         {"the domain's name changed", "<sip:41@localhost>", "<sip:41@localhost>",
-         [] { domain_alias.set(1, "name", "example.org", false, false); }},
+         [] { domain_alias.set(1, column::name, "example.org", false, false); }},
         {"the domain deleted", "<sip:41@localhost>", "<sip:42@localhost>", [] { domain_alias.delete_row(1); }},
         {"the account disabled", "<sip:41@localhost>", "<sip:41@localhost>",
-         [] { users.set(1, "disabled", "true", false, false); }},
+         [] { users.set(1, column::disabled, "true", false, false); }},
         {"the watched account deleted", "<sip:41@localhost>", "<sip:42@localhost>", [] {
              users.delete_row(2);
              user_alias.delete_row(2);
@@ -66,15 +67,15 @@ TEST_F(request_accounts_kept, a_change_between_two_look_ups_gives_the_fresh_answ
         {"only the alias row deleted", "<sip:41@localhost>", "<sip:41@localhost>", [] { user_alias.delete_row(1); }},
         {"a new account taking the name", "<sip:99@localhost>", "<sip:41@localhost>", [] { add_account_99(); }},
         {"a name given to another account", "<sip:42@localhost>", "<sip:41@localhost>",
-         [] { user_alias.set(3, "name", "41", false, false); user_alias.delete_row(1); }},
+         [] { user_alias.set(3, column::name, "41", false, false); user_alias.delete_row(1); }},
         {"the park code changed", "<sip:41@localhost>", "<sip:*87@localhost>",
-         [] { domains.set(1, "code_park", "#9", false, false); }},
+         [] { domains.set(1, column::code_park, "#9", false, false); }},
         {"the domain's country code set (long numbers go global)", "<sip:41@localhost>", "<sip:123456@localhost>",
          [] {
-             domains.set(1, "country_code", "49", false, false);
-             domains.set(1, "area_code", "30", false, false);
+             domains.set(1, column::country_code, "49", false, false);
+             domains.set(1, column::area_code, "30", false, false);
              add_account_99();
-             user_alias.set(10, "name", "+4930123456", false, false);
+             user_alias.set(10, column::name, "+4930123456", false, false);
          }},
         {"the users table reloaded from its files", "<sip:41@localhost>", "<sip:41@localhost>", [] {
              users_file(1, {{"alias", "1"}, {"domain", "1"}, {"type", "extensions"}, {"disabled", "true"}});
@@ -104,8 +105,8 @@ TEST_F(request_accounts_kept, the_kept_answer_serves_while_the_tables_stand)
         std::function<void()> between;
     } cases[] = {
         {"nothing", [] {}},
-        {"a registration row written", [] { registrations.set(registrations.new_row(false), "tuser", "1", false, false); }},
-        {"an extension's password changed", [] { extensions.set(1, "password", "new", false, false); }},
+        {"a registration row written", [] { registrations.set(registrations.new_row(false), column::tuser, "1", false, false); }},
+        {"an extension's password changed", [] { extensions.set(1, column::password, "new", false, false); }},
         {"other texts looked up in between", [] { find_request_accounts("<sip:42@localhost>", "<sip:43@localhost>"); }},
     };
     for (const kept_case& c : cases) {
@@ -198,9 +199,9 @@ TEST_F(request_accounts_kept, the_request_after_the_policy_sees_changes_made_bet
         int reused;   // kept answers the request took
     } cases[] = {
         {"nothing changed", [] {}, 200, "pw41", 1},
-        {"the password changed", [] { extensions.set(1, "password", "fresh", false, false); }, 200, "fresh", 1},
-        {"the account disabled", [] { users.set(1, "disabled", "true", false, false); }, 404, "", 0},
-        {"the account renamed", [] { user_alias.set(1, "name", "44", false, false); }, 404, "", 0},
+        {"the password changed", [] { extensions.set(1, column::password, "fresh", false, false); }, 200, "fresh", 1},
+        {"the account disabled", [] { users.set(1, column::disabled, "true", false, false); }, 404, "", 0},
+        {"the account renamed", [] { user_alias.set(1, column::name, "44", false, false); }, 404, "", 0},
     };
     for (const flow_case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "registrar/presence_publishing.h"
+#include "db/column_names.h"
 #include "registrar/resource_lists.h"
 #include "tests/registrar/publishing_fixture.h"
 
@@ -14,8 +15,8 @@ protected:
     static std::vector<std::string> members_of(int registration)
     {
         std::vector<std::string> out;
-        for (int row : regidx.select_rows("reg", str(registration, 0), 100, 0, false))
-            out.push_back(text_of(regidx.get(row, "user")) + " " + text_of(regidx.get(row, "event")));
+        for (int row : regidx.select_rows(column::reg, str(registration, 0), 100, 0, false))
+            out.push_back(text_of(regidx.get(row, column::user)) + " " + text_of(regidx.get(row, column::event)));
         return out;
     }
 
@@ -43,12 +44,12 @@ protected:
 
 TEST_F(resource_lists, a_dialog_list_has_one_part_per_member_in_name_order_with_rising_versions)
 {
-    extensions.set(1, "buddies", "4? 1* 42", false, false);
-    users.set(3, "dialog_subscribe", "15", false, false);   // 43 does not let 41 watch it
-    extensions.set(8, "first_name", "Dee \"Q\" <x>", false, false);
-    users.set(8, "domain", "2", false, false);              // 22 is of another domain
+    extensions.set(1, column::buddies, "4? 1* 42", false, false);
+    users.set(3, column::dialog_subscribe, "15", false, false);   // 43 does not let 41 watch it
+    extensions.set(8, column::first_name, "Dee \"Q\" <x>", false, false);
+    users.set(8, column::domain, "2", false, false);              // 22 is of another domain
     int list = subscription(1, "dialog");
-    registrations.set(list, "dv", "5", false, false);
+    registrations.set(list, column::dv, "5", false, false);
     std::string body = text_of(build_dialog_list(1, list));
     std::vector<std::string> parts = parts_of(body);
     ASSERT_EQ(parts.size(), 2u) << body;
@@ -67,8 +68,8 @@ TEST_F(resource_lists, a_dialog_list_has_one_part_per_member_in_name_order_with_
 
 TEST_F(resource_lists, the_list_answers_leave_as_one_notify_each_with_their_content_types)
 {
-    extensions.set(1, "buddies", "4?", false, false);
-    extensions.set(1, "presence", "4?", false, false);
+    extensions.set(1, column::buddies, "4?", false, false);
+    extensions.set(1, column::presence, "4?", false, false);
     int dialog = subscription(1, "dialog");
     int presence = subscription(1, "presence");
     send_dialog_list(1, dialog);
@@ -86,13 +87,13 @@ TEST_F(resource_lists, the_list_answers_leave_as_one_notify_each_with_their_cont
 
 TEST_F(resource_lists, a_later_call_of_a_member_reaches_the_list_as_one_document_of_that_member)
 {
-    users.set(6, "domain", "2", false, false);
-    users.set(7, "domain", "2", false, false);
-    users.set(8, "domain", "2", false, false);
+    users.set(6, column::domain, "2", false, false);
+    users.set(7, column::domain, "2", false, false);
+    users.set(8, column::domain, "2", false, false);
     memory_account(13, "extensions", 13, "44");
-    extensions.set(1, "buddies", "4?", false, false);
+    extensions.set(1, column::buddies, "4?", false, false);
     int list = subscription(1, "dialog");
-    registrations.set(list, "dv", "10", false, false);
+    registrations.set(list, column::dv, "10", false, false);
     send_dialog_list(1, list);
     EXPECT_EQ(dv(list), "13") << "42, 43 and 44 took 11, 12 and 13";
     take_sent();
@@ -111,8 +112,8 @@ TEST_F(resource_lists, a_later_call_of_a_member_reaches_the_list_as_one_document
 
 TEST_F(resource_lists, a_quote_in_a_display_name_escapes_the_whole_label)
 {
-    extensions.set(1, "buddies", "42", false, false);
-    extensions.set(2, "display_name", "Bo \"B\" <b>", false, false);
+    extensions.set(1, column::buddies, "42", false, false);
+    extensions.set(2, column::display_name, "Bo \"B\" <b>", false, false);
     int list = subscription(1, "dialog");
     std::string body = text_of(build_dialog_list(1, list));
     EXPECT_NE(body.find("<identity display=\"42 (Bo &quot;B&quot; &lt;b&gt;)\">"), std::string::npos) << body;
@@ -121,11 +122,11 @@ TEST_F(resource_lists, a_quote_in_a_display_name_escapes_the_whole_label)
 
 TEST_F(resource_lists, answering_again_replaces_the_members_of_the_earlier_answer)
 {
-    extensions.set(1, "buddies", "42 43", false, false);
+    extensions.set(1, column::buddies, "42 43", false, false);
     int list = subscription(1, "dialog");
     build_dialog_list(1, list);
     EXPECT_EQ(members_of(list).size(), 2u);
-    extensions.set(1, "buddies", "43", false, false);
+    extensions.set(1, column::buddies, "43", false, false);
     build_dialog_list(1, list);
     EXPECT_EQ(members_of(list), std::vector<std::string>{"3 dialog"});
     call(1, "connected", "<sip:41@localhost>", "<sip:42@localhost>", 1);
@@ -154,8 +155,8 @@ TEST_F(resource_lists, an_empty_list_sends_an_empty_dialog_body_and_a_list_witho
 
 TEST_F(resource_lists, a_presence_list_names_each_member_and_records_it)
 {
-    extensions.set(1, "presence", "4? 41", false, false);
-    extensions.set(3, "first_name", "A&B", false, false);
+    extensions.set(1, column::presence, "4? 41", false, false);
+    extensions.set(3, column::first_name, "A&B", false, false);
     int list = subscription(1, "presence");
     std::string body = text_of(build_presence_list(1, list));
     EXPECT_NE(body.find("fullState=\"true\"><resource uri=\"sip:42@localhost\"><name>42</name></resource>"

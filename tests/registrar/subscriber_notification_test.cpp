@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "registrar/notify_sending_hooks.h"
+#include "db/column_names.h"
 #include "registrar/subscriber_notification.h"
 #include "registration_fixture.h"
 #include "tests/common/web_client_threads.h"
@@ -37,7 +38,7 @@ protected:
         set_log_category(3, true);
         sent.clear();
         notify_sending_calls.send_notify = record_notify;
-        extensions.set(1, "vm_indicator", "*97", false, false);
+        extensions.set(1, column::vm_indicator, "*97", false, false);
     }
     void TearDown() override
     {
@@ -50,11 +51,11 @@ protected:
                        const char* contact = "<sip:41@127.0.0.1:5070>")
     {
         int row = registrations.new_row(false);
-        registrations.set(row, "tuser", str(account, 0), false, false);
-        registrations.set(row, "fuser", str(account, 0), false, false);
-        registrations.set(row, "event", event, false, false);
-        registrations.set(row, "callid", call_id, false, false);
-        registrations.set(row, "contact", contact, false, false);
+        registrations.set(row, column::tuser, str(account, 0), false, false);
+        registrations.set(row, column::fuser, str(account, 0), false, false);
+        registrations.set(row, column::event, event, false, false);
+        registrations.set(row, column::callid, call_id, false, false);
+        registrations.set(row, column::contact, contact, false, false);
         return row;
     }
 
@@ -127,9 +128,9 @@ TEST_F(subscriber_notification, subscribers_in_ascending_row_order_with_list_mem
     int list = binding(2, "dialog", "list@phone");
     int own = binding(3, "dialog", "own@phone");
     int entry = regidx.new_row(false);
-    regidx.set(entry, "user", "3", false, false);
-    regidx.set(entry, "reg", str(list, 0), false, false);
-    regidx.set(entry, "event", "dialog", false, false);
+    regidx.set(entry, column::user, "3", false, false);
+    regidx.set(entry, column::reg, str(list, 0), false, false);
+    regidx.set(entry, column::event, "dialog", false, false);
     (void)own;
     notify_account_subscribers(3, 0, "dialog", "application/dialog-info+xml", "<dialog-info/>");
     EXPECT_EQ(call_ids(), "first@phone list@phone own@phone ");

@@ -9,6 +9,7 @@
 #include "accounts/email_template_hooks.h"
 #include "builtin/dictionary.h"
 #include "builtin/web_pages.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "rooms/conference_invitation.h"
 #include "rooms/conference_schedule.h"
@@ -179,13 +180,13 @@ TEST_F(conference_invitation, nothing_goes_out_without_invitees_times_or_moderat
     int row = book("");
     ASSERT_GT(row, 0);
     EXPECT_FALSE(email_conference_invitations(row));
-    schedules.set(row, "emails", "200", false, false);
-    schedules.set(row, "moderator", "", false, false);
+    schedules.set(row, column::emails, "200", false, false);
+    schedules.set(row, column::moderator, "", false, false);
     EXPECT_FALSE(email_conference_invitations(row));
     EXPECT_EQ(count_lines("Cannot send conference invitation because there is no moderator"), 1);
     EXPECT_EQ(conference_calendar(row), str());
-    schedules.set(row, "moderator", "11", false, false);
-    schedules.set(row, "end", "", false, false);
+    schedules.set(row, column::moderator, "11", false, false);
+    schedules.set(row, column::end, "", false, false);
     EXPECT_FALSE(email_conference_invitations(row));
     EXPECT_TRUE(spooled_mails(".").empty());
 }

@@ -7,6 +7,7 @@
 #include "accounts/account_delete.h"
 #include "accounts/scheduled_conference_hooks.h"
 #include "accounts/timezones.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "rooms/conference_schedule.h"
 #include "runtime/files.h"
@@ -63,7 +64,7 @@ TEST_F(conference_schedule, a_booking_writes_one_row_with_two_different_six_digi
 {
     int row = book("310", "12/24", "3:30 PM", "4:30 PM");
     ASSERT_GT(row, 0);
-    EXPECT_EQ(schedules.count_rows("id", "20"), 1);
+    EXPECT_EQ(schedules.count_rows(column::id, "20"), 1);
     EXPECT_EQ(cell(row, "start"), std::to_string(utc(2026, 12, 24, 14, 30)));
     EXPECT_EQ(cell(row, "end"), std::to_string(utc(2026, 12, 24, 15, 30)));
     EXPECT_EQ(cell(row, "moderator"), "11");
@@ -135,7 +136,7 @@ TEST_F(conference_schedule, refused_bookings_leave_no_row_and_say_why)
         int before = count_lines(c.line);
         EXPECT_EQ(book(c.room, c.date, c.start, "4:30 PM"), 0) << c.line;
         EXPECT_EQ(count_lines(c.line), before + 1) << c.line;
-        EXPECT_EQ(schedules.count_rows("id", "20"), 0) << c.line;
+        EXPECT_EQ(schedules.count_rows(column::id, "20"), 0) << c.line;
     }
     EXPECT_EQ(count_lines("Invalid time 12/24 "), 1);
     EXPECT_EQ(create_scheduled_conference("0", "310", "", "1", "2", "x", "", "", "", ""), 0);
@@ -150,7 +151,7 @@ TEST_F(conference_schedule, pins_never_repeat_a_key_of_the_room)
     EXPECT_EQ(make_schedule_pin(6, room_account, str()), "777777");
     EXPECT_EQ(book("310", "12/24", "9", "10"), 0);
     EXPECT_EQ(count_lines("Setup conference: No free PIN in conference room 310"), 1);
-    EXPECT_EQ(schedules.count_rows("id", "20"), 0);
+    EXPECT_EQ(schedules.count_rows(column::id, "20"), 0);
     // A PIN an earlier schedule of the room holds is not handed out again.
     int other = schedules.new_row(false);
     set_row(schedules, other, {{"id", "20"}, {"upin", "777777"}, {"mpin", "123456"}});
@@ -167,7 +168,7 @@ TEST_F(conference_schedule, deletion_removes_the_row_and_its_recording)
     ASSERT_TRUE(file_exists(file.c_str()));
     delete_scheduled_conference(row);
     EXPECT_FALSE(file_exists(file.c_str()));
-    EXPECT_EQ(schedules.count_rows("id", "20"), 0);
+    EXPECT_EQ(schedules.count_rows(column::id, "20"), 0);
 
     // Deleting the room account takes its schedules along.
     int first = book("310", "12/24", "9", "10");
@@ -175,7 +176,7 @@ TEST_F(conference_schedule, deletion_removes_the_row_and_its_recording)
     ASSERT_GT(first, 0);
     ASSERT_GT(second, 0);
     delete_account(room_account);
-    EXPECT_EQ(schedules.count_rows("id", "20"), 0);
+    EXPECT_EQ(schedules.count_rows(column::id, "20"), 0);
 }
 
 }   // namespace conference_schedule_test

@@ -12,6 +12,7 @@
 #include "accounts/email_page_hooks.h"
 #include "calls/calls.h"
 #include "calls/conference_script_hooks.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "rooms/conference.h"
 #include "settings/settings.h"
@@ -82,15 +83,15 @@ protected:
     int caller(int n, const char* user = "caller", int extension = 0)
     {
         int call = cobjs.new_row(false);
-        cobjs.set(call, "type", "conference", false, false);
-        cobjs.set(call, "iu", decimal(room_account), false, false);
-        cobjs.set(call, "from", str::format("<sip:%s@example.org>", str(user)), false, false);
+        cobjs.set(call, column::type, "conference", false, false);
+        cobjs.set(call, column::iu, decimal(room_account), false, false);
+        cobjs.set(call, column::from, str::format("<sip:%s@example.org>", str(user)), false, false);
         std::string bus = "c" + std::to_string(n);
         int leg = new_leg(true, str(bus.c_str()), str(("sip-" + bus).c_str()), "<sip:a@example.org>",
                           "<sip:300@example.org>", call, false);
-        cobjs.set(call, "leg", decimal(leg), false, false);
+        cobjs.set(call, column::leg, decimal(leg), false, false);
         if (extension)
-            legs.set(leg, "ext", decimal(extension), false, false);
+            legs.set(leg, column::ext, decimal(extension), false, false);
         return call;
     }
 
@@ -299,8 +300,8 @@ TEST_F(conference_room, room_keys_of_a_chair_and_of_a_participant)
     EXPECT_EQ(joined(bodies()), "<sns:ConfMute><Conference>-20</Conference><Mute>false</Mute></sns:ConfMute>\n");
 
     // The chair's *0: the participants mail to his extension, cells escaped.
-    extensions.set(1, "email_address", "alice@example.org", false, false);
-    cobjs.set(third, "from", "<sip:a%3cb@example.org>", false, false);
+    extensions.set(1, column::email_address, "alice@example.org", false, false);
+    cobjs.set(third, column::from, "<sip:a%3cb@example.org>", false, false);
     keys(chair, "*0");
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(pages[0].account, 11);
@@ -341,7 +342,7 @@ TEST_F(conference_room, a_recorded_name_lives_until_the_last_member_leaves)
     EXPECT_EQ(name.rfind("recordings/conf", 0), 0u) << name;
     std::vector<std::string> sent = bodies();
     EXPECT_TRUE(has(sent, "<sns:SetRecording><CallID>c1</CallID><ID>recname</ID>")) << joined(sent);
-    EXPECT_EQ(wipers.count_rows("context", "c:-20"), 1);
+    EXPECT_EQ(wipers.count_rows(column::context, "c:-20"), 1);
     keys(first, "#");
     EXPECT_EQ(cell(cobjs, first, "is"), "rightpin");
     for (int i = 0; i < 5 && cell(cobjs, first, "is") != "conference"; i++)
@@ -354,10 +355,10 @@ TEST_F(conference_room, a_recorded_name_lives_until_the_last_member_leaves)
     conference_route(second);
     conference_hangup(second);
     cobjs.delete_row(second);
-    EXPECT_EQ(wipers.count_rows("context", "c:-20"), 1);
+    EXPECT_EQ(wipers.count_rows(column::context, "c:-20"), 1);
     // The last member leaves: the names of the instance go.
     conference_hangup(first);
-    EXPECT_EQ(wipers.count_rows("context", "c:-20"), 0);
+    EXPECT_EQ(wipers.count_rows(column::context, "c:-20"), 0);
 }
 
 TEST_F(conference_room, a_scheduled_room_mutes_until_the_chair_and_clears_when_he_leaves)
@@ -452,14 +453,14 @@ TEST_F(conference_room, join_room_keys_the_instance_by_the_negated_account)
 TEST_F(conference_room, an_internal_call_recording_names_the_leg_file)
 {
     room({{"intro", "none"}});
-    domains.set(1, "rec_internal", "true", false, false);
+    domains.set(1, column::rec_internal, "true", false, false);
     int call = caller(1);
     conference_route(call);
     std::vector<std::string> sent = bodies();
     std::string file = str::format("recordings/conference%d-20.wav", (int)(start_ms / 1000)).c_str();
     EXPECT_TRUE(has(sent, "<ID>20</ID>")) << joined(sent);
     EXPECT_TRUE(has(sent, file)) << joined(sent);
-    EXPECT_EQ(cell(legs, cobjs.get(call, "leg").to_int(), "rec"), file);
+    EXPECT_EQ(cell(legs, cobjs.get(call, column::leg).to_int(), "rec"), file);
 }
 
 }  // namespace conference_script_test

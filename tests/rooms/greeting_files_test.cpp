@@ -10,6 +10,7 @@
 
 #include "accounts/account_fields.h"
 #include "accounts/extension_fields.h"
+#include "db/column_names.h"
 #include "rooms/greeting_files.h"
 #include "runtime/files.h"
 #include "tests/common/command_output.h"
@@ -62,12 +63,12 @@ TEST_F(greeting_files, an_upload_is_stored_byte_for_byte_and_listed_once)
         std::string wav = sox_wav("upload", c.options);
         save_mailbox_greeting(owner, "personal3", bytes(wav));
         EXPECT_EQ(std::system(("cmp -s fixture-upload.wav '" + personal("3") + "'").c_str()), 0) << c.why;
-        EXPECT_EQ(column("personal_greetings"), c.after) << c.why;
+        EXPECT_EQ(column(column::personal_greetings), c.after) << c.why;
         EXPECT_EQ(text_of(read_mailbox_greeting(owner, "personal3")), wav) << c.why;
     }
     // A second upload of the same greeting leaves the column as it is.
     save_mailbox_greeting(owner, "personal3", bytes(sox_wav("again", "-r 8000 -c 1 -b 16 -e signed-integer")));
-    EXPECT_EQ(column("personal_greetings"), " 3");
+    EXPECT_EQ(column(column::personal_greetings), " 3");
 }
 
 TEST_F(greeting_files, an_upload_that_is_no_8000_hz_mono_wav_changes_nothing)
@@ -93,9 +94,9 @@ TEST_F(greeting_files, an_upload_that_is_no_8000_hz_mono_wav_changes_nothing)
         EXPECT_FALSE(file_exists(str(personal("4").c_str()))) << c.why;
         EXPECT_EQ(file_text(file_of("name")), old_wav) << c.why;
         EXPECT_FALSE(file_exists(str(file_of("ringback").c_str()))) << c.why;
-        EXPECT_EQ(column("personal_greetings"), "1 2") << c.why;
-        EXPECT_EQ(column("name_use"), "false") << c.why;
-        EXPECT_EQ(text_of(users.get(owner, "rf")), "") << c.why;
+        EXPECT_EQ(column(column::personal_greetings), "1 2") << c.why;
+        EXPECT_EQ(column(column::name_use), "false") << c.why;
+        EXPECT_EQ(text_of(users.get(owner, column::rf)), "") << c.why;
     }
 }
 
@@ -106,23 +107,23 @@ TEST_F(greeting_files, deleting_keeps_the_columns_in_step)
     set_column("personal_greetings", "3 1 2");
     delete_mailbox_greeting(owner, "personal2");
     EXPECT_FALSE(file_exists(str(personal("2").c_str())));
-    EXPECT_EQ(column("personal_greetings"), "1 3");
+    EXPECT_EQ(column(column::personal_greetings), "1 3");
     // No file: the column is rebuilt all the same.
     delete_mailbox_greeting(owner, "personal3");
-    EXPECT_EQ(column("personal_greetings"), "1");
+    EXPECT_EQ(column(column::personal_greetings), "1");
 
     save_mailbox_greeting(owner, "name", bytes(wav));
-    EXPECT_EQ(column("name_use"), "true");
+    EXPECT_EQ(column(column::name_use), "true");
     EXPECT_EQ(file_text(file_of("name")), wav);
     delete_mailbox_greeting(owner, "name");
-    EXPECT_EQ(column("name_use"), "false");
+    EXPECT_EQ(column(column::name_use), "false");
     EXPECT_FALSE(file_exists(str(file_of("name").c_str())));
 
     save_mailbox_greeting(owner, "ringback", bytes(wav));
-    EXPECT_EQ(text_of(users.get(owner, "rf")), file_of("ringback"));
+    EXPECT_EQ(text_of(users.get(owner, column::rf)), file_of("ringback"));
     EXPECT_EQ(file_text(file_of("ringback")), wav);
     delete_mailbox_greeting(owner, "ringback");
-    EXPECT_EQ(text_of(users.get(owner, "rf")), "");
+    EXPECT_EQ(text_of(users.get(owner, column::rf)), "");
     EXPECT_FALSE(file_exists(str(file_of("ringback").c_str())));
 }
 
@@ -138,8 +139,8 @@ TEST_F(greeting_files, other_kinds_and_accounts_that_are_no_extension_get_nothin
         EXPECT_EQ(text_of(emit_greeting_wav_file(owner, kind, "p.htm")), "") << kind;
     }
     EXPECT_EQ(command_output("ls recordings 2>/dev/null"), "");
-    EXPECT_EQ(column("personal_greetings"), "1");
-    EXPECT_EQ(column("name_use"), "false");
+    EXPECT_EQ(column(column::personal_greetings), "1");
+    EXPECT_EQ(column(column::name_use), "false");
 
     // Account 12 is a hunt group.
     for (const char* kind : {"personal1", "name", "ringback"}) {
@@ -148,7 +149,7 @@ TEST_F(greeting_files, other_kinds_and_accounts_that_are_no_extension_get_nothin
         delete_mailbox_greeting(12, kind);
     }
     EXPECT_EQ(command_output("ls recordings 2>/dev/null"), "");
-    EXPECT_EQ(text_of(users.get(12, "rf")), "");
+    EXPECT_EQ(text_of(users.get(12, column::rf)), "");
 }
 
 TEST_F(greeting_files, the_page_variables_show_listed_recordings_that_are_not_empty)

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "calls/mailbox_script_hooks.h"
+#include "db/column_names.h"
 #include "ivr/announcements.h"
 #include "rooms_fixture.h"
 
@@ -28,7 +29,7 @@ protected:
         mailbox_eof(call);
         ASSERT_EQ(state(), "record");
     }
-    int message() const { return cobjs.get(call, "i4").to_int(); }
+    int message() const { return cobjs.get(call, column::i4).to_int(); }
     static std::string log_lines()
     {
         std::string all;
@@ -84,7 +85,7 @@ TEST_F(mailbox_deposit, the_mailbox_size_makes_room_or_declares_the_mailbox_full
         {"no size at all", "", "", 0, 12, "announcement", 12, 0},
     };
     for (const auto& c : cases) {
-        messages.delete_rows("user", str(owner, 0));
+        messages.delete_rows(column::user, str(owner, 0));
         rooms_full_notices().clear();
         forget_log(c.what);
         set_row(extensions, 2, {{"mb_size", c.extension_size}});
@@ -99,7 +100,7 @@ TEST_F(mailbox_deposit, the_mailbox_size_makes_room_or_declares_the_mailbox_full
         make_mailbox_call();
         mailbox_route(call, false);
         EXPECT_EQ(state(), c.state) << c.what;
-        EXPECT_EQ(messages.count_rows("user", str(owner, 0)), c.rows_after) << c.what;
+        EXPECT_EQ(messages.count_rows(column::user, str(owner, 0)), c.rows_after) << c.what;
         ASSERT_EQ((int)rooms_full_notices().size(), c.full_notices) << c.what;
         if (c.full_notices) {
             EXPECT_EQ(rooms_full_notices()[0], std::make_pair(owner, c.heard + c.fresh)) << c.what;
@@ -131,14 +132,14 @@ TEST_F(mailbox_deposit, a_leg_known_by_caller_id_must_always_give_the_pin)
         set_row(extensions, 2, {{"mb_pin", c.pin}, {"name_use", ""}});
         set_row(domains, 1, {{"mb_enter_pin", c.enter_pin}});
         make_mailbox_call(owner);
-        legs.set(leg, "ext_cid", c.ext_cid, false, false);
+        legs.set(leg, column::ext_cid, c.ext_cid, false, false);
         mailbox_route(call, false);
         EXPECT_EQ(state(), c.state) << c.what;
     }
     // The PIN prompt, then the right PIN opens the owner's side.
     set_row(extensions, 2, {{"mb_pin", "1234"}, {"name_use", "true"}});
     make_mailbox_call(owner);
-    legs.set(leg, "ext_cid", "true", false, false);
+    legs.set(leg, column::ext_cid, "true", false, false);
     mailbox_route(call, false);
     EXPECT_NE(queued_text().find("audio_en/ex_enter_access_code.wav"), std::string::npos);
     for (const char* key : {"1", "2", "9", "9"})
@@ -278,7 +279,7 @@ TEST_F(mailbox_deposit, each_name_of_the_access_list_gets_a_copy_sharing_file_an
     int row = message();
     at(2000);
     mailbox_hangup(call);
-    std::vector<int> copies = messages.select_rows("user", "11", 100, 0, false);
+    std::vector<int> copies = messages.select_rows(column::user, "11", 100, 0, false);
     ASSERT_EQ(copies.size(), 2u);
     for (int copy : copies) {
         EXPECT_EQ(cell(messages, copy, "filename"), cell(messages, row, "filename"));

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "accounts/caller_identity.h"
+#include "db/column_names.h"
 #include "rooms/call_diversion.h"
 #include "rooms_fixture.h"
 #include "settings/settings.h"
@@ -24,9 +25,9 @@ TEST_F(mailbox_messages, counting_lists_new_then_saved_with_ordinals_in_storage_
     int heard = add_message(owner, "vmail", "false");
     int fresh = add_message(owner, "vmail", "true");
     int urgent = add_message(owner, "vmail", "true");
-    messages.set(urgent, "urgent", "urgent", false, false);
+    messages.set(urgent, column::urgent, "urgent", false, false);
     int secret = add_message(owner, "vmail", "false");
-    messages.set(secret, "urgent", "private", false, false);
+    messages.set(secret, column::urgent, "private", false, false);
     add_message(owner, "rec", "true");
     add_message(owner, "msg", "true");
     int deposit = add_message(owner, "com", "true");
@@ -73,7 +74,7 @@ TEST_F(mailbox_messages, a_shared_file_stays_until_its_last_row_and_an_unnamed_c
 {
     int first = add_message(owner, "vmail", "true", "audio", "recordings/msg50.wav");
     int second = add_message(11, "vmail", "true", "", "recordings/msg50.wav");
-    messages.set(first, "comment", "recordings/comment1.wav", false, false);
+    messages.set(first, column::comment, "recordings/comment1.wav", false, false);
     take_queued();
     delete_message(first);
     std::string sent = queued_text();
@@ -97,7 +98,7 @@ TEST_F(mailbox_messages, the_rows_of_a_deposit_are_those_of_its_call_id_and_file
     int no_call_id = add_message(owner, "vmail", "true", "c", "recordings/msg62.wav");
     int no_call_id_other = add_message(11, "vmail", "true", "d", "recordings/msg63.wav");
     for (int row : {own, access_copy, other_deposit})
-        messages.set(row, "callid", "cid-7", false, false);
+        messages.set(row, column::callid, "cid-7", false, false);
     mark_messages_read(str("cid-7"), str("recordings/msg60.wav"));
     EXPECT_EQ(cell(messages, own, "new"), "false");
     EXPECT_EQ(cell(messages, access_copy, "new"), "false");
@@ -115,9 +116,9 @@ TEST_F(mailbox_messages, the_rows_of_a_deposit_are_those_of_its_call_id_and_file
 TEST_F(mailbox_messages, a_message_goes_on_once_to_each_extension_with_its_own_file)
 {
     int row = add_message(owner, "vmail", "false", "RIFF-audio");
-    messages.set(row, "urgent", "urgent", false, false);
+    messages.set(row, column::urgent, "urgent", false, false);
     ASSERT_TRUE(copy_message_to_account(11, owner, row, str("123 123 200 nobody 300")));
-    std::vector<int> to_123 = messages.select_rows("user", "11", 100, 0, false);
+    std::vector<int> to_123 = messages.select_rows(column::user, "11", 100, 0, false);
     ASSERT_EQ(to_123.size(), 1u) << "one copy for 123 however often it is named";
     int copy = to_123[0];
     EXPECT_EQ(cell(messages, copy, "filename"), text_of(str::format("recordings/msg%d.wav", copy)));
@@ -126,8 +127,8 @@ TEST_F(mailbox_messages, a_message_goes_on_once_to_each_extension_with_its_own_f
     EXPECT_EQ(cell(messages, copy, "new"), "true");
     EXPECT_EQ(cell(messages, copy, "urgent"), "urgent");
     EXPECT_EQ(cell(messages, copy, "callid"), "");
-    EXPECT_EQ(messages.select_rows("user", "13", 100, 0, false).size(), 2u) << "200 itself gets a copy";
-    EXPECT_EQ(messages.select_rows("user", "14", 100, 0, false).size(), 0u) << "300 is in another domain";
+    EXPECT_EQ(messages.select_rows(column::user, "13", 100, 0, false).size(), 2u) << "200 itself gets a copy";
+    EXPECT_EQ(messages.select_rows(column::user, "14", 100, 0, false).size(), 0u) << "300 is in another domain";
     EXPECT_EQ(count_in(mailbox_notices_text(), "subject=voicemail"), 2);
     EXPECT_EQ(count_in(mailbox_notices_text(), "to=cell:"), 2);
 

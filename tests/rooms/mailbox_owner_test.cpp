@@ -8,6 +8,7 @@
 #include <string>
 
 #include "calls/mailbox_script_hooks.h"
+#include "db/column_names.h"
 #include "ivr/announcements.h"
 #include "rooms_fixture.h"
 #include "accounts/account_fields.h"
@@ -66,7 +67,7 @@ TEST_F(mailbox_owner, the_count_names_new_and_saved_messages_then_the_first_new_
              " $a/mb_saved.wav $a/mb_messages.wav"},
     };
     for (const auto& c : cases) {
-        messages.delete_rows("user", str(owner, 0));
+        messages.delete_rows(column::user, str(owner, 0));
         int saved_first = 0;
         for (int i = 0; i < c.saved; i++) {
             int row = add_message(owner, "vmail", "false");
@@ -90,17 +91,17 @@ TEST_F(mailbox_owner, the_count_names_new_and_saved_messages_then_the_first_new_
         str list = again.state_prompts();
         EXPECT_EQ(text_of(list.field(0, ' ')), "$a/mb_number.wav");
         EXPECT_NE(words(list).find(text_of(say_number(c.saved + 1))), std::string::npos) << words(list);
-        EXPECT_NE(words(list).find(text_of(messages.get(first_new, "filename"))), std::string::npos);
+        EXPECT_NE(words(list).find(text_of(messages.get(first_new, column::filename))), std::string::npos);
     }
 }
 
 TEST_F(mailbox_owner, save_and_delete_take_the_copies_of_the_same_deposit_only)
 {
     int mine = add_message(owner, "vmail", "true");
-    int copy = add_message(11, "vmail", "true", "", text_of(messages.get(mine, "filename")).c_str());
+    int copy = add_message(11, "vmail", "true", "", text_of(messages.get(mine, column::filename)).c_str());
     int other_file = add_message(11, "vmail", "true");
     for (int row : {mine, copy, other_file})
-        messages.set(row, "callid", "dep-1", true, false);
+        messages.set(row, column::callid, "dep-1", true, false);
     enter();
     mailbox_eof(call);
     ASSERT_EQ(state(), "read_short");
@@ -148,7 +149,7 @@ TEST_F(mailbox_owner, speed_keys_while_reading_and_none_in_the_options)
     EXPECT_EQ(cell(cobjs, call, "i5"), before);
     EXPECT_EQ(queued_text().find("SetPlaybackSpeed"), std::string::npos);
     // "#" skips: the message stays new.
-    int row = cobjs.get(call, "i4").to_int();
+    int row = cobjs.get(call, column::i4).to_int();
     keys({"#"});
     EXPECT_EQ(cell(messages, row, "new"), "true");
     EXPECT_EQ(state(), "menu");
@@ -190,7 +191,7 @@ TEST_F(mailbox_owner, the_menu_changes_the_pin_and_chooses_a_recorded_greeting)
     keys({"2", "5", "6", "7", "8"});
     EXPECT_EQ(state(), "pin_verify");
     keys({"1"});
-    EXPECT_EQ(get_extension_field(owner, "mb_pin"), "5678");
+    EXPECT_EQ(get_extension_field(owner, column::mb_pin), "5678");
     EXPECT_EQ(state(), "menu");
     keys({"0", "6", "7", "8", "#"});
     EXPECT_EQ(state(), "menu") << "keys the menu does not name";
@@ -204,11 +205,11 @@ TEST_F(mailbox_owner, the_menu_changes_the_pin_and_chooses_a_recorded_greeting)
     EXPECT_EQ(state(), "greet_list");
     std::string sent = queued_text();
     EXPECT_NE(sent.find(text_of(personal_greeting_file(owner, "1"))), std::string::npos) << sent;
-    EXPECT_EQ(get_extension_field(owner, "personal_greetings"), "1");
+    EXPECT_EQ(get_extension_field(owner, column::personal_greetings), "1");
     keys({"3"});
     EXPECT_EQ(state(), "greet_list") << "no greeting 3";
     keys({"1"});
-    EXPECT_EQ(get_extension_field(owner, "personal"), personal_greeting_file(owner, "1"));
+    EXPECT_EQ(get_extension_field(owner, column::personal), personal_greeting_file(owner, "1"));
     EXPECT_EQ(state(), "menu");
 }
 
@@ -226,10 +227,10 @@ TEST_F(mailbox_owner, forwarding_moves_and_copies_the_message)
         EXPECT_EQ(state(), "move_confirm");
         keys({"3"});
         EXPECT_EQ(state(), "move_mailbox") << "copied, the next number";
-        int copy = messages.find_row("user", "11");
+        int copy = messages.find_row(column::user, "11");
         ASSERT_NE(copy, 0);
         EXPECT_NE(cell(messages, copy, "filename"), cell(messages, row, "filename"));
-        EXPECT_EQ(read_file(messages.get(copy, "filename"), false), str("voice"));
+        EXPECT_EQ(read_file(messages.get(copy, column::filename), false), str("voice"));
         keys({"1", "2", "3", "1"});
         EXPECT_EQ(cell(messages, row, "user"), "11");
         EXPECT_EQ(cell(messages, row, "new"), "true");
@@ -238,11 +239,11 @@ TEST_F(mailbox_owner, forwarding_moves_and_copies_the_message)
     // Copy to 123 (account 11): a new row with its own file of equal bytes.
     keys({"2", "1", "2", "3", "#"});
     EXPECT_EQ(state(), "cc1");
-    int copies = messages.count_rows("user", "11");
+    int copies = messages.count_rows(column::user, "11");
     ASSERT_EQ(copies, 1);
-    int copy = messages.find_row("user", "11");
+    int copy = messages.find_row(column::user, "11");
     EXPECT_NE(cell(messages, copy, "filename"), cell(messages, row, "filename"));
-    EXPECT_EQ(read_file(messages.get(copy, "filename"), false), str("voice"));
+    EXPECT_EQ(read_file(messages.get(copy, column::filename), false), str("voice"));
     // Then move it to 123: it becomes 123's new message.
     keys({"*"});
     mailbox_eof(call);
@@ -259,7 +260,7 @@ TEST_F(mailbox_owner, forwarding_moves_and_copies_the_message)
 TEST_F(mailbox_owner, the_callback_offers_the_sender_number)
 {
     int row = add_message(owner, "vmail", "true");
-    messages.set(row, "from", "<sip:123@example.org>", true, false);
+    messages.set(row, column::from, "<sip:123@example.org>", true, false);
     enter();
     mailbox_eof(call);
     take_queued();
@@ -287,7 +288,7 @@ TEST_F(mailbox_owner, bad_key_texts_and_state_words_are_logged)
     enter();
     mailbox_dtmf(call, "12");
     EXPECT_EQ(count_lines("Received unknown DTMF 12"), 1);
-    cobjs.set(call, "is", "nowhere", false, false);
+    cobjs.set(call, column::is, "nowhere", false, false);
     mailbox_eof(call);
     mailbox box(call);
     box.state_prompts();
@@ -308,7 +309,7 @@ TEST_F(mailbox_owner, key_sequences_from_every_state_touch_no_other_account)
     unsigned seed = 7;
     for (const char* s : states) {
         for (int round = 0; round < 6; round++) {
-            messages.delete_rows("user", str(owner, 0));
+            messages.delete_rows(column::user, str(owner, 0));
             add_message(owner, "vmail", "true");
             add_message(owner, "vmail", "false");
             enter();
@@ -346,9 +347,9 @@ TEST_F(mailbox_owner, the_star_code_records_the_greeting_and_2_takes_it)
     EXPECT_EQ(state(), "greet_rec");
     std::string sent = queued_text();
     EXPECT_NE(sent.find(text_of(personal_greeting_file(owner, "1"))), std::string::npos) << sent;
-    EXPECT_EQ(get_extension_field(owner, "personal_greetings"), "1");
+    EXPECT_EQ(get_extension_field(owner, column::personal_greetings), "1");
     keys({"#", "2"});
-    EXPECT_EQ(get_extension_field(owner, "personal"), personal_greeting_file(owner, "1"));
+    EXPECT_EQ(get_extension_field(owner, column::personal), personal_greeting_file(owner, "1"));
     EXPECT_EQ(state(), "menu");
 }
 
@@ -389,7 +390,7 @@ TEST_F(mailbox_owner, the_name_is_recorded_and_taken)
     keys({"#"});
     EXPECT_EQ(state(), "name_postrec");
     keys({"2"});
-    EXPECT_EQ(get_extension_field(owner, "name_use"), "true");
+    EXPECT_EQ(get_extension_field(owner, column::name_use), "true");
     EXPECT_EQ(state(), "menu");
 }
 
@@ -410,10 +411,10 @@ TEST_F(mailbox_owner, the_forwarding_menu_copies_then_moves)
     EXPECT_EQ(state(), "cc1");
     EXPECT_NE(queued_text().find("audio_en/mb_copied.wav audio_en/bi_to.wav audio_en/aa_extension.wav"),
               std::string::npos);
-    int copy = messages.find_row("user", "11");
+    int copy = messages.find_row(column::user, "11");
     ASSERT_NE(copy, 0);
     EXPECT_NE(cell(messages, copy, "filename"), cell(messages, row, "filename"));
-    EXPECT_EQ(read_file(messages.get(copy, "filename"), false), str("voice"));
+    EXPECT_EQ(read_file(messages.get(copy, column::filename), false), str("voice"));
     keys({"#"});
     EXPECT_EQ(state(), "menu") << "an empty number ends the copies of a voicemail";
     keys({"1"});
@@ -422,7 +423,7 @@ TEST_F(mailbox_owner, the_forwarding_menu_copies_then_moves)
     keys({"6", "1", "1", "2", "3", "#"});
     EXPECT_EQ(cell(messages, row, "user"), "11");
     EXPECT_EQ(cell(messages, row, "new"), "true");
-    EXPECT_EQ(messages.count_rows("user", "11"), 2);
+    EXPECT_EQ(messages.count_rows(column::user, "11"), 2);
     // A number of no account: "mm2".
     add_message(owner, "vmail", "true");
     enter();
@@ -453,11 +454,11 @@ TEST_F(mailbox_owner, a_copy_to_a_hunt_group_goes_to_each_stage_member)
     } else {
         keys({"#"});
     }
-    int to_123 = messages.count_rows("user", "11");
-    int to_200 = messages.count_rows("user", "13");
+    int to_123 = messages.count_rows(column::user, "11");
+    int to_200 = messages.count_rows(column::user, "13");
     EXPECT_EQ(to_123, 1) << "once, though in two stages";
     EXPECT_EQ(to_200, 2) << "the original and its copy";
-    int copy = messages.find_row("user", "11");
+    int copy = messages.find_row(column::user, "11");
     EXPECT_NE(cell(messages, copy, "filename"), cell(messages, row, "filename"));
 }
 

@@ -16,6 +16,7 @@
 #include "accounts/email_notice_hooks.h"
 #include "accounts/mailbox_notice_hooks.h"
 #include "calls/calls.h"
+#include "db/column_names.h"
 #include "rooms/mailbox.h"
 #include "rooms/mailbox_messages.h"
 #include "runtime/files.h"
@@ -97,14 +98,14 @@ protected:
     void make_mailbox_call(int caller_account = 0)
     {
         call = cobjs.new_row(false);
-        cobjs.set(call, "type", "mailbox", false, false);
-        cobjs.set(call, "iu", decimal(owner), false, false);
-        cobjs.set(call, "from", "<sip:41@example.org>", false, false);
-        cobjs.set(call, "to", "<sip:200@example.org>", false, false);
+        cobjs.set(call, column::type, "mailbox", false, false);
+        cobjs.set(call, column::iu, decimal(owner), false, false);
+        cobjs.set(call, column::from, "<sip:41@example.org>", false, false);
+        cobjs.set(call, column::to, "<sip:200@example.org>", false, false);
         leg = new_leg(true, "41", "cid-41", "<sip:41@example.org>", "<sip:200@example.org>", call, false);
-        cobjs.set(call, "leg", decimal(leg), false, false);
+        cobjs.set(call, column::leg, decimal(leg), false, false);
         if (caller_account)
-            legs.set(leg, "ext", decimal(caller_account), false, false);
+            legs.set(leg, column::ext, decimal(caller_account), false, false);
         take_queued();
     }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "calls/park_pickup_hooks.h"
+#include "db/column_names.h"
 #include "settings/settings.h"
 #include "starcode_fixture.h"
 
@@ -56,7 +57,7 @@ protected:
 
 TEST_F(call_handling, the_recording_code_asks_the_mailbox_pin_first_and_runs_the_code_after_the_right_one)
 {
-    extensions.set(1, "mb_pin", "1234", false, false);
+    extensions.set(1, column::mb_pin, "1234", false, false);
     std::vector<std::string> files = dial("*98*3");
     EXPECT_EQ(word(), "pin");
     EXPECT_EQ(cell(cobjs, call, "i2"), "*98*3");
@@ -82,7 +83,7 @@ TEST_F(call_handling, the_recording_code_asks_the_mailbox_pin_first_and_runs_the
     EXPECT_EQ(word(), "prerec");
 
     // The domain asks no PIN.
-    domains.set(1, "mb_enter_pin", "false", false, false);
+    domains.set(1, column::mb_enter_pin, "false", false, false);
     dial("*98*3");
     EXPECT_EQ(word(), "prerec");
 }
@@ -95,8 +96,8 @@ TEST_F(call_handling, three_wrong_pins_in_one_call_play_the_prompt_log_once_and_
         const char* first_wrong;
         const char* prompt;
     };
-    extensions.set(1, "mb_pin", "1234", false, false);
-    extensions.set(2, "mb_pin", "4321", false, false);
+    extensions.set(1, column::mb_pin, "1234", false, false);
+    extensions.set(2, column::mb_pin, "4321", false, false);
     const pin_case cases[] = {
         {"recording gate", "*98*2", "wrongpin", "audio_en/mb_wrong_pin.wav"},
         {"hot desking", "*70", "cfr6", "audio_en/ex_wrong_pin_try_again.wav"},
@@ -136,7 +137,7 @@ TEST_F(call_handling, each_kind_of_recording_gets_its_own_plan_and_group_recordi
         const char* word;
         const char* plan;
     };
-    extensions.set(1, "personal_greetings", "1 4", false, false);
+    extensions.set(1, column::personal_greetings, "1 4", false, false);
     const plan_case cases[] = {
         {"own mailbox greeting", "*98", "", "", "mailbox_rec", ""},
         {"personal greeting 3", "*98*3", "", "", "prerec",
@@ -155,12 +156,12 @@ TEST_F(call_handling, each_kind_of_recording_gets_its_own_plan_and_group_recordi
         {"an extension is no group", "*98200", "", "true", "unavail", ""},
         {"no such account", "*98999", "", "true", "unavail", ""},
     };
-    domains.set(1, "mb_enter_pin", "false", false, false);
+    domains.set(1, column::mb_enter_pin, "false", false, false);
     for (const plan_case& c : cases) {
-        attendants.set(4, "admin", c.group_admin, false, false);
-        ivrnodes.set(6, "admin", c.group_admin, false, false);
-        acds.set(5, "admin", c.group_admin, false, false);
-        extensions.set(1, "admin", c.caller_admin, false, false);
+        attendants.set(4, column::admin, c.group_admin, false, false);
+        ivrnodes.set(6, column::admin, c.group_admin, false, false);
+        acds.set(5, column::admin, c.group_admin, false, false);
+        extensions.set(1, column::admin, c.caller_admin, false, false);
         std::vector<std::string> files = dial(c.dialled);
         if (std::string(c.word) == "mailbox_rec") {
             EXPECT_EQ(cell(cobjs, call, "type"), "mailbox") << c.what;
@@ -175,15 +176,15 @@ TEST_F(call_handling, each_kind_of_recording_gets_its_own_plan_and_group_recordi
         }
     }
     // The mailbox switched off: no greeting of it.
-    extensions.set(1, "mb_enable", "false", false, false);
+    extensions.set(1, column::mb_enable, "false", false, false);
     dial("*98*3");
     EXPECT_EQ(word(), "unavail");
 }
 
 TEST_F(call_handling, the_beep_starts_the_recording_and_star_deletes_it_and_the_slot)
 {
-    domains.set(1, "mb_enter_pin", "false", false, false);
-    extensions.set(1, "personal_greetings", "1", false, false);
+    domains.set(1, column::mb_enter_pin, "false", false, false);
+    extensions.set(1, column::personal_greetings, "1", false, false);
     dial("*98*3");
     play_out(3);
     EXPECT_EQ(played(), (std::vector<std::string>{"audio_en/mb_to_delete.wav", "audio_en/bi_press_star.wav",
@@ -220,8 +221,8 @@ TEST_F(call_handling, the_beep_starts_the_recording_and_star_deletes_it_and_the_
 
     // "*" while the prompts still play removes the earlier recording of the
     // slot; an announcement's column is emptied.
-    extensions.set(1, "admin", "true", false, false);
-    attendants.set(4, "wf2", "recordings/att2_16.wav", false, false);
+    extensions.set(1, column::admin, "true", false, false);
+    attendants.set(4, column::wf2, "recordings/att2_16.wav", false, false);
     dial("*98700*2");
     keys("*");
     EXPECT_EQ(word(), "deleted");
@@ -245,7 +246,7 @@ TEST_F(call_handling, a_wakeup_time_is_stored_once_complete_and_a_wrong_one_is_a
         {"*", "", "", "wko"},             {"1959", "19:59", "19:59", "wkc"}, {"073", "073", "old", "wkw"},
     };
     for (const wakeup_case& c : cases) {
-        extensions.set(1, "wakeup", "old", false, false);
+        extensions.set(1, column::wakeup, "old", false, false);
         dial("*62");
         EXPECT_EQ(word(), "wkw") << c.typed;
         keys(c.typed);
@@ -265,7 +266,7 @@ TEST_F(call_handling, a_wakeup_time_is_stored_once_complete_and_a_wrong_one_is_a
 
 TEST_F(call_handling, the_wakeup_of_another_extension_needs_the_callers_cleanup_list)
 {
-    extensions.set(1, "cleanup", "200", false, false);
+    extensions.set(1, column::cleanup, "200", false, false);
     dial("*62200");
     EXPECT_EQ(word(), "wkw");
     EXPECT_EQ(cell(cobjs, call, "iu"), "13");
@@ -273,14 +274,14 @@ TEST_F(call_handling, the_wakeup_of_another_extension_needs_the_callers_cleanup_
     EXPECT_EQ(cell(extensions, 2, "wakeup"), "6:45");
     EXPECT_EQ(feature("wakeup"), "");
 
-    extensions.set(1, "cleanup", "", false, false);
+    extensions.set(1, column::cleanup, "", false, false);
     dial("*62200");
     EXPECT_EQ(word(), "unavail");
 }
 
 TEST_F(call_handling, hot_desking_sets_and_clears_the_targets_entry_after_its_pin)
 {
-    extensions.set(2, "mb_pin", "4321", false, false);
+    extensions.set(2, column::mb_pin, "4321", false, false);
     dial("*70");
     EXPECT_EQ(word(), "cfr1");
     keys("20");
@@ -312,7 +313,7 @@ TEST_F(call_handling, hot_desking_sets_and_clears_the_targets_entry_after_its_pi
     EXPECT_EQ(word(), "cfr2");
 
     // No PIN: refused.
-    extensions.set(5, "mb_pin", "", false, false);
+    extensions.set(5, column::mb_pin, "", false, false);
     dial("*70");
     keys("201");
     EXPECT_EQ(word(), "cfr5");
@@ -320,12 +321,12 @@ TEST_F(call_handling, hot_desking_sets_and_clears_the_targets_entry_after_its_pi
 
 TEST_F(call_handling, a_second_hot_desk_to_the_same_phone_replaces_the_first_unless_several_are_allowed)
 {
-    extensions.set(2, "mb_pin", "4321", false, false);
-    extensions.set(5, "mb_pin", "55", false, false);
+    extensions.set(2, column::mb_pin, "4321", false, false);
+    extensions.set(5, column::mb_pin, "55", false, false);
     for (const char* several : {"false", "true"}) {
         set_setting_raw(setting_multiple_hot_destking, str(several));
-        extensions.set(2, "cfr", "", false, false);
-        extensions.set(5, "cfr", "", false, false);
+        extensions.set(2, column::cfr, "", false, false);
+        extensions.set(5, column::cfr, "", false, false);
         dial("*70");
         keys("2004321");
         dial("*70");
@@ -337,7 +338,7 @@ TEST_F(call_handling, a_second_hot_desk_to_the_same_phone_replaces_the_first_unl
     EXPECT_EQ(count_lines("Hot desking for extension 201 is being replaced"), 1);
 
     // The phone's own extension clears the phone's own entry.
-    extensions.set(1, "cfr", "555", false, false);
+    extensions.set(1, column::cfr, "555", false, false);
     dial("*70");
     keys("123");
     EXPECT_EQ(word(), "cfr4");
@@ -347,9 +348,9 @@ TEST_F(call_handling, a_second_hot_desk_to_the_same_phone_replaces_the_first_unl
 
 TEST_F(call_handling, cleanup_resets_the_named_extension_after_pound_and_needs_permission_for_another)
 {
-    extensions.set(1, "vm_indicator", "3/1 (0/0)", false, false);
-    extensions.set(1, "cfa", "777", false, false);
-    extensions.set(1, "mb_pin", "99", false, false);
+    extensions.set(1, column::vm_indicator, "3/1 (0/0)", false, false);
+    extensions.set(1, column::cfa, "777", false, false);
+    extensions.set(1, column::mb_pin, "99", false, false);
     dial("*84");
     EXPECT_EQ(word(), "cleanup");
     EXPECT_EQ(digits(), "11");
@@ -361,7 +362,7 @@ TEST_F(call_handling, cleanup_resets_the_named_extension_after_pound_and_needs_p
     EXPECT_EQ(played(), std::vector<std::string>{"end 486"});
 
     // "*" empties the extension named: "#" then resets nothing.
-    extensions.set(1, "cfa", "777", false, false);
+    extensions.set(1, column::cfa, "777", false, false);
     dial("*84");
     keys("*#");
     EXPECT_EQ(feature("cfa"), "777");
@@ -370,7 +371,7 @@ TEST_F(call_handling, cleanup_resets_the_named_extension_after_pound_and_needs_p
     EXPECT_EQ(word(), "not_allowed");
     EXPECT_EQ(count_lines("Cleaning up of extension 200 failed, permission denied"), 1);
 
-    extensions.set(1, "cleanup", "200", false, false);
+    extensions.set(1, column::cleanup, "200", false, false);
     dial("*84200");
     EXPECT_EQ(word(), "cleanup");
     EXPECT_EQ(digits(), "13");
@@ -386,7 +387,7 @@ TEST_F(call_handling, park_and_retrieve_take_the_orbit_from_the_code_or_the_keys
     dial("*85702");
     EXPECT_EQ(word(), "park_failed");
 
-    extensions.set(1, "orbits", "*", false, false);
+    extensions.set(1, column::orbits, "*", false, false);
     dial("*85");
     EXPECT_EQ(word(), "pe");
     keys("70");

@@ -10,6 +10,7 @@
 
 #include "calls/conference_script_hooks.h"
 #include "calls/park_pickup_hooks.h"
+#include "db/column_names.h"
 #include "starcode_fixture.h"
 
 namespace call_moves_dialogue_test {
@@ -39,9 +40,9 @@ protected:
 
 TEST_F(call_moves, a_group_redirection_puts_its_words_before_the_old_ones_and_clearing_restores_them)
 {
-    extensions.set(1, "predir", "700", false, false);
-    attendants.set(4, "flag", "sales", false, false);
-    attendants.set(4, "night", "9", false, false);
+    extensions.set(1, column::predir, "700", false, false);
+    attendants.set(4, column::flag, "sales", false, false);
+    attendants.set(4, column::night, "9", false, false);
     struct redirect_case {
         const char* dialled;
         const char* typed;
@@ -88,7 +89,7 @@ TEST_F(call_moves, a_group_redirection_is_refused_without_predir_or_for_another_
         {"predir not naming it", "500", "*80700", "400#", "not_allowed"},
     };
     for (const refused_case& c : cases) {
-        extensions.set(1, "predir", c.predir, false, false);
+        extensions.set(1, column::predir, c.predir, false, false);
         std::vector<std::string> files = dial(c.dialled);
         keys(c.typed);
         EXPECT_EQ(word(), c.word) << c.what;
@@ -110,7 +111,7 @@ TEST_F(call_moves, the_conference_code_needs_an_open_room_and_joins_the_callers_
     EXPECT_EQ(count_lines("Conference: No suitable conference room found"), 1);
     EXPECT_TRUE(joined.empty());
 
-    conferences.set(7, "type", "open", false, false);
+    conferences.set(7, column::type, "open", false, false);
     dial("*53");
     EXPECT_EQ(cell(cobjs, call, "type"), "conference");
     EXPECT_EQ(word(), "");
@@ -164,8 +165,8 @@ TEST_F(call_moves, an_admitted_listen_hands_the_caller_to_the_intercept_without_
         return true;
     };
     int other = new_leg(true, "77", "sip-77", "<sip:200@example.org>", "<sip:1@example.org>", 0, false);
-    legs.set(other, "ext", "13", false, false);
-    extensions.set(1, "listen", "200", false, false);
+    legs.set(other, column::ext, "13", false, false);
+    extensions.set(1, column::listen, "200", false, false);
     std::vector<std::string> files = dial("*83200");
     EXPECT_EQ(word(), "tap");
     EXPECT_TRUE(files.empty());

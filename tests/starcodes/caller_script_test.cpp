@@ -10,6 +10,7 @@
 
 #include "accounts/account_fields.h"
 #include "calls/calls.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/time.h"
 #include "starcodes/caller_script.h"
@@ -69,16 +70,16 @@ protected:
             script.start_camp("123", true, 30);
         // The core names each leg's port (UpdateCID).
         for (int leg : call_legs(call))
-            legs.set(leg, "id", str::format("port-%d", leg), false, false);
+            legs.set(leg, column::id, str::format("port-%d", leg), false, false);
         return call;
     }
 
-    static std::string leg_id(int leg) { return text_of(legs.get(leg, "id")); }
+    static std::string leg_id(int leg) { return text_of(legs.get(leg, column::id)); }
 
     static void answer(int call, int leg)
     {
         dialog_response_event response;
-        response.call_id = legs.get(leg, "id");
+        response.call_id = legs.get(leg, column::id);
         response.code = 200;
         caller_connected(call, response);
     }
@@ -166,7 +167,7 @@ TEST_F(caller_script_fixture, the_snooze_key_sets_five_minutes_on)
         int call = start("wakeup");
         answer(call, call_legs(call)[0]);
         caller_dtmf(call, "1");
-        EXPECT_EQ(text_of(get_extension_field(11, "wakeup")), c.stored);
+        EXPECT_EQ(text_of(get_extension_field(11, column::wakeup)), c.stored);
         ASSERT_EQ(scheduled_calls.size(), 1u);
         EXPECT_EQ(scheduled_calls.begin()->first, clock_at(c.hour, c.minute) + 5 * 60000);
         scheduled_calls.clear();
@@ -209,13 +210,13 @@ TEST_F(caller_script_fixture, one_rejection_leaves_the_other_leg_ringing_the_las
     int call = start("camp");
     std::vector<int> rung = call_legs(call);
     dialog_response_event response;
-    response.call_id = legs.get(rung[0], "id");
+    response.call_id = legs.get(rung[0], column::id);
     response.code = 486;
     caller_failed(call, 486, response, str());
-    legs.set(rung[0], "state", "terminated", false, false);
+    legs.set(rung[0], column::state, "terminated", false, false);
     EXPECT_EQ(count_lines("Caller: Called party rejected"), 0);
     EXPECT_NE(cell(legs, rung[1], "state"), "terminated");
-    response.call_id = legs.get(rung[1], "id");
+    response.call_id = legs.get(rung[1], column::id);
     caller_failed(call, 486, response, str());
     EXPECT_EQ(count_lines("Caller: Called party rejected"), 1);
 }
@@ -266,7 +267,7 @@ TEST_F(caller_script_fixture, a_failed_trunk_leg_fails_over_by_its_trunks_rule_o
         int new_trunk = 0;
         for (int other : call_legs(call))
             if (other != leg)
-                new_trunk = legs.get(other, "trunk").to_int();
+                new_trunk = legs.get(other, column::trunk).to_int();
         EXPECT_EQ(new_trunk, c.fails_over ? 3 : 0) << c.code;
         EXPECT_EQ(count_lines("Caller: Called party rejected"), c.fails_over ? 0 : 1) << c.code;
         legs.delete_row(leg);
@@ -282,7 +283,7 @@ TEST_F(caller_script_fixture, click_to_dial_offers_the_destination_or_routes_at_
     int call = new_caller_call(11, "<sip:0401234567@example.org>", "<sip:123@example.org>");
     EXPECT_TRUE(caller(call, 0).start_c2d("123", "0401234567", "", 20));
     int leg = call_legs(call)[0];
-    legs.set(leg, "id", "port-c2d", false, false);
+    legs.set(leg, column::id, "port-c2d", false, false);
     take_queued();
     answer(call, leg);
     std::vector<std::string> queued = take_queued();
@@ -295,7 +296,7 @@ TEST_F(caller_script_fixture, click_to_dial_offers_the_destination_or_routes_at_
     int routed = new_caller_call(11, "<sip:0401234567@example.org>", "<sip:123@example.org>");
     EXPECT_TRUE(caller(routed, 0).start_c2d2("123", "0401234567", "", 20));
     int routed_leg = call_legs(routed)[0];
-    legs.set(routed_leg, "id", "port-c2d2", false, false);
+    legs.set(routed_leg, column::id, "port-c2d2", false, false);
     take_queued();
     answer(routed, routed_leg);
     queued = take_queued();

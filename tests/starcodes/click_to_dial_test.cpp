@@ -11,6 +11,7 @@
 
 #include "calls/caller_script_hooks.h"
 #include "calls/calls.h"
+#include "db/column_names.h"
 #include "starcodes/click_to_dial.h"
 #include "tests/calls/system_events_fixture.h"
 
@@ -77,7 +78,7 @@ TEST_F(click_to_dial, the_leg_id_is_the_first_leg_of_that_call_once_named)
                         false);
     new_leg(false, str("leg-b"), str("cid-2@pbx"), str("<sip:41@localhost>"), str("<sip:202@localhost>"), call, false);
     EXPECT_EQ(text_of(click_to_dial_leg_id(call)), "") << "the first leg is not named yet";
-    legs.set(first, "id", "leg-a", false, false);
+    legs.set(first, column::id, "leg-a", false, false);
     EXPECT_EQ(text_of(click_to_dial_leg_id(call)), "leg-a");
 
     // A leg that belongs to no call object answers for no call.

@@ -9,6 +9,7 @@
 #include <regex>
 
 #include "accounts/instant_message_hooks.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "tests/calls/system_events_fixture.h"
 
@@ -20,11 +21,11 @@ TEST_F(instant_message, a_message_goes_out_once_naming_every_registration_and_co
 {
     // A second phone of 42, and a row that repeats its first Call-ID.
     int second = registrations.new_row(false);
-    registrations.set(second, "callid", "reg-42b", false, false);
-    registrations.set(second, "tuser", "2", false, false);
+    registrations.set(second, column::callid, "reg-42b", false, false);
+    registrations.set(second, column::tuser, "2", false, false);
     int repeat = registrations.new_row(false);
-    registrations.set(repeat, "callid", "reg-42", false, false);
-    registrations.set(repeat, "tuser", "2", false, false);
+    registrations.set(repeat, column::callid, "reg-42", false, false);
+    registrations.set(repeat, column::tuser, "2", false, false);
 
     EXPECT_EQ(send_instant_message(1, 2, str("hello & bye"), str("text/plain"), str("Hi")), 3);
     std::vector<std::string> sent = take_commands();

@@ -10,6 +10,7 @@
 
 #include "accounts/account_fields.h"
 #include "accounts/extension_fields.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/time.h"
 #include "starcodes/caller_script.h"
@@ -105,12 +106,12 @@ TEST_F(scheduled_calls_fixture, the_current_minute_is_due_at_once_a_past_one_the
 TEST_F(scheduled_calls_fixture, the_wakeup_column_keeps_one_entry_per_extension)
 {
     walltime_pin(clock_at(6, 30, 20));
-    set_extension_field(11, "wakeup", "7:00");
+    set_extension_field(11, column::wakeup, "7:00");
     EXPECT_EQ(entries(), (std::vector<std::string>{"11 wakeup " + std::to_string(clock_at(7, 0, 20))}));
-    set_extension_field(11, "wakeup", "8:00");
+    set_extension_field(11, column::wakeup, "8:00");
     EXPECT_EQ(entries(), (std::vector<std::string>{"11 wakeup " + std::to_string(clock_at(8, 0, 20))}));
-    set_extension_field(13, "wakeup", "6:00");
-    set_extension_field(11, "wakeup", "");
+    set_extension_field(13, column::wakeup, "6:00");
+    set_extension_field(11, column::wakeup, "");
     EXPECT_EQ(entries(), (std::vector<std::string>{"13 wakeup " + std::to_string(clock_at(30, 0, 20))}));
     remove_scheduled_call(13, "callback");
     EXPECT_EQ(entries().size(), 1u) << "another purpose stays";
@@ -137,16 +138,16 @@ TEST_F(scheduled_calls_fixture, start_up_rebuilds_the_wakeups_from_the_table_and
 TEST_F(scheduled_calls_fixture, one_due_entry_starts_a_run_the_first_added_first)
 {
     walltime_pin(clock_at(6, 59, 30));
-    set_extension_field(13, "wakeup", "7:00");
-    set_extension_field(11, "wakeup", "7:00");
+    set_extension_field(13, column::wakeup, "7:00");
+    set_extension_field(11, column::wakeup, "7:00");
     run_scheduled_calls();
     EXPECT_EQ(count_lines("Wakeup call for"), 0) << "not due yet";
     walltime_pin(clock_at(7, 0, 30));
     run_scheduled_calls();
     EXPECT_EQ(count_lines("Wakeup call for 200@example.org"), 1);
     EXPECT_EQ(count_lines("Wakeup call for 123@example.org"), 0);
-    EXPECT_EQ(text_of(get_extension_field(13, "wakeup")), "") << "the time is consumed";
-    EXPECT_EQ(text_of(get_extension_field(11, "wakeup")), "7:00");
+    EXPECT_EQ(text_of(get_extension_field(13, column::wakeup)), "") << "the time is consumed";
+    EXPECT_EQ(text_of(get_extension_field(11, column::wakeup)), "7:00");
     walltime_pin(clock_at(7, 0, 45));
     run_scheduled_calls();
     EXPECT_EQ(count_lines("Wakeup call for 123@example.org"), 1);

@@ -6,6 +6,8 @@
 
 #include "starcode_fixture.h"
 
+#include "db/column_names.h"
+
 namespace starcode_dialogue_test {
 
 class starcode_dialogue : public starcode_test {
@@ -56,7 +58,7 @@ TEST_F(starcode_dialogue, a_forwarding_number_typed_and_confirmed_with_pound_is_
 
 TEST_F(starcode_dialogue, star_before_any_digit_clears_the_forwarding_and_after_digits_only_the_digits)
 {
-    extensions.set(1, "cfa", "777", false, false);
+    extensions.set(1, column::cfa, "777", false, false);
     reach_forward_number_entry();
     keys("12*4#");
     EXPECT_EQ(feature("cfa"), "4");
@@ -96,7 +98,7 @@ TEST_F(starcode_dialogue, the_first_digit_during_the_question_stops_it_and_waits
         EXPECT_EQ(played(), std::vector<std::string>{c.said}) << c.code;
     }
     // "*" during the question of forward-on-busy clears it.
-    extensions.set(1, "cfb", "9", false, false);
+    extensions.set(1, column::cfb, "9", false, false);
     dial("*73");
     keys("*");
     EXPECT_EQ(feature("cfb"), "");
@@ -122,7 +124,7 @@ TEST_F(starcode_dialogue, an_intercom_extension_rings_only_when_the_callers_pico
         {"a prefix of a name waits", "*", "20", "ie", "starcode"},
     };
     for (const intercom_case& c : cases) {
-        extensions.set(1, "picom", c.picom, false, false);
+        extensions.set(1, column::picom, c.picom, false, false);
         dial("*90");
         EXPECT_EQ(word(), "ie") << c.what;
         keys(c.typed);

@@ -12,6 +12,7 @@
 #include "accounts/email_notice_hooks.h"
 #include "calls/calls.h"
 #include "calls/starcode_script_hooks.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "starcodes/starcode_script.h"
 #include "tests/common/ivr_wiring.h"
@@ -47,11 +48,11 @@ protected:
     void make_call(int account = 11)
     {
         call = cobjs.new_row(false);
-        cobjs.set(call, "type", "starcode", false, false);
-        cobjs.set(call, "iu", str::format("%d", account), false, false);
+        cobjs.set(call, column::type, "starcode", false, false);
+        cobjs.set(call, column::iu, str::format("%d", account), false, false);
         leg = new_leg(true, "41", "sip-41", "<sip:123@example.org>", "<sip:star@example.org>", call, false);
-        cobjs.set(call, "leg", str::format("%d", leg), false, false);
-        legs.set(leg, "ext", str::format("%d", account), false, false);
+        cobjs.set(call, column::leg, str::format("%d", leg), false, false);
+        legs.set(leg, column::ext, str::format("%d", account), false, false);
         take_queued();
         starcode_status_notices().clear();
     }

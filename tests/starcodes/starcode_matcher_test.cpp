@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "registrar/notify_sending_hooks.h"
+#include "db/column_names.h"
 #include "starcode_fixture.h"
 
 namespace starcode_matcher_test {
@@ -89,8 +90,8 @@ TEST_F(starcode_matcher, the_confirmation_of_a_number_says_it_and_the_call_ends_
 
 TEST_F(starcode_matcher, both_dnd_columns_on_one_code_toggle)
 {
-    domains.set(1, "code_dndd", "*78", false, false);
-    extensions.set(1, "dnd", "false", false, false);
+    domains.set(1, column::code_dndd, "*78", false, false);
+    extensions.set(1, column::dnd, "false", false, false);
     const char* expected[][2] = {{"dnde", "true"}, {"dndd", "false"}, {"dnde", "true"}};
     for (const auto& e : expected) {
         dial("*78");
@@ -101,8 +102,8 @@ TEST_F(starcode_matcher, both_dnd_columns_on_one_code_toggle)
 
 TEST_F(starcode_matcher, voicemail_by_email_needs_an_address_and_sends_no_status)
 {
-    extensions.set(1, "email_address", "alice@example.org", false, false);
-    extensions.set(1, "email_vmail", "none", false, false);
+    extensions.set(1, column::email_address, "alice@example.org", false, false);
+    extensions.set(1, column::email_vmail, "none", false, false);
     EXPECT_EQ(dial("*95")[0], "audio_en/code_vme.wav");
     EXPECT_EQ(word(), "vme");
     EXPECT_EQ(feature("vmail_option"), "read");
@@ -114,27 +115,27 @@ TEST_F(starcode_matcher, voicemail_by_email_needs_an_address_and_sends_no_status
 
 TEST_F(starcode_matcher, an_empty_column_never_matches_and_a_code_moved_is_matched_at_its_new_text)
 {
-    domains.set(1, "code_dnde", "", false, false);
+    domains.set(1, column::code_dnde, "", false, false);
     dial("*78");
     EXPECT_EQ(word(), "unavail");
-    domains.set(1, "code_dnde", "*55", false, false);
+    domains.set(1, column::code_dnde, "*55", false, false);
     dial("*55");
     EXPECT_EQ(word(), "dnde");
     // The earlier step wins when two columns hold one code.
-    domains.set(1, "code_bcide", "*55", false, false);
+    domains.set(1, column::code_bcide, "*55", false, false);
     dial("*55");
     EXPECT_EQ(word(), "bcide");
 }
 
 TEST_F(starcode_matcher, credit_is_said_with_its_point_as_a_digit)
 {
-    users.set(11, "credit", "12.50", false, false);
+    users.set(11, column::credit, "12.50", false, false);
     std::vector<std::string> files = dial("*61");
     EXPECT_EQ(word(), "credit");
     ASSERT_FALSE(files.empty());
     EXPECT_EQ(files[0], "audio_en/ex_your_credit.wav");
     EXPECT_EQ(cell(cobjs, call, "if"), "$a/bi_12.wav $a/bi_dot.wav $a/bi_50.wav");
-    users.set(11, "credit", "7", false, false);
+    users.set(11, column::credit, "7", false, false);
     dial("*61");
     EXPECT_EQ(cell(cobjs, call, "if"), "$a/bi_7.wav");
 }
@@ -142,20 +143,20 @@ TEST_F(starcode_matcher, credit_is_said_with_its_point_as_a_digit)
 TEST_F(starcode_matcher, the_last_caller_goes_on_the_white_or_black_list)
 {
     int older = cdre.new_row(false);
-    cdre.set(older, "u", "11", false, false);
-    cdre.set(older, "f", "<sip:300@other.net>", false, false);
+    cdre.set(older, column::u, "11", false, false);
+    cdre.set(older, column::f, "<sip:300@other.net>", false, false);
     int newest = cdre.new_row(false);
-    cdre.set(newest, "u", "11", false, false);
-    cdre.set(newest, "f", "\"Dan\" <sip:2045551234@example.org>", false, false);
+    cdre.set(newest, column::u, "11", false, false);
+    cdre.set(newest, column::f, "\"Dan\" <sip:2045551234@example.org>", false, false);
     // A call the account placed itself (its leg came in) names no caller.
     int placed = cdre.new_row(false);
-    cdre.set(placed, "u", "11", false, false);
-    cdre.set(placed, "o", "in", false, false);
-    cdre.set(placed, "f", "<sip:123@example.org>", false, false);
+    cdre.set(placed, column::u, "11", false, false);
+    cdre.set(placed, column::o, "in", false, false);
+    cdre.set(placed, column::f, "<sip:123@example.org>", false, false);
     dial("*91");
     EXPECT_EQ(word(), "white");
     EXPECT_EQ(cell(cobjs, call, "i1"), "2045551234");
-    int row = adrbook.find_row("number", "2045551234");
+    int row = adrbook.find_row(column::number, "2045551234");
     ASSERT_NE(row, 0);
     EXPECT_EQ(cell(adrbook, row, "user"), "11");
     EXPECT_EQ(cell(adrbook, row, "domain"), "1");
@@ -168,12 +169,12 @@ TEST_F(starcode_matcher, the_last_caller_goes_on_the_white_or_black_list)
     // The same caller on the black list: the row changes its type.
     dial("*92");
     EXPECT_EQ(word(), "black");
-    EXPECT_EQ(adrbook.find_row("number", "2045551234"), row);
+    EXPECT_EQ(adrbook.find_row(column::number, "2045551234"), row);
     EXPECT_EQ(cell(adrbook, row, "type"), "black");
     // An anonymous last caller is put on no list.
     int anonymous = cdre.new_row(false);
-    cdre.set(anonymous, "u", "11", false, false);
-    cdre.set(anonymous, "f", "\"Anonymous\" <sip:anonymous@anonymous.invalid>", false, false);
+    cdre.set(anonymous, column::u, "11", false, false);
+    cdre.set(anonymous, column::f, "\"Anonymous\" <sip:anonymous@anonymous.invalid>", false, false);
     dial("*91");
     EXPECT_EQ(word(), "unavail");
 }
@@ -181,12 +182,12 @@ TEST_F(starcode_matcher, the_last_caller_goes_on_the_white_or_black_list)
 TEST_F(starcode_matcher, clearing_the_message_lamp_notifies_the_phones_watching_it)
 {
     int watch = registrations.new_row(false);
-    registrations.set(watch, "domain", "1", false, false);
-    registrations.set(watch, "fuser", "11", false, false);
-    registrations.set(watch, "tuser", "11", false, false);
-    registrations.set(watch, "event", "message-summary", false, false);
-    registrations.set(watch, "callid", "watch-11", false, false);
-    extensions.set(1, "vm_indicator", "2/3", false, false);
+    registrations.set(watch, column::domain, "1", false, false);
+    registrations.set(watch, column::fuser, "11", false, false);
+    registrations.set(watch, column::tuser, "11", false, false);
+    registrations.set(watch, column::event, "message-summary", false, false);
+    registrations.set(watch, column::callid, "watch-11", false, false);
+    extensions.set(1, column::vm_indicator, "2/3", false, false);
     static std::vector<std::string> sent;
     sent.clear();
     notify_sending_calls.send_notify = [](const str& call_id, const str& event, const str&, const str& body) {

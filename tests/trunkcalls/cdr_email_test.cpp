@@ -8,6 +8,7 @@
 #include "accounts/extension_fields.h"
 #include "cdr_fixture.h"
 #include "cdr_mail_reading.h"
+#include "db/column_names.h"
 #include "trunkcalls/cdr_email.h"
 
 namespace cdr_email_test {
@@ -17,7 +18,7 @@ protected:
     void SetUp() override
     {
         cdr_test::SetUp();
-        set_extension_field(ext_202, "email_address", "Two <two@example.com>;2b@example.com");
+        set_extension_field(ext_202, column::email_address, "Two <two@example.com>;2b@example.com");
     }
 
     // The spooled mails from the index on, as python3 reads them.
@@ -94,9 +95,9 @@ TEST_F(cdr_email, the_extension_record_in_its_forms)
         SCOPED_TRACE(c.direction);
         int row = extension_row(c.direction, c.connect_s, c.end_s, c.report);
         if (c.extras) {
-            cdre.set(row, "p", "192.0.2.7:5060", false, false);
-            cdre.set(row, "cmc", "77", false, false);
-            cdre.set(row, "rec", "rec/1.wav", false, false);
+            cdre.set(row, column::p, "192.0.2.7:5060", false, false);
+            cdre.set(row, column::cmc, "77", false, false);
+            cdre.set(row, column::rec, "rec/1.wav", false, false);
         }
         size_t before = mails().size();
         send_cdr_email(row);
@@ -128,7 +129,7 @@ TEST_F(cdr_email, the_extension_record_in_its_forms)
 // score do not alert).
 TEST_F(cdr_email, the_mailto_record_and_its_alert)
 {
-    domains.set(domain, "cdr_adr", "mailto:a@b.test;c@d.test", false, false);
+    domains.set(domain, column::cdr_adr, "mailto:a@b.test;c@d.test", false, false);
     set_setting_raw(setting_mos_threshold, str("30"));
     struct alert_case {
         const char* report;
@@ -141,11 +142,11 @@ TEST_F(cdr_email, the_mailto_record_and_its_alert)
     for (const alert_case& c : cases) {
         SCOPED_TRACE(c.report);
         int call = make_call("tm-1", "<sip:201@example.com>", "<sip:4930123@carrier.example>");
-        cobjs.set(call, "cmc", "77", false, false);
+        cobjs.set(call, column::cmc, "77", false, false);
         int leg = make_leg(call, false, "tm-leg", 0, 1);
-        legs.set(leg, "trunk", decimal(trunk), false, false);
-        legs.set(leg, "cr", "<sip:4930123@carrier.example>", false, false);
-        legs.set(leg, "stat", c.report, false, false);
+        legs.set(leg, column::trunk, decimal(trunk), false, false);
+        legs.set(leg, column::cr, "<sip:4930123@carrier.example>", false, false);
+        legs.set(leg, column::stat, c.report, false, false);
         at(61000);
         size_t before = mails().size();
         write_leg_cdr(call, leg);

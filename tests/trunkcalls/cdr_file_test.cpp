@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "cdr_fixture.h"
+#include "db/column_names.h"
 #include "tests/common/command_output.h"
 #include "trunkcalls/cdr_file.h"
 
@@ -27,17 +28,17 @@ protected:
     void record_leg(const char* report)
     {
         int call = make_call("file-1", "\"Doe, J\" <sip:201@example.com>", "<sip:4930123@example.com>");
-        cobjs.set(call, "iu", decimal(ext_201), false, false);
+        cobjs.set(call, column::iu, decimal(ext_201), false, false);
         int leg = make_leg(call, false, "file-leg", 0, 1);
-        legs.set(leg, "trunk", decimal(trunk), false, false);
-        legs.set(leg, "stat", report, false, false);
-        legs.set(leg, "cr", "+4930123", false, false);
-        legs.set(leg, "rec", "rec/\"x\".wav", false, false);
+        legs.set(leg, column::trunk, decimal(trunk), false, false);
+        legs.set(leg, column::stat, report, false, false);
+        legs.set(leg, column::cr, "+4930123", false, false);
+        legs.set(leg, column::rec, "rec/\"x\".wav", false, false);
         at(61000);
         write_leg_cdr(call, leg);
     }
 
-    void set_entry(const std::string& entry) { domains.set(domain, "cdr_adr", str(entry.c_str()), false, false); }
+    void set_entry(const std::string& entry) { domains.set(domain, column::cdr_adr, str(entry.c_str()), false, false); }
 
     // What python3's csv reader makes of the file: the number of lines read
     // as raw CRLF-ended lines, the number of rows and each row's field count,
@@ -107,7 +108,7 @@ TEST_F(cdr_file, name_patterns)
         EXPECT_EQ(text_of(expand_cdr_file_name(str(c.pattern), decimal(domain), str("Plus2"))), c.path)
             << c.pattern;
     // A "/" in the domain's name does not make a directory.
-    domains.set(domain, "name", "a/b", false, false);
+    domains.set(domain, column::name, "a/b", false, false);
     EXPECT_EQ(text_of(expand_cdr_file_name(str("$m.csv"), decimal(domain), str("Plus2"))), "a_b.csv");
 }
 

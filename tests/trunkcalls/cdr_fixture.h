@@ -11,6 +11,7 @@
 #include "../calls/call_model_fixture.h"
 #include "accounts/timezones.h"
 #include "calls/calls.h"
+#include "db/column_names.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
 #include "tests/common/email_record.h"
@@ -46,8 +47,8 @@ protected:
         ext_201 = make_account(domain, "201");
         ext_202 = make_account(domain, "202");
         trunk = trunks.new_row(false);
-        trunks.set(trunk, "name", "Carrier A&B", false, false);
-        trunks.set(trunk, "domain", decimal(domain), false, false);
+        trunks.set(trunk, column::name, "Carrier A&B", false, false);
+        trunks.set(trunk, column::domain, decimal(domain), false, false);
     }
     void TearDown() override
     {
@@ -60,8 +61,8 @@ protected:
     static int make_domain(const char* name, const char* zone)
     {
         int row = domains.new_row(false);
-        domains.set(row, "name", name, false, false);
-        domains.set(row, "tz", zone, false, false);
+        domains.set(row, column::name, name, false, false);
+        domains.set(row, column::tz, zone, false, false);
         return row;
     }
 
@@ -71,13 +72,13 @@ protected:
         int detail = extensions.new_row(false);
         int account = users.new_row(false);
         int alias = user_alias.new_row(false);
-        user_alias.set(alias, "name", name, false, false);
-        user_alias.set(alias, "domain", decimal(domain_id), false, false);
-        user_alias.set(alias, "user", decimal(account), false, false);
-        users.set(account, "type", "extensions", false, false);
-        users.set(account, "id", decimal(detail), false, false);
-        users.set(account, "domain", decimal(domain_id), false, false);
-        users.set(account, "alias", decimal(alias), false, false);
+        user_alias.set(alias, column::name, name, false, false);
+        user_alias.set(alias, column::domain, decimal(domain_id), false, false);
+        user_alias.set(alias, column::user, decimal(account), false, false);
+        users.set(account, column::type, "extensions", false, false);
+        users.set(account, column::id, decimal(detail), false, false);
+        users.set(account, column::domain, decimal(domain_id), false, false);
+        users.set(account, column::alias, decimal(alias), false, false);
         return account;
     }
 
@@ -85,11 +86,11 @@ protected:
     int make_call(const char* call_id, const char* from, const char* to)
     {
         int call = cobjs.new_row(false);
-        cobjs.set(call, "id", call_id, false, false);
-        cobjs.set(call, "from", from, false, false);
-        cobjs.set(call, "to", to, false, false);
-        cobjs.set(call, "domain", decimal(domain), false, false);
-        cobjs.set(call, "type", "attendant", false, false);
+        cobjs.set(call, column::id, call_id, false, false);
+        cobjs.set(call, column::from, from, false, false);
+        cobjs.set(call, column::to, to, false, false);
+        cobjs.set(call, column::domain, decimal(domain), false, false);
+        cobjs.set(call, column::type, "attendant", false, false);
         return call;
     }
 
@@ -99,9 +100,9 @@ protected:
     static int make_leg(int call, bool inbound, const char* call_id, long start_s, long connect_s)
     {
         int leg = new_leg(inbound, str(call_id), str(call_id), "<sip:a@b>", "<sip:c@d>", call, false);
-        legs.set(leg, "start", walltime(start_ms + (uint64_t)start_s * 1000).to_text(), false, false);
+        legs.set(leg, column::start, walltime(start_ms + (uint64_t)start_s * 1000).to_text(), false, false);
         if (connect_s >= 0)
-            legs.set(leg, "connect", walltime(start_ms + (uint64_t)connect_s * 1000).to_text(), false, false);
+            legs.set(leg, column::connect, walltime(start_ms + (uint64_t)connect_s * 1000).to_text(), false, false);
         return leg;
     }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/common/command_output.h"
+#include "db/column_names.h"
 #include "tests/common/row_files.h"
 #include "tests/common/scratch_directory.h"
 #include "tests/common/table_rows.h"
@@ -44,12 +45,12 @@ TEST(co_line_list_tool, saving_a_list_keeps_the_named_line_and_creates_the_new_o
     bool l1_kept = false;
     std::string l2_line;
     for (const dumped_row& u : read_table_rows(dir, "users")) {
-        if (cell_of(u, "type") != "colines")
+        if (cell_of(u, column::type) != "colines")
             continue;
         if (cell_of(u, "#") == "301")
-            l1_kept = cell_of(u, "id") == "1";
+            l1_kept = cell_of(u, column::id) == "1";
         else
-            l2_line = cell_of(u, "id");
+            l2_line = cell_of(u, column::id);
     }
     EXPECT_TRUE(l1_kept) << out;
     ASSERT_NE(l2_line, "") << out;
@@ -57,9 +58,9 @@ TEST(co_line_list_tool, saving_a_list_keeps_the_named_line_and_creates_the_new_o
     std::vector<dumped_row> lines = read_table_rows(dir, "colines");
     EXPECT_EQ(lines.size(), 2u) << out;
     for (const dumped_row& line : lines) {
-        EXPECT_EQ(cell_of(line, "trunk"), "1");
+        EXPECT_EQ(cell_of(line, column::trunk), "1");
         std::string expected = cell_of(line, "#") == "1" ? "" : cell_of(line, "#") == l2_line ? "o" : "?";
-        EXPECT_EQ(cell_of(line, "type"), expected) << out;
+        EXPECT_EQ(cell_of(line, column::type), expected) << out;
     }
 }
 

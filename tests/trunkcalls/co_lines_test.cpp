@@ -9,6 +9,7 @@
 #include "accounts/account_fields.h"
 #include "accounts/email_notice_hooks.h"
 #include "cdr_fixture.h"
+#include "db/column_names.h"
 #include "runtime/time.h"
 #include "trunkcalls/co_lines.h"
 
@@ -35,7 +36,7 @@ protected:
         email_notices.system_event = record_notice;
         rtimestamp_pin(now_ns);
         set_setting_raw(setting_seize_timeout, str("60"));
-        trunks.set(trunk, "name", "prov", false, false);
+        trunks.set(trunk, column::name, "prov", false, false);
     }
     void TearDown() override
     {
@@ -48,16 +49,16 @@ protected:
     // The line of the CO-line account of that name, 0 when none.
     static int line_of(const char* name)
     {
-        for (int account : users.select_rows("type", "colines", 0x7fffffff, 0, false))
+        for (int account : users.select_rows(column::type, "colines", 0x7fffffff, 0, false))
             if (text_of(get_account_name(account)) == name)
-                return users.get(account, "id").to_int();
+                return users.get(account, column::id).to_int();
         return 0;
     }
 
     static void seize(int line, int account, int64_t seconds_ago)
     {
-        colines.set(line, "user", decimal(account), false, false);
-        colines.set(line, "ts", u64_to_hex((uint64_t)(now_ns - seconds_ago * second_ns)), false, false);
+        colines.set(line, column::user, decimal(account), false, false);
+        colines.set(line, column::ts, u64_to_hex((uint64_t)(now_ns - seconds_ago * second_ns)), false, false);
     }
 
     // The line chosen, -1 when the allocation failed.
@@ -114,8 +115,8 @@ TEST_F(co_lines, the_direction_and_the_legs_decide)
     int l1 = line_of("l1");
     int l2 = line_of("l2");
     for (const row& r : rows) {
-        colines.set(l1, "leg", r.l1_busy ? "7" : "", false, false);
-        colines.set(l2, "leg", r.l2_busy ? "8" : "", false, false);
+        colines.set(l1, column::leg, r.l1_busy ? "7" : "", false, false);
+        colines.set(l2, column::leg, r.l2_busy ? "8" : "", false, false);
         int expected = std::string(r.expected) == "l1" ? l1 : std::string(r.expected) == "l2" ? l2 : -1;
         EXPECT_EQ(allocate(r.excluded, ext_201), expected) << r.l1_busy << r.l2_busy << r.excluded;
     }
@@ -124,7 +125,7 @@ TEST_F(co_lines, the_direction_and_the_legs_decide)
 TEST_F(co_lines, a_failed_allocation_tells_the_administrator_unless_a_registering_trunk_says_no)
 {
     set_trunk_colines(trunk, str("l1 l2:i"), str(), domain);
-    colines.set(line_of("l1"), "leg", "7", false, false);
+    colines.set(line_of("l1"), column::leg, "7", false, false);
     struct row {
         const char* type;
         const char* send_email;
@@ -136,8 +137,8 @@ TEST_F(co_lines, a_failed_allocation_tells_the_administrator_unless_a_registerin
     };
     for (const row& r : rows) {
         notices.clear();
-        trunks.set(trunk, "type", r.type, false, false);
-        trunks.set(trunk, "send_email", r.send_email, false, false);
+        trunks.set(trunk, column::type, r.type, false, false);
+        trunks.set(trunk, column::send_email, r.send_email, false, false);
         EXPECT_EQ(allocate("i", ext_201), -1);
         if (!r.notice) {
             EXPECT_TRUE(notices.empty()) << r.type << " " << r.send_email;
@@ -167,8 +168,8 @@ TEST_F(co_lines, a_seize_keeps_the_line_for_its_account_until_it_expires)
 TEST_F(co_lines, a_seize_of_another_trunks_line_does_not_count)
 {
     int other = trunks.new_row(false);
-    trunks.set(other, "name", "other", false, false);
-    trunks.set(other, "domain", decimal(domain), false, false);
+    trunks.set(other, column::name, "other", false, false);
+    trunks.set(other, column::domain, decimal(domain), false, false);
     set_trunk_colines(trunk, str("l1 l2"), str(), domain);
     set_trunk_colines(other, str("o1"), str(), domain);
     seize(line_of("o1"), ext_201, 5);
@@ -178,7 +179,7 @@ TEST_F(co_lines, a_seize_of_another_trunks_line_does_not_count)
 TEST_F(co_lines, a_named_line_is_taken_only_when_it_is_this_trunks_and_has_no_leg)
 {
     int other = trunks.new_row(false);
-    trunks.set(other, "domain", decimal(domain), false, false);
+    trunks.set(other, column::domain, decimal(domain), false, false);
     set_trunk_colines(trunk, str("l1 l2:i"), str(), domain);
     set_trunk_colines(other, str("o1"), str(), domain);
     int l1 = line_of("l1");
@@ -186,10 +187,10 @@ TEST_F(co_lines, a_named_line_is_taken_only_when_it_is_this_trunks_and_has_no_le
     EXPECT_EQ(allocate("o", 0, "l2"), l2);
     EXPECT_EQ(allocate("o", 0, "nothing"), l1);
     EXPECT_EQ(allocate("o", 0, "o1"), l1) << "another trunk's line";
-    colines.set(l2, "leg", "4", false, false);
+    colines.set(l2, column::leg, "4", false, false);
     EXPECT_EQ(allocate("o", 0, "l2"), l1) << "a line in use";
-    colines.set(l2, "leg", "", false, false);
-    users.set(users.find_row_2("type", "colines", "id", decimal(l2)), "disabled", "true", false, false);
+    colines.set(l2, column::leg, "", false, false);
+    users.set(users.find_row_2(column::type, "colines", column::id, decimal(l2)), column::disabled, "true", false, false);
     EXPECT_EQ(allocate("o", 0, "l2"), l1) << "a disabled line account";
 }
 
@@ -201,8 +202,8 @@ TEST_F(co_lines, the_periodic_check_frees_only_expired_seizes)
     int l3 = line_of("l3");
     seize(l1, ext_201, 61);
     seize(l2, ext_202, 59);
-    colines.set(l3, "user", decimal(ext_202), false, false);
-    colines.set(l3, "ts", "not a time", false, false);
+    colines.set(l3, column::user, decimal(ext_202), false, false);
+    colines.set(l3, column::ts, "not a time", false, false);
     supervise_co_lines();
     EXPECT_EQ(cell(colines, l1, "user"), "");
     EXPECT_EQ(cell(colines, l2, "user"), std::to_string(ext_202));
@@ -210,7 +211,7 @@ TEST_F(co_lines, the_periodic_check_frees_only_expired_seizes)
     EXPECT_FALSE(check_coline_seize_timeout(l2));
     EXPECT_TRUE(is_coline_free(trunk, l2));
     EXPECT_FALSE(is_coline_free(trunk + 1, l2));
-    colines.set(l2, "leg", "3", false, false);
+    colines.set(l2, column::leg, "3", false, false);
     EXPECT_FALSE(is_coline_free(trunk, l2));
 }
 
@@ -218,11 +219,11 @@ TEST_F(co_lines, saving_a_new_list_keeps_deletes_and_creates_lines)
 {
     set_trunk_colines(trunk, str("l1:i l3"), str("a"), domain);
     int l1 = line_of("l1");
-    int l1_account = users.find_row_2("type", "colines", "id", decimal(l1));
-    int l3_account = users.find_row_2("type", "colines", "id", decimal(line_of("l3")));
+    int l1_account = users.find_row_2(column::type, "colines", column::id, decimal(l1));
+    int l3_account = users.find_row_2(column::type, "colines", column::id, decimal(line_of("l3")));
     forget_log();
     set_trunk_colines(trunk, str("l2:o l1"), str("b"), domain);
-    EXPECT_EQ(users.find_row_2("type", "colines", "id", decimal(l1)), l1_account);
+    EXPECT_EQ(users.find_row_2(column::type, "colines", column::id, decimal(l1)), l1_account);
     EXPECT_EQ(cell(colines, l1, "type"), "");
     EXPECT_FALSE(users.has_row(l3_account));
     EXPECT_EQ(line_of("l3"), 0);
@@ -236,7 +237,7 @@ TEST_F(co_lines, saving_a_new_list_keeps_deletes_and_creates_lines)
     EXPECT_EQ(count_lines_containing("coline l2 is being created, size = 1"), 1);
     set_trunk_colines(trunk, str(), str(), domain);
     EXPECT_EQ(names(trunk), " / ");
-    EXPECT_TRUE(colines.select_rows("trunk", decimal(trunk), 10, 0, false).empty());
+    EXPECT_TRUE(colines.select_rows(column::trunk, decimal(trunk), 10, 0, false).empty());
 }
 
 }  // namespace co_lines_test

@@ -10,6 +10,7 @@
 
 #include "../calls/leg_events_fixture.h"
 #include "accounts/alias_index.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "tests/common/trunkcalls_wiring.h"
 #include "trunkcalls/extcall.h"
@@ -47,8 +48,8 @@ protected:
         set_log_category(3, true);
         c = make_primary_call("extcall", "connected");
         ext_201 = make_named_account("extensions", "201", c.domain);
-        extensions.set(detail_row(ext_201), "mb_pin", "1234", false, false);
-        user_alias.set(users.get(ext_201, "alias").to_int(), "user", decimal(ext_201), false, false);
+        extensions.set(detail_row(ext_201), column::mb_pin, "1234", false, false);
+        user_alias.set(users.get(ext_201, column::alias).to_int(), column::user, decimal(ext_201), false, false);
         card = make_card("600", "false", "nanpa");
         update_domain_alias_index(c.domain);
         take_queued();
@@ -57,25 +58,25 @@ protected:
     int make_card(const char* name, const char* callback, const char* autodial)
     {
         int row = callingcards.new_row(false);
-        callingcards.set(row, "callback", callback, false, false);
-        callingcards.set(row, "autodial", autodial, false, false);
+        callingcards.set(row, column::callback, callback, false, false);
+        callingcards.set(row, column::autodial, autodial, false, false);
         int alias = user_alias.new_row(false);
-        user_alias.set(alias, "name", name, false, false);
-        user_alias.set(alias, "domain", decimal(c.domain), false, false);
+        user_alias.set(alias, column::name, name, false, false);
+        user_alias.set(alias, column::domain, decimal(c.domain), false, false);
         int account = users.new_row(false);
-        users.set(account, "type", "callingcards", false, false);
-        users.set(account, "id", decimal(row), false, false);
-        users.set(account, "alias", decimal(alias), false, false);
-        users.set(account, "domain", decimal(c.domain), false, false);
+        users.set(account, column::type, "callingcards", false, false);
+        users.set(account, column::id, decimal(row), false, false);
+        users.set(account, column::alias, decimal(alias), false, false);
+        users.set(account, column::domain, decimal(c.domain), false, false);
         return account;
     }
 
     void in_state(int account, const char* state, const char* pin = "")
     {
-        cobjs.set(c.call, "iu", decimal(account), false, false);
-        cobjs.set(c.call, "is", state, false, false);
-        cobjs.set(c.call, "i2", pin, false, false);
-        cobjs.set(c.call, "i6", "", false, false);
+        cobjs.set(c.call, column::iu, decimal(account), false, false);
+        cobjs.set(c.call, column::is, state, false, false);
+        cobjs.set(c.call, column::i2, pin, false, false);
+        cobjs.set(c.call, column::i6, "", false, false);
     }
 
     void keys(const std::string& typed)
@@ -97,14 +98,14 @@ protected:
 
 TEST_F(extcall_keys, the_card_asks_who_calls_then_the_pin_then_the_number)
 {
-    cobjs.set(c.call, "iu", decimal(card), false, false);
+    cobjs.set(c.call, column::iu, decimal(card), false, false);
     extcall(c.call, 0).start(str());
-    EXPECT_EQ(column("is"), "enter_extension");
+    EXPECT_EQ(column(column::is), "enter_extension");
     keys("201");
-    EXPECT_EQ(column("is"), "enter_pin");
-    EXPECT_EQ(column("i1"), "201");
+    EXPECT_EQ(column(column::is), "enter_pin");
+    EXPECT_EQ(column(column::i1), "201");
     keys("1234");
-    EXPECT_EQ(column("is"), "numw");
+    EXPECT_EQ(column(column::is), "numw");
     EXPECT_EQ(cell(legs, c.caller, "ext"), "") << "a card does not make the caller the extension";
     EXPECT_NE(joined(bodies()).find("ex_enter_number.wav"), std::string::npos);
 }
@@ -112,16 +113,16 @@ TEST_F(extcall_keys, the_card_asks_who_calls_then_the_pin_then_the_number)
 TEST_F(extcall_keys, three_wrong_pins_end_the_call_after_the_prompt)
 {
     in_state(card, "enter_pin", "1234");
-    cobjs.set(c.call, "i1", "201", false, false);
+    cobjs.set(c.call, column::i1, "201", false, false);
     keys("0000");
     keys("1111");
-    EXPECT_EQ(column("is"), "wrong_pin");
+    EXPECT_EQ(column(column::is), "wrong_pin");
     EXPECT_TRUE(cobjs.has_row(c.call));
     keys("2222");
-    EXPECT_EQ(column("i7"), "3");
+    EXPECT_EQ(column(column::i7), "3");
     EXPECT_EQ(lines_equal("Extcall: 3 wrong PINs for account 201 from 2125551234, hanging up"), 1);
     keys("1234");
-    EXPECT_EQ(column("is"), "wrong_pin") << "no key counts after the third wrong PIN";
+    EXPECT_EQ(column(column::is), "wrong_pin") << "no key counts after the third wrong PIN";
     take_queued();
     end_of_prompts();
     EXPECT_NE(joined(bodies()).find("Busy Here"), std::string::npos) << "the call ends 486";
@@ -137,38 +138,38 @@ TEST_F(extcall_keys, the_card_dials_when_the_number_is_complete_or_after_five_se
         << sent;
     in_state(card, "numw");
     keys("41");
-    EXPECT_EQ(column("i6"), "41");
-    EXPECT_EQ(column("i3"), "") << "41 waits";
+    EXPECT_EQ(column(column::i6), "41");
+    EXPECT_EQ(column(column::i3), "") << "41 waits";
     keys("1");
-    EXPECT_EQ(column("i3").substr(0, 3), "411") << "411 is dialled at once";
+    EXPECT_EQ(column(column::i3).substr(0, 3), "411") << "411 is dialled at once";
 }
 
 TEST_F(extcall_keys, speed_dial_and_an_unknown_code)
 {
     int entry = adrbook.new_row(false);
-    adrbook.set(entry, "domain", decimal(c.domain), false, false);
-    adrbook.set(entry, "speed", "*12", false, false);
-    adrbook.set(entry, "number", "5550199", false, false);
+    adrbook.set(entry, column::domain, decimal(c.domain), false, false);
+    adrbook.set(entry, column::speed, "*12", false, false);
+    adrbook.set(entry, column::number, "5550199", false, false);
     in_state(ext_201, "numw");
     keys("*12#");
-    EXPECT_NE(column("is"), "error");
-    EXPECT_NE(column("i3").find("5550199"), std::string::npos) << column("i3");
+    EXPECT_NE(column(column::is), "error");
+    EXPECT_NE(column(column::i3).find("5550199"), std::string::npos) << column(column::i3);
     in_state(ext_201, "numw");
     take_queued();
     keys("*99#");
-    EXPECT_EQ(column("is"), "error");
+    EXPECT_EQ(column(column::is), "error");
     EXPECT_NE(joined(bodies()).find("ex_wrong_id.wav"), std::string::npos);
 }
 
 TEST_F(extcall_keys, a_customer_id_of_the_given_length_becomes_the_calls_cmc)
 {
-    domains.set(c.domain, "cmcmode", "4", false, false);
+    domains.set(c.domain, column::cmcmode, "4", false, false);
     in_state(ext_201, "ac");
     keys("987");
-    EXPECT_EQ(column("is"), "ac");
+    EXPECT_EQ(column(column::is), "ac");
     keys("6");
-    EXPECT_EQ(column("cmc"), "9876");
-    EXPECT_EQ(column("is"), "wait");
+    EXPECT_EQ(column(column::cmc), "9876");
+    EXPECT_EQ(column(column::is), "wait");
 }
 
 TEST_F(extcall_keys, the_customer_id_check)
@@ -179,13 +180,13 @@ TEST_F(extcall_keys, the_customer_id_check)
         bool accepted;
     };
     int entry = adrbook.new_row(false);
-    adrbook.set(entry, "domain", decimal(c.domain), false, false);
-    adrbook.set(entry, "cmc", "77", false, false);
-    users.set(ext_201, "domain", decimal(c.domain), false, false);
+    adrbook.set(entry, column::domain, decimal(c.domain), false, false);
+    adrbook.set(entry, column::cmc, "77", false, false);
+    users.set(ext_201, column::domain, decimal(c.domain), false, false);
     const row rows[] = {{"4", "1234", true}, {"4", "123", false}, {"#", "5", true},
                         {"", "77", true},    {"", "78", false},   {"x", "77", true}};
     for (const row& r : rows) {
-        domains.set(c.domain, "cmcmode", r.mode, false, false);
+        domains.set(c.domain, column::cmcmode, r.mode, false, false);
         EXPECT_EQ(check_cmc(ext_201, str(r.code)), r.accepted) << r.mode << " " << r.code;
     }
 }
@@ -195,20 +196,20 @@ TEST_F(extcall_keys, the_pin_while_talking_ends_the_far_leg_and_asks_again)
     int placed = add_placed_leg(c.call, "2");
     in_state(ext_201, "connected", "1234");
     keys("1234");
-    EXPECT_EQ(column("is"), "numw");
-    EXPECT_EQ(column("i6"), "");
+    EXPECT_EQ(column(column::is), "numw");
+    EXPECT_EQ(column(column::i6), "");
     EXPECT_EQ(cell(legs, placed, "state"), "terminated");
 }
 
 TEST_F(extcall_keys, a_key_after_a_failure_starts_a_new_number_and_stops_the_hang_up_timer)
 {
-    legs.set(c.caller, "ext", decimal(ext_201), false, false);
-    legs.set(c.caller, "trunk", "3", false, false);
+    legs.set(c.caller, column::ext, decimal(ext_201), false, false);
+    legs.set(c.caller, column::trunk, "3", false, false);
     in_state(ext_201, "busy");
     take_queued();
     keys("5");
-    EXPECT_EQ(column("is"), "num");
-    EXPECT_EQ(column("i6"), "5");
+    EXPECT_EQ(column(column::is), "num");
+    EXPECT_EQ(column(column::i6), "5");
     std::string sent = joined(bodies());
     EXPECT_NE(sent.find(text_of(set_dialog_timeout_body(str("1"), str(), str("hang-up"), str()))), std::string::npos)
         << sent;

@@ -9,6 +9,7 @@
 #include "calls/call_record_hooks.h"
 #include "accounts/extension_fields.h"
 #include "cdr_fixture.h"
+#include "db/column_names.h"
 #include "db/row_file.h"
 #include "runtime/files.h"
 
@@ -39,17 +40,17 @@ protected:
 TEST_F(leg_records, a_trunk_leg_gets_one_row_with_every_cell)
 {
     int call = make_call("a84b4c76e66710@pc33", "\"Alice\" <sip:201@example.com>", "<sip:+4930123@example.com>");
-    cobjs.set(call, "cmc", "77", false, false);
-    cobjs.set(call, "ia", decimal(ext_202), false, false);
+    cobjs.set(call, column::cmc, "77", false, false);
+    cobjs.set(call, column::ia, decimal(ext_202), false, false);
     int leg = make_leg(call, false, "out-1", 2, 5);
-    legs.set(leg, "trunk", decimal(trunk), false, false);
-    legs.set(leg, "cr", "+4930123", false, false);
-    legs.set(leg, "cu", decimal(ext_201), false, false);
-    legs.set(leg, "cc", "0.12", false, false);
-    legs.set(leg, "source", "192.0.2.7:5060", false, false);
-    legs.set(leg, "stat", "MOS=4.1", false, false);
-    legs.set(leg, "rec", "recordings/r1.wav", false, false);
-    legs.set(leg, "type", "trunk", false, false);
+    legs.set(leg, column::trunk, decimal(trunk), false, false);
+    legs.set(leg, column::cr, "+4930123", false, false);
+    legs.set(leg, column::cu, decimal(ext_201), false, false);
+    legs.set(leg, column::cc, "0.12", false, false);
+    legs.set(leg, column::source, "192.0.2.7:5060", false, false);
+    legs.set(leg, column::stat, "MOS=4.1", false, false);
+    legs.set(leg, column::rec, "recordings/r1.wav", false, false);
+    legs.set(leg, column::type, "trunk", false, false);
     at(8500);
 
     write_leg_cdr(call, leg);
@@ -106,11 +107,11 @@ TEST_F(leg_records, which_legs_get_which_rows)
         cdre.clear();
         std::string id = "call-" + std::to_string(++n);
         int call = make_call(id.c_str(), "<sip:201@example.com>", "<sip:202@example.com>");
-        cobjs.set(call, "tr", c.mark, false, false);
+        cobjs.set(call, column::tr, c.mark, false, false);
         int leg = make_leg(call, c.inbound, id.c_str(), 0, c.answered ? 1 : -1);
-        legs.set(leg, "trunk", std::string(c.trunk) == "T" ? decimal(trunk) : str(c.trunk), false, false);
+        legs.set(leg, column::trunk, std::string(c.trunk) == "T" ? decimal(trunk) : str(c.trunk), false, false);
         if (c.extension)
-            legs.set(leg, "ext", decimal(ext_202), false, false);
+            legs.set(leg, column::ext, decimal(ext_202), false, false);
         write_leg_cdr(call, leg);
         EXPECT_EQ(cdrt.row_count(), c.trunk_rows);
         std::vector<std::string> expected;
@@ -126,11 +127,11 @@ TEST_F(leg_records, an_extension_call_leaves_a_dialled_and_a_received_row)
 {
     int call = make_call("head-1", "<sip:201@example.com>", "<sip:202@example.com>");
     int caller = make_leg(call, true, "head-1", 0, 2);
-    legs.set(caller, "ext", decimal(ext_201), false, false);
-    legs.set(caller, "to", "<sip:202@example.com>", false, false);
+    legs.set(caller, column::ext, decimal(ext_201), false, false);
+    legs.set(caller, column::to, "<sip:202@example.com>", false, false);
     int callee = make_leg(call, false, "head-2", 0, 2);
-    legs.set(callee, "ext", decimal(ext_202), false, false);
-    legs.set(callee, "to", "<sip:202@example.com>", false, false);
+    legs.set(callee, column::ext, decimal(ext_202), false, false);
+    legs.set(callee, column::to, "<sip:202@example.com>", false, false);
     at(5000);
     write_leg_cdr(call, caller);
     write_leg_cdr(call, callee);
@@ -159,11 +160,11 @@ TEST_F(leg_records, an_extension_call_leaves_a_dialled_and_a_received_row)
 TEST_F(leg_records, a_missed_call_that_rang_two_phones_leaves_one_row)
 {
     int call = make_call("miss-1", "<sip:201@example.com>", "<sip:202@example.com>");
-    cobjs.set(call, "tr", "missed", false, false);
+    cobjs.set(call, column::tr, "missed", false, false);
     int phone_a = make_leg(call, false, "ring-a", 0, -1);
     int phone_b = make_leg(call, false, "ring-b", 0, -1);
     for (int leg : {phone_a, phone_b})
-        legs.set(leg, "ext", decimal(ext_202), false, false);
+        legs.set(leg, column::ext, decimal(ext_202), false, false);
     write_leg_cdr(call, phone_a);
     write_leg_cdr(call, phone_b);
     EXPECT_EQ(extension_types(), std::vector<std::string>{std::to_string(ext_202) + ":m"});
@@ -174,14 +175,14 @@ TEST_F(leg_records, a_missed_call_that_rang_two_phones_leaves_one_row)
 // others do not.
 TEST_F(leg_records, an_extension_that_asks_gets_each_row_by_email)
 {
-    set_extension_field(ext_202, "email_all", "true");
-    set_extension_field(ext_202, "email_address", "two@example.com");
-    set_extension_field(ext_201, "email_address", "one@example.com");
+    set_extension_field(ext_202, column::email_all, "true");
+    set_extension_field(ext_202, column::email_address, "two@example.com");
+    set_extension_field(ext_201, column::email_address, "one@example.com");
     int call = make_call("mail-1", "<sip:201@example.com>", "<sip:202@example.com>");
     int to_202 = make_leg(call, false, "m-2", 0, 1);
-    legs.set(to_202, "ext", decimal(ext_202), false, false);
+    legs.set(to_202, column::ext, decimal(ext_202), false, false);
     int from_201 = make_leg(call, true, "m-1", 0, 1);
-    legs.set(from_201, "ext", decimal(ext_201), false, false);
+    legs.set(from_201, column::ext, decimal(ext_201), false, false);
     write_leg_cdr(call, to_202);
     write_leg_cdr(call, from_201);
     std::vector<spooled_mail> sent = mails();
@@ -198,13 +199,13 @@ TEST_F(leg_records, a_report_without_a_score_leaves_the_graph_alone)
     write_calls_bitmap(before, false);
     int call = make_call("vq-1", "<sip:201@example.com>", "<sip:202@example.com>");
     int leg = make_leg(call, false, "vq-1", 0, 1);
-    legs.set(leg, "stat", "CallID: x\r\nMOS: none", false, false);
+    legs.set(leg, column::stat, "CallID: x\r\nMOS: none", false, false);
     write_leg_cdr(call, leg);
     str after;
     write_calls_bitmap(after, false);
     EXPECT_TRUE(after == before);
     int scored = make_leg(call, false, "vq-2", 0, 1);
-    legs.set(scored, "stat", "LocalMetrics:\r\nQualityEst:MOSLQ=4.1 MOSCQ=3.3\r\n", false, false);
+    legs.set(scored, column::stat, "LocalMetrics:\r\nQualityEst:MOSLQ=4.1 MOSCQ=3.3\r\n", false, false);
     at(600000);
     write_leg_cdr(call, scored);
     write_calls_bitmap(after, false);
@@ -218,13 +219,13 @@ TEST_F(leg_records, ending_a_leg_through_the_call_model_writes_its_record)
 {
     call_record_calls = call_record_entries();
     int call = make_call("end-1", "<sip:201@example.com>", "<sip:+4930123@example.com>");
-    cobjs.set(call, "state", "connected", false, false);
-    cobjs.set(call, "st", "dt", false, false);
-    cobjs.set(call, "ss", walltime(start_ms).to_text(), false, false);
+    cobjs.set(call, column::state, "connected", false, false);
+    cobjs.set(call, column::st, "dt", false, false);
+    cobjs.set(call, column::ss, walltime(start_ms).to_text(), false, false);
     int leg = make_leg(call, false, "end-1", 0, 1);
-    legs.set(leg, "trunk", decimal(trunk), false, false);
+    legs.set(leg, column::trunk, decimal(trunk), false, false);
     int old = cdri.new_row(false);
-    cdri.set(old, "s", walltime(start_ms - 604801000ull).to_text(), false, false);
+    cdri.set(old, column::s, walltime(start_ms - 604801000ull).to_text(), false, false);
     at(4000);
     end_leg(call, leg, str("MOS: 4.2"));
     call_record_calls = {nullptr, nullptr};

@@ -11,6 +11,7 @@
 #include "../calls/leg_events_fixture.h"
 #include "accounts/alias_index.h"
 #include "accounts/dial_plans.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "trunkcalls/outbound_call.h"
 
@@ -26,16 +27,16 @@ protected:
     {
         leg_events_test::SetUp();
         c = make_primary_call("extcall", "idle");
-        domains.set(c.domain, "country_code", "49", false, false);
-        domains.set(c.domain, "area_code", "030", false, false);
+        domains.set(c.domain, column::country_code, "49", false, false);
+        domains.set(c.domain, column::area_code, "030", false, false);
         account = make_named_account("extensions", "201", c.domain);
         int callee = make_named_account("extensions", "202", c.domain);
         for (int a : {account, callee})
-            user_alias.set(users.get(a, "alias").to_int(), "user", decimal(a), false, false);
-        users.set(account, "credit", "10", false, false);
+            user_alias.set(users.get(a, column::alias).to_int(), column::user, decimal(a), false, false);
+        users.set(account, column::credit, "10", false, false);
         int alias = domain_alias.new_row(false);
-        domain_alias.set(alias, "domain", decimal(c.domain), false, false);
-        domain_alias.set(alias, "name", "example.com", false, false);
+        domain_alias.set(alias, column::domain, decimal(c.domain), false, false);
+        domain_alias.set(alias, column::name, "example.com", false, false);
         rebuild_all_domain_indexes();
         trunk = trunks.new_row(false);
         const char* cells[][2] = {{"name", "prov"},       {"reg_registrar", "reg.example"}, {"privacy", "rfc3325"},
@@ -43,32 +44,32 @@ protected:
                                   {"to", "msum"},         {"request_timeout", "30"},        {"cur", "EUR"}};
         for (const auto& cell : cells)
             trunks.set(trunk, cell[0], cell[1], false, false);
-        trunks.set(trunk, "domain", decimal(c.domain), false, false);
+        trunks.set(trunk, column::domain, decimal(c.domain), false, false);
         int rate = rates.new_row(false);
-        rates.set(rate, "trunk", decimal(trunk), false, false);
-        rates.set(rate, "prefix", "04", false, false);
-        rates.set(rate, "price", "0.05", false, false);
-        rates.set(rate, "upfront", "0.10", false, false);
+        rates.set(rate, column::trunk, decimal(trunk), false, false);
+        rates.set(rate, column::prefix, "04", false, false);
+        rates.set(rate, column::price, "0.05", false, false);
+        rates.set(rate, column::upfront, "0.10", false, false);
         int plan = dial_plan.new_row(false);
-        dial_plan.set(plan, "name", "P", false, false);
-        domains.set(c.domain, "default_dialplan", decimal(plan), false, false);
+        dial_plan.set(plan, column::name, "P", false, false);
+        domains.set(c.domain, column::default_dialplan, decimal(plan), false, false);
         add_entry(plan, "5", "*", "55*", "2*");
         add_entry(plan, "10", std::to_string(trunk).c_str(), "0*", "0*");
-        legs.set(c.caller, "ext", decimal(account), false, false);
-        cobjs.set(c.call, "from", "<sip:201@example.com>", false, false);
-        cobjs.set(c.call, "id", "sip-1", false, false);
-        cobjs.set(c.call, "diversion", "<sip:300@example.com>;reason=unconditional", false, false);
+        legs.set(c.caller, column::ext, decimal(account), false, false);
+        cobjs.set(c.call, column::from, "<sip:201@example.com>", false, false);
+        cobjs.set(c.call, column::id, "sip-1", false, false);
+        cobjs.set(c.call, column::diversion, "<sip:300@example.com>;reason=unconditional", false, false);
         take_queued();
     }
     static void add_entry(int plan, const char* preference, const char* trunk_field, const char* pattern,
                           const char* replacement)
     {
         int row = dial_plan_entry.new_row(false);
-        dial_plan_entry.set(row, "id", decimal(plan), false, false);
-        dial_plan_entry.set(row, "preference", preference, false, false);
-        dial_plan_entry.set(row, "trunk", trunk_field, false, false);
-        dial_plan_entry.set(row, "pattern", pattern, false, false);
-        dial_plan_entry.set(row, "replacement", replacement, false, false);
+        dial_plan_entry.set(row, column::id, decimal(plan), false, false);
+        dial_plan_entry.set(row, column::preference, preference, false, false);
+        dial_plan_entry.set(row, column::trunk, trunk_field, false, false);
+        dial_plan_entry.set(row, column::pattern, pattern, false, false);
+        dial_plan_entry.set(row, column::replacement, replacement, false, false);
     }
     // The one sent command of that name.
     static std::string command_named(const std::vector<std::string>& sent, const std::string& name)
@@ -108,8 +109,8 @@ TEST_F(outbound_leg_columns, a_trunk_leg_carries_its_charge_and_the_trunks_field
     EXPECT_NE(timer.find("request-timeout"), std::string::npos) << timer;
 
     // Another kind of trunk gets the call's Diversion.
-    trunks.set(trunk, "to", "", false, false);
-    trunks.set(trunk, "request_timeout", "", false, false);
+    trunks.set(trunk, column::to, "", false, false);
+    trunks.set(trunk, column::request_timeout, "", false, false);
     placed = 0;
     ASSERT_EQ(start_outbound_call(placed, c.call, c.caller, account, "0401234567", "", dial_plan_first_preference),
               outbound_placed);
@@ -142,7 +143,7 @@ TEST_F(outbound_leg_columns, results_without_a_leg)
     EXPECT_EQ(start_outbound_call(placed, c.call, c.caller, account, "9123", "", dial_plan_first_preference),
               outbound_no_route);
     // Not enough credit for 0.10 up front and 0.05.
-    users.set(account, "credit", "0.12", false, false);
+    users.set(account, column::credit, "0.12", false, false);
     EXPECT_EQ(start_outbound_call(placed, c.call, c.caller, account, "0401234567", "", dial_plan_first_preference),
               outbound_no_credit);
     EXPECT_EQ(placed, 0);

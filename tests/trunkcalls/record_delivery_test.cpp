@@ -11,6 +11,7 @@
 
 #include "calls/sns_bus.h"
 #include "cdr_fixture.h"
+#include "db/column_names.h"
 #include "net/http_client.h"
 #include "security/certificate.h"
 #include "security/certificate_table.h"
@@ -44,10 +45,10 @@ protected:
         ctrl_run_mutex.lock();
         int call = make_call("dlv-1", "<sip:201@example.com>", "<sip:4930123@carrier.example>");
         int leg = make_leg(call, false, "dlv-leg", 0, answered ? 1 : -1);
-        legs.set(leg, "ext", decimal(ext_201), false, false);
+        legs.set(leg, column::ext, decimal(ext_201), false, false);
         walltime_pin(record_ms);
         // The end of the leg has closed the call's segment just before.
-        cobjs.set(call, "ss", walltime_now().to_text(), false, false);
+        cobjs.set(call, column::ss, walltime_now().to_text(), false, false);
         write_leg_cdr(call, leg);
         ctrl_run_mutex.unlock();
     }
@@ -83,7 +84,7 @@ protected:
 
     static void set_destinations(const std::string& list)
     {
-        domains.set(1, "cdr_adr", str(list.c_str()), false, false);
+        domains.set(1, column::cdr_adr, str(list.c_str()), false, false);
     }
 };
 

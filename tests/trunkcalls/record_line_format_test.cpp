@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "cdr_fixture.h"
+#include "db/column_names.h"
 #include "trunkcalls/cdr_delivery.h"
 
 namespace record_line_format_test {
@@ -18,20 +19,20 @@ protected:
         cdr_test::SetUp();
         alice = make_account(domain, "alice");   // five characters
         int call = make_call("prim-1", "\"Bob\" <sip:bob@Example.com>", "<sip:4930123@carrier.example>");
-        cobjs.set(call, "lang", "de", false, false);
-        cobjs.set(call, "iu", decimal(ext_202), false, false);
-        cobjs.set(call, "cmc", "77", false, false);
-        cobjs.set(call, "ss", walltime(start_ms + 9250).to_text(), false, false);
-        cobjs.set(call, "dr", "1499", false, false);
-        cobjs.set(call, "dh", "2500", false, false);
-        cobjs.set(call, "dw", "500", false, false);
+        cobjs.set(call, column::lang, "de", false, false);
+        cobjs.set(call, column::iu, decimal(ext_202), false, false);
+        cobjs.set(call, column::cmc, "77", false, false);
+        cobjs.set(call, column::ss, walltime(start_ms + 9250).to_text(), false, false);
+        cobjs.set(call, column::dr, "1499", false, false);
+        cobjs.set(call, column::dh, "2500", false, false);
+        cobjs.set(call, column::dw, "500", false, false);
         int leg = make_leg(call, true, "leg-7", 0, 2);
-        legs.set(leg, "ext", decimal(alice), false, false);
-        legs.set(leg, "trunk", decimal(trunk), false, false);
-        legs.set(leg, "cu", decimal(ext_201), false, false);
-        legs.set(leg, "cr", "+4930123", false, false);
-        legs.set(leg, "type", "trunk", false, false);
-        legs.set(leg, "rec", "r/1.wav", false, false);
+        legs.set(leg, column::ext, decimal(alice), false, false);
+        legs.set(leg, column::trunk, decimal(trunk), false, false);
+        legs.set(leg, column::cu, decimal(ext_201), false, false);
+        legs.set(leg, column::cr, "+4930123", false, false);
+        legs.set(leg, column::type, "trunk", false, false);
+        legs.set(leg, column::rec, "r/1.wav", false, false);
         at(9250);   // talk 9 - 2 = 7 s
         gather_cdr_record(call, leg, walltime_now(), record);
     }

@@ -5,6 +5,8 @@
 
 #include "cdr_fixture.h"
 
+#include "db/column_names.h"
+
 namespace record_purge_test {
 
 class record_purge : public cdr_test {
@@ -14,7 +16,7 @@ protected:
     {
         int call = make_call("purge", "<sip:201@example.com>", "<sip:+4930@example.com>");
         int leg = make_leg(call, false, "purge-leg", 0, -1);
-        legs.set(leg, "trunk", decimal(trunk), false, false);
+        legs.set(leg, column::trunk, decimal(trunk), false, false);
         write_leg_cdr(call, leg);
     }
 
@@ -22,7 +24,7 @@ protected:
     static int old_row(table& t, uint64_t seconds_ago)
     {
         int row = t.new_row(false);
-        t.set(row, "s", walltime(start_ms - seconds_ago * 1000).to_text(), false, false);
+        t.set(row, column::s, walltime(start_ms - seconds_ago * 1000).to_text(), false, false);
         t.write_row(row, false);
         return row;
     }
@@ -72,7 +74,7 @@ TEST_F(record_purge, a_row_goes_when_its_age_exceeds_the_limit)
         set_setting_raw(setting_cdr_keep, str(c.keep));
         int row = cdre.new_row(false);
         if (*c.time)
-            cdre.set(row, "s", walltime(start_ms - std::stoull(c.time) * 1000).to_text(), false, false);
+            cdre.set(row, column::s, walltime(start_ms - std::stoull(c.time) * 1000).to_text(), false, false);
         int young = old_row(cdre, 0);
         purge_old_cdrs(setting_cdr_keep, walltime_now(), cdre, "s");
         EXPECT_EQ(cdre.has_row(row), !c.removed);

@@ -8,6 +8,7 @@
 
 #include "calls/sns_bus.h"
 #include "cdr_fixture.h"
+#include "db/column_names.h"
 #include "trunkcalls/cdr_delivery.h"
 
 namespace record_soap_body_test {
@@ -21,12 +22,12 @@ protected:
     {
         cdr_test::SetUp();
         call = make_call("prim-1", "\"A<&>\" <sip:+4930123@carrier.example>", "<sip:202@example.com>");
-        cobjs.set(call, "iu", decimal(ext_202), false, false);
+        cobjs.set(call, column::iu, decimal(ext_202), false, false);
         leg = make_leg(call, true, "leg-1", 0, 2);
-        legs.set(leg, "trunk", decimal(trunk), false, false);
-        legs.set(leg, "ext", decimal(ext_202), false, false);
-        legs.set(leg, "cr", "+4930123", false, false);
-        legs.set(leg, "type", "trunk", false, false);
+        legs.set(leg, column::trunk, decimal(trunk), false, false);
+        legs.set(leg, column::ext, decimal(ext_202), false, false);
+        legs.set(leg, column::cr, "+4930123", false, false);
+        legs.set(leg, column::type, "trunk", false, false);
         at(5400);
     }
 
@@ -70,12 +71,12 @@ protected:
 
 TEST_F(record_soap_body, an_answered_leg_has_every_child_in_order)
 {
-    cobjs.set(call, "dr", "1500", false, false);
-    cobjs.set(call, "cmc", "77", false, false);
-    legs.set(leg, "cc", "0.12", false, false);
-    legs.set(leg, "source", "192.0.2.7:5060", false, false);
-    legs.set(leg, "rec", "r/1.wav", false, false);
-    legs.set(leg, "stat", "MOS=4.1", false, false);
+    cobjs.set(call, column::dr, "1500", false, false);
+    cobjs.set(call, column::cmc, "77", false, false);
+    legs.set(leg, column::cc, "0.12", false, false);
+    legs.set(leg, column::source, "192.0.2.7:5060", false, false);
+    legs.set(leg, column::rec, "r/1.wav", false, false);
+    legs.set(leg, column::stat, "MOS=4.1", false, false);
     std::string xml = body();
     EXPECT_EQ(children(xml),
               (std::vector<std::string>{"PrimaryCallID", "CallID", "From", "To", "Direction", "Type",
@@ -103,9 +104,9 @@ TEST_F(record_soap_body, an_answered_leg_has_every_child_in_order)
 
 TEST_F(record_soap_body, an_unanswered_leg_has_no_answer_children)
 {
-    legs.set(leg, "connect", str(), false, false);
-    legs.set(leg, "ext", str(), false, false);
-    cobjs.set(call, "iu", str(), false, false);
+    legs.set(leg, column::connect, str(), false, false);
+    legs.set(leg, column::ext, str(), false, false);
+    cobjs.set(call, column::iu, str(), false, false);
     std::string xml = body();
     EXPECT_EQ(children(xml), (std::vector<std::string>{"PrimaryCallID", "CallID", "From", "To", "Direction", "Type",
                                                        "RemoteParty", "LocalParty", "TrunkName", "TrunkID",
@@ -125,8 +126,8 @@ TEST_F(record_soap_body, durations_past_an_hour)
 // elements arrive as text: python3's parser reads them back unchanged.
 TEST_F(record_soap_body, texts_from_outside_arrive_escaped)
 {
-    legs.set(leg, "stat", "</Quality><x>", false, false);
-    legs.set(leg, "source", "1.2.3.4</IPAdr><y>", false, false);
+    legs.set(leg, column::stat, "</Quality><x>", false, false);
+    legs.set(leg, column::source, "1.2.3.4</IPAdr><y>", false, false);
     std::string xml = body();
     std::string out;
     ASSERT_EQ(run_on_envelope(xml, "xmllint --noout", out), 0) << out;

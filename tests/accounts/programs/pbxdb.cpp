@@ -41,6 +41,7 @@
 #include "accounts/domains.h"
 #include "accounts/extension_fields.h"
 #include "accounts/languages.h"
+#include "db/column_names.h"
 #include "db/config_tar.h"
 #include "db/config_xml.h"
 #include "db/schema.h"
@@ -62,7 +63,7 @@ static void print(const str& text)
 static void print_rows(const char* name, table& t, const char* key)
 {
     for (int row = t.first_row_id(); row != 0; row = t.next_row_id(row))
-        print(str::format("%s %d %s %s", name, row, t.get(row, key), t.get(row, "user")));
+        print(str::format("%s %d %s %s", name, row, t.get(row, key), t.get(row, column::user)));
 }
 
 static void print_log()

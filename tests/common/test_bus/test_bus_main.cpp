@@ -67,6 +67,7 @@
 #include "corebus/bus_envelope.h"
 #include "corebus/command_dispatch.h"
 #include "corebus/corebus.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "frame/process.h"
 #include "registrar/message_waiting.h"
@@ -147,8 +148,8 @@ void answer(const str& event, const str& fields)
 void ring_account(int account_id, const str& from, const str& to)
 {
     int call = cobjs.new_row(false);
-    cobjs.set(call, "domain", users.get(account_id, "domain"), false, false);
-    std::vector<int> rows = registrations.select_rows("tuser", str(account_id, 0), INT_MAX, 0, false);
+    cobjs.set(call, column::domain, users.get(account_id, column::domain), false, false);
+    std::vector<int> rows = registrations.select_rows(column::tuser, str(account_id, 0), INT_MAX, 0, false);
     std::sort(rows.begin(), rows.end());
     ring_registrations(rows, call, 0, from, to, 0, account_id, false, str(), str(), false);
 }

@@ -14,6 +14,7 @@
 #include "accounts/timezones.h"
 #include "builtin/dictionary.h"
 #include "builtin/web_pages.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "db/schema_load.h"
 #include "rooms/conference_schedule.h"
@@ -51,7 +52,7 @@ int main(int argc, char** argv)
     wire_email_templates();
     int row = create_scheduled_conference(argv[2], argv[3], argv[4], argv[5], argv[6], argv[7], argv[8], argv[9],
                                           argv[10], argv[11]);
-    print(str::format("schedule %d %s %s", row, schedules.get(row, "mpin"), schedules.get(row, "upin")));
+    print(str::format("schedule %d %s %s", row, schedules.get(row, column::mpin), schedules.get(row, column::upin)));
     log_mutex.lock();
     for (const log_entry& e : log_entries)
         print(str::format("log %s", e.text));
