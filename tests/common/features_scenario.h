@@ -102,6 +102,33 @@ protected:
                phone.wait_for("[1 binding]", 20);
     }
 
+    // How many events of the type ("CALL_ESTABLISHED", "CALL_CLOSED" ...)
+    // the phone reported so far.
+    static int events(baresip_peer& phone, const std::string& type)
+    {
+        return phone.count("\"type\":\"" + type + "\"");
+    }
+
+    // Until the phone has reported more events of the type than before;
+    // false after seconds.
+    static bool wait_more(baresip_peer& phone, const std::string& type, int before, int seconds)
+    {
+        for (int i = 0; i < seconds * 10; i++) {
+            if (events(phone, type) > before)
+                return true;
+            usleep(100000);
+        }
+        return false;
+    }
+
+    // The phone dials the star code; the daemon answers, confirms and ends
+    // the call. True once the call closed (30 s at most).
+    static bool dial_code(baresip_peer& phone, const std::string& code)
+    {
+        int closed = events(phone, "CALL_CLOSED");
+        return phone.dial("sip:" + code + "@localhost") && wait_more(phone, "CALL_CLOSED", closed, 30);
+    }
+
     // A wav file of seconds of the tone beside the daemon's directory (a
     // phone's voice); "" when sox failed.
     std::string tone_file(int hz, int seconds) const

@@ -33,29 +33,7 @@ protected:
         features_scenario_test::TearDown();
     }
 
-    static int events(baresip_peer& phone, const std::string& type)
-    {
-        return phone.count("\"type\":\"" + type + "\"");
-    }
     static int incoming(baresip_peer& phone) { return phone.count("\"direction\":\"incoming\""); }
-
-    // Until the phone has more events of the type than before (seconds at most).
-    static bool wait_more(baresip_peer& phone, const std::string& type, int before, int seconds)
-    {
-        for (int i = 0; i < seconds * 10; i++) {
-            if (events(phone, type) > before)
-                return true;
-            usleep(100000);
-        }
-        return false;
-    }
-
-    // The phone dials the star code; true once the daemon ended the call.
-    bool dial_code(baresip_peer& phone, const std::string& code)
-    {
-        int closed = events(phone, "CALL_CLOSED");
-        return phone.dial("sip:" + code + "@localhost") && wait_more(phone, "CALL_CLOSED", closed, 30);
-    }
 };
 
 TEST_F(features_hunt_park, the_group_rings_its_members_in_order)

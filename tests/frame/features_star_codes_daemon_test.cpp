@@ -59,21 +59,6 @@ protected:
         return false;
     }
 
-    // The phone dials the code; the daemon answers, confirms and ends the
-    // call. True once the call closed.
-    bool dial_code(baresip_peer& phone, const std::string& code)
-    {
-        int closed = phone.count("\"type\":\"CALL_CLOSED\"");
-        if (!phone.dial("sip:" + code + "@localhost"))
-            return false;
-        for (int i = 0; i < 300; i++) {
-            if (phone.count("\"type\":\"CALL_CLOSED\"") > closed)
-                return true;
-            usleep(100000);
-        }
-        return false;
-    }
-
     static int incoming(baresip_peer& phone) { return phone.count("\"direction\":\"incoming\""); }
 
     // 201 calls 202; true when the phone that must answer answers (baresip
