@@ -54,6 +54,7 @@ protected:
     int smtp_port = 0;          // the mail server
     int application_port = 0;   // the IVR node's application (HTTP)
     pid_t daemon_pid = 0;
+    baresip_peer phone_201, phone_202, phone_203, phone_204;   // started by start_phones
 
     void SetUp() override
     {
@@ -61,6 +62,27 @@ protected:
         provider_port = free_tcp_udp_port();
         smtp_port = free_tcp_udp_port();
         application_port = free_tcp_udp_port();
+    }
+    void TearDown() override
+    {
+        for (baresip_peer* p : {&phone_201, &phone_202, &phone_203, &phone_204})
+            p->stop();
+        daemon_test::TearDown();
+    }
+
+    baresip_peer& phone_of(int extension)
+    {
+        return extension == 201 ? phone_201 : extension == 202 ? phone_202 : extension == 203 ? phone_203 : phone_204;
+    }
+
+    // The daemon on the document (log level 9) and the phones of the
+    // extensions, registered; a fatal failure when one does not come up.
+    void start_with_phones(const std::vector<int>& extensions)
+    {
+        ASSERT_TRUE(start_features("<log_level>9</log_level>")) << err() << log_text();
+        for (int e : extensions)
+            ASSERT_TRUE(start_phone(phone_of(e), std::to_string(e))) << e << "\n"
+                                                                     << phone_of(e).output() << log_text();
     }
 
     // Files of the test's peers go beside the daemon's directory.

@@ -14,22 +14,10 @@ namespace features_queue_daemon_test {
 
 class features_queue : public features_scenario_test {
 protected:
-    baresip_peer phone_201, phone_202, phone_203, phone_204;
-
     void SetUp() override
     {
         features_scenario_test::SetUp();
-        ASSERT_TRUE(start_features("<log_level>9</log_level>")) << err() << log_text();
-        ASSERT_TRUE(start_phone(phone_201, "201")) << phone_201.output() << log_text();
-        ASSERT_TRUE(start_phone(phone_202, "202")) << phone_202.output() << log_text();
-        ASSERT_TRUE(start_phone(phone_203, "203")) << phone_203.output() << log_text();
-        ASSERT_TRUE(start_phone(phone_204, "204")) << phone_204.output() << log_text();
-    }
-    void TearDown() override
-    {
-        for (baresip_peer* p : {&phone_201, &phone_202, &phone_203, &phone_204})
-            p->stop();
-        features_scenario_test::TearDown();
+        ASSERT_NO_FATAL_FAILURE(start_with_phones({201, 202, 203, 204}));
     }
 
     // The queue's logged-in agents (queue 500 is row 8 of the document).

@@ -25,22 +25,10 @@ std::string row_element(const std::string& file_text, const std::string& name)
 
 class features_star_codes : public features_scenario_test {
 protected:
-    baresip_peer phone_201, phone_202, phone_203;
-
     void SetUp() override
     {
         features_scenario_test::SetUp();
-        ASSERT_TRUE(start_features("<log_level>9</log_level>")) << err() << log_text();
-        ASSERT_TRUE(start_phone(phone_201, "201")) << phone_201.output() << log_text();
-        ASSERT_TRUE(start_phone(phone_202, "202")) << phone_202.output() << log_text();
-        ASSERT_TRUE(start_phone(phone_203, "203")) << phone_203.output() << log_text();
-    }
-    void TearDown() override
-    {
-        phone_201.stop();
-        phone_202.stop();
-        phone_203.stop();
-        features_scenario_test::TearDown();
+        ASSERT_NO_FATAL_FAILURE(start_with_phones({201, 202, 203}));
     }
 
     // The cell of the extension's row (202 is row 2 of the document).
