@@ -16,6 +16,7 @@
 #include "tests/common/baresip_peer.h"
 #include "tests/common/command_output.h"
 #include "tests/common/daemon_runner.h"
+#include "tests/common/line_daemon_client.h"
 #include "tests/common/test_paths.h"
 
 // A text of a document and what the test puts in its place.
@@ -47,8 +48,10 @@ const std::string features_document = std::string(PBX_SOURCE_DIR) + "/doc/featur
 // The daemon on doc/features.xml: extensions 201-204 (password
 // "Change-Me-<number>", mailbox PIN "20<last digit><last digit>"), the
 // auto attendant 100, room 300, hunt group 400, paging group 450, queue 500,
-// service flag 600, orbit 700, IVR node 900, trunk "prov".
-class features_scenario_test : public daemon_test {
+// service flag 600, orbit 700, IVR node 900, trunk "prov". A test that
+// reads the status dump runs the test build status_dump_daemon instead
+// (use_line_daemon before the start).
+class features_scenario_test : public line_daemon_test {
 protected:
     int provider_port = 0;      // the trunk's provider (UDP on 127.0.0.1)
     int smtp_port = 0;          // the mail server
@@ -58,7 +61,7 @@ protected:
 
     void SetUp() override
     {
-        daemon_test::SetUp();
+        line_daemon_test::SetUp();
         provider_port = free_tcp_udp_port();
         smtp_port = free_tcp_udp_port();
         application_port = free_tcp_udp_port();
@@ -67,7 +70,7 @@ protected:
     {
         for (baresip_peer* p : {&phone_201, &phone_202, &phone_203, &phone_204})
             p->stop();
-        daemon_test::TearDown();
+        line_daemon_test::TearDown();
     }
 
     baresip_peer& phone_of(int extension)
