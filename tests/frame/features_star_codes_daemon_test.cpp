@@ -2,9 +2,13 @@
 // 203 on the daemon started with the document. 202 dials *78: its row turns
 // do-not-disturb and 201's call to 202 never rings 202; *79 turns it off and
 // the next call reaches 202. 202 dials *71203: 201's call to 202 rings 203
-// instead; *72 clears the forward and 202 rings again.
+// instead; *72 clears the forward and 202 rings again. 203 dials *62 and
+// types the next minute but one (UTC, the document names no time zone):
+// its row holds the time, and at that minute 203's phone rings with the
+// wake-up call and answers it.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <string>
 
 #include "tests/common/baresip_peer.h"
@@ -111,6 +115,37 @@ TEST_F(features_star_codes, call_forward_set_and_cleared)
     EXPECT_TRUE(call_202_reaches(phone_202, phone_203)) << "202 again\n"
                                                         << phone_201.control_text() << phone_202.control_text()
                                                         << log_text();
+}
+
+TEST_F(features_star_codes, a_wakeup_call_at_its_time)
+{
+    // A minute that starts between 20 and 80 s from now.
+    time_t due = time(nullptr) + 80;
+    struct tm parts;
+    gmtime_r(&due, &parts);
+    char keys[8], stored[8];
+    snprintf(keys, sizeof keys, "%02d%02d", parts.tm_hour, parts.tm_min);
+    snprintf(stored, sizeof stored, "%d:%02d", parts.tm_hour, parts.tm_min);
+
+    int answered = events(phone_203, "CALL_ESTABLISHED");
+    ASSERT_TRUE(phone_203.dial("sip:*62@localhost"));
+    ASSERT_TRUE(wait_more(phone_203, "CALL_ESTABLISHED", answered, 20)) << phone_203.control_text() << log_text();
+    usleep(800000);
+    for (const char* k = keys; *k; k++) {
+        ASSERT_TRUE(phone_203.send_key(std::string(1, *k)));
+        usleep(400000);
+    }
+    EXPECT_TRUE(wait_extension_cell(3, "wakeup", stored, 20)) << extension_cell(3, "wakeup") << "\n" << log_text();
+    int closed = events(phone_203, "CALL_CLOSED");
+    if (!wait_more(phone_203, "CALL_CLOSED", closed, 15))
+        phone_203.hangup();
+
+    // At the minute (the schedule runs every 15 s) 203's phone rings with
+    // the wake-up call and answers it.
+    int woken = events(phone_203, "CALL_ESTABLISHED");
+    EXPECT_TRUE(wait_more(phone_203, "CALL_ESTABLISHED", woken, 120)) << phone_203.control_text() << log_text();
+    EXPECT_TRUE(phone_203.wait_for("Wakeup", 5)) << phone_203.output();
+    phone_203.hangup();
 }
 
 }  // namespace features_star_codes_daemon_test
