@@ -100,13 +100,16 @@ protected:
     }
 
     // Starts pbx on the adapted document with the prompts of the build and
-    // the settings (beside the ports); false when the document could not be
+    // the settings (beside the ports), and further replacements of the
+    // test's; false when the document could not be
     // adapted, the SIP port did not open or the restore was not logged
     // within 20 s.
-    bool start_features(const std::string& settings)
+    bool start_features(const std::string& settings, const document_replacements& more = {})
     {
         std::string document = folder() + "/features.xml";
-        if (!write_adapted_document(features_document, document, peer_addresses()))
+        document_replacements replacements = peer_addresses();
+        replacements.insert(replacements.end(), more.begin(), more.end());
+        if (!write_adapted_document(features_document, document, replacements))
             return false;
         copy_audio();
         write_settings(settings);

@@ -163,4 +163,20 @@ TEST_F(features_document, every_row_and_setting_comes_in_and_the_accounts_work)
     EXPECT_TRUE(running(daemon_pid));
 }
 
+// A comment holding angle brackets before the commands ("*71<number>"):
+// the daemon still applies every setting and row after it.
+TEST_F(features_document, a_comment_with_brackets_hides_no_command)
+{
+    ASSERT_TRUE(start_features("", {{"<Config>", "<!-- *71<number> and *62<hhmm> --><Config><!-- <x> -->"}}))
+        << err() << log_text();
+    std::string saved;
+    for (int i = 0; i < 250 && element_text(saved, "save_registration") != "true"; i++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        saved = slurp_file(dir + "/pbx.xml");
+    }
+    EXPECT_EQ(element_text(saved, "save_registration"), "true");
+    EXPECT_EQ(element_text(saved, "email_smtp"), "127.0.0.1:" + std::to_string(smtp_port));
+    EXPECT_EQ(element_text(slurp_file(dir + "/trunks/1.xml"), "name"), "prov");
+}
+
 }  // namespace features_document_daemon_test
