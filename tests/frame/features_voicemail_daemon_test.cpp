@@ -1,5 +1,5 @@
 // The mailboxes of doc/features.xml with real phones and a mail server:
-// baresip 201 (playing 440 Hz) calls 202, whose phone rings and does not
+// baresip 201 (over TLS 1.3 with SRTP, playing 440 Hz) calls 202, whose phone rings and does not
 // answer (answer mode manual) and subscribes to its message-summary (the
 // mwi module). The mailbox answers and records; the aiosmtpd sink on the
 // document's mail server address gets the voicemail mail with the WAV
@@ -45,13 +45,25 @@ TEST_F(features_voicemail, a_message_is_mailed_notified_heard_and_deleted)
     ASSERT_TRUE(start_features("<log_level>9</log_level>")) << err() << log_text();
     std::string tone = tone_file(440, 60);
     ASSERT_FALSE(tone.empty());
-    ASSERT_TRUE(start_phone(phone_201, "201", {"audio_source aufile," + tone})) << phone_201.output();
+    // 201 over TLS 1.3 with SRTP (the daemon's own certificate as its
+    // authority): the recording holds its tone only if the daemon
+    // decrypted its media.
+    phone_201.transport = "tls";
+    phone_201.account_params = ";mediaenc=srtp-mand";
+    ASSERT_TRUE(phone_201.start("201", password_of("201"), sip_tls_port,
+                                {"module srtp.so", "sip_cafile " + dir + "/certs/default.pem",
+                                 "audio_source aufile," + tone}))
+        << phone_201.output();
+    ASSERT_TRUE(phone_201.wait_for("[1 binding]", 20)) << phone_201.output() << log_text();
+    EXPECT_GE(count_in_log("TLSv1.3 established"), 1) << log_text();
     phone_202.account_params = ";answermode=manual";
     ASSERT_TRUE(start_phone(phone_202, "202", {"module mwi.so"})) << phone_202.output() << log_text();
 
     // Nobody answers: after the domain's 15 s the mailbox does.
-    ASSERT_TRUE(phone_201.dial("sip:202@localhost"));
+    ASSERT_TRUE(phone_201.dial("sip:202@127.0.0.1:" + std::to_string(sip_tls_port) + ";transport=tls"));
     ASSERT_TRUE(phone_201.wait_for("CALL_ESTABLISHED", 40)) << phone_201.control_text() << log_text();
+    EXPECT_NE(phone_201.output().find("a=crypto:"), std::string::npos) << "the answer's SDES key\n"
+                                                                      << phone_201.output();
     struct stat st;
     for (int i = 0; i < 200 && stat((dir + "/messages/1.xml").c_str(), &st) != 0; i++)
         usleep(100000);
