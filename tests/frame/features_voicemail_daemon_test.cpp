@@ -2,7 +2,8 @@
 // baresip 201 (over TLS 1.3 with SRTP, playing 440 Hz) calls 202, whose phone rings and does not
 // answer (answer mode manual) and subscribes to its message-summary (the
 // mwi module). The mailbox answers and records; the aiosmtpd sink on the
-// document's mail server address gets the voicemail mail with the WAV
+// document's mail server address (STARTTLS, its authority trusted by a
+// certificates row) gets the voicemail mail over TLS with the WAV
 // attached, and sox finds 440 Hz in it; 202's phone gets the NOTIFY with a
 // message waiting. 202 dials 8202, types its PIN 2022, hears the message to
 // its end and deletes it with 7: the row and the file go and the next NOTIFY
@@ -40,9 +41,19 @@ protected:
 
 TEST_F(features_voicemail, a_message_is_mailed_notified_heard_and_deleted)
 {
+    // The sink speaks STARTTLS with a certificate of a test authority,
+    // which the operator adds to the document as a trusted server
+    // authority (a certificates row).
+    std::string certs = folder() + "/sink-certs";
+    mkdir(certs.c_str(), 0700);
+    ASSERT_TRUE(make_test_certificates(certs));
     sink.port = smtp_port;
-    ASSERT_TRUE(sink.start(folder() + "/sink", {})) << slurp_file(folder() + "/sink/stderr.txt");
-    ASSERT_TRUE(start_features("<log_level>9</log_level>")) << err() << log_text();
+    ASSERT_TRUE(sink.start(folder() + "/sink", {"--starttls", certs + "/server.pem", certs + "/server.key"}))
+        << slurp_file(folder() + "/sink/stderr.txt");
+    std::string authority = "<SetEntry table=\"certificates\" row=\"1\"><Column name=\"type\">server</Column>"
+                            "<Column name=\"public\">" + slurp_file(certs + "/ca.pem") + "</Column>"
+                            "<Column name=\"subject\">test-authority</Column></SetEntry></Config>";
+    ASSERT_TRUE(start_features("<log_level>9</log_level>", {{"</Config>", authority}})) << err() << log_text();
     std::string tone = tone_file(440, 60);
     ASSERT_FALSE(tone.empty());
     // 201 over TLS 1.3 with SRTP (the daemon's own certificate as its
@@ -85,6 +96,7 @@ TEST_F(features_voicemail, a_message_is_mailed_notified_heard_and_deleted)
     ASSERT_NE(at, std::string::npos) << statistics;
     EXPECT_LT(std::fabs(atof(statistics.c_str() + at + 18) - 440), 44) << statistics;
     EXPECT_TRUE(sink.logged("to=office@pbx.example.org")) << sink.log();
+    EXPECT_TRUE(sink.logged(" tls=TLSv1.3")) << "the mail went over STARTTLS\n" << sink.log();
 
     // 202's phone hears of the message.
     EXPECT_TRUE(phone_202.wait_for("Messages-Waiting: yes", 30)) << phone_202.output() << log_text();
