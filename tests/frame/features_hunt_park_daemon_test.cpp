@@ -3,7 +3,8 @@
 // once). A call to hunt group 400 rings its first member 202 and nobody
 // else; with 202 in do-not-disturb the group goes on to 203. 202 dials
 // orbit 700 and waits there; 203 dials *86700 and is connected to 202
-// (203's hang-up ends 202's call).
+// (203's hang-up ends 202's call). A call to paging group 450 reaches 202
+// and 203 at once.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -73,6 +74,23 @@ TEST_F(features_hunt_park, a_call_parked_on_the_orbit_is_retrieved_from_another_
     // They are connected to each other: 203's hang-up ends 202's call.
     ASSERT_TRUE(phone_203.hangup());
     EXPECT_TRUE(wait_more(phone_202, "CALL_CLOSED", closed_202, 20)) << phone_202.control_text() << log_text();
+}
+
+// A call to paging group 450 reaches both its members, 202 and 203, at
+// once, and not 204; the pager's hang-up ends both.
+TEST_F(features_hunt_park, the_paging_group_reaches_its_members_at_once)
+{
+    int answered_202 = events(phone_202, "CALL_ESTABLISHED"), answered_203 = events(phone_203, "CALL_ESTABLISHED");
+    int rung_204 = incoming(phone_204);
+    ASSERT_TRUE(phone_201.dial("sip:450@localhost"));
+    EXPECT_TRUE(wait_more(phone_202, "CALL_ESTABLISHED", answered_202, 20)) << phone_202.control_text() << log_text();
+    EXPECT_TRUE(wait_more(phone_203, "CALL_ESTABLISHED", answered_203, 20)) << phone_203.control_text() << log_text();
+    int closed_202 = events(phone_202, "CALL_CLOSED"), closed_203 = events(phone_203, "CALL_CLOSED");
+    sleep(1);
+    ASSERT_TRUE(phone_201.hangup());
+    EXPECT_TRUE(wait_more(phone_202, "CALL_CLOSED", closed_202, 20)) << phone_202.control_text();
+    EXPECT_TRUE(wait_more(phone_203, "CALL_CLOSED", closed_203, 20)) << phone_203.control_text();
+    EXPECT_EQ(incoming(phone_204), rung_204) << phone_204.control_text();
 }
 
 }  // namespace features_hunt_park_daemon_test
