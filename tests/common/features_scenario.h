@@ -43,7 +43,7 @@ inline bool write_adapted_document(const std::string& source, const std::string&
     return true;
 }
 
-const std::string features_document = std::string(PBX_SOURCE_DIR) + "/doc/features.xml";
+const std::string features_document_path = std::string(PBX_SOURCE_DIR) + "/doc/features.xml";
 
 // The daemon on doc/features.xml: extensions 201-204 (password
 // "Change-Me-<number>", mailbox PIN "20<last digit><last digit>"), the
@@ -109,7 +109,7 @@ protected:
         std::string document = folder() + "/features.xml";
         document_replacements replacements = peer_addresses();
         replacements.insert(replacements.end(), more.begin(), more.end());
-        if (!write_adapted_document(features_document, document, replacements))
+        if (!write_adapted_document(features_document_path, document, replacements))
             return false;
         copy_audio();
         write_settings(settings);
