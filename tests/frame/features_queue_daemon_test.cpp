@@ -67,8 +67,9 @@ TEST_F(features_queue, each_caller_reaches_an_agent_and_a_logout_leaves_the_queu
     ASSERT_TRUE(phone_201.dial("sip:500@localhost"));
     int first = wait_agent_answer(before, 60);
     ASSERT_GE(first, 0) << phone_201.control_text() << log_text();
-    ASSERT_TRUE(phone_202.dial("sip:500@localhost"));
+    // Counted before the dial: the other agent may answer at once.
     int after_first[2] = {events(phone_203, "CALL_ESTABLISHED"), events(phone_204, "CALL_ESTABLISHED")};
+    ASSERT_TRUE(phone_202.dial("sip:500@localhost"));
     int second = wait_agent_answer(after_first, 60);
     EXPECT_EQ(second, 1 - first) << "the other agent takes the second caller\n" << log_text();
     EXPECT_TRUE(phone_201.wait_for("CALL_ESTABLISHED", 10)) << phone_201.control_text();

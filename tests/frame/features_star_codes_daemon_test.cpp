@@ -3,7 +3,7 @@
 // do-not-disturb and 201's call to 202 never rings 202; *79 turns it off and
 // the next call reaches 202. 202 dials *71203: 201's call to 202 rings 203
 // instead; *72 clears the forward and 202 rings again. 203 dials *62 and
-// types the next minute but one (UTC, the document names no time zone):
+// types a minute two minutes on (UTC, the document names no time zone):
 // its row holds the time, and at that minute 203's phone rings with the
 // wake-up call and answers it.
 #include <gtest/gtest.h>
@@ -119,8 +119,9 @@ TEST_F(features_star_codes, call_forward_set_and_cleared)
 
 TEST_F(features_star_codes, a_wakeup_call_at_its_time)
 {
-    // A minute that starts between 20 and 80 s from now.
-    time_t due = time(nullptr) + 80;
+    // A minute that starts between 80 and 140 s from now: the call that
+    // books it is over well before, also on a loaded machine.
+    time_t due = time(nullptr) + 140;
     struct tm parts;
     gmtime_r(&due, &parts);
     char keys[8], stored[8];
@@ -143,7 +144,7 @@ TEST_F(features_star_codes, a_wakeup_call_at_its_time)
     // At the minute (the schedule runs every 15 s) 203's phone rings with
     // the wake-up call and answers it.
     int woken = events(phone_203, "CALL_ESTABLISHED");
-    EXPECT_TRUE(wait_more(phone_203, "CALL_ESTABLISHED", woken, 120)) << phone_203.control_text() << log_text();
+    EXPECT_TRUE(wait_more(phone_203, "CALL_ESTABLISHED", woken, 200)) << phone_203.control_text() << log_text();
     EXPECT_TRUE(phone_203.wait_for("Wakeup", 5)) << phone_203.output();
     phone_203.hangup();
 }
