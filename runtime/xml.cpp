@@ -25,6 +25,16 @@ static const char* find_byte(const char* p, const char* end, char c)
     return found ? found : end;
 }
 
+// One past the "-->" that ends a comment whose text starts at p; nullptr
+// when it does not end before end.
+static const char* comment_stop(const char* p, const char* end)
+{
+    for (const char* close = find_byte(p, end, '>'); close != end; close = find_byte(close + 1, end, '>'))
+        if (close - p >= 2 && close[-1] == '-' && close[-2] == '-')
+            return close + 1;
+    return nullptr;
+}
+
 int xml_element_end(const char* b, int from, int to)
 {
     // Only the angle brackets and the bytes beside them count: the scan jumps
@@ -42,6 +52,19 @@ int xml_element_end(const char* b, int from, int to)
             const char* after = open + 1;
             if (after == end)
                 return -1;
+            // A comment is one unit whatever brackets it holds ("<!-- the
+            // <number> -->"): counted, its '<' would open a level that
+            // never closes and swallow the elements after it.
+            if (end - after >= 3 && after[0] == '!' && after[1] == '-' && after[2] == '-') {
+                const char* stop = comment_stop(after + 3, end);
+                if (!stop)
+                    return -1;
+                if (depth == 0)
+                    return (int)(stop - b);
+                open = find_byte(stop, end, '<');
+                close = find_byte(stop, end, '>');
+                continue;
+            }
             depth += *after == '/' ? -1 : 1;
             // The byte after may be a '<' itself: it is the next bracket.
             open = find_byte(after, end, '<');

@@ -69,7 +69,8 @@ void xml_read_piece(const char* b, int from, int to, xml_piece& out);
 
 // Block offset one past the '>' that ends the first complete element in the
 // bytes b[from, to), or -1. The depth counts "<x", "<?" and "<!" up and "</"
-// down; '>' after '/', '?' or '-' closes a level itself.
+// down; '>' after '/', '?' or '-' closes a level itself. A comment
+// ("<!--" to "-->") is one unit: the brackets inside it do not count.
 int xml_element_end(const char* b, int from, int to);
 
 // Cuts the first complete element (with any text before it) off the front of

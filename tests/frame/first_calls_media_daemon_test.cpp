@@ -34,6 +34,7 @@
 #include "tests/common/baresip_peer.h"
 #include "tests/common/command_output.h"
 #include "tests/common/daemon_runner.h"
+#include "tests/common/features_scenario.h"
 #include "tests/common/scratch_directory.h"
 #include "tests/common/sipp_peer.h"
 #include "tests/common/sipp_trace.h"
@@ -55,19 +56,8 @@ const int tone_202 = 600;
 // when the document does not name that address (nothing to adapt).
 bool write_first_document(const std::string& path, int provider_port)
 {
-    const std::string documented = "127.0.0.1:5070";
-    std::string text = slurp_file(first_document);
-    int replaced = 0;
-    for (size_t at = text.find(documented); at != std::string::npos; at = text.find(documented, at)) {
-        std::string actual = "127.0.0.1:" + std::to_string(provider_port);
-        text.replace(at, documented.size(), actual);
-        at += actual.size();
-        replaced++;
-    }
-    if (replaced == 0)
-        return false;
-    write_text_file(path, text);
-    return true;
+    return write_adapted_document(first_document, path,
+                                  {{"127.0.0.1:5070", "127.0.0.1:" + std::to_string(provider_port)}});
 }
 
 // One direction of a call's media as the capture saw it.

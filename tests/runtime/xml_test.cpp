@@ -75,6 +75,9 @@ TEST(xml_cut, next_and_first_element)
         {"<!-- c --><r/>", "<!-- c -->", "<r/>", true},
         {"<a>x->y</a>", "<a>x->", "y</a>", true},
         {"<a><![CDATA[z]]></a><b/>", "<a><![CDATA[z]]></a><b/>", "", false},
+        // Brackets in a comment do not count.
+        {"<!-- *71<number> --><r/>", "<!-- *71<number> -->", "<r/>", true},
+        {"<c><!-- <x> --><s/></c><d/>", "<c><!-- <x> --><s/></c>", "<d/>", true},
         {"", "", "", false},
     };
     for (const case_t& c : cases) {
@@ -101,6 +104,20 @@ int element_end_byte_by_byte(const char* b, int from, int to)
     char prev = 0;
     for (int i = from; i < to; i++) {
         char c = b[i];
+        // A comment: to its "-->", the end when it is a whole piece.
+        if (c == '<' && to - i >= 4 && b[i + 1] == '!' && b[i + 2] == '-' && b[i + 3] == '-') {
+            int stop = -1;
+            for (int j = i + 4; j + 2 < to && stop < 0; j++)
+                if (b[j] == '-' && b[j + 1] == '-' && b[j + 2] == '>')
+                    stop = j + 3;
+            if (stop < 0)
+                return -1;
+            if (depth == 0)
+                return stop;
+            i = stop - 1;
+            prev = '>';
+            continue;
+        }
         if (prev == '<')
             depth += c == '/' ? -1 : 1;
         if (c == '>') {
@@ -122,6 +139,7 @@ TEST(xml_cut, element_end_is_the_byte_walks)
         "<a>x</a>",        "<a/>",           "<?xml v?><r/>", "<!-- c --><r/>", "<<a>>",         "<>",
         "x>",              "<a><b/></a>tail", "</a>",          "<a",             "<",             ">",
         "<a>>b</a>",       "<a/-><b>",        "<-->",          "<a></>",         "<s:E><s:B><C>1</C></s:B></s:E>",
+        "<!-- <n> --><r/>", "<a><!-- <b> -> --></a>x", "<!-- <open", "<!---->",     "<a><!--x--><b/></a>",
     };
     for (const char* c : cases) {
         SCOPED_TRACE(c);

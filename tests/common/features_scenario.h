@@ -1,0 +1,189 @@
+// tests/common/features_scenario.h -- the real pbx started the first time
+// with --default naming a document of doc/ as an operator adapts it: the
+// addresses of the peers the document names (the provider, the mail server,
+// the IVR application) replaced by the test's own ports. The features
+// scenario starts doc/features.xml this way, with the prompts of the build
+// and baresip phones of its extensions; the first-calls tests adapt
+// doc/first.xml with the same function.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/common/baresip_peer.h"
+#include "tests/common/command_output.h"
+#include "tests/common/daemon_runner.h"
+#include "tests/common/line_daemon_client.h"
+#include "tests/common/test_paths.h"
+
+// A text of a document and what the test puts in its place.
+typedef std::vector<std::pair<std::string, std::string>> document_replacements;
+
+// The document at source with every occurrence of each documented text
+// replaced, written to path; false when a documented text does not stand in
+// the document (the document changed: nothing to adapt).
+inline bool write_adapted_document(const std::string& source, const std::string& path,
+                                   const document_replacements& replacements)
+{
+    std::string text = slurp_file(source);
+    for (const auto& r : replacements) {
+        int replaced = 0;
+        for (size_t at = text.find(r.first); at != std::string::npos; at = text.find(r.first, at)) {
+            text.replace(at, r.first.size(), r.second);
+            at += r.second.size();
+            replaced++;
+        }
+        if (replaced == 0)
+            return false;
+    }
+    write_text_file(path, text);
+    return true;
+}
+
+const std::string features_document_path = std::string(PBX_SOURCE_DIR) + "/doc/features.xml";
+
+// The daemon on doc/features.xml: extensions 201-204 (password
+// "Change-Me-<number>", mailbox PIN "20<last digit><last digit>"), the
+// auto attendant 100, room 300, hunt group 400, paging group 450, queue 500,
+// service flag 600, orbit 700, IVR node 900, trunk "prov". A test that
+// reads the status dump runs the test build status_dump_daemon instead
+// (use_line_daemon before the start).
+class features_scenario_test : public line_daemon_test {
+protected:
+    int provider_port = 0;      // the trunk's provider (UDP on 127.0.0.1)
+    int smtp_port = 0;          // the mail server
+    int application_port = 0;   // the IVR node's application (HTTP)
+    pid_t daemon_pid = 0;
+    baresip_peer phone_201, phone_202, phone_203, phone_204;   // started by start_phones
+
+    void SetUp() override
+    {
+        line_daemon_test::SetUp();
+        provider_port = free_tcp_udp_port();
+        smtp_port = free_tcp_udp_port();
+        application_port = free_tcp_udp_port();
+    }
+    void TearDown() override
+    {
+        for (baresip_peer* p : {&phone_201, &phone_202, &phone_203, &phone_204})
+            p->stop();
+        line_daemon_test::TearDown();
+    }
+
+    baresip_peer& phone_of(int extension)
+    {
+        return extension == 201 ? phone_201 : extension == 202 ? phone_202 : extension == 203 ? phone_203 : phone_204;
+    }
+
+    // The daemon on the document (log level 9) and the phones of the
+    // extensions, registered; a fatal failure when one does not come up.
+    void start_with_phones(const std::vector<int>& extensions)
+    {
+        ASSERT_TRUE(start_features("<log_level>9</log_level>")) << err() << log_text();
+        for (int e : extensions)
+            ASSERT_TRUE(start_phone(phone_of(e), std::to_string(e))) << e << "\n"
+                                                                     << phone_of(e).output() << log_text();
+    }
+
+    // Files of the test's peers go beside the daemon's directory.
+    std::string folder() const { return dir.substr(0, dir.rfind('/')); }
+
+    // The document with the peers' addresses of this test.
+    document_replacements peer_addresses() const
+    {
+        return {{"127.0.0.1:5070", "127.0.0.1:" + std::to_string(provider_port)},
+                {"127.0.0.1:2525", "127.0.0.1:" + std::to_string(smtp_port)},
+                {"127.0.0.1:8089", "127.0.0.1:" + std::to_string(application_port)}};
+    }
+
+    // Starts pbx on the adapted document with the prompts of the build and
+    // the settings (beside the ports), and further replacements of the
+    // test's; false when the document could not be
+    // adapted, the SIP port did not open or the restore was not logged
+    // within 20 s.
+    bool start_features(const std::string& settings, const document_replacements& more = {})
+    {
+        std::string document = folder() + "/features.xml";
+        document_replacements replacements = peer_addresses();
+        replacements.insert(replacements.end(), more.begin(), more.end());
+        if (!write_adapted_document(features_document_path, document, replacements))
+            return false;
+        copy_audio();
+        write_settings(settings);
+        std::vector<std::string> args = foreground_args();
+        args.insert(args.end(), {"--default", document});
+        daemon_pid = start(args);
+        return wait_connect("127.0.0.1", sip_port, 20) && wait_log("Restoring default configuration", 20);
+    }
+
+    static std::string password_of(const std::string& extension) { return "Change-Me-" + extension; }
+
+    // The extension's phone registered at the daemon (extra config lines as
+    // baresip_peer::start takes them); false when it did not register
+    // within 20 s.
+    bool start_phone(baresip_peer& phone, const std::string& extension, const std::vector<std::string>& extra = {})
+    {
+        return phone.start(extension + "@localhost", password_of(extension), sip_port, extra) &&
+               phone.wait_for("[1 binding]", 20);
+    }
+
+    // How many events of the type ("CALL_ESTABLISHED", "CALL_CLOSED" ...)
+    // the phone reported so far.
+    static int events(baresip_peer& phone, const std::string& type)
+    {
+        return phone.count("\"type\":\"" + type + "\"");
+    }
+
+    // Until the phone has reported more events of the type than before;
+    // false after seconds.
+    static bool wait_more(baresip_peer& phone, const std::string& type, int before, int seconds)
+    {
+        for (int i = 0; i < seconds * 10; i++) {
+            if (events(phone, type) > before)
+                return true;
+            usleep(100000);
+        }
+        return false;
+    }
+
+    // The phone dials the star code; the daemon answers, confirms and ends
+    // the call. True once the call closed (30 s at most).
+    static bool dial_code(baresip_peer& phone, const std::string& code)
+    {
+        int closed = events(phone, "CALL_CLOSED");
+        return phone.dial("sip:" + code + "@localhost") && wait_more(phone, "CALL_CLOSED", closed, 30);
+    }
+
+    // A wav file of seconds of the tone beside the daemon's directory (a
+    // phone's voice); "" when sox failed.
+    std::string tone_file(int hz, int seconds) const
+    {
+        std::string wav = folder() + "/tone-" + std::to_string(hz) + ".wav";
+        std::string made = command_output("sox -n -r 8000 -c 1 -b 16 '" + wav + "' synth " +
+                                          std::to_string(seconds) + " sine " + std::to_string(hz) +
+                                          " vol 0.5 2>&1 && echo made");
+        return made.find("made") == std::string::npos ? std::string() : wav;
+    }
+
+    // The rows of a table as the row dumper prints them, one line each
+    // ("<table> <id> <column>=<cell> ...", with a blank at the end).
+    std::vector<std::string> dumped_rows(const std::string& table) const
+    {
+        std::string dump =
+            command_output(std::string(PBX_BIN_DIR) + "/accounts_pbxdb '" + dir + "' dump-table " + table);
+        std::vector<std::string> rows;
+        for (size_t at = 0; at < dump.size();) {
+            size_t end = dump.find('\n', at);
+            if (end == std::string::npos)
+                end = dump.size();
+            std::string line = dump.substr(at, end - at);
+            if (line.rfind(table + " ", 0) == 0)
+                rows.push_back(line + " ");
+            at = end + 1;
+        }
+        return rows;
+    }
+};
