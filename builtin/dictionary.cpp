@@ -1,6 +1,8 @@
 // builtin/dictionary.cpp -- the translation dictionary (see the header).
 #include "builtin/dictionary.h"
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "builtin/web_pages.h"
@@ -19,16 +21,30 @@ std::map<unsigned, str> texts;
 const str lang_empty_str = "{}";
 const str lang_en = "en";
 
-// The entry of the key: false when absent; "{}" gives the empty text.
-bool find_text(const str& group, const str& item, const str& language, str& out)
+const str dict_empty_text;
+
+// The text of the entry, in place: null when absent; "{}" gives the empty
+// text. The caller reads it under the same lock as the table, without
+// copying the handle: a copy would join the text's ring, whose lock every
+// web connection thread that shows this text then takes.
+const str* entry_text(const str& group, const str& item, const str& language)
 {
     unsigned key = dict_key(group, item, language, true);
     if (key == 0)
-        return false;
+        return nullptr;
     auto it = texts.find(key);
     if (it == texts.end())
+        return nullptr;
+    return it->second == lang_empty_str ? &dict_empty_text : &it->second;
+}
+
+// The entry of the key: false when absent; "{}" gives the empty text.
+bool find_text(const str& group, const str& item, const str& language, str& out)
+{
+    const str* text = entry_text(group, item, language);
+    if (text == nullptr)
         return false;
-    out = it->second == lang_empty_str ? str() : it->second;
+    out = *text;
     return true;
 }
 
@@ -106,8 +122,56 @@ str field_at(const std::vector<str>& fields, size_t index)
 
 }
 
+// The names of each table in a hash map too, for the lookups of the page
+// expansion (a sorted map compares a name a dozen times). Names are only ever
+// added and keep their numbers, so a copy is brought up to date when its table
+// has grown.
+struct dict_hashed_names {
+    const std::map<str, int>* table = nullptr;
+    std::unordered_map<std::string, int> numbers;
+};
+
+static dict_hashed_names dict_hashed_tables[3];
+
+static std::string dict_name_key(const char* bytes, int length)
+{
+    return length > 0 ? std::string(bytes, (size_t)length) : std::string();
+}
+
+static int dict_hashed_number(const std::map<str, int>& table, const char* bytes, int length)
+{
+    dict_hashed_names* index = nullptr;
+    for (dict_hashed_names& h : dict_hashed_tables) {
+        if (h.table == &table || h.table == nullptr) {
+            h.table = &table;
+            index = &h;
+            break;
+        }
+    }
+    if (index == nullptr) {
+        auto found = table.find(str(bytes, length));
+        return found == table.end() ? 0 : found->second;
+    }
+    if (index->numbers.size() != table.size()) {
+        index->numbers.clear();
+        for (const auto& entry : table)
+            index->numbers[dict_name_key(entry.first.data(), entry.first.length())] = entry.second;
+    }
+    auto found = index->numbers.find(dict_name_key(bytes, length));
+    return found == index->numbers.end() ? 0 : found->second;
+}
+
 int dict_intern(std::map<str, int>& table, const str& name, bool lookup_only)
 {
+    // A name without capitals is its own key: looked up by hash, no
+    // lower-cased copy made.
+    const char* bytes = name.data();
+    int length = name.length();
+    bool lower = true;
+    for (int i = 0; i < length && lower; i++)
+        lower = !(bytes[i] >= 'A' && bytes[i] <= 'Z');
+    if (lower && lookup_only)
+        return dict_hashed_number(table, bytes, length);
     str key = name.to_lower();
     auto it = table.find(key);
     if (it != table.end())
@@ -129,19 +193,38 @@ unsigned dict_key(const str& group, const str& item, const str& language, bool l
     return l | (i << 6) | (g << 20);
 }
 
-str dict_lookup(const str& group, const str& item, const str& language)
+// The text with the fallbacks, in place; null (and a log line) when none has it.
+static const str* lookup_entry(const str& group, const str& item, const str& language)
 {
-    str out;
     str page_group, label;
     bool page_item = split_page_item(item, page_group, label);
-    if (find_text(group, item, language, out) ||
-        (page_item && find_text(page_group, label, language, out)) || find_text(str(), item, language, out) ||
-        find_text(group, item, lang_en, out) || find_text(str(), item, lang_en, out) ||
-        (page_item && find_text(page_group, label, lang_en, out)))
-        return out;
-    if (log_enabled(5, 5))
+    const str* text = entry_text(group, item, language);
+    if (text == nullptr && page_item)
+        text = entry_text(page_group, label, language);
+    if (text == nullptr)
+        text = entry_text(str(), item, language);
+    if (text == nullptr)
+        text = entry_text(group, item, lang_en);
+    if (text == nullptr)
+        text = entry_text(str(), item, lang_en);
+    if (text == nullptr && page_item)
+        text = entry_text(page_group, label, lang_en);
+    if (text == nullptr && log_enabled(5, 5))
         log_message(5, 5, str::format("Dictionary: Item %s %s %s not found", group, item, language), str::null);
-    return str();
+    return text;
+}
+
+str dict_lookup(const str& group, const str& item, const str& language)
+{
+    const str* text = lookup_entry(group, item, language);
+    return text ? *text : str();
+}
+
+void dict_append_translation(str& out, const str& group, const str& item, const str& language)
+{
+    const str* text = lookup_entry(group, item, language.empty() ? lang_en : language);
+    if (text != nullptr && !text->empty())
+        out.append(text->data(), text->length());
 }
 
 str dict_translate(const str& group, const str& item, const str& language)

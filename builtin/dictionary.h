@@ -27,6 +27,8 @@ unsigned dict_key(const str& group, const str& item, const str& language, bool l
 str dict_lookup(const str& group, const str& item, const str& language);
 // dict_lookup with an empty language taken as "en".
 str dict_translate(const str& group, const str& item, const str& language);
+// Appends dict_translate's text to out without copying the text's handle.
+void dict_append_translation(str& out, const str& group, const str& item, const str& language);
 // One exact lookup, no fallback, no log; empty when absent.
 str dict_try_translate(const str& group, const str& item, const str& language);
 // Stores the text, or removes the entry when the text is empty.

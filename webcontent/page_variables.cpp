@@ -54,7 +54,10 @@ bool run_conditional(http_request& request, const str& name, const str& command)
         return false;
     str b = command_field(command, 2);
     auto it = request.session->variables.find(a);
-    str value = it == request.session->variables.end() ? str() : it->second;
+    // Read in place: the session is shared by the connections of its browser,
+    // and a copied handle would join the value's ring on every marker.
+    static const str absent;
+    const str& value = it == request.session->variables.end() ? absent : it->second;
     if (name == "if" || name == "fi") {
         apply_conditional(request, value == b, name == "if");
         return true;

@@ -64,7 +64,10 @@ str marker_contents(const str& text, int brace, int end)
         from++;
     while (end > from && is_lws_byte(bytes[end - 1]))
         end--;
-    return from < end ? text.substr(from, end - from) : str();
+    // A copy of its own, not a substring: the page's block is shared by every
+    // connection serving it, and joining its ring would take the lock they all
+    // contend for.
+    return from < end ? str(bytes + from, end - from) : str();
 }
 
 // A variable marker at brace, the text before it from index pos; the index
@@ -107,7 +110,7 @@ int expand_translation_marker(http_request& request, const str& text, int pos, i
         return -1;
     if (request.skip_count == 0) {
         append_range_if_on(request, text, pos, brace);
-        request.page_buffer.append(dict_translate_for_session(request, group, marker_contents(text, brace, end)));
+        dict_append_for_session(request, request.page_buffer, group, marker_contents(text, brace, end));
     }
     return end + 1;
 }
