@@ -12,6 +12,7 @@
 #include "db/schema.h"
 #include "runtime/log.h"
 #include "standins/webadmin.h"
+#include "runtime/lock_check.h"
 
 static const int all_rows = 0x7fffffff;
 
@@ -142,6 +143,7 @@ void write_aliases(int account_id, int domain_id, const str& type, const std::ve
 
 int create_account(http_session& session, const std::vector<str>& typed_names, const str& type)
 {
+    expect_ctrl_run_mutex();
     if (!is_account_type_name(type)) {
         log_account(0, str::format("Create User: Trying to create invalid type(%s)", type));
         session.variables["invalid_user_type"] = "true";

@@ -12,6 +12,7 @@
 #include "db/schema.h"
 #include "accounts/registration_rows.h"
 #include "standins/webadmin.h"
+#include "runtime/lock_check.h"
 
 static const int all_rows = 0x7fffffff;
 
@@ -77,6 +78,7 @@ static void refresh_domain_after_delete(int domain_id)
 
 void delete_account(int account_id)
 {
+    expect_ctrl_run_mutex();
     int domain_id = get_account_domain(account_id);
     str account_text(account_id, 0);
     delete_registrations_by(column::tuser, account_text);
@@ -100,6 +102,7 @@ void delete_account(int account_id)
 
 void delete_alias(int alias_id)
 {
+    expect_ctrl_run_mutex();
     // A domain's cascade meets names that went with their account already.
     if (!user_alias.has_row(alias_id))
         return;
@@ -121,6 +124,7 @@ void delete_alias(int alias_id)
 
 void delete_alias_or_account(int alias_id)
 {
+    expect_ctrl_run_mutex();
     int account_id = user_alias.get(alias_id, column::user).to_int();
     bool primary = account_id != 0 && users.get(account_id, column::alias).to_int() == alias_id;
     if (!primary || domains.get(get_account_domain(account_id), column::delete_alias) != "true") {

@@ -5,6 +5,7 @@
 #include "accounts/decimals.h"
 #include "db/column_names.h"
 #include "db/schema.h"
+#include "runtime/lock_check.h"
 
 bool account_has_credit(int account_id, const str& cost)
 {
@@ -18,6 +19,7 @@ bool account_has_credit(int account_id, const str& cost)
 
 void charge_credit(int account_id, const str& cost)
 {
+    expect_ctrl_run_mutex();
     str credit = users.get(account_id, column::credit);
     if (!credit.empty()) {
         users.set(account_id, column::credit, decimal_subtract(credit, cost), true, false);

@@ -10,11 +10,13 @@
 #include "runtime/log.h"
 #include "accounts/registration_rows.h"
 #include "standins/webadmin.h"
+#include "runtime/lock_check.h"
 
 static const int all_rows = 0x7fffffff;
 
 void delete_domain(int domain_id)
 {
+    expect_ctrl_run_mutex();
     str domain_text(domain_id, 0);
     begin_domain_cascade(domain_id);
     for (int alias : user_alias.select_rows(column::domain, domain_text, all_rows, 0, false))
@@ -34,6 +36,7 @@ void delete_domain(int domain_id)
 
 void delete_domain_alias(int row_id)
 {
+    expect_ctrl_run_mutex();
     int domain_id = domain_alias.get(row_id, column::domain).to_int();
     str name = domain_alias.get(row_id, column::name);
     str primary = domains.get(domain_id, column::name);

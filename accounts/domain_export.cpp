@@ -12,6 +12,7 @@
 #include "runtime/log.h"
 #include "runtime/text_tools.h"
 #include "runtime/xml.h"
+#include "runtime/lock_check.h"
 
 static const int all_rows = 0x7fffffff;
 
@@ -222,6 +223,7 @@ void export_button_lists(str& out, const str& domain_text)
 
 str export_domain_xml(int domain_id)
 {
+    expect_ctrl_run_mutex();
     domain_export e;
     str domain_text(domain_id, 0);
     e.document = "<?xml version=\"1.0\"?>\r\n<domain>";

@@ -13,6 +13,7 @@
 #include "runtime/log.h"
 #include "runtime/text_tools.h"
 #include "runtime/xml.h"
+#include "runtime/lock_check.h"
 
 static const int all_rows = 0x7fffffff;
 
@@ -298,6 +299,7 @@ int import_domain_account(int domain_id, const str& content, const member_map& m
 
 void import_domain_xml(int domain_id, const str& archive)
 {
+    expect_ctrl_run_mutex();
     member_map members;
     read_tar(archive, members);
     str saved_name = domains.get(domain_id, column::name);

@@ -10,11 +10,13 @@
 #include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/log.h"
+#include "runtime/lock_check.h"
 
 static const str recording_on_demand = "record";
 
 void dispatch_call_record(const str& call_id, const str& mode)
 {
+    expect_ctrl_run_mutex();
     int leg = find_leg_by_id(call_id);
     if (leg == 0) {
         if (log_enabled(1, 1))
@@ -35,6 +37,7 @@ void dispatch_call_record(const str& call_id, const str& mode)
 
 void dispatch_call_eof(const dialog_eof_event& event)
 {
+    expect_ctrl_run_mutex();
     int leg = find_leg_by_id(event.call_id);
     if (leg == 0) {
         if (log_enabled(1, 8))

@@ -15,6 +15,7 @@
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
 #include "standins/webadmin.h"
+#include "runtime/lock_check.h"
 
 static const str recordings_dir = "recordings";
 static const str recording_tape = "tape";
@@ -110,6 +111,7 @@ static bool leg_records_to(const str& rec, const str& name)
 
 void start_call_recording(int call_object, int leg, int account_id, const str& direction, const str& extra)
 {
+    expect_ctrl_run_mutex();
     str name_template = get_setting(setting_record_location);
     if (name_template.empty())
         return;

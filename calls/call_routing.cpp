@@ -41,6 +41,7 @@
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
 #include "sip/name_addr.h"
+#include "runtime/lock_check.h"
 
 namespace {
 
@@ -242,6 +243,7 @@ void run_account_script(int call_object, int account)
 
 void route_call(int caller_account, int call_object, const sip_uri& request_uri, const str& to_text)
 {
+    expect_ctrl_run_mutex();
     sip_uri uri = request_uri;
     int leg = call_primary_leg(call_object);
     if (check_redirection_loops(call_object)) {
@@ -390,6 +392,7 @@ static bool feature_runs_star_code(int call_object, int caller, int domain_id, c
 
 bool handle_call_feature_code(int call_object, int leg, int caller, int domain_id, const str& dialled)
 {
+    expect_ctrl_run_mutex();
     return feature_retrieves_parked_or_mailbox_call(call_object, leg, caller, domain_id, dialled) ||
            feature_picks_up_ringing_call(leg, caller, domain_id, dialled) ||
            feature_takes_over_own_trunk_call(leg, caller, domain_id, dialled) ||

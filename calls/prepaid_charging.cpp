@@ -11,6 +11,7 @@
 #include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/log.h"
+#include "runtime/lock_check.h"
 
 const str charge_timer_name = "tocrg";
 
@@ -47,6 +48,7 @@ static void beep_for_credit(int call_object, const str& call_id, int account_id,
 
 void charge_call_interval(int call_object, int leg, const str& call_id, const str& charge, bool first)
 {
+    expect_ctrl_run_mutex();
     int charged = charged_leg_of(call_object, leg);
     if (charged == 0)
         return;

@@ -16,6 +16,7 @@
 #include "sip/name_addr.h"
 #include "sip/sip_uri.h"
 #include "calls/call_routing.h"
+#include "runtime/lock_check.h"
 
 static const str word_true = "true";
 static const str reason_busy = "Busy Here";
@@ -173,6 +174,7 @@ static void attended_transfer(int p1, int t, int domain_id, const str& replaces)
 
 void dispatch_call_refer(const dialog_refer_event& event)
 {
+    expect_ctrl_run_mutex();
     int t = find_leg_by_id(event.call_id);
     if (t == 0) {
         if (log_enabled(1, 1))

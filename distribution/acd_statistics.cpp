@@ -19,6 +19,7 @@
 #include "runtime/text_tools.h"
 #include "runtime/time.h"
 #include "standins/webadmin.h"
+#include "runtime/lock_check.h"
 
 namespace {
 
@@ -178,6 +179,7 @@ int count_of(const queue_day& day, const char* reason)
 
 void build_acd_statistics(int queue_account_id, std::map<str, str>& variables, bool recent_day, bool call_rows)
 {
+    expect_ctrl_run_mutex();
     int domain_id = get_account_domain(queue_account_id);
     str zone = get_domain_timezone(domain_id);
     uint32_t reference = (uint32_t)(walltime_now().ms / 1000);

@@ -10,6 +10,7 @@
 #include "db/schema.h"
 #include "distribution/acd_queues.h"
 #include "runtime/time.h"
+#include "runtime/lock_check.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ std::vector<int> agent_login_rows(int account_id, int queue_account_id)
 
 void record_agent_login(int account_id, int queue_account_id, const str& reason, const str& action)
 {
+    expect_ctrl_run_mutex();
     walltime now = walltime_now();
     str now_text = now.to_text();
     std::vector<int> rows = agent_login_rows(account_id, queue_account_id);
@@ -76,6 +78,7 @@ void record_agent_login(int account_id, int queue_account_id, const str& reason,
 
 void record_agent_login_all(int account_id, const str& reason, const str& action)
 {
+    expect_ctrl_run_mutex();
     for (int queue : domain_acd_queues(get_account_domain(account_id)))
         record_agent_login(account_id, queue, reason, action);
 }

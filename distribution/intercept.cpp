@@ -8,6 +8,7 @@
 #include "db/schema.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
+#include "runtime/lock_check.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ void intercept_answer(int leg, const str& call_id, const str& prompt, bool analy
 
 bool intercept_leg_call(int target_leg, int interceptor_leg, const str& mode)
 {
+    expect_ctrl_run_mutex();
     str call(legs.get(target_leg, column::ref).to_int(), 0);
     std::vector<int> call_legs;
     for (int row = legs.first_row_id(); row > 0; row = legs.next_row_id(row))

@@ -18,6 +18,7 @@
 #include "settings/settings_catalogue.h"
 #include "standins/web.h"
 #include "standins/webcontent.h"
+#include "runtime/lock_check.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ int park_free_orbit_of_list(int account_id, int domain, const str& list)
 
 int park_first_call_of(int account_id)
 {
+    expect_ctrl_run_mutex();
     if (account_id == 0)
         return 0;
     str wanted(account_id, 0);
@@ -65,6 +67,7 @@ int park_first_call_of(int account_id)
 
 int park_held_leg(int account_id)
 {
+    expect_ctrl_run_mutex();
     str wanted(account_id, 0);
     int best = 0;
     walltime best_start;
@@ -83,6 +86,7 @@ int park_held_leg(int account_id)
 
 int park_orbit_call(int account_id, int, const str& orbit_name)
 {
+    expect_ctrl_run_mutex();
     int held = park_held_leg(account_id);
     if (held == 0) {
         if (log_enabled(3, 5))
@@ -124,6 +128,7 @@ int park_orbit_call(int account_id, int, const str& orbit_name)
 
 int find_orbit_call(int account_id, int, const str& orbit_name)
 {
+    expect_ctrl_run_mutex();
     int domain = get_account_domain(account_id);
     if (!orbit_name.empty()) {
         int named = find_account(domain, orbit_name, false);

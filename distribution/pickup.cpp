@@ -13,6 +13,7 @@
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
 #include "runtime/time.h"
+#include "runtime/lock_check.h"
 
 namespace {
 
@@ -108,6 +109,7 @@ int pickup_call_target(int call)
 
 int pickup_directed_leg(int account_id, int own_leg, const str& target_name, int log_flag)
 {
+    expect_ctrl_run_mutex();
     int target = find_account(get_account_domain(account_id), target_name, false);
     if (!may_watch_dialog(target, account_id)) {
         if (log_enabled(3, 7))
@@ -140,6 +142,7 @@ int pickup_directed_leg(int account_id, int own_leg, const str& target_name, int
 
 int pickup_undirected_leg(int account_id, int own_leg)
 {
+    expect_ctrl_run_mutex();
     std::vector<str> names = space_words(get_extension_field(account_id, column::pickups));
     if (!names.empty()) {
         for (const str& name : names) {

@@ -29,6 +29,7 @@
 #include "sip/name_addr.h"
 #include "standins/webadmin.h"
 #include "starcodes/click_to_dial_link.h"
+#include "runtime/lock_check.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ email_template_vars account_vars(int account_id)
 
 void send_welcome_email(int account_id)
 {
+    expect_ctrl_run_mutex();
     if (!has_address(account_id))
         return;
     int domain_id = get_account_domain(account_id);
@@ -85,6 +87,7 @@ void send_welcome_email(int account_id)
 
 bool send_extension_blacklist_email(int account_id, const str& number)
 {
+    expect_ctrl_run_mutex();
     if (!wanted(account_id, column::email_black_call))
         return false;
     email_template_vars vars = account_vars(account_id);
@@ -97,6 +100,7 @@ bool send_extension_blacklist_email(int account_id, const str& number)
 
 bool send_domain_blacklist_email(const str& number, int domain_id)
 {
+    expect_ctrl_run_mutex();
     str addresses = domains.get(domain_id, column::email_cdr);
     if (addresses.empty() || domains.get(domain_id, column::email_dom_black_call) == "false")
         return false;
@@ -119,6 +123,7 @@ bool send_domain_blacklist_email(const str& number, int domain_id)
 
 bool send_mailbox_full_email(int account_id, int message_count)
 {
+    expect_ctrl_run_mutex();
     if (!wanted(account_id, column::email_mb_full))
         return false;
     email_template_vars vars = account_vars(account_id);
@@ -131,6 +136,7 @@ bool send_mailbox_full_email(int account_id, int message_count)
 
 void send_missed_call_email(int account_id, int call_object)
 {
+    expect_ctrl_run_mutex();
     if (!wanted(account_id, column::email_missed))
         return;
     int domain_id = get_account_domain(account_id);
@@ -200,6 +206,7 @@ static str registration_rows(int account_id)
 
 void send_extension_status_email(int account_id)
 {
+    expect_ctrl_run_mutex();
     if (!wanted(account_id, column::email_status))
         return;
     user_message_counts counts;

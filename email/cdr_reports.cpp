@@ -26,6 +26,7 @@
 #include "settings/settings_catalogue.h"
 #include "sip/name_addr.h"
 #include "standins/webadmin.h"
+#include "runtime/lock_check.h"
 
 str format_call_duration(int seconds)
 {
@@ -214,6 +215,7 @@ void select_domain_cdr_rows(uint32_t now, std::vector<int>& out_rows, int domain
 
 void send_domain_cdr_email(int domain_id, const str& recipients)
 {
+    expect_ctrl_run_mutex();
     uint32_t now = now_seconds();
     std::vector<int> rows;
     select_domain_cdr_rows(now, rows, domain_id);
@@ -259,6 +261,7 @@ void send_domain_cdr_email(int domain_id, const str& recipients)
 
 void send_account_cdr_email(int domain_id, int account_id, const str& recipients, int daily_flag)
 {
+    expect_ctrl_run_mutex();
     if (account_id == 0)
         return;
     if (daily_flag == 1 && !users.get(account_id, column::cdr_time).empty())
@@ -301,6 +304,7 @@ void send_account_cdr_email(int domain_id, int account_id, const str& recipients
 
 void send_service_cdr_email(int account_id, const str& recipients)
 {
+    expect_ctrl_run_mutex();
     int domain_id = get_account_domain(account_id);
     str zone = get_domain_timezone(domain_id);
     local_clock day;
@@ -328,6 +332,7 @@ void send_service_cdr_email(int account_id, const str& recipients)
 
 void send_queue_report_email(int account_id, const str& recipients)
 {
+    expect_ctrl_run_mutex();
     if (recipients.empty())
         return;
     int domain_id = get_account_domain(account_id);

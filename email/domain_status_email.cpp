@@ -12,6 +12,7 @@
 #include "email/system_event_email.h"
 #include "runtime/text_tools.h"
 #include "runtime/time.h"
+#include "runtime/lock_check.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ str domain_status_text(int domain_id, const str& subject, const str& date)
 
 void send_domain_status_email(int domain_id, const str& recipients)
 {
+    expect_ctrl_run_mutex();
     str subject = str::format("Status of %s", domain_report_name(domain_id));
     str date = report_date(get_domain_timezone(domain_id));
     str attachment = domain_status_text(domain_id, subject, date);

@@ -31,6 +31,7 @@
 #include "calls/caller_script_hooks.h"
 #include "starcodes/caller_script.h"
 #include "standins/webadmin.h"
+#include "runtime/lock_check.h"
 
 str voicemail_attachment_name(const str& file_name)
 {
@@ -79,6 +80,7 @@ static str attached_voicemail_body(int message_id, const str& html, bool delete_
 
 void send_voicemail_email(int message_id)
 {
+    expect_ctrl_run_mutex();
     if (message_id == 0 || !messages.has_row(message_id))
         return;
     int owner = messages.get(message_id, column::user).to_int();
@@ -123,6 +125,7 @@ static void set_recorded_duration(int row, bool write)
 
 void send_recording_email(const str& file_name)
 {
+    expect_ctrl_run_mutex();
     int row = file_name.empty() ? 0 : messages.find_row(column::filename, file_name);
     if (row != 0) {
         str type = messages.get(row, column::type);
@@ -181,6 +184,7 @@ static void web_callback(const str&, const str&, const str&, int, const str&, co
 
 void notify_mailbox_file(const str& call_id, const str& file_name, const str& purpose)
 {
+    expect_ctrl_run_mutex();
     str url = get_setting(setting_soap_mailbox_file);
     if (url.empty())
         return;
@@ -195,6 +199,7 @@ void notify_mailbox_file(const str& call_id, const str& file_name, const str& pu
 
 void start_cell_mwi_call(int account_id)
 {
+    expect_ctrl_run_mutex();
     if (get_extension_field(account_id, column::cell_mwi) != "true")
         return;
     int domain_id = get_account_domain(account_id);

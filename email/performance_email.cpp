@@ -27,6 +27,7 @@
 #include "sip/receive_filter.h"
 #include "sip/sip_socket_send.h"
 #include "web/http_sessions.h"
+#include "runtime/lock_check.h"
 
 performance_report_hooks performance_report_calls = {};
 
@@ -94,6 +95,7 @@ email_template_vars performance_vars()
 void send_performance_email(const str& recipients, const str& performance_image, const str& calls_image,
                             const str& registrations_image, const str& statistics_image)
 {
+    expect_ctrl_run_mutex();
     str from = normalize_email_address(get_setting(setting_email_from));
     if (from.empty()) {
         log_email(8, "No from address for sending performance email");

@@ -7,6 +7,7 @@
 #include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/files.h"
+#include "runtime/lock_check.h"
 
 str attendant_recording_file(int account_id)
 {
@@ -29,6 +30,7 @@ str attendant_column_file(int account_id, const str& column)
 
 void delete_attendant_recording(int account_id, const str& column)
 {
+    expect_ctrl_run_mutex();
     str file = attendant_column_file(account_id, column);
     if (file.empty())
         return;

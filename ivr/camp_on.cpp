@@ -16,12 +16,14 @@
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
 #include "sip/name_addr.h"
+#include "runtime/lock_check.h"
 
 // Seconds the callback call rings the requester.
 static const int camp_call_seconds = 30;
 
 bool camp_on_allowed(int call_object, int leg, int domain_id, int account_id)
 {
+    expect_ctrl_run_mutex();
     str enabled = domains.get(domain_id, column::camp_enabled);
     if (enabled.empty())
         enabled = get_setting(setting_camp_enabled);
@@ -60,6 +62,7 @@ static int first_request(const str& column_name, int account_id)
 
 void run_auto_callbacks(int account_id)
 {
+    expect_ctrl_run_mutex();
     int row = first_request(column::tuser, account_id);
     // An outside requester (empty `fuser`) has no legs of its own to count:
     // counting account 0 would count every outside leg.
@@ -94,6 +97,7 @@ static void fire_extension_callback(int row, int requester, int target)
 
 void fire_auto_callback(int row)
 {
+    expect_ctrl_run_mutex();
     int requester = autocallback.get(row, column::fuser).to_int();
     int target = autocallback.get(row, column::tuser).to_int();
     if (requester != 0) {

@@ -18,6 +18,7 @@
 #include "registrar/presence_publishing.h"
 #include "runtime/log.h"
 #include "runtime/time.h"
+#include "runtime/lock_check.h"
 
 static const str srvflags_type = "srvflags";
 static const str mode_clock = "clock";
@@ -77,6 +78,7 @@ str get_service_flag_state(int account_id)
 
 int update_service_flags()
 {
+    expect_ctrl_run_mutex();
     walltime now = walltime_now();
     uint32_t seconds = (uint32_t)(now.ms / 1000);
 

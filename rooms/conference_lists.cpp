@@ -19,6 +19,7 @@
 #include "runtime/time.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
+#include "runtime/lock_check.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ const int schedule_list_limit = 0x7fffffff;
 
 str emit_conference_select(int account_id, const str& field, const str& empty_text)
 {
+    expect_ctrl_run_mutex();
     if (account_id <= 0)
         return str();
     str out = str::format("<select id=\"%s\" name=\"%s\" class=\"cCombo\">\r\n", field, field);
@@ -51,6 +53,7 @@ str emit_conference_select(int account_id, const str& field, const str& empty_te
 
 str emit_conference_list(const str& page, const str& account_id)
 {
+    expect_ctrl_run_mutex();
     int account = account_id.to_int();
     str zone = get_account_timezone(account);
     str own_page = page.field(0, '?').trim_left('/');

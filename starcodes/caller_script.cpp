@@ -36,6 +36,7 @@
 #include "trunkcalls/extcall.h"
 #include "trunkcalls/outbound_call.h"
 #include "trunkcalls/trunk_failover.h"
+#include "runtime/lock_check.h"
 
 static const str kind_camp = "camp";
 static const str kind_mwi = "mwi";
@@ -62,6 +63,7 @@ int caller::domain_id() const
 
 int new_caller_call(int account_id, const str& from, const str& to)
 {
+    expect_ctrl_run_mutex();
     int call_object = cobjs.new_row(false);
     if (call_object == 0)
         return 0;

@@ -11,6 +11,7 @@
 #include "db/schema.h"
 #include "starcodes/starcode_call_handling.h"
 #include "starcodes/starcode_script.h"
+#include "runtime/lock_check.h"
 
 bool is_wakeup_time_complete(const str& digits, bool terminated)
 {
@@ -28,6 +29,7 @@ bool is_wakeup_time_complete(const str& digits, bool terminated)
 
 str set_wakeup_time(int account_id, const str& digits)
 {
+    expect_ctrl_run_mutex();
     str time;
     if (digits.length() == 3)
         time = digits.left(1) + str(":") + digits.right(2);

@@ -6,6 +6,7 @@
 #include "accounts/account_fields.h"
 #include "db/column_names.h"
 #include "db/schema.h"
+#include "runtime/lock_check.h"
 
 namespace {
 
@@ -78,6 +79,7 @@ str cdr_rounded_seconds(const str& milliseconds)
 
 void gather_cdr_record(int call_object, int leg, const walltime& now, cdr_record& out)
 {
+    expect_ctrl_run_mutex();
     out.call_object = call_object;
     out.leg = leg;
     str cells[record_cell_count + 3];

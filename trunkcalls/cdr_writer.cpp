@@ -11,6 +11,7 @@
 #include "trunkcalls/cdr_record.h"
 #include "trunkcalls/quality_graph.h"
 #include "trunkcalls/trunkcalls.h"
+#include "runtime/lock_check.h"
 
 namespace {
 
@@ -89,6 +90,7 @@ void write_extension_record(const cdr_record& record, const walltime& now)
 
 void write_leg_cdr(int call_object, int leg)
 {
+    expect_ctrl_run_mutex();
     walltime now = walltime_now();
     cdr_record record;
     gather_cdr_record(call_object, leg, now, record);

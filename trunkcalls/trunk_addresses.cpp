@@ -12,6 +12,7 @@
 #include "net/host_port.h"
 #include "sip/name_addr.h"
 #include "sip/sip_uri.h"
+#include "runtime/lock_check.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ bool has_sip_scheme(const str& text)
 
 trunk_addresses make_trunk_addresses(int trunk_id, int account_id, const name_addr& from, const name_addr& to)
 {
+    expect_ctrl_run_mutex();
     trunk_addresses out;
     out.from = from.print();
     out.to = to.print();
