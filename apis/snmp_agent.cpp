@@ -10,6 +10,7 @@
 #include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/encoding.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "settings/process_state.h"
 #include "settings/settings.h"
@@ -227,6 +228,7 @@ bool snmp_make_answer(const str& request, const ip_adr& sender, str& out_answer)
 
 void answer_snmp_request(UDP& socket, const str& request, const ip_adr& sender)
 {
+    expect_ctrl_run_mutex();
     str answer;
     if (!snmp_make_answer(request, sender, answer))
         return;

@@ -13,6 +13,7 @@
 #include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/files.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "runtime/path_confinement.h"
 #include "settings/settings_catalogue.h"
@@ -281,6 +282,7 @@ void set_build_time_text(const str& text)
 
 str get_file(const str& name, str& time_stamp, int domain_id, int account_id)
 {
+    expect_ctrl_run_mutex();
     str content;
     time_stamp.clear();
     refresh_webpages_names();

@@ -3,6 +3,7 @@
 #include "corebus/trunk.h"
 
 #include "net/stun_message.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "sip/sip_socket_send.h"
 #include "sip/sip_uri.h"
@@ -55,6 +56,7 @@ static str keep_alive_packet(int mode)
 
 void trunk::send_keep_alive(const str& name)
 {
+    expect_srv_run_mutex();
     trunk* t = trunk_find(name);
     if (!t)
         return;

@@ -5,6 +5,7 @@
 #include "corebus/register_events.h"
 #include "corebus/trunk.h"
 #include "net/host_port.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
 #include "sip/digest_check.h"
@@ -102,6 +103,7 @@ void trunk::send_register()
 
 void trunk::refresh_procedure(const str& name)
 {
+    expect_srv_run_mutex();
     if (trunk* t = trunk_find(name))
         t->discover_addresses();
 }
@@ -227,6 +229,7 @@ void trunk::process_register_response(const sip_packet& response)
 
 bool trunk_register_response(const sip_packet& response)
 {
+    expect_srv_run_mutex();
     auto it = trunk::find_from_index(trunk::index_callid, response.call_id);
     if (it == srvtrunks.end())
         return false;

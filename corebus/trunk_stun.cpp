@@ -9,6 +9,7 @@
 #include "net/host_port.h"
 #include "net/stun_message.h"
 #include "net/stun_trunk_hooks.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "sip/sip_ports.h"
 #include "sip/sip_socket_send.h"
@@ -102,6 +103,7 @@ void trunk::send_stun_request(const ip_adr& server)
 
 void trunk::resend_stun(const str& name)
 {
+    expect_srv_run_mutex();
     trunk* t = trunk_find(name);
     if (!t)
         return;

@@ -5,6 +5,7 @@
 
 #include "db/config_xml.h"
 #include "db/schema.h"
+#include "runtime/lock_check.h"
 #include "runtime/xml.h"
 #include "settings/settings.h"
 
@@ -115,6 +116,7 @@ static void apply_config_element(const xml_tag& e)
 
 void apply_configuration(const str& commands)
 {
+    expect_ctrl_run_mutex();
     for_each_element(commands, apply_command);
 }
 

@@ -2,6 +2,7 @@
 #include "db/config_tar.h"
 #include "db/tar_writer.h"
 #include "runtime/files.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "settings/settings.h"
 
@@ -19,6 +20,7 @@ static_assert(sizeof config_tar_directories / sizeof config_tar_directories[0] =
 
 str make_config_tar()
 {
+    expect_ctrl_run_mutex();
     tar_writer writer;
     writer.set_max_size(get_setting(setting_max_tar).to_int());
     // Under its usual name wherever --config put it: a restore refuses names

@@ -10,6 +10,7 @@
 #include "db/schema.h"
 #include "db/tar_reader.h"
 #include "runtime/files.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "settings/process_state.h"
 #include "settings/settings.h"
@@ -153,6 +154,7 @@ void unpack(const std::vector<tar_entry>& entries, bool& out_settings_file)
 
 bool load_config_tar(const str& archive)
 {
+    expect_ctrl_run_mutex();
     if (archive.empty()) {
         log_restore("Configuration: No tar file specified");
         return false;

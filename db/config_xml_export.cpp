@@ -3,6 +3,7 @@
 // of a large system stays one compact text.
 #include "db/config_xml.h"
 #include "db/schema.h"
+#include "runtime/lock_check.h"
 #include "runtime/xml.h"
 
 // The 19 tables that make a configuration, in the order that applying needs:
@@ -49,6 +50,7 @@ str table::export_xml() const
 
 str export_tables_xml()
 {
+    expect_ctrl_run_mutex();
     str out;
     for (const table* t : exported_tables)
         out.append(t->export_xml());

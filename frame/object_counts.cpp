@@ -13,6 +13,7 @@
 #include "net/http_client.h"
 #include "registrar/registration_store.h"
 #include "runtime/callback.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "runtime/mutex.h"
 #include "runtime/timeout.h"
@@ -51,6 +52,7 @@ void dump_count_line(str& out, const char* label, int n)
 
 str& format_object_counts(str& out)
 {
+    expect_ctrl_run_mutex();
     out = str();
     dump_count_line(out, "call_port_index", (int)call_port_map.size());
     dump_count_line(out, "sip_connections", sip_connection_count());

@@ -2,6 +2,7 @@
 // on a leg; each fires once and reports its name and argument on the bus.
 #include "media/call_port_controls.h"
 #include "media/call_port_hooks.h"
+#include "runtime/lock_check.h"
 
 static bool dialog_timer_slot_is_valid(int slot)
 {
@@ -10,6 +11,7 @@ static bool dialog_timer_slot_is_valid(int slot)
 
 void call_port_set_dialog_timeout(call_port& port, const str& name, const str& arg, int ms)
 {
+    expect_srv_run_mutex();
     // The slot travels as text: a callback carries either one number or texts.
     port.dialog_timers[name].set(&sip_thread_queue, rtimestamp::from_ms(ms),
                                  callback(&call_port_dialog_timer_fired, str(port.index, 1), name, arg));
@@ -17,17 +19,20 @@ void call_port_set_dialog_timeout(call_port& port, const str& name, const str& a
 
 void call_port_clear_dialog_timeout(call_port& port, const str& name)
 {
+    expect_srv_run_mutex();
     // Erasing the entry destroys the timer, which takes it off its queue.
     port.dialog_timers.erase(name);
 }
 
 void call_port_clear_dialog_timeouts(call_port& port)
 {
+    expect_srv_run_mutex();
     port.dialog_timers.clear();
 }
 
 void call_port_dialog_timer_fired(const str& slot_text, const str& name, const str& arg)
 {
+    expect_srv_run_mutex();
     int slot = slot_text.to_int();
     if (!dialog_timer_slot_is_valid(slot))
         return;

@@ -2,6 +2,7 @@
 // media: the listening port gets a listener channel fed by the source port,
 // and the source leaves pass-through while anyone listens.
 #include "media/call_port_controls.h"
+#include "runtime/lock_check.h"
 
 static bool listener_slot_is_valid(int slot)
 {
@@ -10,6 +11,7 @@ static bool listener_slot_is_valid(int slot)
 
 void call_port_add_listener(call_port& port, int slot)
 {
+    expect_srv_run_mutex();
     if (!listener_slot_is_valid(slot) || port.listeners.count(slot))
         return;
     if (port.index >= 0)
@@ -20,6 +22,7 @@ void call_port_add_listener(call_port& port, int slot)
 
 void call_port_remove_listener(call_port& port, int slot)
 {
+    expect_srv_run_mutex();
     if (!listener_slot_is_valid(slot) || !port.listeners.count(slot))
         return;
     if (port.index >= 0)

@@ -8,6 +8,7 @@
 #include "media/leg_routing.h"
 #include "media/leg_sdp.h"
 #include "media/rtcp.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "sip/digest_check.h"
 #include "sip/transactions.h"
@@ -120,6 +121,7 @@ void call_port_send_connected(call_port& port)
 
 bool call_port_hangup(call_port& port, const str& reason)
 {
+    expect_srv_run_mutex();
     if (port.hung_up)
         return true;
     port.hung_up = true;

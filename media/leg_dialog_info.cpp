@@ -5,6 +5,7 @@
 #include "media/leg_answers.h"
 #include "media/leg_dialog_requests.h"
 #include "media/port_media.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 
 namespace {
@@ -57,6 +58,7 @@ void take_dtmf_relay(call_port& port, str body)
 
 void call_port_process_info(call_port& port, const sip_packet& request)
 {
+    expect_srv_run_mutex();
     str type = info_media_type(request.content_type);
     str body = request.bodies.empty() ? str() : request.bodies.front();
     if (!body.empty()) {

@@ -8,6 +8,7 @@
 #include "media/leg_dialog_requests.h"
 #include "media/leg_sdp.h"
 #include "media/srtp.h"
+#include "runtime/lock_check.h"
 #include "runtime/random.h"
 #include "runtime/text_tools.h"
 #include "settings/settings.h"
@@ -64,6 +65,7 @@ void resume(call_port& port)
 
 void call_port_process_reinvite(call_port& port, const sip_packet&)
 {
+    expect_srv_run_mutex();
     int code = port.state_code;
     if (code >= 180 && code <= 199) {
         // The provisional response went out when the state was set.

@@ -14,6 +14,7 @@
 #include "media/leg_sdp.h"
 #include "media/quality_report.h"
 #include "media/rtcp.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "runtime/text_tools.h"
 #include "settings/settings.h"
@@ -133,6 +134,7 @@ void answer_update(call_port& port, const sip_packet& request, bool with_answer)
 
 void call_port_handle_in_dialog(call_port& port, sip_packet& request, bool take)
 {
+    expect_srv_run_mutex();
     if (request.method == m_invite) {
         if (!port.held_invite.method.empty() && request.cseq <= port.held_invite.cseq)
             return;
@@ -166,6 +168,7 @@ void call_port_handle_in_dialog(call_port& port, sip_packet& request, bool take)
 
 void call_port_process_cancel(call_port& port, const sip_packet& request)
 {
+    expect_srv_run_mutex();
     call_port_answer_ok(port, request);
     if (port.connect_time.is_zero()) {
         call_port_send_response(port, 487, c_request_terminated);
@@ -179,6 +182,7 @@ void call_port_process_cancel(call_port& port, const sip_packet& request)
 
 void call_port_process_bye(call_port& port, const sip_packet& request)
 {
+    expect_srv_run_mutex();
     sip_packet ok(200, c_ok, request);
     call_port_set_response_contact(port, ok, request);
     str agent = digest_user_agent();
@@ -194,6 +198,7 @@ void call_port_process_bye(call_port& port, const sip_packet& request)
 
 void call_port_process_prack(call_port& port, const sip_packet& request)
 {
+    expect_srv_run_mutex();
     call_port_answer_ok(port, request);
     // RAck: RSeq, CSeq number and method of the INVITE. The RSeq is not
     // compared: the one reliable response of that INVITE still repeating stops.
@@ -207,6 +212,7 @@ void call_port_process_prack(call_port& port, const sip_packet& request)
 
 void call_port_process_refer(call_port& port, const sip_packet& request)
 {
+    expect_srv_run_mutex();
     call_port_answer_request(port, 202, c_accepted, request.cseq, request.cseq_method, str::null, str::null);
     str refer_to = request.get_header(c_refer_to, c_r);
     str referred_by = request.get_header(h_referred_by, c_b);
@@ -226,6 +232,7 @@ void call_port_process_refer(call_port& port, const sip_packet& request)
 
 void call_port_process_update(call_port& port, const sip_packet& request)
 {
+    expect_srv_run_mutex();
     bool offer = !request.sdps.empty();
     if (offer) {
         update_codecs(port);

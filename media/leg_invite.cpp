@@ -11,6 +11,7 @@
 #include "media/leg_responses.h"
 #include "media/leg_sdp.h"
 #include "media/rtp_destination.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
 #include "sip/request_router_hooks.h"
@@ -231,6 +232,7 @@ void process_invite(call_port& port, sip_packet& request, bool take)
 
 void call_port_process_invite(call_port& port, sip_packet& request)
 {
+    expect_srv_run_mutex();
     process_invite(port, request, false);
 }
 

@@ -5,6 +5,7 @@
 #include "media/leg_answers.h"
 #include "media/leg_sdp.h"
 
+#include "runtime/lock_check.h"
 #include "runtime/protocol_words.h"
 #include "settings/settings.h"
 #include "sip/sip_words.h"
@@ -77,6 +78,7 @@ void call_port_send_prack(call_port& port, const str& tag, const str& rack)
 
 void call_port_send_cancel(call_port& port)
 {
+    expect_srv_run_mutex();
     if (!port.trunk_name.empty() && port.quality_times.answer_ms < 0)
         increase_service_access_fail_count(port.trunk_name);
     if (!port.invite_outstanding)
@@ -106,6 +108,7 @@ void call_port_send_waiting_cancel(call_port& port)
 
 void call_port_send_bye(call_port& port)
 {
+    expect_srv_run_mutex();
     sip_packet bye = dialog_request(port, m_bye);
     if (!port.bye_reason.empty())
         bye.add_header(c_reason, port.bye_reason);

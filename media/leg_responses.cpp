@@ -7,6 +7,7 @@
 #include "media/leg_routing.h"
 #include "media/leg_sdp.h"
 #include "media/rtp_destination.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
 #include "settings/settings.h"
@@ -231,6 +232,7 @@ void call_port_read_peer_capabilities(call_port& port, const sip_packet& message
 
 void call_port_on_response(call_port& port, sip_packet& response)
 {
+    expect_srv_run_mutex();
     if (!response.generated_locally)
         call_port_note_signalling_source(port, response.peer);
     note_ringing(port, response);

@@ -6,6 +6,7 @@
 #include "media/call_port_controls.h"
 #include "media/codec_negotiation.h"
 #include "media/leg_sdp.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "runtime/text_tools.h"
 #include "settings/settings.h"
@@ -40,6 +41,7 @@ static call_port* reinvite_target(call_port& port, call_port& other)
 
 void call_port_send_reinvite(call_port& port)
 {
+    expect_srv_run_mutex();
     if (port.index < 0)
         return;
     int slot = port.rtp_destinations.size() == 1 ? *port.rtp_destinations.begin() : -1;

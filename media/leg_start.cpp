@@ -10,6 +10,7 @@
 #include "media/rtp_destination.h"
 #include "media/rtcp.h"
 #include "net/host_port.h"
+#include "runtime/lock_check.h"
 #include "settings/settings.h"
 
 static const str media_only_word = "ip";
@@ -115,6 +116,7 @@ static void start_sip_leg(call_port& port, const outbound_leg_request& r)
 
 outbound_leg_result call_port_start_allocated_leg(int slot, const outbound_leg_request& request)
 {
+    expect_srv_run_mutex();
     call_port& port = call_ports[slot];
     prepare_port(port, request);
     set_partner(port, request);
@@ -131,6 +133,7 @@ outbound_leg_result call_port_start_allocated_leg(int slot, const outbound_leg_r
 
 int call_port_start_outbound_leg(const outbound_leg_request& request)
 {
+    expect_srv_run_mutex();
     int slot = allocate_call_port(request.call_id, request.local_tag);
     if (slot < 0)
         return -1;

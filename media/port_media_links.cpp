@@ -1,6 +1,7 @@
 // media/port_media_links.cpp -- which ports a port sends its media to, and
 // the media mode that follows from everything the port does.
 #include "media/port_media.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "settings/settings.h"
 
@@ -11,6 +12,7 @@ static bool links_slot_is_valid(int slot)
 
 void call_port_connect_ports(call_port& port, const std::set<int>& slots)
 {
+    expect_srv_run_mutex();
     for (int slot : slots) {
         if (links_slot_is_valid(slot))
             continue;

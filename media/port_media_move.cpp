@@ -1,6 +1,7 @@
 // media/port_media_move.cpp -- call_port_move_ivr: a caller's media state
 // handed from one port to another, as when an IVR continues on a new leg.
 #include "media/port_media.h"
+#include "runtime/lock_check.h"
 
 // After a copy the timer still calls back with the source's slot; the
 // target's timers must report and act on the target. The callback is
@@ -30,6 +31,7 @@ static void move_drop_destinations(call_port& target)
 
 void call_port_move_ivr(call_port& target, const call_port& source)
 {
+    expect_srv_run_mutex();
     if (&target == &source)
         return;
     target.play_text = source.play_text;

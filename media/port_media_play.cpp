@@ -4,6 +4,7 @@
 #include "media/conference_mixer.h"
 #include "media/port_media.h"
 #include "media/rtcp.h"
+#include "runtime/lock_check.h"
 #include "settings/settings.h"
 
 static const int wav_format_gsm = 49;
@@ -13,6 +14,7 @@ static const int least_conference_timeout = 10;
 
 void call_port_set_play_file(call_port& port, const str& text, bool cache)
 {
+    expect_srv_run_mutex();
     if (text == port.play_text)
         return;
     port.player.release();
@@ -37,6 +39,7 @@ void call_port_set_play_file(call_port& port, const str& text, bool cache)
 
 void call_port_set_moh_file(call_port& port, const str& name)
 {
+    expect_srv_run_mutex();
     if (name == port.moh_file)
         return;
     port.moh_file = name;
@@ -51,6 +54,7 @@ void call_port_set_moh_file(call_port& port, const str& name)
 void call_port_set_recording(call_port& port, const str& id, const str& file, bool compress, int max_seconds,
                              bool append)
 {
+    expect_srv_run_mutex();
     if (!file.empty()) {
         // A name the audio thread would refuse records nothing; the port
         // keeps its media mode rather than decoding for an empty writer.
@@ -74,6 +78,7 @@ void call_port_set_recording(call_port& port, const str& id, const str& file, bo
 
 void call_port_change_record_filename(call_port& port, const str& id, const str& new_name)
 {
+    expect_srv_run_mutex();
     auto it = port.recordings.find(id);
     if (it == port.recordings.end())
         return;
@@ -85,6 +90,7 @@ void call_port_change_record_filename(call_port& port, const str& id, const str&
 
 void call_port_set_conference(call_port& port, int id)
 {
+    expect_srv_run_mutex();
     if (id == port.conference || port.index < 0)
         return;
     confmix_set_conference(port.index, id);

@@ -9,6 +9,7 @@
 #include "media/call_port_hooks.h"
 #include "media/rtcp_statistics.h"
 #include "net/host_network.h"
+#include "runtime/lock_check.h"
 #include "runtime/protocol_words.h"
 #include "sip/digest_check.h"
 
@@ -191,6 +192,7 @@ str call_port_quality_report(const call_port& port)
 
 void call_port_on_transaction_timeout(int index)
 {
+    expect_srv_run_mutex();
     if (index < 0 || index >= call_port_slots || call_port::is_free(call_ports[index]))
         return;
     call_port& port = call_ports[index];

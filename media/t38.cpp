@@ -5,6 +5,7 @@
 #include "media/leg_requests.h"
 #include "media/rtp_socket_changes.h"
 #include "net/ip_families.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "runtime/text_tools.h"
 
@@ -118,6 +119,7 @@ bool latch_window_open(const t38_state& s, const rtimestamp& now)
 
 void call_port_start_t38(call_port& port)
 {
+    expect_srv_run_mutex();
     if (port.t38.active || !activate(port))
         return;
     sdp& local = port.local_sdp;
@@ -136,6 +138,7 @@ void call_port_start_t38(call_port& port)
 
 bool call_port_answer_t38(call_port& port, const sdp& offer)
 {
+    expect_srv_run_mutex();
     if (!port.t38.active && !activate(port))
         return false;
     take_peer(port, offer);
@@ -154,6 +157,7 @@ bool call_port_answer_t38(call_port& port, const sdp& offer)
 
 void call_port_update_t38_peer(call_port& port, const sdp& description)
 {
+    expect_srv_run_mutex();
     take_peer(port, description);
     restart_phase(port);
 }

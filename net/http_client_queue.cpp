@@ -2,6 +2,7 @@
 // results on the HTTP worker.
 #include "runtime/timeout.h"
 #include "net/http_client.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
 
@@ -26,6 +27,7 @@ static void queue_job(const http_client_job& job)
 void http_client_request(const str& ident, const str& scheme, const str& host, const str& path, const str& method,
                          const str& body, const str& headers, http_client_callback callback)
 {
+    expect_ctrl_run_mutex();
     if (host.empty()) {
         log_client(2, "HTTP address is empty");
         return;
@@ -36,6 +38,7 @@ void http_client_request(const str& ident, const str& scheme, const str& host, c
 
 void plain_client_request(const str& ident, const str& address, const str& payload, http_client_callback callback)
 {
+    expect_ctrl_run_mutex();
     if (address.empty()) {
         log_client(2, "Plain address is empty");
         return;
@@ -46,6 +49,7 @@ void plain_client_request(const str& ident, const str& address, const str& paylo
 void http_get_request(const str& ident, const str& scheme, const str& host, const str& path,
                       http_client_callback callback)
 {
+    expect_ctrl_run_mutex();
     http_client_request(ident, scheme, host, path, "GET", str(), "Accept: */*\r\n", callback);
 }
 
@@ -81,6 +85,7 @@ void parse_http_url(const str& url, str& scheme, str& host, str& path)
 
 void http_client_get(const str& ident, const str& url, http_client_callback callback)
 {
+    expect_ctrl_run_mutex();
     str scheme, host, path;
     parse_http_url(url, scheme, host, path);
     if (host.empty()) {

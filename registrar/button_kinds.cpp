@@ -9,6 +9,7 @@
 #include "db/schema.h"
 #include "registrar/message_waiting.h"
 #include "registrar/service_flag_hooks.h"
+#include "runtime/lock_check.h"
 #include "runtime/protocol_words.h"
 #include "accounts/acd_agent_hooks.h"
 #include "accounts/coline_hooks.h"
@@ -76,6 +77,7 @@ using namespace button_kinds_unit;
 
 void shared_line_button_state(int button_row, button_state& state)
 {
+    expect_ctrl_run_mutex();
     int line_account = button_user(button_row);
     if (users.get(line_account, column::type) != "colines")
         return;
@@ -93,6 +95,7 @@ void shared_line_button_state(int button_row, button_state& state)
 
 void flag_button_state(int account_id, button_state& state)
 {
+    expect_ctrl_run_mutex();
     if (account_id == 0)
         return;
     if (query_service_flag_state(account_id) == str::t)
@@ -104,6 +107,7 @@ void flag_button_state(int account_id, button_state& state)
 
 void park_button_state(int orbit_account_id, button_state& state)
 {
+    expect_ctrl_run_mutex();
     if (orbit_account_id == 0)
         return;
     str name = get_account_name(orbit_account_id);
@@ -121,6 +125,7 @@ void park_button_state(int orbit_account_id, button_state& state)
 
 void dnd_button_state(int owner_account_id, button_state& state)
 {
+    expect_ctrl_run_mutex();
     if (owner_account_id == 0)
         return;
     int domain_id = get_account_domain(owner_account_id);
@@ -136,6 +141,7 @@ void dnd_button_state(int owner_account_id, button_state& state)
 
 void redirect_button_state(int owner_account_id, const str& target, button_state& state)
 {
+    expect_ctrl_run_mutex();
     if (owner_account_id == 0)
         return;
     int domain_id = get_account_domain(owner_account_id);
@@ -153,6 +159,7 @@ void redirect_button_state(int owner_account_id, const str& target, button_state
 
 void cell_button_state(int owner_account_id, button_state& state)
 {
+    expect_ctrl_run_mutex();
     if (owner_account_id == 0)
         return;
     state.l = owner_label(owner_account_id, c_cell);
@@ -170,6 +177,7 @@ void cell_button_state(int owner_account_id, button_state& state)
 
 void mwi_button_state(int account_id, button_state& state)
 {
+    expect_ctrl_run_mutex();
     if (!is_extension_account(account_id))
         return;
     str counts = get_extension_field(account_id, column::vm_indicator);
@@ -185,6 +193,7 @@ void mwi_button_state(int account_id, button_state& state)
 
 void login_button_state(int owner_account_id, int queue_account_id, button_state& state)
 {
+    expect_ctrl_run_mutex();
     int domain_id = get_account_domain(owner_account_id);
     bool agent;
     str queue;
@@ -202,6 +211,7 @@ void login_button_state(int owner_account_id, int queue_account_id, button_state
 
 void intercom_button_state(int button_row, int owner_account_id, button_state& state)
 {
+    expect_ctrl_run_mutex();
     str code = domain_code(get_account_domain(owner_account_id), column::code_intercom);
     str parameter = buttons.get(button_row, column::parameter);
     if (code.empty() || parameter.empty())
@@ -213,6 +223,7 @@ void intercom_button_state(int button_row, int owner_account_id, button_state& s
 
 void speed_button_state(int button_row, button_state& state)
 {
+    expect_ctrl_run_mutex();
     state.n = buttons.get(button_row, column::parameter);
     state.l = label_or_parameter(button_row);
     state.a = c_button_invite;
@@ -220,6 +231,7 @@ void speed_button_state(int button_row, button_state& state)
 
 void blf_button_state(int button_row, button_state& state)
 {
+    expect_ctrl_run_mutex();
     int watched = button_user(button_row);
     if (watched != 0)
         account_button_state(watched, state, false);

@@ -8,6 +8,7 @@
 #include "accounts/account_lookup.h"
 #include "db/schema.h"
 #include "registrar/text_pack.h"
+#include "runtime/lock_check.h"
 #include "sip/name_addr.h"
 #include "sip/sip_uri.h"
 
@@ -118,6 +119,7 @@ kept_answer& new_slot(uint64_t hash)
 
 request_accounts look_up_request_accounts(const str& from_text, const str& to_text)
 {
+    expect_ctrl_run_mutex();
     request_accounts a;
     name_addr from(from_text);
     name_addr to(to_text);
@@ -137,6 +139,7 @@ request_accounts look_up_request_accounts(const str& from_text, const str& to_te
 
 request_accounts find_request_accounts(const str& from_text, const str& to_text)
 {
+    expect_ctrl_run_mutex();
     str from_key = address_part(from_text), to_key = address_part(to_text);
     uint64_t hash = hash_of(from_key, to_key);
     uint64_t stamp = tables_stamp();

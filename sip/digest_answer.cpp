@@ -3,6 +3,7 @@
 #include "sip/digest_answer.h"
 
 #include "net/ip_adr.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
 #include "security/digest_response.h"
@@ -109,6 +110,7 @@ bool digest_target_allows(const digest_client_credentials& creds, const sip_pack
 bool add_authorization(sip_packet& request, const sip_packet& challenge,
                        const digest_client_credentials& creds, digest_answer_state& out_state)
 {
+    expect_srv_run_mutex();
     if (!digest_target_allows(creds, request, challenge)) {
         if (log_enabled(1, 5)) {
             str from = challenge.peer.adr.empty() ? routed_host(request) : ip_port_to_string(challenge.peer);

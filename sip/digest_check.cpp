@@ -7,6 +7,7 @@
 #include "net/access_list.h"
 #include "net/ip_adr.h"
 #include "runtime/encoding.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
 #include "runtime/random.h"
@@ -157,6 +158,7 @@ static bool empty_password_verdict(const sip_packet& request, sip_packet& out_re
 
 bool challenge_request(const sip_packet& request, digest_credentials& c, sip_packet& out_response)
 {
+    expect_srv_run_mutex();
     if (c.password.empty())
         return empty_password_verdict(request, out_response);
     walltime now = walltime_now();
@@ -194,6 +196,7 @@ bool challenge_request(const sip_packet& request, digest_credentials& c, sip_pac
 
 bool check_credentials(const sip_packet& request, digest_credentials& c, sip_packet& out_response)
 {
+    expect_srv_run_mutex();
     if (request.authenticated)
         return false;
     if (check_trusted_address(request, c.trusted, out_response))
@@ -203,6 +206,7 @@ bool check_credentials(const sip_packet& request, digest_credentials& c, sip_pac
 
 bool check_host_credentials(const sip_packet& request, digest_credentials& c, sip_packet& out_response)
 {
+    expect_srv_run_mutex();
     if (request.authenticated)
         return false;
     c.realm = request.request_uri.host().to_lower();

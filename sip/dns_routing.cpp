@@ -8,6 +8,7 @@
 #include "net/host_port.h"
 #include "net/ip_adr.h"
 #include "net/ip_families.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "runtime/regex.h"
 #include "sip/sip_uri.h"
@@ -265,6 +266,7 @@ bool dispatch_line(int number, pending_packet& r, const str& line, const str& ki
 
 void route_pending_packet(int number)
 {
+    expect_srv_run_mutex();
     pending_packet* r = pending_packet_find(number);
     if (!r) {
         if (log_enabled(1, 4))

@@ -2,6 +2,7 @@
 #include "sip/publish.h"
 
 #include "runtime/encoding.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
 #include "runtime/random.h"
@@ -33,6 +34,7 @@ str publisher_key(const sip_packet& request)
 
 str hold_publish(const sip_packet& request)
 {
+    expect_srv_run_mutex();
     str key = publisher_key(request);
     publisher& p = publishers[key];
     if (p.key.empty()) {
@@ -45,6 +47,7 @@ str hold_publish(const sip_packet& request)
 
 void complete_publish(const str& key, const str& username, const str& password)
 {
+    expect_srv_run_mutex();
     auto found = publishers.find(key);
     if (found == publishers.end()) {
         if (log_enabled(1, 4))
@@ -78,6 +81,7 @@ void accept_publish(publisher& p, const sip_packet& request)
 
 void remove_publisher(const str& key)
 {
+    expect_srv_run_mutex();
     auto found = publishers.find(key);
     if (found == publishers.end())
         return;

@@ -1,6 +1,7 @@
 // sip/request_router.cpp -- travel_forward and travel_backward (see the header).
 #include "sip/request_router.h"
 
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
 #include "runtime/time.h"
@@ -254,6 +255,7 @@ void router_answer(const sip_packet& request, int code, const str& reason)
 
 void travel_forward(sip_packet& request, const str& message)
 {
+    expect_srv_run_mutex();
     if (sip_stack_test_seam.travel_forward) {
         sip_stack_test_seam.travel_forward(request, message);
         return;
@@ -291,6 +293,7 @@ void note_invite_provisional(const sip_packet& response)
 
 void travel_backward(sip_packet& response)
 {
+    expect_srv_run_mutex();
     if (sip_stack_test_seam.travel_backward) {
         sip_stack_test_seam.travel_backward(response);
         return;

@@ -4,6 +4,7 @@
 #include "accounts/domains.h"
 #include "db/column_names.h"
 #include "db/schema.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "runtime/random.h"
 #include "runtime/timeout.h"
@@ -21,6 +22,7 @@ str new_http_session_id()
 
 http_session* find_http_session(const str& id)
 {
+    expect_ctrl_run_mutex();
     if (id.empty())
         return nullptr;
     auto it = http_session_map.find(id);
@@ -42,6 +44,7 @@ void arm_http_session_expiry(const str& id, int seconds)
 
 http_session& add_http_session(const str& id, const http_session& session, int expiry_seconds)
 {
+    expect_ctrl_run_mutex();
     http_session& stored = http_session_map[id];
     stored = session;
     stored.expiry.cancel();
@@ -58,6 +61,7 @@ void choose_session_language(http_session& session)
 
 void create_http_session(http_request& request, const http_session& session, const str& id)
 {
+    expect_ctrl_run_mutex();
     http_session prepared = session;
     choose_session_language(prepared);
     request.session = &add_http_session(id, prepared, http_session_timeout_seconds());
@@ -66,12 +70,14 @@ void create_http_session(http_request& request, const http_session& session, con
 
 void refresh_http_session(http_request& request, const str& id)
 {
+    expect_ctrl_run_mutex();
     if (request.session != nullptr)
         arm_http_session_expiry(id, http_session_timeout_seconds());
 }
 
 void remove_http_session(const str& id)
 {
+    expect_ctrl_run_mutex();
     if (log_enabled(5, 8))
         log_message(5, 8, str::format("Remove http session %s", id), str::null);
     auto it = http_session_map.find(id);

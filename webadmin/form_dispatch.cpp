@@ -2,6 +2,7 @@
 // header).
 #include "webadmin/form_dispatch.h"
 
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
@@ -239,6 +240,7 @@ bool form_origin_allowed(const http_request& request)
 
 void process_form(http_request& request, const str& page, std::map<str, str>& fields)
 {
+    expect_ctrl_run_mutex();
     if (request.session != nullptr && form_origin_allowed(request) && run_actions(request, fields))
         return;
     web_serve_file(request, page.empty() ? str("reg_index.htm") : page, str());

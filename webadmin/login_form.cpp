@@ -8,6 +8,7 @@
 #include "accounts/languages.h"
 #include "db/column_names.h"
 #include "db/schema.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "security/md5.h"
 #include "security/secret_compare.h"
@@ -156,6 +157,7 @@ str session_start_page(int level)
 
 void process_login_form(http_request& request, const std::map<str, str>& query)
 {
+    expect_ctrl_run_mutex();
     str id = request.session_id;
     http_session& session = *request.session;
     str password = form_field(query, "login_password");
@@ -219,6 +221,7 @@ void process_login_form(http_request& request, const std::map<str, str>& query)
 
 bool restore_remembered_login(http_request& request)
 {
+    expect_ctrl_run_mutex();
     str value = cookie_value(request);
     str id = value.field(0, ' ');
     str name = value.field(1, ' ');
@@ -271,6 +274,7 @@ bool restore_remembered_login(http_request& request)
 
 void process_logout(http_request& request, const str& page)
 {
+    expect_ctrl_run_mutex();
     str id = request.session_id;
     bool console = page == "pac_logout.htm";
     web_serve_file(request, console ? page : str("login.htm"), str());

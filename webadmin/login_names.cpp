@@ -9,6 +9,7 @@
 #include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/encoding.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "security/md5.h"
 #include "security/secret_compare.h"
@@ -64,6 +65,7 @@ bool admin_password_matches(const http_request& request, const str& typed)
 
 void refuse_login(http_request& request)
 {
+    expect_ctrl_run_mutex();
     request.refused_login = true;
     request.slowdown(refusal_pause_seconds);
 }
@@ -89,6 +91,7 @@ static bool authenticate_by_certificate(http_request& request, int& out_account,
 
 bool authenticate_request(http_request& request, const str& authorization, int& out_account, int& out_domain)
 {
+    expect_ctrl_run_mutex();
     out_account = 0;
     out_domain = 0;
     if (authenticate_by_certificate(request, out_account, out_domain))

@@ -1,6 +1,7 @@
 // webadmin/multipart_form.cpp -- multipart form bodies (see the header).
 #include "webadmin/multipart_form.h"
 
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "web/http_request.h"
 #include "webadmin/form_dispatch.h"
@@ -89,6 +90,7 @@ bool split_multipart_body(const str& body, const str& boundary, std::map<str, st
 
 void process_multipart_form(http_request& request, const str& page, const str& body, const str& boundary)
 {
+    expect_ctrl_run_mutex();
     std::map<str, str> fields;
     if (!split_multipart_body(body, boundary, fields)) {
         if (log_enabled(5, 3))

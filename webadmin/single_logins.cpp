@@ -9,6 +9,7 @@
 #include "accounts/languages.h"
 #include "db/column_names.h"
 #include "db/schema.h"
+#include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "security/md5.h"
 #include "security/secret_compare.h"
@@ -82,6 +83,7 @@ bool single_request_column_allowed(const str& column)
 
 bool trusted_address_login(http_request& request, const str& page)
 {
+    expect_ctrl_run_mutex();
     str peer = request.peer_text();
     if (!is_listed_line(get_setting(setting_pw_trusted), peer))
         return false;
@@ -103,6 +105,7 @@ bool trusted_address_login(http_request& request, const str& page)
 
 void console_login(http_request& request, const std::map<str, str>& query)
 {
+    expect_ctrl_run_mutex();
     str login_account = form_field(query, "login_account");
     str user = login_account.field(0, '@');
     str domain_name = login_account.contains('@') ? login_account.fields_from(1, '@')
@@ -131,6 +134,7 @@ void console_login(http_request& request, const std::map<str, str>& query)
 
 bool basic_login(http_request& request, const str& page, const std::map<str, str>& query)
 {
+    expect_ctrl_run_mutex();
     str credentials = request_header(request, "Authorization");
     if (credentials.empty())
         credentials = form_field(query, "authorization");
@@ -174,6 +178,7 @@ bool basic_login(http_request& request, const str& page, const std::map<str, str
 
 void credentialed_form_post(http_request& request, std::map<str, str>& query)
 {
+    expect_ctrl_run_mutex();
     request.close_after_sending = true;
     str user = get_setting(setting_pw_user);
     str stored = get_setting(setting_pw_pass);

@@ -28,8 +28,9 @@ protected:
     }
     void TearDown() override
     {
-        release_srv_run_mutex_of_dispatcher();
+        // The legs still open end with the lock held, as every hang-up does.
         leg_test::TearDown();
+        release_srv_run_mutex_of_dispatcher();
         call_port_events.dialog_timeout_report = nullptr;
         take_events();
     }

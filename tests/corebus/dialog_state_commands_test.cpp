@@ -31,8 +31,9 @@ protected:
     }
     void TearDown() override
     {
-        release_srv_run_mutex_of_dispatcher();
+        // The legs still open end with the lock held, as every hang-up does.
         leg_test::TearDown();
+        release_srv_run_mutex_of_dispatcher();
         take_events();
         call_port_events = {};
     }
