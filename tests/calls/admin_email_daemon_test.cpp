@@ -20,9 +20,7 @@ TEST_F(system_events_daemon, a_known_call_id_from_another_port_mails_the_address
                            1, args);
     ASSERT_GT(moved, 0);
     sipp_exit_code(moved, 40);
-    for (int i = 0; i < 100 && mails_with_subject("Address change for sip:41@localhost").empty(); i++)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::vector<std::string> m = mails_with_subject("Address change for sip:41@localhost");
+    std::vector<std::string> m = wait_mails_with_subject("Address change for sip:41@localhost", 1, 5);
     ASSERT_EQ(m.size(), 1u) << joined_lines(mails()) << sipp_trace("moved") << log_text();
     EXPECT_EQ(m[0].rfind("to=<ops@localhost>\t", 0), 0u) << m[0];
     EXPECT_EQ(log_text().find("pw41"), std::string::npos);

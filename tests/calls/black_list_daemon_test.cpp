@@ -22,7 +22,7 @@ TEST_F(system_events_daemon, a_wrong_password_from_127_0_0_9_until_blocked_gives
     EXPECT_NE(row.find("<type>false</type>"), std::string::npos) << row;
     EXPECT_NE(row.find("<reason>"), std::string::npos) << row;
     EXPECT_NE(row.find("<expires>"), std::string::npos) << row;
-    std::vector<std::string> m = mails_with_subject("Address 127.0.0.9 has been blacklisted");
+    std::vector<std::string> m = wait_mails_with_subject("Address 127.0.0.9 has been blacklisted", 1, 10);
     ASSERT_EQ(m.size(), 1u) << joined_lines(mails());
     EXPECT_NE(m[0].find("to=<ops@localhost>\t"), std::string::npos) << m[0];
     EXPECT_NE(m[0].find("body=The IP address 127.0.0.9 has been blacklisted for 2 minutes because there were 3 "

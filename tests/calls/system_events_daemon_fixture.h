@@ -82,6 +82,18 @@ protected:
         return out;
     }
 
+    // Waits until at least count mails have the subject (the mail is queued
+    // after the change is logged); the mails with it as they stand then.
+    std::vector<std::string> wait_mails_with_subject(const std::string& subject, size_t count, int seconds) const
+    {
+        std::vector<std::string> found = mails_with_subject(subject);
+        for (int i = 0; i < seconds * 20 && found.size() < count; i++) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            found = mails_with_subject(subject);
+        }
+        return found;
+    }
+
     // Waits until the file holds the text; the file as it stands then.
     static std::string wait_file_with(const std::string& path, const std::string& text, int seconds)
     {

@@ -29,7 +29,7 @@ TEST_F(system_events_daemon, a_trunk_refused_with_403_keeps_the_status_in_its_ro
     EXPECT_NE(row.find("<minor>"), std::string::npos) << row;
     ASSERT_TRUE(wait_log("Trunk status alpha (1) changed to \"403 Forbidden\" (", 10)) << log_text();
 
-    std::vector<std::string> changes = mails_with_subject("Status change on trunk alpha");
+    std::vector<std::string> changes = wait_mails_with_subject("Status change on trunk alpha", 2, 10);
     ASSERT_EQ(changes.size(), 2u) << joined_lines(mails());
     EXPECT_NE(changes[0].find("to=<ops@localhost>\t"), std::string::npos) << changes[0];
     EXPECT_NE(changes[0].find("body=Trunk alpha (1) changed to \"200 "), std::string::npos) << changes[0];
@@ -63,10 +63,8 @@ TEST_F(system_events_daemon, a_trunk_granted_ten_minutes_mails_its_status_change
     start_with("");
     std::string row = wait_file_with(dir + "/trunks/2.xml", "<status>200 OK</status>", 30);
     ASSERT_NE(row.find("<status>200 OK</status>"), std::string::npos) << row << log_text();
-    std::vector<std::string> all;
-    for (int i = 0; i < 100 && mails_with_subject("Registration Metrics for trunk beta").empty(); i++)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    all = mails();
+    wait_mails_with_subject("Registration Metrics for trunk beta", 1, 5);
+    std::vector<std::string> all = mails();
     size_t status = all.size(), metrics = all.size();
     for (size_t i = 0; i < all.size(); i++) {
         if (all[i].find("\tsubject=Status change on trunk beta\t") != std::string::npos)
