@@ -10,6 +10,8 @@
 // park; in do-not-disturb, the reminder fails and tries again 20 s later.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -284,6 +286,27 @@ protected:
         write_account_rows(dir, 41, 1, "extensions", "41", {{"orbits", "701 702"}, {"dnd", "true"}});
     }
 
+    // The log folds a line repeated right away into "Last message repeated"
+    // when a different line comes, so a quiet daemon's second try would not
+    // show until then: a SIP connection from the test puts a line of its own
+    // between the two tries, and the second one is written with its time.
+    void log_a_sip_connection() const
+    {
+        const std::string line = "Received SIP connection";
+        int before = count_in_log(line);
+        int fd = socket(AF_INET, SOCK_STREAM, 0);
+        ASSERT_GE(fd, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons((uint16_t)sip_port);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(connect(fd, (const sockaddr*)&to, sizeof to), 0);
+        close(fd);
+        for (int i = 0; i < 100 && count_in_log(line) <= before; i++)
+            usleep(100000);
+        EXPECT_GT(count_in_log(line), before) << log_text();
+    }
+
     // The seconds of the log's time stamps of the lines holding the text.
     std::vector<long long> line_seconds(const std::string& text) const
     {
@@ -313,6 +336,8 @@ TEST_F(park_reminder_dnd_daemon, the_reminder_of_a_parker_in_dnd_tries_again_20_
     ASSERT_NE(wait_orbit_call("61", 20), 0) << phone_text(parker) << log_text();
     const std::string failed = "Park reminder failed, retry in 20 seconds";
     ASSERT_TRUE(wait_log(failed, 15)) << log_text();
+    sleep(8);
+    log_a_sip_connection();
     for (int i = 0; i < 300 && count_in_log(failed) < 2; i++)
         usleep(100000);
     std::vector<long long> at = line_seconds(failed);
