@@ -213,9 +213,10 @@ TEST_F(acd_recordings_daemon, the_recordings_take_turns)
     EXPECT_EQ(count_in_log("pb_hold_wait.wav"), 0);
 }
 
-// 201 rings while 41 waits (nobody answers; 41 hangs up after ten
-// seconds): with a ringback tone (`ringback` empty) no announcement plays,
-// with `ringback` "false" the music and the announcements go on.
+// 201 rings while 41 waits (nobody answers; 41 hangs up after sixteen
+// seconds, room for two announcements on a slow machine): with a ringback
+// tone (`ringback` empty) no announcement plays, with `ringback` "false" the
+// music and the announcements go on.
 class acd_ringing_daemon : public acd_announcements_daemon, public ::testing::WithParamInterface<const char*> {
 protected:
     row_cells queue_cells() const override
@@ -230,7 +231,7 @@ TEST_P(acd_ringing_daemon, announcements_go_on_while_agents_ring_only_without_a_
     pid_t phone = start_member(201, "tests/ivr/scenarios/uas_ringing_until_cancel.xml", phone_folder);
     ASSERT_GT(phone, 0);
     std::string caller_folder;
-    pid_t caller = start_caller(41, 10000, free_media_port(), caller_folder);
+    pid_t caller = start_caller(41, 16000, free_media_port(), caller_folder);
     ASSERT_GT(caller, 0);
     EXPECT_EQ(sipp_exit_code(caller, 40), 0) << slurp_file(caller_folder + "/sipp.txt") << log_text();
     EXPECT_EQ(sipp_exit_code(phone, 40), 0) << slurp_file(phone_folder + "/sipp.txt") << log_text();

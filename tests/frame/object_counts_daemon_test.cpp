@@ -68,7 +68,13 @@ protected:
 
 TEST_F(object_counts_daemon, fresh_daemon_then_a_held_call)
 {
+    // The start's readiness probe connected to the SIP port; its connection
+    // counts until the SIP thread has seen it close.
     std::vector<std::string> fresh = dump_lines();
+    for (int i = 0; i < 100 && value_of(fresh, "sip_connections") != "0"; i++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        fresh = dump_lines();
+    }
     ASSERT_EQ(fresh.size(), 65u) << (fresh.empty() ? "" : fresh.back());
     EXPECT_EQ(fresh[0], "call_port_index: 0");
     EXPECT_EQ(value_of(fresh, "sip_connections"), "0");
