@@ -1,6 +1,7 @@
 // The star codes of doc/features.xml with real phones: baresip 201, 202 and
 // 203 on the daemon started with the document. 202 dials *78: its row turns
-// do-not-disturb and 201's call to 202 never rings 202; *79 turns it off and
+// do-not-disturb and 201's call to 202 never rings 202: 202's mailbox
+// answers it with its greeting; *79 turns it off and
 // the next call reaches 202. 202 dials *71203: 201's call to 202 rings 203
 // instead; *72 clears the forward and 202 rings again. 203 dials *62 and
 // types a minute two minutes on (UTC, the document names no time zone):
@@ -79,21 +80,26 @@ TEST_F(features_star_codes, do_not_disturb_on_and_off)
     ASSERT_TRUE(dial_code(phone_202, "*78")) << phone_202.control_text() << log_text();
     ASSERT_TRUE(wait_extension_cell(2, "dnd", "true", 10)) << log_text();
 
-    // While it is on, 201's call does not ring 202.
+    // While it is on, 201's call does not ring 202. Camp-on is off in the
+    // document and 202 has a mailbox: the call takes the unavailable path to
+    // 202's mailbox, which answers 201 and greets it.
     int rung = incoming(phone_202);
     int closed = phone_201.count("\"type\":\"CALL_CLOSED\"");
     int answered = phone_201.count("\"type\":\"CALL_ESTABLISHED\"");
+    size_t logged = log_text().size();
     ASSERT_TRUE(phone_201.dial("sip:202@localhost"));
-    // The call takes the busy path: refused, or the mailbox answers it.
-    for (int i = 0; i < 300 && phone_201.count("\"type\":\"CALL_CLOSED\"") == closed &&
-                    phone_201.count("\"type\":\"CALL_ESTABLISHED\"") == answered;
-         i++)
-        usleep(100000);
-    EXPECT_TRUE(phone_201.count("\"type\":\"CALL_CLOSED\"") > closed ||
-                phone_201.count("\"type\":\"CALL_ESTABLISHED\"") > answered)
-        << phone_201.control_text() << log_text();
+    EXPECT_TRUE(wait_more(phone_201, "CALL_ESTABLISHED", answered, 30)) << phone_201.control_text() << log_text();
+    bool greeted = false;
+    for (int i = 0; i < 200 && !greeted; i++) {
+        greeted = log_text().find("Play audio_en/mb_this_is_the_mailbox_of.wav", logged) != std::string::npos;
+        if (!greeted)
+            usleep(100000);
+    }
+    EXPECT_TRUE(greeted) << "202's mailbox greets 201\n" << log_text().substr(logged);
+    EXPECT_EQ(phone_201.count("\"type\":\"CALL_CLOSED\""), closed) << "the mailbox keeps 201's call open\n"
+                                                                   << phone_201.control_text();
     phone_201.hangup();
-    EXPECT_TRUE(phone_201.wait_for("CALL_CLOSED", 20));
+    EXPECT_TRUE(wait_more(phone_201, "CALL_CLOSED", closed, 20)) << phone_201.control_text();
     EXPECT_EQ(incoming(phone_202), rung) << "202 rang while in do-not-disturb\n" << phone_202.control_text();
 
     ASSERT_TRUE(dial_code(phone_202, "*79")) << phone_202.control_text() << log_text();
