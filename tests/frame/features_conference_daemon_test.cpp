@@ -1,8 +1,8 @@
 // The conference room of doc/features.xml with real phones: baresip 201,
 // 202 and 203 play 500, 1000 and 1500 Hz, dial room 300 and type its PIN
 // 3000. Once all three are in, what the daemon sends each phone (tshark on
-// the phones' media ports, levels by sox) holds the other two tones and not
-// its own.
+// the phones' media ports, levels by sox) holds the other two tones at
+// like levels and not its own.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -55,8 +55,12 @@ TEST_F(features_conference, each_member_hears_the_other_two_and_not_itself)
             usleep(300000);
         }
     }
-    // All three talk for a while (the arrival rings end first).
-    sleep(6);
+    // A member enters the room only after the prompts that follow his PIN
+    // (how many are there), some seconds later: the window measured below
+    // starts once the daemon has put all three in. All three talk for a
+    // while (the arrival rings end first).
+    ASSERT_TRUE(wait_log_count("entered conference", 3, 40)) << log_text();
+    sleep(5);
     capture.stop();
     for (room_member& m : members)
         phone_of(m.extension).hangup();
@@ -80,20 +84,17 @@ TEST_F(features_conference, each_member_hears_the_other_two_and_not_itself)
             bytes += payloads[i];
         std::string raw = folder() + "/heard-" + std::to_string(m.extension) + ".raw";
         write_text_file(raw, bytes);
-        // The other two tones, each at least 100 times as strong as the
-        // member's own (which the room must not send back).
-        std::vector<int> frequencies;
+        // The other two tones together, neither below a quarter of the
+        // other, each at least 100 times as strong as the member's own
+        // (which the room must not send back).
+        std::vector<int> others;
         for (const room_member& o : members)
             if (o.extension != m.extension)
-                frequencies.push_back(o.tone);
-        frequencies.push_back(m.tone);
-        std::vector<double> power =
-            band_powers("-t " + std::string(type == "8" ? "al" : "ul") + " -r 8000 -c 1 '" + raw + "'", frequencies);
+                others.push_back(o.tone);
         std::string powers;
-        for (size_t i = 0; i < frequencies.size(); i++)
-            powers += std::to_string(frequencies[i]) + " Hz: " + std::to_string(power[i]) + "\n";
-        EXPECT_GT(power[0], 100 * power[2]) << m.extension << " hears\n" << powers;
-        EXPECT_GT(power[1], 100 * power[2]) << m.extension << " hears\n" << powers;
+        EXPECT_TRUE(holds_two_tone("-t " + std::string(type == "8" ? "al" : "ul") + " -r 8000 -c 1 '" + raw + "'",
+                                   others[0], others[1], {m.tone}, powers))
+            << m.extension << " hears\n" << powers;
     }
 }
 
