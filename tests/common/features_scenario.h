@@ -22,6 +22,26 @@
 // A text of a document and what the test puts in its place.
 typedef std::vector<std::pair<std::string, std::string>> document_replacements;
 
+// The rows of a table of the working directory as the row dumper prints
+// them, one line each ("<table> <id> <column>=<cell> ...", with a blank at
+// the end).
+inline std::vector<std::string> dumped_table_rows(const std::string& dir, const std::string& table)
+{
+    std::string dump =
+        command_output(std::string(PBX_BIN_DIR) + "/accounts_pbxdb '" + dir + "' dump-table " + table);
+    std::vector<std::string> rows;
+    for (size_t at = 0; at < dump.size();) {
+        size_t end = dump.find('\n', at);
+        if (end == std::string::npos)
+            end = dump.size();
+        std::string line = dump.substr(at, end - at);
+        if (line.rfind(table + " ", 0) == 0)
+            rows.push_back(line + " ");
+        at = end + 1;
+    }
+    return rows;
+}
+
 // The document at source with every occurrence of each documented text
 // replaced, written to path; false when a documented text does not stand in
 // the document (the document changed: nothing to adapt).
@@ -172,18 +192,6 @@ protected:
     // ("<table> <id> <column>=<cell> ...", with a blank at the end).
     std::vector<std::string> dumped_rows(const std::string& table) const
     {
-        std::string dump =
-            command_output(std::string(PBX_BIN_DIR) + "/accounts_pbxdb '" + dir + "' dump-table " + table);
-        std::vector<std::string> rows;
-        for (size_t at = 0; at < dump.size();) {
-            size_t end = dump.find('\n', at);
-            if (end == std::string::npos)
-                end = dump.size();
-            std::string line = dump.substr(at, end - at);
-            if (line.rfind(table + " ", 0) == 0)
-                rows.push_back(line + " ");
-            at = end + 1;
-        }
-        return rows;
+        return dumped_table_rows(dir, table);
     }
 };

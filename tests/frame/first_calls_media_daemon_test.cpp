@@ -200,19 +200,7 @@ protected:
     // line each ("<table> <id> <column>=<cell> ...").
     std::vector<std::string> record_rows(const std::string& table) const
     {
-        std::string dump =
-            command_output(std::string(PBX_BIN_DIR) + "/accounts_pbxdb '" + dir + "' dump-table " + table);
-        std::vector<std::string> rows;
-        for (size_t at = 0; at < dump.size();) {
-            size_t end = dump.find('\n', at);
-            if (end == std::string::npos)
-                end = dump.size();
-            std::string line = dump.substr(at, end - at);
-            if (line.rfind(table + " ", 0) == 0)
-                rows.push_back(line + " ");
-            at = end + 1;
-        }
-        return rows;
+        return dumped_table_rows(dir, table);
     }
 
     // The rows once the table holds at least count of them (20 s at most).
