@@ -11,6 +11,8 @@
 #include "web/http_sessions.h"
 #include "web/web_hooks.h"
 
+void (*form_action_test_seam)(const str& action, const std::map<str, str>& fields) = nullptr;
+
 namespace {
 
 enum presence_test { action_test, field_test };
@@ -163,6 +165,14 @@ bool present(const std::map<str, str>& fields, const form_action& action)
                                       : form_field_present(fields, action.name);
 }
 
+bool run_handler(const form_action& action, http_request& request, const std::map<str, str>& fields,
+                 const str& current_domain)
+{
+    if (form_action_test_seam)
+        form_action_test_seam(action.name, fields);
+    return action.handler(request, action.name, fields, current_domain);
+}
+
 // The chain action, then the bulk tail; true when an action answered.
 bool run_actions(http_request& request, const std::map<str, str>& fields)
 {
@@ -170,13 +180,13 @@ bool run_actions(http_request& request, const std::map<str, str>& fields)
     for (const form_action& action : chain_actions) {
         if (!present(fields, action) || !permitted(request, action.permission))
             continue;
-        if (action.handler(request, action.name, fields, current_domain))
+        if (run_handler(action, request, fields, current_domain))
             return true;
         break;
     }
     for (const form_action& action : bulk_actions)
         if (present(fields, action) && permitted(request, action.permission))
-            action.handler(request, action.name, fields, current_domain);
+            run_handler(action, request, fields, current_domain);
     return false;
 }
 

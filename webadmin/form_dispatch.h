@@ -3,7 +3,7 @@
 // handler), of which the first present and permitted one runs, then the bulk
 // actions of the list pages, then the page is served. Forms from another
 // origin than the page's host run no action.
-// Owns:    the action tables (constant).
+// Owns:    the action tables (constant), form_action_test_seam.
 // Lock:    ctrl_run_mutex, held by the caller (the web connection thread).
 // Runs on: the web connection threads.
 #pragma once
@@ -30,6 +30,11 @@ bool form_action_present(const std::map<str, str>& fields, const str& name);
 bool ac_dom_admin_allowed(const http_request& request);
 bool dp_dom_admin_allowed(const http_request& request);
 bool trunk_dom_admin_allowed(const http_request& request);
+
+// Test builds only: when set, every form action handler is reported here
+// just before it runs, with the action's name and the fields it is handed.
+// Null in the product (nothing is reported).
+extern void (*form_action_test_seam)(const str& action, const std::map<str, str>& fields);
 
 // The Origin (else Referer) header names the Host header's host[:port], or
 // neither is given.

@@ -2,7 +2,9 @@
 // 127.0.0.2: the login form with its pauses, levels and remembered logins,
 // logout, the trusted address, the console login, single-request Basic and
 // "post.htm" logins, the form actions' permissions and origin check, and
-// multipart bodies.
+// multipart bodies. What the pages do not show yet (a session's variables,
+// the fields a form action is handed) is read from web_session_daemon, pbx
+// with a line hook.
 #include <atomic>
 #include <chrono>
 #include <regex>
@@ -10,6 +12,7 @@
 
 #include "tests/common/command_output.h"
 #include "tests/common/daemon_runner.h"
+#include "tests/common/line_daemon_client.h"
 #include "tests/common/row_files.h"
 
 namespace login_daemon_test {
@@ -41,7 +44,7 @@ struct answer {
     }
 };
 
-class login_daemon : public daemon_test {
+class login_daemon : public line_daemon_test {
 protected:
     std::string password_md5 = "";
 
@@ -49,7 +52,7 @@ protected:
 
     void SetUp() override
     {
-        daemon_test::SetUp();
+        line_daemon_test::SetUp();
         password_md5 = command_output("printf pw | md5sum").substr(0, 32);
     }
 
@@ -445,6 +448,147 @@ TEST_F(login_daemon, multipart_fields_are_trimmed_and_an_unterminated_body_gets_
     EXPECT_EQ(reply.rfind("HTTP/1.1 400 Bad Request\r\n", 0), 0u) << reply;
     EXPECT_NE(reply.find("multipart/form-data: Could not find end"), std::string::npos);
     EXPECT_TRUE(wait_log("multipart/form-data: Could not find end XyZ in body", 5));
+}
+
+}
+
+namespace login_session_daemon_test {
+
+using login_daemon_test::answer;
+
+// The bytes of a hexadecimal text; "?" for anything else.
+std::string from_hex(const std::string& digits)
+{
+    std::string out;
+    for (size_t i = 0; i + 1 < digits.size(); i += 2) {
+        std::string pair = digits.substr(i, 2);
+        if (pair.find_first_not_of("0123456789abcdef") != std::string::npos)
+            return "?";
+        out += (char)std::stoi(pair, nullptr, 16);
+    }
+    return digits.size() % 2 == 0 ? out : "?";
+}
+
+// The login checks against web_session_daemon, whose line hook answers a
+// session's variables and the fields the last form action was handed.
+class login_session_daemon : public login_daemon_test::login_daemon {
+protected:
+    void SetUp() override
+    {
+        login_daemon::SetUp();
+        use_line_daemon("web_session_daemon", "PBX_WEB_SESSION_DAEMON_PORT");
+    }
+
+    void start_daemon(const std::string& extra = "", bool second_domain = true)
+    {
+        start_web(extra, true, second_domain);
+        connect_control(30);
+    }
+
+    // The session's variable; "unset" when it has none, "no session".
+    std::string variable(const std::string& session, const std::string& name)
+    {
+        std::string reply = ask("var " + session + " " + name);
+        return reply.rfind("var ", 0) == 0 ? from_hex(reply.substr(4)) : "(" + reply + ")";
+    }
+
+    // "<action> <bytes>" of the field the last form action was handed.
+    std::string handed(const std::string& name)
+    {
+        std::string reply = ask("field " + name);
+        if (reply.rfind("field ", 0) != 0)
+            return "(" + reply + ")";
+        size_t blank = reply.find(' ', 6);
+        if (blank == std::string::npos)
+            return "(" + reply + ")";
+        return reply.substr(6, blank - 6) + " " + from_hex(reply.substr(blank + 1));
+    }
+};
+
+TEST_F(login_session_daemon, a_domain_administrator_moves_id_only_within_the_own_domain)
+{
+    start_daemon();
+    std::string domain_admin = new_session();
+    ASSERT_EQ(login(domain_admin, "login_account=100@a.test&login_password=pw100&login_type=auto&login=1")
+                  .header("Location"),
+              "dom_index.htm");
+    EXPECT_EQ(variable(domain_admin, "id"), "(unset)");
+    EXPECT_EQ(variable(domain_admin, "domain"), "1");
+    EXPECT_EQ(variable("abcdefghij0123456789", "id"), "(no session)");
+
+    // An account of the own domain becomes the current one, and another after it.
+    EXPECT_EQ(get("/dom_index.htm?id=11", domain_admin).status(), "HTTP/1.1 200 Ok");
+    EXPECT_EQ(variable(domain_admin, "id"), "11");
+    EXPECT_EQ(get("/dom_index.htm?id=12", domain_admin).status(), "HTTP/1.1 200 Ok");
+    EXPECT_EQ(variable(domain_admin, "id"), "12");
+
+    // One of b.test: the warning, the page, and `id` as it was.
+    answer foreign = get("/dom_index.htm?id=21", domain_admin);
+    EXPECT_EQ(foreign.status(), "HTTP/1.1 200 Ok") << foreign.text.substr(0, 300);
+    EXPECT_TRUE(wait_log("Warning: someone from a.test trying to access b.test domain user", 10)) << log_text();
+    EXPECT_EQ(variable(domain_admin, "id"), "12");
+    // A row that does not exist moves nothing either.
+    get("/dom_index.htm?id=99", domain_admin);
+    EXPECT_EQ(variable(domain_admin, "id"), "12");
+
+    // The system administrator may name an account of any domain.
+    std::string admin = new_session();
+    ASSERT_EQ(login(admin, "login_account=admin&login_password=pw&login_type=system&login=1").header("Location"),
+              "reg_index.htm");
+    EXPECT_EQ(get("/dom_index.htm?id=21", admin).status(), "HTTP/1.1 200 Ok");
+    EXPECT_EQ(variable(admin, "id"), "21");
+}
+
+TEST_F(login_session_daemon, auto_login_with_one_domain_makes_it_the_current_domain)
+{
+    // The only domain has row 7, so its id is no default.
+    write_domain_rows(dir, 7, "c.test");
+    write_settings("<log_level>9</log_level><pw_pass>" + password_md5 + "</pw_pass>");
+    start(foreground_args());
+    ASSERT_TRUE(wait_connect("127.0.0.1", http_port, 30)) << err();
+    connect_control(30);
+
+    std::string automatic = new_session();
+    answer in = login(automatic, "login_account=admin&login_password=pw&login_type=auto&login=1");
+    EXPECT_EQ(in.header("Location"), "dom_index.htm") << in.text;
+    EXPECT_EQ(variable(automatic, "domain"), "7");
+    EXPECT_EQ(variable(automatic, "admin"), "true");
+
+    // The system login leaves the choice of a domain to the administrator.
+    std::string system = new_session();
+    ASSERT_EQ(login(system, "login_account=admin&login_password=pw&login_type=system&login=1").header("Location"),
+              "reg_index.htm");
+    EXPECT_EQ(variable(system, "domain"), "(unset)");
+}
+
+TEST_F(login_session_daemon, an_uploaded_file_reaches_its_action_byte_for_byte_and_text_is_trimmed)
+{
+    start_daemon();
+    std::string admin = new_session();
+    ASSERT_EQ(login(admin, "login_account=admin&login_password=pw&login_type=system&login=1").header("Location"),
+              "reg_index.htm");
+    EXPECT_EQ(handed("upload"), "(none)");
+
+    // Blanks and NULs at both ends of the file, a line break inside.
+    std::string file("\x20\x00 data\r\n\t\x00\x20", 12);
+    write_text_file(dir + "/../upload.bin", file);
+    write_text_file(dir + "/../field.txt", "  two blanks");
+    answer form = curl("-H 'Cookie: session=" + admin + "' -F 'upload=1' -F 'name=<" + dir +
+                       "/../field.txt' -F 'file=@" + dir + "/../upload.bin;type=application/octet-stream' '" +
+                       url("/reg_index.htm") + "'");
+    EXPECT_EQ(form.status(), "HTTP/1.1 200 Ok") << form.text.substr(0, 300);
+    EXPECT_EQ(handed("file"), "upload " + file);
+    EXPECT_EQ(handed("name"), "upload two blanks");
+    EXPECT_EQ(handed("upload"), "upload 1");
+    EXPECT_EQ(handed("other"), "(unset)");
+    EXPECT_TRUE(wait_log("Removing whitespace in \"  two blanks\" (field name name)", 10)) << log_text();
+
+    // The same bytes as a text field (no file name) lose the blanks at both ends.
+    write_text_file(dir + "/../field.txt", file);
+    curl("-H 'Cookie: session=" + admin + "' -F 'upload=1' -F 'name=<" + dir + "/../field.txt' '" +
+         url("/reg_index.htm") + "'");
+    EXPECT_EQ(handed("name"), "upload " + std::string("\x00 data\r\n\t\x00", 10));
+    EXPECT_EQ(handed("file"), "(unset)");
 }
 
 }
