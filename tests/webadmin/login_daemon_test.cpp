@@ -457,7 +457,7 @@ namespace login_session_daemon_test {
 using login_daemon_test::answer;
 
 // The bytes of a hexadecimal text; "?" for anything else.
-std::string from_hex(const std::string& digits)
+std::string bytes_of_hex(const std::string& digits)
 {
     std::string out;
     for (size_t i = 0; i + 1 < digits.size(); i += 2) {
@@ -489,7 +489,7 @@ protected:
     std::string variable(const std::string& session, const std::string& name)
     {
         std::string reply = ask("var " + session + " " + name);
-        return reply.rfind("var ", 0) == 0 ? from_hex(reply.substr(4)) : "(" + reply + ")";
+        return reply.rfind("var ", 0) == 0 ? bytes_of_hex(reply.substr(4)) : "(" + reply + ")";
     }
 
     // "<action> <bytes>" of the field the last form action was handed.
@@ -501,7 +501,7 @@ protected:
         size_t blank = reply.find(' ', 6);
         if (blank == std::string::npos)
             return "(" + reply + ")";
-        return reply.substr(6, blank - 6) + " " + from_hex(reply.substr(blank + 1));
+        return reply.substr(6, blank - 6) + " " + bytes_of_hex(reply.substr(blank + 1));
     }
 };
 

@@ -26,6 +26,7 @@
 #include <string>
 
 #include "frame/process.h"
+#include "runtime/encoding.h"
 #include "runtime/lock_check.h"
 #include "runtime/timeout.h"
 #include "tests/common/line_peers.h"
@@ -37,31 +38,30 @@ namespace {
 line_peers control;
 timeout poll_timer;
 
+// The last handler call, in plain strings (nothing of the daemon's own
+// allocator outlives its end).
 bool handler_ran = false;
 std::string last_action;
 std::map<std::string, std::string> last_fields;
+
+std::string plain(const str& text)
+{
+    return text.empty() ? std::string() : std::string(text.data(), (size_t)text.length());
+}
+
+std::string hex(const str& bytes)
+{
+    return plain(to_hex(bytes, false));
+}
 
 void record_handler_call(const str& action, const std::map<str, str>& fields)
 {
     expect_ctrl_run_mutex();
     handler_ran = true;
-    last_action.assign(action.data(), (size_t)action.length());
+    last_action = plain(action);
     last_fields.clear();
     for (const auto& field : fields)
-        last_fields[std::string(field.first.data(), (size_t)field.first.length())] =
-            std::string(field.second.data(), (size_t)field.second.length());
-}
-
-std::string hex(const char* data, size_t length)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (size_t i = 0; i < length; i++) {
-        unsigned char c = (unsigned char)data[i];
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
+        last_fields[plain(field.first)] = plain(field.second);
 }
 
 std::string session_variable(const std::string& arguments)
@@ -76,7 +76,7 @@ std::string session_variable(const std::string& arguments)
     auto it = session->variables.find(str(name.data(), (int)name.size()));
     if (it == session->variables.end())
         return "unset";
-    return "var " + hex(it->second.data(), (size_t)it->second.length());
+    return "var " + hex(it->second);
 }
 
 std::string handed_field(const std::string& name)
@@ -86,7 +86,7 @@ std::string handed_field(const std::string& name)
     auto it = last_fields.find(name);
     if (it == last_fields.end())
         return "unset";
-    return "field " + last_action + " " + hex(it->second.data(), it->second.size());
+    return "field " + last_action + " " + hex(str(it->second.data(), (int)it->second.size()));
 }
 
 std::string run(const std::string& line)
