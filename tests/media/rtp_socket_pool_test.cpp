@@ -33,17 +33,29 @@ protected:
         rtp_socket_rest_ms = 2000;
         call_port_test::TearDown();
     }
-    static void use_range(const char* begin, const char* end)
+    static void use_range(int begin, int end)
     {
         rtp_port_begin = rtp_port_end = 0;
-        set_setting_raw(setting_port_begin, str(begin));
-        set_setting_raw(setting_port_end, str(end));
+        set_setting_raw(setting_port_begin, str(std::to_string(begin).c_str()));
+        set_setting_raw(setting_port_end, str(std::to_string(end).c_str()));
+    }
+    // The start of count free ports claimed from the other test processes:
+    // a fixed range could be taken by some other process's socket between a
+    // release and the reuse the test looks for.
+    static int free_range(int count)
+    {
+        int begin = free_port_block(count);
+        EXPECT_GT(begin, 0) << "no block of " << count << " free ports";
+        return begin;
     }
 };
 
 TEST_F(rtp_socket_pool, ports_take_pooled_pairs_of_the_range_and_never_share_one)
 {
-    use_range("41000", "41200");
+    const int span = 64;
+    int begin = free_range(span);
+    ASSERT_GT(begin, 0);
+    use_range(begin, begin + span);
     rtp_socket_pool_fill();
     ASSERT_EQ(rtp_socket_pool_count(), rtp_socket_pool_size);
     std::set<int> held;
@@ -57,8 +69,8 @@ TEST_F(rtp_socket_pool, ports_take_pooled_pairs_of_the_range_and_never_share_one
             ASSERT_TRUE(cp.rtp4.is_open()) << id;
             int p = bound_port(cp.rtp4);
             EXPECT_EQ(p % 2, 0) << id;
-            EXPECT_GE(p, 41000) << id;
-            EXPECT_LT(p, 41200) << id;
+            EXPECT_GE(p, begin) << id;
+            EXPECT_LT(p, begin + span) << id;
             EXPECT_EQ(bound_port(cp.rtcp4), p + 1) << id;
             EXPECT_EQ(text(cp.local_sdp.media.at(0).port), std::to_string(p)) << id;
             EXPECT_TRUE(held.insert(p).second) << id << ": port " << p << " handed out twice";
@@ -78,19 +90,21 @@ TEST_F(rtp_socket_pool, a_released_set_rests_before_its_reuse_or_closes_without_
         const char* why;
         bool reused;
         int rest_ms;
-        const char* range_end;          // from 41200: one pair or two
+        int pairs;                      // in the range
         bool held_after_release;
         bool next_gets_it;              // else the range's other pair
         int resting_after_next;
     } rows[] = {
-        {"sets not reused", false, 60000, "41202", false, true, 0},
-        {"resting, another pair free", true, 60000, "41204", true, false, 1},
-        {"resting, no other pair", true, 60000, "41202", true, true, 0},
-        {"rest over", true, 0, "41202", true, true, 0},
+        {"sets not reused", false, 60000, 1, false, true, 0},
+        {"resting, another pair free", true, 60000, 2, true, false, 1},
+        {"resting, no other pair", true, 60000, 1, true, true, 0},
+        {"rest over", true, 0, 1, true, true, 0},
     };
     for (const row& w : rows) {
         rtp_socket_pool_clear();
-        use_range("41200", w.range_end);
+        int begin = free_range(4);
+        ASSERT_GT(begin, 0) << w.why;
+        use_range(begin, begin + 2 * w.pairs);
         rtp_socket_rest_ms = w.rest_ms;
         rtp_socket_pool_reuse_sets(w.reused);
         if (w.reused)
@@ -168,7 +182,9 @@ TEST_F(rtp_socket_pool, the_unused_familys_pair_goes_back_with_the_set)
     };
     for (const row& w : rows) {
         rtp_socket_pool_clear();
-        use_range("41300", "41302");
+        int begin = free_range(2);
+        ASSERT_GT(begin, 0) << w.why;
+        use_range(begin, begin + 2);
         rtp_socket_rest_ms = 0;
         rtp_socket_pool_reuse_sets(w.reused);
         if (w.reused)
@@ -177,22 +193,22 @@ TEST_F(rtp_socket_pool, the_unused_familys_pair_goes_back_with_the_set)
         ASSERT_GE(slot, 0) << w.why;
         call_port& cp = call_ports[slot];
         ASSERT_TRUE(cp.ipv4 && cp.ipv6) << w.why;
-        ASSERT_EQ(bound_port(cp.rtp6), 41300) << w.why;
+        ASSERT_EQ(bound_port(cp.rtp6), begin) << w.why;
         rtp_socket_set_aside_pair(cp, true);
         EXPECT_FALSE(cp.ipv6) << w.why;
         EXPECT_FALSE(cp.rtp6.is_open()) << w.why;
         EXPECT_FALSE(cp.rtcp6.is_open()) << w.why;
         EXPECT_TRUE(cp.ipv4 && cp.rtp4.is_open()) << w.why;
-        EXPECT_EQ(ipv6_port_is_free(41300), !w.ipv6_kept_aside) << w.why;
-        EXPECT_EQ(ipv6_port_is_free(41301), !w.ipv6_kept_aside) << w.why;
+        EXPECT_EQ(ipv6_port_is_free(begin), !w.ipv6_kept_aside) << w.why;
+        EXPECT_EQ(ipv6_port_is_free(begin + 1), !w.ipv6_kept_aside) << w.why;
         call_port::release(slot);
         int next = open_dialog((std::string(w.why) + " next").c_str(), "t", "");
         ASSERT_GE(next, 0) << w.why;
         const call_port& again = call_ports[next];
         EXPECT_TRUE(again.ipv4 && again.ipv6) << w.why;
-        EXPECT_EQ(bound_port(again.rtp4), 41300) << w.why;
-        EXPECT_EQ(bound_port(again.rtp6), 41300) << w.why;
-        EXPECT_EQ(bound_port(again.rtcp6), 41301) << w.why;
+        EXPECT_EQ(bound_port(again.rtp4), begin) << w.why;
+        EXPECT_EQ(bound_port(again.rtp6), begin) << w.why;
+        EXPECT_EQ(bound_port(again.rtcp6), begin + 1) << w.why;
         call_port::release(next);
     }
     system_ipv4 = saved4;
@@ -203,21 +219,24 @@ TEST_F(rtp_socket_pool, sets_outside_a_changed_range_are_closed_not_handed_out)
 {
     // A range of one pair: the pool holds that pair.
     rtp_socket_pool_reuse_sets(true);
-    use_range("41400", "41402");
+    int old_begin = free_range(2), new_begin = free_range(64);
+    ASSERT_GT(old_begin, 0);
+    ASSERT_GT(new_begin, 0);
+    use_range(old_begin, old_begin + 2);
     rtp_socket_pool_fill();
     ASSERT_EQ(rtp_socket_pool_count(), 1);
-    EXPECT_FALSE(udp_port_is_free(41400));
-    use_range("41600", "41700");
+    EXPECT_FALSE(udp_port_is_free(old_begin));
+    use_range(new_begin, new_begin + 64);
     int slot = open_dialog("pool-new", "t", "");
     ASSERT_GE(slot, 0);
     int p = bound_port(call_ports[slot].rtp4);
-    EXPECT_GE(p, 41600);
-    EXPECT_LT(p, 41700);
+    EXPECT_GE(p, new_begin);
+    EXPECT_LT(p, new_begin + 64);
     EXPECT_EQ(rtp_socket_pool_count(), 0);
     // The refill job closes it (the port's own thread does not).
     rtp_socket_pool_fill();
-    EXPECT_TRUE(udp_port_is_free(41400));
-    EXPECT_TRUE(udp_port_is_free(41401));
+    EXPECT_TRUE(udp_port_is_free(old_begin));
+    EXPECT_TRUE(udp_port_is_free(old_begin + 1));
 }
 
 // A pooled set carries the marking of the setting when it was opened; a
@@ -235,7 +254,9 @@ TEST_F(rtp_socket_pool, a_taken_set_carries_the_ports_marking)
     };
     for (const row& w : rows) {
         rtp_socket_pool_clear();
-        use_range("41900", "42100");
+        int begin = free_range(64);
+        ASSERT_GT(begin, 0) << w.why;
+        use_range(begin, begin + 64);
         set_setting_raw(setting_tos_rtp, str(w.pooled_with));
         rtp_socket_pool_fill();
         set_setting_raw(setting_tos_rtp, str(w.port_with));
@@ -254,23 +275,25 @@ TEST_F(rtp_socket_pool, a_taken_set_carries_the_ports_marking)
 
 TEST_F(rtp_socket_pool, datagrams_that_reached_a_pooled_socket_are_dropped_at_the_take)
 {
-    use_range("41800", "41802");
+    int begin = free_range(2);
+    ASSERT_GT(begin, 0);
+    use_range(begin, begin + 2);
     rtp_socket_pool_fill();
     ASSERT_EQ(rtp_socket_pool_count(), 1);
     int sender_port = 0;
     int sender = loopback_udp_socket(sender_port);
     ASSERT_GE(sender, 0);
-    udp_send_to(sender, 41800, "stale rtp");
-    udp_send_to(sender, 41801, "stale rtcp");
+    udp_send_to(sender, begin, "stale rtp");
+    udp_send_to(sender, begin + 1, "stale rtcp");
     int slot = open_dialog("pool-stale", "t", "");
     ASSERT_GE(slot, 0);
     const call_port& cp = call_ports[slot];
-    ASSERT_EQ(bound_port(cp.rtp4), 41800);
+    ASSERT_EQ(bound_port(cp.rtp4), begin);
     char buffer[64];
     EXPECT_LT(recv(cp.rtp4.fd(), buffer, sizeof buffer, MSG_DONTWAIT), 0);
     EXPECT_LT(recv(cp.rtcp4.fd(), buffer, sizeof buffer, MSG_DONTWAIT), 0);
     // What comes after the take is the port's.
-    udp_send_to(sender, 41800, "fresh");
+    udp_send_to(sender, begin, "fresh");
     EXPECT_EQ(udp_receive(cp.rtp4.fd(), 2000), "fresh");
     close(sender);
 }
