@@ -9,12 +9,11 @@
 // tone, far stronger than its own and than 202's.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "tests/common/features_scenario.h"
-#include "tests/common/tshark_capture.h"
+#include "tests/frame/features_heard.h"
 #include "tests/ivr/tone_bands.h"
 
 namespace features_park_audio_daemon_test {
@@ -24,29 +23,6 @@ struct park_party {
     int tone;
     int media = 0;   // the first of the phone's four RTP and RTCP ports
 };
-
-// The last three seconds of G.711 the capture saw sent to the party's
-// ports, written to a raw file; its sox input, "" with less than that.
-std::string heard_by(const std::vector<std::string>& lines, const park_party& p, const std::string& raw)
-{
-    std::vector<std::string> payloads;
-    std::string type = "0";
-    for (const std::string& line : lines) {
-        std::vector<std::string> f = tshark_split(line);
-        int port = f.size() >= 3 ? atoi(f[0].c_str()) : 0;
-        if (port < p.media || port > p.media + 3 || (f[1] != "0" && f[1] != "8") || f[2].empty())
-            continue;
-        type = f[1];
-        payloads.push_back(tshark_bytes(f[2]));
-    }
-    if (payloads.size() < 150)
-        return "";
-    std::string bytes;
-    for (size_t i = payloads.size() - 150; i < payloads.size(); i++)
-        bytes += payloads[i];
-    write_text_file(raw, bytes);
-    return "-t " + std::string(type == "8" ? "al" : "ul") + " -r 8000 -c 1 '" + raw + "'";
-}
 
 class features_park_audio : public features_scenario_test {
 protected:
@@ -58,17 +34,13 @@ protected:
     void start_parties(std::vector<park_party>& parties)
     {
         ASSERT_TRUE(start_features("<log_level>9</log_level>")) << err() << log_text();
-        std::string filter;
+        std::vector<heard_ports> ports;
         for (park_party& p : parties) {
             p.media = free_media_port();
             ASSERT_GT(p.media, 0);
-            for (int port = p.media; port < p.media + 4; port++)
-                capture.more_ports.push_back(port);
-            filter += (filter.empty() ? "" : " or ") + std::string("udp dst portrange ") + std::to_string(p.media) +
-                      "-" + std::to_string(p.media + 3);
+            ports.push_back({p.media, p.media + 3});
         }
-        capture.port = parties[0].media;
-        ASSERT_TRUE(capture.start_filtered(folder(), "park", filter));
+        ASSERT_TRUE(capture_heard(capture, folder(), "park", ports));
         for (park_party& p : parties) {
             std::string wav = tone_file(p.tone, 120);
             ASSERT_FALSE(wav.empty()) << p.tone;
@@ -96,13 +68,13 @@ protected:
         taker_phone.hangup();
         parked_phone.hangup();
 
-        std::vector<std::string> lines =
-            capture.decoded_fields("rtp", "", {"udp.dstport", "rtp.p_type", "rtp.payload"});
+        std::vector<std::string> lines = heard_lines(capture);
         const park_party* pair[] = {&parked, &taker};
         for (int i = 0; i < 2; i++) {
             const park_party& me = *pair[i];
             const park_party& other = *pair[1 - i];
-            std::string input = heard_by(lines, me, folder() + "/heard-" + std::to_string(me.extension) + ".raw");
+            std::string input = heard_g711(lines, {me.media, me.media + 3}, 3,
+                                           folder() + "/heard-" + std::to_string(me.extension) + ".raw");
             ASSERT_FALSE(input.empty()) << me.extension << " got too little voice\n" << log_text();
             std::vector<int> tones = {other.tone, me.tone};
             tones.insert(tones.end(), absent.begin(), absent.end());
