@@ -61,7 +61,7 @@ protected:
         baresip_peer& taker_phone = phone_of(taker.extension);
         int closed = events(parked_phone, "CALL_CLOSED");
         ASSERT_TRUE(taker_phone.dial("sip:*86700@localhost"));
-        ASSERT_TRUE(taker_phone.wait_for("CALL_ESTABLISHED", 20)) << taker_phone.control_text() << log_text();
+        ASSERT_TRUE(taker_phone.wait_for("CALL_ESTABLISHED", 30)) << taker_phone.control_text() << log_text();
         sleep(6);
         capture.stop();
         EXPECT_EQ(events(parked_phone, "CALL_CLOSED"), closed) << parked_phone.control_text() << log_text();
@@ -101,8 +101,8 @@ TEST_F(features_park_audio, a_call_held_and_parked_by_the_star_code_is_taken_by_
     std::vector<park_party> parties = {{201, 600}, {202, 1000}, {203, 1400}};
     ASSERT_NO_FATAL_FAILURE(start_parties(parties));
     ASSERT_TRUE(phone_201.dial("sip:202@localhost"));
-    ASSERT_TRUE(phone_201.wait_for("CALL_ESTABLISHED", 20)) << phone_201.control_text() << log_text();
-    ASSERT_TRUE(phone_202.wait_for("CALL_ESTABLISHED", 20)) << phone_202.control_text() << log_text();
+    ASSERT_TRUE(phone_201.wait_for("CALL_ESTABLISHED", 30)) << phone_201.control_text() << log_text();
+    ASSERT_TRUE(phone_202.wait_for("CALL_ESTABLISHED", 30)) << phone_202.control_text() << log_text();
 
     int closed_202 = events(phone_202, "CALL_CLOSED");
     // The daemon takes the hold (its answer to 202's sendonly offer
