@@ -144,6 +144,9 @@ public:
     // Sends the key of the running call as a telephone event.
     bool send_key(const std::string& key) { return command("sndcode", key); }
 
+    // Puts the current call on hold (a re-INVITE with the stream sendonly).
+    bool hold() { return command("hold", ""); }
+
     // Switches the audio source of the running call ("aufile,<wav>").
     bool switch_source(const std::string& source) { return command("ausrc", source); }
 

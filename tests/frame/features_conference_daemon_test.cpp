@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/common/features_scenario.h"
-#include "tests/common/tshark_capture.h"
+#include "tests/frame/features_heard.h"
 #include "tests/ivr/tone_bands.h"
 
 namespace features_conference_daemon_test {
@@ -27,17 +27,13 @@ TEST_F(features_conference, each_member_hears_the_other_two_and_not_itself)
     room_member members[] = {{201, 500}, {202, 1000}, {203, 1500}};
     ASSERT_TRUE(start_features("<log_level>9</log_level>")) << err() << log_text();
     tshark_capture capture;
-    std::string filter;
+    std::vector<heard_ports> ports;
     for (room_member& m : members) {
         m.media = free_media_port();
         ASSERT_GT(m.media, 0);
-        for (int port = m.media; port < m.media + 4; port++)
-            capture.more_ports.push_back(port);
-        filter += (filter.empty() ? "" : " or ") + std::string("udp dst portrange ") + std::to_string(m.media) +
-                  "-" + std::to_string(m.media + 3);
+        ports.push_back({m.media, m.media + 3});
     }
-    capture.port = members[0].media;
-    ASSERT_TRUE(capture.start_filtered(folder(), "room", filter));
+    ASSERT_TRUE(capture_heard(capture, folder(), "room", ports));
 
     for (room_member& m : members) {
         std::string wav = tone_file(m.tone, 120);
@@ -65,25 +61,12 @@ TEST_F(features_conference, each_member_hears_the_other_two_and_not_itself)
     for (room_member& m : members)
         phone_of(m.extension).hangup();
 
-    std::vector<std::string> lines = capture.decoded_fields("rtp", "", {"udp.dstport", "rtp.p_type", "rtp.payload"});
+    std::vector<std::string> lines = heard_lines(capture);
     for (const room_member& m : members) {
-        std::vector<std::string> payloads;
-        std::string type = "0";
-        for (const std::string& line : lines) {
-            std::vector<std::string> f = tshark_split(line);
-            int port = f.size() >= 3 ? atoi(f[0].c_str()) : 0;
-            if (port < m.media || port > m.media + 3 || (f[1] != "0" && f[1] != "8") || f[2].empty())
-                continue;
-            type = f[1];
-            payloads.push_back(tshark_bytes(f[2]));
-        }
-        ASSERT_GE(payloads.size(), 150u) << m.extension << log_text();
         // The last three seconds.
-        std::string bytes;
-        for (size_t i = payloads.size() - 150; i < payloads.size(); i++)
-            bytes += payloads[i];
-        std::string raw = folder() + "/heard-" + std::to_string(m.extension) + ".raw";
-        write_text_file(raw, bytes);
+        std::string input =
+            heard_g711(lines, {m.media, m.media + 3}, 3, folder() + "/heard-" + std::to_string(m.extension) + ".raw");
+        ASSERT_FALSE(input.empty()) << m.extension << log_text();
         // The other two tones together, neither below a quarter of the
         // other, each at least 100 times as strong as the member's own
         // (which the room must not send back).
@@ -92,8 +75,7 @@ TEST_F(features_conference, each_member_hears_the_other_two_and_not_itself)
             if (o.extension != m.extension)
                 others.push_back(o.tone);
         std::string powers;
-        EXPECT_TRUE(holds_two_tone("-t " + std::string(type == "8" ? "al" : "ul") + " -r 8000 -c 1 '" + raw + "'",
-                                   others[0], others[1], {m.tone}, powers))
+        EXPECT_TRUE(holds_two_tone(input, others[0], others[1], {m.tone}, powers))
             << m.extension << " hears\n" << powers;
     }
 }
