@@ -37,7 +37,7 @@ protected:
         for (int attempt = 0; attempt < 5; attempt++) {
             p.port = free_tcp_udp_port();
             p.pid = sipp_start(scenario, p.port, p.folder, remote_port, extra);
-            if (p.pid <= 0 || !udp_port_is_free(p.port) ||
+            if (p.pid <= 0 || udp_port_is_bound(p.port) ||
                 slurp_file(p.folder + "/sipp.txt").find("Unable to bind main socket") == std::string::npos)
                 return;
             stop(p.pid);

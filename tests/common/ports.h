@@ -2,7 +2,9 @@
 // loopback. Header only, plain sockets, no pbx library.
 #pragma once
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <mutex>
 #include <random>
@@ -156,8 +158,13 @@ inline int free_port(int type)
 {
     for (int attempt = 0; attempt < 1000; attempt++) {
         int port = 10000 + (int)(test_port_draw() % 22000);
-        if (port_is_free(port, type) && claim_test_port(port))
+        // Claimed before the trial bind: a trial bind of a port another
+        // test claimed could make its peer's bind fail just then.
+        if (!claim_test_port(port))
+            continue;
+        if (port_is_free(port, type))
             return port;
+        release_test_port(port);
     }
     return 0;
 }
@@ -245,6 +252,36 @@ inline bool udp_port_is_free(int port)
     return port_is_free(port, SOCK_DGRAM);
 }
 
+// Whether some UDP socket of this host is bound to the port, read from the
+// kernel's socket tables. A wait for a peer's bind looks this way rather
+// than by binding the port itself: a trial bind holds the port for a moment,
+// and a peer binding it just then fails with "Address already in use".
+inline bool udp_port_is_bound(int port)
+{
+    char wanted[8];
+    snprintf(wanted, sizeof wanted, ":%04X", port & 0xffff);
+    for (const char* table : {"/proc/net/udp", "/proc/net/udp6"}) {
+        FILE* f = fopen(table, "r");
+        if (f == nullptr)
+            continue;
+        char line[512];
+        bool found = false;
+        while (!found && fgets(line, sizeof line, f) != nullptr) {
+            // "  sl  local_address rem_address ...": the local address is the
+            // second field, its port four hex digits after the colon.
+            char local[64];
+            if (sscanf(line, "%*s %63s", local) != 1)
+                continue;
+            const char* colon = strrchr(local, ':');
+            found = colon != nullptr && strcmp(colon, wanted) == 0;
+        }
+        fclose(f);
+        if (found)
+            return true;
+    }
+    return false;
+}
+
 // A port free for TCP and UDP alike.
 inline int free_tcp_udp_port()
 {
@@ -268,12 +305,12 @@ inline int free_port_block(int count)
     for (int attempt = 0; attempt < 20000; attempt++) {
         int port = 10000 + 2 * (int)(test_port_draw() % (unsigned)(span / 2));
         std::vector<int> claimed;
-        bool all_free = port_is_free(port, SOCK_STREAM);
+        bool all_free = true;
         for (int next = port; next < port + count && all_free; next++) {
             all_free = claim_test_port(next);
             if (all_free)
                 claimed.push_back(next);
-            all_free = all_free && udp_port_is_free(next);
+            all_free = all_free && udp_port_is_free(next) && (next != port || port_is_free(port, SOCK_STREAM));
         }
         if (all_free)
             return port;

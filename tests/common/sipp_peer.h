@@ -46,7 +46,7 @@ inline pid_t sipp_spawn(std::vector<std::string> args, int port, const std::stri
         execvp("sipp", argv.data());
         _exit(127);
     }
-    for (int i = 0; i < 250 && pid > 0 && udp_port_is_free(port); i++)
+    for (int i = 0; i < 250 && pid > 0 && !udp_port_is_bound(port); i++)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     return pid;
 }

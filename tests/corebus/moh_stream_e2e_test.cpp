@@ -67,9 +67,9 @@ TEST_F(moh_stream_e2e, the_leg_hears_the_first_sender_and_the_second_only_once_t
     // A volume above 65535 mixes the stream in as it is.
     bus.send_command("<sns:SetMohFile>" + leg(slot) + "<MOHFile>rtp:" + std::to_string(moh_port) +
                      "</MOHFile><MOHVolume>65536</MOHVolume></sns:SetMohFile>");
-    for (int i = 0; i < 250 && udp_port_is_free(moh_port); i++)
+    for (int i = 0; i < 250 && !udp_port_is_bound(moh_port); i++)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_FALSE(udp_port_is_free(moh_port)) << "the stream's port is not open\n" << log_text();
+    ASSERT_TRUE(udp_port_is_bound(moh_port)) << "the stream's port is not open\n" << log_text();
 
     std::string tone_al = top() + "/tone.al", sent_al = top() + "/sent.al";
     ASSERT_EQ(system(("sox -n -r 8000 -c 1 -t al '" + tone_al + "' synth 1 sine 1000 vol 0.5").c_str()), 0);

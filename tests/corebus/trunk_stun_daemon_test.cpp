@@ -74,9 +74,9 @@ protected:
     // sets up its trunk once the SIP UDP socket is bound.
     bool wait_sip_socket(int seconds) const
     {
-        for (int i = 0; i < seconds * 50 && udp_port_is_free(sip_port); i++)
+        for (int i = 0; i < seconds * 50 && !udp_port_is_bound(sip_port); i++)
             usleep(20000);
-        return !udp_port_is_free(sip_port);
+        return udp_port_is_bound(sip_port);
     }
     void setup_trunk(const std::string& stun)
     {

@@ -71,7 +71,7 @@ protected:
                     args[i + 1] = "120s";
             }
             p.pid = sipp_spawn(args, p.port, p.folder);
-            if (p.pid <= 0 || !udp_port_is_free(p.port) ||
+            if (p.pid <= 0 || udp_port_is_bound(p.port) ||
                 slurp_file(p.folder + "/sipp.txt").find("Unable to bind main socket") == std::string::npos)
                 break;
             stop(p.pid);
