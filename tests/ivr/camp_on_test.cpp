@@ -51,7 +51,6 @@ protected:
         cobjs.set(call, column::from, str::format("<sip:%s@example.org>", outside_number), false, false);
         cobjs.set(call, column::domain, "1", false, false);
         leg = legs.new_row(false);
-        legs.set(leg, "call", decimal(call), false, false);
     }
     void TearDown() override
     {
