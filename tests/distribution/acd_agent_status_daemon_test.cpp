@@ -9,6 +9,8 @@
 // until 44 registers; 41 answers a queue call: "in call" while it talks,
 // "recovering" after the end, "available" about 5 s after it; 43's phone
 // ringing for the queue: "in call"; 99 (no account) reads the empty text.
+// Also the queue's agent list and, while no agent is there, its waiting
+// callers (45 "Ann" and 46 "Bob").
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -54,7 +56,8 @@ protected:
                 cells.push_back({column::cfr, "44"});
             write_account_rows(dir, agent, 1, "extensions", name, cells);
         }
-        write_account_rows(dir, 45, 1, "extensions", "45", {{column::mb_enable, "false"}});
+        write_account_rows(dir, 45, 1, "extensions", "45", {{column::mb_enable, "false"}, {column::first_name, "Ann"}});
+        write_account_rows(dir, 46, 1, "extensions", "46", {{column::mb_enable, "false"}, {column::first_name, "Bob"}});
         write_account_rows(dir, 500, 1, "acds", "500",
                            {{column::agents, "43 41 40 42 99"}, {column::all_agents, "43 41 40 42 99"},
                             {column::algorithm, "list"}, {column::delay, "30"}});
@@ -83,17 +86,29 @@ protected:
         return "<" + answer + ">";
     }
 
-    // Reads the word until it is the expected one (up to seconds): the last
-    // word read.
-    std::string wait_word(const std::string& agent, const std::string& expected, int seconds = 20)
+    // Reads until the reading is the expected one (up to seconds, every
+    // 100 ms): the last reading.
+    static std::string read_until(const std::function<std::string()>& read, const std::string& expected,
+                                  int seconds)
     {
         clock_type::time_point start = clock_type::now();
-        std::string got = word(agent);
+        std::string got = read();
         while (got != expected && seconds_since(start) < seconds) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            got = word(agent);
+            got = read();
         }
         return got;
+    }
+
+    std::string wait_word(const std::string& agent, const std::string& expected, int seconds = 20)
+    {
+        return read_until([&] { return word(agent); }, expected, seconds);
+    }
+
+    // The daemon's answer to the command, asked until it is the expected one.
+    std::string wait_answer(const std::string& command, const std::string& expected, int seconds = 20)
+    {
+        return read_until([&] { return ask(command); }, expected, seconds);
     }
 
     // The agent's binding at the phone's port for the seconds (0 removes
@@ -141,14 +156,16 @@ protected:
         return phone;
     }
 
-    // 45 calls the queue (answered by it at once) and hangs up hold_ms after
-    // that answer; its sipp process.
-    pid_t start_caller(int hold_ms, std::string& out_folder)
+    // The caller (45 unless named) calls the queue (answered by it at once)
+    // with the display name and hangs up hold_ms after that answer; its sipp
+    // process.
+    pid_t start_caller(int hold_ms, std::string& out_folder, const std::string& caller_name = "45",
+                       const std::string& display = "45")
     {
         out_folder = new_folder("caller");
         pid_t caller = sipp_start("tests/distribution/scenarios/uac_queue_caller_named.xml", free_tcp_udp_port(),
                                   out_folder, sip_port,
-                                  {"-key", "caller", "45", "-key", "display", "45", "-key", "to", "500", "-d",
+                                  {"-key", "caller", caller_name, "-key", "display", display, "-key", "to", "500", "-d",
                                    std::to_string(hold_ms), "-mi", "127.0.0.1", "-mp",
                                    std::to_string(free_media_port())});
         if (caller > 0)
@@ -228,9 +245,11 @@ TEST_F(acd_agent_status_daemon, the_words_follow_the_agents_phones_and_calls)
     for (size_t i = 0; i + 1 < read.size(); i++)
         EXPECT_EQ(read[i].second, "recovering") << seen;
     EXPECT_EQ(read.back().second, "available") << seen;
-    // Rounded to the second, the 5 s have passed 4.5 s after the end.
+    // Ended 3 s ago: still recovering. Rounded to the second, the 5 s have
+    // passed 4.5 s after the end (the test notices the end a little later).
+    EXPECT_GE(read[read.size() - 2].first, 3.0) << seen;
     EXPECT_GE(read.back().first, 4.0) << seen;
-    EXPECT_LT(read.back().first, 15.0) << seen;
+    EXPECT_LT(read.back().first, 7.5) << seen;
     EXPECT_EQ(sipp_exit_code(phone41, 20), 0) << slurp_file(phone41_folder + "/sipp.txt");
     EXPECT_EQ(count_requests(sipp_messages(phone41_folder), "INVITE"), 1);
 
@@ -253,6 +272,27 @@ TEST_F(acd_agent_status_daemon, the_words_follow_the_agents_phones_and_calls)
     EXPECT_EQ(wait_word("43", "available"), "available") << log_text();
     EXPECT_EQ(word("41"), "available");
     EXPECT_EQ(word("40"), "dnd");
+}
+
+// No agent has registered: the callers wait in the queue, listed in the
+// order they came, each by its account's name and number (not the display
+// name its phone sends), until they hang up.
+TEST_F(acd_agent_status_daemon, the_waiting_callers_are_listed_until_they_hang_up)
+{
+    std::string ann_folder, bob_folder;
+    pid_t ann = start_caller(15000, ann_folder, "45", "Someone");
+    ASSERT_GT(ann, 0);
+    EXPECT_EQ(wait_answer("calls 500 localhost", "calls \"Ann (45)\""), "calls \"Ann (45)\"") << log_text();
+    pid_t bob = start_caller(3000, bob_folder, "46", "Someone");
+    ASSERT_GT(bob, 0);
+    EXPECT_EQ(wait_answer("calls 500 localhost", "calls \"Ann (45)\" \"Bob (46)\""),
+              "calls \"Ann (45)\" \"Bob (46)\"")
+        << log_text();
+    EXPECT_EQ(sipp_exit_code(bob, 40), 0) << slurp_file(bob_folder + "/sipp.txt") << log_text();
+    EXPECT_EQ(wait_answer("calls 500 localhost", "calls \"Ann (45)\""), "calls \"Ann (45)\"") << log_text();
+    EXPECT_EQ(sipp_exit_code(ann, 40), 0) << slurp_file(ann_folder + "/sipp.txt") << log_text();
+    EXPECT_EQ(wait_answer("calls 500 localhost", "calls"), "calls") << log_text();
+    EXPECT_EQ(ask("calls 501 localhost"), "error");
 }
 
 }  // namespace acd_agent_status_daemon_test
