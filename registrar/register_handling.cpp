@@ -517,6 +517,10 @@ void register_response(reg_in& record, unsigned cseq, int code, const str& expla
         send_register_ok(record, *held, eventlist_require(*held));
     }
     record.register_pending.erase(held);
+    // The application granted the binding (its row now names this Call-ID):
+    // an earlier Call-ID of the same phone and contact is gone.
+    if (code <= 299)
+        remove_replaced_bindings(record);
     registration_pack_texts(record);
 }
 

@@ -254,6 +254,48 @@ void remove_registration(const str& call_id)
     reg_ins.erase(it);
 }
 
+// The Contact URI of a binding: the last hop of its route.
+static sip_uri binding_contact(const reg_in& record)
+{
+    std::vector<name_addr> hops = record.route.hops();
+    return hops.empty() ? sip_uri() : hops.back().uri();
+}
+
+// The other record is an earlier copy of the binding: a registration of the
+// same user and contact that nothing is pending on. A record with a held
+// request is left alone: the application may still move its row to it.
+static bool replaced_by(const reg_in& other, const reg_in& record, const sip_uri& contact)
+{
+    if (!other.event.empty() || !other.answered || !other.register_pending.empty() ||
+        !other.security_pending.empty() || other.route.empty())
+        return false;
+    if (other.from.uri().user() != record.from.uri().user() || !(other.to.uri() == record.to.uri()))
+        return false;
+    return binding_contact(other) == contact;
+}
+
+void remove_replaced_bindings(const reg_in& record)
+{
+    if (!record.event.empty() || record.expires <= 0 || record.route.empty())
+        return;
+    sip_uri contact = binding_contact(record);
+    std::vector<str> replaced;
+    auto range = ipadr2regs.equal_range(registration_source_key(record.transport, record.source));
+    for (auto it = range.first; it != range.second; ++it) {
+        if (it->second == record.call_id)
+            continue;
+        auto other = reg_ins.find(it->second);
+        if (other != reg_ins.end() && replaced_by(other->second, record, contact))
+            replaced.push_back(it->second);
+    }
+    // Removed after the walk: each removal erases its index entry.
+    for (const str& call_id : replaced) {
+        if (log_enabled(1, 6))
+            log_message(1, 6, str::format("Registration %s replaced by %s", call_id, record.call_id), str::null);
+        remove_registration(call_id);
+    }
+}
+
 str find_request_registration(const sip_packet& request)
 {
     str match;
