@@ -271,6 +271,13 @@ static bool replaced_by(const reg_in& other, const reg_in& record, const sip_uri
         return false;
     if (other.from.uri().user() != record.from.uri().user() || !(other.to.uri() == record.to.uri()))
         return false;
+    // Two +sip.instance values name two devices (RFC 5626), whatever their
+    // contacts say: a proxy may bring two phones with one private address.
+    const int instance_index = 6;
+    str other_instance = other.reported.value(instance_index);
+    str instance = record.reported.value(instance_index);
+    if (!other_instance.empty() && !instance.empty() && other_instance != instance)
+        return false;
     return binding_contact(other) == contact;
 }
 

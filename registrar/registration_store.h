@@ -148,11 +148,12 @@ void remove_registration(const str& call_id);
 // A binding granted under a new Call-ID replaces every other binding of the
 // same phone (RFC 3261 10.3): under the record's source key, a registration
 // (no event) with the same From user, the same To URI and the same Contact
-// URI, answered and with no request held, is a stale copy (a restarted phone
-// registers under a new Call-ID) and is removed with remove_registration.
-// Nothing happens for a subscription or an expiry of 0. Without this the old
-// copy stays until its timer and find_request_registration cannot tell the
-// two apart. Bindings of other contacts from the same socket stay.
+// URI (and no other +sip.instance), answered and with no request held, is a
+// stale copy (a restarted phone registers under a new Call-ID) and is removed
+// with remove_registration. Nothing happens for a subscription or an expiry
+// of 0. Without this the old copy stays until its timer and
+// find_request_registration cannot tell the two apart. Bindings of other
+// contacts from the same socket stay.
 void remove_replaced_bindings(const reg_in& record);
 
 // The Call-ID of the registration that sent a request (same source key and

@@ -3,8 +3,9 @@
 // same phone (same source, From user, To URI and Contact URI), which the
 // application learns with RegisterExpires, and a later request from that
 // source finds the one registration left. Everything else stays: other
-// contacts, other sources, other To users, subscriptions, an expiry of 0,
-// and a record still waiting for the application.
+// contacts, other sources, other To users, another +sip.instance,
+// subscriptions, an expiry of 0, and a record still waiting for the
+// application.
 #include <gtest/gtest.h>
 
 #include "core_registration_state.h"
@@ -47,6 +48,7 @@ struct phone_request {
     int contact_port;
     const char* event;
     int granted;
+    const char* instance = "";   // the Contact's +sip.instance, none when empty
 };
 
 struct replace_case {
@@ -68,8 +70,9 @@ void handle(const phone_request& r)
                        std::to_string(r.source_port) + ";branch=z9hG4bK-" + r.call_id +
                        "\r\nFrom: <sip:" + r.from_user + "@pbx.test>;tag=f\r\nTo: <sip:" + r.to_user +
                        "@pbx.test>\r\nCall-ID: " + r.call_id + "\r\nCSeq: 1 " + method +
-                       "\r\nContact: <sip:" + r.from_user + "@192.0.2.5:" + std::to_string(r.contact_port) +
-                       ">\r\n" + (r.event[0] ? std::string("Event: ") + r.event + "\r\n" : std::string()) +
+                       "\r\nContact: <sip:" + r.from_user + "@192.0.2.5:" + std::to_string(r.contact_port) + ">" +
+                       (r.instance[0] ? std::string(";+sip.instance=\"<") + r.instance + ">\"" : std::string()) +
+                       "\r\n" + (r.event[0] ? std::string("Event: ") + r.event + "\r\n" : std::string()) +
                        "Expires: 60\r\nContent-Length: 0\r\n\r\n";
     sip_packet request(str_of(text));
     request.peer = ip_adr(string_to_ip(str("192.0.2.5")), r.source_port);
@@ -158,6 +161,14 @@ INSTANTIATE_TEST_SUITE_P(
         replace_case{"expiry_0_replaces_nothing",
                      {"a", 5062, "41", "41", 5062, "", 60},
                      {"b", 5062, "41", "41", 5062, "", 0},
+                     false},
+        replace_case{"same_instance_new_call_id",
+                     {"a", 5062, "41", "41", 5062, "", 60, "urn:uuid:1"},
+                     {"c", 5062, "41", "41", 5062, "", 60, "urn:uuid:1"},
+                     true},
+        replace_case{"other_instance_stays",
+                     {"a", 5062, "41", "41", 5062, "", 60, "urn:uuid:1"},
+                     {"c", 5062, "41", "41", 5062, "", 60, "urn:uuid:2"},
                      false},
         replace_case{"a_waiting_record_stays",
                      {"a", 5062, "41", "41", 5062, "", -1},
