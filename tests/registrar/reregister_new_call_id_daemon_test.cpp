@@ -1,8 +1,9 @@
 // A phone that registers again from the same address and port under a new
 // Call-ID (a restarted phone; or one that removed its binding under another
 // Call-ID first) is that phone's one registration at once: its feature code
-// (*78 as a key request from that port) sets do-not-disturb, and the daemon
-// never logs that it cannot tell from what registration the request came.
+// (*78 as a key request from that port) sets do-not-disturb, and neither
+// that request nor a call from the phone makes the daemon log that it cannot
+// tell from what registration the request came.
 // Its `registrations` row names the new Call-ID and stays. Two bindings of
 // one user with different contacts from one socket both stay. The rows are
 // read from the row files the daemon saves.
@@ -144,6 +145,19 @@ TEST_P(reregister_new_call_id, the_phone_keeps_working_under_its_new_call_id)
         EXPECT_EQ(log_text().find(ambiguous_line), std::string::npos) << log_text();
     } else {
         EXPECT_TRUE(wait_log(ambiguous_line, 15)) << log_text();
+    }
+    if (c.one_registration) {
+        // A call from the phone asks for the same registration: refused (no
+        // such number), with no doubt about where it came from either.
+        std::string out = folder() + "/call";
+        mkdir(out.c_str(), 0700);
+        pid_t p = sipp_start("tests/calls/scenarios/uac_refused_call.xml", phone_port, out, sip_port,
+                             {"-key", "from", "41", "-key", "to", "999", "-key", "domain", "localhost", "-mp",
+                              std::to_string(free_media_port())});
+        EXPECT_EQ(sipp_exit_code(p, 40), 0) << slurp_file(out + "/sipp.txt") << log_text();
+        // The core looks the registration up before it asks the application.
+        EXPECT_TRUE(wait_log("Dialog policy asked: GetDialogPolicy|", 15)) << log_text();
+        EXPECT_EQ(log_text().find(ambiguous_line), std::string::npos) << log_text();
     }
     // The removal of the old Call-ID reached the application before the key
     // request did: the row of the new one is still there.
