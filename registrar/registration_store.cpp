@@ -261,38 +261,55 @@ static sip_uri binding_contact(const reg_in& record)
     return hops.empty() ? sip_uri() : hops.back().uri();
 }
 
+// What a granted binding is compared by, parsed once for the whole walk.
+struct granted_binding {
+    str from_user;
+    sip_uri to;
+    sip_uri contact;
+    str instance;
+};
+
+// The Contact's +sip.instance among the values reported last.
+static str reported_instance(const reg_in& record)
+{
+    const int instance_index = 6;
+    return record.reported.value(instance_index);
+}
+
 // The other record is an earlier copy of the binding: a registration of the
 // same user and contact that nothing is pending on. A record with a held
 // request is left alone: the application may still move its row to it.
-static bool replaced_by(const reg_in& other, const reg_in& record, const sip_uri& contact)
+static bool replaced_by(const reg_in& other, const granted_binding& granted)
 {
     if (!other.event.empty() || !other.answered || !other.register_pending.empty() ||
         !other.security_pending.empty() || other.route.empty())
         return false;
-    if (other.from.uri().user() != record.from.uri().user() || !(other.to.uri() == record.to.uri()))
+    if (other.from.uri().user() != granted.from_user || !(other.to.uri() == granted.to))
         return false;
     // Two +sip.instance values name two devices (RFC 5626), whatever their
     // contacts say: a proxy may bring two phones with one private address.
-    const int instance_index = 6;
-    str other_instance = other.reported.value(instance_index);
-    str instance = record.reported.value(instance_index);
-    if (!other_instance.empty() && !instance.empty() && other_instance != instance)
+    str other_instance = reported_instance(other);
+    if (!other_instance.empty() && !granted.instance.empty() && other_instance != granted.instance)
         return false;
-    return binding_contact(other) == contact;
+    return binding_contact(other) == granted.contact;
 }
 
 void remove_replaced_bindings(const reg_in& record)
 {
     if (!record.event.empty() || record.expires <= 0 || record.route.empty())
         return;
-    sip_uri contact = binding_contact(record);
+    granted_binding granted;
+    granted.from_user = record.from.uri().user();
+    granted.to = record.to.uri();
+    granted.contact = binding_contact(record);
+    granted.instance = reported_instance(record);
     std::vector<str> replaced;
     auto range = ipadr2regs.equal_range(registration_source_key(record.transport, record.source));
     for (auto it = range.first; it != range.second; ++it) {
         if (it->second == record.call_id)
             continue;
         auto other = reg_ins.find(it->second);
-        if (other != reg_ins.end() && replaced_by(other->second, record, contact))
+        if (other != reg_ins.end() && replaced_by(other->second, granted))
             replaced.push_back(it->second);
     }
     // Removed after the walk: each removal erases its index entry.
