@@ -250,6 +250,10 @@ void report(benchmark::State& state, const std::vector<load_run>& runs)
     state.counters["requests_per_s"] = m.wall_seconds > 0 ? m.requests / m.wall_seconds : 0;
     state.counters["cpu_us_per_request"] = m.requests > 0 ? m.cpu_seconds * 1e6 / m.requests : 0;
     state.counters["failed"] = m.failed;
+    double failed_all = 0;
+    for (const load_run& r : runs)
+        failed_all += r.failed;
+    state.counters["failed_all_runs"] = failed_all;
     state.counters["runs"] = (double)runs.size();
     // The spread of the runs, to read the median by.
     double low = 0, high = 0;
