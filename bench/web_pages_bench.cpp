@@ -14,7 +14,8 @@
 // The daemon paces new web connections by setting http_rate (5 a second by
 // default, one every 200 ms): wrk's 16 connections, opened at once, would be
 // accepted over 3 s, and those accepted after wrk's 2-second timeout would
-// count as timeouts. The daemon here accepts up to 1000 a second.
+// count as timeouts. The daemon here accepts up to 1000 a second
+// (PBX_WEB_BENCH_HTTP_RATE sets another rate).
 //
 // Time is CPU seconds per request (UseManualTime), so the report's ratio,
 // peer time / our time, is our requests per CPU second over nginx's.
@@ -185,7 +186,7 @@ case_figures measure(const std::string& name)
 {
     case_figures f;
     bench_daemon d = bench_daemon_dir();
-    add_setting(d, "<http_rate>1000</http_rate>");
+    add_setting(d, "<http_rate>" + std::to_string(env_number("PBX_WEB_BENCH_HTTP_RATE", 1000)) + "</http_rate>");
     if (name == "page")
         write_marker_page(d.dir + "/html");
     bench_daemon_start(d, nullptr);
