@@ -11,6 +11,12 @@
 //   https      /wac/css/reset.css over TLS 1.3 (the installation's
 //              certs/default.pem on both servers)
 //
+// The daemon paces new web connections by setting http_rate (5 a second by
+// default, one every 200 ms): wrk's 16 connections, opened at once, would be
+// accepted over 3 s, and those accepted after wrk's 2-second timeout would
+// count as timeouts. The daemon here accepts up to 1000 a second
+// (PBX_WEB_BENCH_HTTP_RATE sets another rate).
+//
 // Time is CPU seconds per request (UseManualTime), so the report's ratio,
 // peer time / our time, is our requests per CPU second over nginx's.
 // PBX_WEB_BENCH_SECONDS and PBX_WEB_BENCH_ROUNDS shorten a trial run.
@@ -19,6 +25,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <string>
@@ -163,11 +170,23 @@ void stop_process(pid_t pid)
     }
 }
 
+// Adds a setting element to the daemon's pbx.xml.
+void add_setting(const bench_daemon& d, const std::string& element)
+{
+    std::ifstream in(d.dir + "/pbx.xml");
+    std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t end = xml.rfind("</pbx-config>");
+    if (end != std::string::npos)
+        xml.insert(end, element);
+    std::ofstream(d.dir + "/pbx.xml") << xml;
+}
+
 // Runs a case: the daemon and nginx side by side, the load alternating.
 case_figures measure(const std::string& name)
 {
     case_figures f;
     bench_daemon d = bench_daemon_dir();
+    add_setting(d, "<http_rate>" + std::to_string(env_number("PBX_WEB_BENCH_HTTP_RATE", 1000)) + "</http_rate>");
     if (name == "page")
         write_marker_page(d.dir + "/html");
     bench_daemon_start(d, nullptr);
@@ -232,6 +251,10 @@ void report(benchmark::State& state, const std::vector<load_run>& runs)
     state.counters["requests_per_s"] = m.wall_seconds > 0 ? m.requests / m.wall_seconds : 0;
     state.counters["cpu_us_per_request"] = m.requests > 0 ? m.cpu_seconds * 1e6 / m.requests : 0;
     state.counters["failed"] = m.failed;
+    double failed_all = 0;
+    for (const load_run& r : runs)
+        failed_all += r.failed;
+    state.counters["failed_all_runs"] = failed_all;
     state.counters["runs"] = (double)runs.size();
     // The spread of the runs, to read the median by.
     double low = 0, high = 0;
