@@ -75,6 +75,16 @@ inline double sipp_first_time(const std::string& trace, bool received, const std
     return -1;
 }
 
+// How many requests of the method the trace shows received.
+inline int sipp_received_requests(const std::string& trace, const std::string& method)
+{
+    int n = 0;
+    for (const sipp_timed_message& m : sipp_timed_messages(trace))
+        if (m.received && m.text.rfind(method + " ", 0) == 0)
+            n++;
+    return n;
+}
+
 inline std::string sip_first_line(const std::string& message)
 {
     return message.substr(0, message.find_first_of("\r\n"));

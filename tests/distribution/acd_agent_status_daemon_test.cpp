@@ -172,15 +172,6 @@ protected:
             started.push_back(caller);
         return caller;
     }
-
-    static int count_requests(const std::string& trace, const std::string& method)
-    {
-        int n = 0;
-        for (const sipp_timed_message& m : sipp_timed_messages(trace))
-            if (m.received && m.text.rfind(method + " ", 0) == 0)
-                n++;
-        return n;
-    }
 };
 
 TEST_F(acd_agent_status_daemon, the_words_follow_the_agents_phones_and_calls)
@@ -255,7 +246,7 @@ TEST_F(acd_agent_status_daemon, the_words_follow_the_agents_phones_and_calls)
     EXPECT_GE(read.back().first, 4.0) << seen;
     EXPECT_LT(read.back().first, 7.5) << seen;
     EXPECT_EQ(sipp_exit_code(phone41, 20), 0) << slurp_file(phone41_folder + "/sipp.txt");
-    EXPECT_EQ(count_requests(sipp_messages(phone41_folder), "INVITE"), 1);
+    EXPECT_EQ(sipp_received_requests(sipp_messages(phone41_folder), "INVITE"), 1);
 
     // 43 registers a phone that rings until cancelled and is the first of
     // the list the queue rings for the next caller: in call while it rings,
@@ -268,11 +259,11 @@ TEST_F(acd_agent_status_daemon, the_words_follow_the_agents_phones_and_calls)
     ASSERT_GT(caller, 0);
     EXPECT_EQ(wait_word("43", "in call"), "in call") << log_text();
     std::string ringing = sipp_messages(phone43_folder);
-    EXPECT_EQ(count_requests(ringing, "INVITE"), 1) << ringing;
-    EXPECT_EQ(count_requests(ringing, "CANCEL"), 0) << ringing;
+    EXPECT_EQ(sipp_received_requests(ringing, "INVITE"), 1) << ringing;
+    EXPECT_EQ(sipp_received_requests(ringing, "CANCEL"), 0) << ringing;
     ASSERT_EQ(sipp_exit_code(caller, 40), 0) << slurp_file(caller_folder + "/sipp.txt") << log_text();
     EXPECT_EQ(sipp_exit_code(phone43, 20), 0) << slurp_file(phone43_folder + "/sipp.txt");
-    EXPECT_EQ(count_requests(sipp_messages(phone43_folder), "CANCEL"), 1);
+    EXPECT_EQ(sipp_received_requests(sipp_messages(phone43_folder), "CANCEL"), 1);
     EXPECT_EQ(wait_word("43", "available"), "available") << log_text();
     EXPECT_EQ(word("41"), "available");
     EXPECT_EQ(word("40"), "dnd");

@@ -70,10 +70,6 @@ protected:
     // The requests of the method a peer received.
     static int count_requests(const std::string& trace, const std::string& method)
     {
-        int n = 0;
-        for (const sipp_timed_message& m : sipp_timed_messages(trace))
-            if (m.received && m.text.rfind(method + " ", 0) == 0)
-                n++;
-        return n;
+        return sipp_received_requests(trace, method);
     }
 };
