@@ -250,6 +250,34 @@ bool no_webpages_row_may_name(const str& name)
     return copy.current && copy.names.count(name) == 0;
 }
 
+// The file a web connection thread read before it took ctrl_run_mutex, for
+// the get_file of the request it is answering (see web_pages::read_ahead).
+struct read_ahead_text {
+    str name;
+    str content;
+};
+
+read_ahead_text& thread_read_ahead()
+{
+    static thread_local read_ahead_text ahead;
+    return ahead;
+}
+
+// The text read ahead for name, taken once: only while no global row may name
+// the file, which get_file has just made sure the copy of the names tells.
+bool take_read_ahead(const str& name, str& content)
+{
+    read_ahead_text& ahead = thread_read_ahead();
+    if (ahead.content.empty() || ahead.name != name)
+        return false;
+    bool usable = no_webpages_row_may_name(name);
+    if (usable)
+        content = ahead.content;
+    ahead.name = str();
+    ahead.content = str();
+    return usable;
+}
+
 bool read_row(int row, str& time_stamp, str& content)
 {
     if (row == 0)
@@ -286,6 +314,10 @@ str get_file(const str& name, str& time_stamp, int domain_id, int account_id)
     str content;
     time_stamp.clear();
     refresh_webpages_names();
+    if (domain_id == 0 && take_read_ahead(name, content)) {
+        time_stamp = build_time();
+        return content;
+    }
     if (webpages.has_column(column::name)) {
         if (domain_id != 0 && account_id != 0 &&
             read_row(webpages.find_row_2(column::name, name, column::user, str(account_id, 0)), time_stamp, content))
@@ -319,6 +351,25 @@ bool get_text_without_lock(const str& name, str& content, str& time_stamp)
     content = without_byte_order_mark(text);
     time_stamp = build_time();
     return !content.empty();
+}
+
+void read_ahead(const str& name)
+{
+    read_ahead_text& ahead = thread_read_ahead();
+    ahead.name = str();
+    ahead.content = str();
+    str text;
+    if (!no_webpages_row_may_name(name) || (!read_override_file(name, text) && !read_builtin(name, text)))
+        return;
+    ahead.name = name;
+    ahead.content = text;
+}
+
+void forget_read_ahead()
+{
+    read_ahead_text& ahead = thread_read_ahead();
+    ahead.name = str();
+    ahead.content = str();
 }
 
 str get_text(const str& name)

@@ -40,6 +40,17 @@ str get_text(const str& name);
 // stale (no get_file since the last change of the table), or there is no such
 // file or it is empty: the caller then takes the lock and asks get_text.
 bool get_text_without_lock(const str& name, str& content, str& time_stamp);
+// Reads html/<name> or the built-in file for the calling thread's next
+// get_file of that name with domain 0, without a lock: a web connection
+// thread reads the page it is about to answer before it takes ctrl_run_mutex,
+// so that the stat and the read of html/ do not keep other connections waiting
+// for the lock. get_file takes the text (once) when no global `webpages` row
+// names the file by the copy of the row names it has just made current, and
+// reads as usual otherwise. Nothing is kept when a row may name the file or
+// there is no such file. forget_read_ahead drops what is kept; the thread
+// calls it at the end of every request.
+void read_ahead(const str& name);
+void forget_read_ahead();
 // html/<name> or the built-in file only (no rows); a built-in file loses its
 // byte-order mark.
 str read_raw_file(const str& name);

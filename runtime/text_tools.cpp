@@ -159,13 +159,18 @@ uint32_t text_hash(const str& text)
 
 str field_of_runs(const str& text, int index, char sep)
 {
-    int at = 0;
+    // The bytes are read in place (no bounds test a byte, no exposure mark):
+    // a page's markers are cut into fields this way many times a request.
     int length = text.length();
+    if (length == 0)
+        return str();
+    const u8* bytes = (const u8*)text.block_bytes() + text.start;
+    int at = 0;
     for (int field = 0;; field++) {
-        while (at < length && text.at(at) == sep)
+        while (at < length && bytes[at] == sep)
             at++;
         int from = at;
-        while (at < length && text.at(at) != sep)
+        while (at < length && bytes[at] != sep)
             at++;
         if (field == index)
             return text.substr(from, at - from);

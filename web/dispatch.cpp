@@ -8,7 +8,9 @@
 //          plain file of a subdirectory that needs no session (not SOAP, no
 //          If-Modified-Since for a non-template) is answered without it when
 //          web_pages::get_text_without_lock has it. Everything else runs
-//          under the lock, taken once for the rest of the request.
+//          under the lock, taken once for the rest of the request; the file
+//          of a page asked for without a query is read before it
+//          (web_pages::read_ahead).
 #include <map>
 
 #include "accounts/languages.h"
@@ -173,6 +175,15 @@ static bool dispatch_plain_file_without_lock(http_request& request, const dispat
         return false;
     request.send_ok(content, mime_type_of(d.path), stamp, false);
     return true;
+}
+
+// A GET of a page without a query is mostly answered with the page's file:
+// it is read before the lock (web_pages::read_ahead), and the page server
+// takes it from there when no `webpages` row names the file.
+static void read_page_ahead(const dispatch_request& d)
+{
+    if (d.method == "GET" && d.path == d.local_target && is_template_name(d.path) && is_safe_file_name(d.path))
+        web_pages::read_ahead(d.path);
 }
 
 // The files that need no session: "robots.txt", "tftp", "images", and plain
@@ -409,8 +420,12 @@ void http_request::dispatch(const str& message)
         forget_session(*this);
         return;
     }
-    application_lock_scope hold;
-    dispatch_with_lock(d);
+    read_page_ahead(d);
+    {
+        application_lock_scope hold;
+        dispatch_with_lock(d);
+    }
+    web_pages::forget_read_ahead();
 }
 
 // The steps that read application state (sessions, tables, settings of the

@@ -134,9 +134,12 @@ void http_request::send_redirect(const str& location, const str& cookie_value)
 
 void http_request::send_page(const str& content_type)
 {
-    str text = version + " 200 Ok\r\nDate: " + http_date(0) + "\r\nContent-Type: " + content_type +
-               "\r\nCache-Control: no-cache\r\nCache-Control: no-store\r\n" + web_server_line() +
-               str::format("Content-Length: %d\r\n\r\n", page_buffer.length());
+    // The head made in one piece, not joined from seven (each join a new
+    // string and a copy of all before it): the page server answers under the
+    // application lock.
+    str text = str::format("%s 200 Ok\r\nDate: %s\r\nContent-Type: %s\r\nCache-Control: no-cache\r\n"
+                           "Cache-Control: no-store\r\n%sContent-Length: %d\r\n\r\n",
+                           version, http_date(0), content_type, web_server_line(), page_buffer.length());
     text.append(page_buffer);
     page_buffer.clear();
     send(text);

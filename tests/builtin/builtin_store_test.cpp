@@ -173,6 +173,42 @@ TEST_F(builtin_store, the_read_without_lock_follows_every_change_of_the_global_r
     }
 }
 
+// A web connection thread reads the page it answers before it takes the
+// lock; get_file gives that text only to a read with no domain, only once,
+// and only while no global row names the file (the copy of the row names made
+// current by get_file itself): rows added meanwhile win as before.
+TEST_F(builtin_store, a_file_read_ahead_gives_way_to_the_rows_and_is_taken_once)
+{
+    str stamp;
+    here.put("robots.txt", "first");
+    web_pages::get_text(str("robots.txt"));
+    web_pages::read_ahead("robots.txt");
+    here.put("robots.txt", "second text");
+    EXPECT_EQ(text_of(web_pages::get_file("robots.txt", stamp, 0, 0)), "first") << "the text read ahead";
+    EXPECT_EQ(stamp, web_pages::build_time_text());
+    EXPECT_EQ(text_of(web_pages::get_file("robots.txt", stamp, 0, 0)), "second text") << "taken once";
+
+    web_pages::read_ahead("robots.txt");
+    here.put("robots.txt", "third");
+    EXPECT_FALSE(web_pages::get_file("usr_index.htm", stamp, 0, 0).empty()) << "another file";
+    web_pages::forget_read_ahead();
+    EXPECT_EQ(text_of(web_pages::get_file("robots.txt", stamp, 0, 0)), "third") << "forgotten";
+
+    add_row("robots.txt", "3", "", "domain 3");
+    web_pages::get_text(str("robots.txt"));
+    web_pages::read_ahead("robots.txt");
+    here.put("robots.txt", "fourth text");
+    EXPECT_EQ(text_of(web_pages::get_file("robots.txt", stamp, 3, 0)), "domain 3") << "a domain's read";
+    EXPECT_EQ(text_of(web_pages::get_file("robots.txt", stamp, 0, 0)), "third") << "still kept for domain 0";
+
+    web_pages::read_ahead("robots.txt");
+    add_row("robots.txt", "", "", "global");
+    EXPECT_EQ(text_of(web_pages::get_file("robots.txt", stamp, 0, 0)), "global") << "a row added meanwhile";
+    web_pages::read_ahead("robots.txt");
+    EXPECT_EQ(text_of(web_pages::get_file("robots.txt", stamp, 0, 0)), "global") << "nothing read for a named file";
+    web_pages::forget_read_ahead();
+}
+
 TEST_F(builtin_store, byte_order_mark_and_names_that_leave_html)
 {
     here.put("bom.txt", "\xEF\xBB\xBFtext");
