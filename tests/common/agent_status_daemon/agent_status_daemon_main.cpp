@@ -33,12 +33,10 @@
 #include "distribution/acd_status.h"
 #include "frame/process.h"
 #include "runtime/timeout.h"
-#include "tests/common/line_peers.h"
+#include "tests/common/line_hook_daemon.h"
 
 namespace {
 
-line_peers control;
-timeout poll_timer;
 
 std::string quoted(const str& text)
 {
@@ -110,16 +108,9 @@ std::string run(const std::string& line)
     return "agents " + quoted(names);
 }
 
-void poll_sockets()
-{
-    control.answer_lines("PBX_AGENT_STATUS_DAEMON_PORT", run);
-    poll_timer.set(&http_thread_queue, rtimestamp::from_ms(10), callback(poll_sockets));
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    poll_timer.set(&http_thread_queue, rtimestamp(), callback(poll_sockets));
-    pbx_main(argc, argv);
+    run_line_hook_daemon(argc, argv, "PBX_AGENT_STATUS_DAEMON_PORT", run);
 }

@@ -29,12 +29,10 @@
 #include "frame/process.h"
 #include "runtime/files.h"
 #include "runtime/timeout.h"
-#include "tests/common/line_peers.h"
+#include "tests/common/line_hook_daemon.h"
 
 namespace {
 
-line_peers control;
-timeout poll_timer;
 
 str str_of(const std::string& s)
 {
@@ -73,16 +71,9 @@ std::string run(const std::string& line)
     return "graphs " + std::to_string(load_slot);
 }
 
-void poll_sockets()
-{
-    control.answer_lines("PBX_GRAPH_DAEMON_PORT", run);
-    poll_timer.set(&http_thread_queue, rtimestamp::from_ms(10), callback(poll_sockets));
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    poll_timer.set(&http_thread_queue, rtimestamp(), callback(poll_sockets));
-    pbx_main(argc, argv);
+    run_line_hook_daemon(argc, argv, "PBX_GRAPH_DAEMON_PORT", run);
 }

@@ -38,12 +38,10 @@
 #include "media/call_port.h"
 #include "media/rtcp.h"
 #include "runtime/timeout.h"
-#include "tests/common/line_peers.h"
+#include "tests/common/line_hook_daemon.h"
 
 namespace {
 
-line_peers control;
-timeout poll_timer;
 
 std::string std_of(const str& s)
 {
@@ -171,16 +169,9 @@ std::string run(const std::string& line)
     return "error";
 }
 
-void poll_sockets()
-{
-    control.answer_lines("PBX_PORT_DAEMON_PORT", run);
-    poll_timer.set(&sip_thread_queue, rtimestamp::from_ms(10), callback(poll_sockets));
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    poll_timer.set(&sip_thread_queue, rtimestamp(), callback(poll_sockets));
-    pbx_main(argc, argv);
+    run_line_hook_daemon(argc, argv, "PBX_PORT_DAEMON_PORT", run, &sip_thread_queue);
 }

@@ -22,12 +22,10 @@
 #include "frame/process.h"
 #include "runtime/timeout.h"
 #include "settings/settings.h"
-#include "tests/common/line_peers.h"
+#include "tests/common/line_hook_daemon.h"
 
 namespace {
 
-line_peers control;
-timeout poll_timer;
 
 std::string run(const std::string& line)
 {
@@ -55,16 +53,9 @@ std::string run(const std::string& line)
     return answer;
 }
 
-void poll_sockets()
-{
-    control.answer_lines("PBX_STATUS_DUMP_DAEMON_PORT", run);
-    poll_timer.set(&http_thread_queue, rtimestamp::from_ms(10), callback(poll_sockets));
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    poll_timer.set(&http_thread_queue, rtimestamp(), callback(poll_sockets));
-    pbx_main(argc, argv);
+    run_line_hook_daemon(argc, argv, "PBX_STATUS_DUMP_DAEMON_PORT", run);
 }

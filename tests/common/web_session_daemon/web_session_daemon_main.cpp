@@ -29,14 +29,12 @@
 #include "runtime/encoding.h"
 #include "runtime/lock_check.h"
 #include "runtime/timeout.h"
-#include "tests/common/line_peers.h"
+#include "tests/common/line_hook_daemon.h"
 #include "web/http_sessions.h"
 #include "webadmin/form_dispatch.h"
 
 namespace {
 
-line_peers control;
-timeout poll_timer;
 
 // The last handler call, in plain strings (nothing of the daemon's own
 // allocator outlives its end).
@@ -99,17 +97,10 @@ std::string run(const std::string& line)
     return "error";
 }
 
-void poll_sockets()
-{
-    control.answer_lines("PBX_WEB_SESSION_DAEMON_PORT", run);
-    poll_timer.set(&http_thread_queue, rtimestamp::from_ms(10), callback(poll_sockets));
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     form_action_test_seam = record_handler_call;
-    poll_timer.set(&http_thread_queue, rtimestamp(), callback(poll_sockets));
-    pbx_main(argc, argv);
+    run_line_hook_daemon(argc, argv, "PBX_WEB_SESSION_DAEMON_PORT", run);
 }
