@@ -402,7 +402,7 @@ void contact_report_register_request(reg_in& record, const sip_packet& request,
     report.contact = values[3];
     report.event = values[4];
     report.parameters = values[5];
-    report.instance = values[6];
+    report.instance = values[reported_instance_index];
     report.www = values[7];
     report.user_agent = values[8];
     report.supported = values[9];

@@ -272,8 +272,7 @@ struct granted_binding {
 // The Contact's +sip.instance among the values reported last.
 static str reported_instance(const reg_in& record)
 {
-    const int instance_index = 6;
-    return record.reported.value(instance_index);
+    return record.reported.value(reported_instance_index);
 }
 
 // The other record is an earlier copy of the binding: a registration of the

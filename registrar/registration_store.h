@@ -38,6 +38,8 @@ struct notify_callid {
 // The eleven values last reported with RegisterRequest, in the order of
 // reg_in::reported; a refresh that repeats all of them is answered at once.
 const int reg_in_reported_count = 11;
+// The place of the Contact's +sip.instance among them.
+const int reported_instance_index = 6;
 
 // Those values kept as one text, each as its decimal length, ':' and its
 // bytes: one handle in the record instead of eleven (32 bytes each).
