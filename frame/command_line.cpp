@@ -36,6 +36,21 @@ str usage_text()
     return out;
 }
 
+str help_text(const char* program)
+{
+    const char* slash = program ? strrchr(program, '/') : nullptr;
+    const char* name = slash ? slash + 1 : (program && *program ? program : "pbx");
+    str out = str::format("usage: %s [options]\n", name);
+    // The first usage line names the program; the options follow as they are.
+    for (size_t i = 1; i < sizeof(usage_lines) / sizeof(usage_lines[0]); i++) {
+        out.append("  ");
+        out.append(usage_lines[i]);
+        out.append("\n");
+    }
+    out.append("  --help, -h: print this text\n");
+    return out;
+}
+
 void print_usage()
 {
     str text = usage_text();
@@ -124,6 +139,11 @@ int parse_command_line(int argc, const char* const* argv, command_line& out, str
         const char* name = argv[i];
         if (strcmp(name, "--version") == 0) {
             out_message = str::format("Version: %s\n", pbx_version);
+            return 0;
+        }
+        if (strcmp(name, "--help") == 0 || strcmp(name, "-h") == 0) {
+            out.help = true;
+            out_message = help_text(argv[0]);
             return 0;
         }
         if (apply_flag(name, out))

@@ -23,18 +23,23 @@ struct command_line {
     bool daemon = true;
     bool check_ports = true;
     bool flash = false;
+    bool help = false;          // --help or -h: the usage went to out_message
 };
 
 // Result of parse_command_line when start-up goes on.
 const int command_line_go_on = -1;
 
 // Reads argv[1..] in order. --dir changes the working directory at once. Returns
-// command_line_go_on, or the exit code (0 after --version, 1 after an unknown
-// option or a missing argument) with out_message the text for standard error.
+// command_line_go_on, or the exit code (0 after --version or --help, 1 after an
+// unknown option or a missing argument) with out_message the text to print: on
+// standard output after --help (out.help set), else on standard error.
 int parse_command_line(int argc, const char* const* argv, command_line& out, str& out_message);
 
 // The fifteen usage lines, each ended by CR LF.
 str usage_text();
+// The answer to --help: the usage under the program's own name (the last
+// component of argv[0]), then a line for --help itself; ends with LF lines.
+str help_text(const char* program);
 // Writes usage_text to standard error.
 void print_usage();
 

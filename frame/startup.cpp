@@ -281,7 +281,7 @@ void pbx_main(int argc, char** argv)
     str message;
     int code = parse_command_line(argc, argv, cl, message);
     if (code != command_line_go_on) {
-        fwrite(message.data(), 1, (size_t)message.length(), stderr);
+        fwrite(message.data(), 1, (size_t)message.length(), cl.help ? stdout : stderr);
         log_up = false;
         fflush(nullptr);
         _exit(code);

@@ -56,6 +56,25 @@ TEST_F(command_line_process, refused_arguments_print_the_usage_and_exit_one)
     }
 }
 
+// --help is an answer, not an error: the usage under the program's own name,
+// every option (the ports too) and exit 0; -h the same.
+TEST_F(command_line_process, help_prints_the_usage_under_the_programs_name_and_exits_zero)
+{
+    for (const char* asked : {"--help", "-h"}) {
+        write_text_file(stderr_path, "");
+        pid_t pid = start({"--no-daemon", asked});
+        EXPECT_EQ(wait_exit(pid, 20), 0) << asked;
+        std::string text = err();
+        EXPECT_EQ(text.rfind("usage: pbx [options]\n", 0), 0u) << text;
+        EXPECT_EQ(text.find("Error parsing"), std::string::npos) << text;
+        EXPECT_EQ(text.find("tiller"), std::string::npos) << text;
+        for (const char* option : {"--no-daemon", "--dir <dir>", "--http-port <n>", "--https-port <n>",
+                                   "--http-dir <dir>", "--version", "--log", "--no-check-ports", "--flash",
+                                   "--ipv4", "--ipv6", "--config <f>", "--pidfile <f>", "--default <f>", "--help"})
+            EXPECT_NE(text.find(std::string("\n  ") + option), std::string::npos) << option;
+    }
+}
+
 TEST_F(command_line_process, usage_text_has_fifteen_crlf_lines)
 {
     std::string text = usage_lines;
