@@ -17,6 +17,7 @@
 #include "distribution/acd.h"
 #include "distribution/acd_agents.h"
 #include "distribution/acd_queues.h"
+#include "distribution/acd_status.h"
 #include "distribution/group_member_from.h"
 #include "ivr/attendant.h"
 #include "ivr/extension_helpers.h"
@@ -55,14 +56,6 @@ int at_least_one(const str& cell, int fallback)
 {
     int value = cell.to_int();
     return value < 1 ? fallback : value;
-}
-
-str agent_names(const std::vector<int>& agents)
-{
-    str out;
-    for (int a : agents)
-        out = out.empty() ? get_account_name(a) : str::format("%s, %s", out, get_account_name(a));
-    return out;
 }
 
 const std::vector<str>& queued_states()
@@ -274,8 +267,10 @@ void acd::next_stage(int ending_call)
         stage_log(7, str::format("ACD: Next stage in %s has no agents available", queue_name));
     } else {
         std::vector<int> selected = select_agents(available);
+        str selected_names;
+        format_agent_list(selected_names, selected);
         stage_log(7, str::format("ACD: Next stage in %s has %d agents available, %s selected", queue_name,
-                                 (int)available.size(), agent_names(selected)));
+                                 (int)available.size(), selected_names));
         int n = ring_agents(selected);
         if (n > 0 && (state == acd_waiting || state == acd_next)) {
             rang = true;

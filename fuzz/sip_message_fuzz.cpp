@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "settings/settings.h"
-#include "sip/sip_message_check.h"
+#include "tests/sip/sip_message_check.h"
 #include "sip/sip_packet.h"
 #include "sip/sip_trace.h"
 

@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "settings/settings.h"
-#include "sip/sip_message_check.h"
+#include "tests/sip/sip_message_check.h"
 #include "sip/sip_packet.h"
 #include "sip_test_util.h"
 
