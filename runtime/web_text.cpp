@@ -81,6 +81,21 @@ static int take_percent_escape(const str& text, int& i)
     return value;
 }
 
+// The byte or escape at i of a query, decoded onto out ("+" a blank, "%XX" a
+// byte); i moves past an escape.
+static void append_decoded(const str& text, int& i, str& out)
+{
+    int c = text.at(i);
+    if (c == '+') {
+        out.append(' ');
+    } else if (c == '%') {
+        int byte = take_percent_escape(text, i);
+        out.append((char)(byte < 0 ? '%' : byte));
+    } else {
+        out.append((char)c);
+    }
+}
+
 void store_request_parameter(std::map<str, str>& parameters, const str& name, const str& value)
 {
     parameters[name.to_lower()] = value.trim(" \t\r\n");
@@ -93,13 +108,7 @@ void parse_query_into_map(const str& text, std::map<str, str>& parameters)
     int n = text.length();
     for (int i = 0; i < n; i++) {
         int c = text.at(i);
-        str& current = in_value ? value : name;
-        if (c == '+') {
-            current.append(' ');
-        } else if (c == '%') {
-            int byte = take_percent_escape(text, i);
-            current.append((char)(byte < 0 ? '%' : byte));
-        } else if (c == '=' && !in_value) {
+        if (c == '=' && !in_value) {
             in_value = true;
         } else if (c == '&' || c == '?') {
             if (in_value && !name.empty())
@@ -108,11 +117,20 @@ void parse_query_into_map(const str& text, std::map<str, str>& parameters)
             value.clear();
             in_value = false;
         } else {
-            current.append((char)c);
+            append_decoded(text, i, in_value ? value : name);
         }
     }
     if (in_value && !name.empty())
         store_request_parameter(parameters, name, value);
+}
+
+str decode_query_text(const str& text)
+{
+    str out;
+    int n = text.length();
+    for (int i = 0; i < n; i++)
+        append_decoded(text, i, out);
+    return out;
 }
 
 str decode_query_to_lines(const str& text)
@@ -121,12 +139,10 @@ str decode_query_to_lines(const str& text)
     int n = text.length();
     for (int i = 0; i < n; i++) {
         int c = text.at(i);
-        if (c == '%') {
-            int byte = take_percent_escape(text, i);
-            out.append((char)(byte < 0 ? '%' : byte));
-        } else {
-            out.append(c == '+' ? ' ' : c == '&' ? '\n' : c == '=' ? ':' : (char)c);
-        }
+        if (c == '&' || c == '=')
+            out.append(c == '&' ? '\n' : ':');
+        else
+            append_decoded(text, i, out);
     }
     return out;
 }

@@ -31,6 +31,9 @@ void store_request_parameter(std::map<str, str>& parameters, const str& name, co
 // "+" a blank, "%XX" a byte; a pair splits at its first "="; a pair without
 // "=" is dropped) with store_request_parameter.
 void parse_query_into_map(const str& text, std::map<str, str>& parameters);
+// One name or value of a query as the parser reads it: "+" a blank, "%XX" a
+// byte, everything else copied.
+str decode_query_text(const str& text);
 // The pairs as lines "name:value": "+" a blank, "&" a line feed, "=" a colon,
 // "%XX" a byte; everything else copied.
 str decode_query_to_lines(const str& text);

@@ -78,7 +78,8 @@ static str masked_target(const str& target)
         str pair = target.substr(start + 1, end - start - 1);
         out.append((char)target.at(start));
         int eq = pair.find(str("="));
-        if (eq >= 0 && is_secret_parameter(pair.left(eq)))
+        // The parser decodes the name: so must the mask, or "pass%77ord" shows.
+        if (eq >= 0 && is_secret_parameter(decode_query_text(pair.left(eq))))
             out.append(pair.left(eq + 1) + "****");
         else
             out.append(pair);

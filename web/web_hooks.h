@@ -35,9 +35,9 @@ enum web_login_kind {
 struct web_hook_table {
     // Answers the page or file (templates expanded); false after a 404.
     bool (*serve_file)(http_request& request, const str& name, const str& if_modified_since);
-    // Runs the login flow; true when it answered (the dispatcher then stops).
-    // The trusted-address flow may instead leave a restored session in the
-    // request and answer false.
+    // Runs the login flow; true when it answered (the dispatcher then stops;
+    // a restored remembered login answers with a redirect that renews its
+    // cookie).
     bool (*login)(http_request& request, web_login_kind kind, const str& page, const str& message,
                   std::map<str, str>& query);
     // The form actions of the page, then the page.

@@ -18,13 +18,16 @@ class http_request;
 // a redirect to the start page of the new level, or the login page again.
 void process_login_form(http_request& request, const std::map<str, str>& query);
 
-// Without a session: a remembered-login cookie ("<id> <name> <kind> <check>")
-// that verifies becomes the request's session. True when it did.
+// Without a session: a remembered-login cookie (webadmin/remembered_login.h)
+// that verifies, is neither expired nor ended, and whose level the account's
+// row still allows becomes a session under a new id, with a redirect to the
+// level's start page that renews the cookie. True when it did; a cookie
+// that does not verify counts as a failed login and pauses.
 bool restore_remembered_login(http_request& request);
 
 // "logout.htm" or "pac_logout.htm": serves "login.htm" (the console's own
-// "pac_logout.htm"), expanded while still logged in, then drops the session
-// to level 4, keeping `allow` (and `type` for the console).
+// "pac_logout.htm"), expanded while still logged in, then removes the
+// session and ends every remembered login of its account.
 void process_logout(http_request& request, const str& page);
 
 // The kind word of a level in remembered-login cookies; empty for level 4.

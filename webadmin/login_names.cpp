@@ -16,8 +16,7 @@
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
 #include "web/http_request.h"
-
-static const int refusal_pause_seconds = 5;
+#include "webadmin/login_guard.h"
 
 str host_name_of(const str& host)
 {
@@ -63,11 +62,29 @@ bool admin_password_matches(const http_request& request, const str& typed)
     return secrets_equal(md5_hex(typed), stored.to_lower());
 }
 
-void refuse_login(http_request& request)
+bool login_may_try(http_request& request, const str& account_key)
+{
+    expect_ctrl_run_mutex();
+    rtimestamp now = rtimestamp::now();
+    if (login_guard_may_try(request.peer_address(), account_key, now))
+        return true;
+    request.refused_login = true;
+    login_guard_failed(request.peer_address(), account_key, now, false);
+    return false;
+}
+
+void refuse_login(http_request& request, const str& account_key)
 {
     expect_ctrl_run_mutex();
     request.refused_login = true;
-    request.slowdown(refusal_pause_seconds);
+    login_guard_failed(request.peer_address(), account_key, rtimestamp::now(), true);
+    request.slowdown(login_failure_pause_seconds);
+}
+
+void login_succeeded(http_request& request)
+{
+    expect_ctrl_run_mutex();
+    login_guard_succeeded(request.peer_address());
 }
 
 // Step 1: a client certificate whose name is a `macs` row.
@@ -94,8 +111,10 @@ bool authenticate_request(http_request& request, const str& authorization, int& 
     expect_ctrl_run_mutex();
     out_account = 0;
     out_domain = 0;
-    if (authenticate_by_certificate(request, out_account, out_domain))
+    if (authenticate_by_certificate(request, out_account, out_domain)) {
+        login_succeeded(request);
         return true;
+    }
     str decoded = base64_decode(authorization.trim(str(" \t")).field(1, ' '));
     int colon = decoded.find(str(":"));
     str user = colon < 0 ? decoded : decoded.left(colon);
@@ -107,25 +126,30 @@ bool authenticate_request(http_request& request, const str& authorization, int& 
                       : login.contains('@')     ? login.fields_from(1, '@')
                                                 : host_name_of(request.request_head.header_value("Host", ':', " \t"));
     out_domain = find_domain(domain_name);
-    if (out_domain == 0) {
-        refuse_login(request);
+    out_account = out_domain == 0 ? 0 : find_account(out_domain, local_name, false);
+    str key = out_account != 0 ? login_guard_account_key(out_account)
+                               : login_guard_name_key(local_name + "@" + domain_name);
+    if (!login_may_try(request, key))
         return false;
-    }
-    out_account = find_account(out_domain, local_name, false);
     if (out_account == 0) {
-        if (!local_name.empty())
-            refuse_login(request);
-        else
+        if (out_domain != 0 && local_name.empty()) {
             request.refused_login = true;
+            login_guard_failed(request.peer_address(), key, rtimestamp::now(), false);
+        } else {
+            refuse_login(request, key);
+        }
         return false;
     }
     str web_pass = get_extension_field(out_account, column::web_pass);
-    if (!web_pass.empty() && secrets_equal(web_pass, password))
-        return true;
+    bool right = !web_pass.empty() && secrets_equal(web_pass, password);
     str domain_secret = domains.get(out_domain, column::prov_pass);
-    if (!domain_secret.empty() && !secrets_equal(domain_secret, get_setting(setting_domain_prov_pass)) &&
+    if (!right && !domain_secret.empty() && !secrets_equal(domain_secret, get_setting(setting_domain_prov_pass)) &&
         secrets_equal(domain_secret, password))
+        right = true;
+    if (right) {
+        login_succeeded(request);
         return true;
-    refuse_login(request);
+    }
+    refuse_login(request, key);
     return false;
 }

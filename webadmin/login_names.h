@@ -31,14 +31,21 @@ str domain_login_secret(int domain_id, const str& login_name);
 // only from 127.0.0.1 or ::1.
 bool admin_password_matches(const http_request& request, const str& typed);
 
-// Marks the request refused and pauses it for five seconds with the lock
-// released. The dispatcher has counted the request as a failed access of its
-// address; a refused request sends nothing that would count as a success, so
-// failed logins lead to the black list as failed Digest answers do.
-void refuse_login(http_request& request);
+// False while a failed login of the same address and account (the key of
+// webadmin/login_guard.h) pays its pause: the try is counted, the request
+// marked refused, and the caller answers it at once as a wrong password,
+// without looking at its password.
+bool login_may_try(http_request& request, const str& account_key);
+// Marks the request refused, counts the failure of its address and account
+// and pauses the request for five seconds with the lock released. A refused
+// request sends nothing that would count as a success.
+void refuse_login(http_request& request, const str& account_key);
+// A successful login: clears the address's count of failed web logins.
+void login_succeeded(http_request& request);
 
 // The credentials of the request: the client certificate of an HTTPS
 // connection, else the Basic value of authorization (the header's value).
 // Writes the account and domain as far as they were found (0 otherwise).
-// A refusal pauses five seconds unless the login name was empty.
+// A refusal is counted and pauses five seconds unless the login name was
+// empty; a try while the pair pauses is refused at once.
 bool authenticate_request(http_request& request, const str& authorization, int& out_account, int& out_domain);

@@ -19,6 +19,7 @@
 #include "web/http_sessions.h"
 #include "web/web_hooks.h"
 #include "webadmin/form_dispatch.h"
+#include "webadmin/login_guard.h"
 #include "webadmin/login_names.h"
 
 namespace {
@@ -94,7 +95,8 @@ bool trusted_address_login(http_request& request, const str& page)
     if (domains.row_count() == 1)
         session.variables["domain"] = str(domains.first_row_id(), 0);
     str id = new_http_session_id();
-    str text = str::format("Administrator logged in from %s (session=%s)", peer, id);
+    // The session id stays out of the logs: it is the login itself.
+    str text = str::format("Administrator logged in from %s", peer);
     log_to_syslog(text);
     if (log_enabled(5, 4))
         log_message(5, 4, text, str::null);
@@ -112,12 +114,18 @@ void console_login(http_request& request, const std::map<str, str>& query)
                                                   : host_name_of(request_header(request, "Host"));
     int domain = find_domain(domain_name);
     int account = domain == 0 ? 0 : find_account(domain, user, false);
-    str secret = account == 0 ? str() : get_extension_field(account, column::web_pass);
-    if (secret.empty() || !secrets_equal(secret, form_field(query, "login_password"))) {
-        request.refused_login = true;
+    str key = account != 0 ? login_guard_account_key(account) : login_guard_name_key(user + "@" + domain_name);
+    if (!login_may_try(request, key)) {
         request.send_error("404 Not found", "Username or password are not correct");
         return;
     }
+    str secret = account == 0 ? str() : get_extension_field(account, column::web_pass);
+    if (secret.empty() || !secrets_equal(secret, form_field(query, "login_password"))) {
+        refuse_login(request, key);
+        request.send_error("404 Not found", "Username or password are not correct");
+        return;
+    }
+    login_succeeded(request);
     http_session session;
     session.level = 2;
     session.variables["lang"] = get_account_web_language(account);
@@ -140,10 +148,11 @@ bool basic_login(http_request& request, const str& page, const std::map<str, str
         credentials = form_field(query, "authorization");
     int account = 0, domain = 0;
     if (!authenticate_request(request, credentials, account, domain)) {
-        if (!credentials.empty())
-            return false;
+        // Refused credentials get the challenge again (after the pause of
+        // authenticate_request), not the login page: the client asked for
+        // Basic and is no browser session.
         request.send_unauthorized(setting_catalogue_entry(setting_app_product).default_value);
-        if (log_enabled(10, 8))
+        if (credentials.empty() && log_enabled(10, 8))
             log_message(10, 8, "No Auth: Challenge the sender", str::null);
         return true;
     }
@@ -183,10 +192,18 @@ void credentialed_form_post(http_request& request, std::map<str, str>& query)
     str user = get_setting(setting_pw_user);
     str stored = get_setting(setting_pw_pass);
     str file = form_field(query, "file");
-    bool ok = !user.empty() && !stored.empty() && !file.empty() && form_field(query, "user") == user &&
-              secrets_equal(md5_hex(form_field(query, "pass")), stored.to_lower());
+    str named = form_field(query, "user");
+    str key = !user.empty() && named == user ? login_guard_admin_key() : login_guard_name_key(named);
+    bool ok = login_may_try(request, key);
+    if (ok) {
+        ok = !user.empty() && !stored.empty() && !file.empty() && named == user &&
+             secrets_equal(md5_hex(form_field(query, "pass")), stored.to_lower());
+        if (ok)
+            login_succeeded(request);
+        else
+            refuse_login(request, key);
+    }
     if (!ok) {
-        request.refused_login = true;
         request.send_error("404 Not Found", "Please use parameters \"user\", \"pass\" and \"file\" to provide "
                                             "credentals and to specify which file to fetch");
         return;

@@ -24,8 +24,8 @@ bool trusted_address_login(http_request& request, const str& page);
 void console_login(http_request& request, const std::map<str, str>& query);
 
 // `auth=basic` without a session: the page served for one authenticated
-// request. False when credentials were given but refused (the caller goes
-// on with an anonymous session).
+// request, or the 401 challenge (refused credentials after their pause).
+// Always true: the request is answered.
 bool basic_login(http_request& request, const str& page, const std::map<str, str>& query);
 
 // "post.htm" without a session: the form actions of the page that `file`

@@ -19,8 +19,7 @@ static bool run_login(http_request& request, web_login_kind kind, const str& pag
     case web_login_trusted:
         if (trusted_address_login(request, page))
             return true;
-        restore_remembered_login(request);
-        return false;
+        return restore_remembered_login(request);
     case web_login_console:
         console_login(request, query);
         return true;

@@ -10,113 +10,9 @@
 #include <regex>
 #include <thread>
 
-#include "tests/common/command_output.h"
-#include "tests/common/daemon_runner.h"
-#include "tests/common/line_daemon_client.h"
-#include "tests/common/row_files.h"
+#include "tests/webadmin/login_daemon_fixture.h"
 
 namespace login_daemon_test {
-
-using steady = std::chrono::steady_clock;
-
-struct answer {
-    std::string text;
-    double seconds = 0;
-
-    std::string status() const { return text.substr(0, text.find("\r\n")); }
-    std::string header(const std::string& name) const
-    {
-        std::smatch m;
-        std::regex line("\r\n" + name + ": ([^\r]*)\r\n", std::regex::icase);
-        return std::regex_search(text, m, line) ? m[1].str() : "";
-    }
-    std::string body() const
-    {
-        size_t at = text.find("\r\n\r\n");
-        return at == std::string::npos ? "" : text.substr(at + 4);
-    }
-    // The session id a Set-Cookie gives (the first word of its value).
-    std::string cookie_id() const
-    {
-        std::smatch m;
-        std::regex id("Set-Cookie: session=\"?([0-9a-z]{20})");
-        return std::regex_search(text, m, id) ? m[1].str() : "";
-    }
-};
-
-class login_daemon : public line_daemon_test {
-protected:
-    std::string password_md5 = "";
-
-    std::string url(const std::string& path) { return "http://127.0.0.1:" + std::to_string(http_port) + path; }
-
-    void SetUp() override
-    {
-        line_daemon_test::SetUp();
-        password_md5 = command_output("printf pw | md5sum").substr(0, 32);
-    }
-
-    // Domains a.test (1) and b.test (2); in a.test the user 201 and the
-    // domain administrator 100, in b.test the user 301.
-    void write_accounts(bool second_domain = true)
-    {
-        write_domain_rows(dir, 1, "a.test", {{"prov_pass", "marigold"}});
-        write_account_rows(dir, 11, 1, "extensions", "201",
-                           {{"web_pass", "pw201"}, {"dnd", "false"}, {"admin", "false"}});
-        write_account_rows(dir, 12, 1, "extensions", "100", {{"web_pass", "pw100"}, {"admin", "true"}});
-        if (second_domain) {
-            write_domain_rows(dir, 2, "b.test", {{"prov_pass", "tulip99"}});
-            write_account_rows(dir, 21, 2, "extensions", "301", {{"web_pass", "pw301"}});
-        }
-    }
-
-    void start_web(const std::string& extra = "", bool admin_password = true, bool second_domain = true)
-    {
-        write_accounts(second_domain);
-        write_settings("<log_level>9</log_level>" +
-                       (admin_password ? "<pw_pass>" + password_md5 + "</pw_pass>" : std::string()) + extra);
-        start(foreground_args());
-        ASSERT_TRUE(wait_connect("127.0.0.1", http_port, 30)) << err();
-    }
-
-    // curl's whole answer; source is the local address to send from.
-    answer curl(const std::string& args, const std::string& source = "127.0.0.1")
-    {
-        answer a;
-        auto begin = steady::now();
-        a.text = command_output("curl -s -i --max-time 30 --interface " + source + " " + args);
-        a.seconds = std::chrono::duration<double>(steady::now() - begin).count();
-        return a;
-    }
-
-    answer get(const std::string& path, const std::string& session = "", const std::string& extra = "",
-               const std::string& source = "127.0.0.1")
-    {
-        std::string cookie = session.empty() ? "" : "-H 'Cookie: session=" + session + "' ";
-        return curl(cookie + extra + " '" + url(path) + "'", source);
-    }
-
-    // A new level-4 session, as the first visit makes it.
-    std::string new_session(const std::string& source = "127.0.0.1")
-    {
-        answer first = get("/", "", "", source);
-        EXPECT_EQ(first.header("Location"), "login.htm") << first.text;
-        return first.cookie_id();
-    }
-
-    answer login(const std::string& session, const std::string& fields, const std::string& source = "127.0.0.1")
-    {
-        return curl("-H 'Cookie: session=" + session + "' -d '" + fields + "' '" + url("/login.htm") + "'", source);
-    }
-
-    std::string extension_cell(int account, const std::string& column)
-    {
-        std::string row = slurp_file(dir + "/extensions/" + std::to_string(account) + ".xml");
-        std::smatch m;
-        std::regex cell("<" + column + ">([^<]*)</" + column + ">");
-        return std::regex_search(row, m, cell) ? m[1].str() : "";
-    }
-};
 
 TEST_F(login_daemon, the_administrator_is_redirected_after_a_second_and_a_wrong_password_costs_five)
 {
@@ -127,8 +23,8 @@ TEST_F(login_daemon, the_administrator_is_redirected_after_a_second_and_a_wrong_
     EXPECT_EQ(ok.status(), "HTTP/1.1 302 Moved Temporarily") << ok.text;
     EXPECT_EQ(ok.header("Location"), "reg_index.htm");
     EXPECT_GE(ok.seconds, 1.0);
-    EXPECT_TRUE(wait_log("Administrator logged in from 127.0.0.1 (session=" + session + ")", 5)) << log_text();
-    EXPECT_EQ(get("/reg_index.htm", session).status(), "HTTP/1.1 200 Ok");
+    EXPECT_TRUE(wait_log("Administrator logged in from 127.0.0.1", 5)) << log_text();
+    EXPECT_EQ(get("/reg_index.htm", ok.cookie_id()).status(), "HTTP/1.1 200 Ok");
 
     std::string other = new_session();
     answer form = get("/login.htm", other);
@@ -169,8 +65,7 @@ TEST_F(login_daemon, auto_login_with_one_domain_lands_on_the_domain_page)
 {
     start_web("", true, false);
     std::string session = new_session();
-    answer ok = login(session, "login_account=admin&login_password=pw&login_type=auto&login=1");
-    EXPECT_EQ(ok.header("Location"), "dom_index.htm") << ok.text;
+    session = log_in(session, "login_account=admin&login_password=pw&login_type=auto&login=1", "dom_index.htm");
     EXPECT_EQ(get("/dom_index.htm", session).status(), "HTTP/1.1 200 Ok");
 }
 
@@ -196,12 +91,12 @@ TEST_F(login_daemon, an_empty_administrator_password_opens_only_to_the_local_hos
         << post.body();
 }
 
-TEST_F(login_daemon, levels_see_their_own_pages_and_logout_keeps_a_level_four_session)
+TEST_F(login_daemon, levels_see_their_own_pages_and_logout_ends_the_session)
 {
     start_web();
     std::string domain_admin = new_session();
-    answer in = login(domain_admin, "login_account=100@a.test&login_password=pw100&login_type=auto&login=1");
-    ASSERT_EQ(in.header("Location"), "dom_index.htm") << in.text;
+    domain_admin = log_in(domain_admin, "login_account=100@a.test&login_password=pw100&login_type=auto&login=1",
+                          "dom_index.htm");
     // Both pages on one connection: the refusal does not end it.
     answer both = curl("-H 'Cookie: session=" + domain_admin + "' '" + url("/reg_index.htm") + "' '" +
                        url("/dom_index.htm") + "'");
@@ -209,49 +104,18 @@ TEST_F(login_daemon, levels_see_their_own_pages_and_logout_keeps_a_level_four_se
     EXPECT_NE(both.text.find("HTTP/1.1 200 Ok"), std::string::npos) << both.text;
 
     std::string user = new_session();
-    ASSERT_EQ(login(user, "login_account=201@a.test&login_password=pw201&login_type=auto&login=1")
-                  .header("Location"),
-              "usr_index.htm");
+    user = log_in(user, "login_account=201@a.test&login_password=pw201&login_type=auto&login=1", "usr_index.htm");
     EXPECT_EQ(get("/dom_index.htm", user).status(), "HTTP/1.1 403 Permission Denied");
     EXPECT_EQ(get("/usr_index.htm", user).status(), "HTTP/1.1 200 Ok");
 
     answer out = get("/logout.htm", user);
     EXPECT_EQ(out.status(), "HTTP/1.1 200 Ok");
-    // Still a session (no new cookie, no redirect), of level 4, that keeps
-    // the file types login.htm allowed.
-    answer logo = get("/img/l11.gif", user);
-    EXPECT_EQ(logo.status(), "HTTP/1.1 200 Ok") << logo.text.substr(0, 300);
-    EXPECT_EQ(logo.cookie_id(), "");
+    EXPECT_NE(out.body().find("id=\"login_form\""), std::string::npos) << out.text.substr(0, 400);
+    // The session is gone: its id gets a new anonymous session.
     answer page = get("/usr_index.htm", user);
-    EXPECT_NE(page.body().find("id=\"login_form\""), std::string::npos) << page.text.substr(0, 400);
-}
-
-TEST_F(login_daemon, a_remembered_login_comes_back_after_expiry_and_an_altered_one_does_not)
-{
-    start_web("<session_timeout>2</session_timeout>");
-    std::string session = new_session();
-    answer in = login(session, "login_account=admin&login_password=pw&login_type=system&login=1&login_cookie=true");
-    std::string check = command_output("printf 'admin:" + password_md5 + ":" + session + "' | md5sum").substr(0, 32);
-    std::string cookie = in.header("Set-Cookie");
-    std::regex form("session=\"" + session + " admin administrator " + check +
-                    "\"; expires=\"[A-Z][a-z]{2}, [0-9]{2}-[A-Z][a-z]{2}-[0-9]{4} [0-9:]{8} GMT\"; path=\"/\"; "
-                    "domain=\"\\.127\\.0\\.0\\.1\"; Path=/; HttpOnly; SameSite=Lax");
-    EXPECT_TRUE(std::regex_match(cookie, form)) << cookie;
-    // One logged-in request arms the 2-second expiry.
-    ASSERT_EQ(get("/reg_index.htm", session).status(), "HTTP/1.1 200 Ok");
-    ASSERT_TRUE(wait_log("Remove http session " + session, 15)) << log_text();
-
-    std::string value = "\"" + session + " admin administrator " + check + "\"";
-    answer back = get("/reg_index.htm", value);
-    EXPECT_EQ(back.status(), "HTTP/1.1 200 Ok") << back.text.substr(0, 300);
-    EXPECT_TRUE(wait_log("Restoring existing session " + session, 5));
-
-    ASSERT_TRUE(wait_log_count("Remove http session " + session, 2, 15));
-    std::string altered = check;
-    altered[5] = altered[5] == '0' ? '1' : '0';
-    answer refused = get("/reg_index.htm", "\"" + session + " admin administrator " + altered + "\"");
-    EXPECT_EQ(refused.header("Location"), "login.htm") << refused.text;
-    EXPECT_TRUE(wait_log("Session could not be restored", 5));
+    EXPECT_EQ(page.header("Location"), "login.htm") << page.text.substr(0, 400);
+    EXPECT_EQ(page.cookie_id().size(), 20u);
+    EXPECT_NE(page.cookie_id(), user);
 }
 
 TEST_F(login_daemon, basic_credentials_serve_one_request_and_write_only_user_columns)
@@ -271,10 +135,10 @@ TEST_F(login_daemon, basic_credentials_serve_one_request_and_write_only_user_col
     EXPECT_EQ(extension_cell(11, "admin"), "false");
     EXPECT_NE(log_text().find("Basic login of 201 may not change admin"), std::string::npos);
 
-    // Wrong credentials: the pause, then the anonymous session's redirect.
+    // Wrong credentials: the pause, then the challenge again.
     answer wrong = get("/usr_index.htm?auth=basic&name=dnd&value=false", "", "-u 201@a.test:nope");
     EXPECT_GE(wrong.seconds, 5.0);
-    EXPECT_EQ(wrong.header("Location"), "login.htm");
+    EXPECT_EQ(wrong.status(), "HTTP/1.1 401 Unauthorized") << wrong.text;
     EXPECT_EQ(extension_cell(11, "dnd"), "true");
 }
 
@@ -307,7 +171,7 @@ TEST_F(login_daemon, a_provisioning_password_opens_accounts_only_when_it_is_not_
     answer own = get("/usr_index.htm?auth=basic", "", "-u 301@b.test:tulip99");
     EXPECT_EQ(own.status(), "HTTP/1.1 200 Ok") << own.text;
     answer shipped = get("/usr_index.htm?auth=basic", "", "-u 201@a.test:marigold");
-    EXPECT_EQ(shipped.header("Location"), "login.htm") << shipped.text;
+    EXPECT_EQ(shipped.status(), "HTTP/1.1 401 Unauthorized") << shipped.text;
     EXPECT_GE(shipped.seconds, 5.0);
 }
 
@@ -316,7 +180,7 @@ TEST_F(login_daemon, a_trusted_address_becomes_administrator_without_a_password)
     start_web("<pw_trusted>127.0.0.1</pw_trusted>");
     answer root = get("/");
     EXPECT_EQ(root.header("Location"), "reg_index.htm") << root.text;
-    EXPECT_TRUE(wait_log("Administrator logged in from 127.0.0.1 (session=" + root.cookie_id() + ")", 5));
+    EXPECT_TRUE(wait_log("Administrator logged in from 127.0.0.1", 5));
     EXPECT_EQ(get("/reg_index.htm", root.cookie_id()).status(), "HTTP/1.1 200 Ok");
     // Another address is not listed.
     EXPECT_EQ(get("/", "", "", "127.0.0.2").header("Location"), "login.htm");
@@ -341,9 +205,7 @@ TEST_F(login_daemon, refused_form_actions_run_nothing)
 {
     start_web();
     std::string user = new_session();
-    ASSERT_EQ(login(user, "login_account=201@a.test&login_password=pw201&login_type=user&login=1")
-                  .header("Location"),
-              "usr_index.htm");
+    user = log_in(user, "login_account=201@a.test&login_password=pw201&login_type=user&login=1", "usr_index.htm");
     for (const char* action : {"save", "deletetrunk", "trunkdel", "adddomain", "adddialplan", "savedial"}) {
         answer a = curl("-H 'Cookie: session=" + user + "' -d '" + action + "=1' '" + url("/reg_index.htm") + "'");
         EXPECT_EQ(a.status(), "HTTP/1.1 403 Permission Denied") << action;
@@ -358,15 +220,12 @@ TEST_F(login_daemon, refused_form_actions_run_nothing)
     EXPECT_EQ(log_text().find("Stand-in called: savedial"), std::string::npos);
 
     std::string domain_admin = new_session();
-    ASSERT_EQ(login(domain_admin, "login_account=100@a.test&login_password=pw100&login_type=auto&login=1")
-                  .header("Location"),
-              "dom_index.htm");
+    domain_admin = log_in(domain_admin, "login_account=100@a.test&login_password=pw100&login_type=auto&login=1", "dom_index.htm");
     EXPECT_EQ(get("/dom_index.htm?id=21", domain_admin).status(), "HTTP/1.1 200 Ok");
     EXPECT_TRUE(wait_log("Warning: someone from a.test trying to access b.test domain user", 5)) << log_text();
 
     std::string admin = new_session();
-    ASSERT_EQ(login(admin, "login_account=admin&login_password=pw&login_type=system&login=1").header("Location"),
-              "reg_index.htm");
+    admin = log_in(admin, "login_account=admin&login_password=pw&login_type=system&login=1", "reg_index.htm");
     std::string host = "127.0.0.1:" + std::to_string(http_port);
     answer evil = curl("-H 'Cookie: session=" + admin + "' -H 'Origin: http://evil.test' -d 'save=1&x=2' '" +
                        url("/reg_index.htm") + "'");
@@ -400,9 +259,7 @@ TEST_F(login_daemon, the_domain_administrator_classes_follow_their_settings)
 {
     start_web("<ac_dom_admin>false</ac_dom_admin><dp_dom_admin>no</dp_dom_admin>");
     std::string domain_admin = new_session();
-    ASSERT_EQ(login(domain_admin, "login_account=100@a.test&login_password=pw100&login_type=auto&login=1")
-                  .header("Location"),
-              "dom_index.htm");
+    domain_admin = log_in(domain_admin, "login_account=100@a.test&login_password=pw100&login_type=auto&login=1", "dom_index.htm");
     auto post = [&](const std::string& fields) {
         curl("-H 'Cookie: session=" + domain_admin + "' -d '" + fields + "' '" + url("/dom_index.htm") + "'");
     };
@@ -430,8 +287,7 @@ TEST_F(login_daemon, multipart_fields_are_trimmed_and_an_unterminated_body_gets_
 {
     start_web();
     std::string admin = new_session();
-    ASSERT_EQ(login(admin, "login_account=admin&login_password=pw&login_type=system&login=1").header("Location"),
-              "reg_index.htm");
+    admin = log_in(admin, "login_account=admin&login_password=pw&login_type=system&login=1", "reg_index.htm");
     // curl drops leading blanks of -F values, but not of a value read from a file.
     write_text_file(dir + "/../field.txt", "  two blanks");
     answer form = curl("-H 'Cookie: session=" + admin + "' -F 'name=<" + dir + "/../field.txt' -F 'upload=1' '" +
@@ -509,9 +365,7 @@ TEST_F(login_session_daemon, a_domain_administrator_moves_id_only_within_the_own
 {
     start_daemon();
     std::string domain_admin = new_session();
-    ASSERT_EQ(login(domain_admin, "login_account=100@a.test&login_password=pw100&login_type=auto&login=1")
-                  .header("Location"),
-              "dom_index.htm");
+    domain_admin = log_in(domain_admin, "login_account=100@a.test&login_password=pw100&login_type=auto&login=1", "dom_index.htm");
     EXPECT_EQ(variable(domain_admin, "id"), "(unset)");
     EXPECT_EQ(variable(domain_admin, "domain"), "1");
     EXPECT_EQ(variable("abcdefghij0123456789", "id"), "(no session)");
@@ -533,8 +387,7 @@ TEST_F(login_session_daemon, a_domain_administrator_moves_id_only_within_the_own
 
     // The system administrator may name an account of any domain.
     std::string admin = new_session();
-    ASSERT_EQ(login(admin, "login_account=admin&login_password=pw&login_type=system&login=1").header("Location"),
-              "reg_index.htm");
+    admin = log_in(admin, "login_account=admin&login_password=pw&login_type=system&login=1", "reg_index.htm");
     EXPECT_EQ(get("/dom_index.htm?id=21", admin).status(), "HTTP/1.1 200 Ok");
     EXPECT_EQ(variable(admin, "id"), "21");
 }
@@ -549,15 +402,13 @@ TEST_F(login_session_daemon, auto_login_with_one_domain_makes_it_the_current_dom
     connect_control(30);
 
     std::string automatic = new_session();
-    answer in = login(automatic, "login_account=admin&login_password=pw&login_type=auto&login=1");
-    EXPECT_EQ(in.header("Location"), "dom_index.htm") << in.text;
+    automatic = log_in(automatic, "login_account=admin&login_password=pw&login_type=auto&login=1", "dom_index.htm");
     EXPECT_EQ(variable(automatic, "domain"), "7");
     EXPECT_EQ(variable(automatic, "admin"), "true");
 
     // The system login leaves the choice of a domain to the administrator.
     std::string system = new_session();
-    ASSERT_EQ(login(system, "login_account=admin&login_password=pw&login_type=system&login=1").header("Location"),
-              "reg_index.htm");
+    system = log_in(system, "login_account=admin&login_password=pw&login_type=system&login=1", "reg_index.htm");
     EXPECT_EQ(variable(system, "domain"), "(unset)");
 }
 
@@ -565,8 +416,7 @@ TEST_F(login_session_daemon, an_uploaded_file_reaches_its_action_byte_for_byte_a
 {
     start_daemon();
     std::string admin = new_session();
-    ASSERT_EQ(login(admin, "login_account=admin&login_password=pw&login_type=system&login=1").header("Location"),
-              "reg_index.htm");
+    admin = log_in(admin, "login_account=admin&login_password=pw&login_type=system&login=1", "reg_index.htm");
     EXPECT_EQ(handed("upload"), "(none)");
 
     // Blanks and NULs at both ends of the file, a line break inside.
