@@ -138,9 +138,15 @@ int create_domain(http_session& session, const str& primary_typed, const str& al
 void update_domain_numbers(int domain_id, bool resend_trunks)
 {
     str domain_text(domain_id, 0);
+    // Only numbers follow the domain's number format. A name is stored as it
+    // was typed and stays as it is: a `display` that holds a label instead
+    // of the typed name must not become the name.
     for (int row : user_alias.select_rows(column::domain, domain_text, all_rows, 0, false)) {
-        str stored = normalize_phone_number(domain_id, user_alias.get(row, column::display));
-        if (!stored.empty())
+        str display = user_alias.get(row, column::display);
+        if (!is_phone_number_text(display))
+            continue;
+        str stored = normalize_phone_number(domain_id, display);
+        if (!stored.empty() && stored != user_alias.get(row, column::name))
             user_alias.set(row, column::name, stored, true, true);
     }
     for (int row : adrbook.select_rows(column::domain, domain_text, all_rows, 0, false)) {

@@ -171,16 +171,36 @@ int country_code_length(const str& n)
     return country_code_lengths[d1 * 10 + d2];
 }
 
-str normalize_phone_number(int domain_id, const str& text)
+// The digits of a number text (with its leading "+"); false when the text
+// holds anything but digits and the separators.
+static bool phone_number_digits(const str& text, str& digits)
 {
-    str digits;
     for (int i = 0; i < text.length(); i++) {
         char c = (char)text.at(i);
         if ((c >= '0' && c <= '9') || (c == '+' && i == 0))
             digits.append(c);
         else if (c != '-' && c != '(' && c != ')' && c != ' ' && c != '/' && c != '.')
-            return text;
+            return false;
     }
+    return true;
+}
+
+bool is_phone_number_text(const str& text)
+{
+    str digits;
+    if (!phone_number_digits(text, digits))
+        return false;
+    for (int i = 0; i < digits.length(); i++)
+        if (digits.at(i) != '+')
+            return true;
+    return false;
+}
+
+str normalize_phone_number(int domain_id, const str& text)
+{
+    str digits;
+    if (!phone_number_digits(text, digits))
+        return text;
     if (text.empty())
         return text;
     return to_global_number_for_domain(domain_id, digits);

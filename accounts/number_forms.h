@@ -26,6 +26,9 @@ str to_global_number_for_domain(int domain_id, const str& number);
 // position go to to_global_number_for_domain; any other text (a name, a
 // service code with "*" or "#") comes back unchanged.
 str normalize_phone_number(int domain_id, const str& text);
+// True when the text is a number as normalize_phone_number reads one: at
+// least one digit, the separators above and a "+" in first position.
+bool is_phone_number_text(const str& text);
 // A global number as a phone of the domain dials it.
 str to_dialable_number(int domain_id, const str& number);
 // A global number grouped for the domain's users ("212-555-0199", "+33-5678901").

@@ -86,6 +86,25 @@ int bus_fields::get_int(const str& name) const
     return get(name).to_int();
 }
 
+int bus_fields::get_conference_id(const str& name) const
+{
+    str text = get(name);
+    int from = text.length() > 0 && text.at(0) == '-' ? 1 : 0;
+    int digits = text.length() - from;
+    if (digits < 1 || digits > 10 || text.at(from) == '0')
+        return 0;
+    long long value = 0;
+    for (int i = from; i < text.length(); i++) {
+        int c = text.at(i);
+        if (c < '0' || c > '9')
+            return 0;
+        value = value * 10 + (c - '0');
+    }
+    if (value > 2147483647LL)
+        return 0;
+    return from ? -(int)value : (int)value;
+}
+
 unsigned bus_fields::get_unsigned(const str& name) const
 {
     return get(name).to_uint();

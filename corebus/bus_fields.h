@@ -34,6 +34,10 @@ public:
     // str::to_int of the value: 0 without a digit.
     int get_int(const str& name) const;
     unsigned get_unsigned(const str& name) const;
+    // A conference mixer's key: a decimal number with an optional "-", no
+    // leading zero, within int and not 0. Anything else is 0 (no mixer), so
+    // that two texts never name one mixer ("0042" and "42", "7x" and "7").
+    int get_conference_id(const str& name) const;
     // "true" in any letter case.
     bool get_bool(const str& name) const;
     // Exactly "true": the fields whose handlers ask for the lower-case word.

@@ -53,7 +53,7 @@ bool has_dialog(const call_port& port)
 void store_media_fields(call_port& port, const bus_fields& fields)
 {
     call_port_set_play_file(port, fields.get(f_play_file), fields.get_bool(f_cache));
-    call_port_set_conference(port, fields.get_int(f_conf_dest));
+    call_port_set_conference(port, fields.get_conference_id(f_conf_dest));
     port.report_dtmf = fields.get_bool(f_analyse_dtmf);
     port.play_loop = fields.get_bool(f_play_loop);
     port.play_alert = fields.get_bool(f_play_alert);

@@ -91,7 +91,7 @@ void soap_conf_mute(const str& content)
 {
     expect_srv_run_mutex();
     bus_fields fields(content);
-    auto it = confmixs.find(fields.get_int(ml_conference));
+    auto it = confmixs.find(fields.get_conference_id(ml_conference));
     if (it != confmixs.end())
         it->second.muted = fields.get_exact_bool(ml_mute);
 }
@@ -100,7 +100,7 @@ void soap_play_conference_annoucement(const str& content)
 {
     expect_srv_run_mutex();
     bus_fields fields(content);
-    auto it = confmixs.find(fields.get_int(ml_conference));
+    auto it = confmixs.find(fields.get_conference_id(ml_conference));
     if (it != confmixs.end())
         it->second.add_announcement(fields.get(ml_name));
 }

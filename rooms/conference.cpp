@@ -13,6 +13,7 @@
 #include "ivr/announcements.h"
 #include "rooms/conference_log.h"
 #include "rooms/conference_schedule.h"
+#include "rooms/pin_guard.h"
 #include "runtime/protocol_words.h"
 #include "runtime/time.h"
 #include "sip/name_addr.h"
@@ -22,6 +23,7 @@ namespace {
 const str room_state_welcome = "welcome";
 const str room_state_enterpin = "enterpin";
 const str room_state_wrongpin = "wrongpin";
+const str room_state_pinhold = "pinhold";
 const str room_state_ask = "ask";
 const str room_state_rec = "rec";
 const str room_state_rightpin = "rightpin";
@@ -56,6 +58,14 @@ conference::conference(int call_object_id, int leg_id)
 conference::~conference()
 {
     values[2] = schedule_id.empty() ? role_word : role_word + " " + schedule_id;
+}
+
+str schedule_recording_file(int schedule_id)
+{
+    str start = schedules.get(schedule_id, column::start);
+    if (start.empty())
+        return str::format("%s/schedule%d.wav", "recordings", schedule_id);
+    return str::format("%s/schedule%d-%s.wav", "recordings", schedule_id, start);
 }
 
 str conference::room_cell(const str& column) const
@@ -235,7 +245,7 @@ void conference::enter_room()
     str enter = enter_action();
     if (role_word == room_role_chair) {
         if (schedule_records())
-            sns_set_recording(leg_name, key(), conference_recording_file(key()), true, true);
+            sns_set_recording(leg_name, key(), schedule_recording_file(schedule_id.to_int()), true, true);
         if (enter == "unmute_enter") {
             conference_log(8, str::format("Conference %s is configured to unmute when the moderator enters",
                                           key_for_log()));
@@ -295,6 +305,8 @@ void conference::on_eof()
             set_key(str::format("-%s", account));
             after_pin();
         }
+    } else if (state == room_state_pinhold) {
+        check_pin();
     } else if (state == room_state_wrongpin) {
         if (values[6].to_int() >= room_most_wrong_pins)
             hangup_call(call_object, 486, "Busy Here");
@@ -326,6 +338,14 @@ void conference::wrong_pin()
     set_state(room_state_wrongpin);
 }
 
+bool conference::pin_complete() const
+{
+    int typed = values[0].length();
+    if (room_cell(column::type) == "scheduled")
+        return typed == schedule_pin_length(room_cell(column::length));
+    return typed == room_cell(column::pin).length() || typed == room_cell(column::upin).length();
+}
+
 void conference::enter_pin_digits(const str& key_text)
 {
     // The last wrong PIN was typed: the call ends after its prompt.
@@ -334,7 +354,25 @@ void conference::enter_pin_digits(const str& key_text)
     if (values[0].empty())
         stop_play();
     values[0] += key_text;
+    if (!pin_complete())
+        return;
+    // Guesses from other calls make this one wait before it is checked.
+    int64_t wait_ms = pin_guard_attempt(pin_guard_room(account.to_int()), pin_guard_now_ms());
+    if (wait_ms == 0) {
+        check_pin();
+        return;
+    }
+    conference_log(5, str::format("Conference: PIN for room %s checked in %d s", get_account_name(account.to_int()),
+                                  (int)(wait_ms / 1000)));
+    state = room_state_pinhold;
+    prompt = str();
+    send_play(str::format("space%d", (int)((wait_ms + 99) / 100)));
+}
+
+void conference::check_pin()
+{
     str digits = values[0];
+    str target = pin_guard_room(account.to_int());
     if (room_cell(column::type) != "scheduled") {
         str chair_pin = room_cell(column::pin);
         str user_pin = room_cell(column::upin);
@@ -343,35 +381,39 @@ void conference::enter_pin_digits(const str& key_text)
         } else if (digits.length() == user_pin.length() && digits == user_pin) {
             role_word = room_role_participant;
         } else {
-            if (digits.length() == chair_pin.length() || digits.length() == user_pin.length())
-                wrong_pin();
+            pin_guard_wrong(target, cobjs.get(call_object, column::from), pin_guard_now_ms());
+            wrong_pin();
             return;
         }
+        pin_guard_right(target);
         set_key(str::format("-%s", account));
         after_pin();
         return;
     }
-    if (digits.length() != schedule_pin_length(room_cell(column::length)))
-        return;
     int row = schedules.find_row_2(column::id, account, column::upin, digits);
     if (row) {
         role_word = room_role_participant;
     } else {
         row = schedules.find_row_2(column::id, account, column::mpin, digits);
         if (!row) {
+            pin_guard_wrong(target, cobjs.get(call_object, column::from), pin_guard_now_ms());
             wrong_pin();
             return;
         }
         role_word = room_role_chair;
     }
+    pin_guard_right(target);
+    // The mixer is the booking's: PINs are unique only within their room, and
+    // the core reads the key as a number.
     schedule_id = str(row, 0);
-    set_key(schedules.get(row, column::mpin));
+    set_key(schedule_id);
     after_pin();
 }
 
 void conference::on_dtmf(const str& key_text)
 {
-    if (state == room_state_ask)
+    // A held PIN is checked when the silence ends; keys before are dropped.
+    if (state == room_state_ask || state == room_state_pinhold)
         return;
     if (state == room_state_rec) {
         if (key_text.left(1) == "#")

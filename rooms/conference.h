@@ -11,11 +11,12 @@
 // Runs on: the application threads (the dispatchers of the call events, the
 //          star-code call that joins a room).
 //
-// Columns: `is` state word (welcome, enterpin, wrongpin, ask, rec, rightpin,
-// conference), `if` prompts still to play, `i1` PIN digits, `i2` room key
-// sequence, `i3` role ("chair", "participant" or empty) and the schedule's
+// Columns: `is` state word (welcome, enterpin, pinhold, wrongpin, ask, rec,
+// rightpin, conference; pinhold plays silence until a PIN that other calls
+// guessed at may be checked), `if` prompts still to play, `i1` PIN digits,
+// `i2` room key sequence, `i3` role ("chair", "participant" or empty) and the schedule's
 // row id after a blank, `i4` instance key ("-<account>" or a schedule's
-// `mpin`), `i5` entry time (walltime text), `i6` recorded name file, `i7`
+// row id: both unique in the whole system, never 0), `i5` entry time (walltime text), `i6` recorded name file, `i7`
 // wrong PINs typed in this call.
 #pragma once
 
@@ -69,6 +70,11 @@ private:
     void set_key(const str& new_key);
     void enter_room();
     void enter_pin_digits(const str& key);
+    // The digits typed are as long as a PIN of the room.
+    bool pin_complete() const;
+    // The digits against the room's PINs (a scheduled room's bookings): the
+    // room, or a wrong PIN; counted across calls (rooms/pin_guard.h).
+    void check_pin();
     void wrong_pin();
     void room_key(const str& key);
     std::vector<int> members() const;
@@ -90,5 +96,9 @@ private:
 
 // "recordings/conference<key>.wav".
 str conference_recording_file(const str& key);
+// The recording of one booking: "recordings/schedule<row id>-<start>.wav"
+// (without "-<start>" when the row has none), so that a later booking that
+// reuses the row id gets a file of its own.
+str schedule_recording_file(int schedule_id);
 // The entries of calls/conference_script_hooks.h.
 conference_script_hooks conference_script_entries();

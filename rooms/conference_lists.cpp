@@ -81,7 +81,7 @@ str emit_conference_list(const str& page, const str& account_id)
                                 "<img src=\"img/delete.gif\"></a>",
                                 own_page, s);
         links.append(str::format(" <a href=\"%s?sched_conf=%d\"><img src=\"img/calendar.gif\"></a>", own_page, s));
-        if (!mpin.empty() && get_file_size(conference_recording_file(mpin)) > 0)
+        if (get_file_size(schedule_recording_file(s)) > 0)
             links.append(
                 str::format(" <a href=\"%s?load_conf=%d\"><img src=\"img/speaker.gif\"></a>", own_page, s));
         links.append(str::format(" <img src=\"img/down_arrow.png\" onclick=\"return show_details('conf_%d');\" />", s));

@@ -39,6 +39,14 @@ int schedule_leading_number(const str& text)
     return value;
 }
 
+bool all_zeros(const str& pin)
+{
+    for (int i = 0; i < pin.length(); i++)
+        if (pin.at(i) != '0')
+            return false;
+    return true;
+}
+
 bool pin_in_use(const str& pin, int room_account_id)
 {
     str room = str(room_account_id, 0);
@@ -60,7 +68,7 @@ str make_schedule_pin(int length, int room_account_id, const str& exclude)
         str pin;
         for (int i = 0; i < length; i++)
             pin += (char)('0' + random_below(10));
-        if (pin != exclude && !pin_in_use(pin, room_account_id))
+        if (pin != exclude && !all_zeros(pin) && !pin_in_use(pin, room_account_id))
             return pin;
     }
     return str();
@@ -124,8 +132,8 @@ int create_scheduled_conference(const str& account_id, const str& room_name, con
         booking_refused("Setup conference: Date or time not understood");
         return 0;
     }
-    // The two PINs differ and are new to the room: each is a schedule's key,
-    // and the moderator PIN names its recording.
+    // The two PINs differ and are new to the room, so that a PIN typed in the
+    // room names one booking; the booking's row id keys its mixer.
     str mpin = make_schedule_pin(length, room, str());
     str upin = mpin.empty() ? str() : make_schedule_pin(length, room, mpin);
     if (upin.empty()) {
@@ -153,9 +161,7 @@ int create_scheduled_conference(const str& account_id, const str& room_name, con
 void delete_scheduled_conference(int schedule_id)
 {
     expect_ctrl_run_mutex();
-    str pin = schedules.get(schedule_id, column::mpin);
-    if (!pin.empty())
-        remove_recording_file(conference_recording_file(pin));
+    remove_recording_file(schedule_recording_file(schedule_id));
     schedules.delete_row(schedule_id);
 }
 

@@ -1,7 +1,7 @@
 // rooms/conference_schedule.h -- booked conferences of rooms of type
 // "scheduled": a `schedules` row with its own moderator and participant
 // PINs, start and end from the web form's date and times, and its deletion
-// with the recording named by the moderator PIN.
+// with the booking's recording.
 // Owns:    nothing beyond the `schedules` rows it writes.
 // Lock:    ctrl_run_mutex, held by the caller (tables, settings).
 // Runs on: the web connection threads, the application threads.
@@ -14,9 +14,9 @@
 int create_scheduled_conference(const str& account_id, const str& room_name, const str& date, const str& start_time,
                                 const str& end_time, const str& name, const str& emails, const str& record,
                                 const str& mod_enter, const str& mod_exit);
-// length decimal digits, each equally likely, that no schedule of the room
-// uses as `upin` or `mpin` and that differ from exclude; empty when 20
-// candidates were all taken.
+// length decimal digits, each equally likely, not all zeros, that no
+// schedule of the room uses as `upin` or `mpin` and that differ from
+// exclude; empty when 20 candidates were all taken.
 str make_schedule_pin(int length, int room_account_id, const str& exclude);
 // The number of digits of a scheduled room's PINs from its `length` cell:
 // below 4 (empty included) it is 6. Booking and PIN entry share it, so that

@@ -54,6 +54,10 @@ public:
     bool unsent_check() const;
     // Keys (rooms/mailbox_keys.cpp).
     void on_dtmf(const str& key);
+    // The PIN typed (`i2`) against the owner's: his menus, or "wrong_pin".
+    // The checks of other callers are counted across calls (rooms/pin_guard.h);
+    // "pin_hold" plays silence until a counted attempt may be checked.
+    void check_pin();
     // The keys of the owner's states (rooms/mailbox_owner_keys.cpp).
     void owner_dtmf(const str& key);
     // Plays the words; the state stays.

@@ -264,6 +264,8 @@ void mailbox::on_eof()
         notify_new_message(stored);
     } else if (state == "after_recording") {
         set_state(state);
+    } else if (state == "pin_hold") {
+        check_pin();
     } else if (state == "wrong_pin") {
         if (counts.to_int() >= 3)
             end_the_call();

@@ -12,6 +12,7 @@
 #include "registrar/message_waiting.h"
 #include "rooms/mailbox.h"
 #include "rooms/mailbox_messages.h"
+#include "rooms/pin_guard.h"
 #include "runtime/log.h"
 #include "sip/sip_uri.h"
 
@@ -39,6 +40,15 @@ static void mailbox_greeting_key(mailbox& box, const str& key)
     }
 }
 
+// The owner on his own extension, which the core admitted by Digest: a
+// caller-ID match or an extension without password proves nothing.
+static bool mailbox_proven_owner(const mailbox& box)
+{
+    return box.owner != 0 && legs.get(box.leg_row, column::ext).to_int() == box.owner &&
+           legs.get(box.leg_row, column::ext_cid) != "true" &&
+           !get_extension_field(box.owner, column::password).empty();
+}
+
 static void mailbox_pin_key(mailbox& box, const str& key)
 {
     if (box.digits.empty())
@@ -50,21 +60,48 @@ static void mailbox_pin_key(mailbox& box, const str& key)
     str pin = get_extension_field(box.owner, column::mb_pin);
     if (key != "#" && box.digits.length() != pin.length())
         return;
-    if (!pin.empty() && box.digits == pin) {
-        box.counts = str();
-        box.set_state(box.new_count() > 0 ? "read_messages" : "menu");
+    if (mailbox_proven_owner(box)) {
+        box.check_pin();
         return;
     }
+    // Guesses from other calls make this one wait before it is checked.
+    int64_t wait_ms = pin_guard_attempt(pin_guard_mailbox(box.owner), pin_guard_now_ms());
+    if (wait_ms == 0) {
+        box.check_pin();
+        return;
+    }
+    if (log_enabled(3, 5))
+        log_message(3, 5,
+                    str::format("Mailbox %s: PIN checked in %d s", get_account_name(box.owner), (int)(wait_ms / 1000)),
+                    str::null);
+    box.state = "pin_hold";
+    box.arm_inactivity_timer((int)(wait_ms / 1000));
+    box.prompts = str::format("space%d", (int)((wait_ms + 99) / 100));
+    box.play_prompts();
+}
+
+void mailbox::check_pin()
+{
+    str pin = get_extension_field(owner, column::mb_pin);
+    str target = pin_guard_mailbox(owner);
+    if (!pin.empty() && digits == pin) {
+        pin_guard_right(target);
+        counts = str();
+        set_state(new_count() > 0 ? "read_messages" : "menu");
+        return;
+    }
+    str caller = legs.get(leg_row, column::from);
+    if (!mailbox_proven_owner(*this))
+        pin_guard_wrong(target, caller, pin_guard_now_ms());
     // Three wrong PINs in one call: the last "wrong PIN" prompt ends it.
-    int wrong = box.counts.to_int() + 1;
-    box.counts = str(wrong, 0);
-    box.digits = str();
+    int wrong = counts.to_int() + 1;
+    counts = str(wrong, 0);
+    digits = str();
     if (wrong >= 3 && log_enabled(3, 0))
         log_message(3, 0,
-                    str::format("Mailbox %s: third wrong PIN from %s, the call ends",
-                                get_account_name(box.owner), legs.get(box.leg_row, column::from)),
+                    str::format("Mailbox %s: third wrong PIN from %s, the call ends", get_account_name(owner), caller),
                     str::null);
-    box.set_state("wrong_pin");
+    set_state("wrong_pin");
 }
 
 // The caller's choices once the message is stored.
@@ -101,6 +138,9 @@ void mailbox::on_dtmf(const str& key)
             log_message(3, 0, str::format("Received unknown DTMF %s", key), str::null);
         return;
     }
+    // The held PIN is checked when the silence ends; keys before are dropped.
+    if (state == "pin_hold")
+        return;
     arm_inactivity_timer(0);
     if (key == "F" || key == "f") {
         sns_start_t38(leg_name);

@@ -139,4 +139,34 @@ TEST_F(domain_create, new_country_code_stores_the_numbers_again)
     EXPECT_EQ(text_of(user_alias.get(3, column::name)), "carol") << "other domains untouched";
 }
 
+// The start-up check derives the names again from the display texts: only a
+// number follows the domain's format; a label where the typed name belongs
+// (as an imported document may hold) never becomes the name.
+TEST_F(domain_create, only_numbers_are_stored_again)
+{
+    domains.set(1, column::country_code, "43", false, false);
+    domains.set(1, column::area_code, "01", false, false);
+    const struct {
+        const char* display;
+        const char* name;
+        const char* stored;
+    } cases[] = {
+        {"Meeting room", "300", "300"}, {"300", "300", "300"},       {"030 567890", "030567890", "+4330567890"},
+        {"---", "301", "301"},          {"+", "302", "302"},         {"", "303", "303"},
+        {"Support", "Support", "Support"},
+    };
+    std::vector<int> rows;
+    for (const auto& c : cases) {
+        int row = user_alias.new_row(false);
+        user_alias.set(row, column::domain, "1", false, false);
+        user_alias.set(row, column::user, "1", false, false);
+        user_alias.set(row, column::name, c.name, false, false);
+        user_alias.set(row, column::display, c.display, true, false);
+        rows.push_back(row);
+    }
+    update_domain_numbers(1, false);
+    for (size_t i = 0; i < rows.size(); i++)
+        EXPECT_EQ(text_of(user_alias.get(rows[i], column::name)), cases[i].stored) << cases[i].display;
+}
+
 }  // namespace domain_create_test

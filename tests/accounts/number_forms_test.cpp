@@ -130,21 +130,28 @@ TEST_F(number_forms, typed_numbers_lose_their_separators_and_other_texts_stay)
         int domain;
         const char* typed;
         const char* stored;
+        bool number;   // is_phone_number_text
         const char* why;
     } cases[] = {
-        {1, "+49 (30) 567-890", "+4930567890", "plus, blanks, brackets and dashes"},
-        {1, "030/567.890", "+4930567890", "slash and dot"},
-        {1, "567 890", "+4930567890", "a local number of the domain"},
-        {2, "(212) 555-0199", "+12125550199", "another domain's rules"},
-        {1, "*67", "*67", "a star code is unchanged"},
-        {1, "12#3", "12#3", "a hash is unchanged"},
-        {1, "49+30567890", "49+30567890", "a plus later in the text"},
-        {1, "alice", "alice", "a name"},
-        {1, "", "", "empty"},
-        {1, "12-34", "1234", "too short to convert: only the separators go"},
+        {1, "+49 (30) 567-890", "+4930567890", true, "plus, blanks, brackets and dashes"},
+        {1, "030/567.890", "+4930567890", true, "slash and dot"},
+        {1, "567 890", "+4930567890", true, "a local number of the domain"},
+        {2, "(212) 555-0199", "+12125550199", true, "another domain's rules"},
+        {1, "*67", "*67", false, "a star code is unchanged"},
+        {1, "12#3", "12#3", false, "a hash is unchanged"},
+        {1, "49+30567890", "49+30567890", false, "a plus later in the text"},
+        {1, "alice", "alice", false, "a name"},
+        {1, "Meeting room", "Meeting room", false, "a label"},
+        {1, "", "", false, "empty"},
+        {1, "12-34", "1234", true, "too short to convert: only the separators go"},
+        {1, "300", "300", true, "a short number"},
+        {1, "- / -", "", false, "separators without a digit"},
+        {1, "+", "+", false, "a plus alone"},
     };
-    for (const typed_case& c : cases)
+    for (const typed_case& c : cases) {
         EXPECT_EQ(text_of(normalize_phone_number(c.domain, c.typed)), c.stored) << c.why;
+        EXPECT_EQ(is_phone_number_text(c.typed), c.number) << c.why;
+    }
 }
 
 TEST_F(number_forms, country_code_length_of_malformed_numbers)

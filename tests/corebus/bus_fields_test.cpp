@@ -60,6 +60,25 @@ TEST(bus_fields, numbers)
     EXPECT_EQ(f.get_int("Speed"), 0);
 }
 
+// A conference key names one mixer: no two texts give the same one, and
+// what is no plain number names none.
+TEST(bus_fields, conference_keys)
+{
+    const struct {
+        const char* text;
+        int id;
+    } cases[] = {
+        {"42", 42},      {"-300", -300}, {"2147483647", 2147483647}, {"-2147483647", -2147483647},
+        {"0042", 0},     {"000042", 0},  {"0", 0},                   {"0000", 0},
+        {"-0", 0},       {"-", 0},       {"", 0},                    {"7x", 0},
+        {" 7", 0},       {"+7", 0},      {"2147483648", 0},          {"99999999999", 0},
+    };
+    for (const auto& c : cases) {
+        bus_fields f(str("<ConfDest>") + c.text + "</ConfDest>");
+        EXPECT_EQ(f.get_conference_id("ConfDest"), c.id) << c.text;
+    }
+}
+
 TEST(bus_fields, line_breaks_between_fields_and_a_self_closing_field)
 {
     bus_fields f("\r\n  <Name>t1</Name>\r\n  <Mute/>\r\n");

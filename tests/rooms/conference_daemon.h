@@ -73,11 +73,12 @@ protected:
         start_and_wait();
     }
 
-    // A caller from the user to room 300 sending a tone of hz with the keys
-    // for seconds, hanging up after pause_ms (0: waiting for the daemon's
-    // BYE instead); its RTP arrives at its media port, captured.
+    // A caller from the user to the room (300 of localhost unless given)
+    // sending a tone of hz with the keys for seconds, hanging up after
+    // pause_ms (0: waiting for the daemon's BYE instead); its RTP arrives at
+    // its media port, captured.
     conference_caller& call(const std::string& user, int hz, const std::vector<timed_key>& keys, int seconds,
-                            int pause_ms)
+                            int pause_ms, const std::string& room = "300", const std::string& host = "localhost")
     {
         callers.push_back(std::make_unique<conference_caller>());
         conference_caller& c = *callers.back();
@@ -89,7 +90,8 @@ protected:
         EXPECT_TRUE(write_tone_keys_pcap(pcap, hz, seconds, keys)) << pcap;
         c.heard.port = c.media;
         EXPECT_TRUE(c.heard.start(c.folder, "heard", c.media));
-        std::vector<std::string> extra = {"-key", "caller", user, "-key", "to", "300", "-key", "pcap", pcap,
+        std::vector<std::string> extra = {"-key", "caller", user, "-key", "to", room, "-key", "host", host,
+                                          "-key", "pcap", pcap,
                                           "-mi", "127.0.0.1", "-mp", std::to_string(c.media),
                                           // Calls here last longer than sipp's default of the helper.
                                           "-timeout", "90s"};

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "db/schema.h"
+#include "rooms/conference.h"
 #include "rooms/conference_lists.h"
 #include "rooms/conference_schedule.h"
 #include "runtime/files.h"
@@ -86,11 +87,12 @@ TEST_F(conference_lists, expired_schedules_go_unless_they_record)
     int expired = schedule("Old", long_ago - 3600, long_ago, "1111", "false");
     int kept = schedule("Kept", long_ago - 3600, long_ago, "2222", "true");
     int recent = schedule("Recent", now - 3600, now - 60, "3333", "");
-    ASSERT_TRUE(append_file("RIFF", "recordings/conference1111.wav"));
-    ASSERT_TRUE(append_file("RIFF", "recordings/conference2222.wav"));
+    const std::string expired_file = text_of(schedule_recording_file(expired));
+    ASSERT_TRUE(append_file("RIFF", expired_file.c_str()));
+    ASSERT_TRUE(append_file("RIFF", text_of(schedule_recording_file(kept)).c_str()));
     std::string html = list();
     EXPECT_FALSE(schedules.has_row(expired));
-    EXPECT_FALSE(file_exists("recordings/conference1111.wav"));
+    EXPECT_FALSE(file_exists(expired_file.c_str()));
     EXPECT_EQ(count_lines("Deleting expired conference Old"), 1);
     EXPECT_FALSE(has_text(html, "Old"));
     EXPECT_TRUE(schedules.has_row(kept));
@@ -111,11 +113,15 @@ TEST_F(conference_lists, the_recording_link_needs_a_file_with_content)
     std::string link = "load_conf=" + std::to_string(row);
     EXPECT_FALSE(has_text(list(), link));
     // An empty file (a recording just opened).
-    ASSERT_TRUE(append_file("x", "recordings/conference4444.wav"));
-    std::ofstream("recordings/conference4444.wav", std::ios::trunc).close();
-    ASSERT_TRUE(file_exists("recordings/conference4444.wav"));
+    const std::string file = text_of(schedule_recording_file(row));
+    ASSERT_TRUE(append_file("x", file.c_str()));
+    std::ofstream(file, std::ios::trunc).close();
+    ASSERT_TRUE(file_exists(file.c_str()));
     EXPECT_FALSE(has_text(list(), link));
+    // Another booking's file with the PIN in its name is not this one's.
     ASSERT_TRUE(append_file("RIFF", "recordings/conference4444.wav"));
+    EXPECT_FALSE(has_text(list(), link));
+    ASSERT_TRUE(append_file("RIFF", file.c_str()));
     EXPECT_TRUE(has_text(list(), link));
 }
 

@@ -3,7 +3,7 @@
 // "ask_name" a caller's name is recorded after the PIN, lives while the
 // room has members (a caller leaving during PIN entry deletes nothing) and
 // goes with the last; a scheduled room keeps its participants muted until
-// the chair enters, records to recordings/conference<mpin>.wav and ends the
+// the chair enters, records to recordings/schedule<row>.wav and ends the
 // other calls when the last chair leaves; with the domain's rec_internal a
 // dialled room records to recordings/conference<seconds>-300.wav, and the
 // chair's "*0" spools one participants mail whose rows are escaped.
@@ -111,9 +111,9 @@ TEST_F(conference_rooms, a_scheduled_room_waits_for_its_chair_and_ends_with_him)
     EXPECT_LT(band_level(heard_between(p, both_in + 0.5, both_in + 2.5), 1500, "before-chair"), -50);
     EXPECT_GT(band_level(heard_between(p, chair_in + 1.0, chair_in + 3.0), 1500, "after-chair"), -30);
     // The recording is written in large pieces: it is read once the chair left.
-    std::string rate = command_output("soxi -r '" + dir + "/recordings/conference9876.wav' 2>&1");
+    std::string rate = command_output("soxi -r '" + dir + "/recordings/schedule7.wav' 2>&1");
     EXPECT_EQ(rate, "8000\n");
-    std::string seconds = command_output("soxi -D '" + dir + "/recordings/conference9876.wav' 2>&1");
+    std::string seconds = command_output("soxi -D '" + dir + "/recordings/schedule7.wav' 2>&1");
     EXPECT_GT(atof(seconds.c_str()), 2.0) << seconds;
     // No conference log line names the moderator PIN.
     for (const std::string& line : log_lines_with("onference"))

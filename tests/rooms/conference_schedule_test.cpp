@@ -1,7 +1,8 @@
 // Booking scheduled conferences on the call model's tables, with the wall
 // clock pinned: the `schedules` row, the PINs, the date and time texts and
-// their refusals, and the deletion with the recording (also from the
-// deletion of the room account, through the hook table).
+// their refusals (a PIN of zeros is never drawn), and the deletion with the
+// booking's own recording (also from the deletion of the room account,
+// through the hook table).
 #include <string>
 
 #include "accounts/account_delete.h"
@@ -9,6 +10,7 @@
 #include "accounts/timezones.h"
 #include "db/column_names.h"
 #include "db/schema.h"
+#include "rooms/conference.h"
 #include "rooms/conference_schedule.h"
 #include "runtime/files.h"
 #include "runtime/random.h"
@@ -159,11 +161,23 @@ TEST_F(conference_schedule, pins_never_repeat_a_key_of_the_room)
     EXPECT_EQ(make_schedule_pin(6, 21, str()), "777777");
 }
 
+TEST_F(conference_schedule, a_pin_of_zeros_is_never_drawn)
+{
+    // Every digit drawn is 0: no candidate may be handed out.
+    random_int_pin(0);
+    EXPECT_EQ(make_schedule_pin(4, room_account, str()), "");
+    EXPECT_EQ(make_schedule_pin(6, 21, str()), "");
+    EXPECT_EQ(book("310", "12/24", "9", "10"), 0);
+    random_int_pin(4);
+    EXPECT_EQ(make_schedule_pin(4, room_account, str()), "4444");
+}
+
 TEST_F(conference_schedule, deletion_removes_the_row_and_its_recording)
 {
     int row = book("310", "12/24", "9", "10");
     ASSERT_GT(row, 0);
-    std::string file = "recordings/conference" + cell(row, "mpin") + ".wav";
+    std::string file = "recordings/schedule" + std::to_string(row) + "-" + cell(row, "start") + ".wav";
+    EXPECT_EQ(text_of(schedule_recording_file(row)), file);
     ASSERT_TRUE(append_file("RIFF", file.c_str()));
     ASSERT_TRUE(file_exists(file.c_str()));
     delete_scheduled_conference(row);

@@ -12,9 +12,11 @@
 #include "accounts/email_page_hooks.h"
 #include "calls/calls.h"
 #include "calls/conference_script_hooks.h"
+#include "corebus/bus_fields.h"
 #include "db/column_names.h"
 #include "db/schema.h"
 #include "rooms/conference.h"
+#include "rooms/pin_guard.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
 #include "tests/accounts/timezone_fixture.h"
@@ -50,6 +52,8 @@ protected:
     void SetUp() override
     {
         ivr_test::SetUp();
+        // Wrong PINs of earlier tests count no more.
+        pin_guard_clear();
         wire_ivr_helpers();
         ::conference_script = conference_script_entries();
         email_pages.send_user_page = record_page;
@@ -80,11 +84,11 @@ protected:
 
     // A caller's call in the room's script, answered by nobody yet: its
     // call object; the leg's bus name is "c<n>".
-    int caller(int n, const char* user = "caller", int extension = 0)
+    int caller(int n, const char* user = "caller", int extension = 0, int room_of_call = room_account)
     {
         int call = cobjs.new_row(false);
         cobjs.set(call, column::type, "conference", false, false);
-        cobjs.set(call, column::iu, decimal(room_account), false, false);
+        cobjs.set(call, column::iu, decimal(room_of_call), false, false);
         cobjs.set(call, column::from, str::format("<sip:%s@example.org>", str(user)), false, false);
         std::string bus = "c" + std::to_string(n);
         int leg = new_leg(true, str(bus.c_str()), str(("sip-" + bus).c_str()), "<sip:a@example.org>",
@@ -217,6 +221,41 @@ TEST_F(conference_room, the_third_wrong_pin_is_logged_once_and_ends_the_call)
     sent = bodies();
     EXPECT_TRUE(has(sent, "<StateCode>486</StateCode>")) << joined(sent);
     EXPECT_EQ(count_lines("wrong PINs"), 1);
+}
+
+// Wrong PINs count across calls: after three, the next call's PIN waits in
+// silence (5 s) before it is checked, keys typed meanwhile are dropped, and
+// the right PIN then admits the caller and starts the count again.
+TEST_F(conference_room, wrong_pins_of_other_calls_hold_the_next_check)
+{
+    int guesser = caller(1, "guesser");
+    conference_route(guesser);
+    keys(guesser, "33");
+    conference_eof(guesser);
+    keys(guesser, "44");
+    conference_eof(guesser);
+    keys(guesser, "55");
+    EXPECT_EQ(count_lines("PIN for room"), 0);
+    bodies();
+
+    int second = caller(2, "second");
+    conference_route(second);
+    bodies();
+    keys(second, "22");
+    std::vector<std::string> sent = bodies();
+    EXPECT_EQ(cell(cobjs, second, "is"), "pinhold");
+    EXPECT_EQ(played(sent), "space50") << joined(sent);
+    EXPECT_EQ(count_lines("Conference: PIN for room 300 checked in 5 s"), 1);
+    keys(second, "9");
+    EXPECT_EQ(cell(cobjs, second, "i1"), "22") << "a key during the hold is dropped";
+    conference_eof(second);
+    EXPECT_EQ(cell(cobjs, second, "is"), "rightpin");
+    EXPECT_EQ(cell(cobjs, second, "i3"), "participant");
+
+    int third = caller(3, "third");
+    conference_route(third);
+    keys(third, "11");
+    EXPECT_EQ(cell(cobjs, third, "is"), "rightpin") << "the right PIN started the count again";
 }
 
 TEST_F(conference_room, a_room_without_pin_and_intro_none_takes_the_caller_straight_in)
@@ -371,9 +410,11 @@ TEST_F(conference_room, a_scheduled_room_mutes_until_the_chair_and_clears_when_h
     int guest = caller(1);
     enter(guest, "1234");
     EXPECT_EQ(cell(cobjs, guest, "i3"), "participant " + std::to_string(schedule));
-    EXPECT_EQ(cell(cobjs, guest, "i4"), "9876");
+    // The booking's row keys the mixer, not its PIN.
+    const std::string key = std::to_string(schedule);
+    EXPECT_EQ(cell(cobjs, guest, "i4"), key);
     std::vector<std::string> sent = bodies();
-    EXPECT_TRUE(has(sent, "<sns:ConfMute><Conference>9876</Conference><Mute>true</Mute>")) << joined(sent);
+    EXPECT_TRUE(has(sent, "<sns:ConfMute><Conference>" + key + "</Conference><Mute>true</Mute>")) << joined(sent);
     EXPECT_EQ(count_lines("No moderator present in conference schedule " + std::to_string(schedule) + " yet"), 1);
 
     int chair = caller(2);
@@ -388,9 +429,9 @@ TEST_F(conference_room, a_scheduled_room_mutes_until_the_chair_and_clears_when_h
         heard += " " + played(more);
     }
     EXPECT_NE(heard.find("audio_en/co_record.wav"), std::string::npos) << heard;
-    EXPECT_TRUE(has(sent, "<sns:SetRecording><CallID>c2</CallID><ID>9876</ID>")) << joined(sent);
-    EXPECT_TRUE(has(sent, "recordings/conference9876.wav")) << joined(sent);
-    EXPECT_TRUE(has(sent, "<sns:ConfMute><Conference>9876</Conference><Mute>false</Mute>")) << joined(sent);
+    EXPECT_TRUE(has(sent, "<sns:SetRecording><CallID>c2</CallID><ID>" + key + "</ID>")) << joined(sent);
+    EXPECT_TRUE(has(sent, "recordings/schedule" + key + ".wav")) << joined(sent);
+    EXPECT_TRUE(has(sent, "<sns:ConfMute><Conference>" + key + "</Conference><Mute>false</Mute>")) << joined(sent);
 
     // The last chair leaves: the others get 486.
     conference_hangup(chair);
@@ -400,6 +441,65 @@ TEST_F(conference_room, a_scheduled_room_mutes_until_the_chair_and_clears_when_h
     // No log line names the moderator PIN.
     for (const std::string& line : logged())
         EXPECT_EQ(line.find("9876"), std::string::npos) << line;
+}
+
+// Bookings never share a mixer: PINs are unique only within a room, so the
+// mixer's key is the booking's, and the core reads it as a number that no
+// other text names.
+TEST_F(conference_room, bookings_with_like_pins_get_mixers_of_their_own)
+{
+    // 300 and 301 of domain 1, 300 of domain 2, and 302 with 6-digit PINs.
+    add_account(21, 1, "301", "conferences", 6);
+    add_account(22, 2, "300", "conferences", 7);
+    add_account(23, 1, "302", "conferences", 8);
+    rebuild_all_domain_indexes();
+    for (int detail : {6, 7})
+        set_row(conferences, detail, {{"type", "scheduled"}, {"length", "4"}});
+    set_row(conferences, 8, {{"type", "scheduled"}, {"length", "6"}});
+    struct booking_pair {
+        const char* what;
+        int room_a;
+        const char* pin_a;
+        int room_b;
+        const char* pin_b;
+    };
+    const booking_pair cases[] = {
+        {"one PIN in two rooms of a domain", 20, "7777", 21, "7777"},
+        {"one PIN in rooms of two domains", 20, "7777", 22, "7777"},
+        {"PINs equal as numbers", 20, "0042", 23, "000042"},
+        {"two bookings of one room", 20, "1234", 20, "5678"},
+        {"PINs of zeros", 20, "0000", 23, "000000"},
+    };
+    room({{"type", "scheduled"}, {"length", "4"}});
+    int n = 1;
+    for (const booking_pair& c : cases) {
+        schedules.clear();
+        std::string dest[2];
+        const std::pair<int, const char*> sides[2] = {{c.room_a, c.pin_a}, {c.room_b, c.pin_b}};
+        for (int side = 0; side < 2; side++) {
+            // The chair PINs follow from the participant PINs: alike for
+            // alike bookings.
+            int row = schedules.new_row(false);
+            set_row(schedules, row,
+                    {{"id", std::to_string(sides[side].first)}, {"upin", sides[side].second},
+                     {"mpin", std::string(sides[side].second).substr(1) + "9"}});
+            int call = caller(n++, "caller", 0, sides[side].first);
+            enter(call, sides[side].second);
+            for (const std::string& b : bodies()) {
+                size_t at = b.find("<ConfDest>");
+                if (at != std::string::npos && b.find("<ConfDest></ConfDest>") == std::string::npos)
+                    dest[side] = b.substr(at + 10, b.find("</ConfDest>") - at - 10);
+            }
+            EXPECT_EQ(cell(cobjs, call, "i4"), std::to_string(row)) << c.what;
+        }
+        int mixer[2];
+        for (int side = 0; side < 2; side++)
+            mixer[side] = bus_fields(str(("<ConfDest>" + dest[side] + "</ConfDest>").c_str()))
+                              .get_conference_id("ConfDest");
+        EXPECT_NE(mixer[0], 0) << c.what << " " << dest[0];
+        EXPECT_NE(mixer[1], 0) << c.what << " " << dest[1];
+        EXPECT_NE(mixer[0], mixer[1]) << c.what << " " << dest[0] << " " << dest[1];
+    }
 }
 
 // A scheduled room whose `length` is below 4 (or empty) takes 6-digit PINs,

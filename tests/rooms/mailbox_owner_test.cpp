@@ -176,11 +176,23 @@ TEST_F(mailbox_owner, the_pin_ends_at_its_length_and_the_third_wrong_one_ends_th
     mailbox_eof(call);
     EXPECT_NE(queued_text().find("487"), std::string::npos) << "the call ends";
 
-    // A right PIN on the second try opens the mailbox.
+    // A right PIN on the second try opens the mailbox. After the three wrong
+    // PINs of the first call each attempt waits in silence (5 s, then 10 s)
+    // and is checked when it ends; keys meanwhile are dropped.
     enter();
+    take_queued();
     keys({"0", "0", "0", "0"});
+    EXPECT_EQ(state(), "pin_hold");
+    EXPECT_NE(queued_text().find("<PlayFile>space50</PlayFile>"), std::string::npos) << queued_text();
+    keys({"1"});
     mailbox_eof(call);
+    EXPECT_EQ(state(), "wrong_pin");
+    mailbox_eof(call);
+    take_queued();
     keys({"1", "2", "3", "4"});
+    EXPECT_EQ(state(), "pin_hold");
+    EXPECT_NE(queued_text().find("<PlayFile>space100</PlayFile>"), std::string::npos) << queued_text();
+    mailbox_eof(call);
     EXPECT_EQ(state(), "menu");
 }
 

@@ -19,6 +19,7 @@
 #include "db/column_names.h"
 #include "rooms/mailbox.h"
 #include "rooms/mailbox_messages.h"
+#include "rooms/pin_guard.h"
 #include "runtime/files.h"
 #include "tests/common/ivr_wiring.h"
 
@@ -68,6 +69,8 @@ protected:
     void SetUp() override
     {
         ivr_test::SetUp();
+        // Wrong PINs of earlier tests count no more.
+        pin_guard_clear();
         wire_ivr_helpers();
         mailbox_message_calls = mailbox_message_entries();
         mailbox_script = mailbox_script_entries();

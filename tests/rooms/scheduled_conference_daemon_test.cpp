@@ -4,7 +4,7 @@
 // calendar type on one line) and python3-icalendar reads its calendar; in
 // the running daemon a caller with the participant PIN
 // enters without starting the recording, one with the moderator PIN
-// enters as chair and the room records to recordings/conference<mpin>.wav.
+// enters as chair and the room records to recordings/schedule<row>-<start>.wav.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -75,7 +75,9 @@ TEST_F(scheduled_conference, the_booked_pins_admit_participant_and_chair)
     EXPECT_NE(cal.get("description").find("role user"), std::string::npos) << cal.text();
     EXPECT_EQ(cal.all("trigger"), std::vector<std::string>{"-900"}) << cal.text();
 
-    const std::string recording = "recordings/conference" + mpin + ".wav";
+    std::string start_cell = cell("schedules", row, "start");
+    ASSERT_FALSE(start_cell.empty());
+    const std::string recording = "recordings/schedule" + std::to_string(row) + "-" + start_cell + ".wav";
     conference_caller& guest = call("42", 1000, keys_of(upin), 30, 20000);
     ASSERT_TRUE(wait_log_count("entered conference", 1, 30)) << log_text();
     std::this_thread::sleep_for(std::chrono::seconds(2));

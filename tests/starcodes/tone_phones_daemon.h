@@ -45,8 +45,8 @@ protected:
         conference_caller& c =
             party("caller-" + user + "-" + std::to_string(callers.size()), user, hz, seconds, keys);
         std::vector<std::string> extra = {"-key", "caller", user,  "-key", "to", text, "-key", "pcap",
-                                          c.folder + "/sent.pcap", "-mi", "127.0.0.1", "-mp",
-                                          std::to_string(c.media), "-timeout", "90s"};
+                                          c.folder + "/sent.pcap", "-key", "host", "localhost", "-mi",
+                                          "127.0.0.1", "-mp", std::to_string(c.media), "-timeout", "90s"};
         if (pause_ms > 0) {
             extra.push_back("-d");
             extra.push_back(std::to_string(pause_ms));
