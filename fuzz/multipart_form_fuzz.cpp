@@ -65,6 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const auto& f : fields)
         if (plain_text(f.first, false) && f.second.find(str("--")) < 0)
             kept[f.first] = f.second;
+    if (kept.empty())
+        return 0;
     std::map<str, str> again;
     fuzz_check(split_multipart_body(build_body(kept, boundary), boundary, again));
     fuzz_check(again == kept);

@@ -5,9 +5,8 @@
 // Lock:    called without ctrl_run_mutex (or with it, in-process). The head is
 //          parsed and the request logged without it, and a refused login is
 //          counted after it (the access list has its own lock and posts its
-//          events); a
-//          plain file of a subdirectory that needs no session (not SOAP, no
-//          If-Modified-Since for a non-template) is answered without it when
+//          events); a plain file of a subdirectory that needs no session (not
+//          SOAP, no If-Modified-Since for a non-template) is answered without it when
 //          web_pages::get_text_without_lock has it. Everything else runs
 //          under the lock, taken once for the rest of the request; the file
 //          of a page asked for without a query is read before it

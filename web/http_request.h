@@ -57,8 +57,10 @@ public:
     ~http_request();
 
     // Consumes received bytes: TLS, the kind of the connection, then every
-    // complete HTTP request or CSTA message. A request that cannot be framed
-    // (a bad Content-Length) ends the connection unanswered.
+    // complete HTTP request or CSTA message. Before each HTTP request the
+    // access list is asked (a listed address's connection closes unanswered);
+    // a head whose body framing the server does not read is answered 400 and
+    // the connection closed; a bad or oversized length closes it unanswered.
     void on_input(const str& bytes);
     // Queues bytes for the client (encrypted on an HTTPS connection).
     void send(const str& bytes);
