@@ -12,6 +12,15 @@ enum framing_header { other_header, length_header, encoding_header };
 
 bool is_space(char c) { return c == ' ' || c == '\t'; }
 
+// Offset of the first c in p[from, to); to when there is none.
+int find_byte(const char* p, char c, int from, int to)
+{
+    if (from >= to)
+        return to;
+    const char* at = (const char*)memchr(p + from, c, (size_t)(to - from));
+    return at ? (int)(at - p) : to;
+}
+
 // "l" is the short form that the shared stream framer reads as a length, so
 // it counts as one here too.
 const str length_name = "content-length";
@@ -56,9 +65,8 @@ bool http_framing_acceptable(const str& head, long long& out_length)
     const char* length = nullptr;
     int length_count = 0;
     out_length = -1;
-    for (const char* cr = (const char*)memchr(p, '\r', (size_t)n); cr != nullptr;
-         cr = (const char*)memchr(cr + 1, '\r', (size_t)(p + n - cr - 1)))
-        if (cr + 1 >= p + n || cr[1] != '\n')
+    for (int cr = find_byte(p, '\r', 0, n); cr < n; cr = find_byte(p, '\r', cr + 1, n))
+        if (cr + 1 >= n || p[cr + 1] != '\n')
             return false;
     framing_header previous = other_header;
     // The request line is read as a header too, for the stream framer takes
@@ -67,8 +75,7 @@ bool http_framing_acceptable(const str& head, long long& out_length)
     int at = 0;
     while (at < n) {
         bool request_line = at == 0;
-        const char* line_end = (const char*)memchr(p + at, '\n', (size_t)(n - at));
-        int end = line_end ? (int)(line_end - p) : n;
+        int end = find_byte(p, '\n', at, n);
         int text_end = end > at && p[end - 1] == '\r' ? end - 1 : end;
         int next = end + 1;
         if (text_end == at) {
@@ -85,8 +92,8 @@ bool http_framing_acceptable(const str& head, long long& out_length)
         int name_start = at;
         while (name_start < text_end && (p[name_start] == ':' || is_space(p[name_start])))
             name_start++;
-        const char* colon = (const char*)memchr(p + name_start, ':', (size_t)(text_end - name_start));
-        int name_end = colon ? (int)(colon - p) : text_end;
+        int name_end = find_byte(p, ':', name_start, text_end);
+        bool colon = name_end < text_end;
         int name_text_end = name_end;
         while (name_text_end > name_start && is_space(p[name_text_end - 1]))
             name_text_end--;
@@ -95,7 +102,7 @@ bool http_framing_acceptable(const str& head, long long& out_length)
         framing_header kind = header_kind(p + name_start, name_text_end - name_start);
         // A length or encoding without a colon, or on a line that may be
         // folded, is no value the framer and this reading agree on.
-        if (kind == encoding_header || (kind == length_header && (colon == nullptr || folded)))
+        if (kind == encoding_header || (kind == length_header && (!colon || folded)))
             return false;
         if (folded) {
             at = next;
