@@ -96,10 +96,12 @@ void send_mail(const str& reason)
 }
 
 // A mail at once when the last one is a minute old, else the address waits
-// for the mail the timer sends at the end of that minute.
+// for the mail the timer sends at the end of that minute; an address waiting
+// already is named once.
 void mail_listing(const str& adr, const str& reason)
 {
-    unmailed.push_back(adr);
+    if (std::find(unmailed.begin(), unmailed.end(), adr) == unmailed.end())
+        unmailed.push_back(adr);
     if (mail_timer.queue)
         return;
     uint64_t now = walltime_now().ms;

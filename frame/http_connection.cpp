@@ -1,6 +1,9 @@
 // frame/http_connection.cpp -- the web connection threads: one detached thread
-// per accepted web connection (HTTP, HTTPS, LDAP), started by the main loop.
-// Owns:    each thread its http_request and its copy of the listener handle.
+// per web connection (HTTP, HTTPS, LDAP) that has bytes to read, started by
+// the main loop for a parked connection (frame/http_parking.h). A quiet HTTP
+// connection goes back to the parking and its thread ends; CSTA and LDAP
+// connections keep theirs.
+// Owns:    each thread its http_request while it serves it.
 // Lock:    the thread runs without ctrl_run_mutex: poll, receive, send, TLS,
 //          cutting requests and streaming files touch only its own
 //          http_request, socket and file, which no other thread sees. The
@@ -15,6 +18,7 @@
 #include <cerrno>
 
 #include "web/http_request.h"
+#include "frame/http_parking.h"
 #include "frame/process.h"
 #include "settings/settings.h"
 #include "frame/threads.h"
@@ -25,29 +29,35 @@
 static const int thread_stack_size_id = 257;
 static const int nat_tcp_id = 147;
 
-int http_header_time_limit_ms = 30000;
+int http_request_time_limit_ms = 30000;
+
+// A quiet HTTP connection goes back to the main loop's parking after this
+// long without a byte, so it holds no thread while it waits.
+static const int park_after_ms = 1000;
 
 static str peer_text(const TCP& connection)
 {
     return ip_to_string(connection.get_peer().adr, true);
 }
 
-// Waits on the connection; false when nothing became ready within wait_ms,
-// the wait failed or the socket is gone.
-static bool wait_ready(int fd, bool want_write, int wait_ms, bool& out_readable, bool& out_writable)
+// Waits on the connection: 1 ready, 0 nothing within wait_ms, -1 the wait
+// failed or the socket is gone.
+static int wait_ready(int fd, bool want_write, int wait_ms, bool& out_readable, bool& out_writable)
 {
     poll_set set;
     set.add(fd, want_write);
     int n = set.wait_ms(wait_ms);
-    if (n <= 0 || set.invalid(fd))
-        return false;
+    if (n < 0 || (n > 0 && set.invalid(fd)))
+        return -1;
+    if (n == 0)
+        return 0;
     out_readable = set.readable(fd);
     out_writable = want_write && set.writable(fd);
-    return true;
+    return 1;
 }
 
 // Reads what arrived and hands it on; false when the connection is to end.
-static bool read_input(http_request& request, int& idle_seconds)
+static bool read_input(http_request& request, int& idle_ms)
 {
     str bytes = request.connection.receive();
     if (bytes.empty()) {
@@ -60,7 +70,7 @@ static bool read_input(http_request& request, int& idle_seconds)
     if (request.mode == 2) {
         int nat_tcp = get_setting(nat_tcp_id).to_int();
         if (nat_tcp > 0)
-            idle_seconds = nat_tcp;
+            idle_ms = nat_tcp * 1000;
     }
     if (request.input.length() > request.size_limit) {
         // A system administrator's session: the web server has raised the limit.
@@ -74,60 +84,80 @@ static bool read_input(http_request& request, int& idle_seconds)
     return true;
 }
 
-// Whether the bytes just read started or continued a request's header block
-// that is still open: the first bytes of a connection (a TLS handshake
-// included) or part of a head in the input. CSTA and LDAP have no header block.
-static bool header_under_way(const http_request& request)
+// Whether a request is being received: the first bytes of a connection (a
+// TLS handshake included) or an unanswered part of a request in the input.
+// CSTA and LDAP have no request time limit.
+static bool request_under_way(const http_request& request)
 {
-    if (request.mode > 1 || find_end_of_headers(request.input) != 0)
+    if (request.mode > 1)
         return false;
     return request.mode == 0 || !request.input.empty();
 }
 
-// Milliseconds the open header block has left; a large number when none is open.
-static int header_time_left(const rtimestamp& header_start)
+// Milliseconds the open request has left; a large number when none is open.
+static int request_time_left(const http_request& request)
 {
-    if (header_start.is_zero())
-        return http_header_time_limit_ms + 1000000;
-    return http_header_time_limit_ms - (int)rtimestamp::now().ms_since(header_start);
+    if (request.request_start.is_zero())
+        return http_request_time_limit_ms + 1000000;
+    return http_request_time_limit_ms - (int)rtimestamp::now().ms_since(request.request_start);
 }
 
-static void log_header_late(const http_request& request)
+static void log_request_late(const http_request& request)
 {
     if (log_enabled(5, 4))
-        log_message(5, 4, str::format("HTTP request header from %s not complete in time, closing connection",
+        log_message(5, 4, str::format("HTTP request from %s not complete in time, closing connection",
                                       peer_text(request.connection)), str::null);
 }
 
-// The idle time restarts with every byte, so it cannot end a request that
-// trickles in; the header block has its own limit from its first byte.
-static void serve_connection(http_request& request)
+// An HTTP connection with nothing to send and no file to stream may wait
+// in the parking, with what it has received of a request.
+static bool may_park(const http_request& request)
 {
-    int idle_seconds = 30;
-    rtimestamp header_start;    // first byte of the open header block; zero when none is open
+    return http_parking_enabled && request.mode <= 1 && !request.connection.has_pending_output() &&
+           request.file_fd < 0 && !request.close_after_sending;
+}
+
+enum serve_end { serve_closed, serve_parked };
+
+// The idle time counts from the last byte read or written; a request has
+// its own limit from its first byte to its last, so one that trickles in
+// cannot hold the connection for ever.
+static serve_end serve_connection(http_request& request)
+{
+    int idle_ms = http_idle_limit_ms;
     for (;;) {
         int fd = request.connection.descriptor();
         if (fd < 0)
-            return;
-        int left = header_time_left(header_start);
+            return serve_closed;
+        int left = request_time_left(request);
         if (left <= 0) {
-            log_header_late(request);
-            return;
+            log_request_late(request);
+            return serve_closed;
         }
-        int wait_ms = idle_seconds * 1000 < left ? idle_seconds * 1000 : left;
+        int idle_left = idle_ms - (int)rtimestamp::now().ms_since(request.last_activity);
+        if (idle_left <= 0)
+            return serve_closed;
+        bool parking = may_park(request);
+        int wait_ms = idle_left < left ? idle_left : left;
+        if (parking && park_after_ms < wait_ms)
+            wait_ms = park_after_ms;
         bool readable = false, writable = false;
-        if (!wait_ready(fd, request.connection.has_pending_output(), wait_ms, readable, writable)) {
-            if (header_time_left(header_start) <= 0)
-                log_header_late(request);
-            return;
+        int ready = wait_ready(fd, request.connection.has_pending_output(), wait_ms, readable, writable);
+        if (ready <= 0) {
+            if (ready == 0 && parking)
+                return serve_parked;
+            if (ready == 0)
+                continue;   // the limits are tested at the top
+            return serve_closed;
         }
+        request.last_activity = rtimestamp::now();
         if (readable) {
-            if (!read_input(request, idle_seconds))
-                return;
-            if (!header_under_way(request))
-                header_start = rtimestamp();
-            else if (header_start.is_zero())
-                header_start = rtimestamp::now();
+            if (!read_input(request, idle_ms))
+                return serve_closed;
+            if (!request_under_way(request))
+                request.request_start = rtimestamp();
+            else if (request.request_start.is_zero())
+                request.request_start = request.last_activity;
         }
         // An answer just queued goes out at once; what the kernel does not
         // take waits for the socket to become writable.
@@ -142,9 +172,31 @@ static void serve_connection(http_request& request)
         if (request.close_after_sending && !request.connection.has_pending_output()) {
             if (log_enabled(5, 9))
                 log_message(5, 9, "Closing HTTP connection", str::null);
-            return;
+            return serve_closed;
         }
     }
+}
+
+// The end of a connection thread: the connection goes to the parking or is
+// closed.
+static void finish_http_connection(http_request* request, serve_end end)
+{
+    if (end == serve_closed)
+        request->close_file();
+    ctrl_run_mutex.lock();
+    http_thread_count--;
+    if (end == serve_parked)
+        http_park(request);
+    else
+        delete request;     // closes the socket; its handles are counted under the lock
+    ctrl_run_mutex.unlock();
+}
+
+static void* run_parked_connection(void* argument)
+{
+    http_request* request = (http_request*)argument;
+    finish_http_connection(request, serve_connection(*request));
+    return nullptr;
 }
 
 static void* run_http_connection(void* argument)
@@ -161,39 +213,63 @@ static void* run_http_connection(void* argument)
     ctrl_run_mutex.unlock();
     if (request->https)
         request->tls_session.set_log_prefix(str::format("HTTP %s", ip_port_to_string(request->connection.get_peer())));
-    serve_connection(*request);
-    request->close_file();
-    ctrl_run_mutex.lock();
-    http_thread_count--;
-    delete request;     // closes the socket; its handles are counted under the lock
-    ctrl_run_mutex.unlock();
+    finish_http_connection(request, serve_connection(*request));
     return nullptr;
 }
 
-void start_http_connection_thread(const http_listener& listener)
+// Counts the thread and logs when the count reaches the limit.
+static void count_http_thread()
 {
     http_thread_count++;
     if (http_thread_count >= max_http_threads && log_enabled(5, 3))
         log_message(5, 3, str::format("Current number of HTTP threads %d has reached maximum %d, further connections will not be accepted",
                                       http_thread_count, max_http_threads), str::null);
-    http_listener* copy = new http_listener(listener);
+}
+
+static bool create_detached_thread(void* (*entry)(void*), void* argument, int& out_error)
+{
     size_t stack = (size_t)thread_stack_megabytes(get_setting(thread_stack_size_id)) << 20;
-    ctrl_run_mutex.unlock();
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
     pthread_attr_setstacksize(&attributes, stack);
     pthread_t id;
-    int error = pthread_create(&id, &attributes, run_http_connection, copy);
+    out_error = pthread_create(&id, &attributes, entry, argument);
     pthread_attr_destroy(&attributes);
-    if (error == 0)
+    return out_error == 0;
+}
+
+static void log_thread_failure(int error)
+{
+    if (log_enabled(0, 0))
+        log_message(0, 0, str::format("PBX failed to create thread, error %d, current threads %d", error,
+                                      http_thread_count), str::null);
+}
+
+void start_http_request_thread(http_request* request)
+{
+    count_http_thread();
+    int error = 0;
+    if (!create_detached_thread(run_parked_connection, request, error)) {
+        http_thread_count--;
+        log_thread_failure(error);
+        delete request;
+    }
+}
+
+void start_http_connection_thread(const http_listener& listener)
+{
+    count_http_thread();
+    http_listener* copy = new http_listener(listener);
+    ctrl_run_mutex.unlock();
+    int error = 0;
+    bool created = create_detached_thread(run_http_connection, copy, error);
+    if (created)
         http_handover.wait();
     ctrl_run_mutex.lock();
-    if (error != 0) {
+    if (!created) {
         delete copy;
         http_thread_count--;
-        if (log_enabled(0, 0))
-            log_message(0, 0, str::format("PBX failed to create thread, error %d, current threads %d", error,
-                                          http_thread_count), str::null);
+        log_thread_failure(error);
     }
 }

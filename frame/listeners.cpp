@@ -43,6 +43,8 @@ void open_http_listeners(const str& ports, bool https, int mode)
         }
         if (TCP::fd(added.listener) < 0)
             http_listeners.pop_back();
+        else
+            added.listener.set_backlog(128);    // a burst of clients waits for the next accept pass
     }
 }
 

@@ -1,6 +1,6 @@
 // frame/main_loop.cpp -- run_main_loop: the poll loop of the main thread over
-// the SNMP, SNTP and TFTP sockets and the web listeners, with the pacing of
-// web connection starts.
+// the SNMP, SNTP and TFTP sockets, the web listeners and the parked web
+// connections, with the pacing of web connection threads.
 #include <cerrno>
 
 #include "frame/main_loop.h"
@@ -11,6 +11,7 @@
 #include "email/load_sampler.h"
 #include "email/system_event_email.h"
 #include "standins/provisioning.h"
+#include "frame/http_parking.h"
 #include "frame/process.h"
 #include "frame/server_core.h"
 #include "settings/settings.h"
@@ -46,14 +47,24 @@ static void add_datagram_sockets(poll_set& set)
         set.add(t.second.socket.fd());
 }
 
-// Milliseconds to wait before the listeners may join the set again.
-static int accept_wait(const rtimestamp& last_accept)
+// Milliseconds to wait before a parked connection may get a thread again.
+static int thread_start_wait(const rtimestamp& last_start)
 {
     if (http_thread_count >= max_http_threads)
         return http_accept_interval > 0 ? http_accept_interval : limit_wait_without_rate;
-    if (last_accept.is_zero())
+    if (last_start.is_zero())
         return 0;
-    return http_accept_interval - (int)rtimestamp::now().ms_since(last_accept);
+    return http_accept_interval - (int)rtimestamp::now().ms_since(last_start);
+}
+
+// The shorter of two waits, where a negative one is no limit.
+static int shorter_wait(int a, int b)
+{
+    if (a < 0)
+        return b;
+    if (b < 0)
+        return a;
+    return a < b ? a : b;
 }
 
 // 0: nothing ready; -1: failed (already logged where needed); else ready.
@@ -101,19 +112,39 @@ static void serve_datagrams(const poll_set& set)
         }
 }
 
-// Starting a connection thread releases ctrl_run_mutex, and the list may be
-// rebuilt meanwhile: the walk ends when it was.
-static void accept_connections(const poll_set& set, rtimestamp& last_accept)
+// Accepting costs no thread: every pending connection of a readable
+// listener is accepted (up to a bound a pass) and parked until it sends.
+static const int accepts_per_pass = 64;
+
+static bool listener_pending(const http_listener& l)
 {
-    unsigned generation = http_listeners_generation;
+    poll_set one;
+    one.add(TCP::fd(l.listener));
+    return one.wait_ms(0) > 0 && one.readable(TCP::fd(l.listener));
+}
+
+static void accept_connections(const poll_set& set)
+{
     for (const http_listener& l : http_listeners) {
         if (!set.readable(TCP::fd(l.listener)))
             continue;
-        start_http_connection_thread(l);
-        last_accept = rtimestamp::now();
-        if (generation != http_listeners_generation)
-            return;
+        for (int i = 0; i < accepts_per_pass && (i == 0 || listener_pending(l)); i++)
+            if (!http_parking_accept(l) && i > 0)
+                break;
     }
+}
+
+// Threads for the parked connections that have bytes to read: one per
+// accept interval (setting http_rate), all of them without one, never
+// beyond the thread limit.
+static void start_connection_threads(const poll_set& set, rtimestamp& last_start)
+{
+    int room = max_http_threads - http_thread_count;
+    if (room <= 0)
+        return;
+    int limit = http_accept_interval > 0 ? 1 : room;
+    if (http_parking_start_readable(set, limit) > 0)
+        last_start = rtimestamp::now();
 }
 
 static void start_services()
@@ -142,16 +173,20 @@ static void start_services()
 void run_main_loop()
 {
     start_services();
-    rtimestamp last_accept;
+    http_parking_fit_to_descriptors();
+    http_parking_enabled = true;
+    rtimestamp last_start;
     uint64_t idle_passes = 0;
     for (;;) {
         poll_set set;
         add_datagram_sockets(set);
-        int wait_ms = accept_wait(last_accept);
-        bool with_listeners = wait_ms <= 0;
-        if (with_listeners)
-            for (const http_listener& l : http_listeners)
-                set.add(TCP::fd(l.listener));
+        for (const http_listener& l : http_listeners)
+            set.add(TCP::fd(l.listener));
+        int next_expiry = http_parking_expire();
+        int start_wait = thread_start_wait(last_start);
+        bool with_parked = start_wait <= 0;
+        http_parking_add_to(set, with_parked);
+        int wait_ms = shorter_wait(next_expiry, with_parked || http_parked_count() == 0 ? -1 : start_wait);
         int n = wait_for_input(set, wait_ms);
         if (n < 0)
             continue;
@@ -163,8 +198,10 @@ void run_main_loop()
             continue;
         }
         idle_passes = 0;
+        http_parking_after_wait(set);
         serve_datagrams(set);
-        if (with_listeners)
-            accept_connections(set, last_accept);
+        if (with_parked)
+            start_connection_threads(set, last_start);
+        accept_connections(set);
     }
 }

@@ -42,12 +42,17 @@ void run_sip_thread_queue();
 void tiller_soap();
 
 // Main thread, ctrl_run_mutex held: starts a detached connection thread for a
-// readable web listener and waits until it has taken the connection.
+// readable web listener and waits until it has taken the connection (tests;
+// the main loop parks what it accepts, frame/http_parking.h).
 void start_http_connection_thread(const http_listener& listener);
+// ctrl_run_mutex held: starts a detached connection thread that serves the
+// parked connection (deleted when no thread can be made).
+class http_request;
+void start_http_request_thread(http_request* request);
 
-// Milliseconds within which a web request's header block must be complete,
+// Milliseconds within which a web request (head and body) must be complete,
 // counted from its first byte (30 s); tests shorten it.
-extern int http_header_time_limit_ms;
+extern int http_request_time_limit_ms;
 
 // Timer callback on http_thread_queue, every 15 wall-clock seconds.
 void keep_alive_timer();

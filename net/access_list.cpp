@@ -220,7 +220,9 @@ void register_access_attempt(const rtimestamp& now, const str& adr, bool success
     int period_ms = get_setting_int(blacklist_period_id);
     report_kind report = report_none;
     bw_mutex.lock();
-    if (lookup_locked(adr, true) == 1 || (!success && exempt_locked(adr))) {
+    // A failure of an address already refused is not counted: failures that
+    // were under way when it was listed would list it, log and mail it again.
+    if (lookup_locked(adr, true) == 1 || (!success && (exempt_locked(adr) || lookup_locked(adr, false) == 0))) {
         bw_mutex.unlock();
         return;
     }

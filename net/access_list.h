@@ -33,7 +33,7 @@ bool access_list_white_covers(const str& adr);
 
 // Counts a failed attempt, or clears the count on success; addresses under a
 // white entry (at any prefix) are ignored, and so are the failures of an
-// exempt address. The failure that reaches the setting
+// exempt address and of an address the list refuses already. The failure that reaches the setting
 // blacklist_attempts within blacklist_period milliseconds enters the address
 // black for its full length; both that and a released count send BlackListAdr
 // (outside the lock).

@@ -3,14 +3,17 @@
 // loop guard, provisioning, the login flows, AJAX, the anonymous session,
 // downloads, and last the forms or the page); the first that matches answers.
 // Lock:    called without ctrl_run_mutex (or with it, in-process). The head is
-//          parsed, the access attempt counted (the access list has its own
-//          lock and posts its events) and the request logged without it; a
-//          plain file of a subdirectory that needs no session (not SOAP, no
-//          If-Modified-Since for a non-template) is answered without it when
+//          parsed and the request logged without it, and a refused login is
+//          counted after it (the access list has its own lock and posts its
+//          events); a plain file of a subdirectory that needs no session (not
+//          SOAP, no If-Modified-Since for a non-template) is answered without it when
 //          web_pages::get_text_without_lock has it. Everything else runs
 //          under the lock, taken once for the rest of the request; the file
 //          of a page asked for without a query is read before it
 //          (web_pages::read_ahead).
+#include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 
 #include "accounts/languages.h"
@@ -187,6 +190,23 @@ static void read_page_ahead(const dispatch_request& d)
         web_pages::read_ahead(d.path);
 }
 
+// The file at path, links followed, lies inside the directory base: a link
+// in tftp/ or recordings/ that leads out of it is not served.
+static bool file_lies_inside(const str& path, const str& base)
+{
+    str p = path;
+    char buffer[PATH_MAX];
+    if (!realpath(p.c_str(), buffer))
+        return false;
+    char* slash = strrchr(buffer, '/');
+    if (slash == nullptr)
+        return false;
+    if (slash == buffer)
+        slash++;
+    *slash = 0;
+    return directory_lies_inside(str(buffer), base);
+}
+
 // The files that need no session: "robots.txt", "tftp", "images", and plain
 // files in subdirectories of the file store; the loop guard. True when answered.
 static bool dispatch_static(http_request& request, const dispatch_request& d)
@@ -198,8 +218,8 @@ static bool dispatch_static(http_request& request, const dispatch_request& d)
     bool safe = is_safe_file_name(d.path);
     if (safe && d.first_directory == "tftp") {
         str content;
-        if (get_file_size(d.path) < 240000 && read_file_status(d.path, true, content) == read_ok &&
-            !content.empty()) {
+        if (get_file_size(d.path) < 240000 && file_lies_inside(d.path, "tftp") &&
+            read_file_status(d.path, true, content) == read_ok && !content.empty()) {
             request.send_ok(content, mime_type_of(d.path), str(), false);
             return true;
         }
@@ -209,8 +229,8 @@ static bool dispatch_static(http_request& request, const dispatch_request& d)
         str ending = name.right(4);
         bool picture = ending == ".bmp" || ending == ".gif" || ending == ".jpg" || ending == ".png";
         str content;
-        if (picture && is_safe_file_name(name) && read_file_status("recordings/" + name, true, content) == read_ok &&
-            !content.empty()) {
+        if (picture && is_safe_file_name(name) && file_lies_inside("recordings/" + name, "recordings") &&
+            read_file_status("recordings/" + name, true, content) == read_ok && !content.empty()) {
             request.send_ok(content, mime_type_of(d.path), str(), false);
             return true;
         }
@@ -410,8 +430,6 @@ void http_request::dispatch(const str& message)
     d.request_line = d.head.line(0);
     if (d.request_line.field(0, ' ').field(0, '/') == "http")
         return;
-    if (!is_loopback_address(peer_address()))
-        register_access_attempt(rtimestamp::now(), peer_address(), false, "http");
     take_version(*this, d);
     parse_request(d);
     if (log_enabled(5, 8))
@@ -427,6 +445,10 @@ void http_request::dispatch(const str& message)
         dispatch_with_lock(d);
     }
     web_pages::forget_read_ahead();
+    // Only a refused login counts against the address; no other answer, 2xx
+    // or not, clears its count (a successful login does, where it is made).
+    if (refused_login && !is_loopback_address(peer_address()))
+        register_access_attempt(rtimestamp::now(), peer_address(), false, "http");
 }
 
 // The steps that read application state (sessions, tables, settings of the

@@ -5,12 +5,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "net/access_list.h"
 #include "net/ip_adr.h"
 #include "net/stream_framing.h"
 #include "runtime/log.h"
 #include "runtime/timeout.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
+#include "web/http_framing.h"
 #include "web/http_sessions.h"
 #include "web/web_hooks.h"
 
@@ -22,6 +24,7 @@ http_request::http_request(const tcp_listener& listener)
 {
     connection.accept(listener);
     tls_session.set_session_cache(true);
+    last_activity = rtimestamp::now();
 }
 
 http_request::~http_request()
@@ -137,14 +140,45 @@ void http_request::on_input(const str& bytes)
     }
 }
 
+// A request whose head frames its body in a way the server does not read is
+// answered 400 and its connection closed, before any byte of the body could
+// be taken for a request.
+bool http_request::refuse_bad_framing()
+{
+    int end = find_end_of_headers(input);
+    int from = skip_blanks(input);
+    long long length;
+    if (end == 0 || http_framing_acceptable(input.substr(from, end - from), length))
+        return false;
+    if (log_enabled(5, 4))
+        log_message(5, 4, str::format("HTTP request from %s with unusable body framing, answered 400 and closed",
+                                      peer_text()), str::null);
+    version = "HTTP/1.1";
+    send_response(400, "Bad Request", "text/html", "<html>Bad request</html>\n");
+    input.clear();
+    close_after_sending = true;
+    return true;
+}
+
 // Each complete request is answered before the next is cut; a request that
-// arrived behind one that closes the connection is not answered.
+// arrived behind one that closes the connection is not answered. The access
+// list is asked before every request, so a kept-alive connection ends once
+// its address has been black-listed.
 void http_request::handle_http_input()
 {
     int limit = get_setting_int(setting_max_tcp_length);
     if (limit < size_limit)
         limit = size_limit;
     while (!input.empty() && !close_after_sending) {
+        if (!access_list_allows(peer_address())) {
+            if (log_enabled(0, 8))
+                log_message(0, 8, str::format("Rejecting blacklisted IP address %s", peer_text()), str::null);
+            input.clear();
+            close_after_sending = true;
+            return;
+        }
+        if (refuse_bad_framing())
+            return;
         str message;
         int blanks = skip_blanks(input);
         int r = cut_complete_message(input, true, limit, message);

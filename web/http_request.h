@@ -24,6 +24,7 @@
 #include "accounts/http_session.h"
 #include "net/tcp.h"
 #include "runtime/str.h"
+#include "runtime/time.h"
 #include "security/tls_session.h"
 
 struct dispatch_request;
@@ -47,15 +48,19 @@ public:
     int ldap_state;             // kept for the LDAP server
     str csta_session;           // the last CSTA application session started here
     str request_head;           // the head of the HTTP request being answered
-    bool refused_login;         // a login of this request failed: no answer counts as a success
+    bool refused_login;         // a login of this request failed: it counts against the address
+    rtimestamp last_activity;   // the last byte read or written (the idle time counts from it)
+    rtimestamp request_start;   // first byte of the request being received; zero when none is open
 
     // Accepts the listener's pending connection (fd -1 when refused).
     explicit http_request(const tcp_listener& listener);
     ~http_request();
 
     // Consumes received bytes: TLS, the kind of the connection, then every
-    // complete HTTP request or CSTA message. A request that cannot be framed
-    // (a bad Content-Length) ends the connection unanswered.
+    // complete HTTP request or CSTA message. Before each HTTP request the
+    // access list is asked (a listed address's connection closes unanswered);
+    // a head whose body framing the server does not read is answered 400 and
+    // the connection closed; a bad or oversized length closes it unanswered.
     void on_input(const str& bytes);
     // Queues bytes for the client (encrypted on an HTTPS connection).
     void send(const str& bytes);
@@ -92,6 +97,7 @@ public:
 
 private:
     void dispatch_with_lock(dispatch_request& d);
+    bool refuse_bad_framing();
     void handle_http_input();
     void handle_csta_input();
 };

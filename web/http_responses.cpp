@@ -5,7 +5,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "net/access_list.h"
 #include "runtime/html_escape.h"
 #include "runtime/log.h"
 #include "runtime/time.h"
@@ -59,17 +58,8 @@ str if_modified_since(const str& head)
     return head.header_value("If-Modified-Since", ':', " \t");
 }
 
-// After a refused login nothing the request sends clears the address's count.
-static void record_success(http_request& request)
-{
-    if (request.refused_login)
-        return;
-    register_access_attempt(rtimestamp::now(), request.peer_address(), true, str());
-}
-
 void http_request::send_ok(const str& body, const str& content_type, const str& last_modified, bool keep_alive)
 {
-    record_success(*this);
     str text = version + " 200 Ok\r\nDate: " + http_date(0) + "\r\n";
     text.append(str::format("Content-Length: %d\r\n", body.length()));
     text.append(web_server_line());
@@ -88,8 +78,6 @@ void http_request::send_ok(const str& body, const str& content_type, const str& 
 
 void http_request::send_response(int code, const str& reason, const str& content_type, const str& body)
 {
-    if (code >= 200 && code <= 299)
-        record_success(*this);
     send(str::format("%s %d %s\r\nContent-Type: %s\r\nContent-Length: %d\r\n\r\n", version, code, reason,
                      content_type, body.length()) +
          body);
@@ -159,7 +147,6 @@ bool http_request::send_file(const str& path, const str& content_type)
     long long size = fstat(fd, &info) == 0 ? (long long)info.st_size : 0;
     if (log_enabled(5, 6))
         log_message(5, 6, str::format("HTTP Request %s", path), str::null);
-    record_success(*this);
     str head = version + " 200 Ok\r\nDate: " + http_date(0) + "\r\n" +
                str::format("Content-Length: %d\r\n", (int)size) + web_server_line();
     if (!content_type.empty())

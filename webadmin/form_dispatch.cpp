@@ -2,6 +2,8 @@
 // header).
 #include "webadmin/form_dispatch.h"
 
+#include <cstring>
+
 #include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "settings/settings.h"
@@ -173,19 +175,60 @@ bool run_handler(const form_action& action, http_request& request, const std::ma
     return action.handler(request, action.name, fields, current_domain);
 }
 
+// The actions that only choose what the session shows: a cross-site link
+// that runs them changes nothing.
+bool action_changes_state(const form_action& action)
+{
+    static const char* const view_only[] = {"searchadrbook", "gotodomain", "sq"};
+    for (const char* name : view_only)
+        if (strcmp(action.name, name) == 0)
+            return false;
+    return true;
+}
+
+// A GET that carries a session cookie (a session's id or a remembered
+// login): a link on any other site can make the browser send it (the cookie
+// is SameSite=Lax), often without Origin or Referer. The one-shot requests of
+// phones and scripts (post.htm with its credentials) carry no cookie.
+bool is_cookie_session_get(const http_request& request)
+{
+    const str& head = request.request_head;
+    if (head.field(0, ' ') != "GET")
+        return false;
+    return !head.header_value("Cookie", ':', " \t").get_param("session", ';').empty();
+}
+
+// Whether the action may run: a changing action from a cookie session's GET
+// only when an Origin or Referer names this host; one line for a refusal.
+bool action_origin_allowed(const http_request& request, const form_action& action, bool& logged)
+{
+    if (!action_changes_state(action) || !is_cookie_session_get(request))
+        return true;
+    const str& head = request.request_head;
+    if (!head.header_value("Origin", ':', " \t").empty() || !head.header_value("Referer", ':', " \t").empty())
+        return true;    // form_origin_allowed compared them with the host already
+    if (!logged && log_enabled(5, 3))
+        log_message(5, 3, str::format("Form action %s from %s refused: a GET without Origin or Referer",
+                                      action.name, request.peer_text()), str::null);
+    logged = true;
+    return false;
+}
+
 // The chain action, then the bulk tail; true when an action answered.
 bool run_actions(http_request& request, const std::map<str, str>& fields)
 {
     str current_domain = request.session->variable("domain");
+    bool logged = false;
     for (const form_action& action : chain_actions) {
         if (!present(fields, action) || !permitted(request, action.permission))
             continue;
-        if (run_handler(action, request, fields, current_domain))
+        if (action_origin_allowed(request, action, logged) && run_handler(action, request, fields, current_domain))
             return true;
         break;
     }
     for (const form_action& action : bulk_actions)
-        if (present(fields, action) && permitted(request, action.permission))
+        if (present(fields, action) && permitted(request, action.permission) &&
+            action_origin_allowed(request, action, logged))
             run_handler(action, request, fields, current_domain);
     return false;
 }
@@ -198,6 +241,7 @@ str origin_host(const str& value)
         return value;
     return value.substr(scheme_end + 3).field(0, '/');
 }
+
 
 }
 

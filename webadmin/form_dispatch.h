@@ -2,7 +2,9 @@
 // pages: one ordered table of actions (name, presence test, permission class,
 // handler), of which the first present and permitted one runs, then the bulk
 // actions of the list pages, then the page is served. Forms from another
-// origin than the page's host run no action.
+// origin than the page's host run no action, and a GET of a cookie session
+// runs an action that changes anything only when an Origin or Referer of
+// this host comes with it.
 // Owns:    the action tables (constant), form_action_test_seam.
 // Lock:    ctrl_run_mutex, held by the caller (the web connection thread).
 // Runs on: the web connection threads.

@@ -2,7 +2,6 @@
 #include "webcontent/page_serving.h"
 
 #include "builtin/web_pages.h"
-#include "net/access_list.h"
 #include "runtime/files.h"
 #include "runtime/log.h"
 #include "runtime/time.h"
@@ -91,8 +90,6 @@ bool ends_with(const str& name, const str& suffix)
 
 bool serve_file(http_request& request, const str& requested, const str& if_modified_since)
 {
-    if (!request.refused_login)
-        register_access_attempt(rtimestamp::now(), request.peer_address(), true, str());
     str name = requested;
     str time_stamp;
     str content = name == logo_name ? read_logo(name) : web_pages::get_text(name, time_stamp, 0, 0);

@@ -144,8 +144,9 @@ TEST_F(black_list_event, listings_within_a_minute_share_one_mail)
     walltime_pin(1700000001000ull);
     black_list("<Adr>192.0.2.2</Adr><Reason>sip</Reason>");
     black_list("<Adr>192.0.2.3</Adr><Reason>sip</Reason>");
+    black_list("<Adr>192.0.2.2</Adr><Reason>sip</Reason>");
     EXPECT_EQ(mails().size(), 1u) << "within the minute nothing more goes out";
-    EXPECT_EQ(black_list_unmailed_count(), 2);
+    EXPECT_EQ(black_list_unmailed_count(), 2) << "an address reported twice is named once";
     EXPECT_EQ(accesslist.row_count(), 3) << "the rows do not wait";
 
     walltime_pin(1700000060000ull);

@@ -39,6 +39,24 @@ inline std::string test_output_directory()
     return path;
 }
 
+// The "name: value" lines of a browser script's output (the last of a name wins).
+inline std::map<std::string, std::string> chromium_output_lines(const std::string& output)
+{
+    std::map<std::string, std::string> lines;
+    size_t at = 0;
+    while (at < output.size()) {
+        size_t end = output.find('\n', at);
+        if (end == std::string::npos)
+            end = output.size();
+        std::string line = output.substr(at, end - at);
+        size_t colon = line.find(": ");
+        if (colon != std::string::npos)
+            lines[line.substr(0, colon)] = line.substr(colon + 2);
+        at = end + 1;
+    }
+    return lines;
+}
+
 // Opens url in a fresh headless Chromium. arguments: more harness options,
 // each one word, such as "--style=body=color", "--text=h1", "--home=/tmp/x".
 // With a screenshot name, the PNG goes to the test's output directory and its

@@ -32,6 +32,20 @@ FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-
          "--disable-dev-shm-usage", "--window-size=1024,768"]
 
 
+def browser_options():
+    """The options of a headless Chromium with a fresh profile, and the
+    profile's directory (the caller removes it)."""
+    from selenium import webdriver
+
+    profile = tempfile.mkdtemp(prefix="chromium_profile_")
+    options = webdriver.ChromeOptions()
+    options.binary_location = CHROMIUM
+    for flag in FLAGS:
+        options.add_argument(flag)
+    options.add_argument("--user-data-dir=" + profile)
+    return options, profile
+
+
 def open_page(url, screenshot=None, styles=(), texts=(), home=None, wait_title=None, timeout=30):
     """Opens url in a new headless Chromium and returns a dict: url, title,
     styles {(selector, property): value}, texts {selector: text}, screenshot,
@@ -42,12 +56,7 @@ def open_page(url, screenshot=None, styles=(), texts=(), home=None, wait_title=N
     from selenium.webdriver.common.by import By
     from selenium.webdriver.support.ui import WebDriverWait
 
-    profile = tempfile.mkdtemp(prefix="chromium_profile_")
-    options = webdriver.ChromeOptions()
-    options.binary_location = CHROMIUM
-    for flag in FLAGS:
-        options.add_argument(flag)
-    options.add_argument("--user-data-dir=" + profile)
+    options, profile = browser_options()
     env = dict(os.environ)
     if home:
         env["HOME"] = home

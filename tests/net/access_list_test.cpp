@@ -147,6 +147,24 @@ TEST_F(access_list_test, fourth_failure_black_lists_once)
     EXPECT_EQ(access_list_allows(ip("10.9.8.6")), 1);   // the entry is the /32 alone
 }
 
+// Failures that reach the list after the address was listed (requests
+// already under way on other connections) list it no second time.
+TEST_F(access_list_test, failures_of_a_listed_address_are_not_counted_again)
+{
+    set_setting_raw(52, str("100000"));
+    str a = ip("10.9.8.5");
+    for (int i = 0; i < 12; i++)
+        register_access_attempt(at_ms(i), a, false, str("http"));
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_TRUE(events[0].listed);
+    EXPECT_EQ(access_list_allows(a), 0);
+    access_list_set(ip("10.9.0.0"), 16, 0);
+    str b = ip("10.9.1.1");
+    for (int i = 0; i < 6; i++)
+        register_access_attempt(at_ms(i), b, false, str("http"));
+    EXPECT_EQ(events.size(), 1u) << "an address under a black prefix is refused already";
+}
+
 // A provider's addresses are never listed automatically, whoever forges
 // failures in their name; they stay subject to a black entry set on purpose.
 TEST_F(access_list_test, exempt_addresses_are_never_listed_automatically)

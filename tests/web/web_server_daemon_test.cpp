@@ -205,11 +205,12 @@ TEST_F(web_server_daemon, hostile_requests_are_closed_unanswered_and_files_stay_
     EXPECT_EQ(big.bytes, "");
     EXPECT_TRUE(wait_log("Received too long packet from 127.0.0.1", 10)) << log_text();
 
+    // A length that is no number: 400, then the connection closes.
     for (const char* length : {"-1", "abc"}) {
         peer_answer a = talk(http_port, {std::string("POST /x.cgi HTTP/1.1\r\nContent-Length: ") + length +
                                          "\r\n\r\nbody"});
         EXPECT_TRUE(a.closed) << length;
-        EXPECT_EQ(a.bytes, "") << length;
+        EXPECT_EQ(a.bytes.rfind("HTTP/1.1 400 Bad Request\r\n", 0), 0u) << length << ": " << a.bytes;
     }
 
     struct file_case {
@@ -235,7 +236,9 @@ TEST_F(web_server_daemon, hostile_requests_are_closed_unanswered_and_files_stay_
     }
 }
 
-TEST_F(web_server_daemon, requests_without_a_success_black_list_a_remote_address)
+// Only a refused login counts against an address: answers that are no
+// success (the loop guard's 500) list nobody, and successes clear nothing.
+TEST_F(web_server_daemon, requests_without_a_login_count_nothing_against_an_address)
 {
     start_web("<log_level>9</log_level><blacklist_attempts>4</blacklist_attempts>"
               "<blacklist_period>60000</blacklist_period>");
@@ -243,18 +246,11 @@ TEST_F(web_server_daemon, requests_without_a_success_black_list_a_remote_address
     write_text_file(dir + "/recordings/pic.png", "PNG-picture");
     const std::string failing = "GET /x.cgi HTTP/1.0\r\n\r\n";
     const std::string succeeding = "GET /images/pic.png HTTP/1.0\r\n\r\n";
-    for (int i = 0; i < 6; i++) {
-        EXPECT_NE(talk(http_port, {failing}).bytes.find(" 500 "), std::string::npos) << "loopback never: " << i;
-        peer_answer mixed = talk(http_port, {i % 2 ? succeeding : failing}, 2500, "127.0.0.3");
-        EXPECT_NE(mixed.bytes.find(i % 2 ? " 200 " : " 500 "), std::string::npos) << "a success clears: " << i;
+    for (int i = 0; i < 8; i++) {
+        peer_answer a = talk(http_port, {i % 4 == 3 ? succeeding : failing}, 2500, "127.0.0.2");
+        EXPECT_NE(a.bytes.find(i % 4 == 3 ? " 200 " : " 500 "), std::string::npos) << i;
     }
-    for (int i = 0; i < 3; i++)
-        EXPECT_NE(talk(http_port, {failing}, 2500, "127.0.0.2").bytes.find(" 500 "), std::string::npos) << i;
-    peer_answer fourth = talk(http_port, {failing}, 2500, "127.0.0.2");
-    EXPECT_NE(fourth.bytes.find(" 500 "), std::string::npos) << "the fourth failure is still answered";
-    peer_answer refused = talk(http_port, {failing}, 2500, "127.0.0.2");
-    EXPECT_EQ(refused.bytes, "") << "then the address is black-listed";
-    EXPECT_TRUE(refused.closed);
+    EXPECT_EQ(count_in_log("has been blacklisted"), 0) << log_text();
 }
 
 TEST_F(web_server_daemon, soap_needs_a_trusted_address_or_a_login_and_passwords_stay_out_of_the_log)
