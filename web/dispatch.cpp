@@ -19,7 +19,6 @@
 #include "accounts/languages.h"
 #include "db/column_names.h"
 #include "db/schema.h"
-#include "net/access_list.h"
 #include "net/ip_adr.h"
 #include "net/stream_framing.h"
 #include "runtime/files.h"
@@ -426,7 +425,6 @@ void http_request::dispatch(const str& message)
     d.message = message;
     d.head = get_message_head(message);
     request_head = d.head;
-    refused_login = false;
     d.request_line = d.head.line(0);
     if (d.request_line.field(0, ' ').field(0, '/') == "http")
         return;
@@ -445,10 +443,6 @@ void http_request::dispatch(const str& message)
         dispatch_with_lock(d);
     }
     web_pages::forget_read_ahead();
-    // Only a refused login counts against the address; no other answer, 2xx
-    // or not, clears its count (a successful login does, where it is made).
-    if (refused_login && !is_loopback_address(peer_address()))
-        register_access_attempt(rtimestamp::now(), peer_address(), false, "http");
 }
 
 // The steps that read application state (sessions, tables, settings of the

@@ -20,7 +20,7 @@ static const int file_chunk_size = 30000;
 
 http_request::http_request(const tcp_listener& listener)
     : session(nullptr), version("HTTP/1.1"), skip_count(0), status(200), close_after_sending(false), https(false),
-      mode(0), size_limit(0x100000), file_fd(-1), ldap_state(0), refused_login(false)
+      mode(0), size_limit(0x100000), file_fd(-1), ldap_state(0)
 {
     connection.accept(listener);
     tls_session.set_session_cache(true);

@@ -48,7 +48,6 @@ public:
     int ldap_state;             // kept for the LDAP server
     str csta_session;           // the last CSTA application session started here
     str request_head;           // the head of the HTTP request being answered
-    bool refused_login;         // a login of this request failed: it counts against the address
     rtimestamp last_activity;   // the last byte read or written (the idle time counts from it)
     rtimestamp request_start;   // first byte of the request being received; zero when none is open
 

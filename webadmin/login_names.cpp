@@ -68,7 +68,6 @@ bool login_may_try(http_request& request, const str& account_key)
     rtimestamp now = rtimestamp::now();
     if (login_guard_may_try(request.peer_address(), account_key, now))
         return true;
-    request.refused_login = true;
     login_guard_failed(request.peer_address(), account_key, now, false);
     return false;
 }
@@ -76,7 +75,6 @@ bool login_may_try(http_request& request, const str& account_key)
 void refuse_login(http_request& request, const str& account_key)
 {
     expect_ctrl_run_mutex();
-    request.refused_login = true;
     login_guard_failed(request.peer_address(), account_key, rtimestamp::now(), true);
     request.slowdown(login_failure_pause_seconds);
 }
@@ -133,7 +131,6 @@ bool authenticate_request(http_request& request, const str& authorization, int& 
         return false;
     if (out_account == 0) {
         if (out_domain != 0 && local_name.empty()) {
-            request.refused_login = true;
             login_guard_failed(request.peer_address(), key, rtimestamp::now(), false);
         } else {
             refuse_login(request, key);
