@@ -124,6 +124,12 @@ void parse_query_into_map(const str& text, std::map<str, str>& parameters)
         store_request_parameter(parameters, name, value);
 }
 
+bool is_secret_field_name(const str& name)
+{
+    str lower = name.to_lower();
+    return lower == "auth" || lower == "authorization" || lower.find(str("pass")) >= 0 || lower.right(3) == "pin";
+}
+
 str decode_query_text(const str& text)
 {
     str out;

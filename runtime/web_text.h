@@ -34,6 +34,10 @@ void parse_query_into_map(const str& text, std::map<str, str>& parameters);
 // One name or value of a query as the parser reads it: "+" a blank, "%XX" a
 // byte, everything else copied.
 str decode_query_text(const str& text);
+// Whether a parameter or form field of this (decoded) name carries a
+// credential, whose value a log line shows as "****": auth, authorization,
+// any name with "pass" in it (pass, web_pass, login_password...) and PINs.
+bool is_secret_field_name(const str& name);
 // The pairs as lines "name:value": "+" a blank, "&" a line feed, "=" a colon,
 // "%XX" a byte; everything else copied.
 str decode_query_to_lines(const str& text);

@@ -57,13 +57,6 @@ static str start_page_of(const http_session* session)
     return session->level >= 0 && session->level < 4 ? str(pages[session->level]) : str();
 }
 
-// The names whose values are credentials: logged as "****".
-static bool is_secret_parameter(const str& name)
-{
-    str lower = name.to_lower();
-    return lower == "auth" || lower == "authorization" || lower == "pass" || lower == "login_password";
-}
-
 // The target as the log shows it: the values of credential parameters masked.
 static str masked_target(const str& target)
 {
@@ -81,7 +74,7 @@ static str masked_target(const str& target)
         out.append((char)target.at(start));
         int eq = pair.find(str("="));
         // The parser decodes the name: so must the mask, or "pass%77ord" shows.
-        if (eq >= 0 && is_secret_parameter(decode_query_text(pair.left(eq))))
+        if (eq >= 0 && is_secret_field_name(decode_query_text(pair.left(eq))))
             out.append(pair.left(eq + 1) + "****");
         else
             out.append(pair);

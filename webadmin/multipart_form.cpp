@@ -3,6 +3,7 @@
 
 #include "runtime/lock_check.h"
 #include "runtime/log.h"
+#include "runtime/web_text.h"
 #include "web/http_request.h"
 #include "webadmin/form_dispatch.h"
 
@@ -60,7 +61,10 @@ void store_part(const str& part, std::map<str, str>& fields)
     }
     str value = body.trim(blanks);
     if (value.length() != body.length() && log_enabled(5, 6))
-        log_message(5, 6, str::format("Removing whitespace in \"%s\" (field name %s)", body, name), str::null);
+        log_message(5, 6,
+                    str::format("Removing whitespace in \"%s\" (field name %s)",
+                                is_secret_field_name(name) ? str("****") : body, name),
+                    str::null);
     fields[name] = value;
 }
 

@@ -74,6 +74,15 @@ TEST(web_text, query_pairs_are_decoded_lowered_and_trimmed)
     }
 }
 
+// The fields whose values a log line masks: credentials by any of their names.
+TEST(web_text, secret_field_names_are_recognised_whatever_their_case)
+{
+    for (const char* name : {"auth", "Authorization", "pass", "login_password", "WEB_PASS", "pw_pass", "mpin", "pin"})
+        EXPECT_TRUE(is_secret_field_name(name)) << name;
+    for (const char* name : {"name", "authority", "pinned", "domain", "upload", ""})
+        EXPECT_FALSE(is_secret_field_name(name)) << name;
+}
+
 TEST(web_text, csv_lines_and_fields_are_cut_from_the_front)
 {
     str text = "a,\"b\nc\",d\r\nsecond line\nthird";
