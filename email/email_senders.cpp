@@ -102,8 +102,8 @@ bool send_domain_email(int domain_id, const str& to, const str& subject, const s
     return queue_email(domain_id, from, recipient, user, password, subject, content_type, transfer_encoding, body);
 }
 
-bool send_user_email(int account_id, const str& subject, const str& content_type, const str& transfer_encoding,
-                     const str& body)
+// One copy of the record per address of the account's `email_address`.
+static bool send_to_account(int account_id, email_message message)
 {
     expect_ctrl_run_mutex();
     int domain_id = account_id == 0 ? 0 : get_account_domain(account_id);
@@ -111,24 +111,51 @@ bool send_user_email(int account_id, const str& subject, const str& content_type
         log_email(5, str::format("Cannot send Email to user %d", account_id));
         return false;
     }
-    str from, user, password;
-    if (!domain_sender(domain_id, from, user, password))
+    str password;
+    if (!domain_sender(domain_id, message.from, message.smtp_user, password))
         return false;
     std::list<str> pieces = split_to_list(get_extension_field(account_id, column::email_address), ';');
     if (pieces.empty()) {
         log_email(8, "No valid destination address for sending email to user");
         return false;
     }
+    message.domain = domain_id;
     bool result = true;
     for (const str& piece : pieces) {
         str name, address;
         if (!split_email_address(normalize_email_address(piece), name, address))
             continue;
-        if (!queue_email(domain_id, from, format_email_address(name, address), user, password, subject,
-                         content_type, transfer_encoding, body))
+        message.to = format_email_address(name, address);
+        if (!queue_email_message(message))
             result = false;
     }
     return result;
+}
+
+static email_message message_of(const str& subject, const str& content_type, const str& transfer_encoding,
+                                const str& body)
+{
+    email_message message;
+    message.subject = subject;
+    message.content_type = content_type;
+    message.transfer_encoding = transfer_encoding;
+    message.body = body;
+    return message;
+}
+
+bool send_user_email(int account_id, const str& subject, const str& content_type, const str& transfer_encoding,
+                     const str& body)
+{
+    return send_to_account(account_id, message_of(subject, content_type, transfer_encoding, body));
+}
+
+bool send_user_voicemail_email(int account_id, int message_id, const str& subject, const str& content_type,
+                               const str& body)
+{
+    email_message message = message_of(subject, content_type, str(), body);
+    message.voicemail = message_id;
+    message.mailbox = account_id;
+    return send_to_account(account_id, message);
 }
 
 email_sender_hooks email_sender_entries()

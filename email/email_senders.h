@@ -32,6 +32,11 @@ bool send_domain_email(int domain_id, const str& to, const str& subject, const s
 // separated); false when there is none, no sender, or a queueing failed.
 bool send_user_email(int account_id, const str& subject, const str& content_type, const str& transfer_encoding,
                      const str& body);
+// send_user_email of a voicemail mail whose audio/wav part names the
+// account's `messages` row: the client puts the row's audio in when it
+// delivers the mail (email/mail_attachments.h).
+bool send_user_voicemail_email(int account_id, int message_id, const str& subject, const str& content_type,
+                               const str& body);
 // The entries of accounts/email_sender_hooks.h, through which folders below
 // this one send mail.
 email_sender_hooks email_sender_entries();

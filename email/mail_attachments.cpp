@@ -56,6 +56,22 @@ static int audio_part_row(const str& piece, int& out_head_length)
     return piece.substr(out_head_length).trim_left(str::lws).field(0, str::lws).to_int();
 }
 
+// The audio file of the row the voicemail sender marked when the piece is
+// its audio part and the row belongs to the mail's mailbox; empty for any
+// other piece, so a part some other text names a row by is sent as written.
+static str marked_audio_file(const email_message& message, const str& piece, int& out_head_length)
+{
+    int id = audio_part_row(piece, out_head_length);
+    if (id <= 0 || id != message.voicemail)
+        return str();
+    ctrl_run_mutex.lock();
+    str file;
+    if (messages.has_row(id) && messages.get(id, column::user).to_int() == message.mailbox)
+        file = messages.get(id, column::filename);
+    ctrl_run_mutex.unlock();
+    return file;
+}
+
 void attach_mailed_audio(email_message& message, int& out_voicemail_id)
 {
     out_voicemail_id = 0;
@@ -69,19 +85,15 @@ void attach_mailed_audio(email_message& message, int& out_voicemail_id)
         if (!body.empty())
             append_mime_boundary(body, boundary);
         int head_length = 0;
-        int id = audio_part_row(piece, head_length);
-        str audio_file;
-        if (id > 0) {
-            ctrl_run_mutex.lock();
-            audio_file = messages.get(id, column::filename);
-            if (!audio_file.empty() && messages.get(id, column::type) == "email")
-                out_voicemail_id = id;
-            ctrl_run_mutex.unlock();
-        }
+        str audio_file = marked_audio_file(message, piece, head_length);
         if (audio_file.empty()) {
             body += piece;
             continue;
         }
+        ctrl_run_mutex.lock();
+        if (messages.get(message.voicemail, column::type) == "email")
+            out_voicemail_id = message.voicemail;
+        ctrl_run_mutex.unlock();
         // The recording may still be being written: give it a moment.
         sleep(1);
         body += piece.left(head_length);
@@ -100,16 +112,8 @@ bool spool_names_voicemail(int message_id)
         if (name.length() < 4 || name.right(4) != ".msg")
             continue;
         email_message message = read_email_message(read_file(str("spool/") + name, true));
-        str boundary = mixed_boundary(message);
-        if (boundary.empty())
-            continue;
-        std::vector<str> pieces;
-        split_multipart(pieces, message.body, boundary);
-        for (const str& piece : pieces) {
-            int head_length = 0;
-            if (audio_part_row(piece, head_length) == message_id)
-                return true;
-        }
+        if (message.voicemail == message_id && !mixed_boundary(message).empty())
+            return true;
     }
     return false;
 }

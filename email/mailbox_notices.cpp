@@ -96,7 +96,7 @@ void send_voicemail_email(int message_id)
     if (attach) {
         str content_type;
         str body = attached_voicemail_body(message_id, html, option == "delete", content_type);
-        send_user_email(owner, subject, content_type, str(), body);
+        send_user_voicemail_email(owner, message_id, subject, content_type, body);
     } else {
         send_user_email(owner, subject, c_text_html_utf8, "base64", html);
     }

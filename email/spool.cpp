@@ -50,6 +50,10 @@ email_message read_email_message(const str& text)
             m.smtp_pass = value;
         else if (name == "Domain")
             m.domain = value.to_int();
+        else if (name == "Voicemail") {
+            m.voicemail = value.field(0, ' ').to_int();
+            m.mailbox = value.field(1, ' ').to_int();
+        }
         else if (name == "Subject")
             m.subject = value;
         else if (name == "Content-Type")
@@ -67,6 +71,8 @@ str format_spool_file(const email_message& m)
         out += str::format("User: %s\r\n", m.smtp_user);
     if (m.domain != 0)
         out += str::format("Domain: %d\r\n", m.domain);
+    if (m.voicemail != 0)
+        out += str::format("Voicemail: %d %d\r\n", m.voicemail, m.mailbox);
     out += str::format("Subject: %s\r\nContent-Type: %s\r\n", m.subject, m.content_type);
     if (!m.transfer_encoding.empty())
         out += str::format("Content-Transfer-Encoding: %s\r\n", m.transfer_encoding);
@@ -178,14 +184,13 @@ static int store_numbered(const str& text, int retry)
     return 0;
 }
 
-bool queue_email(int domain, const str& from, const str& to, const str& user, const str&, const str& subject,
-                 const str& content_type, const str& transfer_encoding, const str& body)
+bool queue_email_message(const email_message& m)
 {
-    if (from.empty() || to.empty()) {
+    if (m.from.empty() || m.to.empty()) {
         log_email(8, "Dont send email because To/From header is empty");
         return false;
     }
-    const str* fields[] = {&from, &to, &user, &subject, &content_type, &transfer_encoding};
+    const str* fields[] = {&m.from, &m.to, &m.smtp_user, &m.subject, &m.content_type, &m.transfer_encoding};
     const char* names[] = {"From", "To", "User", "Subject", "Content-Type", "Content-Transfer-Encoding"};
     for (int i = 0; i < 6; i++) {
         if (has_control_bytes(*fields[i])) {
@@ -193,11 +198,24 @@ bool queue_email(int domain, const str& from, const str& to, const str& user, co
             return false;
         }
     }
-    if (!is_single_address(from) || !is_single_address(to)) {
+    if (!is_single_address(m.from) || !is_single_address(m.to)) {
         log_email(3, str::format("Dont send email because %s is not one address",
-                                 is_single_address(from) ? "To" : "From"));
+                                 is_single_address(m.from) ? "To" : "From"));
         return false;
     }
+    str text = format_spool_file(m);
+    email_spool_mutex.lock();
+    int n = store_numbered(text, 0);
+    email_spool_mutex.unlock();
+    if (n == 0)
+        return false;
+    email_wakeup.post();
+    return true;
+}
+
+bool queue_email(int domain, const str& from, const str& to, const str& user, const str&, const str& subject,
+                 const str& content_type, const str& transfer_encoding, const str& body)
+{
     email_message m;
     m.domain = domain;
     m.from = from;
@@ -207,14 +225,7 @@ bool queue_email(int domain, const str& from, const str& to, const str& user, co
     m.content_type = content_type;
     m.transfer_encoding = transfer_encoding;
     m.body = body;
-    str text = format_spool_file(m);
-    email_spool_mutex.lock();
-    int n = store_numbered(text, 0);
-    email_spool_mutex.unlock();
-    if (n == 0)
-        return false;
-    email_wakeup.post();
-    return true;
+    return queue_email_message(m);
 }
 
 str next_spool_file()

@@ -10,8 +10,10 @@
 //
 // File names: "spool/%07d-%02d.msg", the message number and the retry count
 // (00 for a new message, up to 50). A message file is CR LF header lines
-// (From, To, User, Domain, Subject, Content-Type, Content-Transfer-Encoding),
-// an empty line and the body unchanged. No password is written: the client
+// (From, To, User, Domain, Voicemail, Subject, Content-Type,
+// Content-Transfer-Encoding), an empty line and the body unchanged.
+// "Voicemail: <row> <account>" is written by the voicemail sender alone: no
+// body text can make the client attach a recording. No password is written: the client
 // takes it from the settings or the domain when it sends (a "Password:" line
 // of an older file is still read). Files are 0600, written to a temporary
 // file, flushed to disk and then linked to their name, which must not exist.
@@ -34,6 +36,11 @@ struct email_message {
     str body;
     str transfer_encoding;  // empty: no Content-Transfer-Encoding line
     int domain = 0;         // domain_id the message was sent for; 0 none
+    // A voicemail mail: the `messages` row whose audio fills the mail's
+    // audio/wav part naming it, and the mailbox (account) the mail is for;
+    // 0: the body goes as it was written.
+    int voicemail = 0;
+    int mailbox = 0;
 };
 
 // The record of a message file's text. Header lines up to the first blank
@@ -50,6 +57,10 @@ str format_spool_file(const email_message& message);
 // argument is not stored (see above).
 bool queue_email(int domain, const str& from, const str& to, const str& user, const str& password,
                  const str& subject, const str& content_type, const str& transfer_encoding, const str& body);
+
+// queue_email for a record that carries more than the arguments above (the
+// voicemail mark); the record's password is not stored either.
+bool queue_email_message(const email_message& message);
 
 // Caller holds email_spool_mutex. The path of a message file to send
 // ("spool/" and a name ending in ".msg"), empty when there is none.

@@ -58,6 +58,7 @@
 #include "net/host_network.h"
 #include "net/syslog_client.h"
 #include "net/udp.h"
+#include "rooms/deposit_repair.h"
 #include "runtime/log.h"
 
 static const int ip_http_port_id = 67;
@@ -102,6 +103,7 @@ void restart_pbx()
     release_volatile_call_tables();
     sns_reset();
     load_configuration();
+    repair_cut_deposits();
     if (run_log_level >= 0)
         set_log_level(run_log_level);
     // A restore at the first start comes before the main loop: it opens the
@@ -324,6 +326,8 @@ void pbx_main(int argc, char** argv)
     log_scheduler_precision();
     log_working_directory();
     load_dictionary();
+    // Its notices use the mail pages and the dictionary.
+    repair_cut_deposits();
     start_time = rtimestamp::now();
     open_multicast_ports();
     run_main_loop();

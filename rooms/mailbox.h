@@ -110,6 +110,14 @@ private:
 // message-waiting state and, while the row lasts, the cell-phone call; a row
 // that is gone (a deposit too short) only logs.
 void notify_new_message(int message_id);
+// The copies of a finished deposit for its owner's `mailbox_access` (same
+// file and Call-ID), each with its voicemail email and message-waiting update.
+void copy_deposit_for_access(int message_id);
+// A caller's deposit is final (confirmed, or the caller hung up): the copies
+// for the owner's `mailbox_access` are made from it as it now stands (each
+// with its email and message-waiting update), then notify_new_message.
+// Keys that delete the deposit before this leave no copy behind.
+void deliver_deposit(int message_id);
 // Sends the message on to the target's extensions (an extension: the dialled
 // text; an ACD: its agents; a hunt group: its stage members), one copy with
 // its own file for each extension once. False for another target type, no

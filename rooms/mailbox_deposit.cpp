@@ -1,7 +1,8 @@
 // rooms/mailbox_deposit.cpp -- the decisions around a deposit: the first state
-// of a mailbox call with the mailbox-size rule, the end of a recording with
-// the copies for `mailbox_access`, the notifications, the hang-up, sending a
-// message on and the external voicemail (see rooms/mailbox.h).
+// of a mailbox call with the mailbox-size rule, the end of a recording, the
+// final message with its copies for `mailbox_access` and the notifications,
+// the hang-up, sending a message on and the external voicemail (see
+// rooms/mailbox.h).
 #include <set>
 #include <vector>
 
@@ -118,6 +119,15 @@ void mailbox::finish_recording(int minimum_seconds)
     messages.set(message, column::type, "vmail", false, false);
     messages.set(message, column::callid, legs.get(leg_row, column::cid), false, false);
     messages.set(message, column::duration, str((int)(duration / 1000), 0), true, false);
+}
+
+// The copies are made from the message as it is when the caller is done
+// with it, so a message the caller takes back never reaches the other
+// holders and the caller's urgent or private mark reaches them all.
+void copy_deposit_for_access(int message_id)
+{
+    int owner = messages.get(message_id, column::user).to_int();
+    int domain_id = get_account_domain(owner);
     str access = get_extension_field(owner, column::mailbox_access);
     for (int i = 0;; i++) {
         str name = access.field(i, ' ');
@@ -125,15 +135,22 @@ void mailbox::finish_recording(int minimum_seconds)
             break;
         if (name.empty())
             continue;
-        int account = find_account(domain(), name, false);
+        int account = find_account(domain_id, name, false);
         if (account == 0 || !is_extension_account(account))
             continue;
-        int copy = copy_message_for_access(message, account);
+        int copy = copy_message_for_access(message_id, account);
         if (copy == 0)
             continue;
         mail_voicemail_message(copy);
         update_mwi_state(account);
     }
+}
+
+void deliver_deposit(int message_id)
+{
+    if (message_id != 0 && messages.has_row(message_id) && messages.get(message_id, column::type) == "vmail")
+        copy_deposit_for_access(message_id);
+    notify_new_message(message_id);
 }
 
 void notify_new_message(int message_id)
@@ -161,11 +178,11 @@ void mailbox::on_hangup()
 {
     if (state == "record") {
         finish_recording(1);
-        notify_new_message(message);
+        deliver_deposit(message);
     } else if (mailbox_greeting_state(state)) {
         notify_missed_call(owner, call_object);
     } else if (state == "after_recording") {
-        notify_new_message(message);
+        deliver_deposit(message);
     }
     if (get_extension_field(owner, column::mwi) != "false")
         send_mwi(owner, 0);

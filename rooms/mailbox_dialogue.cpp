@@ -261,7 +261,7 @@ void mailbox::on_eof()
         // now, since a hang-up in "thanks" no longer does it.
         int stored = message;
         set_state("thanks");
-        notify_new_message(stored);
+        deliver_deposit(stored);
     } else if (state == "after_recording") {
         set_state(state);
     } else if (state == "pin_hold") {

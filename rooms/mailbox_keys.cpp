@@ -126,7 +126,7 @@ static void after_recording_key(mailbox& box, const str& key)
         box.prompts = urgent ? "$a/mb_message_urgent.wav space10" : "$a/mb_message_private.wav space10";
         box.play_prompts();
     } else if (key == "9") {
-        notify_new_message(box.message);
+        deliver_deposit(box.message);
         box.set_state("thanks");
     }
 }

@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "accounts/account_fields.h"
+#include "accounts/account_lookup.h"
 #include "calls/command_builders.h"
 #include "db/column_names.h"
 #include "db/schema.h"
@@ -121,28 +123,52 @@ str count_user_messages(int account_id, user_message_counts& out_counts)
     return out_counts.list;
 }
 
-// The rows of one deposit: its Call-ID and its file; none for an empty
-// Call-ID (copies sent on, page messages and call recordings carry none).
-static std::vector<int> rows_of_deposit(const str& call_id, const str& file)
+// True when the acting account may act on the rows of the account: its own,
+// and those of the extensions its `mailbox_access` names (they hold copies
+// of its deposits).
+static bool acts_for(int acting_account, int account)
+{
+    if (account == acting_account)
+        return true;
+    str access = get_extension_field(acting_account, column::mailbox_access);
+    int domain_id = get_account_domain(acting_account);
+    for (int i = 0;; i++) {
+        str name = access.field(i, ' ');
+        if (name.empty() && access.fields_from(i, ' ').trim(str::lws).empty())
+            return false;
+        if (!name.empty() && find_account(domain_id, name, false) == account)
+            return true;
+    }
+}
+
+// The rows of one deposit: its Call-ID and its file, owned by the acting
+// account or by one it acts for; none for an empty Call-ID (copies sent on,
+// moved messages, page messages and call recordings carry none).
+static std::vector<int> rows_of_deposit(const str& call_id, const str& file, int acting_account)
 {
     if (call_id.empty())
         return {};
-    return messages.select_rows_2(column::callid, call_id, column::filename, file, 0x7fffffff, 0, false);
+    std::vector<int> rows;
+    for (int message :
+         messages.select_rows_2(column::callid, call_id, column::filename, file, 0x7fffffff, 0, false))
+        if (acts_for(acting_account, messages.get(message, column::user).to_int()))
+            rows.push_back(message);
+    return rows;
 }
 
-void mark_messages_read(const str& call_id, const str& file)
+void mark_messages_read(const str& call_id, const str& file, int acting_account)
 {
     expect_ctrl_run_mutex();
-    for (int message : rows_of_deposit(call_id, file)) {
+    for (int message : rows_of_deposit(call_id, file, acting_account)) {
         messages.set(message, column::new_, "false", true, false);
         update_mwi_state(messages.get(message, column::user).to_int());
     }
 }
 
-void delete_messages_of_call(const str& call_id, const str& file)
+void delete_messages_of_call(const str& call_id, const str& file, int acting_account)
 {
     expect_ctrl_run_mutex();
-    for (int message : rows_of_deposit(call_id, file)) {
+    for (int message : rows_of_deposit(call_id, file, acting_account)) {
         int owner = messages.get(message, column::user).to_int();
         delete_message(message);
         update_mwi_state(owner);

@@ -29,10 +29,12 @@ int check_message_references(const str& file, bool through_core);
 // that is more than 60 seconds old is removed (row only) with a log line.
 str count_user_messages(int account_id, user_message_counts& out_counts);
 // The rows of the call's deposit: `callid` and `filename` both match (the
-// copies made for `mailbox_access` share both); an empty Call-ID selects
-// none. Marked heard / deleted, each owner's message-waiting state updated.
-void mark_messages_read(const str& call_id, const str& file);
-void delete_messages_of_call(const str& call_id, const str& file);
+// copies made for `mailbox_access` share both) and the row belongs to the
+// acting account or to an extension its `mailbox_access` names; an empty
+// Call-ID selects none. Marked heard / deleted, each owner's
+// message-waiting state updated.
+void mark_messages_read(const str& call_id, const str& file, int acting_account);
+void delete_messages_of_call(const str& call_id, const str& file, int acting_account);
 // Deletes the account's rows of type "msg" (messages recorded to send on).
 void delete_unsent_messages(int account_id);
 // "recordings/comment<id>.wav": the spoken comment of a message.

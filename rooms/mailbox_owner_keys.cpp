@@ -64,13 +64,51 @@ static str spoken_target(int target)
     return is_dial_string(alias) ? "$a/bi_to.wav $a/aa_extension.wav " + say_digits(alias) : str();
 }
 
-// Hands the message to the target's mailbox: it is new there.
+// The row exists and is the account's (a listed row may have gone, and its
+// id been taken again, since the list was made).
+static bool owned_by(int id, int account)
+{
+    return id != 0 && messages.has_row(id) && messages.get(id, column::user).to_int() == account;
+}
+
+// A new row of the target with the message's cells and its own copy of the
+// audio; the old row goes (its file stays while a copy names it).
+static int take_own_copy(int id, int target)
+{
+    int moved = messages.new_row(false);
+    if (moved == 0)
+        return 0;
+    str file = str::format("recordings/msg%d.wav", moved);
+    str audio = read_file(messages.get(id, column::filename), true);
+    if (!audio.empty())
+        write_file(audio, file);
+    messages.set(moved, column::user, str(target, 0), false, false);
+    const char* const kept[] = {column::from, column::to, column::start, column::duration, column::urgent,
+                                column::comment};
+    for (const char* c : kept)
+        messages.set(moved, c, messages.get(id, c), false, false);
+    messages.set(moved, column::filename, file, true, false);
+    delete_message(id);
+    return moved;
+}
+
+// Hands the message to the target's mailbox, where it is new and the
+// target's alone: no Call-ID, so no key of the old mailbox or of its copies'
+// holders reaches it, and a file of its own when other rows name its file
+// (copies for `mailbox_access`), so that nothing joined to it later (a
+// comment) reaches them.
 static void move_message(int id, int target)
 {
-    messages.set(id, column::type, "vmail", false, false);
-    messages.set(id, column::user, str(target, 0), false, false);
-    messages.set(id, column::new_, "true", true, false);
-    notify_new_message(id);
+    str file = messages.get(id, column::filename);
+    bool shared = !file.empty() && messages.select_rows(column::filename, file, 2, 0, false).size() > 1;
+    int moved = shared ? take_own_copy(id, target) : id;
+    if (moved == 0)
+        return;
+    messages.set(moved, column::callid, str(), false, false);
+    messages.set(moved, column::type, "vmail", false, false);
+    messages.set(moved, column::user, str(target, 0), false, false);
+    messages.set(moved, column::new_, "true", true, false);
+    notify_new_message(moved);
 }
 
 static void set_review_speed(mailbox& box, int speed)
@@ -79,15 +117,16 @@ static void set_review_speed(mailbox& box, int speed)
     sns_set_playback_speed(box.leg_name, speed);
 }
 
-// Delete (7) and save (9): a message with a Call-ID together with its
-// copies of the same deposit (same Call-ID and file), else alone.
-static void delete_current(int id)
+// Delete (7) and save (9): a message with a Call-ID together with the
+// copies of the same deposit (same Call-ID and file) that the owner acts
+// for, else alone.
+static void delete_current(int id, int acting_account)
 {
-    if (id == 0 || !messages.has_row(id))
+    if (!owned_by(id, acting_account))
         return;
     str call_id = messages.get(id, column::callid);
     if (!call_id.empty()) {
-        delete_messages_of_call(call_id, messages.get(id, column::filename));
+        delete_messages_of_call(call_id, messages.get(id, column::filename), acting_account);
         return;
     }
     int user = messages.get(id, column::user).to_int();
@@ -95,13 +134,13 @@ static void delete_current(int id)
     update_mwi_state(user);
 }
 
-static void save_current(int id)
+static void save_current(int id, int acting_account)
 {
-    if (id == 0 || !messages.has_row(id))
+    if (!owned_by(id, acting_account))
         return;
     str call_id = messages.get(id, column::callid);
     if (!call_id.empty()) {
-        mark_messages_read(call_id, messages.get(id, column::filename));
+        mark_messages_read(call_id, messages.get(id, column::filename), acting_account);
         return;
     }
     messages.set(id, column::new_, "false", true, false);
@@ -141,7 +180,7 @@ static void review_key(mailbox& box, const str& key)
         box.set_state(box.move_menu_state() == "move_mb2" ? "move_mb2" : "move_mailbox");
     } else if (key == "7") {
         box.list = box.list.fields_from(1, ' ').trim(str::lws);
-        delete_current(id);
+        delete_current(id, box.owner);
         box.set_state("message_deleted");
     } else if (key == "8") {
         str number = message_sender_number(id);
@@ -152,7 +191,7 @@ static void review_key(mailbox& box, const str& key)
         box.digits = number;
         box.set_state("call_back");
     } else if (key == "9") {
-        save_current(id);
+        save_current(id, box.owner);
         box.read_next(true);
     } else if (key == "#") {
         box.read_next(true);
@@ -282,7 +321,7 @@ static void move_confirm_key(mailbox& box, const str& key)
             return;
         int id = box.head_id();
         box.list = box.list.fields_from(1, ' ').trim(str::lws);
-        if (id == 0 || !messages.has_row(id))
+        if (!owned_by(id, box.owner))
             return;
         if (is_extension_account(target)) {
             move_message(id, target);
@@ -339,7 +378,7 @@ static void move_number_key(mailbox& box, const str& key)
         }
         int id = box.head_id();
         box.list = box.list.fields_from(1, ' ').trim(str::lws);
-        if (id == 0 || !messages.has_row(id))
+        if (!owned_by(id, box.owner))
             return;
         move_message(id, target);
         box.say("$a/mb_moving.wav " + spoken_target(target));

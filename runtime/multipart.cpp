@@ -19,18 +19,19 @@ void split_multipart(std::vector<str>& out, const str& body, const str& boundary
     const char* d = delimiter.data();
     int n = body.length();
     int dn = delimiter.length();
-    int at = find_from(p, n, 0, d, dn);
-    if (at < 0)
-        return;
-    if (at > 0)
-        out.push_back(body.left(at));
-    while (at >= 0) {
-        int from = at + dn;
+    int from = 0;
+    while (from < n) {
+        int at = find_from(p, n, from, d, dn);
+        // Text after the last delimiter is not a part: a body cut short
+        // loses its unfinished last part rather than passing it on.
+        if (at < 0)
+            return;
+        if (at > from)
+            out.push_back(body.substr(from, at - from));
+        from = at + dn;
         if (from + 2 <= n && p[from] == '-' && p[from + 1] == '-')
             return;
         if (from + 2 <= n && p[from] == '\r' && p[from + 1] == '\n')
             from += 2;
-        at = find_from(p, n, from, d, dn);
-        out.push_back(body.substr(from, (at < 0 ? n : at) - from));
     }
 }

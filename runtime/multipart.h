@@ -10,6 +10,8 @@
 #include "runtime/str.h"
 
 // The parts of a multipart body cut at every "--" + boundary: a non-empty
-// preamble is a part; after a delimiter a CR LF is skipped and "--" ends the
-// split; each part keeps its trailing line break. No delimiter: no part.
+// preamble is a part, empty pieces are not; after a delimiter a CR LF is
+// skipped and "--" ends the split; each part keeps its trailing line break.
+// The text after the last delimiter, when no closing "--" follows it, is
+// dropped. No delimiter: no part.
 void split_multipart(std::vector<str>& out, const str& body, const str& boundary);

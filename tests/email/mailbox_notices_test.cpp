@@ -151,6 +151,11 @@ TEST_F(mailbox_notices, each_style_mails_and_each_option_changes_the_row)
         EXPECT_EQ(m[0].subject, "New voicemail from Bob (201)") << label;
         EXPECT_EQ(m[0].content_type.rfind(c.content_type, 0), 0u) << m[0].content_type;
         std::string page;
+        // Only the voicemail sender marks the spool file with its row and
+        // mailbox: the audio goes in for that part alone.
+        std::string spool_text = text(read_file(str((dir + "/spool/" + m[0].file).c_str()), true));
+        std::string marked = "\r\nVoicemail: " + std::to_string(row) + " " + std::to_string(account) + "\r\n";
+        EXPECT_EQ(spool_text.find(marked) != std::string::npos, c.reference != nullptr) << label << spool_text;
         if (c.reference) {
             EXPECT_EQ(m[0].transfer_encoding, "");
             const std::string& b = m[0].body;

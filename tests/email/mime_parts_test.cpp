@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/email/str_text.h"
 #include "runtime/mime_parts.h"
@@ -56,4 +57,32 @@ TEST(mime_parts, a_built_body_splits_back_into_its_parts)
     ASSERT_EQ(pieces.size(), 3u);
     EXPECT_EQ(text(pieces[0]), "preamble\r\n");
     EXPECT_EQ(text(pieces[2]), "Content-Type: audio/wav\r\n\r\n7\r\n");
+}
+
+// The pieces between delimiters: a preamble only when not empty, empty pieces
+// never, and a last part without its closing delimiter is dropped.
+TEST(mime_parts, split_keeps_only_pieces_closed_by_a_delimiter)
+{
+    struct row {
+        const char* body;
+        std::vector<std::string> pieces;
+    } rows[] = {
+        {"pre\r\n--b\r\nA\r\n--b\r\nB\r\n--b--\r\n", {"pre\r\n", "A\r\n", "B\r\n"}},
+        {"--b\r\nA\r\n--b\r\nB\r\n--b--", {"A\r\n", "B\r\n"}},
+        {"--b\r\nA\r\n--b\r\nB cut short\r\n", {"A\r\n"}},
+        {"--b\r\nonly part, never closed", {}},
+        {"pre\r\n--b\r\nnever closed", {"pre\r\n"}},
+        {"--b\r\n--b\r\nA\r\n--b--", {"A\r\n"}},
+        {"--bxA--b--", {"xA"}},
+        {"no delimiter at all", {}},
+        {"", {}},
+    };
+    for (const row& r : rows) {
+        std::vector<str> pieces;
+        split_multipart(pieces, r.body, "b");
+        std::vector<std::string> got;
+        for (const str& p : pieces)
+            got.push_back(text(p));
+        EXPECT_EQ(got, r.pieces) << r.body;
+    }
 }

@@ -474,10 +474,12 @@ TEST_F(smtp_client_test, domain_or_global_server_credentials_and_sender)
     domains.delete_row(domain);
 }
 
-// Mailed voicemail: the audio/wav part of a multipart/mixed file names a
-// `messages` row; the row's audio goes out in base64 lines of 72 characters
-// and decodes to the same bytes. After delivery the row and the file go; a
-// refused message leaves both.
+// Mailed voicemail: the spool file is marked with its `messages` row and
+// mailbox, and the audio/wav part of its multipart/mixed body names the row;
+// the row's audio goes out in base64 lines of 72 characters and decodes to
+// the same bytes. After delivery the row and the file go; a refused message
+// leaves both. A part naming a row goes as written when the file has no
+// mark, the mark names another row, or the row belongs to another mailbox.
 TEST_F(smtp_client_test, voicemail_audio_attached_at_send_time)
 {
     ASSERT_EQ(system("sox -n -r 8000 -c 1 -b 16 vm1.wav synth 0.5 sine 440 && cp vm1.wav vm2.wav"), 0);
@@ -485,25 +487,45 @@ TEST_F(smtp_client_test, voicemail_audio_attached_at_send_time)
     for (int i = 0; i < 2; i++) {
         rows[i] = messages.new_row(false);
         messages.set(rows[i], column::type, "email", false, false);
+        messages.set(rows[i], column::user, "5", false, false);
         messages.set(rows[i], column::filename, str::format("vm%d.wav", i + 1), false, false);
     }
-    auto spool_text = [](int row) {
-        return std::string("From: <pbx@x.test>\r\nTo: <a@x.test>\r\nSubject: Voicemail\r\n"
-                           "Content-Type: multipart/mixed; boundary=\"b-x\"\r\n\r\n"
-                           "This is a multi-part message in MIME format.\r\n\r\n--b-x\r\n"
-                           "Content-Type: text/plain\r\n\r\nYou have a message\r\n\r\n--b-x\r\n"
-                           "Content-Transfer-Encoding: base64\r\n"
-                           "Content-Disposition: attachment; filename=\"message.wav\"\r\n"
-                           "Content-Type: audio/wav\r\n\r\n") +
+    auto spool_text = [](int row, const std::string& mark) {
+        return std::string("From: <pbx@x.test>\r\nTo: <a@x.test>\r\nSubject: Voicemail\r\n") + mark +
+               "Content-Type: multipart/mixed; boundary=\"b-x\"\r\n\r\n"
+               "This is a multi-part message in MIME format.\r\n\r\n--b-x\r\n"
+               "Content-Type: text/plain\r\n\r\nYou have a message\r\n\r\n--b-x\r\n"
+               "Content-Transfer-Encoding: base64\r\n"
+               "Content-Disposition: attachment; filename=\"message.wav\"\r\n"
+               "Content-Type: audio/wav\r\n\r\n" +
                std::to_string(row) + "\r\n--b-x--\r\n";
     };
+    auto mark = [](int row, int mailbox) {
+        return "Voicemail: " + std::to_string(row) + " " + std::to_string(mailbox) + "\r\n";
+    };
     ASSERT_TRUE(start_sink({}));
-    write_spool("0000001-00.msg", spool_text(rows[0]));
+    // Sent as written: no mark, a mark of another mailbox, a mark of
+    // another row.
+    const std::string unmarked[] = {"", mark(rows[1], 6), mark(rows[0], 5)};
+    for (int i = 0; i < 3; i++)
+        write_spool(str::format("000000%d-00.msg", i + 1).c_str(), spool_text(rows[1], unmarked[i]));
     start_client();
-    ASSERT_TRUE(sink.wait_logged("DATA 1 ", 20000)) << sink.log() << log_text();
+    ASSERT_TRUE(sink.wait_logged("DATA 3 ", 20000)) << sink.log() << log_text();
     ASSERT_TRUE(wait_spool({}, 5000));
     stop_client();
-    std::string mail = sink.message(1);
+    for (int n = 1; n <= 3; n++)
+        EXPECT_NE(sink.message(n).find("Content-Type: audio/wav\r\n\r\n" + std::to_string(rows[1]) + "\r\n--b-x--"),
+                  std::string::npos)
+            << n << "\n" << sink.message(n);
+    EXPECT_TRUE(messages.has_row(rows[1]));
+    EXPECT_TRUE(messages.has_row(rows[0]));
+
+    write_spool("0000004-00.msg", spool_text(rows[0], mark(rows[0], 5)));
+    start_client();
+    ASSERT_TRUE(sink.wait_logged("DATA 4 ", 20000)) << sink.log() << log_text();
+    ASSERT_TRUE(wait_spool({}, 5000));
+    stop_client();
+    std::string mail = sink.message(4);
     size_t start = mail.find("Content-Type: audio/wav\r\n\r\n");
     ASSERT_NE(start, std::string::npos) << mail;
     start += 27;
@@ -517,7 +539,7 @@ TEST_F(smtp_client_test, voicemail_audio_attached_at_send_time)
     std::string extract = "/usr/bin/python3 -c \"import sys,email;"
                           "m=email.message_from_binary_file(open(sys.argv[1],'rb'));"
                           "p=[x for x in m.walk() if x.get_content_type()=='audio/wav'][0];"
-                          "open('out.wav','wb').write(p.get_payload(decode=True))\" '" + dir + "/sink/1.eml'";
+                          "open('out.wav','wb').write(p.get_payload(decode=True))\" '" + dir + "/sink/4.eml'";
     ASSERT_EQ(system(extract.c_str()), 0);
     EXPECT_EQ(system("cmp -s out.wav vm2.wav && sox --i out.wav >/dev/null 2>&1"), 0);
     EXPECT_FALSE(messages.has_row(rows[0]));
@@ -527,7 +549,7 @@ TEST_F(smtp_client_test, voicemail_audio_attached_at_send_time)
     smtp_sink refusing;
     ASSERT_TRUE(refusing.start(dir + "/refusing", {"--rcpt", "550"}));
     set_setting_raw(setting_email_smtp, str::format("127.0.0.1:%d", refusing.port));
-    write_spool("0000002-00.msg", spool_text(rows[1]));
+    write_spool("0000005-00.msg", spool_text(rows[1], mark(rows[1], 5)));
     start_client();
     ASSERT_TRUE(wait_log("SMTP Server returned 550", 20000)) << log_text();
     ASSERT_TRUE(wait_spool({}, 5000));

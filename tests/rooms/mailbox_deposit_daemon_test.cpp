@@ -474,4 +474,144 @@ TEST_F(mailbox_deposit_daemon, the_access_list_gets_copies_of_the_message)
     EXPECT_NE(lamp.find("Voice-Message: 2/0 (0/0)"), std::string::npos) << lamp;
 }
 
+// 202's mailbox_access "203": a caller who ends the recording with "#" and
+// deletes it with 1 leaves 203 nothing (no row, no mail); one who marks it
+// urgent with 3 and hangs up gives 203 one copy, urgent, with its mail.
+TEST_F(mailbox_deposit_daemon, the_access_list_gets_only_the_message_the_caller_keeps)
+{
+    start_daemon({}, {{"mailbox_access", "203"}}, [this] {
+        write_account_rows(dir, 203, 1, "extensions", "203",
+                           {{"password", "pw203"}, {"email_address", "cy@localhost"}, {"email_vmail", "plain"}});
+    });
+    ASSERT_TRUE(start_quiet_phone()) << phone.output() << log_text();
+    auto mails_to_203 = [this] {
+        int n = 0;
+        for (const spooled_mail& m : spooled_mails(dir))
+            n += m.to == "<cy@localhost>" ? 1 : 0;
+        return n;
+    };
+    const std::string after = "Play audio_en/mb_after_recording.wav";
+    const struct {
+        const char* key;
+        int row;
+        const char* heard;
+    } calls[] = {
+        {"1", 1, "Play audio_en/mb_message_deleted.wav"},
+        {"3", 2, "Play audio_en/mb_message_urgent.wav"},
+    };
+    for (const auto& c : calls) {
+        int closed = phone.count("\"type\":\"CALL_CLOSED\"");
+        int greetings = count_in_log("Play audio_en/mb_this_is_the_mailbox_of.wav");
+        ASSERT_TRUE(phone.dial("sip:202@localhost"));
+        ASSERT_TRUE(phone.wait_for("CALL_ESTABLISHED", 20)) << phone.control_text();
+        ASSERT_TRUE(wait_log_count("Play audio_en/mb_this_is_the_mailbox_of.wav", greetings + 1, 30)) << log_text();
+        ASSERT_TRUE(phone.send_key("#"));
+        ASSERT_TRUE(wait_row(c.row, true, 10)) << log_text();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        int afters = count_in_log(after);
+        ASSERT_TRUE(phone.send_key("#"));
+        ASSERT_TRUE(wait_log_count(after, afters + 1, 10)) << log_text();
+        ASSERT_TRUE(wait_cell(c.row, "type", "vmail", 5)) << log_text();
+        int heard = count_in_log(c.heard);
+        ASSERT_TRUE(phone.send_key(c.key));
+        ASSERT_TRUE(wait_log_count(c.heard, heard + 1, 10)) << log_text();
+        if (std::string(c.key) != "1")
+            ASSERT_TRUE(phone.hangup());
+        ASSERT_TRUE(wait_closed(closed)) << phone.control_text();
+        if (std::string(c.key) == "1") {
+            EXPECT_TRUE(wait_row(c.row, false, 10)) << "the message is gone";
+            // What a copy would have left by now: its row and its mail.
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            EXPECT_FALSE(has_file("messages/" + std::to_string(c.row + 1) + ".xml")) << "no copy for 203";
+            EXPECT_EQ(mails_to_203(), 0) << log_text();
+            continue;
+        }
+        EXPECT_TRUE(wait_voicemail_mails(2)) << "202's and 203's\n" << log_text();
+        int copy = 0;
+        for (int row = c.row + 1; row < c.row + 4 && copy == 0; row++)
+            if (cell("messages", row, "user") == "203")
+                copy = row;
+        ASSERT_NE(copy, 0) << log_text();
+        EXPECT_EQ(cell("messages", copy, "urgent"), "urgent");
+        EXPECT_EQ(cell("messages", copy, "callid"), cell("messages", c.row, "callid"));
+        EXPECT_EQ(mails_to_203(), 1);
+    }
+}
+
+// Deposits a stop cut short after the caller's BYE: "com" rows without
+// Call-ID or duration whose files keep the header sizes written when the
+// recording started (0), one 16-bit and one GSM with a half block at its end,
+// and a third file with a header and no audio. At start the first two become
+// finished messages (a Call-ID, the seconds of their audio, header sizes from
+// the file's length: sox reads the whole audio) with their voicemail mails,
+// and 203 (202's mailbox_access) gets its copies; the third goes with its
+// file; a log line for each.
+TEST_F(mailbox_deposit_daemon, deposits_cut_short_by_a_stop_are_finished_or_removed_at_start)
+{
+    const struct {
+        int row;
+        const char* encoding;
+        const char* seconds;  // sox synth length; "" for a header alone
+        int extra_bytes;
+        const char* duration;  // "" when the row goes
+    } cases[] = {
+        {1, "-b 16", "2", 0, "2"},
+        {2, "-e gsm-full-rate", "3", 30, "3"},
+        {3, "-b 16", "", 0, ""},
+    };
+    start_daemon({}, {{"mailbox_access", "203"}}, [&] {
+        write_account_rows(dir, 203, 1, "extensions", "203",
+                           {{"password", "pw203"}, {"email_address", "cy@localhost"}, {"email_vmail", "plain"}});
+        for (const auto& c : cases) {
+            std::string file = "recordings/msg" + std::to_string(c.row) + ".wav";
+            std::string path = dir + "/" + file;
+            std::string length = *c.seconds ? c.seconds : "0.1";
+            ASSERT_NE(sox(std::string("-n -r 8000 -c 1 ") + c.encoding + " '" + path + "' synth " + length +
+                          " sine 440 vol 0.25")
+                          .find("made"),
+                      std::string::npos);
+            std::string bytes = slurp_file(path);
+            size_t data = bytes.find("data");
+            ASSERT_NE(data, std::string::npos);
+            if (!*c.seconds)
+                bytes.resize(data + 8);
+            bytes += std::string(c.extra_bytes, '\x55');
+            // The sizes a recording writes when it starts.
+            for (size_t at : {(size_t)4, data + 4})
+                bytes.replace(at, 4, std::string(4, '\0'));
+            write_text_file(path, bytes);
+            write_row("messages", c.row,
+                      {{"user", "202"}, {"type", "com"}, {"new", "true"}, {"filename", file},
+                       {"from", "<sip:201@localhost>"}, {"to", "<sip:202@localhost>"},
+                       {"start", std::to_string(time(nullptr) - 100) + ".0"}});
+        }
+    });
+    for (const auto& c : cases) {
+        std::string file = "recordings/msg" + std::to_string(c.row) + ".wav";
+        if (!*c.duration) {
+            EXPECT_FALSE(has_file("messages/" + std::to_string(c.row) + ".xml")) << c.row;
+            EXPECT_FALSE(has_file(file)) << c.row;
+            EXPECT_TRUE(wait_log("Removing voicemail " + std::to_string(c.row) + " cut short by a stop", 5))
+                << log_text();
+            continue;
+        }
+        EXPECT_EQ(cell("messages", c.row, "type"), "vmail") << c.row;
+        EXPECT_EQ(cell("messages", c.row, "duration"), c.duration) << c.row;
+        EXPECT_NE(cell("messages", c.row, "callid"), "") << c.row;
+        std::string path = dir + "/" + file;
+        std::string info = command_output("soxi -D '" + path + "' 2>&1");
+        EXPECT_NEAR(atof(info.c_str()), atof(c.seconds), 0.05) << c.row << " " << info;
+        std::string decoded = command_output("sox '" + path + "' -n stat 2>&1");
+        EXPECT_EQ(decoded.find("WARN"), std::string::npos) << c.row << decoded;
+        EXPECT_NE(decoded.find("Length (seconds):"), std::string::npos) << decoded;
+        EXPECT_TRUE(wait_log("Finished voicemail " + std::to_string(c.row) + " cut short by a stop", 5))
+            << log_text();
+    }
+    EXPECT_TRUE(wait_voicemail_mails(4)) << "202's two and 203's two\n" << log_text();
+    int to_203 = 0;
+    for (const spooled_mail& m : spooled_mails(dir))
+        to_203 += m.to == "<cy@localhost>" ? 1 : 0;
+    EXPECT_EQ(to_203, 2);
+}
+
 }  // namespace mailbox_deposit_daemon_test

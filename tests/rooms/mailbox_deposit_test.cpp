@@ -299,4 +299,45 @@ TEST_F(mailbox_deposit, each_name_of_the_access_list_gets_a_copy_sharing_file_an
     EXPECT_EQ(messages.row_count(), 3);
 }
 
+// The copies for mailbox_access are made once the deposit is final: after
+// "#", a message the caller deletes (1) or records again (2) leaves no copy
+// and no notice behind, and the urgent (3) or private (4) mark reaches the
+// copy, which gets one voicemail notice.
+TEST_F(mailbox_deposit, access_copies_are_made_from_the_final_deposit)
+{
+    set_row(extensions, 2, {{"mailbox_access", "123"}});
+    const struct {
+        const char* keys;
+        size_t copies;
+        const char* mark;
+    } rows[] = {
+        {"1", 0, ""}, {"2", 0, ""}, {"3", 1, "urgent"}, {"49", 1, "private"}, {"", 1, ""},
+    };
+    for (const auto& r : rows) {
+        for (int old : messages.select_rows(column::user, "11", 100, 0, false))
+            messages.delete_row(old);
+        rooms_mailbox_notices().clear();
+        start_recording(0);
+        int row = message();
+        at(2000);
+        mailbox_dtmf(call, "#");
+        ASSERT_EQ(state(), "after_recording") << r.keys;
+        EXPECT_TRUE(messages.select_rows(column::user, "11", 100, 0, false).empty())
+            << r.keys << ": no copy while the caller may still take the message back";
+        for (const char* k = r.keys; *k; k++)
+            mailbox_dtmf(call, std::string(1, *k).c_str());
+        mailbox_hangup(call);
+        std::vector<int> copies = messages.select_rows(column::user, "11", 100, 0, false);
+        ASSERT_EQ(copies.size(), r.copies) << r.keys;
+        for (int copy : copies) {
+            EXPECT_EQ(cell(messages, copy, "urgent"), r.mark) << r.keys;
+            EXPECT_EQ(cell(messages, copy, "callid"), "cid-41") << r.keys;
+            EXPECT_EQ(cell(messages, copy, "filename"), cell(messages, row, "filename")) << r.keys;
+            EXPECT_EQ(count_in(mailbox_notices_text(), text_of(str::format("to=message:%d\t", copy))), 1) << r.keys;
+        }
+        EXPECT_EQ(count_in(mailbox_notices_text(), "subject=voicemail"), (int)r.copies * 2) << r.keys << "\n"
+                                                                                          << mailbox_notices_text();
+    }
+}
+
 }  // namespace mailbox_deposit_test

@@ -90,27 +90,36 @@ TEST_F(mailbox_messages, a_shared_file_stays_until_its_last_row_and_an_unnamed_c
     EXPECT_EQ(check_message_references(str("recordings/msg50.wav"), false), 0);
 }
 
+// The rows of a deposit for the acting owner: its Call-ID and file, owned by
+// the owner or by an extension of the owner's mailbox_access (200 names 123;
+// 123 names nobody, so 123 reaches only its own copy).
 TEST_F(mailbox_messages, the_rows_of_a_deposit_are_those_of_its_call_id_and_file)
 {
+    set_row(extensions, 2, {{"mailbox_access", "123"}});
     int own = add_message(owner, "vmail", "true", "a", "recordings/msg60.wav");
     int access_copy = add_message(11, "vmail", "true", "", "recordings/msg60.wav");
     int other_deposit = add_message(11, "vmail", "true", "b", "recordings/msg61.wav");
     int no_call_id = add_message(owner, "vmail", "true", "c", "recordings/msg62.wav");
     int no_call_id_other = add_message(11, "vmail", "true", "d", "recordings/msg63.wav");
-    for (int row : {own, access_copy, other_deposit})
+    int foreign = add_message(14, "vmail", "true", "", "recordings/msg60.wav");
+    for (int row : {own, access_copy, other_deposit, foreign})
         messages.set(row, column::callid, "cid-7", false, false);
-    mark_messages_read(str("cid-7"), str("recordings/msg60.wav"));
-    EXPECT_EQ(cell(messages, own, "new"), "false");
+    mark_messages_read(str("cid-7"), str("recordings/msg60.wav"), 11);
     EXPECT_EQ(cell(messages, access_copy, "new"), "false");
+    EXPECT_EQ(cell(messages, own, "new"), "true") << "123 does not act for 200";
+    mark_messages_read(str("cid-7"), str("recordings/msg60.wav"), owner);
+    EXPECT_EQ(cell(messages, own, "new"), "false");
     EXPECT_EQ(cell(messages, other_deposit, "new"), "true") << "same leg, another mailbox's file";
-    mark_messages_read(str(), str("recordings/msg62.wav"));
+    EXPECT_EQ(cell(messages, foreign, "new"), "true") << "a row of an account outside 200's access list";
+    mark_messages_read(str(), str("recordings/msg62.wav"), owner);
     EXPECT_EQ(cell(messages, no_call_id, "new"), "true") << "an empty Call-ID selects nothing";
-    delete_messages_of_call(str(), str("recordings/msg63.wav"));
+    delete_messages_of_call(str(), str("recordings/msg63.wav"), 11);
     EXPECT_TRUE(messages.has_row(no_call_id) && messages.has_row(no_call_id_other));
-    delete_messages_of_call(str("cid-7"), str("recordings/msg60.wav"));
+    delete_messages_of_call(str("cid-7"), str("recordings/msg60.wav"), owner);
     EXPECT_FALSE(messages.has_row(own));
     EXPECT_FALSE(messages.has_row(access_copy));
     EXPECT_TRUE(messages.has_row(other_deposit));
+    EXPECT_TRUE(messages.has_row(foreign));
 }
 
 TEST_F(mailbox_messages, a_message_goes_on_once_to_each_extension_with_its_own_file)

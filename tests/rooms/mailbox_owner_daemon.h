@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <regex>
@@ -57,6 +58,9 @@ protected:
     std::vector<std::string> removed_prompts;
     // Set before start_daemon(): more cells of the domain and of 202.
     cells more_domain_cells, more_202_cells;
+    // Set before start_daemon(): runs after the rows are written, before the
+    // daemon starts (more rows and files).
+    std::function<void()> before_start;
 
     std::string trace_path() const { return dir + "/bus-trace.txt"; }
 
@@ -89,6 +93,8 @@ protected:
         write_row("messages", 1,
                   {{"user", "202"}, {"type", "vmail"}, {"new", "true"}, {"filename", "recordings/msg1.wav"},
                    {"from", "<sip:201@localhost>"}, {"start", "1700000000.0"}, {"callid", "deposit-1"}});
+        if (before_start)
+            before_start();
         start_and_wait();
     }
 

@@ -85,6 +85,17 @@ protected:
         return path;
     }
 
+    // Until the row file of the `messages` row is gone (up to 10 s).
+    bool wait_for_gone(int row)
+    {
+        for (int i = 0; i < 100; i++) {
+            if (!has_file("messages/" + std::to_string(row) + ".xml"))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
     bool start_other(const std::string& account)
     {
         return other.start(account + "@localhost", "pw" + account, sip_port, {}) && other.wait_for("[1 binding]", 20);
@@ -418,6 +429,59 @@ TEST_F(mailbox_owner_keys_daemon, without_the_forwarding_menu_prompt_the_move_as
     keys("1");
     EXPECT_TRUE(wait_cell(1, "user", "203", 20)) << log_text();
     EXPECT_EQ(cell("messages", 1, "new"), "true");
+}
+
+// 202's message of the deposit "deposit-1" has a copy for 204 (202's
+// mailbox_access), sharing its file and Call-ID. 202 moves it to 203 (6, 1,
+// 203, "#"): 203's new row has no Call-ID and a file of its own with the same
+// bytes, and 204's copy still names recordings/msg1.wav. Then 203 reads it
+// in its mailbox and deletes it with 7: 204's copy and its file stay.
+TEST_F(mailbox_owner_keys_daemon, a_moved_message_is_the_new_owners_alone)
+{
+    more_202_cells = {{"mailbox_access", "204"}};
+    before_start = [this] {
+        write_account_rows(dir, 203, 1, "extensions", "203", {{"password", "pw203"}, {"name_use", "true"}});
+        write_row("messages", 2,
+                  {{"user", "204"}, {"type", "vmail"}, {"new", "true"}, {"filename", "recordings/msg1.wav"},
+                   {"from", "<sip:201@localhost>"}, {"start", "1700000000.0"}, {"callid", "deposit-1"}});
+    };
+    start_daemon();
+    ASSERT_TRUE(start_owner_phone()) << phone.output() << log_text();
+    ASSERT_TRUE(dial_mailbox("1234")) << phone.control_text() << log_text();
+    ASSERT_TRUE(message_played()) << log_text();
+    keys("6");
+    if (wait_log("Play audio_en/mb_move.wav", 10))
+        keys("1203#");
+    else
+        keys("2031");
+    int moved = 0;
+    for (int i = 0; i < 200 && moved == 0; i++) {
+        for (int row = 1; row < 6 && moved == 0; row++)
+            if (cell("messages", row, "user") == "203")
+                moved = row;
+        if (moved == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_NE(moved, 0) << log_text();
+    EXPECT_EQ(cell("messages", moved, "callid"), "");
+    std::string moved_file = cell("messages", moved, "filename");
+    EXPECT_NE(moved_file, "recordings/msg1.wav");
+    EXPECT_EQ(command_output("cmp '" + dir + "/recordings/msg1.wav' '" + dir + "/" + moved_file + "' 2>&1 && echo same"),
+              "same\n");
+    EXPECT_EQ(cell("messages", 2, "filename"), "recordings/msg1.wav");
+    ASSERT_TRUE(hang_up());
+
+    // 203 in its own mailbox: the message plays, 7 deletes it.
+    ASSERT_TRUE(start_other("203")) << other.output();
+    int ends = count_in_log("Play audio_en/mb_end_of_message.wav");
+    ASSERT_TRUE(other.dial("sip:8203@localhost"));
+    ASSERT_TRUE(other.wait_for("CALL_ESTABLISHED", 20)) << other.control_text();
+    ASSERT_TRUE(wait_more_in_log("Play audio_en/mb_end_of_message.wav", ends, 30)) << log_text();
+    ASSERT_TRUE(other.send_key("7"));
+    ASSERT_TRUE(wait_log("Play audio_en/mb_message_deleted.wav", 20)) << log_text();
+    EXPECT_TRUE(wait_for_gone(moved)) << log_text();
+    EXPECT_EQ(cell("messages", 2, "user"), "204") << "204's copy stays";
+    EXPECT_TRUE(has_file("recordings/msg1.wav"));
 }
 
 }  // namespace mailbox_owner_keys_daemon_test

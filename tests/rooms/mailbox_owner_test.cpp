@@ -97,6 +97,7 @@ TEST_F(mailbox_owner, the_count_names_new_and_saved_messages_then_the_first_new_
 
 TEST_F(mailbox_owner, save_and_delete_take_the_copies_of_the_same_deposit_only)
 {
+    set_row(extensions, 2, {{"mailbox_access", "123"}});
     int mine = add_message(owner, "vmail", "true");
     int copy = add_message(11, "vmail", "true", "", text_of(messages.get(mine, column::filename)).c_str());
     int other_file = add_message(11, "vmail", "true");
@@ -472,6 +473,84 @@ TEST_F(mailbox_owner, a_copy_to_a_hunt_group_goes_to_each_stage_member)
     EXPECT_EQ(to_200, 2) << "the original and its copy";
     int copy = messages.find_row(column::user, "11");
     EXPECT_NE(cell(messages, copy, "filename"), cell(messages, row, "filename"));
+}
+
+// 200's deposit "dep-1" with its copy for 123 (200's mailbox_access). Keys 9
+// and 7 reach the rows of the acting owner and of the extensions his
+// mailbox_access names: 123's leave 200's message alone. A message 200 moves
+// to 201 is 201's alone: no Call-ID and a file of its own (the copy still
+// names the old one), so 201's 7 leaves 123's copy; a message no other row
+// shares keeps its row and file.
+TEST_F(mailbox_owner, a_moved_message_leaves_its_deposit_and_keys_reach_only_rows_the_owner_holds)
+{
+    add_account(17, 1, "201", "extensions", 4);
+    rebuild_all_domain_indexes();
+    set_row(extensions, 1, {{"mb_pin", ""}, {"name_use", "true"}});
+    set_row(extensions, 4, {{"mb_pin", ""}, {"name_use", "true"}});
+    set_row(extensions, 2, {{"mailbox_access", "123"}});
+    auto deposit = [](int account, const std::string& file) {
+        int row = add_message(account, "vmail", "true", file.empty() ? "voice" : "", file.empty() ? nullptr : file.c_str());
+        messages.set(row, column::callid, "dep-1", true, false);
+        return row;
+    };
+    auto enter_as = [this](int account) {
+        make_mailbox_call(account);
+        cobjs.set(call, column::iu, str(account, 0), true, false);
+        mailbox_route(call, false);
+        mailbox_eof(call);
+        ASSERT_EQ(state(), "read_short") << account;
+    };
+
+    // 6, then 201 in either form of the move.
+    auto move_to_201 = [this] {
+        keys({"6"});
+        if (state() == "move_mb2")
+            keys({"1", "2", "0", "1", "#"});
+        else
+            keys({"2", "0", "1", "1"});
+    };
+
+    int mine = deposit(owner, "");
+    std::string file = text_of(messages.get(mine, column::filename));
+    int copy = deposit(11, file);
+    enter_as(11);
+    keys({"9"});
+    EXPECT_EQ(cell(messages, copy, "new"), "false");
+    EXPECT_EQ(cell(messages, mine, "new"), "true") << "123 holds no access to 200's rows";
+    enter_as(11);
+    keys({"7"});
+    EXPECT_FALSE(messages.has_row(copy));
+    EXPECT_TRUE(messages.has_row(mine)) << "123's delete leaves 200's message";
+
+    // 200 moves his message to 201.
+    copy = deposit(11, file);
+    enter_as(owner);
+    move_to_201();
+    EXPECT_FALSE(messages.has_row(mine) && cell(messages, mine, "user") == "13");
+    std::vector<int> moved_rows = messages.select_rows(column::user, "17", 10, 0, false);
+    ASSERT_EQ(moved_rows.size(), 1u);
+    int moved = moved_rows[0];
+    EXPECT_EQ(cell(messages, moved, "callid"), "");
+    EXPECT_EQ(cell(messages, moved, "new"), "true");
+    EXPECT_NE(cell(messages, moved, "filename"), file) << "the copy still names the old file";
+    EXPECT_EQ(read_file(messages.get(moved, column::filename), false), str("voice"));
+    EXPECT_EQ(cell(messages, copy, "filename"), file);
+    EXPECT_EQ(read_file(str(file.c_str()), false), str("voice"));
+    enter_as(17);
+    keys({"7"});
+    EXPECT_FALSE(messages.has_row(moved));
+    EXPECT_TRUE(messages.has_row(copy)) << "201's delete leaves 123's copy";
+
+    // A message no other row shares keeps its row and file when moved; its
+    // Call-ID goes all the same.
+    messages.delete_row(copy);
+    int lone = deposit(owner, "");
+    std::string lone_file = text_of(messages.get(lone, column::filename));
+    enter_as(owner);
+    move_to_201();
+    EXPECT_EQ(cell(messages, lone, "user"), "17");
+    EXPECT_EQ(cell(messages, lone, "callid"), "");
+    EXPECT_EQ(cell(messages, lone, "filename"), lone_file);
 }
 
 }  // namespace mailbox_owner_test

@@ -154,6 +154,9 @@ TEST(sip_parser, bodies)
     std::string mixed_len = std::to_string(mixed.size());
     std::string sdp_len = std::to_string(strlen(sdp_text));
     std::string compact_part = "--q\r\nc: text/plain\r\n\r\nfirst\r\n--q\r\n\r\nsecond\r\n--q--";
+    // The last part has no closing delimiter: it is not taken.
+    std::string open_mixed = std::string("--b1\r\nContent-Type: application/isup\r\n\r\nISUP\r\n") +
+                             "--b1\r\nContent-Type: application/sdp\r\n\r\n" + sdp_text;
     const struct {
         std::string head, body;
         int sdps, bodies;
@@ -176,6 +179,8 @@ TEST(sip_parser, bodies)
         {"Content-Length: " + std::to_string(compact_part.size()) +
              "\r\nContent-Type: multipart/mixed; boundary=\"q\"\r\n",
          compact_part, 0, 2, "first\r\n", "multipart/mixed; boundary=\"q\""},
+        {"Content-Length: " + std::to_string(open_mixed.size()) + "\r\nContent-Type: multipart/mixed;boundary=b1\r\n",
+         open_mixed, 0, 1, "ISUP\r\n", "application/isup"},
     };
     for (const auto& c : cases) {
         sip_packet m(str_of("MESSAGE sip:x SIP/2.0\r\n" + c.head + "\r\n" + c.body));
