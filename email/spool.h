@@ -10,7 +10,8 @@
 //
 // File names: "spool/%07d-%02d.msg", the message number and the retry count
 // (00 for a new message, up to 50). A message file is CR LF header lines
-// (From, To, User, Domain, Subject, Content-Type, Content-Transfer-Encoding),
+// (From, To, User, Domain, Subject, Content-Type, Content-Transfer-Encoding,
+// Message-ID),
 // an empty line and the body unchanged. No password is written: the client
 // takes it from the settings or the domain when it sends (a "Password:" line
 // of an older file is still read). Files are 0600, written to a temporary
@@ -34,6 +35,7 @@ struct email_message {
     str body;
     str transfer_encoding;  // empty: no Content-Transfer-Encoding line
     int domain = 0;         // domain_id the message was sent for; 0 none
+    str message_id;         // "<...@host>", given when the message is queued
 };
 
 // The record of a message file's text. Header lines up to the first blank
@@ -47,9 +49,15 @@ str format_spool_file(const email_message& message);
 // (logged in category 4) when sender or recipient is empty, a header value
 // holds a control character, an address is not exactly one "@" without
 // blanks inside its brackets, or the file could not be written. The password
-// argument is not stored (see above).
+// argument is not stored (see above). Each message gets its own Message-ID
+// (email_message_id), kept through its retries.
 bool queue_email(int domain, const str& from, const str& to, const str& user, const str& password,
                  const str& subject, const str& content_type, const str& transfer_encoding, const str& body);
+
+// A new message identifier: "<" the wall time in milliseconds, a count of
+// the process's messages and 16 random characters, "@" the system's host
+// name ">". Two calls never give the same text.
+str email_message_id();
 
 // Caller holds email_spool_mutex. The path of a message file to send
 // ("spool/" and a name ending in ".msg"), empty when there is none.
