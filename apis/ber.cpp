@@ -32,16 +32,18 @@ bool ber_read_element(const str& in, int at, int limit, ber_element& out)
 
 void ber_append_length(str& out, int length)
 {
-    if (length < 0x80)
+    if (length < 0x80) {
         out.append((char)length);
-    else if (length < 0x100) {
-        out.append((char)0x81);
-        out.append((char)length);
-    } else {
-        out.append((char)0x82);
-        out.append((char)(length >> 8));
-        out.append((char)(length & 0xFF));
+        return;
     }
+    // Long form: 0x80 plus the count of length bytes, then the length in
+    // as few bytes as hold it, most significant first.
+    int count = 1;
+    while (count < 4 && (length >> (8 * count)) != 0)
+        count++;
+    out.append((char)(0x80 | count));
+    for (int i = count - 1; i >= 0; i--)
+        out.append((char)((length >> (8 * i)) & 0xFF));
 }
 
 void ber_append_element(str& out, int tag, const str& content)

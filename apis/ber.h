@@ -1,5 +1,6 @@
 // apis/ber.h -- the few BER rules the SNMP agent reads and writes: elements of
-// one tag byte, lengths of short form or long form (one or two length bytes),
+// one tag byte, lengths of short form or long form (one or two length bytes
+// read, up to four written),
 // INTEGER contents and the sub-identifiers of an OBJECT IDENTIFIER.
 // Owns:    nothing: plain functions over byte strings.
 // Lock:    none.
@@ -26,7 +27,7 @@ struct ber_element {
 bool ber_read_element(const str& in, int at, int limit, ber_element& out);
 
 // The length bytes of a content of that many bytes: one byte below 128,
-// else 0x81 or 0x82 and the length in one or two bytes.
+// else 0x81 to 0x84 and the length in the fewest bytes (one to four).
 void ber_append_length(str& out, int length);
 // Tag, length bytes and content.
 void ber_append_element(str& out, int tag, const str& content);

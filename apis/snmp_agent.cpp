@@ -28,6 +28,10 @@ const int tag_oid = 0x06;
 const int tag_sequence = 0x30;
 const int tag_get = 0xA0;
 const int tag_response = 0xA2;
+// error-status tooBig
+const int snmp_too_big = 1;
+// The largest payload of one UDP datagram over IPv4.
+const int snmp_max_answer_bytes = 65507;
 
 // A value of an SNMPv1 INTEGER: counters past its range stay at its top.
 int64_t integer_range(int64_t value)
@@ -171,6 +175,21 @@ bool snmp_lookup_object(const str& oid_element, str& bindings)
     return true;
 }
 
+// The message of a GetResponse: the request-id element, the error-status,
+// error-index 0 and the bindings, after the version and community prefix.
+static void snmp_wrap_response(const str& request_id, int error_status, const str& bindings, const str& prefix,
+                               str& out_answer)
+{
+    str response = request_id;
+    response.append(str((u8)tag_integer, (u8)1, (u8)error_status));
+    response.append(str((u8)tag_integer, (u8)1, (u8)0));
+    ber_append_element(response, tag_sequence, bindings);
+    str content = prefix;
+    ber_append_element(content, tag_response, response);
+    out_answer.clear();
+    ber_append_element(out_answer, tag_sequence, content);
+}
+
 bool snmp_make_answer(const str& request, const ip_adr& sender, str& out_answer)
 {
     if (!ip_in_network_list(sender.adr, get_setting(setting_snmp_trusted_ip).trim(str::lws))) {
@@ -214,15 +233,12 @@ bool snmp_make_answer(const str& request, const ip_adr& sender, str& out_answer)
     }
     str bindings;
     answer_bindings(request, list, bindings);
-
-    str response = request.substr(pdu.content, id.end - pdu.content);
-    response.append(str((u8)tag_integer, (u8)1, (u8)0));
-    response.append(str((u8)tag_integer, (u8)1, (u8)0));
-    ber_append_element(response, tag_sequence, bindings);
-    str content = prefix;
-    ber_append_element(content, tag_response, response);
-    out_answer.clear();
-    ber_append_element(out_answer, tag_sequence, content);
+    snmp_wrap_response(request.substr(pdu.content, id.end - pdu.content), 0, bindings, prefix, out_answer);
+    // An answer larger than one datagram can carry: error-status tooBig,
+    // error-index 0 and the request's own bindings.
+    if (out_answer.length() > snmp_max_answer_bytes)
+        snmp_wrap_response(request.substr(pdu.content, id.end - pdu.content), snmp_too_big,
+                           request.substr(list.content, list.length), prefix, out_answer);
     return true;
 }
 

@@ -19,7 +19,9 @@ const int snmp_last_object = 18;
 
 // Checks one datagram from the sender (trust, community, GetRequest, BER
 // structure, every length bounded by the datagram) and makes the answer.
-// False (and the reason logged) when nothing is to be sent.
+// False (and the reason logged) when nothing is to be sent. An answer that
+// would not fit one datagram (over 65507 bytes) is error-status tooBig with
+// error-index 0 and the request's bindings.
 bool snmp_make_answer(const str& request, const ip_adr& sender, str& out_answer);
 // snmp_make_answer, then the answer to the sender from the same socket.
 void answer_snmp_request(UDP& socket, const str& request, const ip_adr& sender);

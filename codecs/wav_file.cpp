@@ -108,9 +108,12 @@ bool check_wav_header(const str& text)
         return false;
     int64_t limit = (int64_t)wav_le32(text, 4) + 8;
     wav_chunk c;
+    // A file without a format says nothing of its audio: refused.
+    bool has_format = false;
     for (int64_t at = 12; at < limit && wav_chunk_at(text, at, c); at = wav_chunk_next(c)) {
         if (c.id != "fmt ")
             continue;
+        has_format = true;
         // Bytes the body does not hold count as zero, which no check accepts.
         str body = text.substr(c.body, (int)c.length);
         int tag = body.at(0);
@@ -119,7 +122,7 @@ bool check_wav_header(const str& text)
         if (body.at(2) != 1 || wav_le16(body, 4) != 8000)
             return false;
     }
-    return true;
+    return has_format;
 }
 
 // The format tag and the data body of a whole file; tag 0 and no data when

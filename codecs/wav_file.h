@@ -64,8 +64,9 @@ str wav_le32_text(uint32_t value);
 // samples are swapped in place (samples may detach); elsewhere nothing happens.
 void wav_samples_to_host(str& samples);
 
-// The upload check: RIFF/WAVE, and every "fmt " chunk says PCM or GSM, one
-// channel, 8000 Hz. The walk goes while below the RIFF size + 8.
+// The upload check: RIFF/WAVE, at least one "fmt " chunk, and every "fmt "
+// chunk says PCM or GSM, one channel, 8000 Hz. The walk goes while below the
+// RIFF size + 8.
 bool check_wav_header(const str& text);
 
 // Writes at out_path the audio of first_path followed by that of second_path.

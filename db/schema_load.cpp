@@ -126,6 +126,7 @@ int load_large_table(table& t, const char* name, int pause, int rows_per_pause, 
         t.write_index();
     }
     int pauses = read_table(t, name, pause, rows_per_pause, app_lock);
+    log_removed_unfinished_writes();
     for (auto& e : early) {
         int id = e.first;
         t.notify_watch(id);

@@ -227,7 +227,10 @@ public:
 // pause milliseconds and retakes it after every rows_per_pause row files; such
 // a read keeps next_id above every row file in the directory and never lowers
 // it, so rows made in the pauses never take the id of a file still to be read.
-// Temporary files of a write that died before its rename are removed.
-// Returns the number of pauses made.
+// Temporary files of a write that died before its rename are removed and
+// counted. Returns the number of pauses made.
 int read_table(table& t, const str& directory, int pause, int rows_per_pause,
                mutex* held_lock = nullptr);
+// One log line with the count of those temporary files removed since the
+// last call, if any; the count starts again from 0.
+void log_removed_unfinished_writes();

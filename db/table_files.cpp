@@ -180,17 +180,32 @@ static int highest_row_file_id(str listing)
     return highest;
 }
 
+// Unfinished writes removed since the count was last logged.
+static int removed_unfinished_writes = 0;
+
 // A write that died between creating its temporary file and the rename left
-// it behind; it holds nothing that the row file or index.txt does not.
+// it behind; it holds nothing that the row file or index.txt does not. The
+// tables are read before the log is set up: the removals are counted and
+// logged in one line by log_removed_unfinished_writes.
 static void remove_stale_temporary(const table& t, const str& name)
 {
     str base = temporary_file_base(name);
     if (base.empty() || (row_file_id(base) <= 0 && base != "index.txt"))
         return;
     str path = t.dir + "/" + name;
-    if (remove_file(path, false) && log_enabled(0, 3))
-        log_message(0, 3, str::format("Table %s: removed unfinished write %s", t.dir, path),
+    if (remove_file(path, false))
+        removed_unfinished_writes++;
+}
+
+void log_removed_unfinished_writes()
+{
+    if (removed_unfinished_writes == 0)
+        return;
+    if (log_enabled(0, 3))
+        log_message(0, 3, str::format("Tables: removed %d temporary files of unfinished row writes",
+                                      removed_unfinished_writes),
                     str::null);
+    removed_unfinished_writes = 0;
 }
 
 int read_table(table& t, const str& directory, int pause, int rows_per_pause, mutex* held_lock)

@@ -23,6 +23,9 @@ const str orbit_reminder_off = "false";
 const int orbit_moh_destination = 65536;
 const int orbit_moh_delta = 4;
 const char* const orbit_retry_ms = "20000";
+// The keys of a parked caller kept in `i1`: the latest ones, so a caller who
+// keeps pressing cannot grow the cell without bound.
+const int orbit_kept_keys = 32;
 
 }  // namespace
 
@@ -71,6 +74,8 @@ void orbit::on_dtmf(const str& key)
 {
     if (key.length() == 1) {
         values[0] += key;
+        if (values[0].length() > orbit_kept_keys)
+            values[0] = values[0].right(orbit_kept_keys);
         return;
     }
     if (log_enabled(3, 0))

@@ -26,7 +26,8 @@ public:
     // Nothing to do: the call model ends the leg and removes the call.
     void on_hangup() {}
     void on_eof() {}
-    // A single key is kept in `i1`; anything longer is only logged.
+    // A single key is added to `i1`, which keeps the latest 32; anything
+    // longer is only logged.
     void on_dtmf(const str& key);
     // The reminder: ring the parker, or try again in 20 seconds.
     void on_timeout(const str& first, const str& second);

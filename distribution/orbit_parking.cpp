@@ -11,6 +11,7 @@
 #include "distribution/orbit.h"
 #include "registrar/call_type_publishing.h"
 #include "registrar/presence_publishing.h"
+#include "registrar/registration_lookups.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
 #include "runtime/time.h"
@@ -134,6 +135,16 @@ int find_orbit_call(int account_id, int, const str& orbit_name)
         int named = find_account(domain, orbit_name, false);
         if (!is_orbit_account(named) && !is_ivrnode_account(named))
             return 0;
+        // Taking a caller out of an IVR node is a pickup: the node must let
+        // the account pick up its calls, as a directed pickup checks.
+        if (is_ivrnode_account(named) && !may_watch_dialog(named, account_id)) {
+            if (log_enabled(3, 7))
+                log_message(3, 7,
+                            str::format("User %s has not permission to pick up a call from %s",
+                                        get_account_name(account_id), orbit_name),
+                            str::null);
+            return 0;
+        }
         return park_first_call_of(named);
     }
     str list = get_extension_field(account_id, column::orbits).trim(str::lws);

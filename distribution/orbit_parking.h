@@ -13,7 +13,7 @@
 // account, 0 when nothing was parked. The leg argument is not used.
 int park_orbit_call(int account_id, int leg, const str& orbit_name);
 // The call object the account retrieves: the first call on the named orbit
-// (or IVR node), else on the first occupied orbit of its list, else (with
+// (or IVR node whose dialog_subscribe lets the account pick up), else on the first occupied orbit of its list, else (with
 // no list) the domain's first parked call; 0 when none.
 int find_orbit_call(int account_id, int leg, const str& orbit_name);
 // The account's leg in state "holding" whose call went on hold last; 0 when

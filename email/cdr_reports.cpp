@@ -201,11 +201,17 @@ str format_cdr_party(int domain_id, const str& party)
 void select_domain_cdr_rows(uint32_t now, std::vector<int>& out_rows, int domain_filter)
 {
     uint32_t window_start = hour_start(now - 86400), window_end = hour_start(now);
+    // Rows are written as calls end, so a row's start says nothing of the
+    // rows before it (a call of more than a day ends after calls that started
+    // later): the walk stops at the first row that ended before the window,
+    // as every row before it ended earlier still.
     for (int row = cdrt.last_row_id(); row != 0; row = cdrt.previous_row_id(row)) {
         uint32_t start = seconds_of(cdrt.get(row, column::s));
-        if (start < window_start)
+        str end_text = cdrt.get(row, column::e);
+        uint32_t end = end_text.empty() ? start : seconds_of(end_text);
+        if (end < window_start)
             break;
-        if (start >= window_end)
+        if (start < window_start || start >= window_end)
             continue;
         if (domain_filter != 0 && cdrt.get(row, column::d).to_int() != domain_filter)
             continue;

@@ -31,7 +31,8 @@ str format_clock_time(const str& zone, uint32_t t);
 str format_cdr_party(int domain_id, const str& party);
 // The `cdrt` rows (newest first) that started from the start of the local
 // hour 24 hours before now up to the start of the current local hour (system
-// zone), of the domain unless the filter is 0.
+// zone), of the domain unless the filter is 0. The walk from the newest row
+// ends at the first row that ended before that window.
 void select_domain_cdr_rows(uint32_t now, std::vector<int>& out_rows, int domain_filter);
 
 void send_domain_cdr_email(int domain_id, const str& recipients);

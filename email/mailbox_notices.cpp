@@ -51,8 +51,15 @@ static email_template_vars voicemail_vars(int message_id, int owner, const str& 
     vars["vmail_option"] = option;
     vars["dest"] = name_addr(from).uri().user();
     const char* const codes[] = {"code_return", "code_dndd", "code_dnde", "code_vmd", "code_vme", "code_clrvm"};
-    for (const char* code : codes)
+    // The page lists a star code only when the domain has one: each code set
+    // gets "has_<code>" true, and "has_codes" when there is any.
+    for (const char* code : codes) {
         vars[code] = domains.get(domain_id, code);
+        if (!vars[code].trim(str::lws).empty()) {
+            vars[str("has_") + code] = str::t;
+            vars["has_codes"] = str::t;
+        }
+    }
     vars["user"] = str(owner, 0);
     vars["lang"] = get_account_web_language(owner);
     return vars;

@@ -61,6 +61,8 @@ str smtp_message_text(const email_message& m, uint32_t now, str& out_head)
     head += encode_header_q("To:", m.to, true) + "\r\n";
     head += encode_header_q("Subject:", m.subject, false) + "\r\n";
     head += str::format("Date: %s\r\n", format_email_date(now));
+    if (!m.message_id.empty())
+        head += str::format("Message-ID: %s\r\n", m.message_id);
     head += "MIME-Version: 1.0\r\n";
     head += str::format("Content-Type: %s\r\n", m.content_type);
     if (!m.transfer_encoding.empty())

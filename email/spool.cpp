@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <set>
 
@@ -13,6 +14,7 @@
 #include "runtime/files.h"
 #include "email/email_log.h"
 #include "runtime/random.h"
+#include "runtime/time.h"
 
 mutex email_spool_mutex;
 semaphore email_wakeup;
@@ -60,6 +62,8 @@ email_message read_email_message(const str& text)
             m.content_type = value;
         else if (name == "Content-Transfer-Encoding")
             m.transfer_encoding = value;
+        else if (name == "Message-ID")
+            m.message_id = value;
     }
     return m;
 }
@@ -76,6 +80,8 @@ str format_spool_file(const email_message& m)
     out += str::format("Subject: %s\r\nContent-Type: %s\r\n", m.subject, m.content_type);
     if (!m.transfer_encoding.empty())
         out += str::format("Content-Transfer-Encoding: %s\r\n", m.transfer_encoding);
+    if (!m.message_id.empty())
+        out += str::format("Message-ID: %s\r\n", m.message_id);
     out += "\r\n";
     out += m.body;
     return out;
@@ -203,7 +209,10 @@ bool queue_email_message(const email_message& m)
                                  is_single_address(m.from) ? "To" : "From"));
         return false;
     }
-    str text = format_spool_file(m);
+    email_message stored = m;
+    if (stored.message_id.empty())
+        stored.message_id = email_message_id();
+    str text = format_spool_file(stored);
     email_spool_mutex.lock();
     int n = store_numbered(text, 0);
     email_spool_mutex.unlock();
@@ -226,6 +235,23 @@ bool queue_email(int domain, const str& from, const str& to, const str& user, co
     m.transfer_encoding = transfer_encoding;
     m.body = body;
     return queue_email_message(m);
+}
+
+// The system's host name; "localhost" when it has none.
+static str system_host_name()
+{
+    char name[256] = "";
+    if (gethostname(name, sizeof name - 1) != 0 || name[0] == 0)
+        return str("localhost");
+    return str(name);
+}
+
+str email_message_id()
+{
+    static std::atomic<unsigned> count{0};
+    uint64_t ms = walltime_now().ms;
+    return str::format("<%s%s.%s.%s@%s>", str((unsigned)(ms / 1000), 0), str((int)(ms % 1000), 3),
+                       str((unsigned)++count, 0), random_string(16), system_host_name());
 }
 
 str next_spool_file()

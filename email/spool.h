@@ -11,7 +11,7 @@
 // File names: "spool/%07d-%02d.msg", the message number and the retry count
 // (00 for a new message, up to 50). A message file is CR LF header lines
 // (From, To, User, Domain, Voicemail, Subject, Content-Type,
-// Content-Transfer-Encoding), an empty line and the body unchanged.
+// Content-Transfer-Encoding, Message-ID), an empty line and the body unchanged.
 // "Voicemail: <row> <account>" is written by the voicemail sender alone: no
 // body text can make the client attach a recording. No password is written: the client
 // takes it from the settings or the domain when it sends (a "Password:" line
@@ -41,6 +41,7 @@ struct email_message {
     // 0: the body goes as it was written.
     int voicemail = 0;
     int mailbox = 0;
+    str message_id;         // "<...@host>", given when the message is queued
 };
 
 // The record of a message file's text. Header lines up to the first blank
@@ -54,13 +55,20 @@ str format_spool_file(const email_message& message);
 // (logged in category 4) when sender or recipient is empty, a header value
 // holds a control character, an address is not exactly one "@" without
 // blanks inside its brackets, or the file could not be written. The password
-// argument is not stored (see above).
+// argument is not stored (see above). Each message gets its own Message-ID
+// (email_message_id), kept through its retries.
 bool queue_email(int domain, const str& from, const str& to, const str& user, const str& password,
                  const str& subject, const str& content_type, const str& transfer_encoding, const str& body);
 
 // queue_email for a record that carries more than the arguments above (the
-// voicemail mark); the record's password is not stored either.
+// voicemail mark); the record's password is not stored either. A record
+// without a Message-ID gets one.
 bool queue_email_message(const email_message& message);
+
+// A new message identifier: "<" the wall time in milliseconds, a count of
+// the process's messages and 16 random characters, "@" the system's host
+// name ">". Two calls never give the same text.
+str email_message_id();
 
 // Caller holds email_spool_mutex. The path of a message file to send
 // ("spool/" and a name ending in ".msg"), empty when there is none.

@@ -43,6 +43,41 @@ int dump_timer_count(timeout_queue& q)
     return dump_locked_size(timeout_mutex, q.entries);
 }
 
+int dump_locked_count(mutex& m, const int& count)
+{
+    m.lock();
+    int n = count;
+    m.unlock();
+    return n;
+}
+
+// The server core's structures, counted in one hold of srv_run_mutex so the
+// core's threads cannot change them while they are read.
+struct core_counts {
+    int call_ports = 0, sip_connections = 0, reg_ins = 0, ipadr2regs = 0, confmixs = 0;
+    int sip_connection_objects = 0, pending_packets = 0, srvtrunks = 0, dialog_cseqs = 0;
+    int publishers = 0, moh_rtps = 0;
+};
+
+core_counts count_core()
+{
+    core_counts c;
+    srv_run_mutex.lock();
+    c.call_ports = (int)call_port_map.size();
+    c.sip_connections = sip_connection_count();
+    c.reg_ins = (int)reg_ins.size();
+    c.ipadr2regs = (int)ipadr2regs.size();
+    c.confmixs = confmix_count();
+    c.sip_connection_objects = sip_connection_object_count();
+    c.pending_packets = (int)pending_packets.size();
+    c.srvtrunks = (int)srvtrunks.size();
+    c.dialog_cseqs = (int)dialog_cseqs.size();
+    c.publishers = (int)publishers.size();
+    c.moh_rtps = moh_stream_count();
+    srv_run_mutex.unlock();
+    return c;
+}
+
 void dump_count_line(str& out, const char* label, int n)
 {
     out.append(str::format("%s: %d\r\n", label, n));
@@ -54,20 +89,21 @@ str& format_object_counts(str& out)
 {
     expect_ctrl_run_mutex();
     out = str();
-    dump_count_line(out, "call_port_index", (int)call_port_map.size());
-    dump_count_line(out, "sip_connections", sip_connection_count());
+    core_counts core = count_core();
+    dump_count_line(out, "call_port_index", core.call_ports);
+    dump_count_line(out, "sip_connections", core.sip_connections);
     dump_count_line(out, "ip_adr_cache", ip_adr_cache_size());
-    dump_count_line(out, "reg_ins", (int)reg_ins.size());
-    dump_count_line(out, "ipadr2regs", (int)ipadr2regs.size());
-    dump_count_line(out, "confmixs", confmix_count());
-    dump_count_line(out, "sip_connection_objects", sip_connection_object_count());
-    dump_count_line(out, "pending_packets", (int)pending_packets.size());
-    dump_count_line(out, "srvtrunks", dump_locked_size(srv_run_mutex, srvtrunks));
+    dump_count_line(out, "reg_ins", core.reg_ins);
+    dump_count_line(out, "ipadr2regs", core.ipadr2regs);
+    dump_count_line(out, "confmixs", core.confmixs);
+    dump_count_line(out, "sip_connection_objects", core.sip_connection_objects);
+    dump_count_line(out, "pending_packets", core.pending_packets);
+    dump_count_line(out, "srvtrunks", core.srvtrunks);
     dump_count_line(out, "log_entries", dump_locked_size(log_mutex, log_entries));
-    dump_count_line(out, "dialog_cseqs", (int)dialog_cseqs.size());
+    dump_count_line(out, "dialog_cseqs", core.dialog_cseqs);
     dump_count_line(out, "srv_queue", dump_locked_size(srv_queue_mutex, srv_queue));
-    dump_count_line(out, "publishers", (int)publishers.size());
-    dump_count_line(out, "moh_rtps", moh_stream_count());
+    dump_count_line(out, "publishers", core.publishers);
+    dump_count_line(out, "moh_rtps", core.moh_rtps);
     dump_count_line(out, "tls_sessions", tls::session_count());
     dump_count_line(out, "ringtone_entries", (int)ringtone_entries.size());
     dump_count_line(out, "pnp_ua", pnp_ua_count());
@@ -83,8 +119,8 @@ str& format_object_counts(str& out)
     dump_count_line(out, "sip_thread_queue", dump_timer_count(sip_thread_queue));
     dump_count_line(out, "rtp_thread_queue", dump_timer_count(rtp_thread_queue));
     dump_count_line(out, "http_thread_queue", dump_timer_count(http_thread_queue));
-    dump_count_line(out, "callback_objects", callback_objects);
-    dump_count_line(out, "timeout_objects", timeout_objects);
+    dump_count_line(out, "callback_objects", dump_locked_count(callback_mutex, callback_objects));
+    dump_count_line(out, "timeout_objects", dump_locked_count(timeout_mutex, timeout_objects));
 
     struct table_line {
         const char* label;

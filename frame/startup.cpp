@@ -22,6 +22,7 @@
 #include "db/config_xml.h"
 #include "frame/command_line.h"
 #include "frame/daemon.h"
+#include "frame/default_document.h"
 #include "frame/hook_wiring.h"
 #include "frame/host_admin.h"
 #include "frame/main_loop.h"
@@ -29,6 +30,7 @@
 #include "codecs/codec_table.h"
 #include "db/call_tables.h"
 #include "db/schema_load.h"
+#include "db/table.h"
 #include "net/http_client.h"
 #include "security/aes.h"
 #include "security/certificate.h"
@@ -84,11 +86,14 @@ static void release_volatile_call_tables()
 
 void load_configuration()
 {
+    default_document_undo_unfinished();
     load_settings();
     load_table_schema();
     apply_log_settings();   // level, file, limit, categories and the remote syslog server
     if (!daemon_mode)
         set_log_to_stderr(true);
+    log_removed_unfinished_writes();
+    default_document_log_undo();
     release_volatile_call_tables();
     check_database_sanity();
     restore_registrations();
@@ -143,7 +148,7 @@ void create_default_domain(const str& url)
         return;
     }
     if (!default_config_name.empty()) {
-        restore_default_configuration();
+        default_document_apply();
         return;
     }
     log_general(0, "Creating default domain");

@@ -71,7 +71,8 @@ private:
 
 // Completion of the IVRInput request: ident is "<call object> <node
 // account>". Routes the call to the answer's destination, or hangs it up
-// with 486; an answer for a call the node no longer runs is dropped.
+// with 486 after a line at level 4 that names the failed POST and its reason;
+// an answer for a call the node no longer runs is dropped.
 void ivrnode_web_callback(const str& ident, const str& host, const str& path, int code, const str& body,
                           const str& content_type);
 

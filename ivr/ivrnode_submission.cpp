@@ -136,7 +136,7 @@ void ivrnode::run_actions(const str& target, const str& result)
     }
 }
 
-void ivrnode_web_callback(const str& ident, const str& /*host*/, const str& /*path*/, int code, const str& body,
+void ivrnode_web_callback(const str& ident, const str& host, const str& path, int code, const str& body,
                           const str& /*content_type*/)
 {
     int call_object = ident.field(0, ' ').to_int();
@@ -156,6 +156,14 @@ void ivrnode_web_callback(const str& ident, const str& /*host*/, const str& /*pa
         ivrnode(call_object, 0).submit_input(destination, false);
         return;
     }
+    // The caller waited in silence for this answer: the failure is worth a
+    // line at the usual log level, with its reason.
+    if (log_enabled(3, 4))
+        log_message(3, 4,
+                    str::format("IVR Node: POST of the input of call %d to %s%s failed: %s", call_object, host, path,
+                                code == 0 ? str("no answer (connection refused, closed or timed out)")
+                                          : str::format("HTTP status %d", code)),
+                    str::null);
     ivrnode(call_object, 0).submit_input(str(), false);
     ivrnode_log(str::format("IVR Node: Received http code %d", code));
 }

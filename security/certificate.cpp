@@ -39,6 +39,13 @@ bool rsa_public_key_bounded(const str& modulus, const str& exponent)
            exponent.length() <= max_exponent_bytes;
 }
 
+str rejected_server_name(const str& der, const str& server_name)
+{
+    if (!server_name.empty())
+        return server_name;
+    return certificate(certificate::c_rejected_server, der).host_name();
+}
+
 certificate::certificate(const str& kind, const str& der)
 {
     chain.push_back(der);

@@ -63,6 +63,9 @@ public:
     ~certificate() = default;
 
     str get_name() const { return name; }
+    // The host the certificate is for, as log lines name it: the common
+    // name, else the first dNSName (a certificate may have no common name).
+    str host_name() const { return name.empty() && !dns_names.empty() ? dns_names.front() : name; }
 
     // Fills issuer, subject, name, modulus, exponent and dns_names from the
     // chain when it passes as kind; leaves them as they were otherwise.
@@ -77,6 +80,10 @@ public:
 void load_pem(certificate& cert, const str& kind, const str& certificate_text, const str& key_text);
 
 // The store. Names are compared in lower case.
+// The name a refused server certificate is logged under: the host the client
+// asked for, else the certificate's host_name.
+str rejected_server_name(const str& der, const str& server_name);
+
 certificate add_certificate(const str& kind, const str& name, const str& certificate_text, const str& key_text);
 void remove_certificate(const str& kind, const str& name);
 bool has_certificate(const str& kind, const str& name);

@@ -105,7 +105,8 @@ void install_default_certificate()
                 log_message(0, 1, "certs/default.pem holds no certificate with its RSA private key; using the built-in certificate", str::null);
             cert = certificate();
         } else if (log_enabled(0, 4)) {
-            log_message(0, 4, str::format("Default certificate %s from certs/default.pem", cert.name), str::null);
+            log_message(0, 4, str::format("Default certificate %s from certs/default.pem", cert.host_name()),
+                        str::null);
         }
     }
     if (cert.chain.empty())

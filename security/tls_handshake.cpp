@@ -410,7 +410,7 @@ void tls::process_certificate(const str& body)
         rejected = chain.front();
         if (log_enabled(13, 4))
             log(4, str::format("Server certificate for %s not issued by a trusted authority",
-                               certificate(certificate::c_rejected_server, rejected).name));
+                               rejected_server_name(rejected, server_name)));
         fail(tls_unsupported_certificate);
         return;
     }

@@ -111,7 +111,7 @@ int tls_libssl::on_verify(int preverify_ok, void* store_context)
             rejected = tls_der_of(leaf);
             if (log_enabled(13, 4))
                 log(4, str::format("Server certificate for %s not issued by a trusted authority",
-                                   certificate(certificate::c_rejected_server, rejected).name));
+                                   rejected_server_name(rejected, server_name)));
             if (log_enabled(13, 6))
                 log(6, str::format("Certificate check: %s",
                                    X509_verify_cert_error_string(X509_STORE_CTX_get_error(context))));

@@ -1,5 +1,6 @@
 // The BER pieces of the SNMP agent: INTEGER contents in the fewest bytes,
-// short and long-form lengths written and read back, elements that reach
+// short and long-form lengths written and read back, lengths of 64 KB and
+// more written with three or four length bytes, elements that reach
 // past their bounds refused, and the sub-identifiers of an OID.
 #include <gtest/gtest.h>
 
@@ -56,6 +57,23 @@ TEST(ber, lengths_are_written_short_or_long_and_read_back)
         EXPECT_EQ(e.end, element.length());
         // One byte short of the content: refused.
         EXPECT_FALSE(ber_read_element(element, 0, element.length() - 1, e) && length > 0) << length;
+    }
+}
+
+TEST(ber, long_lengths_take_as_many_length_bytes_as_they_need)
+{
+    struct item {
+        int length;
+        const char* bytes;
+    };
+    const item items[] = {{127, "7F"},           {128, "8180"},         {255, "81FF"},
+                          {256, "820100"},       {65535, "82FFFF"},     {65536, "83010000"},
+                          {70000, "83011170"},   {16777215, "83FFFFFF"}, {16777216, "8401000000"},
+                          {INT_MAX, "847FFFFFFF"}};
+    for (const item& i : items) {
+        str out;
+        ber_append_length(out, i.length);
+        EXPECT_EQ(hex(out), i.bytes) << i.length;
     }
 }
 

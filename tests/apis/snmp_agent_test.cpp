@@ -257,6 +257,37 @@ TEST_F(snmp_agent, an_answer_of_many_bindings_uses_long_form_lengths)
     EXPECT_EQ(bindings_of(answer, community).size(), 20u);
 }
 
+TEST_F(snmp_agent, an_answer_past_one_datagram_is_too_big_with_the_request_bindings)
+{
+    // 3600 bindings: 64 830 bytes, still one datagram, answered in full.
+    std::vector<str> oids(3600, oid({13, 0}));
+    str answer;
+    ASSERT_TRUE(snmp_make_answer(get(oids), manager, answer));
+    EXPECT_LE(answer.length(), 65507);
+    std::vector<std::string> bound = bindings_of(answer, "tocsin");
+    ASSERT_EQ(bound.size(), 3600u);
+    EXPECT_EQ(bound.back(), bound.front());
+
+    // 3700 bindings would make 66 630 bytes: error-status tooBig (1),
+    // error-index 0 and the bindings as they were asked, so the answer is the
+    // request with the PDU tag and the error-status changed.
+    oids.resize(3700, oid({13, 0}));
+    str asked = get(oids);
+    ASSERT_TRUE(snmp_make_answer(asked, manager, answer));
+    EXPECT_LE(answer.length(), 65507);
+    ASSERT_EQ(answer.length(), asked.length());
+    ber_element message, pdu;
+    ASSERT_TRUE(ber_read_element(answer, 0, answer.length(), message));
+    int pdu_at = message.content + 3 + 2 + 6;   // version, community "tocsin"
+    ASSERT_TRUE(ber_read_element(answer, pdu_at, message.end, pdu));
+    EXPECT_EQ(pdu.tag, 0xA2);
+    EXPECT_EQ(answer.substr(pdu.content, 10), from_hex(str("02021234020101020100")));
+    str expected = asked;
+    expected = expected.left(pdu_at) + str((u8)0xA2, 1) + asked.substr(pdu_at + 1, pdu.content - pdu_at - 1) +
+               from_hex(str("02021234020101020100")) + asked.substr(pdu.content + 10);
+    EXPECT_TRUE(answer == expected);
+}
+
 TEST_F(snmp_agent, requests_with_long_form_lengths_are_read)
 {
     // The list, the binding, the PDU and the message with 0x81 lengths.

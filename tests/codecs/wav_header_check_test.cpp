@@ -1,6 +1,6 @@
 // The upload check of WAV files, on files made by sox: only one channel at
-// 8000 Hz in 16-bit PCM or GSM passes; and the chunk walk never leaves the
-// text, however the lengths lie.
+// 8000 Hz in 16-bit PCM or GSM passes, a file without a format chunk does
+// not; and the chunk walk never leaves the text, however the lengths lie.
 #include <gtest/gtest.h>
 
 #include "codecs/wav_file.h"
@@ -48,6 +48,7 @@ static str wav_check_riff(const str& chunks)
 TEST(wav_header_check, chunk_lengths_that_pass_the_end_stop_the_walk)
 {
     str stereo_fmt = str(u8(1), u8(0), u8(2), u8(0)) + wav_le32_text(8000) + str('\0', 8);
+    str mono = wav_check_chunk("fmt ", 16, str(u8(1), u8(0), u8(1), u8(0)) + wav_le32_text(8000) + str('\0', 8));
     struct walk_case {
         str text;
         bool passes;
@@ -55,13 +56,20 @@ TEST(wav_header_check, chunk_lengths_that_pass_the_end_stop_the_walk)
     };
     const walk_case cases[] = {
         {wav_check_riff(wav_check_chunk("fmt ", 16, stereo_fmt)), false, "a whole stereo fmt chunk is read"},
-        {wav_check_riff(wav_check_chunk("fmt ", 1000, stereo_fmt)), true,
+        {wav_check_riff(mono), true, "a whole mono fmt chunk is read"},
+        {wav_check_riff(mono + wav_check_chunk("fmt ", 1000, stereo_fmt)), true,
          "a fmt chunk longer than the text is not read: the walk ends"},
-        {wav_check_riff(wav_check_chunk("LIST", 0x7ffffff0u, str()) + wav_check_chunk("fmt ", 16, stereo_fmt)),
+        {wav_check_riff(mono + wav_check_chunk("LIST", 0x7ffffff0u, str()) + wav_check_chunk("fmt ", 16, stereo_fmt)),
          true, "a huge chunk ends the walk before the chunk behind it"},
-        {wav_check_riff(wav_check_chunk("LIST", 0xfffffff8u, str()) + wav_check_chunk("fmt ", 16, stereo_fmt)),
+        {wav_check_riff(mono + wav_check_chunk("LIST", 0xfffffff8u, str()) + wav_check_chunk("fmt ", 16, stereo_fmt)),
          true, "a length with the top bit set ends the walk"},
-        {wav_check_riff(str("fmt ") + str(u8(16), u8(0))), true, "half a chunk header"},
+        {wav_check_riff(mono + str("fmt ") + str(u8(16), u8(0))), true, "half a chunk header"},
+        // No format read: nothing says what the audio is.
+        {wav_check_riff(wav_check_chunk("data", 4, str("abcd"))), false, "a data chunk and no fmt chunk"},
+        {wav_check_riff(str()), false, "no chunk at all"},
+        {wav_check_riff(wav_check_chunk("fmt ", 1000, stereo_fmt)), false, "the only fmt chunk is past the end"},
+        {wav_check_riff(wav_check_chunk("LIST", 0x7ffffff0u, str()) + mono), false,
+         "the only fmt chunk is behind a huge chunk"},
         {str("RIFF") + wav_le32_text(4) + str("WAVX"), false, "not WAVE"},
         {str("RIFF"), false, "too short"},
     };

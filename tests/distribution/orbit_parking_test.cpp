@@ -6,6 +6,7 @@
 #include "park_pickup_fixture.h"
 #include "calls/park_pickup_hooks.h"
 #include "db/moh_source.h"
+#include "accounts/account_fields.h"
 #include "distribution/orbit.h"
 
 namespace orbit_parking_test {
@@ -186,6 +187,14 @@ TEST_F(orbit_parking, a_single_key_is_kept_and_a_longer_one_only_logged)
     orbit_dtmf(1, "4");
     orbit_dtmf(1, "#");
     EXPECT_EQ(cell(cobjs, 1, "i1"), "4#");
+    // A caller who keeps pressing: the cell holds the latest 32 keys.
+    std::string keys = "4#";
+    for (int i = 0; i < 1000; i++) {
+        std::string key(1, "0123456789*#"[i % 12]);
+        orbit_dtmf(1, key.c_str());
+        keys += key;
+    }
+    EXPECT_EQ(cell(cobjs, 1, "i1"), keys.substr(keys.size() - 32));
 }
 
 TEST_F(orbit_parking, the_reminder_retries_every_20_seconds_while_the_parker_is_away)
@@ -237,6 +246,29 @@ TEST_P(retrieve_choice, finds_the_expected_parked_call)
     add_parked_call(3, 3, 24);
     set_row(cobjs, 3, {{"domain", "2"}});
     EXPECT_EQ(find_parked_call(11, 0, c.requested), c.expected);
+}
+
+TEST_F(orbit_parking, a_call_in_an_ivr_node_is_retrieved_only_with_the_pickup_permission)
+{
+    add_account(25, 1, "750", "ivrnodes", 1);
+    rebuild_all_domain_indexes();
+    add_parked_call(1, 1, 25);
+    std::string retriever = text_of(get_account_name(11));
+    struct item {
+        const char* dialog_subscribe;
+        int expected;
+    };
+    const item items[] = {{"", 1}, {"nobody", 0}, {"nobody other", 0}, {"*", 1}};
+    for (const item& i : items) {
+        set_row(users, 25, {{"dialog_subscribe", i.dialog_subscribe}});
+        forget_log();
+        EXPECT_EQ(find_parked_call(11, 0, "750"), i.expected) << i.dialog_subscribe;
+        EXPECT_EQ(count_lines("User " + retriever + " has not permission to pick up a call from 750"), 1 - i.expected)
+            << i.dialog_subscribe;
+    }
+    set_row(users, 25, {{"dialog_subscribe", "nobody " + retriever}});
+    EXPECT_EQ(find_parked_call(11, 0, "750"), 1);
+    EXPECT_EQ(cell(cobjs, 1, "iu"), "25");
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, retrieve_choice, testing::ValuesIn(retrieve_cases),

@@ -246,6 +246,26 @@ TEST_F(cdr_reports, the_domain_report_lists_the_last_24_whole_hours)
     EXPECT_NE(page.find("Total duration: " + two_part(total) + "<"), std::string::npos) << page;
 }
 
+TEST_F(cdr_reports, a_call_longer_than_a_day_does_not_hide_the_calls_before_it)
+{
+    uint32_t now = utc_seconds(2026, 3, 10, 12, 20, 0);
+    walltime_pin((uint64_t)now * 1000);
+    // Rows in the order the calls ended: a call of the window, a call of 30
+    // hours that ended after it, and one more of the window; then a call that
+    // started and ended before the window.
+    auto add = [this](uint32_t start, uint32_t end) {
+        return row(cdrt, {{"s", wall(start)}, {"c", wall(start)}, {"e", wall(end)}, {"d", std::to_string(domain)},
+                          {"u", "0.1"}});
+    };
+    int early = add(now - 30 * 3600, now - 29 * 3600);
+    int before = add(now - 20 * 3600, now - 20 * 3600 + 60);
+    int long_call = add(now - 30 * 3600, now - 10 * 3600);
+    int after = add(now - 5 * 3600, now - 5 * 3600 + 60);
+    std::vector<int> rows;
+    select_domain_cdr_rows(now, rows, domain);
+    EXPECT_EQ(rows, (std::vector<int>{after, before})) << early << " " << long_call;
+}
+
 TEST_F(cdr_reports, the_extension_report_covers_the_day_just_ended_or_the_current_one)
 {
     int user = account("extensions", "201", "");

@@ -1,6 +1,7 @@
 // The notices of the running daemon at an aiosmtpd sink, read back with
 // Python's email parser (read_mail.py): the start-up notice to each address
-// of the administrators' list unless email_restart_system is "false"; the
+// of the administrators' list unless email_restart_system is "false", each
+// mail with a Message-ID of its own; the
 // missed-call mail of a caller whose display name carries markup, escaped,
 // with its images as related parts that PIL opens; the black-listed
 // caller's mail; the mail about an address that guessed passwords (Net::SIP)
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,7 +48,15 @@ std::string sink_settings(int port)
            "</email_smtp><email_from>PBX &lt;pbx@x.test&gt;</email_from><email_global>true</email_global>";
 }
 
-class start_notice_daemon : public daemon_test {};
+class start_notice_daemon : public daemon_test {
+protected:
+    static std::string host_name()
+    {
+        char name[256] = "";
+        gethostname(name, sizeof name - 1);
+        return name[0] ? name : "localhost";
+    }
+};
 
 TEST_F(start_notice_daemon, each_address_gets_the_start_notice_unless_the_switch_is_false)
 {
@@ -65,6 +75,7 @@ TEST_F(start_notice_daemon, each_address_gets_the_start_notice_unless_the_switch
     // restart and send its own notice).
     write_domain_rows(dir, 1, "localhost");
     int delivered = 0;
+    std::set<std::string> message_ids;
     for (const switch_case& c : cases) {
         write_settings(sink_settings(sink.port) + "<sys_name>Office</sys_name>"
                        "<email_list_performance>a@x.test;;b@x.test</email_list_performance>" + c.element);
@@ -90,6 +101,16 @@ TEST_F(start_notice_daemon, each_address_gets_the_start_notice_unless_the_switch
             EXPECT_NE(mail.find("subject=Office: PBX Start\n"), std::string::npos) << mail;
             EXPECT_NE(mail.find("type=text/plain\n"), std::string::npos) << mail;
             EXPECT_NE(mail.find("text=PBX system is started"), std::string::npos) << mail;
+            // One Message-ID each, with the system's host name, none like another.
+            std::string raw = slurp_file(sink.dir + "/" + std::to_string(n) + ".eml");
+            size_t at = raw.find("\nMessage-ID: <");
+            ASSERT_NE(at, std::string::npos) << raw;
+            EXPECT_EQ(raw.find("\nMessage-ID: ", at + 1), std::string::npos) << raw;
+            std::string id = raw.substr(at + 13, raw.find('\n', at + 1) - at - 13);
+            while (!id.empty() && id.back() == '\r')
+                id.pop_back();
+            EXPECT_NE(id.find("@" + host_name() + ">"), std::string::npos) << id;
+            EXPECT_TRUE(message_ids.insert(id).second) << id;
         }
         for (int n = delivered + 1; n <= delivered + c.mails; n++) {
             std::string line = "DATA " + std::to_string(n) + " from=pbx@x.test to=";

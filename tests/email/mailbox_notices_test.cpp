@@ -178,6 +178,36 @@ TEST_F(mailbox_notices, each_style_mails_and_each_option_changes_the_row)
     }
 }
 
+TEST_F(mailbox_notices, the_star_code_table_lists_only_the_codes_the_domain_has)
+{
+    style("plain", "");
+    struct code_case {
+        const char* vme;
+        const char* dnde;
+        int rows;           // table rows with a code
+        bool table;         // the paragraph and table at all
+    } cases[] = {{"*97", "", 1, true}, {"*97", "*78", 2, true}, {"", "", 0, false}, {" ", "", 0, false}};
+    for (const code_case& c : cases) {
+        clear_spooled_mails(dir);
+        domains.set(domain, column::code_vme, c.vme, false, false);
+        domains.set(domain, column::code_dnde, c.dnde, false, false);
+        send_voicemail_email(add_message("vmail", "recordings/msg17.wav"));
+        std::vector<spooled_mail> m = spooled_mails(dir);
+        ASSERT_EQ(m.size(), 1u);
+        std::string page = spooled_mail_page(m[0]);
+        std::string label = std::string(c.vme) + "/" + c.dnde;
+        // No row whose code cell is empty.
+        EXPECT_EQ(page.find("<tr><td></td>"), std::string::npos) << label << page;
+        EXPECT_EQ(page.find("<tr><td> </td>"), std::string::npos) << label << page;
+        int rows = 0;
+        for (size_t at = page.find("<tr><td>*"); at != std::string::npos; at = page.find("<tr><td>*", at + 1))
+            rows++;
+        EXPECT_EQ(rows, c.rows) << label << page;
+        EXPECT_EQ(page.find("<td>*78</td>") != std::string::npos, c.dnde[0] != 0) << label;
+        EXPECT_EQ(page.find("</table>") != page.rfind("</table>"), c.table) << label << page;
+    }
+}
+
 TEST_F(mailbox_notices, the_attachment_is_named_by_the_second_field_of_the_file)
 {
     EXPECT_EQ(text(voicemail_attachment_name("recordings/msg17.wav")), "msg17.wav");

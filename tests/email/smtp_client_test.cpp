@@ -197,6 +197,15 @@ TEST_F(smtp_client_test, auth_login_answers_both_prompts)
 // at 1) stays under its name, and every pass of the thread, at its start and
 // at each wake-up, logs that no server is set. A counter file that is gone
 // does not reuse the number of the file present.
+// A spool file's text without its Message-ID line (each queued mail has one).
+static std::string without_message_id(const std::string& text)
+{
+    size_t at = text.find("\r\nMessage-ID: ");
+    if (at == std::string::npos)
+        return text;
+    return text.substr(0, at) + text.substr(text.find("\r\n", at + 2));
+}
+
 TEST_F(smtp_client_test, no_server_keeps_the_file)
 {
     set_setting_raw(setting_email_smtp, "");
@@ -206,7 +215,7 @@ TEST_F(smtp_client_test, no_server_keeps_the_file)
     const std::string first = dir + "/spool/0000001-00.msg";
     const std::string first_text = "From: PBX <pbx@x.test>\r\nTo: <a@x.test>\r\nUser: u\r\nSubject: s\r\n"
                                    "Content-Type: text/plain\r\n\r\nb\r\n";
-    EXPECT_EQ(slurp(first), first_text);
+    EXPECT_EQ(without_message_id(slurp(first)), first_text);
     EXPECT_EQ(slurp(dir + "/spool/index.txt"), "1");
     struct stat st;
     ASSERT_EQ(stat(first.c_str(), &st), 0);
@@ -245,12 +254,12 @@ TEST_F(smtp_client_test, no_server_keeps_the_file)
     EXPECT_EQ(settled_passes(4), 4) << log_text();
     stop_client();
     EXPECT_EQ(spool_files(), std::vector<std::string>{"0000001-00.msg"});
-    EXPECT_EQ(slurp(first), first_text);
+    EXPECT_EQ(without_message_id(slurp(first)), first_text);
 
     ASSERT_EQ(unlink((dir + "/spool/index.txt").c_str()), 0);
     ASSERT_TRUE(queue_email(0, "<pbx@x.test>", "<b@x.test>", "", "", "t", "text/plain", "", "c"));
     EXPECT_EQ(spool_files(), (std::vector<std::string>{"0000001-00.msg", "0000002-00.msg"}));
-    EXPECT_EQ(slurp(first), first_text);
+    EXPECT_EQ(without_message_id(slurp(first)), first_text);
     EXPECT_EQ(slurp(dir + "/spool/index.txt"), "2");
 }
 

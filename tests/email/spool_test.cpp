@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <regex>
+#include <set>
 #include <string>
 
 #include "tests/email/str_text.h"
@@ -12,7 +16,29 @@
 #include "runtime/files.h"
 #include "tests/email/email_test_dir.h"
 
-class spool_test : public email_dir_test {};
+class spool_test : public email_dir_test {
+protected:
+    // The file text with its Message-ID line taken out into out_id (empty
+    // when there is none).
+    static std::string without_message_id(const std::string& text, std::string& out_id)
+    {
+        out_id.clear();
+        size_t at = text.find("\r\nMessage-ID: ");
+        size_t head_end = text.find("\r\n\r\n");
+        if (at == std::string::npos || at > head_end)
+            return text;
+        size_t end = text.find("\r\n", at + 2);
+        out_id = text.substr(at + 14, end - at - 14);
+        return text.substr(0, at) + text.substr(end);
+    }
+
+    static std::string host_name()
+    {
+        char name[256] = "";
+        gethostname(name, sizeof name - 1);
+        return name[0] ? name : "localhost";
+    }
+};
 
 TEST_F(spool_test, queued_message_file_counter_and_mode)
 {
@@ -21,9 +47,13 @@ TEST_F(spool_test, queued_message_file_counter_and_mode)
     ASSERT_TRUE(queue_email(3, "PBX <pbx@x.test>", "<a@x.test>", "u", "secret", "Hi there", "text/plain", "",
                             "line 1\r\n\r\nline 3\r\n"));
     ASSERT_EQ(spool_files(), std::vector<std::string>{"0000001-00.msg"});
-    EXPECT_EQ(slurp(dir + "/spool/0000001-00.msg"),
+    std::string first_id, second_id;
+    EXPECT_EQ(without_message_id(slurp(dir + "/spool/0000001-00.msg"), first_id),
               "From: PBX <pbx@x.test>\r\nTo: <a@x.test>\r\nUser: u\r\nDomain: 3\r\nSubject: Hi there\r\n"
               "Content-Type: text/plain\r\n\r\nline 1\r\n\r\nline 3\r\n");
+    // Each message its own identifier, with the system's host name.
+    EXPECT_TRUE(std::regex_match(first_id, std::regex("<[0-9]+\\.[0-9]+\\.[0-9a-z]{16}@" + host_name() + ">")))
+        << first_id;
     EXPECT_EQ(slurp(dir + "/spool/index.txt"), "1");
     struct stat st;
     ASSERT_EQ(stat((dir + "/spool/0000001-00.msg").c_str(), &st), 0);
@@ -35,9 +65,11 @@ TEST_F(spool_test, queued_message_file_counter_and_mode)
     ASSERT_EQ(unlink((dir + "/spool/index.txt").c_str()), 0);
     ASSERT_TRUE(queue_email(0, "<pbx@x.test>", "<b@x.test>", "", "", "s", "text/plain", "8bit", "b"));
     EXPECT_EQ(spool_files(), (std::vector<std::string>{"0000001-00.msg", "0000002-00.msg"}));
-    EXPECT_EQ(slurp(dir + "/spool/0000002-00.msg"),
+    EXPECT_EQ(without_message_id(slurp(dir + "/spool/0000002-00.msg"), second_id),
               "From: <pbx@x.test>\r\nTo: <b@x.test>\r\nSubject: s\r\nContent-Type: text/plain\r\n"
               "Content-Transfer-Encoding: 8bit\r\n\r\nb");
+    EXPECT_FALSE(second_id.empty());
+    EXPECT_NE(first_id, second_id);
     EXPECT_EQ(slurp(dir + "/spool/index.txt"), "2");
     // A name that is taken (a file left behind the counter) is passed over.
     put(dir + "/spool/0000003-00.msg", "From: x\r\n");
@@ -106,6 +138,17 @@ TEST_F(spool_test, reads_files_back)
     // The writer leaves the password out.
     m.domain = 4;
     EXPECT_EQ(text(format_spool_file(m)).find("Password"), std::string::npos);
+    // The Message-ID goes through the file unchanged.
+    m.message_id = "<1.2.abc@pbx.test>";
+    EXPECT_EQ(text(read_email_message(format_spool_file(m)).message_id), "<1.2.abc@pbx.test>");
+}
+
+TEST_F(spool_test, message_ids_are_unique)
+{
+    std::set<std::string> ids;
+    for (int i = 0; i < 2000; i++)
+        ids.insert(text(email_message_id()));
+    EXPECT_EQ(ids.size(), 2000u);
 }
 
 TEST_F(spool_test, choice_and_retry_names)

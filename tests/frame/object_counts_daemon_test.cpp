@@ -2,6 +2,9 @@
 // with a line hook) answers it as the status page will show it. A fresh
 // daemon has no port, connection, pending packet or leg and the keep-alive
 // job queued; while sipp holds a call through it, two legs and their ports.
+// Dumps taken without pause while calls are set up and torn down read the
+// core's structures under its lock (the sanitizer stage for threads runs the
+// concurrency test).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -99,6 +102,28 @@ TEST_F(object_counts_daemon, fresh_daemon_then_a_held_call)
     EXPECT_NE(value_of(during, "legs").find(" size=2 "), std::string::npos) << value_of(during, "legs") << log_text();
     EXPECT_GT(std::stoi(value_of(during, "call_port_index")), 0);
     EXPECT_NE(value_of(during, "calls").find(" size=1 "), std::string::npos) << value_of(during, "calls");
+    EXPECT_EQ(sipp_exit_code(call.caller, 60), 0) << slurp_file(call.caller_folder + "/sipp-errors.txt");
+    EXPECT_EQ(sipp_exit_code(call.phone, 60), 0) << slurp_file(call.phone_folder + "/sipp-errors.txt");
+}
+
+TEST_F(object_counts_daemon, dumps_while_a_call_comes_and_goes_concurrency)
+{
+    // The dump runs without pause through the set-up, the held call and the
+    // tear-down.
+    held_call call;
+    ASSERT_TRUE(call.place(dir, sip_port, 1500)) << call.error << log_text();
+    bool up = false, down = false;
+    int dumps = 0;
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         !down && std::chrono::steady_clock::now() < until; dumps++) {
+        std::vector<std::string> lines = dump_lines();
+        ASSERT_EQ(lines.size(), 65u) << "dump " << dumps;
+        up = up || value_of(lines, "legs").find(" size=2 ") != std::string::npos;
+        down = up && value_of(lines, "legs").find(" size=0 ") != std::string::npos &&
+               value_of(lines, "call_port_index") == "0";
+    }
+    EXPECT_TRUE(up) << dumps << " dumps" << log_text();
+    EXPECT_TRUE(down) << dumps << " dumps";
     EXPECT_EQ(sipp_exit_code(call.caller, 60), 0) << slurp_file(call.caller_folder + "/sipp-errors.txt");
     EXPECT_EQ(sipp_exit_code(call.phone, 60), 0) << slurp_file(call.phone_folder + "/sipp-errors.txt");
 }

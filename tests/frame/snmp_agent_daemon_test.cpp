@@ -3,7 +3,8 @@
 // call held by sipp, of mails delivered to a sink and of the uptime; the
 // requests it must not answer (untrusted source, other community, SNMPv2c,
 // other PDUs), each with its one log line, the community masked; and an answer of more than 127
-// bytes, which needs long-form lengths, read by both managers alike.
+// bytes, which needs long-form lengths, read by both managers alike; an
+// answer that would not fit one datagram is tooBig.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -206,6 +207,39 @@ TEST_F(snmp_agent_daemon, an_answer_over_127_bytes_reads_alike_in_net_snmp_and_p
     EXPECT_NE(pysnmp.find(expected_py + subtree + "10.0 = "), std::string::npos) << pysnmp;
     EXPECT_NE(pysnmp.find(subtree + "12.0 = "), std::string::npos) << pysnmp;
     EXPECT_NE(read.find("." + subtree + "12.0 = INTEGER: "), std::string::npos) << read;
+}
+
+TEST_F(snmp_agent_daemon, an_answer_larger_than_a_datagram_is_too_big)
+{
+    start_daemon();
+    // snmpget asks at most 128 objects: long OIDs make the request large.
+    // Object 12 reads no sub-identifier after its number, and each of its
+    // values takes 4 bytes more than the NULL asked, so with 97 arcs of 5
+    // bytes the answer (some 65 200 bytes) still fits one datagram and with
+    // 98 (some 65 830) it does not.
+    struct size_case {
+        int arcs;
+        bool fits;
+    } cases[] = {{97, true}, {98, false}};
+    for (const size_case& c : cases) {
+        std::string object = subtree + "12";
+        for (int i = 0; i < c.arcs; i++)
+            object += ".268435456";
+        std::string cmd = "snmpget -v1 -c " + community + " -On -t 5 -r 0 " + target();
+        for (int i = 0; i < 128; i++)
+            cmd += " " + object;
+        std::string out = command_output(cmd + " 2>&1");
+        int values = 0;
+        for (size_t at = out.find(" = INTEGER: "); at != std::string::npos; at = out.find(" = INTEGER: ", at + 1))
+            values++;
+        if (c.fits) {
+            EXPECT_EQ(values, 128) << c.arcs << " arcs: " << out.substr(0, 400);
+        } else {
+            EXPECT_EQ(values, 0) << out.substr(0, 400);
+            EXPECT_NE(out.find("Reason: (tooBig)"), std::string::npos) << c.arcs << " arcs: " << out.substr(0, 400)
+                                                                        << log_text();
+        }
+    }
 }
 
 }  // namespace snmp_agent_daemon_test

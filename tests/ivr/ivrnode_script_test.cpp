@@ -260,6 +260,11 @@ TEST_F(ivrnode_script, the_answer_routes_or_hangs_up)
          "Received response code 200 with destination "},
         {404, envelope, false, "IVR Node: Received http code 404"},
         {0, "", false, "IVR Node: Received http code 0"},
+        // A failed POST: one line more, at level 4, with the reason.
+        {404, envelope, false, "IVR Node: POST of the input of call %d to 127.0.0.1:8080/ivr failed: HTTP status 404"},
+        {0, "", false,
+         "IVR Node: POST of the input of call %d to 127.0.0.1:8080/ivr failed: no answer (connection refused, "
+         "closed or timed out)"},
     };
     for (const answer_case& c : cases) {
         make_call({{"wavfile", ivrnode_wavfile}, {"soap_uri", "http://127.0.0.1:8080/ivr"}});
@@ -268,7 +273,8 @@ TEST_F(ivrnode_script, the_answer_routes_or_hangs_up)
         forget_log("answer");
         ivrnode_web_callback(str::format("%d 17", call), "127.0.0.1:8080", "/ivr", c.code, str(c.body.c_str()),
                              "text/xml");
-        EXPECT_EQ(count_lines(c.line), 1) << c.code << " " << c.body << "\n" << log_text();
+        std::string line = text_of(str::format(c.line, call));
+        EXPECT_EQ(count_lines(line), 1) << c.code << " " << c.body << "\n" << log_text();
         std::vector<std::string> sent = sent_bodies();
         if (c.routed) {
             // Routed on: another script runs the call.

@@ -39,10 +39,12 @@ struct cert_fixtures {
         openssl("genrsa -traditional -out " + name + ".key " + std::to_string(bits ? bits : key_bits));
     }
 
+    // An empty cn leaves the common name out of the subject.
     void write_subject_config(const std::string& name, const std::string& cn)
     {
         write_text(name + ".cnf", "[req]\ndistinguished_name = dn\nstring_mask = default\nprompt = no\n"
-                                  "[dn]\nC = US\nO = Test\nOU = Unit " + name + "\nCN = " + cn + "\n");
+                                  "[dn]\nC = US\nO = Test\nOU = Unit " + name + "\n" +
+                                  (cn.empty() ? "" : "CN = " + cn + "\n"));
     }
 
     // A self-signed version 3 authority with basicConstraints CA.

@@ -112,6 +112,17 @@ TEST_F(store_test, operator_default_file_replaces_the_built_in_one)
     EXPECT_TRUE(logged("Default certificate A.Example.com from certs/default.pem"));
 }
 
+TEST_F(store_test, a_default_file_without_a_common_name_is_logged_by_its_host)
+{
+    work_dir wd;
+    fx.make_signed("nameless", "", "ca", "sha1", 365, "subjectAltName = DNS:pbx.example.org\n");
+    std::string both = to_std(fx.pem("nameless.crt")) + to_std(fx.pem("ca.crt")) + to_std(fx.pem("nameless.key"));
+    write_bytes("certs/default.pem", str(both.data(), (int)both.size()));
+    install_default_certificate();
+    EXPECT_EQ(get_certificate("domain", "x").chain.size(), 2u);
+    EXPECT_TRUE(logged("Default certificate pbx.example.org from certs/default.pem"));
+}
+
 TEST_F(store_test, unusable_default_file_keeps_the_built_in_one)
 {
     struct file_case {

@@ -33,6 +33,7 @@ TEST(tls_server_identity, chain_and_name_decide_whether_the_handshake_goes_on)
     fx.make_signed("alt", "Server Box", "ca", "sha1", 365, "subjectAltName = DNS:*.example.com\n");
     fx.make_authority("rogue", "Rogue Authority");
     fx.make_signed("stranger", "srv.example.com", "rogue");
+    fx.make_signed("nameless", "", "rogue", "sha1", 365, "subjectAltName = DNS:mail.example.com\n");
     certificate::certmap.clear();
     add_certificate(certificate::c_server, "Server Authority", fx.pem("ca.crt"), str());
     capture_log({13});
@@ -47,6 +48,11 @@ TEST(tls_server_identity, chain_and_name_decide_whether_the_handshake_goes_on)
         {"alt", "Server Box", tls_certificate_unknown, "Server certificate for Server Box does not name Server Box"},
         {"stranger", "srv.example.com", tls_unsupported_certificate,
          "Server certificate for srv.example.com not issued by a trusted authority"},
+        // Without a common name: the host asked for, else the dNSName.
+        {"nameless", "smtp.example.com", tls_unsupported_certificate,
+         "Server certificate for smtp.example.com not issued by a trusted authority"},
+        {"nameless", "", tls_unsupported_certificate,
+         "Server certificate for mail.example.com not issued by a trusted authority"},
     };
     for (const identity_case& c : cases) {
         SCOPED_TRACE(std::string(c.certificate) + " for '" + c.host + "'");
