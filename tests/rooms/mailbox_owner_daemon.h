@@ -24,6 +24,7 @@
 #include "tests/common/baresip_peer.h"
 #include "tests/common/command_output.h"
 #include "tests/common/test_paths.h"
+#include "tests/common/wait_until.h"
 
 class mailbox_owner_daemon_fixture : public startup_daemon_test {
 protected:
@@ -154,11 +155,8 @@ protected:
         if (w == watchers.end())
             return "";
         std::string got;
-        for (int i = 0; i < 300 && got.empty(); i++) {
-            got = slurp_file(w->second->folder + "/notify-" + std::to_string(n) + ".txt");
-            if (got.empty())
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
+        wait_until([&] { return !(got = slurp_file(w->second->folder + "/notify-" + std::to_string(n) + ".txt")).empty(); },
+                   30);
         return got;
     }
     std::string watcher_output(const std::string& account = "202") const
@@ -189,23 +187,13 @@ protected:
     bool wait_cell(int row, const std::string& column, const std::string& value, int seconds,
                    const std::string& table_name = "messages")
     {
-        for (int i = 0; i < seconds * 10; i++) {
-            if (cell(table_name, row, column) == value)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
+        return wait_until([&] { return cell(table_name, row, column) == value; }, seconds);
     }
 
     // Until the log holds the text more often than before (up to seconds).
     bool wait_more_in_log(const std::string& text, int before, int seconds)
     {
-        for (int i = 0; i < seconds * 10; i++) {
-            if (count_in_log(text) > before)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
+        return wait_until([&] { return count_in_log(text) > before; }, seconds);
     }
 
     // 202 dials the number (its mailbox by default) and types the PIN; true
@@ -215,8 +203,7 @@ protected:
         int played = count_in_log("Play audio_en/ex_enter_access_code.wav");
         if (!phone.dial("sip:" + number + "@localhost"))
             return false;
-        for (int i = 0; i < 300 && count_in_log("Play audio_en/ex_enter_access_code.wav") == played; i++)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        wait_until([&] { return count_in_log("Play audio_en/ex_enter_access_code.wav") > played; }, 30);
         if (!phone.wait_for("CALL_ESTABLISHED", 20))
             return false;
         keys(pin);
@@ -234,11 +221,6 @@ protected:
         int closed = phone.count("\"type\":\"CALL_CLOSED\"");
         if (!phone.hangup())
             return false;
-        for (int i = 0; i < 100; i++) {
-            if (phone.count("\"type\":\"CALL_CLOSED\"") > closed)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
+        return wait_until([&] { return phone.count("\"type\":\"CALL_CLOSED\"") > closed; }, 10);
     }
 };
