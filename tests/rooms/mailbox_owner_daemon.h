@@ -13,9 +13,11 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -176,11 +178,36 @@ protected:
                phone.wait_for("[1 binding]", 20);
     }
 
+    // The keys the daemon took so far: its "Received DTMF" lines. A key
+    // repeated at once is a counted repeat of the line, reported only when
+    // another line follows.
+    int keys_received() const
+    {
+        std::istringstream log(log_text());
+        int n = 0;
+        bool last_was_key = false;
+        for (std::string line; std::getline(log, line);) {
+            size_t at = line.find("Last message repeated ");
+            if (last_was_key && at != std::string::npos)
+                n += atoi(line.c_str() + at + strlen("Last message repeated ")) - 1;
+            last_was_key = line.find("Received DTMF ") != std::string::npos;
+            if (last_was_key)
+                n++;
+        }
+        return n;
+    }
+
+    // Sends the keys one at a time, each once the daemon took the one before
+    // (a repeated key: after a short while, since its line may not show yet).
     void keys(const std::string& list)
     {
+        char last = 0;
         for (char k : list) {
+            int before = keys_received();
             ASSERT_TRUE(phone.send_key(std::string(1, k)));
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            bool taken = wait_until([&] { return keys_received() > before; }, k == last ? 0.5 : 10);
+            EXPECT_TRUE(taken || k == last) << "the daemon did not take key " << k << "\n" << log_text();
+            last = k;
         }
     }
 

@@ -135,7 +135,10 @@ TEST_F(mailbox_owner_daemon, the_owner_copies_the_message_to_another_mailbox)
     EXPECT_NE(copy_file, "recordings/msg1.wav");
     std::string original = slurp_file(dir + "/recordings/msg1.wav");
     EXPECT_FALSE(original.empty());
-    EXPECT_EQ(slurp_file(dir + "/" + copy_file), original) << copy_file;
+    // The row is written before the file: wait for the whole file.
+    std::string copied;
+    wait_until([&] { return (copied = slurp_file(dir + "/" + copy_file)) == original; }, 10);
+    EXPECT_TRUE(copied == original) << copy_file << ": " << copied.size() << " bytes of " << original.size();
     EXPECT_EQ(cell("messages", 1, "user"), "202") << "a copy leaves the message with its owner";
 }
 
