@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/common/pbx_settings.h"
 #include "tests/common/ports.h"
 #include "tests/common/test_paths.h"
 
@@ -174,7 +175,8 @@ protected:
     }
 
     // pbx.xml with the service ports that only settings give (LDAP, SNMP, TFTP,
-    // SIP), plus extra elements.
+    // SIP), plus extra elements; the daemon's threads spread over the CPUs
+    // (tests/common/pbx_settings.h) unless extra sets affinity_mask.
     void write_settings(const std::string& extra = "")
     {
         write_text_file(dir + "/pbx.xml", settings_text(extra));
@@ -182,26 +184,10 @@ protected:
 
     std::string settings_text(const std::string& extra) const
     {
-        return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<pbx-config>" + sip_port_settings() +
-               "<ip_ldap_port>" + std::to_string(ldap_port) + "</ip_ldap_port>"
-               "<ip_snmp_port>" + std::to_string(snmp_port) + "</ip_snmp_port>"
-               "<ip_tftp_port>" + std::to_string(tftp_port) + "</ip_tftp_port>" + spread_threads(extra) + extra +
-               "</pbx-config>";
-    }
-
-    // The daemon binds its RTP, SIP and queue threads to the CPUs of
-    // affinity_mask, CPU 0 unless set. Tests run many daemons at once: theirs
-    // may use every CPU this test may, unless the test sets the mask itself.
-    static std::string spread_threads(const std::string& extra)
-    {
-        cpu_set_t own;
-        if (extra.find("<affinity_mask>") != std::string::npos || sched_getaffinity(0, sizeof own, &own) != 0)
-            return "";
-        unsigned mask = 0;
-        for (int cpu = 0; cpu < 32; cpu++)
-            if (CPU_ISSET(cpu, &own))
-                mask |= 1u << cpu;
-        return mask ? "<affinity_mask>" + std::to_string(mask) + "</affinity_mask>" : "";
+        return pbx_settings_document(sip_port_settings() + "<ip_ldap_port>" + std::to_string(ldap_port) +
+                                     "</ip_ldap_port><ip_snmp_port>" + std::to_string(snmp_port) +
+                                     "</ip_snmp_port><ip_tftp_port>" + std::to_string(tftp_port) +
+                                     "</ip_tftp_port>" + extra);
     }
 
     std::string sip_port_settings() const

@@ -138,10 +138,9 @@ TEST_F(service_listeners, taken_web_port_is_dropped_without_port_checking)
 TEST_F(service_listeners, invalid_port_setting_falls_back_and_is_logged)
 {
     // A port above 65535 for SNMP is replaced by 161; the web ports stay ours.
-    write_text_file(dir + "/pbx.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<pbx-config>" +
-                                      sip_port_settings() + "<ip_ldap_port>" + std::to_string(ldap_port) + "</ip_ldap_port>"
-                                      "<ip_snmp_port>70000</ip_snmp_port><ip_tftp_port>" +
-                                      std::to_string(tftp_port) + "</ip_tftp_port></pbx-config>");
+    write_pbx_settings(dir, sip_port_settings() + "<ip_ldap_port>" + std::to_string(ldap_port) +
+                                "</ip_ldap_port><ip_snmp_port>70000</ip_snmp_port><ip_tftp_port>" +
+                                std::to_string(tftp_port) + "</ip_tftp_port>");
     std::vector<std::string> args = foreground_args();
     args.push_back("--ipv6");
     args.push_back("false");

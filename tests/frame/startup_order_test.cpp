@@ -118,6 +118,34 @@ TEST_F(startup_order, the_threads_that_take_turns_with_the_rtp_thread_share_its_
     EXPECT_EQ(log_text().find("affinity to " + std::to_string(1u << cpu) + " failed"), std::string::npos);
 }
 
+// Tests run many daemons at once: the settings every test writes
+// (tests/common/pbx_settings.h) let the core threads use every CPU the test
+// may, instead of the default CPU 0.
+TEST_F(startup_order, test_settings_spread_the_core_threads_over_the_tests_cpus)
+{
+    cpu_set_t own;
+    ASSERT_EQ(sched_getaffinity(0, sizeof own, &own), 0);
+    unsigned mask = 0;
+    for (int i = 0; i < 32; i++)
+        if (CPU_ISSET(i, &own))
+            mask |= 1u << i;
+    std::string status = slurp_file("/proc/self/status");
+    size_t at = status.find("Cpus_allowed_list:");
+    ASSERT_NE(at, std::string::npos);
+    at = status.find_first_not_of(" \t", at + strlen("Cpus_allowed_list:"));
+    std::string own_list = status.substr(at, status.find('\n', at) - at);
+    write_settings();
+    pid_t pid = start(foreground_args());
+    ASSERT_TRUE(wait_log("Set process affinity to " + std::to_string(mask), 20)) << log_text();
+    // The thread has its name once its creator gave it.
+    std::map<std::string, std::string> cpus = thread_cpus(pid);
+    for (int i = 0; i < 250 && cpus["rtp"].empty(); i++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        cpus = thread_cpus(pid);
+    }
+    EXPECT_EQ(cpus["rtp"], own_list);
+}
+
 TEST_F(startup_order, log_option_overrides_the_settings_level)
 {
     struct row {

@@ -13,10 +13,12 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +27,7 @@
 #include "tests/common/baresip_peer.h"
 #include "tests/common/command_output.h"
 #include "tests/common/test_paths.h"
+#include "tests/common/wait_until.h"
 
 class mailbox_owner_daemon_fixture : public startup_daemon_test {
 protected:
@@ -160,11 +163,8 @@ protected:
         if (w == watchers.end())
             return "";
         std::string got;
-        for (int i = 0; i < 300 && got.empty(); i++) {
-            got = slurp_file(w->second->folder + "/notify-" + std::to_string(n) + ".txt");
-            if (got.empty())
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
+        wait_until([&] { return !(got = slurp_file(w->second->folder + "/notify-" + std::to_string(n) + ".txt")).empty(); },
+                   30);
         return got;
     }
     std::string watcher_output(const std::string& account = "202") const
@@ -184,34 +184,49 @@ protected:
                phone.wait_for("[1 binding]", 20);
     }
 
+    // The keys the daemon took so far: its "Received DTMF" lines. A key
+    // repeated at once is a counted repeat of the line, reported only when
+    // another line follows.
+    int keys_received() const
+    {
+        std::istringstream log(log_text());
+        int n = 0;
+        bool last_was_key = false;
+        for (std::string line; std::getline(log, line);) {
+            size_t at = line.find("Last message repeated ");
+            if (last_was_key && at != std::string::npos)
+                n += atoi(line.c_str() + at + strlen("Last message repeated ")) - 1;
+            last_was_key = line.find("Received DTMF ") != std::string::npos;
+            if (last_was_key)
+                n++;
+        }
+        return n;
+    }
+
+    // Sends the keys one at a time, each once the daemon took the one before
+    // (a repeated key: after a short while, since its line may not show yet).
     void keys(const std::string& list)
     {
+        char last = 0;
         for (char k : list) {
+            int before = keys_received();
             ASSERT_TRUE(phone.send_key(std::string(1, k)));
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            bool taken = wait_until([&] { return keys_received() > before; }, k == last ? 0.5 : 10);
+            EXPECT_TRUE(taken || k == last) << "the daemon did not take key " << k << "\n" << log_text();
+            last = k;
         }
     }
 
     bool wait_cell(int row, const std::string& column, const std::string& value, int seconds,
                    const std::string& table_name = "messages")
     {
-        for (int i = 0; i < seconds * 10; i++) {
-            if (cell(table_name, row, column) == value)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
+        return wait_until([&] { return cell(table_name, row, column) == value; }, seconds);
     }
 
     // Until the log holds the text more often than before (up to seconds).
     bool wait_more_in_log(const std::string& text, int before, int seconds)
     {
-        for (int i = 0; i < seconds * 10; i++) {
-            if (count_in_log(text) > before)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
+        return wait_until([&] { return count_in_log(text) > before; }, seconds);
     }
 
     // 202 dials the number (its mailbox by default) and types the PIN; true
@@ -221,8 +236,7 @@ protected:
         int played = count_in_log("Play audio_en/ex_enter_access_code.wav");
         if (!phone.dial("sip:" + number + "@localhost"))
             return false;
-        for (int i = 0; i < 300 && count_in_log("Play audio_en/ex_enter_access_code.wav") == played; i++)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        wait_until([&] { return count_in_log("Play audio_en/ex_enter_access_code.wav") > played; }, 30);
         if (!phone.wait_for("CALL_ESTABLISHED", 20))
             return false;
         keys(pin);
@@ -240,11 +254,6 @@ protected:
         int closed = phone.count("\"type\":\"CALL_CLOSED\"");
         if (!phone.hangup())
             return false;
-        for (int i = 0; i < 100; i++) {
-            if (phone.count("\"type\":\"CALL_CLOSED\"") > closed)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
+        return wait_until([&] { return phone.count("\"type\":\"CALL_CLOSED\"") > closed; }, 10);
     }
 };

@@ -110,12 +110,8 @@ TEST_F(mailbox_owner_daemon, the_menu_changes_the_pin_for_the_next_call)
     ASSERT_TRUE(dial_mailbox("1234")) << phone.control_text() << log_text();
     EXPECT_TRUE(wait_log("Play audio_en/mb_wrong_pin.wav", 10)) << "the old PIN is refused\n" << log_text();
     keys("5678");
-    bool counted = false;
-    for (int i = 0; i < 100 && !counted; i++) {
-        counted = count_in_log("Play audio_en/mb_main_menu.wav") > menus;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    EXPECT_TRUE(counted) << "the new PIN opens the mailbox\n" << log_text();
+    EXPECT_TRUE(wait_more_in_log("Play audio_en/mb_main_menu.wav", menus, 10))
+        << "the new PIN opens the mailbox\n" << log_text();
 }
 
 // Forwarding: 6, then 2 and 203 with "#", copies the message to 203: a new
@@ -129,18 +125,20 @@ TEST_F(mailbox_owner_daemon, the_owner_copies_the_message_to_another_mailbox)
     keys("6");
     keys("2203#");
     std::string copy_file;
-    for (int i = 0; i < 100 && copy_file.empty(); i++) {
+    wait_until([&] {
         for (int row = 2; row < 6 && copy_file.empty(); row++)
             if (cell("messages", row, "user") == "203")
                 copy_file = cell("messages", row, "filename");
-        if (copy_file.empty())
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+        return !copy_file.empty();
+    }, 10);
     ASSERT_FALSE(copy_file.empty()) << log_text();
     EXPECT_NE(copy_file, "recordings/msg1.wav");
     std::string original = slurp_file(dir + "/recordings/msg1.wav");
     EXPECT_FALSE(original.empty());
-    EXPECT_EQ(slurp_file(dir + "/" + copy_file), original) << copy_file;
+    // The row is written before the file: wait for the whole file.
+    std::string copied;
+    wait_until([&] { return (copied = slurp_file(dir + "/" + copy_file)) == original; }, 10);
+    EXPECT_TRUE(copied == original) << copy_file << ": " << copied.size() << " bytes of " << original.size();
     EXPECT_EQ(cell("messages", 1, "user"), "202") << "a copy leaves the message with its owner";
 }
 
