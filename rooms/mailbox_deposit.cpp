@@ -248,8 +248,9 @@ bool copy_message_to_account(int target_id, int owner_id, int message_id, const 
         messages.set(copy, column::filename, file, false, false);
         messages.set(copy, column::new_, "true", false, false);
         messages.set(copy, column::urgent, messages.get(message_id, column::urgent), false, false);
-        messages.set(copy, column::type, "vmail", true, false);
+        // The audio first: whoever sees the saved row finds its whole file.
         write_file(audio, file);
+        messages.set(copy, column::type, "vmail", true, false);
         mail_voicemail_message(copy);
         update_mwi_state(account);
         if (to_extension && messages.has_row(message_id))
