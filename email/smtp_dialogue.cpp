@@ -237,18 +237,18 @@ void on_smtp_data(smtp_session& s, const str& data)
         str mechanism;
         bool offered = false;
         int code = parse_smtp_reply(s.receive_buffer, mechanism, offered, s.starttls_enabled);
-        if (code < 0) {
-            log_email(5, str::format("SMTP: Reply line from %s longer than %d bytes", s.server,
-                                     smtp_reply_line_limit));
-            s.state = smtp_failed;
-            return;
-        }
         // Lines of a reply that arrives in pieces are consumed as they come:
         // what they offered counts even before the last line is in.
         if (!mechanism.empty())
             s.auth_mechanism = mechanism;
         if (offered)
             s.starttls_offered = true;
+        if (code < 0) {
+            log_email(5, str::format("SMTP: Reply line from %s longer than %d bytes", s.server,
+                                     smtp_reply_line_limit));
+            s.state = smtp_failed;
+            return;
+        }
         if (code == 0)
             return;
         on_reply(s, code, prompt);
