@@ -2,6 +2,8 @@
 #include "apis/snmp_agent.h"
 
 #include <climits>
+#include <iterator>
+#include <map>
 
 #include "apis/ber.h"
 #include "apis/snmp_counter_hooks.h"
@@ -140,7 +142,86 @@ void answer_bindings(const str& request, const ber_element& list, str& bindings)
     }
 }
 
+// Wrong communities per sender address (raw bytes): guessing is counted
+// for the agent alone, so a manager that guesses loses its SNMP answers but
+// never its SIP (the IP access list is not touched).
+struct community_guesses {
+    int count = 0;
+    rtimestamp first;           // the first wrong community of the count
+    rtimestamp listed_until;    // set: no answer before then
+};
+std::map<str, community_guesses> guessing_addresses;
+// Spoofed senders must not grow the map without end.
+const size_t guessing_address_limit = 4096;
+// Slow guessing is counted too: failures are kept at least this long.
+const int64_t guess_window_ms = 600000;
+
+int64_t guess_window()
+{
+    int64_t period = get_setting(setting_blacklist_period).to_int();
+    return period > guess_window_ms ? period : guess_window_ms;
+}
+
+bool guessing_record_expired(const community_guesses& g, const rtimestamp& now)
+{
+    if (!g.listed_until.is_zero())
+        return !(now < g.listed_until);
+    return now.ms_since(g.first) >= guess_window();
+}
+
+// True while the sender is refused for guessing.
+bool guessing_address_listed(const str& adr, const rtimestamp& now)
+{
+    auto it = guessing_addresses.find(adr);
+    if (it == guessing_addresses.end() || it->second.listed_until.is_zero())
+        return false;
+    if (now < it->second.listed_until)
+        return true;
+    guessing_addresses.erase(it);
+    return false;
+}
+
+// Counts a wrong community; the one that reaches blacklist_attempts refuses
+// the sender for blacklist_expires seconds (logged once).
+void count_wrong_community(const ip_adr& sender, const rtimestamp& now)
+{
+    auto it = guessing_addresses.find(sender.adr);
+    if (it != guessing_addresses.end() && guessing_record_expired(it->second, now)) {
+        guessing_addresses.erase(it);
+        it = guessing_addresses.end();
+    }
+    if (it == guessing_addresses.end()) {
+        if (guessing_addresses.size() >= guessing_address_limit)
+            for (auto at = guessing_addresses.begin(); at != guessing_addresses.end();)
+                at = guessing_record_expired(at->second, now) ? guessing_addresses.erase(at) : std::next(at);
+        if (guessing_addresses.size() >= guessing_address_limit)
+            return;
+        it = guessing_addresses.emplace(sender.adr, community_guesses()).first;
+        it->second.first = now;
+    }
+    // As for the IP access list, a limit of 0 or 1 refuses at the second.
+    int attempts = get_setting(setting_blacklist_attempts).to_int();
+    if (++it->second.count < (attempts > 2 ? attempts : 2))
+        return;
+    int seconds = get_setting(setting_blacklist_expires).to_int();
+    if (seconds <= 0) {
+        guessing_addresses.erase(it);
+        return;
+    }
+    it->second.listed_until = rtimestamp(now.ns + (int64_t)seconds * 1000000000);
+    if (log_enabled(snmp_log, 5))
+        log_message(snmp_log, 5,
+                    str::format("SNMP: No answers to %s for %d s after %d wrong communities",
+                                ip_to_string(sender.adr, true), seconds, it->second.count),
+                    str::null);
+}
+
 }  // namespace
+
+void snmp_reset_guessing()
+{
+    guessing_addresses.clear();
+}
 
 void snmp_add_binding(str& bindings, const str& oid_element, int64_t value)
 {
@@ -196,6 +277,9 @@ bool snmp_make_answer(const str& request, const ip_adr& sender, str& out_answer)
         log_rejected("SNMP: Received packet from non-trusted source %s", ip_port_to_string(sender), str::null);
         return false;
     }
+    rtimestamp now = rtimestamp::now();
+    if (guessing_address_listed(sender.adr, now))
+        return false;
     if (request.empty())
         return false;
     ber_element message;
@@ -211,6 +295,7 @@ bool snmp_make_answer(const str& request, const ip_adr& sender, str& out_answer)
         // The community is a secret setting: the line names it masked.
         log_rejected("SNMP: Expecting SNMPv1 community %s (packet ignored)",
                      setting_value_for_log(setting_ip_snmp_community, community), str::null);
+        count_wrong_community(sender, now);
         return false;
     }
     int at = message.content + prefix.length();

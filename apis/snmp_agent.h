@@ -2,7 +2,11 @@
 // that present the configured community are answered with the counters of
 // the enterprise subtree 1.3.6.1.4.1.<snmp_enterprise>.1; nothing else is
 // ever answered (no traps, no Set, no error answers).
-// Owns:    nothing: every value is read at the time of the request.
+// A trusted sender that presents a wrong community blacklist_attempts times
+// (counted over blacklist_period, but at least ten minutes) gets no answer for
+// blacklist_expires seconds; its other traffic (SIP) is not touched.
+// Owns:    the wrong-community counts per sender address; every value is
+//          read at the time of the request.
 // Lock:    ctrl_run_mutex, held by the main loop.
 // Runs on: main.
 #pragma once
@@ -23,6 +27,8 @@ const int snmp_last_object = 18;
 // would not fit one datagram (over 65507 bytes) is error-status tooBig with
 // error-index 0 and the request's bindings.
 bool snmp_make_answer(const str& request, const ip_adr& sender, str& out_answer);
+// Forgets every wrong-community count and refusal (tests).
+void snmp_reset_guessing();
 // snmp_make_answer, then the answer to the sender from the same socket.
 void answer_snmp_request(UDP& socket, const str& request, const ip_adr& sender);
 

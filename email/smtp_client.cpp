@@ -179,6 +179,7 @@ static bool deliver_file(const str& path, const std::atomic<bool>* stop)
         return false;
     }
     s.starttls_enabled = get_setting(setting_smtp_starttls) == "true";
+    s.retry_count = spool_retry_count(path);
     ip_adr destination;
     int outcome = server_destination(s.server, tls_first, destination) ? run_dialogue(s, destination, tls_first)
                                                                          : (int)smtp_retry;

@@ -1,8 +1,8 @@
 // email/smtp_client.h -- the email client thread: takes one spool file after
 // the other, chooses the server and credentials (the message's domain, or the
 // global settings), delivers it over SMTP (TLS from the first byte or
-// STARTTLS through email/smtp_tls.h) and deletes the file, or renames it for
-// a retry about 5 seconds later. Mailed voicemail has its audio attached at
+// STARTTLS through email/smtp_tls.h; credentials only inside TLS) and
+// deletes the file, or renames it for a retry about 5 seconds later. Mailed voicemail has its audio attached at
 // send time and is deleted once the mail was delivered.
 // Owns:    the counters below (written by the thread only).
 // Lock:    takes email_spool_mutex to choose, read, rename and delete files

@@ -80,9 +80,25 @@ static void send_mail_from(smtp_session& s)
     s.state = smtp_mail_from_sent;
 }
 
+// Credentials never travel in clear: with a user set and no TLS around the
+// session nothing is sent and the message is tried again later, as after a
+// TLS handshake that failed. True when the session may go on.
+static bool credentials_safe(smtp_session& s)
+{
+    if (s.message.smtp_user.empty() || s.tls_active)
+        return true;
+    // The reason at level 5 once per message, at the detail level on retries.
+    log_email(s.retry_count == 0 ? 5 : 8,
+              str::format("SMTP: %s offers no TLS, the credentials are not sent in clear", s.server));
+    s.state = smtp_retry;
+    return false;
+}
+
 // AUTH when the server offers a mechanism and there is a user; else MAIL FROM.
 static void login_step(smtp_session& s)
 {
+    if (!credentials_safe(s))
+        return;
     if (s.auth_mechanism.empty() || s.message.smtp_user.empty()) {
         send_mail_from(s);
         return;
@@ -128,7 +144,8 @@ static void on_reply(smtp_session& s, int code, const str& prompt)
     case smtp_ehlo_retry_sent:
         if (!ok)
             return returned(s, code);
-        send_mail_from(s);
+        if (credentials_safe(s))
+            send_mail_from(s);
         return;
     case smtp_starttls_sent:
         // Without 220 nothing more goes out in clear: tried again later.
@@ -210,7 +227,12 @@ static void on_reply(smtp_session& s, int code, const str& prompt)
 
 void on_smtp_data(smtp_session& s, const str& data)
 {
-    log_email(8, str::format("SMTP: Received %s", data));
+    // Only the start of a large piece is logged: the reply it carries is cut
+    // off below anyway.
+    if (data.length() > smtp_reply_line_limit)
+        log_email(8, str::format("SMTP: Received %s[...]", data.left(smtp_reply_line_limit)));
+    else
+        log_email(8, str::format("SMTP: Received %s", data));
     s.receive_buffer += data;
     while (s.state < smtp_failed) {
         str prompt = reply_prompt(s.receive_buffer);
@@ -223,6 +245,12 @@ void on_smtp_data(smtp_session& s, const str& data)
             s.auth_mechanism = mechanism;
         if (offered)
             s.starttls_offered = true;
+        if (code < 0) {
+            log_email(5, str::format("SMTP: Reply line from %s longer than %d bytes", s.server,
+                                     smtp_reply_line_limit));
+            s.state = smtp_failed;
+            return;
+        }
         if (code == 0)
             return;
         on_reply(s, code, prompt);

@@ -6,8 +6,11 @@
 // Runs on: the email client thread.
 //
 // Replies: 2xx goes on, 4xx ends the attempt for a retry, anything else ends
-// it as refused (a 5xx to the first EHLO gets one more EHLO). Secrets never
-// reach the log: AUTH PLAIN is logged "AUTH PLAIN ****", LOGIN answers "****".
+// it as refused (a 5xx to the first EHLO gets one more EHLO), and so does a
+// reply line longer than smtp_reply_line_limit. Secrets never reach the log:
+// AUTH PLAIN is logged "AUTH PLAIN ****", LOGIN answers "****"; and they never
+// go in clear: a message with a user and a session outside TLS (STARTTLS not
+// offered, or not asked for) sends no AUTH and no MAIL and ends for a retry.
 #pragma once
 
 #include "email/smtp_tls.h"
@@ -43,6 +46,7 @@ struct smtp_session {
     bool starttls_offered = false;
     bool tls_active = false;
     int state = smtp_connecting;
+    int retry_count = 0;        // earlier attempts of this message
 };
 
 // Takes newly received plaintext: acts once per complete reply.

@@ -29,11 +29,24 @@ static bool has_word(const str& text, const char* word)
 
 int parse_smtp_reply(str& buffer, str& mechanism, bool& starttls, bool starttls_enabled)
 {
-    int code = 0;
     for (;;) {
+        // The unfinished line may end in the CR of its CR LF.
+        if (buffer.find("\r\n") < 0) {
+            int n = buffer.length();
+            if (n <= smtp_reply_line_limit || (n == smtp_reply_line_limit + 1 && buffer.at(n - 1) == '\r'))
+                return 0;
+            buffer = str();
+            return -1;
+        }
         str line = cut_reply_line(buffer);
+        if (line.length() > smtp_reply_line_limit) {
+            buffer = str();
+            return -1;
+        }
+        // An empty line carries nothing; stopping at it would leave the
+        // lines behind it in the buffer until the next read.
         if (line.empty())
-            return code;
+            continue;
         if (line.length() > 4 && line.left(3) == "250") {
             str rest = line.substr(4).trim_left(' ');
             int blank = rest.find(" ");
@@ -48,7 +61,8 @@ int parse_smtp_reply(str& buffer, str& mechanism, bool& starttls, bool starttls_
                 starttls = starttls_enabled;
             }
         }
-        if (line.length() > 3 && line.at(3) == ' ')
+        // A last line without a code is skipped like an empty one.
+        if (line.length() > 3 && line.at(3) == ' ' && line.left(3).to_int() > 0)
             return line.left(3).to_int();
     }
 }

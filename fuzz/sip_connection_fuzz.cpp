@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_sequences.h"
 #include "net/access_list.h"
 #include "net/tcp.h"
 #include "sip/sip_connection.h"
@@ -107,16 +108,6 @@ run feed(const loopback_pair& pair, const str& stream, int switches, uint32_t se
     return out;
 }
 
-bool is_prefix(const std::vector<std::string>& a, const std::vector<std::string>& b)
-{
-    if (a.size() > b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); i++)
-        if (a[i] != b[i])
-            return false;
-    return true;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -135,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (pieces.result == stream_open && whole.result == stream_open)
         fuzz_check(pieces.messages == whole.messages);
     else
-        fuzz_check(is_prefix(pieces.messages, whole.messages) || is_prefix(whole.messages, pieces.messages));
+        fuzz_check(fuzz_is_prefix(pieces.messages, whole.messages) || fuzz_is_prefix(whole.messages, pieces.messages));
     fuzz_check(sip_connection_object_count() == 0);
     return 0;
 }

@@ -74,6 +74,8 @@ str check_answer(const str& answer)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     set_up();
+    // Each input starts with no wrong communities counted against the manager.
+    snmp_reset_guessing();
     str request(data, (int)size);
     str expected;
     bool answered = snmp_make_answer(request, manager, expected);

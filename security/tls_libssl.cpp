@@ -32,6 +32,33 @@ int client_hello_wants_current_tls(const str& bytes)
     return version >= 0x0303 ? 1 : 0;
 }
 
+int client_hello_signals_fallback(const str& bytes)
+{
+    if (bytes.length() < 5)
+        return -1;
+    if (bytes.at(0) != 22)
+        return 0;
+    // Only the first record is looked at: a hello split over records is
+    // taken as one without the signal.
+    int record_end = 5 + ((bytes.at(3) << 8) | bytes.at(4));
+    auto need = [&](int end) { return end <= record_end && end <= bytes.length(); };
+    // Handshake header (4), client_version (2), random (32), session id.
+    int at = 5 + 4 + 2 + 32;
+    if (!need(at + 1))
+        return record_end < at + 1 ? 0 : -1;
+    at += 1 + bytes.at(at);
+    if (!need(at + 2))
+        return record_end < at + 2 ? 0 : -1;
+    int suites_end = at + 2 + ((bytes.at(at) << 8) | bytes.at(at + 1));
+    if (!need(suites_end))
+        return record_end < suites_end ? 0 : -1;
+    // TLS_FALLBACK_SCSV (RFC 7507).
+    for (int i = at + 2; i + 1 < suites_end; i += 2)
+        if (bytes.at(i) == 0x56 && bytes.at(i + 1) == 0x00)
+            return 1;
+    return 0;
+}
+
 tls_libssl::~tls_libssl()
 {
     SSL_free(ssl);

@@ -97,6 +97,12 @@ private:
 // bytes are needed to tell.
 int client_hello_wants_current_tls(const str& bytes);
 
+// The raw ClientHello bytes received so far: 1 when its cipher suites carry
+// TLS_FALLBACK_SCSV (a client that retries with a lower version than it
+// knows), 0 when they do not or it is no TLS handshake record, -1 when more
+// bytes are needed to tell.
+int client_hello_signals_fallback(const str& bytes);
+
 // The subjectAltName entries and common name a host check accepts, for the
 // certificate (DER): true when they cover host (a name or an address).
 bool der_certificate_names_host(const str& der, const str& host);

@@ -160,6 +160,10 @@ SSL_CTX* make_context(bool server)
     SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION);
     SSL_CTX_set_options(ctx, SSL_OP_NO_RENEGOTIATION);
     if (server) {
+        // TLS 1.2 clients get forward secrecy only: ECDHE with an AEAD
+        // cipher. Clients that know nothing newer than TLS 1.0 never come
+        // here (they get the own engine); TLS 1.3 suites are not touched.
+        SSL_CTX_set_cipher_list(ctx, "ECDHE+AESGCM:ECDHE+CHACHA20");
         SSL_CTX_set_options(ctx, SSL_OP_CIPHER_SERVER_PREFERENCE);
         SSL_CTX_set_client_hello_cb(ctx, on_client_hello, nullptr);
         static const unsigned char context_id[] = "pbx";

@@ -9,6 +9,9 @@
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
 
+// The alert that answers a downgraded retry (RFC 7507 2).
+static const int alert_inappropriate_fallback = 86;
+
 bool tls_old_peer(const str& host, const str& address)
 {
     str list = get_setting(setting_tls_old_peers);
@@ -80,7 +83,21 @@ void tls_session::choose_server_engine()
         current = std::make_shared<tls_libssl>();
         current->start_server(request_client_certificate, prefix);
     } else {
+        int fallback = client_hello_signals_fallback(hello);
+        if (fallback < 0)
+            return;
         chosen = engine_own;
+        if (fallback > 0) {
+            // A client that knows TLS 1.2 or later but retries with an older
+            // version: we speak the newer one, so the retry is a downgrade
+            // (RFC 7507 3). The alert goes in the version the client offered.
+            own.version = hello.substr(9, 2);
+            own.fail(alert_inappropriate_fallback);
+            hello = str();
+            if (log_enabled(13, 5))
+                log_message(13, 5, str::format("%sFallback from a newer version refused", prefix), str::null);
+            return;
+        }
     }
     if (log_enabled(13, 8))
         log_message(13, 8, str::format("%s%s engine", prefix, wants > 0 ? "TLS 1.2+ client, current" : "Old client, own"),
@@ -95,7 +112,7 @@ str tls_session::receive(const str& bytes)
             return str();
         hello.append(bytes);
         choose_server_engine();
-        if (chosen == engine_none)
+        if (chosen == engine_none || own.closed())
             return str();
         input = hello;
         hello = str();

@@ -9,7 +9,9 @@
 //
 // Server side the engine is chosen from the ClientHello: a client offering
 // TLS 1.2 or later gets libssl, one offering only SSL 3.0 to TLS 1.1 the own
-// engine. Client side libssl speaks first; the own engine only to a
+// engine, unless its hello carries the fallback signal of a client that knows
+// a newer version: that is answered with the inappropriate_fallback alert
+// and the session ends. Client side libssl speaks first; the own engine only to a
 // destination the setting tls_old_peers names (host name or address).
 //
 // Neither engine touches a socket. A client on an open socket, e.g. after

@@ -71,11 +71,26 @@ void http_request::handle_csta_input()
 {
     for (;;) {
         str header, document;
+        // Blanks between bare documents may come in a later read than the
+        // document before them; a frame header never begins with one.
+        input = input.trim_left(str(" \t\r\n"));
+        if (input.empty())
+            return;
         if (input.at(0) == '<') {
             // Bare XML: the message is its request element.
             document = request_element(input);
-            if (document.empty())
+            if (document.empty()) {
+                // An element that never ends must not hold the connection's
+                // memory without bound.
+                if (input.length() > size_limit) {
+                    if (log_enabled(5, 4))
+                        log_message(5, 4, str::format("CSTA request from %s over %d bytes, closing connection",
+                                                      peer_text(), size_limit), str::null);
+                    input.clear();
+                    close_after_sending = true;
+                }
                 return;
+            }
             int at = input.find(document);
             input = input.substr(at + document.length()).trim_left(str(" \t\r\n"));
             header = str(bare_request_header, 8);

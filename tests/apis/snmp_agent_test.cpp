@@ -10,6 +10,7 @@
 #include "apis/ber.h"
 #include "apis/snmp_agent.h"
 #include "apis/snmp_counter_hooks.h"
+#include "net/access_list.h"
 #include "calls/call_ending.h"
 #include "calls/system_events.h"
 #include "db/column_names.h"
@@ -130,6 +131,7 @@ protected:
     ip_adr manager{str((u8)127, (u8)0, (u8)0, (u8)1), 40161};
     uint64_t old_unanswered = 0, old_answered = 0;
     int old_receive = 0, old_transmit = 0;
+    str old_attempts, old_expires;
 
     void SetUp() override
     {
@@ -144,6 +146,11 @@ protected:
         old_receive = sip_receive;
         old_transmit = sip_transmit;
         snmp_counters = snmp_counter_hooks{load_sample, sent, failed, last_failed};
+        snmp_reset_guessing();
+        old_attempts = get_setting(setting_blacklist_attempts);
+        old_expires = get_setting(setting_blacklist_expires);
+        set_setting_raw(setting_blacklist_attempts, str("4"));
+        set_setting_raw(setting_blacklist_expires, str("3600"));
     }
 
     void TearDown() override
@@ -154,6 +161,9 @@ protected:
         sip_receive = old_receive;
         sip_transmit = old_transmit;
         set_setting_raw(setting_snmp_trusted_ip, str(""));
+        snmp_reset_guessing();
+        set_setting_raw(setting_blacklist_attempts, old_attempts);
+        set_setting_raw(setting_blacklist_expires, old_expires);
         schema_test::TearDown();
     }
 
@@ -382,6 +392,60 @@ TEST_F(snmp_agent, rejections_and_their_log_lines)
         if (!s.trusted)
             expected.push_back("SNMP: Received packet from non-trusted source " + std::string(s.address) + ":3333");
         EXPECT_EQ(log_capture_lines(), expected);
+    }
+}
+
+// Wrong communities are counted per sender for the agent alone: the one
+// that reaches blacklist_attempts silences that sender (one line) for
+// blacklist_expires seconds; another manager is still answered, and the IP
+// access list, which decides the sender's SIP, is not touched.
+TEST_F(snmp_agent, wrong_communities_silence_one_manager_only)
+{
+    set_setting_raw(setting_blacklist_attempts, str("3"));
+    ip_adr guesser(string_to_ip(str("10.1.2.3")), 5000), other(string_to_ip(str("10.1.2.4")), 5000);
+    const std::string listed = "SNMP: No answers to 10.1.2.3 for 600 s after 3 wrong communities";
+    const std::string wrong_line = "SNMP: Expecting SNMPv1 community ******** (packet ignored)";
+    struct step {
+        const ip_adr* from;
+        const char* community;
+        bool answered;
+        std::vector<std::string> logged;
+    };
+    struct row {
+        const char* expires;
+        std::vector<step> steps;
+    } rows[] = {
+        {"600",
+         {{&guesser, "guess1", false, {wrong_line}},
+          {&guesser, "tocsin", true, {}},
+          {&guesser, "guess2", false, {wrong_line}},
+          {&guesser, "guess3", false, {wrong_line, listed}},
+          {&guesser, "tocsin", false, {}},
+          {&guesser, "guess4", false, {}},
+          {&other, "tocsin", true, {}},
+          {&other, "guess1", false, {wrong_line}}}},
+        // A period of 0 blocks nothing.
+        {"0",
+         {{&guesser, "guess1", false, {wrong_line}},
+          {&guesser, "guess2", false, {wrong_line}},
+          {&guesser, "guess3", false, {wrong_line}},
+          {&guesser, "tocsin", true, {}}}},
+    };
+    int n = 0;
+    for (const row& r : rows) {
+        snmp_reset_guessing();
+        set_setting_raw(setting_blacklist_expires, str(r.expires));
+        for (const step& st : r.steps) {
+            std::string heading = start_case(++n);
+            str answer;
+            str asked = request(0, str(st.community), 0xA0, {oid({1, 0})});
+            EXPECT_EQ(snmp_make_answer(asked, *st.from, answer), st.answered)
+                << heading << " " << st.community;
+            std::vector<std::string> expected = {heading};
+            expected.insert(expected.end(), st.logged.begin(), st.logged.end());
+            EXPECT_EQ(log_capture_lines(), expected);
+        }
+        EXPECT_EQ(access_list_allows(guesser.adr), 1);
     }
 }
 

@@ -1,6 +1,7 @@
 // The daemon's email client thread from outside: spool files left from an
-// earlier run are delivered at start to an aiosmtpd sink with AUTH PLAIN, the
-// spool is empty afterwards, and the log at level 9 holds neither the
+// earlier run are delivered at start to an aiosmtpd sink with AUTH PLAIN
+// inside STARTTLS (its authority in a "server" row), the spool is empty
+// afterwards, and the log at level 9 holds neither the
 // password nor its base64.
 #include <gtest/gtest.h>
 
@@ -8,13 +9,23 @@
 
 #include "tests/common/daemon_runner.h"
 #include "tests/email/smtp_sink.h"
+#include "tests/security/cert_fixtures.h"
 
 class email_daemon_test : public daemon_test {};
 
 TEST_F(email_daemon_test, spool_left_from_before_is_delivered_at_start)
 {
+    sec_test::cert_fixtures fx;
+    fx.key_bits = 2048;
+    fx.make_authority("ca", "SMTP Test Authority", "sha256");
+    fx.make_signed("sink", "127.0.0.1", "ca", "sha256", 30, "subjectAltName = IP:127.0.0.1\n");
+    ASSERT_EQ(mkdir((dir + "/certificates").c_str(), 0700), 0);
+    write_text_file(dir + "/certificates/1.xml",
+                    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<row><public>" + sec_test::to_std(fx.pem("ca.crt")) +
+                        "</public><subject>SMTP Test Authority</subject><type>server</type></row>");
+    write_text_file(dir + "/certificates/index.txt", "2");
     smtp_sink sink;
-    ASSERT_TRUE(sink.start(dir + "/../sink", {"--auth"}));
+    ASSERT_TRUE(sink.start(dir + "/../sink", {"--auth", "--starttls", fx.path("sink.crt"), fx.path("sink.key")}));
     ASSERT_EQ(mkdir((dir + "/spool").c_str(), 0700), 0);
     write_text_file(dir + "/spool/0000003-00.msg",
                     "From: PBX <pbx@x.test>\r\nTo: <a@x.test>\r\nUser: u\r\nSubject: Hi there\r\n"
@@ -29,7 +40,7 @@ TEST_F(email_daemon_test, spool_left_from_before_is_delivered_at_start)
     ASSERT_TRUE(sink.wait_logged("DATA 2 ", 60000)) << sink.log() << log_text();
     std::string log = sink.log();
     EXPECT_NE(log.find("CMD EHLO localhost"), std::string::npos) << log;
-    EXPECT_NE(log.find("AUTH PLAIN u s3cr3t-pw tls=none"), std::string::npos) << log;
+    EXPECT_NE(log.find("AUTH PLAIN u s3cr3t-pw tls=TLSv1."), std::string::npos) << log;
     EXPECT_NE(log.find("CMD MAIL FROM:<pbx@x.test>"), std::string::npos) << log;
     EXPECT_NE(log.find("CMD RCPT TO:<b@x.test>"), std::string::npos) << log;
     // Delivered, the files go.

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -46,6 +47,8 @@ protected:
     {
         stop_client();
         sink.stop();
+        if (fx)
+            remove_certificate(certificate::c_server, "smtp test authority");
         email_dir_test::TearDown();
     }
 
@@ -64,6 +67,22 @@ protected:
     }
 
     bool start_sink(const std::vector<std::string>& options) { return sink.start(dir + "/sink", options); }
+
+    // Sink options for STARTTLS under an authority that a "server" row
+    // names (removed again at the end of the test): credentials go only
+    // inside TLS.
+    std::unique_ptr<sec_test::cert_fixtures> fx;
+    std::vector<std::string> trusted_starttls()
+    {
+        if (!fx) {
+            fx = std::make_unique<sec_test::cert_fixtures>();
+            fx->key_bits = 2048;
+            fx->make_authority("ca", "SMTP Test Authority", "sha256");
+            fx->make_signed("sink", "127.0.0.1", "ca", "sha256", 30, "subjectAltName = IP:127.0.0.1\n");
+            add_certificate(certificate::c_server, "smtp test authority", fx->pem("ca.crt"), str());
+        }
+        return {"--starttls", fx->path("sink.crt"), fx->path("sink.key")};
+    }
 
     // Until the spool holds exactly these names; false after ms.
     bool wait_spool(const std::vector<std::string>& names, int ms)
@@ -84,6 +103,21 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return false;
+    }
+
+    // The spool's files once the one message was given its first retry: a
+    // new number and the count 01 (the old file goes once the new one is
+    // written); what is there after ms otherwise.
+    std::vector<std::string> wait_first_retry(int ms)
+    {
+        std::vector<std::string> files;
+        for (int waited = 0; waited < ms; waited += 50) {
+            files = spool_files();
+            if (files.size() == 1 && files[0].find("-01.msg") != std::string::npos)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return files;
     }
 
     static void write_spool(const std::string& name, const std::string& text)
@@ -121,7 +155,9 @@ static std::string python_view(const std::string& path)
 
 TEST_F(smtp_client_test, delivers_with_auth_plain_and_keeps_secrets_out_of_the_log)
 {
-    ASSERT_TRUE(start_sink({"--auth"}));
+    std::vector<std::string> options = trusted_starttls();
+    options.push_back("--auth");
+    ASSERT_TRUE(start_sink(options));
     // A file left from before the start, with the form of an older release.
     write_spool("0000005-00.msg", "From: <pbx@x.test>\r\nTo: <a@x.test>\r\nUser: u\r\nSubject: Hi there\r\n"
                                   "Content-Type: text/plain\r\n\r\n.\r\n.x\r\n..y\r\nend\r\n");
@@ -140,7 +176,7 @@ TEST_F(smtp_client_test, delivers_with_auth_plain_and_keeps_secrets_out_of_the_l
 
     std::string log = sink.log();
     EXPECT_NE(log.find("CMD EHLO localhost\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("AUTH PLAIN u s3cr3t-pw tls=none"), std::string::npos) << log;
+    EXPECT_NE(log.find("AUTH PLAIN u s3cr3t-pw tls=TLSv1."), std::string::npos) << log;
     EXPECT_NE(log.find("CMD MAIL FROM:<pbx@x.test>\n"), std::string::npos) << log;
     EXPECT_NE(log.find("CMD RCPT TO:<a@x.test>\n"), std::string::npos) << log;
 
@@ -182,11 +218,13 @@ TEST_F(smtp_client_test, delivers_with_auth_plain_and_keeps_secrets_out_of_the_l
 
 TEST_F(smtp_client_test, auth_login_answers_both_prompts)
 {
-    ASSERT_TRUE(start_sink({"--auth", "--login-only"}));
+    std::vector<std::string> options = trusted_starttls();
+    options.insert(options.end(), {"--auth", "--login-only"});
+    ASSERT_TRUE(start_sink(options));
     ASSERT_TRUE(queue_email(0, "<pbx@x.test>", "<a@x.test>", "u", "", "s", "text/plain", "", "b"));
     start_client();
     ASSERT_TRUE(sink.wait_logged("DATA 1 ", 20000)) << sink.log() << log_text();
-    EXPECT_TRUE(sink.logged("AUTH LOGIN u s3cr3t-pw tls=none")) << sink.log();
+    EXPECT_TRUE(sink.logged("AUTH LOGIN u s3cr3t-pw tls=TLSv1.")) << sink.log();
     std::string ours = log_text();
     EXPECT_NE(ours.find("SMTP: Send ****"), std::string::npos);
     EXPECT_EQ(ours.find("s3cr3t-pw"), std::string::npos);
@@ -359,15 +397,7 @@ TEST_F(smtp_client_test, failed_tls_never_falls_back_to_clear)
         log_mutex.unlock();
         start_client();
         ASSERT_TRUE(wait_log(r.our_line, 20000)) << log_text() << tls_sink.log();
-        // The retry takes a new number and the count 01 (the old file goes
-        // once the new one is written).
-        std::vector<std::string> files;
-        for (int waited = 0; waited < 15000; waited += 50) {
-            files = spool_files();
-            if (files.size() == 1 && files[0].find("-01.msg") != std::string::npos)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        std::vector<std::string> files = wait_first_retry(15000);
         stop_client();
         ASSERT_EQ(files.size(), 1u);
         EXPECT_NE(files[0].find("-01.msg"), std::string::npos) << files[0];
@@ -451,9 +481,11 @@ TEST_F(smtp_client_test, tls_under_a_trusted_authority_carries_auth_and_message)
 // the settings' unless email_global says "true".
 TEST_F(smtp_client_test, domain_or_global_server_credentials_and_sender)
 {
+    std::vector<std::string> options = trusted_starttls();
+    options.push_back("--auth");
     smtp_sink domain_sink;
-    ASSERT_TRUE(domain_sink.start(dir + "/domain_sink", {"--auth"}));
-    ASSERT_TRUE(start_sink({"--auth"}));
+    ASSERT_TRUE(domain_sink.start(dir + "/domain_sink", options));
+    ASSERT_TRUE(start_sink(options));
     int domain = domains.new_row(false);
     ASSERT_GT(domain, 0);
     domains.set(domain, column::email_smtp, str::format(" 127.0.0.1:%d ", domain_sink.port), false, false);
@@ -566,4 +598,111 @@ TEST_F(smtp_client_test, voicemail_audio_attached_at_send_time)
     EXPECT_TRUE(messages.has_row(rows[1]));
     EXPECT_EQ(access("vm2.wav", F_OK), 0);
     messages.delete_row(rows[1]);
+}
+
+// Credentials never go in clear: with a user set and no TLS around the
+// session (STARTTLS not offered, or a setting that asks for none) the client
+// sends neither AUTH nor MAIL, says why once and tries the message again;
+// without credentials the same servers take the message in clear.
+TEST_F(smtp_client_test, credentials_never_travel_outside_tls)
+{
+    std::vector<std::string> offering = trusted_starttls();
+    offering.push_back("--auth");
+    int domain = domains.new_row(false);
+    ASSERT_GT(domain, 0);
+    domains.set(domain, column::email_user, "du", false, false);
+    domains.set(domain, column::email_pass, "dp", false, false);
+    domains.set(domain, column::email_from, "<dom@x.test>", false, false);
+    struct row {
+        const char* starttls_setting;
+        bool sink_offers_starttls;
+        const char* user;       // in the spool file
+        int domain;
+        bool delivered;
+    } rows[] = {
+        {"true", false, "u", 0, false},
+        {"false", true, "u", 0, false},
+        {"", true, "u", 0, false},
+        {"true", false, "", domain, false},   // the domain's user and password
+        {"true", false, "", 0, true},
+        {"false", true, "", 0, true},
+    };
+    int n = 0;
+    for (const row& r : rows) {
+        SCOPED_TRACE(std::string("smtp_starttls=") + r.starttls_setting + " user=" + r.user +
+                     (r.domain ? " domain" : "") + (r.sink_offers_starttls ? " offered" : ""));
+        smtp_sink plain_sink;
+        ASSERT_TRUE(plain_sink.start(dir + "/clear" + std::to_string(++n),
+                                     r.sink_offers_starttls ? offering : std::vector<std::string>{"--auth"}));
+        domains.set(domain, column::email_smtp, str::format("127.0.0.1:%d", plain_sink.port), false, false);
+        set_setting_raw(setting_email_smtp, str::format("127.0.0.1:%d", plain_sink.port));
+        set_setting_raw(setting_smtp_starttls, r.starttls_setting);
+        log_mutex.lock();
+        log_entries.clear();
+        log_mutex.unlock();
+        ASSERT_TRUE(queue_email(r.domain, "<pbx@x.test>", "<a@x.test>", r.user, "", "s", "text/plain", "", "b"));
+        start_client();
+        std::string log;
+        if (r.delivered) {
+            ASSERT_TRUE(plain_sink.wait_logged("DATA 1 from=pbx@x.test to=a@x.test tls=none", 20000))
+                << plain_sink.log() << log_text();
+            ASSERT_TRUE(wait_spool({}, 5000));
+            stop_client();
+            log = plain_sink.log();
+        } else {
+            std::vector<std::string> files = wait_first_retry(20000);
+            stop_client();
+            ASSERT_EQ(files.size(), 1u) << log_text();
+            EXPECT_NE(files[0].find("-01.msg"), std::string::npos) << files[0] << log_text();
+            log = plain_sink.log();
+            EXPECT_EQ(log.find("CMD MAIL"), std::string::npos) << log;
+            EXPECT_EQ(log.find("DATA 1"), std::string::npos) << log;
+            std::string ours = log_text();
+            std::string why = "SMTP: 127.0.0.1:" + std::to_string(plain_sink.port) +
+                              " offers no TLS, the credentials are not sent in clear";
+            size_t first = ours.find(why);
+            EXPECT_NE(first, std::string::npos) << ours;
+            EXPECT_EQ(first, ours.rfind(why)) << "once: " << ours;
+            remove(("spool/" + files[0]).c_str());
+        }
+        EXPECT_EQ(log.find("CMD AUTH"), std::string::npos) << log;
+        EXPECT_EQ(log.find("CMD STARTTLS"), std::string::npos) << log;
+        EXPECT_EQ(log.find("EHLO tls=TLS"), std::string::npos) << log;
+        EXPECT_EQ(log_text().find("SMTP: Send AUTH"), std::string::npos) << log_text();
+    }
+    domains.delete_row(domain);
+}
+
+// A server that sends over-long reply lines (RFC 5321 allows 512 bytes): the
+// line is cut off at 1 000 bytes, the session ends at once as a refused
+// delivery, logged once, and the client closes while the server still sends.
+TEST_F(smtp_client_test, an_over_long_reply_line_ends_the_session)
+{
+    const char* modes[] = {"endless", "long-greeting", "long-ehlo"};
+    int n = 0;
+    for (const char* mode : modes) {
+        SCOPED_TRACE(mode);
+        smtp_sink raw;
+        raw.script = "raw_reply_sink.py";
+        ASSERT_TRUE(raw.start(dir + "/raw" + std::to_string(++n), {mode}));
+        set_setting_raw(setting_email_smtp, str::format("127.0.0.1:%d", raw.port));
+        log_mutex.lock();
+        log_entries.clear();
+        log_mutex.unlock();
+        int failed = email_failed_count;
+        ASSERT_TRUE(queue_email(0, "<pbx@x.test>", "<a@x.test>", "", "", "s", "text/plain", "", "b"));
+        start_client();
+        std::string why = "SMTP: Reply line from 127.0.0.1:" + std::to_string(raw.port) + " longer than 1000 bytes";
+        EXPECT_TRUE(wait_log(why, 20000)) << log_text().substr(0, 4000);
+        EXPECT_TRUE(wait_spool({}, 5000)) << "dropped, not retried";
+        EXPECT_TRUE(raw.wait_logged("CLOSED by the client", 20000)) << raw.log();
+        stop_client();
+        EXPECT_EQ(email_failed_count - failed, 1);
+        std::string ours = log_text();
+        EXPECT_EQ(ours.find(why), ours.rfind(why)) << "once";
+        // No log line carries much more than the limit.
+        for (const std::string& line : logged())
+            EXPECT_LT(line.size(), 1200u) << line.substr(0, 200);
+        EXPECT_EQ(raw.log().find("CMD MAIL"), std::string::npos) << raw.log();
+    }
 }

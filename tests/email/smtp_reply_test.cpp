@@ -30,6 +30,10 @@ TEST(smtp_reply, codes_mechanisms_and_starttls)
         {"250-AUTH PLAIN\r\n250 O", true, 0, "PLAIN", false, "250 O"},
         {"250-x\r\n", true, 0, "old", false, ""},
         {"450 busy\r\n250 next\r\n", true, 450, "old", false, "250 next\r\n"},
+        // Empty lines and last lines without a code leave nothing behind.
+        {"\r\n\r\n220 ready\r\n", true, 220, "old", false, ""},
+        {"abc x\r\n\r\n", true, 0, "old", false, ""},
+        {"abc x\r\n250 ok\r\n", true, 250, "old", false, ""},
     };
     for (const row& r : rows) {
         str buffer = r.buffer, mechanism = "old";
@@ -40,6 +44,39 @@ TEST(smtp_reply, codes_mechanisms_and_starttls)
         EXPECT_EQ(text(buffer), r.left) << r.buffer;
     }
     EXPECT_EQ(text(reply_prompt("334 VXNlcm5hbWU6\r\n")), "VXNlcm5hbWU6");
+}
+
+// Reply lines up to 1 000 bytes without their CR LF are taken; a longer
+// one, complete or still growing, gives -1 and empties the buffer.
+TEST(smtp_reply, an_over_long_line_is_refused)
+{
+    struct row {
+        std::string buffer;
+        int code;
+    } rows[] = {
+        {"250 " + std::string(996, 'x') + "\r\n", 250},
+        {"250 " + std::string(997, 'x') + "\r\n", -1},
+        {"250-" + std::string(1996, 'x') + "\r\n250 OK\r\n", -1},
+        {"250-ok\r\n250 " + std::string(996, 'x') + "\r", 0},
+        {"250-ok\r\n250 " + std::string(997, 'x') + "\r", -1},
+        {"250-ok\r\n250 " + std::string(997, 'x'), -1},
+        {"220-" + std::string(65536, 'x'), -1},
+    };
+    for (const row& r : rows) {
+        str buffer(r.buffer.data(), (int)r.buffer.size()), mechanism;
+        bool starttls = false;
+        EXPECT_EQ(parse_smtp_reply(buffer, mechanism, starttls, true), r.code) << r.buffer.size();
+        if (r.code < 0) {
+            EXPECT_TRUE(buffer.empty());
+        }
+    }
+    // The dialogue ends as refused.
+    smtp_session s;
+    on_smtp_data(s, "220 ready\r\n");
+    std::string endless = "250-" + std::string(40000, 'x');
+    on_smtp_data(s, str(endless.data(), (int)endless.size()));
+    EXPECT_EQ(s.state, smtp_failed);
+    EXPECT_TRUE(s.receive_buffer.empty());
 }
 
 TEST(smtp_reply, envelope_addresses)
@@ -101,10 +138,13 @@ TEST(smtp_reply, a_reply_in_pieces_is_acted_on_once_with_all_its_offers)
         int state;
     } rows[] = {
         {{"220 x\r\n", "250-x\r\n250-STAR", "TTLS\r\n", "250 OK\r\n"}, true, "u", smtp_starttls_sent},
-        {{"220 x\r\n", "250-STARTTLS\r\n", "250 OK\r\n"}, false, "u", smtp_mail_from_sent},
-        {{"220 x\r\n", "250-AUTH PLAIN\r\n", "250 OK\r\n"}, true, "u", smtp_auth_sent},
+        {{"220 x\r\n", "250-STARTTLS\r\n", "250 OK\r\n"}, false, "", smtp_mail_from_sent},
+        // A user and no TLS: neither AUTH nor MAIL, tried again.
+        {{"220 x\r\n", "250-STARTTLS\r\n", "250 OK\r\n"}, false, "u", smtp_retry},
+        {{"220 x\r\n", "250-AUTH PLAIN\r\n", "250 OK\r\n"}, true, "u", smtp_retry},
         {{"220 x\r\n", "250-AUTH PLAIN\r\n", "250 OK\r\n"}, true, "", smtp_mail_from_sent},
-        {{"220 x\r\n", "550 no\r\n", "250 OK\r\n"}, true, "u", smtp_mail_from_sent},
+        {{"220 x\r\n", "550 no\r\n", "250 OK\r\n"}, true, "u", smtp_retry},
+        {{"220 x\r\n", "550 no\r\n", "250 OK\r\n"}, true, "", smtp_mail_from_sent},
         {{"220 x\r\n", "250 OK\r\n", "450 later\r\n"}, true, "", smtp_retry},
         {{"220 x\r\n", "250 OK\r\n", "550 never\r\n"}, true, "", smtp_failed},
         {{"554 go away\r\n"}, true, "", smtp_failed},

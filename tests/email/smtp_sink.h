@@ -1,7 +1,7 @@
-// tests/email/smtp_sink.h -- the aiosmtpd sink of tests/email/smtp_sink.py as
-// a child process on a claimed loopback port, with its log and the messages
-// it took; and a test authority with a certificate for 127.0.0.1 made by the
-// openssl command.
+// tests/email/smtp_sink.h -- the aiosmtpd sink of tests/email/smtp_sink.py (or
+// the misbehaving server of raw_reply_sink.py) as a child process on a
+// claimed loopback port, with its log and the messages it took; and a test
+// authority with a certificate for 127.0.0.1 made by the openssl command.
 #pragma once
 
 #include <signal.h>
@@ -21,6 +21,7 @@ struct smtp_sink {
     int port = 0;
     std::string dir;    // sink.log and <n>.eml
     pid_t pid = -1;
+    std::string script = "smtp_sink.py";   // or raw_reply_sink.py, in tests/email
 
     // Starts the sink with the options of smtp_sink.py; false when it did not
     // come up.
@@ -32,7 +33,7 @@ struct smtp_sink {
             port = free_tcp_udp_port();
         pid = fork();
         if (pid == 0) {
-            std::vector<std::string> args = {"/usr/bin/python3", std::string(PBX_SOURCE_DIR) + "/tests/email/smtp_sink.py",
+            std::vector<std::string> args = {"/usr/bin/python3", std::string(PBX_SOURCE_DIR) + "/tests/email/" + script,
                                              std::to_string(port), dir};
             args.insert(args.end(), options.begin(), options.end());
             std::vector<char*> argv;

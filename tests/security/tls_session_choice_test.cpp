@@ -43,6 +43,74 @@ TEST(tls_session_choice, client_hello_bytes_pick_the_engine)
         EXPECT_EQ(client_hello_wants_current_tls(bytes_of(c.bytes)), c.expected) << c.name;
 }
 
+// A TLS 1.0 hello with the given cipher suites (2 bytes each), no
+// extensions; record_extra lengthens the record header's length only.
+std::string old_hello(const std::string& suites, int record_extra = 0)
+{
+    std::string body = std::string("\x03\x01", 2) + std::string(32, 'r') + std::string(1, '\0');
+    body += std::string{(char)(suites.size() >> 8), (char)(suites.size() & 0xFF)} + suites + std::string("\x01\x00", 2);
+    std::string message = std::string{1, 0, (char)(body.size() >> 8), (char)(body.size() & 0xFF)} + body;
+    size_t length = message.size() + record_extra;
+    return std::string("\x16\x03\x01", 3) + std::string{(char)(length >> 8), (char)(length & 0xFF)} + message;
+}
+
+// TLS_FALLBACK_SCSV (0x5600) anywhere in the suites of the first record
+// marks a downgraded retry; bytes still missing ask for more.
+TEST(tls_session_choice, client_hello_bytes_signal_a_fallback)
+{
+    const std::string rc4("\x00\x05\x00\x04", 4), scsv("\x56\x00", 2);
+    std::string with = old_hello(rc4 + scsv);
+    struct {
+        const char* name;
+        std::string bytes;
+        int expected;
+    } cases[] = {
+        {"signal last", with, 1},
+        {"signal first", old_hello(scsv + rc4), 1},
+        {"no signal", old_hello(rc4), 0},
+        {"0x0056 is no signal", old_hello(rc4 + std::string("\x00\x56", 2)), 0},
+        {"cut in the suites", with.substr(0, with.size() - 5), -1},
+        {"cut before the suites", with.substr(0, 20), -1},
+        {"record shorter than its suites", std::string("\x16\x03\x01\x00\x2c", 5) + with.substr(5, 44), 0},
+        {"not a handshake record", std::string("\x80\x2e\x01\x03\x01\x00\x56\x00", 8), 0},
+        {"nothing yet", "", -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(client_hello_signals_fallback(bytes_of(c.bytes)), c.expected) << c.name;
+}
+
+// The server side answers a signalled TLS 1.0 hello with the fatal
+// inappropriate_fallback alert in the client's version and ends; without
+// the signal the own engine takes the hello as before.
+TEST(tls_session_choice, a_signalled_old_hello_gets_the_fallback_alert)
+{
+    const std::string rc4("\x00\x05\x00\x04", 4);
+    struct {
+        const char* name;
+        std::string hello;
+        bool refused;
+    } cases[] = {
+        {"signalled", old_hello(rc4 + std::string("\x56\x00", 2)), true},
+        {"plain", old_hello(rc4), false},
+    };
+    for (const auto& c : cases) {
+        tls_session server;
+        str hello = bytes_of(c.hello);
+        // In two pieces: the choice waits for the suites.
+        EXPECT_TRUE(server.receive(hello.left(30)).empty()) << c.name;
+        EXPECT_TRUE(server.receive(hello.substr(30)).empty()) << c.name;
+        str answer = server.send(str());
+        str alert = bytes_of(std::string("\x15\x03\x01\x00\x02\x02\x56", 7));
+        EXPECT_EQ(server.engine(), (int)tls_session::engine_own) << c.name;
+        if (c.refused) {
+            EXPECT_TRUE(server.closed()) << c.name;
+            EXPECT_EQ(answer, alert) << c.name;
+        } else {
+            EXPECT_NE(answer, alert) << c.name;
+        }
+    }
+}
+
 TEST(tls_session_choice, old_peers_are_named_by_host_or_address)
 {
     set_setting_raw(setting_tls_old_peers, str("old.example, 192.0.2.7;OTHER.example\t[2001:db8::7]"));
