@@ -198,7 +198,9 @@ int register_users(int target_port, const std::string& dir)
     std::vector<std::string> args = {"sipp", "-sf", scenario, "127.0.0.1:" + std::to_string(target_port), "-i",
                                      "127.0.0.1", "-p", std::to_string(free_port(SOCK_DGRAM)), "-inf",
                                      write_users(dir), "-r", std::to_string(rate),
-                                     "-m", std::to_string(users), "-t", transport, "-nostdin"};
+                                     "-m", std::to_string(users), "-t", transport,
+                                     // A cap below the descriptor limit, which sipp checks at start.
+                                     "-max_socket", "10000", "-nostdin"};
     for (const std::string& a : bench_sipp_stat_args(stats))
         args.push_back(a);
     if (getenv("PBX_BENCH_LOG"))
