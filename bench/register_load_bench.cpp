@@ -17,7 +17,9 @@
 // memory (db_mode 0, peer of in_memory); one worker process for UDP.
 //
 // PBX_BENCH_USERS and PBX_BENCH_RATE set other numbers (20 000 at 3 000 per
-// second); PBX_BENCH_LOG keeps sipp's errors in /tmp/register_load_errors.txt.
+// second); PBX_BENCH_TRANSPORT another sipp transport mode ("un": each
+// registration from a socket of its own; default one socket for all, as
+// from a proxy); PBX_BENCH_LOG keeps sipp's errors in /tmp/register_load_errors.txt.
 // PBX_BENCH_CALLGRIND, for a run under valgrind --tool=callgrind: the daemon
 // writes out the instructions it ran from sipp's start until it is done (a
 // count that the machine's load does not blur, for comparing two builds).
@@ -46,6 +48,7 @@ namespace {
 
 const int users = getenv("PBX_BENCH_USERS") ? atoi(getenv("PBX_BENCH_USERS")) : 20000;
 const int rate = getenv("PBX_BENCH_RATE") ? atoi(getenv("PBX_BENCH_RATE")) : 3000;
+const char* const transport = getenv("PBX_BENCH_TRANSPORT") ? getenv("PBX_BENCH_TRANSPORT") : "u1";
 const int first_user = 100000;
 const char* password = "secret";
 
@@ -195,7 +198,9 @@ int register_users(int target_port, const std::string& dir)
     std::vector<std::string> args = {"sipp", "-sf", scenario, "127.0.0.1:" + std::to_string(target_port), "-i",
                                      "127.0.0.1", "-p", std::to_string(free_port(SOCK_DGRAM)), "-inf",
                                      write_users(dir), "-r", std::to_string(rate),
-                                     "-m", std::to_string(users), "-nostdin"};
+                                     "-m", std::to_string(users), "-t", transport,
+                                     // A cap below the descriptor limit, which sipp checks at start.
+                                     "-max_socket", "10000", "-nostdin"};
     for (const std::string& a : bench_sipp_stat_args(stats))
         args.push_back(a);
     if (getenv("PBX_BENCH_LOG"))

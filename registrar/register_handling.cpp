@@ -303,7 +303,7 @@ void contact_take_dialog_identity(reg_in& record, sip_packet& request)
     if (request.to.tag().empty())
         request.to.set_tag(str(random_int(), 0));
     if (record.from.empty())
-        record.from = request.from;
+        registration_set_from(record, request.from);
     if (record.to.empty())
         record.to = request.to;
     if (record.call_id.empty())

@@ -21,8 +21,10 @@
 // to a chunk of the 8 096-byte class.
 static node_pool reg_in_nodes(6);
 static node_pool source_index_nodes;
+static node_pool source_user_nodes;
 reg_in_map reg_ins{std::less<str>(), reg_in_map::allocator_type(&reg_in_nodes)};
 source_index ipadr2regs{std::less<str>(), source_index::allocator_type(&source_index_nodes)};
+source_user_index source_user_regs{std::less<uint64_t>(), source_user_index::allocator_type(&source_user_nodes)};
 
 void stored_name_addr::set_tag(const str& tag)
 {
@@ -110,6 +112,48 @@ static void index_insert(const str& key, const str& call_id)
         if (it->second == call_id)
             return;
     ipadr2regs.emplace(key, call_id);
+}
+
+// FNV-1a of the source key, a line feed (in neither text) and the user.
+static uint64_t source_user_hash(const str& key, const str& user)
+{
+    uint64_t h = 14695981039346656037ull;
+    auto add = [&h](const char* p, int n) {
+        for (int i = 0; i < n; i++) {
+            h ^= (unsigned char)p[i];
+            h *= 1099511628211ull;
+        }
+    };
+    add(key.data(), key.length());
+    add("\n", 1);
+    add(user.data(), user.length());
+    return h;
+}
+
+static uint64_t record_source_user(const reg_in& record)
+{
+    return source_user_hash(registration_source_key(record.transport, record.source), record.from.uri().user());
+}
+
+static void user_index_erase(const reg_in& record)
+{
+    if (record.from.empty())
+        return;
+    auto range = source_user_regs.equal_range(record_source_user(record));
+    for (auto it = range.first; it != range.second;)
+        it = it->second == record.call_id ? source_user_regs.erase(it) : std::next(it);
+}
+
+static void user_index_insert(const reg_in& record)
+{
+    if (record.from.empty())
+        return;
+    uint64_t hash = record_source_user(record);
+    auto range = source_user_regs.equal_range(hash);
+    for (auto it = range.first; it != range.second; ++it)
+        if (it->second == record.call_id)
+            return;
+    source_user_regs.emplace(hash, record.call_id);
 }
 
 // The record leaves the connection it was bound to (a stream source only).
@@ -230,9 +274,18 @@ void registration_move_source(reg_in& record, const sip_packet& request)
     note_address_change(record, request);
     connection_forget(record);
     index_erase(registration_source_key(record.transport, record.source), record.call_id);
+    user_index_erase(record);
     record.transport = request.transport;
     record.source = request.peer;
     index_insert(request_source_key(request), record.call_id);
+    user_index_insert(record);
+}
+
+void registration_set_from(reg_in& record, const name_addr& from)
+{
+    user_index_erase(record);
+    record.from = from;
+    user_index_insert(record);
 }
 
 void remove_registration(const str& call_id)
@@ -250,6 +303,7 @@ void remove_registration(const str& call_id)
     record.clear_notify_callids();
     register_event_test_seam.register_expires(record.call_id);
     index_erase(registration_source_key(record.transport, record.source), key);
+    user_index_erase(record);
     connection_forget(record);
     reg_ins.erase(it);
 }
@@ -276,12 +330,14 @@ static str reported_instance(const reg_in& record)
 }
 
 // The other record is an earlier copy of the binding: a registration of the
-// same user and contact that nothing is pending on. A record with a held
-// request is left alone: the application may still move its row to it.
-static bool replaced_by(const reg_in& other, const granted_binding& granted)
+// same source, user and contact that nothing is pending on. A record with a
+// held request is left alone: the application may still move its row to it.
+static bool replaced_by(const reg_in& other, const reg_in& record, const granted_binding& granted)
 {
     if (!other.event.empty() || !other.answered || !other.register_pending.empty() ||
         !other.security_pending.empty() || other.route.empty())
+        return false;
+    if (!(other.transport == record.transport) || !(other.source == record.source))
         return false;
     if (other.from.uri().user() != granted.from_user || !(other.to.uri() == granted.to))
         return false;
@@ -295,7 +351,7 @@ static bool replaced_by(const reg_in& other, const granted_binding& granted)
 
 void remove_replaced_bindings(const reg_in& record)
 {
-    if (!record.event.empty() || record.expires <= 0 || record.route.empty())
+    if (!record.event.empty() || record.expires <= 0 || record.route.empty() || record.from.empty())
         return;
     granted_binding granted;
     granted.from_user = record.from.uri().user();
@@ -303,15 +359,16 @@ void remove_replaced_bindings(const reg_in& record)
     granted.contact = binding_contact(record);
     granted.instance = reported_instance(record);
     std::vector<str> replaced;
-    auto range = ipadr2regs.equal_range(registration_source_key(record.transport, record.source));
+    auto range = source_user_regs.equal_range(
+        source_user_hash(registration_source_key(record.transport, record.source), granted.from_user));
     for (auto it = range.first; it != range.second; ++it) {
         if (it->second == record.call_id)
             continue;
         auto other = reg_ins.find(it->second);
-        if (other != reg_ins.end() && replaced_by(other->second, granted))
+        if (other != reg_ins.end() && replaced_by(other->second, record, granted))
             replaced.push_back(it->second);
     }
-    // Removed after the walk: each removal erases its index entry.
+    // Removed after the walk: each removal erases its index entries.
     for (const str& call_id : replaced) {
         if (log_enabled(1, 6))
             log_message(1, 6, str::format("Registration %s replaced by %s", call_id, record.call_id), str::null);
@@ -415,8 +472,10 @@ void registration_store_clear()
 {
     reg_ins.clear();
     ipadr2regs.clear();
+    source_user_regs.clear();
     reg_in_nodes.release();
     source_index_nodes.release();
+    source_user_nodes.release();
 }
 
 int reg_in_count()
@@ -429,7 +488,12 @@ int ipadr2regs_count()
     return (int)ipadr2regs.size();
 }
 
+int source_user_regs_count()
+{
+    return (int)source_user_regs.size();
+}
+
 size_t registration_store_node_bytes(bool records)
 {
-    return records ? reg_in_nodes.chunk_bytes() : source_index_nodes.chunk_bytes();
+    return records ? reg_in_nodes.chunk_bytes() : source_index_nodes.chunk_bytes() + source_user_nodes.chunk_bytes();
 }

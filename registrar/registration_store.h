@@ -1,16 +1,20 @@
 // registrar/registration_store.h -- the server core's registration bindings
 // and SUBSCRIBE dialogs that phones opened towards us: one reg_in per Call-ID
 // of the REGISTER or SUBSCRIBE that made it, indexed by its source.
-// Owns:    reg_ins, ipadr2regs, and each record's timer and held requests.
+// Owns:    reg_ins, ipadr2regs, source_user_regs, and each record's timer and
+//          held requests.
 // Lock:    srv_run_mutex, held by every caller; format_reg_ins takes it itself.
 // Runs on: the SIP thread and the SIP connection threads (requests), the SIP
 //          worker (sip_thread_queue: the expiry timers and the bus commands).
 //
 // Invariant: every record has exactly one ipadr2regs entry, under the source
 // key (transport name ":" address) of its transport and source, and no
-// (key, Call-ID) pair is there twice.
+// (key, Call-ID) pair is there twice. Every record whose From is set has
+// exactly one source_user_regs entry, under the hash of that key and its From
+// user.
 #pragma once
 
+#include <cstdint>
 #include <list>
 #include <map>
 #include <vector>
@@ -127,6 +131,13 @@ typedef std::multimap<str, str, std::less<str>, pool_allocator<std::pair<const s
 extern reg_in_map reg_ins;
 // Source key -> Call-ID.
 extern source_index ipadr2regs;
+// Hash of the source key and the From user -> Call-ID: the records of one
+// user from one source, without walking every other record from there (a
+// proxy brings thousands of phones from one address and port). A hash, not
+// the texts, keeps an entry at 72 bytes; a look-up compares the record itself.
+typedef std::multimap<uint64_t, str, std::less<uint64_t>, pool_allocator<std::pair<const uint64_t, str>>>
+    source_user_index;
+extern source_user_index source_user_regs;
 
 // "udp:192.0.2.7:5060": the key of ipadr2regs for a transport and address.
 str registration_source_key(const sip_transport& transport, const ip_adr& source);
@@ -141,6 +152,9 @@ reg_in& registration_find_or_create(const sip_packet& request);
 void registration_move_source(reg_in& record, const sip_packet& request);
 // True when the record's source key is the request's.
 bool registration_bound_to(const reg_in& record, const sip_packet& request);
+// The record's From (address of record), set once by the first request that
+// passed the checks; the record enters source_user_regs.
+void registration_set_from(reg_in& record, const name_addr& from);
 
 // Removes the record: RegisterExpires goes to the application, the index
 // entries and the connection's set lose it. Logs when there is none. Called
@@ -148,14 +162,15 @@ bool registration_bound_to(const reg_in& record, const sip_packet& request);
 void remove_registration(const str& call_id);
 
 // A binding granted under a new Call-ID replaces every other binding of the
-// same phone (RFC 3261 10.3): under the record's source key, a registration
+// same phone (RFC 3261 10.3): from the record's source, a registration
 // (no event) with the same From user, the same To URI and the same Contact
 // URI (and no other +sip.instance), answered and with no request held, is a
 // stale copy (a restarted phone registers under a new Call-ID) and is removed
 // with remove_registration. Nothing happens for a subscription or an expiry
 // of 0. Without this the old copy stays until its timer and
 // find_request_registration cannot tell the two apart. Bindings of other
-// contacts from the same socket stay.
+// contacts from the same socket stay. Only that user's records from the
+// source are looked at (source_user_regs).
 void remove_replaced_bindings(const reg_in& record);
 
 // The Call-ID of the registration that sent a request (same source key and
@@ -196,6 +211,7 @@ void registration_pack_texts(reg_in& record);
 void registration_store_clear();
 int reg_in_count();
 int ipadr2regs_count();
+int source_user_regs_count();
 // Bytes of the allocator's blocks the pools of the records' nodes (records
-// true) or of the source index's entries hold.
+// true) or of the two source indexes' entries hold.
 size_t registration_store_node_bytes(bool records);

@@ -14,6 +14,7 @@ inline void restore_core_registration_state()
 {
     reg_ins.clear();
     ipadr2regs.clear();
+    source_user_regs.clear();
     pending_packets_clear();
     pending_packet_callids.clear();
     register_event_test_seam = {event_get_register_policy, event_register_request, event_rru, event_register_expires};

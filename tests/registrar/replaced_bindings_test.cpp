@@ -122,6 +122,7 @@ TEST_P(replaced_bindings, only_a_stale_copy_of_the_same_binding_goes)
     EXPECT_EQ(reg_ins.count(str_of(c.second.call_id)), 1u);
     EXPECT_EQ(expired, c.first_removed ? std::vector<std::string>{first} : std::vector<std::string>{});
     EXPECT_EQ(ipadr2regs.size(), reg_ins.size());
+    EXPECT_EQ(source_user_regs.size(), reg_ins.size());
     if (c.first_removed) {
         EXPECT_EQ(sender_of(c.second.from_user, c.second.source_port), c.second.call_id);
     }
