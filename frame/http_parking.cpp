@@ -114,11 +114,13 @@ void http_park(http_request* request)
         log_message(5, 4, "Web connection parking: wake-up failed", str::null);
 }
 
-void http_parking_add_to(poll_set& set, bool with_connections)
+void http_parking_add_to(poll_set& set, bool with_new, bool with_returning)
 {
     set.add(wake_descriptor());
-    if (with_connections)
-        for (const auto& p : parked)
+    if (!with_new && !with_returning)
+        return;
+    for (const auto& p : parked)
+        if (p.second->had_thread ? with_returning : with_new)
             set.add(p.first);
 }
 
@@ -129,7 +131,7 @@ void http_parking_after_wait(const poll_set& set)
         rings = 0;
 }
 
-int http_parking_start_readable(const poll_set& set, int limit)
+int http_parking_start_readable(const poll_set& set, int new_limit, int room)
 {
     expect_ctrl_run_mutex();
     std::vector<int> ready;
@@ -137,20 +139,25 @@ int http_parking_start_readable(const poll_set& set, int limit)
         if (set.readable(p.first) || set.invalid(p.first))
             ready.push_back(p.first);
     int started = 0;
+    int started_new = 0;
     // Starting a thread lets the lock go for a moment and the map may change
     // meanwhile: each descriptor is looked up again.
     for (int fd : ready) {
-        if (started >= limit)
+        if (started >= room)
             break;
         auto it = parked.find(fd);
         if (it == parked.end())
             continue;
         http_request* request = it->second;
+        if (!request->had_thread && started_new >= new_limit)
+            continue;
+        started_new += request->had_thread ? 0 : 1;
+        request->had_thread = true;
         forget(it);
         start_http_request_thread(request);
         started++;
     }
-    return started;
+    return started_new;
 }
 
 int http_parking_expire()

@@ -33,14 +33,17 @@ bool http_parking_accept(const http_listener& listener);
 // Takes the connection over from its thread.
 void http_park(http_request* request);
 // Adds the parking's wake-up descriptor to the set (a thread that parks a
-// connection rings it, so the main loop watches the connection at once) and,
-// with_connections, every parked descriptor, for input.
-void http_parking_add_to(poll_set& set, bool with_connections);
+// connection rings it, so the main loop watches the connection at once), for
+// input: with_new the parked connections that never had a thread, with_returning
+// those that had one (a kept-alive connection between its requests).
+void http_parking_add_to(poll_set& set, bool with_new, bool with_returning);
 // After the wait: empties the wake-up descriptor when it rang.
 void http_parking_after_wait(const poll_set& set);
-// Starts connection threads for up to limit parked connections that the set
-// found readable (each leaves the parking); the number started.
-int http_parking_start_readable(const poll_set& set, int limit);
+// Starts connection threads for parked connections that the set found
+// readable (each leaves the parking): up to new_limit that never had a thread
+// (the pacing of new connections) and, within room threads in all, those
+// returning. The number of new ones started.
+int http_parking_start_readable(const poll_set& set, int new_limit, int room);
 // Closes the parked connections whose idle time or request time limit has
 // passed; the milliseconds until the next of them is due, -1 when none is parked.
 int http_parking_expire();

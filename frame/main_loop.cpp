@@ -134,16 +134,17 @@ static void accept_connections(const poll_set& set)
     }
 }
 
-// Threads for the parked connections that have bytes to read: one per
-// accept interval (setting http_rate), all of them without one, never
-// beyond the thread limit.
-static void start_connection_threads(const poll_set& set, rtimestamp& last_start)
+// Threads for the parked connections that have bytes to read, never beyond
+// the thread limit: a new connection's first one per accept interval (setting
+// http_rate; all of them without one), a kept-alive connection's next request
+// at once, as it was served before.
+static void start_connection_threads(const poll_set& set, bool new_due, rtimestamp& last_start)
 {
     int room = max_http_threads - http_thread_count;
     if (room <= 0)
         return;
-    int limit = http_accept_interval > 0 ? 1 : room;
-    if (http_parking_start_readable(set, limit) > 0)
+    int new_limit = !new_due ? 0 : http_accept_interval > 0 ? 1 : room;
+    if (http_parking_start_readable(set, new_limit, room) > 0)
         last_start = rtimestamp::now();
 }
 
@@ -184,9 +185,10 @@ void run_main_loop()
             set.add(TCP::fd(l.listener));
         int next_expiry = http_parking_expire();
         int start_wait = thread_start_wait(last_start);
-        bool with_parked = start_wait <= 0;
-        http_parking_add_to(set, with_parked);
-        int wait_ms = shorter_wait(next_expiry, with_parked || http_parked_count() == 0 ? -1 : start_wait);
+        bool new_due = start_wait <= 0;
+        bool room = http_thread_count < max_http_threads;
+        http_parking_add_to(set, new_due, room);
+        int wait_ms = shorter_wait(next_expiry, new_due || http_parked_count() == 0 ? -1 : start_wait);
         int n = wait_for_input(set, wait_ms);
         if (n < 0)
             continue;
@@ -200,8 +202,8 @@ void run_main_loop()
         idle_passes = 0;
         http_parking_after_wait(set);
         serve_datagrams(set);
-        if (with_parked)
-            start_connection_threads(set, last_start);
+        if (new_due || room)
+            start_connection_threads(set, new_due, last_start);
         accept_connections(set);
     }
 }

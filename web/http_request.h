@@ -50,6 +50,7 @@ public:
     str request_head;           // the head of the HTTP request being answered
     rtimestamp last_activity;   // the last byte read or written (the idle time counts from it)
     rtimestamp request_start;   // first byte of the request being received; zero when none is open
+    bool had_thread = false;    // served by a connection thread before: its return from the parking is not paced
 
     // Accepts the listener's pending connection (fd -1 when refused).
     explicit http_request(const tcp_listener& listener);
