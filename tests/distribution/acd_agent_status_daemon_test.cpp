@@ -26,6 +26,7 @@
 #include "tests/common/row_files.h"
 #include "tests/common/sipp_peer.h"
 #include "tests/common/sipp_trace.h"
+#include "tests/common/wait_until.h"
 
 namespace acd_agent_status_daemon_test {
 
@@ -258,7 +259,13 @@ TEST_F(acd_agent_status_daemon, the_words_follow_the_agents_phones_and_calls)
     caller = start_caller(6000, caller_folder);
     ASSERT_GT(caller, 0);
     EXPECT_EQ(wait_word("43", "in call"), "in call") << log_text();
-    std::string ringing = sipp_messages(phone43_folder);
+    // The daemon's INVITE can reach sipp's message trace a moment after the
+    // status says "in call": wait for it there.
+    std::string ringing;
+    wait_until([&] {
+        ringing = sipp_messages(phone43_folder);
+        return sipp_received_requests(ringing, "INVITE") >= 1;
+    }, 10);
     EXPECT_EQ(sipp_received_requests(ringing, "INVITE"), 1) << ringing;
     EXPECT_EQ(sipp_received_requests(ringing, "CANCEL"), 0) << ringing;
     ASSERT_EQ(sipp_exit_code(caller, 40), 0) << slurp_file(caller_folder + "/sipp.txt") << log_text();
