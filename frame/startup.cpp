@@ -86,7 +86,6 @@ static void release_volatile_call_tables()
 
 void load_configuration()
 {
-    default_document_undo_unfinished();
     load_settings();
     load_table_schema();
     apply_log_settings();   // level, file, limit, categories and the remote syslog server
@@ -306,6 +305,9 @@ void pbx_main(int argc, char** argv)
     aes_init_tables();
     load_certs_directory();
     syslog_client_register();
+    // Once, at the process's start: the apply itself restarts the
+    // configuration (load_configuration) while its mark is still there.
+    default_document_undo_unfinished();
     load_configuration();
     apply_overrides(cl);
     log_general(1, str::format("Starting up version %s", pbx_version));
