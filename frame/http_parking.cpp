@@ -3,6 +3,7 @@
 
 #include <sys/eventfd.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -15,7 +16,7 @@
 #include "web/http_request.h"
 
 int http_idle_limit_ms = 30000;
-int http_parked_per_address = 16;
+int http_parked_per_address = 64;
 int http_parked_limit = 4096;
 bool http_parking_enabled = false;
 
@@ -48,12 +49,23 @@ void close_parked(std::map<int, http_request*>::iterator it)
     delete request;     // closes the socket
 }
 
-// The parked connection that was quiet longest, of one address or (empty) of all.
+// Bytes have come that no thread has read yet: a request waits, the
+// connection is not idle.
+bool has_input_waiting(int fd)
+{
+    char byte;
+    return recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
+}
+
+// The parked connection that was quiet longest, of one address or (empty) of
+// all; one with a request waiting is never taken.
 std::map<int, http_request*>::iterator quietest(const str& adr)
 {
     auto found = parked.end();
     for (auto it = parked.begin(); it != parked.end(); ++it) {
         if (!adr.empty() && it->second->peer_address() != adr)
+            continue;
+        if (has_input_waiting(it->first))
             continue;
         if (found == parked.end() || it->second->last_activity < found->second->last_activity)
             found = it;

@@ -1,7 +1,7 @@
 // Idle web connections of the running daemon hold no connection thread: with
 // 500 idle connections from as many loopback addresses open, a new client's
 // GET of login.htm is answered within 2 s (its answer, a redirect, waits one
-// second of it by design); and one address keeps at most 16 idle connections,
+// second of it by design); and one address keeps at most 64 idle connections,
 // its quietest closed first.
 #include <arpa/inet.h>
 #include <poll.h>
@@ -70,22 +70,22 @@ TEST_F(http_idle_connections_daemon, a_new_client_is_served_beside_500_idle_conn
     EXPECT_EQ(open, 500) << "the idle connections were kept";
 }
 
-TEST_F(http_idle_connections_daemon, one_address_keeps_at_most_16_idle_connections)
+TEST_F(http_idle_connections_daemon, one_address_keeps_at_most_64_idle_connections)
 {
     write_settings("<log_level>5</log_level>");
     start(foreground_args());
     ASSERT_TRUE(wait_connect("127.0.0.1", http_port, 20)) << err();
     std::vector<int> idle;
-    for (int i = 0; i < 20; i++) {
+    for (int i = 0; i < 68; i++) {
         int s = connect_from("127.0.3.7", http_port);
         ASSERT_GE(s, 0);
         idle.push_back(s);
     }
     // Accepted in the order they came: the four oldest go, the last when the
-    // twentieth comes in.
+    // sixty-eighth comes in.
     for (int i = 0; i < 4; i++)
         EXPECT_TRUE(closed_within(idle[i], 5000)) << i;
-    for (int i = 4; i < 20; i++)
+    for (int i = 4; i < 68; i++)
         EXPECT_FALSE(closed_within(idle[i], 0)) << i;
     int other = connect_from("127.0.3.8", http_port);
     EXPECT_FALSE(closed_within(other, 200)) << "another address is not touched";
