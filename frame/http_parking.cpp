@@ -3,7 +3,6 @@
 
 #include <sys/eventfd.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -49,23 +48,15 @@ void close_parked(std::map<int, http_request*>::iterator it)
     delete request;     // closes the socket
 }
 
-// Bytes have come that no thread has read yet: a request waits, the
-// connection is not idle.
-bool has_input_waiting(int fd)
-{
-    char byte;
-    return recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
-}
-
 // The parked connection that was quiet longest, of one address or (empty) of
-// all; one with a request waiting is never taken.
+// all. A connection that sent part of a request and stopped counts as quiet
+// too: otherwise a few stalled bytes would buy an address any number of
+// connections waiting for their first thread.
 std::map<int, http_request*>::iterator quietest(const str& adr)
 {
     auto found = parked.end();
     for (auto it = parked.begin(); it != parked.end(); ++it) {
         if (!adr.empty() && it->second->peer_address() != adr)
-            continue;
-        if (has_input_waiting(it->first))
             continue;
         if (found == parked.end() || it->second->last_activity < found->second->last_activity)
             found = it;
