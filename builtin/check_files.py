@@ -1,8 +1,10 @@
 #!/usr/bin/python3
-# builtin/check_files.py DIR -- checks the built-in files under DIR: every
-# reg_, dom_, usr_ and pac_ page (not headers, footers or pac_login.htm)
-# carries the permission marker of its audience; every {lng KEY} of a page has
-# en and de texts in DIR/dict.txt; no file refers to another host; images
+# builtin/check_files.py DIR -- checks the built-in files under DIR (the packed
+# set the build stages in generated/builtin/staging): every reg_, dom_, usr_
+# and pac_ page (not headers, footers or pac_login.htm) carries the permission
+# marker of its audience; every {lng KEY} of a page has en and de texts in
+# DIR/dict.txt; no file refers to another host, but for the script libraries
+# copied unchanged from Debian, whose comments name their home pages; images
 # open with PIL, scripts pass `node --check`, XML files pass xmllint.
 # Prints each fault and exits 1 when there is one.
 import os
@@ -30,6 +32,9 @@ def audience(name):
         return 'user'
     return None
 
+
+COPIED_LIBRARIES = {'wac/js/library/jquery.js', 'wac/js/library/prototype.js', 'wac/js/plugin/ui.js',
+                    'wac/js/plugin/draggable.js', 'wac/js/plugin/mousewheel.js'}
 
 texts = {}
 dict_lines = open(os.path.join(root, 'dict.txt'), encoding='utf-8').read().splitlines()
@@ -60,7 +65,7 @@ for folder, _, files in os.walk(root):
                 for code in ('en', 'de'):
                     if (name.lower(), key, code) not in texts and ('', key, code) not in texts:
                         faults.append('%s: no %s text for %s' % (name, code, key))
-        if ext in ('htm', 'html', 'css', 'js', 'xml') and other_host.search(data):
+        if ext in ('htm', 'html', 'css', 'js', 'xml') and name not in COPIED_LIBRARIES and other_host.search(data):
             faults.append('%s: refers to another host' % name)
         if ext in ('png', 'gif', 'jpg', 'ico'):
             try:

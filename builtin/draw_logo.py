@@ -1,21 +1,19 @@
 #!/usr/bin/python3
 # builtin/draw_logo.py OUT -- draws the built-in logo (img/l11.gif, a PNG
 # image) and pads it with a text chunk to exactly 32785 bytes, the size the
-# web pages are laid out for.
+# web pages are laid out for. It is the banner of builtin/draw_images.py, in
+# the same palette and with the same mark as the other images.
 import io
 import struct
 import sys
 import zlib
 
-from PIL import Image, ImageDraw
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+from draw_images import draw_banner  # noqa: E402
 
 SIZE = 32785
 
-image = Image.new('RGB', (180, 60), (255, 255, 255))
-draw = ImageDraw.Draw(image)
-draw.rounded_rectangle((2, 2, 177, 57), radius=12, fill=(24, 72, 140))
-draw.ellipse((12, 12, 48, 48), fill=(255, 196, 0))
-draw.text((60, 22), 'ORVA PBX', fill=(255, 255, 255))
+image = draw_banner(180, 60, 'ORVA PBX', 'blue', 'navy')
 out = io.BytesIO()
 image.save(out, 'PNG', optimize=True)
 png = out.getvalue()

@@ -1,7 +1,9 @@
 // The checker of the built-in files (builtin/check_files.py) passes the
-// files as they are and fails on a page without its permission marker, a
-// {lng} key without a German text, a reference to another host, a broken
-// image, script or XML file.
+// packed set as the build stages it (generated/builtin/staging: the files,
+// the drawn images, the copied script libraries) and fails on a page without
+// its permission marker, a {lng} key without a German text, a reference to
+// another host outside the copied libraries, a broken image, script or XML
+// file.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -18,10 +20,37 @@ std::string checker()
     return std::string("/usr/bin/python3 ") + PBX_SOURCE_DIR + "/builtin/check_files.py ";
 }
 
-TEST(built_in_files_check, the_built_in_files_pass)
+TEST(built_in_files_check, the_packed_set_passes)
 {
-    std::string out = command_output(checker() + PBX_SOURCE_DIR + "/builtin/files; echo rc=$?");
+    std::string staging = std::string(PBX_BIN_DIR) + "/../generated/builtin/staging";
+    ASSERT_NE(command_output("ls '" + staging + "/wac/js/library/jquery.js' '" + staging + "/img/p2.png'"), "");
+    std::string out = command_output(checker() + staging + "; echo rc=$?");
     EXPECT_EQ(out, "rc=0\n");
+}
+
+// The copied libraries name their home pages in comments; only they may.
+TEST(built_in_files_check, only_the_copied_libraries_may_name_another_host)
+{
+    const char* script = "// home page: https://lib.example.org/\nvar x = 1;\n";
+    struct host_case {
+        const char* name;
+        bool fault;
+    } cases[] = {
+        {"wac/js/library/jquery.js", false},
+        {"wac/js/plugin/mousewheel.js", false},
+        {"wac/js/plugin/alerts.js", true},
+        {"wac/js/own.js", true},
+    };
+    for (const host_case& c : cases) {
+        scratch_directory dir("pbx-check");
+        std::ofstream(dir.file("dict.txt")) << "group\titem\ten\tde\n";
+        command_output("mkdir -p \"$(dirname '" + dir.file(c.name) + "')\"");
+        std::ofstream(dir.file(c.name)) << script;
+        std::string out = command_output(checker() + dir.path + "; echo rc=$?");
+        EXPECT_EQ(out.find(std::string(c.name) + ": refers to another host") != std::string::npos, c.fault)
+            << c.name << "\n" << out;
+        EXPECT_NE(out.find(c.fault ? "rc=1" : "rc=0"), std::string::npos) << c.name << "\n" << out;
+    }
 }
 
 TEST(built_in_files_check, each_fault_is_found)

@@ -6,17 +6,24 @@
 # As a module: open_page(url, ...) gives what the browser shows.
 # As a program (what the C++ daemon tests run, with /usr/bin/python3):
 #   chromium_page.py --url URL [--screenshot PNG] [--style SELECTOR=PROPERTY]...
-#                    [--text SELECTOR]... [--home DIR] [--wait-title TEXT]
+#                    [--text SELECTOR]... [--script EXPRESSION]... [--console-log]
+#                    [--request-log] [--full-page] [--home DIR] [--wait-title TEXT]
 # prints one line each, "name: value":
 #   url: <where the browser ended, after redirects>
 #   title: <document title>
 #   style <SELECTOR> <PROPERTY>: <computed value, or "none" without the element>
 #   text <SELECTOR>: <visible text of the element, or "none">
-#   screenshot: <path of the PNG written>
+#   script <EXPRESSION>: <its value in the page, as JSON; "error <why>" when it throws>
+#   console <N>: <LEVEL> <message>              (--console-log, N counts from 1)
+#   request <URL>: <status> <MIME type>         (--request-log; "failed <why>" without an answer)
+#   screenshot: <path of the PNG written; with --full-page the whole page,
+#                not only the 1024x768 window>
 #   error: <why the page could not be opened>   (exit code 1)
 # --home sets HOME for Chromium: it reads the certificates it trusts from
 # $HOME/.pki/nssdb (made with certutil).
 import argparse
+import base64
+import json
 import os
 import shutil
 import sys
@@ -43,13 +50,39 @@ def browser_options():
     for flag in FLAGS:
         options.add_argument(flag)
     options.add_argument("--user-data-dir=" + profile)
+    # What the page logs and which requests it makes, read back by get_log.
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
     return options, profile
 
 
-def open_page(url, screenshot=None, styles=(), texts=(), home=None, wait_title=None, timeout=30):
+def answered_requests(entries):
+    """{url: (status, mime type)} of the page's requests in the performance
+    log, ("failed", reason) for one without an answer; the browser's own
+    pages (chrome:, data:) are left out."""
+    urls, answers = {}, {}
+    for entry in entries:
+        try:
+            message = json.loads(entry["message"])["message"]
+        except (KeyError, ValueError):
+            continue
+        params = message.get("params", {})
+        if message.get("method") == "Network.requestWillBeSent":
+            urls[params["requestId"]] = params["request"]["url"]
+        elif message.get("method") == "Network.responseReceived":
+            response = params["response"]
+            answers[response["url"]] = (response.get("status", 0), response.get("mimeType", ""))
+        elif message.get("method") == "Network.loadingFailed" and params.get("requestId") in urls:
+            answers[urls[params["requestId"]]] = ("failed", params.get("errorText", ""))
+    return {url: answer for url, answer in answers.items() if url.split(":", 1)[0] in ("http", "https", "file")}
+
+
+def open_page(url, screenshot=None, styles=(), texts=(), home=None, wait_title=None, timeout=30, scripts=(),
+              console_log=False, request_log=False, full_page=False):
     """Opens url in a new headless Chromium and returns a dict: url, title,
-    styles {(selector, property): value}, texts {selector: text}, screenshot,
-    or error when the browser could not be started or the page not loaded."""
+    styles {(selector, property): value}, texts {selector: text}, scripts
+    {expression: JSON value}, console [(level, message)], requests
+    {url: (status, mime type)}, screenshot, or error when the browser could not
+    be started or the page not loaded."""
     from selenium import webdriver
     from selenium.common.exceptions import WebDriverException
     from selenium.webdriver.chrome.service import Service
@@ -60,7 +93,7 @@ def open_page(url, screenshot=None, styles=(), texts=(), home=None, wait_title=N
     env = dict(os.environ)
     if home:
         env["HOME"] = home
-    result = {"styles": {}, "texts": {}}
+    result = {"styles": {}, "texts": {}, "scripts": {}, "console": [], "requests": {}}
     driver = None
     try:
         driver = webdriver.Chrome(service=Service(CHROMEDRIVER, env=env), options=options)
@@ -79,9 +112,27 @@ def open_page(url, screenshot=None, styles=(), texts=(), home=None, wait_title=N
         for selector in texts:
             found = driver.find_elements(By.CSS_SELECTOR, selector)
             result["texts"][selector] = found[0].text if found else "none"
+        for expression in scripts:
+            try:
+                value = driver.execute_script("return JSON.stringify(" + expression + ");")
+                result["scripts"][expression] = "undefined" if value is None else value
+            except WebDriverException as e:
+                result["scripts"][expression] = "error " + (e.msg or type(e).__name__).splitlines()[0]
+        if console_log:
+            result["console"] = [(e.get("level", ""), e.get("message", "")) for e in driver.get_log("browser")]
+        if request_log:
+            result["requests"] = answered_requests(driver.get_log("performance"))
         if screenshot:
             os.makedirs(os.path.dirname(os.path.abspath(screenshot)), exist_ok=True)
-            if driver.save_screenshot(screenshot):
+            if full_page:
+                size = driver.execute_cdp_cmd("Page.getLayoutMetrics", {})["cssContentSize"]
+                shot = driver.execute_cdp_cmd("Page.captureScreenshot", {
+                    "format": "png", "captureBeyondViewport": True,
+                    "clip": {"x": 0, "y": 0, "width": size["width"], "height": size["height"], "scale": 1}})
+                with open(screenshot, "wb") as out:
+                    out.write(base64.b64decode(shot["data"]))
+                result["screenshot"] = os.path.abspath(screenshot)
+            elif driver.save_screenshot(screenshot):
                 result["screenshot"] = os.path.abspath(screenshot)
     except WebDriverException as e:
         result["error"] = (e.msg or str(e)).splitlines()[0] if (e.msg or str(e)) else type(e).__name__
@@ -98,12 +149,17 @@ def main():
     parser.add_argument("--screenshot")
     parser.add_argument("--style", action="append", default=[], help="SELECTOR=PROPERTY")
     parser.add_argument("--text", action="append", default=[], help="SELECTOR")
+    parser.add_argument("--script", action="append", default=[], help="EXPRESSION")
+    parser.add_argument("--console-log", action="store_true")
+    parser.add_argument("--request-log", action="store_true")
+    parser.add_argument("--full-page", action="store_true")
     parser.add_argument("--home")
     parser.add_argument("--wait-title")
     parser.add_argument("--timeout", type=int, default=30)
     args = parser.parse_args()
     styles = [tuple(s.rsplit("=", 1)) for s in args.style]
-    result = open_page(args.url, args.screenshot, styles, args.text, args.home, args.wait_title, args.timeout)
+    result = open_page(args.url, args.screenshot, styles, args.text, args.home, args.wait_title, args.timeout,
+                       args.script, args.console_log, args.request_log, args.full_page)
     if "error" in result:
         print("error: " + result["error"])
     for key in ("url", "title"):
@@ -113,6 +169,12 @@ def main():
         print("style %s %s: %s" % (selector, prop, value))
     for selector, value in result["texts"].items():
         print("text %s: %s" % (selector, value.replace("\n", " ")))
+    for expression, value in result["scripts"].items():
+        print("script %s: %s" % (expression, value.replace("\n", " ")))
+    for number, (level, message) in enumerate(result["console"], 1):
+        print("console %d: %s %s" % (number, level, message.replace("\n", " ")))
+    for request, (status, mime) in result["requests"].items():
+        print("request %s: %s %s" % (request, status, mime))
     if "screenshot" in result:
         print("screenshot: " + result["screenshot"])
     sys.stdout.flush()

@@ -173,7 +173,7 @@ TEST_F(page_serving_daemon, the_login_page_of_html_reaches_a_first_visitor_as_ex
         EXPECT_EQ(body(css), slurp_file(std::string(PBX_SOURCE_DIR) + "/builtin/files/style.css"));
         std::string png = get("/img/p2.png", "-b '" + jar + "'");
         EXPECT_EQ(png.rfind("HTTP/1.1 200 Ok\r\n", 0), 0u) << png.substr(0, 300);
-        EXPECT_EQ(body(png), slurp_file(std::string(PBX_SOURCE_DIR) + "/builtin/files/img/p2.png"));
+        EXPECT_EQ(body(png), slurp_file(std::string(PBX_BIN_DIR) + "/../generated/builtin/staging/img/p2.png"));
         for (const char* path : {"/reg_index.htm", "/img/l11.gif", "/favicon.ico"}) {
             std::string other = get(path, "-b '" + jar + "'");
             EXPECT_EQ(other.rfind("HTTP/1.1 200 Ok\r\n", 0), 0u) << path << "\n" << other.substr(0, 300);

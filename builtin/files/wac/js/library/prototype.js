@@ -1,1 +1,0 @@
-// wac/js/library/prototype.js: placeholder until its content lands.

@@ -1,1 +1,0 @@
-// wac/js/plugin/draggable.js: placeholder until its content lands.

@@ -1,1 +1,0 @@
-// wac/js/plugin/mousewheel.js: placeholder until its content lands.

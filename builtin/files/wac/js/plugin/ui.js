@@ -1,1 +1,0 @@
-// wac/js/plugin/ui.js: placeholder until its content lands.
