@@ -58,7 +58,10 @@ inline std::map<std::string, std::string> chromium_output_lines(const std::strin
 }
 
 // Opens url in a fresh headless Chromium. arguments: more harness options,
-// each one word, such as "--style=body=color", "--text=h1", "--home=/tmp/x".
+// each one word, such as "--style=body=color", "--text=h1", "--home=/tmp/x",
+// "--script=jQuery.fn.jquery" (line "script jQuery.fn.jquery", a JSON value),
+// "--console-log" (lines "console N"), "--request-log" (lines "request URL"),
+// "--full-page" (the screenshot holds the whole page).
 // With a screenshot name, the PNG goes to the test's output directory and its
 // path is printed for the reader of the test's output.
 inline chromium_view chromium_open(const std::string& url, const std::vector<std::string>& arguments,
