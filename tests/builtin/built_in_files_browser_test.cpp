@@ -1,8 +1,9 @@
-// The packed set (generated/builtin/staging) in headless Chromium
-// (tests/common/chromium_page.h), read from files: the contact sheet of every
-// image, whose screenshot is left in the test's output directory for a person
-// to look at; the jQuery libraries with the four own plugins, and Prototype
-// alone, loading without a console error at the installed packages' versions.
+// The built-in files in headless Chromium (tests/common/chromium_page.h): the
+// contact sheet of every image, served by a started pbx, whose screenshot is
+// left in the test's output directory for a person to look at; the jQuery
+// libraries with the four own plugins, and Prototype alone, read from the
+// packed set (generated/builtin/staging), loading without a console error at
+// the installed packages' versions.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +12,7 @@
 
 #include "tests/common/chromium_page.h"
 #include "tests/common/command_output.h"
+#include "tests/common/daemon_runner.h"
 #include "tests/common/scratch_directory.h"
 #include "tests/common/test_paths.h"
 
@@ -63,25 +65,40 @@ TEST(built_in_files_browser, the_harness_reports_console_errors_failed_requests_
     EXPECT_EQ(view.value("script missing.x").rfind("error ", 0), 0u) << view.output;
 }
 
-TEST(built_in_files_browser, the_contact_sheet_shows_every_image_on_a_light_and_a_dark_ground)
+// The sheet, as the login page, and its list of names lie in the html/ folder
+// of a started pbx, which serves the images from the packed set: PNGs as
+// application/octet-stream (its type table has no .png), which Chromium
+// draws all the same.
+class built_in_images_served : public daemon_test {};
+
+TEST_F(built_in_images_served, the_contact_sheet_shows_every_image_on_a_light_and_a_dark_ground)
 {
-    scratch_directory dir("pbx-browser");
     std::string names = command_output(std::string("/usr/bin/python3 ") + PBX_SOURCE_DIR +
                                        "/builtin/draw_images.py --manifest | awk '{printf \"\\\"%s\\\",\", $1}'");
     ASSERT_GT(names.size(), 1000u);
-    std::ofstream(dir.file("names.js")) << "var image_root = 'file://" << staging() << "/';\nvar image_names = ["
-                                        << names << "];\n";
-    command_output("cp " + std::string(PBX_SOURCE_DIR) + "/tests/builtin/pages/contact_sheet.htm " + dir.path);
-    chromium_view view = chromium_open("file://" + dir.file("contact_sheet.htm"),
-                                       {"--console-log", "--full-page", "--script=broken_images()",
+    command_output("mkdir -p '" + dir + "/html' && cp " + PBX_SOURCE_DIR + "/tests/builtin/pages/contact_sheet.htm '" +
+                   dir + "/html/login.htm'");
+    write_text_file(dir + "/html/names.js", "var image_root = '/';\nvar image_names = [" + names + "];\n");
+    write_settings("<log_level>9</log_level>");
+    start(foreground_args());
+    ASSERT_TRUE(wait_connect("127.0.0.1", http_port, 20)) << err();
+    std::string server = "http://127.0.0.1:" + std::to_string(http_port);
+
+    chromium_view view = chromium_open(server + "/",
+                                       {"--console-log", "--request-log", "--full-page", "--script=broken_images()",
                                         "--script=document.images.length", "--script=image_names.length"},
                                        "contact_sheet.png");
     ASSERT_EQ(view.value("error"), "") << view.output;
+    EXPECT_EQ(view.value("url"), server + "/login.htm") << view.output;
+    EXPECT_EQ(view.value("title"), "Built-in images") << view.output;
     EXPECT_EQ(view.value("script broken_images()"), "[]") << view.output;
     int count = std::stoi("0" + view.value("script image_names.length"));
     EXPECT_GT(count, 250);
     EXPECT_EQ(view.value("script document.images.length"), std::to_string(count * 4)) << "1x and 2x, twice";
-    EXPECT_EQ(console_errors(view), "");
+    EXPECT_EQ(console_errors(view), "") << view.output;
+    EXPECT_EQ(view.value("request " + server + "/img/p2.png"), "200 application/octet-stream") << view.output;
+    EXPECT_EQ(view.value("request " + server + "/img/new.gif"), "200 image/gif") << view.output;
+    EXPECT_EQ(view.value("request " + server + "/favicon.ico"), "200 image/x-icon") << view.output;
     std::string shot = command_output("file -b '" + view.value("screenshot") + "'");
     EXPECT_EQ(shot.rfind("PNG image data", 0), 0u) << shot << view.output;
 }
