@@ -238,8 +238,9 @@ TEST_F(missed_call_notice, the_caller_name_is_escaped_and_the_images_are_related
         EXPECT_NE(mail.find("subject=Missed call\n"), std::string::npos) << "the template's title\n" << mail;
         EXPECT_NE(mail.find("type=multipart/related\n"), std::string::npos) << mail;
         EXPECT_NE(mail.find("part=text/html cid=\n"), std::string::npos) << mail;
-        EXPECT_NE(mail.find("part=image/png cid=<img/call.png> image=1x1\n"), std::string::npos) << mail;
-        EXPECT_NE(mail.find("part=image/png cid=<img/add_new.png> image=1x1\n"), std::string::npos) << mail;
+        // The built-in images at their drawn sizes (builtin/draw_images.py).
+        EXPECT_NE(mail.find("part=image/png cid=<img/call.png> image=24x24\n"), std::string::npos) << mail;
+        EXPECT_NE(mail.find("part=image/png cid=<img/add_new.png> image=16x16\n"), std::string::npos) << mail;
         // The name is text in the page, never an element of it.
         EXPECT_EQ(mail.find("bold=Eve"), std::string::npos) << mail;
         EXPECT_EQ(mail.find("|Eve"), std::string::npos) << mail;
