@@ -2,6 +2,8 @@
 // on a real connection object, as tables of templates: what each writes, the
 // attributes dropped by failed selection tests, the session variables they
 // change, and the secrets that only the system administrator sees.
+#include <sys/stat.h>
+
 #include <map>
 
 #include "../web/web_connection_fixture.h"
@@ -212,6 +214,19 @@ TEST_F(page_variables, texts_buttons_links_and_photo)
     server->page_buffer = str();
     expand_web_template(*server, str_of("{ssi arg a}"), "page.htm");
     EXPECT_EQ(text_of(server->page_buffer), "x&#34;&#62;&#60;script&#62;");
+}
+
+TEST_F(page_variables, included_templates_share_the_group_of_their_name_and_the_regions)
+{
+    mkdir("html", 0700);
+    write_text("html/inc.htm", "[{lng word}|{ssi li word}{ssi if a 1}");
+    write_text("html/self.htm", "x{ssi file self.htm}");
+    dict_set_translation("inc.htm", "word", "en", "W");
+    dict_set_translation("page.htm", "word", "en", "P");
+    EXPECT_EQ(expand("{ssi li word}{ssi file inc.htm}after"), "P[W|W") << "the open region suppresses the rest";
+    EXPECT_EQ(expand("{ssi templc inc.htm}"), "[{lng word}|{ssi li word}{ssi if a 1}");
+    EXPECT_EQ(expand("{ssi file self.htm}"), "xxxxxxxx") << "includes stop at a depth of 8";
+    EXPECT_EQ(expand("[{ssi file no_such.htm}]"), "[]");
 }
 
 TEST_F(page_variables, a_name_in_a_script_string_cannot_end_the_script)
