@@ -1,6 +1,7 @@
 // webcontent/feature_tests.cpp -- the feature tests (see the header).
 #include "webcontent/feature_tests.h"
 
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
