@@ -3,6 +3,8 @@
 // administrator and by the system administrator, secrets and the
 // configuration export only for the latter; a Host header that tries to
 // break out of a link; an alias of another domain named for deletion.
+#include "runtime/encoding.h"
+#include "tests/common/text.h"
 #include "tests/common/wait_until.h"
 #include "tests/webadmin/login_daemon_fixture.h"
 
@@ -10,15 +12,10 @@ namespace page_variables_daemon_test {
 
 using login_daemon_test::answer;
 
-std::string hex_of(const std::string& bytes)
+// The daemon's answer for a session variable holding value.
+std::string variable_answer(const std::string& value)
 {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
+    return "var " + text_of(to_hex(str_of(value), false));
 }
 
 class page_variables_daemon : public login_daemon_test::login_daemon {
@@ -135,7 +132,7 @@ TEST_F(page_variables_daemon, fixture_templates_run_with_a_session)
         put_html(name, c.text);
         EXPECT_EQ(page("/" + name, domain_admin), c.expanded) << c.text;
         if (*c.variable)
-            EXPECT_EQ(ask("var " + domain_admin + " " + c.variable), "var " + hex_of(c.value)) << c.text;
+            EXPECT_EQ(ask("var " + domain_admin + " " + c.variable), variable_answer(c.value)) << c.text;
     }
     put_html("noindex.htm", "{ssi load extensions ext first_name}");
     page("/noindex.htm", domain_admin);

@@ -15,7 +15,6 @@ import argparse
 import os
 import shutil
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
 import chromium_page  # noqa: E402
@@ -35,12 +34,7 @@ def main():
     from selenium.webdriver.common.keys import Keys
     from selenium.webdriver.support.ui import WebDriverWait
 
-    profile = tempfile.mkdtemp(prefix="chromium_profile_")
-    options = webdriver.ChromeOptions()
-    options.binary_location = chromium_page.CHROMIUM
-    for flag in chromium_page.FLAGS:
-        options.add_argument(flag)
-    options.add_argument("--user-data-dir=" + profile)
+    options, profile = chromium_page.browser_options()
     driver = None
     status = 0
     try:
