@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 
 #include <map>
+#include <regex>
 
 #include "../web/web_connection_fixture.h"
 #include "builtin/dictionary.h"
+#include "builtin/web_pages.h"
 #include "db/column_names.h"
 #include "db/schema.h"
 #include "settings/settings.h"
@@ -209,6 +211,11 @@ TEST_F(page_variables, texts_buttons_links_and_photo)
         {"{ssi copyright}", 2, {}, "\xC2\xA9"},
     };
     expect_pages(*this, cases, sizeof cases / sizeof cases[0]);
+    web_pages::set_build_time_text("Dec, 06 2026 17:31:32 GMT");
+    std::string fixed = expand("{ssi version}|{ssi build_date}|{ssi copyright2}|{ssi product}|[{ssi help no_such_page x.gif k}]");
+    EXPECT_TRUE(std::regex_match(fixed, std::regex("[^|]+ \\(Linux\\)\\|Dec 06 2026 17:31:32"
+                                                   "\\|\xC2\xA9 [0-9]{4}-[0-9]{4}\\|orva PBX\\|\\[\\]")))
+        << fixed;
     EXPECT_EQ(expand("{ssi arg a}", 2).size(), 0u);
     session_of(session_id).arguments["a"] = "x\"><script>";
     server->page_buffer = str();
