@@ -3,6 +3,8 @@
 // administrator and by the system administrator, secrets and the
 // configuration export only for the latter; a Host header that tries to
 // break out of a link; an alias of another domain named for deletion.
+#include <regex>
+
 #include "runtime/encoding.h"
 #include "tests/common/text.h"
 #include "tests/common/wait_until.h"
@@ -42,12 +44,12 @@ protected:
     {
         write_domain_rows(dir, 1, "a.test");
         write_domain_rows(dir, 2, "b.test");
-        write_account_rows(dir, 11, 1, "extensions", "201", {{"web_pass", "pw201"}, {"password", "sip-secret-201"}});
+        write_account_rows(dir, 11, 1, "extensions", "201", {{"web_pass", "pw201"}, {"password", "sip-secret-201"}, {"picture", "{x-pre-http}/p/{x-pre-http}.png"}});
         write_account_rows(dir, 12, 1, "extensions", "100", {{"web_pass", "pw100"}, {"admin", "true"}});
         write_account_rows(dir, 21, 2, "extensions", "301", {{"web_pass", "pw301"}});
         write_row_file(dir, "user_alias", 22, {{"user", "21"}, {"domain", "2"}, {"name", "302"}});
         write_settings("<log_level>9</log_level><pw_pass>" + password_md5 +
-                       "</pw_pass><email_pass>mail-secret</email_pass><web_width>900</web_width>");
+                       "</pw_pass><email_pass>mail-secret</email_pass><web_width>900</web_width><app_footer></app_footer>");
         start(foreground_args());
         ASSERT_TRUE(wait_connect("127.0.0.1", http_port, 30)) << err();
         connect_control(30);
@@ -98,7 +100,8 @@ TEST_F(page_variables_daemon, a_host_header_cannot_break_out_of_a_link)
 
 TEST_F(page_variables_daemon, fixture_templates_run_with_a_session)
 {
-    // The template, what it writes, and a session variable it leaves behind.
+    // In order: the template, what it writes (PORT: the web port), and a
+    // session variable it leaves behind for the cases that follow.
     struct template_case {
         const char* text;
         const char* expanded;
@@ -110,6 +113,7 @@ TEST_F(page_variables_daemon, fixture_templates_run_with_a_session)
         {"<option selected=\"{ssi rsel log_level 9}\">", "<option selected=\"selected\">", "", ""},
         {"<option selected=\"{ssi rsel log_level 5}\">", "<option>", "", ""},
         {"{ssi set page 2 3}", "", "page", "2"},
+        {"{ssi set page lists}", "", "page", "lists"},
         {"{ssi allow a.htm b.htm}", "", "allow", "a.htm b.htm"},
         {"{ssi load extensions id first_name last=display_name agent_login}", "", "agent_login", "false"},
         {"{ssi button save b1 1 check(this)}",
@@ -120,6 +124,14 @@ TEST_F(page_variables_daemon, fixture_templates_run_with_a_session)
          "", ""},
         {"{ssi button save b1}", "<input type=\"submit\" class=\"cSubmit\" value=\"Save\" name=\"b1\" id=\"b1\" />", "", ""},
         {"{ssi web_width 200}", "700", "", ""},
+        {"[{ssi oem copyright}]", "[]", "", ""},
+        {"{ssi userphoto}", "<img src=\"127.0.0.1:PORT/p/{x-pre-http}.png\">", "", ""},
+        {"{ssi header1 page home a.htm settings/windows b.htm lists c.htm}",
+         "<td><img src=\"img/main_sel0.gif\"></td><td background=\"img/main_slice1.gif\"><a href=\"a.htm\"><span "
+         "class=\"menuText1\"><nobr>Home</nobr></span></a></td><td><img src=\"img/main_sel1.gif\"></td><td "
+         "background=\"img/main_slice2.gif\"><a href=\"c.htm\"><span class=\"menuText2\"><nobr>Lists</nobr></span></a></td>"
+         "<td><img src=\"img/main_sel2.gif\"></td>",
+         "", ""},
         {"{ssi header2_v4 sub home usr_index.htm $pstngw x}",
          "<a class=\"subnav\" href=\"usr_index.htm\"><img src=\"img/pointer.png\" height=\"8\" width=\"7\" />Home</a>", "", ""},
     };
@@ -130,7 +142,8 @@ TEST_F(page_variables_daemon, fixture_templates_run_with_a_session)
     for (const template_case& c : cases) {
         std::string name = "t" + std::to_string(n++) + ".htm";
         put_html(name, c.text);
-        EXPECT_EQ(page("/" + name, domain_admin), c.expanded) << c.text;
+        std::string expanded = std::regex_replace(c.expanded, std::regex("PORT"), std::to_string(http_port));
+        EXPECT_EQ(page("/" + name, domain_admin), expanded) << c.text;
         if (*c.variable)
             EXPECT_EQ(ask("var " + domain_admin + " " + c.variable), variable_answer(c.value)) << c.text;
     }
