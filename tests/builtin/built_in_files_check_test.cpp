@@ -3,7 +3,7 @@
 // the drawn images, the copied script libraries) and fails on a page without
 // its permission marker, a {lng} key without a German text, a reference to
 // another host outside the copied libraries, a broken image, script or XML
-// file.
+// file, a raw value written with var, edit or arg.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -66,6 +66,9 @@ TEST(built_in_files_check, each_fault_is_found)
         {"img/x.png", "not a png", "img/x.png: not an image"},
         {"x.js", "function (", "x.js: node --check fails"},
         {"x.xml", "<a><b></a>", "x.xml: xmllint fails"},
+        {"usr_v.htm", "<!-- {ssi permission user} --><b>{ssi var name}</b>", "usr_v.htm: writes a raw value with {ssi var}"},
+        {"e.txt", "{ssi  edit x}", "e.txt: writes a raw value with {ssi edit}"},
+        {"a.js", "var a = '{ssi arg}';", "a.js: writes a raw value with {ssi arg}"},
     };
     for (const fault_case& c : cases) {
         scratch_directory dir("pbx-check");
