@@ -719,7 +719,7 @@ TABS = [('dom_accounts', 'Accounts', 'group'), ('dom_dialplans', 'Dial plans', '
         ('reg_email', 'Email', 'envelope'), ('reg_external', 'External', 'globe'),
         ('reg_plug_ip', 'Plug & IP', 'link'), ('reg_settings', 'Settings', 'gear'),
         ('reg_status', 'Status', 'pulse'), ('reg_system', 'System', 'server'),
-        ('reg_texts', 'Texts', 'text'), ('usr_lists', 'Lists', 'list'),
+        ('reg_texts', 'Texts', 'text'), ('usr_index', 'Start', 'house'), ('usr_lists', 'Lists', 'list'),
         ('usr_monitor', 'Monitor', 'window'), ('usr_settings', 'Settings', 'gear'),
         ('usr_status', 'Status', 'pulse')]
 for name, label, glyph in TABS:
