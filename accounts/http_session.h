@@ -32,7 +32,7 @@ enum session_level : int {
 inline constexpr const char* session_start_pages[level_none] = {"reg_index.htm", "dom_index.htm", "usr_index.htm",
                                                                 "usr_monitor.htm"};
 
-// The start page of a level; empty for level_none and numbers outside the levels.
+// The start page of a level; empty for level_none and other numbers.
 inline str session_start_page(int level)
 {
     return level >= level_system_admin && level < level_none ? str(session_start_pages[level]) : str();

@@ -111,8 +111,9 @@ static void log_request_late(const http_request& request)
 // in the parking, with what it has received of a request.
 static bool may_park(const http_request& request)
 {
-    return http_parking_enabled && (request.mode == connection_unknown || request.mode == connection_http) && !request.connection.has_pending_output() &&
-           request.file_fd < 0 && !request.close_after_sending;
+    bool http = request.mode == connection_unknown || request.mode == connection_http;
+    return http_parking_enabled && http && !request.connection.has_pending_output() && request.file_fd < 0 &&
+           !request.close_after_sending;
 }
 
 enum serve_end { serve_closed, serve_parked };

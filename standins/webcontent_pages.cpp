@@ -10,7 +10,7 @@ bool feature_test(http_request& request, const str& feature)
     if (feature == "linux")
         return true;
     if (feature == "root")
-        return request.session && request.session->level == 0;
+        return request.session && request.session->level == level_system_admin;
     return false;
 }
 

@@ -48,7 +48,7 @@ struct dispatch_request {
     str first_directory;
     str user_agent;
     std::map<str, str> query;
-    str page;               // the page answered: the path, or the session's start page for the root
+    str page;               // the page answered: the path, or for the root the session's start page
 };
 
 // One step of the dispatch; true when it answered the request.
@@ -121,7 +121,8 @@ static bool dispatch_soap(http_request& request, dispatch_request& d)
     if (!is_soap_content_type(d.content_type))
         return false;
     bool trusted = ip_in_network_list(request.peer_address(), get_setting(setting_soap_trusted_ip).trim(str(" \t")));
-    http_session* session = request.session != nullptr && request.session->level < level_none ? request.session : nullptr;
+    http_session* session =
+        request.session != nullptr && request.session->level < level_none ? request.session : nullptr;
     if (!trusted && session == nullptr) {
         if (log_enabled(9, 2))
             log_message(9, 2, str::format("SOAP: Request from untrusted IP address %s", request.peer_text()),
@@ -269,8 +270,15 @@ static void forget_session(http_request& request)
     request.session_id = str();
 }
 
-// A visitor without a session gets one not logged in for a minute and is sent to
-// the login page with its cookie.
+// Ends the request's hold on its session once a step has answered.
+static bool forget_after(http_request& request, bool answered)
+{
+    forget_session(request);
+    return answered;
+}
+
+// A visitor without a session gets one not logged in for a minute and is
+// sent to the login page with its cookie.
 static void start_anonymous_session(http_request& request)
 {
     http_session session;
@@ -522,9 +530,7 @@ static bool refuse_click_to_dial(http_request& request, dispatch_request& d)
 {
     if (d.page != "remote_call.htm" && d.page != "pac_remote_call.htm")
         return false;
-    answer_unbuilt(request, d.page);
-    forget_session(request);
-    return true;
+    return forget_after(request, answer_unbuilt(request, d.page));
 }
 
 static bool dispatch_console_login(http_request& request, dispatch_request& d)
@@ -558,11 +564,7 @@ static bool note_page(http_request& request, dispatch_request& d)
 
 static bool refuse_downloads(http_request& request, dispatch_request& d)
 {
-    if (!is_download_page(d.page))
-        return false;
-    answer_unbuilt(request, d.page);
-    forget_session(request);
-    return true;
+    return is_download_page(d.page) && forget_after(request, answer_unbuilt(request, d.page));
 }
 
 // The login page logs the session out, keeping the language chosen and the
