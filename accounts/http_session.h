@@ -1,10 +1,10 @@
 // accounts/http_session.h -- the web session record: a login's access level
 // (the named levels and each one's start page are here too), its session
-// variables and the arguments of its current request. The web
-// server keeps them in http_session_map (web/http_sessions.h); the account
-// and domain forms read their inputs ("id", "domain") from it and leave their
-// outcome flags there, so it lives where those forms can include it. Callers
-// that are not web requests (start-up, imports) make one of their own.
+// variables and the arguments of its current request. The web server keeps
+// them in http_session_map (web/http_sessions.h); the account and domain
+// forms read their inputs ("id", "domain") from it and leave their outcome
+// flags there, so it lives where those forms can include it. Callers that are
+// not web requests (start-up, imports) make one of their own.
 // Owns:    nothing beyond each session's own fields.
 // Lock:    ctrl_run_mutex for every session in the web server's map.
 // Runs on: the web connection threads and the HTTP worker; any thread for a
