@@ -96,7 +96,7 @@ bool names_are_free(http_session& session, int domain_id, int requested,
             session.variables["user_exists"] = "true";
             return false;
         }
-        if (name.stored.left(1) == "+" && session.level != 0 && requested != 0 && owner != requested) {
+        if (name.stored.left(1) == "+" && session.level != level_system_admin && requested != 0 && owner != requested) {
             log_account(5, str::format("No permission to setup %s", name.typed));
             session.variables["user_exists"] = "true";
             return false;

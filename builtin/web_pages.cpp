@@ -188,6 +188,17 @@ bool read_builtin(const str& name, str& content)
     return true;
 }
 
+// Where read_store_file found a file.
+enum store_origin { origin_none, origin_html, origin_builtin };
+
+// The file of the store below the rows: html/<name>, else the built-in file.
+store_origin read_store_file(const str& name, str& content)
+{
+    if (read_override_file(name, content))
+        return origin_html;
+    return read_builtin(name, content) ? origin_builtin : origin_none;
+}
+
 void log_not_found(const str& name)
 {
     if (log_enabled(5, 5))
@@ -328,7 +339,7 @@ str get_file(const str& name, str& time_stamp, int domain_id, int account_id)
         if (read_row(webpages.find_row_2(column::name, name, column::domain, ""), time_stamp, content))
             return content;
     }
-    if (read_override_file(name, content) || read_builtin(name, content)) {
+    if (read_store_file(name, content) != origin_none) {
         time_stamp = build_time();
         return content;
     }
@@ -346,7 +357,7 @@ bool get_text_without_lock(const str& name, str& content, str& time_stamp)
     if (!no_webpages_row_may_name(name))
         return false;
     str text;
-    if (!read_override_file(name, text) && !read_builtin(name, text))
+    if (read_store_file(name, text) == origin_none)
         return false;
     content = without_byte_order_mark(text);
     time_stamp = build_time();
@@ -359,7 +370,7 @@ void read_ahead(const str& name)
     ahead.name = str();
     ahead.content = str();
     str text;
-    if (!no_webpages_row_may_name(name) || (!read_override_file(name, text) && !read_builtin(name, text)))
+    if (!no_webpages_row_may_name(name) || read_store_file(name, text) == origin_none)
         return;
     ahead.name = name;
     ahead.content = text;
@@ -381,12 +392,10 @@ str get_text(const str& name)
 str read_raw_file(const str& name)
 {
     str content;
-    if (read_override_file(name, content))
-        return content;
-    if (read_builtin(name, content))
-        return without_byte_order_mark(content);
-    log_not_found(name);
-    return str();
+    store_origin origin = read_store_file(name, content);
+    if (origin == origin_none)
+        log_not_found(name);
+    return origin == origin_builtin ? without_byte_order_mark(content) : content;
 }
 
 void filter_vendor_sections(const str& name)

@@ -21,13 +21,11 @@
 #include "frame/http_parking.h"
 #include "frame/process.h"
 #include "settings/settings.h"
+#include "settings/settings_catalogue.h"
 #include "frame/threads.h"
 #include "net/poll_set.h"
 #include "net/stream_framing.h"
 #include "runtime/log.h"
-
-static const int thread_stack_size_id = 257;
-static const int nat_tcp_id = 147;
 
 int http_request_time_limit_ms = 30000;
 
@@ -67,8 +65,8 @@ static bool read_input(http_request& request, int& idle_ms)
         return false;
     }
     request.on_input(bytes);
-    if (request.mode == 2) {
-        int nat_tcp = get_setting(nat_tcp_id).to_int();
+    if (request.mode == connection_csta) {
+        int nat_tcp = get_setting(setting_nat_tcp).to_int();
         if (nat_tcp > 0)
             idle_ms = nat_tcp * 1000;
     }
@@ -89,9 +87,9 @@ static bool read_input(http_request& request, int& idle_ms)
 // CSTA and LDAP have no request time limit.
 static bool request_under_way(const http_request& request)
 {
-    if (request.mode > 1)
+    if (request.mode == connection_csta || request.mode == connection_ldap)
         return false;
-    return request.mode == 0 || !request.input.empty();
+    return request.mode == connection_unknown || !request.input.empty();
 }
 
 // Milliseconds the open request has left; a large number when none is open.
@@ -113,8 +111,9 @@ static void log_request_late(const http_request& request)
 // in the parking, with what it has received of a request.
 static bool may_park(const http_request& request)
 {
-    return http_parking_enabled && request.mode <= 1 && !request.connection.has_pending_output() &&
-           request.file_fd < 0 && !request.close_after_sending;
+    bool http = request.mode == connection_unknown || request.mode == connection_http;
+    return http_parking_enabled && http && !request.connection.has_pending_output() && request.file_fd < 0 &&
+           !request.close_after_sending;
 }
 
 enum serve_end { serve_closed, serve_parked };
@@ -228,7 +227,7 @@ static void count_http_thread()
 
 static bool create_detached_thread(void* (*entry)(void*), void* argument, int& out_error)
 {
-    size_t stack = (size_t)thread_stack_megabytes(get_setting(thread_stack_size_id)) << 20;
+    size_t stack = (size_t)thread_stack_megabytes(get_setting(setting_thread_stack_size)) << 20;
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);

@@ -6,15 +6,10 @@
 #include "frame/main_loop.h"
 #include "frame/process.h"
 #include "settings/settings.h"
+#include "settings/settings_catalogue.h"
 #include "net/listen_addresses.h"
 #include "runtime/files.h"
 #include "runtime/log.h"
-
-static const int ip_http_port_id = 67;
-static const int ip_https_port_id = 68;
-static const int ip_snmp_port_id = 72;
-static const int ip_tftp_port_id = 74;
-static const int ip_ldap_port_id = 75;
 
 static const char* const startup_error_file = "pbx_startup_err.txt";
 
@@ -67,9 +62,9 @@ bool open_web_listeners()
 {
     static str last_http, last_https, last_ldap;
     static bool opened = false;
-    str http = get_setting(ip_http_port_id);
-    str https = get_setting(ip_https_port_id);
-    str ldap = get_setting(ip_ldap_port_id);
+    str http = get_setting(setting_ip_http_port);
+    str https = get_setting(setting_ip_https_port);
+    str ldap = get_setting(setting_ip_ldap_port);
     if (opened && http == last_http && https == last_https && ldap == last_ldap)
         return false;
     opened = true;
@@ -80,16 +75,16 @@ bool open_web_listeners()
         timespec pause = {0, 2000000};
         nanosleep(&pause, nullptr);
     }
-    open_http_listeners(http, false, 0);
-    open_http_listeners(https, true, 0);
-    open_http_listeners(ldap, false, 3);
+    open_http_listeners(http, false, connection_unknown);
+    open_http_listeners(https, true, connection_unknown);
+    open_http_listeners(ldap, false, connection_ldap);
     if (http_listeners.empty()) {
         log_line("Could not get http port, resetting to use default setting");
         // The ports of the command line give way too, or nothing would change.
-        end_setting_for_run(ip_http_port_id);
-        end_setting_for_run(ip_https_port_id);
-        set_setting(ip_http_port_id, "80", true);
-        set_setting(ip_https_port_id, "443", true);
+        end_setting_for_run(setting_ip_http_port);
+        end_setting_for_run(setting_ip_https_port);
+        set_setting(setting_ip_http_port, "80", true);
+        set_setting(setting_ip_https_port, "443", true);
         open_web_listeners();
     }
     return true;
@@ -125,7 +120,7 @@ static void open_udp_service(const udp_service& service, std::list<UDP>& sockets
 
 void open_snmp_ports()
 {
-    static const udp_service snmp = {ip_snmp_port_id, 161, "SNMP: Port number %d is invalid, taking %d instead",
+    static const udp_service snmp = {setting_ip_snmp_port, 161, "SNMP: Port number %d is invalid, taking %d instead",
                                       "Could not open UDP port %d for SNMP"};
     static str last;
     static bool opened = false;
@@ -134,7 +129,7 @@ void open_snmp_ports()
 
 void open_tftp_ports()
 {
-    static const udp_service tftp = {ip_tftp_port_id, 69, "TFTP: Port number %d is invalid, taking %d instead",
+    static const udp_service tftp = {setting_ip_tftp_port, 69, "TFTP: Port number %d is invalid, taking %d instead",
                                      "Could not open UDP port %d for TFTP"};
     static str last;
     static bool opened = false;

@@ -15,6 +15,7 @@
 #include "frame/process.h"
 #include "frame/server_core.h"
 #include "settings/settings.h"
+#include "settings/settings_catalogue.h"
 #include "frame/threads.h"
 #include "net/access_list.h"
 #include "net/poll_set.h"
@@ -23,11 +24,6 @@
 std::list<UDP> snmp_ports;
 bool services_started = false;
 std::list<UDP> tftp_read_ports;
-
-static const int reboot_id = 26;
-static const int email_restart_system_id = 38;
-static const int http_rate_id = 90;
-static const int http_threads_id = 91;
 
 static int http_accept_interval = 0;
 
@@ -151,8 +147,8 @@ static void start_connection_threads(const poll_set& set, bool new_due, rtimesta
 static void start_services()
 {
     open_sntp_sockets();
-    set_setting(reboot_id, str(), true);
-    send_system_event_email(email_restart_system_id, "PBX Start", "PBX system is started", str());
+    set_setting(setting_reboot, str(), true);
+    send_system_event_email(setting_email_restart_system, "PBX Start", "PBX system is started", str());
     add_cdr_columns();
     add_rates_columns();
     start_threads();
@@ -166,9 +162,9 @@ static void start_services()
     open_web_listeners();
     open_snmp_ports();
     open_tftp_ports();
-    int rate = get_setting(http_rate_id).to_int();
+    int rate = get_setting(setting_http_rate).to_int();
     http_accept_interval = rate > 0 ? 1000 / rate : 0;
-    max_http_threads = get_setting(http_threads_id).to_int();
+    max_http_threads = get_setting(setting_http_threads).to_int();
 }
 
 void run_main_loop()

@@ -5,9 +5,8 @@
 #include <sched.h>
 
 #include "settings/settings.h"
+#include "settings/settings_catalogue.h"
 #include "runtime/log.h"
-
-static const int affinity_mask_id = 32;
 
 bool set_realtime_scheduling()
 {
@@ -31,7 +30,7 @@ unsigned affinity_mask_value(const str& setting)
 // Binds the calling thread to the CPUs of setting affinity_mask; the mask.
 static bool bind_to_affinity_mask(unsigned& mask)
 {
-    mask = affinity_mask_value(get_setting(affinity_mask_id));
+    mask = affinity_mask_value(get_setting(setting_affinity_mask));
     cpu_set_t set;
     CPU_ZERO(&set);
     for (int cpu = 0; cpu < 32; cpu++)

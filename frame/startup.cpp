@@ -54,6 +54,7 @@
 #include "trunkcalls/extcall.h"
 #include "frame/process.h"
 #include "settings/settings.h"
+#include "settings/settings_catalogue.h"
 #include "frame/server_core.h"
 #include "media/multicast_ports.h"
 #include "media/rtp_socket_pool.h"
@@ -62,12 +63,6 @@
 #include "net/udp.h"
 #include "rooms/deposit_repair.h"
 #include "runtime/log.h"
-
-static const int ip_http_port_id = 67;
-static const int ip_https_port_id = 68;
-static const int email_restart_system_id = 38;
-static const int pnp_description_id = 153;
-static const int ring_description_id = 154;
 
 static void log_general(int level, const str& text)
 {
@@ -122,7 +117,7 @@ void restart_pbx()
         open_sip_udp_ports();
         srv_run_mutex.unlock();
     }
-    send_system_event_email(email_restart_system_id, "Restart", "System restart", str());
+    send_system_event_email(setting_email_restart_system, "Restart", "System restart", str());
     log_general(0, "Restart");
 }
 
@@ -153,19 +148,19 @@ void create_default_domain(const str& url)
     log_general(0, "Creating default domain");
     // Start-up acts as the system administrator creating a new domain.
     http_session session;
-    session.level = 0;
+    session.level = level_system_admin;
     create_domain(session, "localhost", str());
 }
 
 str get_default_app_text(int id)
 {
     switch (id) {
-    case 183: return "orva";
-    case 184: return "Powered by orva PBX";
-    case 185: return "https://www.orva-pbx.example/";
-    case 186: return "https://help.orva-pbx.example/";
-    case 187: return "orva-PBX";
-    case 188: return "orva PBX";
+    case setting_app_login_text: return "orva";
+    case setting_app_footer: return "Powered by orva PBX";
+    case setting_app_link: return "https://www.orva-pbx.example/";
+    case setting_app_help: return "https://help.orva-pbx.example/";
+    case setting_app_user_agent: return "orva-PBX";
+    case setting_app_product: return "orva PBX";
     default: return str();
     }
 }
@@ -238,9 +233,9 @@ static void apply_overrides(const command_line& cl)
     if (cl.log_level >= 0)
         set_log_level(cl.log_level);
     if (cl.http_port != 0)
-        set_setting_for_run(ip_http_port_id, str::format("%d", cl.http_port));
+        set_setting_for_run(setting_ip_http_port, str::format("%d", cl.http_port));
     if (cl.https_port != 0)
-        set_setting_for_run(ip_https_port_id, str::format("%d", cl.https_port));
+        set_setting_for_run(setting_ip_https_port, str::format("%d", cl.https_port));
 }
 
 static void log_working_directory()
@@ -321,8 +316,8 @@ void pbx_main(int argc, char** argv)
     build_codec_table(get_setting(setting_codec_preference));
     log_codec_preference();
     codec_table_built = true;
-    load_pnp_entries(web_pages::get_text(get_setting(pnp_description_id)));
-    load_ringtones(web_pages::get_text(get_setting(ring_description_id)));
+    load_pnp_entries(web_pages::get_text(get_setting(setting_pnp_description)));
+    load_ringtones(web_pages::get_text(get_setting(setting_ring_description)));
     load_timezones();
     load_vendor_dial_plans();
     schedule_wakeup_calls();

@@ -53,7 +53,7 @@ run feed(http_request& request, const str& stream, uint32_t seed, bool whole)
 {
     handed_on.clear();
     request.input.clear();
-    request.mode = 2;
+    request.mode = connection_csta;
     request.close_after_sending = false;
     request.size_limit = input_limit;
     for (int at = 0; at < stream.length() && !request.close_after_sending;) {

@@ -13,7 +13,7 @@ str get_own_web_address(str& out, const str& peer, bool https)
     int default_port = https ? 443 : 80;
     int port = default_port;
     for (const http_listener& l : http_listeners)
-        if (l.mode != 3 && l.https == https)
+        if (l.mode != connection_ldap && l.https == https)
             port = l.listener.get_port();
     str own = get_local_ip_for(peer);
     if (own.empty())
@@ -29,7 +29,7 @@ str get_own_web_port(str& out, bool https, const str& peer)
 {
     out = str();
     for (const http_listener& l : http_listeners)
-        if (l.mode != 3 && l.https == https && l.listener.get_address().length() == peer.length()) {
+        if (l.mode != connection_ldap && l.https == https && l.listener.get_address().length() == peer.length()) {
             out = str::format("%d", l.listener.get_port());
             break;
         }
@@ -40,7 +40,7 @@ str get_own_ldap_port(str& out, const str& peer)
 {
     out = str();
     for (const http_listener& l : http_listeners)
-        if (l.mode == 3 && l.listener.get_address().length() == peer.length()) {
+        if (l.mode == connection_ldap && l.listener.get_address().length() == peer.length()) {
             out = str::format("%d", l.listener.get_port());
             break;
         }

@@ -13,10 +13,19 @@
 #include "net/tcp.h"
 #include "runtime/str.h"
 
+// What a web connection speaks: its listener's kind, or for an HTTP or HTTPS
+// listener's connections what the first bytes tell (web/http_request.h).
+enum web_connection_kind : int {
+    connection_unknown = 0,     // not told yet; the kind of the HTTP and HTTPS listeners
+    connection_http = 1,
+    connection_csta = 2,        // CSTA XML
+    connection_ldap = 3,
+};
+
 struct http_listener {
     tcp_listener listener;
     bool https;
-    int mode;               // 0: HTTP or HTTPS, decided from the first bytes; 3: LDAP
+    int mode;               // a web_connection_kind: connection_unknown or connection_ldap
 };
 
 extern std::list<http_listener> http_listeners;

@@ -18,7 +18,7 @@ static const char outward_probe_address[] = "198.51.100.1";
 static bool https_listener_open()
 {
     for (const http_listener& l : http_listeners)
-        if (l.mode != 3 && l.https)
+        if (l.mode != connection_ldap && l.https)
             return true;
     return false;
 }

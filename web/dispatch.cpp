@@ -28,6 +28,7 @@
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
 #include "standins/provisioning.h"
+#include "builtin/template_files.h"
 #include "builtin/web_pages.h"
 #include "standins/web.h"
 #include "web/http_request.h"
@@ -47,14 +48,24 @@ struct dispatch_request {
     str first_directory;
     str user_agent;
     std::map<str, str> query;
+    str page;               // the page answered: the path, or for the root the session's start page
 };
 
+// One step of the dispatch; true when it answered the request.
+using dispatch_step = bool (*)(http_request& request, dispatch_request& d);
+
+// Without a session the login page; empty for a session not logged in.
 static str start_page_of(const http_session* session)
 {
-    if (session == nullptr)
-        return "login.htm";
-    static const char* const pages[] = {"reg_index.htm", "dom_index.htm", "usr_index.htm", "usr_monitor.htm"};
-    return session->level >= 0 && session->level < 4 ? str(pages[session->level]) : str();
+    return session == nullptr ? str("login.htm") : session_start_page(session->level);
+}
+
+// The 404 of a part of the web server not built yet (standins/web.h).
+static bool answer_unbuilt(http_request& request, const str& file)
+{
+    unbuilt_web_answer answer = answer_unbuilt_web_file(file);
+    request.send_error(answer.status_text, answer.message);
+    return true;
 }
 
 // The target as the log shows it: the values of credential parameters masked.
@@ -104,13 +115,14 @@ static bool is_soap_content_type(const str& content_type)
 }
 
 // SOAP from a trusted address or a logged-in session; true when answered. A
-// level-4 session is no login and counts as none.
-static bool dispatch_soap(http_request& request, const dispatch_request& d)
+// session not logged in counts as none.
+static bool dispatch_soap(http_request& request, dispatch_request& d)
 {
     if (!is_soap_content_type(d.content_type))
         return false;
     bool trusted = ip_in_network_list(request.peer_address(), get_setting(setting_soap_trusted_ip).trim(str(" \t")));
-    http_session* session = request.session != nullptr && request.session->level < 4 ? request.session : nullptr;
+    http_session* session =
+        request.session != nullptr && request.session->level < level_none ? request.session : nullptr;
     if (!trusted && session == nullptr) {
         if (log_enabled(9, 2))
             log_message(9, 2, str::format("SOAP: Request from untrusted IP address %s", request.peer_text()),
@@ -140,14 +152,6 @@ static bool is_plain_file_request(const dispatch_request& d, bool safe)
 {
     return d.path == d.local_target && d.first_directory != "img" && d.first_directory != "provisioning" &&
            d.first_directory != "prov" && !d.path.field(1, '/').empty() && d.path.find(str("/")) > 0 && safe;
-}
-
-// Pages, scripts and data the page server expands.
-static bool is_template_name(const str& path)
-{
-    str extension = path.field(1, '.');
-    return extension == "htm" || extension == "html" || extension == "xml" || extension == "txt" ||
-           path.right(3) == ".js" || path.right(4) == ".csv";
 }
 
 // The case of dispatch_static that needs no application state, answered
@@ -201,7 +205,7 @@ static bool file_lies_inside(const str& path, const str& base)
 
 // The files that need no session: "robots.txt", "tftp", "images", and plain
 // files in subdirectories of the file store; the loop guard. True when answered.
-static bool dispatch_static(http_request& request, const dispatch_request& d)
+static bool dispatch_static(http_request& request, dispatch_request& d)
 {
     if (d.path == "robots.txt") {
         web_serve_file(request, "robots.txt", str());
@@ -227,9 +231,7 @@ static bool dispatch_static(http_request& request, const dispatch_request& d)
             return true;
         }
     } else if (safe && d.first_directory == "performance") {
-        // The level graphs are not drawn yet.
-        request.send_error("404 Not Found", "File " + d.path + " not found");
-        return true;
+        return answer_unbuilt(request, d.path);     // the level graphs
     }
     if (is_plain_file_request(d, safe)) {
         str stamp;
@@ -268,8 +270,15 @@ static void forget_session(http_request& request)
     request.session_id = str();
 }
 
-// A visitor without a session gets one of level 4 for a minute and is sent to
-// the login page with its cookie.
+// Ends the request's hold on its session once a step has answered.
+static bool forget_after(http_request& request, bool answered)
+{
+    forget_session(request);
+    return answered;
+}
+
+// A visitor without a session gets one not logged in for a minute and is
+// sent to the login page with its cookie.
 static void start_anonymous_session(http_request& request)
 {
     http_session session;
@@ -281,11 +290,12 @@ static void start_anonymous_session(http_request& request)
     request.send_redirect("login.htm", id);
 }
 
-// The row a context value names lies in the session's domain (level 0: any
-// row); a personal address-book entry belongs to the session's own account.
+// The row a context value names lies in the session's domain (the system
+// administrator's: any row); a personal address-book entry belongs to the
+// session's own account.
 static bool row_is_in_session_domain(const http_session& session, table& rows, const str& value, bool personal)
 {
-    if (session.level == 0)
+    if (session.level == level_system_admin)
         return true;
     int row = value.to_int();
     if (row == 0 || !rows.has_row(row))
@@ -317,7 +327,7 @@ static str query_value(const std::map<str, str>& query, const str& name)
 
 static void copy_context_values(http_session& session, const std::map<str, str>& query)
 {
-    bool admin = session.level == 0 || session.level == 1;
+    bool admin = session.level == level_system_admin || session.level == level_domain_admin;
     if (admin) {
         if (query_has(query, "id"))
             copy_param_to_session(session, query, "id", check_domain_access(query, session, "id"));
@@ -338,10 +348,11 @@ static void copy_context_values(http_session& session, const std::map<str, str>&
                           row_is_in_session_domain(session, adrbook, query_value(query, "adrbook"), true));
 }
 
-// Steps for a logged-in session (levels 0 to 3): context values, expiry,
-// page variables, then the form or the page.
-static void dispatch_logged_in(http_request& request, dispatch_request& d, const str& page)
+// A logged-in session: context values, expiry, page variables, then the form
+// or the page.
+static void serve_logged_in(http_request& request, dispatch_request& d)
 {
+    const str& page = d.page;
     http_session& session = *request.session;
     copy_context_values(session, d.query);
     refresh_http_session(request, request.session_id);
@@ -438,96 +449,191 @@ void http_request::dispatch(const str& message)
     web_pages::forget_read_ahead();
 }
 
+// The session that the request's cookie names, if any.
+static bool find_request_session(http_request& request, dispatch_request& d)
+{
+    request.session_id = d.head.header_value("Cookie", ':', " \t").get_param("session", ';').field(0, ' ');
+    request.session = find_http_session(request.session_id);
+    if (request.session == nullptr)
+        request.session_id = str();
+    return false;
+}
+
+static bool take_query(http_request&, dispatch_request& d)
+{
+    build_query(d);
+    return false;
+}
+
+static bool refuse_provisioning(http_request& request, dispatch_request& d)
+{
+    if (d.first_directory != "provisioning" && d.first_directory != "prov")
+        return false;
+    return answer_unbuilt(request, d.path.fields_from(1, '/'));
+}
+
+// "post.htm" with credentials and no session.
+static bool dispatch_login_post(http_request& request, dispatch_request& d)
+{
+    if (request.session != nullptr || d.first_directory != "post.htm")
+        return false;
+    web_login(request, web_login_form_post, d.path, d.message, d.query);
+    forget_session(request);
+    return true;
+}
+
+// A phone's file transfer without a session.
+static bool refuse_phone_files(http_request& request, dispatch_request& d)
+{
+    if (request.session != nullptr || (d.first_directory != "tftp" && !match_pnp_user_agent(d.user_agent)))
+        return false;
+    return answer_unbuilt(request, d.path);
+}
+
+static bool choose_page(http_request& request, dispatch_request& d)
+{
+    d.page = d.path.empty() ? start_page_of(request.session) : d.path;
+    return false;
+}
+
+static bool dispatch_logout(http_request& request, dispatch_request& d)
+{
+    if (request.session == nullptr || (d.page != "logout.htm" && d.page != "pac_logout.htm"))
+        return false;
+    web_login(request, web_login_logout, d.page, d.message, d.query);
+    forget_session(request);
+    return true;
+}
+
+static bool dispatch_ajax(http_request& request, dispatch_request& d)
+{
+    if (request.session == nullptr || d.first_directory != "ajax.htm")
+        return false;
+    web_ajax(request, d.message, d.query);
+    return true;
+}
+
+// Without a session: a trusted address or a remembered login may log in, and
+// a session it makes for the root starts on its level's start page.
+static bool dispatch_trusted_login(http_request& request, dispatch_request& d)
+{
+    if (request.session != nullptr)
+        return false;
+    if (web_login(request, web_login_trusted, d.path, d.message, d.query))
+        return true;
+    if (request.session != nullptr)
+        d.page = start_page_of(request.session);
+    return false;
+}
+
+static bool refuse_click_to_dial(http_request& request, dispatch_request& d)
+{
+    if (d.page != "remote_call.htm" && d.page != "pac_remote_call.htm")
+        return false;
+    return forget_after(request, answer_unbuilt(request, d.page));
+}
+
+static bool dispatch_console_login(http_request& request, dispatch_request& d)
+{
+    if (d.page != "pac_login.htm")
+        return false;
+    web_login(request, web_login_console, d.page, d.message, d.query);
+    return true;
+}
+
+// Still no session: Basic credentials when the query asks for them, else a
+// new session not logged in.
+static bool dispatch_without_session(http_request& request, dispatch_request& d)
+{
+    if (request.session != nullptr)
+        return false;
+    if (query_value(d.query, "auth").equals_nocase("basic") &&
+        web_login(request, web_login_basic, d.page, d.message, d.query)) {
+        forget_session(request);
+        return true;
+    }
+    start_anonymous_session(request);
+    return true;
+}
+
+static bool note_page(http_request& request, dispatch_request& d)
+{
+    request.session->page = d.page;
+    return false;
+}
+
+static bool refuse_downloads(http_request& request, dispatch_request& d)
+{
+    return is_download_page(d.page) && forget_after(request, answer_unbuilt(request, d.page));
+}
+
+// The login page logs the session out, keeping the language chosen and the
+// note of a wrong password.
+static bool log_out_on_login_page(http_request& request, dispatch_request& d)
+{
+    if (d.page != "login.htm")
+        return false;
+    http_session& session = *request.session;
+    str language = session.variable("langsel");
+    str wrong = session.variable("wrong_password");
+    bool had_wrong = session.variables.count("wrong_password") > 0;
+    session.level = level_none;
+    session.variables.clear();
+    session.variables["langsel"] = language;
+    if (had_wrong)
+        session.variables["wrong_password"] = wrong;
+    return false;
+}
+
+// A session not logged in: the pages its "allow" names, else the login form.
+static bool dispatch_not_logged_in(http_request& request, dispatch_request& d)
+{
+    if (request.session->level < level_none)
+        return false;
+    if (page_allowed_without_login(*request.session, d.page))
+        web_serve_file(request, d.page, if_modified_since(d.head));
+    else
+        web_login(request, web_login_form, d.page, d.message, d.query);
+    forget_session(request);
+    return true;
+}
+
+static bool dispatch_logged_in(http_request& request, dispatch_request& d)
+{
+    serve_logged_in(request, d);
+    forget_session(request);
+    return true;
+}
+
 // The steps that read application state (sessions, tables, settings of the
-// application), under ctrl_run_mutex.
+// application), in order; the first that answers ends the request.
+static const dispatch_step steps_with_lock[] = {
+    find_request_session,
+    dispatch_soap,
+    dispatch_static,
+    take_query,
+    refuse_provisioning,
+    dispatch_login_post,
+    refuse_phone_files,
+    choose_page,
+    dispatch_logout,
+    dispatch_ajax,
+    dispatch_trusted_login,
+    refuse_click_to_dial,
+    dispatch_console_login,
+    dispatch_without_session,
+    // From here on the request has a session.
+    note_page,
+    refuse_downloads,
+    log_out_on_login_page,
+    dispatch_not_logged_in,
+    dispatch_logged_in,
+};
+
+// Under ctrl_run_mutex.
 void http_request::dispatch_with_lock(dispatch_request& d)
 {
-    const str& message = d.message;
-    session_id = d.head.header_value("Cookie", ':', " \t").get_param("session", ';').field(0, ' ');
-    session = find_http_session(session_id);
-    if (session == nullptr)
-        session_id = str();
-    if (dispatch_soap(*this, d))
-        return;
-    if (dispatch_static(*this, d))
-        return;
-    build_query(d);
-    if (d.first_directory == "provisioning" || d.first_directory == "prov") {
-        // Provisioning files are not generated yet.
-        send_error("404 Not Found", "File " + d.path.fields_from(1, '/') + " not found");
-        return;
-    }
-    if (session == nullptr && d.first_directory == "post.htm") {
-        web_login(*this, web_login_form_post, d.path, message, d.query);
-        forget_session(*this);
-        return;
-    }
-    if (session == nullptr && (d.first_directory == "tftp" || match_pnp_user_agent(d.user_agent))) {
-        // Phone file transfers are not served yet.
-        send_error("404 Not Found", "File " + d.path + " not found");
-        return;
-    }
-    str page = d.path.empty() ? start_page_of(session) : d.path;
-    if (session != nullptr && (page == "logout.htm" || page == "pac_logout.htm")) {
-        web_login(*this, web_login_logout, page, message, d.query);
-        forget_session(*this);
-        return;
-    }
-    if (session != nullptr && d.first_directory == "ajax.htm") {
-        web_ajax(*this, message, d.query);
-        return;
-    }
-    if (session == nullptr) {
-        if (web_login(*this, web_login_trusted, d.path, message, d.query))
+    for (dispatch_step step : steps_with_lock)
+        if (step(*this, d))
             return;
-        if (session != nullptr)
-            page = start_page_of(session);
-    }
-    if (page == "remote_call.htm" || page == "pac_remote_call.htm") {
-        // Click-to-dial is not offered yet.
-        send_error("404 Not Found", "File " + page + " not found");
-        forget_session(*this);
-        return;
-    }
-    if (page == "pac_login.htm") {
-        web_login(*this, web_login_console, page, message, d.query);
-        return;
-    }
-    if (session == nullptr) {
-        if (query_value(d.query, "auth").equals_nocase("basic") &&
-            web_login(*this, web_login_basic, page, message, d.query)) {
-            forget_session(*this);
-            return;
-        }
-        start_anonymous_session(*this);
-        return;
-    }
-    session->page = page;
-    if (page != "login.htm") {
-        if (is_download_page(page)) {
-            // Downloads are not offered yet.
-            send_error("404 Not Found", "File " + page + " not found");
-            forget_session(*this);
-            return;
-        }
-    } else {
-        str language = session->variable("langsel");
-        str wrong = session->variable("wrong_password");
-        bool had_wrong = session->variables.count("wrong_password") > 0;
-        session->level = 4;
-        session->variables.clear();
-        session->variables["langsel"] = language;
-        if (had_wrong)
-            session->variables["wrong_password"] = wrong;
-    }
-    if (session->level >= 4) {
-        if (page_allowed_without_login(*session, page))
-            web_serve_file(*this, page, if_modified_since(d.head));
-        else
-            web_login(*this, web_login_form, page, message, d.query);
-        forget_session(*this);
-        return;
-    }
-    dispatch_logged_in(*this, d, page);
-    forget_session(*this);
 }

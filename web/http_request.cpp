@@ -20,7 +20,7 @@ static const int file_chunk_size = 30000;
 
 http_request::http_request(const tcp_listener& listener)
     : session(nullptr), version("HTTP/1.1"), skip_count(0), status(200), close_after_sending(false), https(false),
-      mode(0), size_limit(0x100000), file_fd(-1), ldap_state(0)
+      mode(connection_unknown), size_limit(0x100000), file_fd(-1), ldap_state(0)
 {
     connection.accept(listener);
     tls_session.set_session_cache(true);
@@ -97,22 +97,22 @@ void http_request::send(const str& bytes)
 // The kind of the connection from its first bytes that are not blank: an
 // upper-case letter is HTTP; '<' first or at byte 8 (after a CSTA frame
 // header) is CSTA; anything else waits.
-static int connection_kind(const str& input)
+static web_connection_kind connection_kind(const str& input)
 {
     str rest = input.trim_left(str(" \t\r\n"));
     if (rest.empty())
-        return 0;
+        return connection_unknown;
     int first = rest.at(0);
     if (first >= 'A' && first <= 'Z')
-        return 1;
+        return connection_http;
     if (first == '<' || rest.at(8) == '<')
-        return 2;
-    return 0;
+        return connection_csta;
+    return connection_unknown;
 }
 
 void http_request::on_input(const str& bytes)
 {
-    if (close_after_sending && mode == 1)
+    if (close_after_sending && mode == connection_http)
         return;
     if (https) {
         str records;
@@ -124,17 +124,17 @@ void http_request::on_input(const str& bytes)
     } else {
         input.append(bytes);
     }
-    if (mode == 0) {
+    if (mode == connection_unknown) {
         mode = connection_kind(input);
-        if (mode == 2)
+        if (mode == connection_csta)
             input = input.trim_left(str(" \t\r\n"));
     }
-    if (mode == 1) {
+    if (mode == connection_http) {
         handle_http_input();
-    } else if (mode == 2) {
+    } else if (mode == connection_csta) {
         application_lock_scope hold;
         handle_csta_input();
-    } else if (mode == 3) {
+    } else if (mode == connection_ldap) {
         application_lock_scope hold;
         process_ldap_input(*this);
     }
@@ -203,7 +203,7 @@ bool http_request::has_valid_session()
     str id = head.header_value("Cookie", ':', " \t").get_param("session", ';').field(0, ' ');
     application_lock_scope hold;
     http_session* found = find_http_session(id);
-    if (found == nullptr || found->level != 0)
+    if (found == nullptr || found->level != level_system_admin)
         return false;
     size_limit = get_setting_int(setting_max_tcp_length);
     return input.length() <= size_limit;

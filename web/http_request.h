@@ -23,6 +23,7 @@
 
 #include "accounts/http_session.h"
 #include "net/tcp.h"
+#include "net/web_listeners.h"
 #include "runtime/str.h"
 #include "runtime/time.h"
 #include "security/tls_session.h"
@@ -39,7 +40,7 @@ public:
     int status;                 // 200, or 403 when a page variable refused the page
     bool close_after_sending;   // close once the pending output is sent
     bool https;
-    int mode;                   // 0 unknown, 1 HTTP, 2 CSTA XML, 3 LDAP
+    int mode;                   // a web_connection_kind: the listener's, then what the first bytes tell
     int size_limit;             // the most unconsumed input accepted
     ::tls_session tls_session;  // HTTPS: every byte in and out passes through it
     TCP connection;

@@ -106,7 +106,7 @@ int http_session_count()
 
 bool is_system_admin_session(const http_request& request)
 {
-    return request.session != nullptr && request.session->level == 0;
+    return request.session != nullptr && request.session->level == level_system_admin;
 }
 
 bool is_system_admin_request(const http_request& request)
@@ -116,7 +116,8 @@ bool is_system_admin_request(const http_request& request)
 
 bool is_admin_session(const http_request& request)
 {
-    return request.session != nullptr && (request.session->level == 0 || request.session->level == 1);
+    return request.session != nullptr &&
+           (request.session->level == level_system_admin || request.session->level == level_domain_admin);
 }
 
 void choose_web_language(const str& languages, const str& wanted, str& out_language)
@@ -136,7 +137,7 @@ void choose_web_language(const str& languages, const str& wanted, str& out_langu
 
 bool check_domain_access(const std::map<str, str>& parameters, const http_session& session, const str& name)
 {
-    if (session.level == 0)
+    if (session.level == level_system_admin)
         return true;
     int own_domain = session.number("domain");
     if (own_domain == 0)

@@ -29,7 +29,7 @@ enum web_login_kind {
     web_login_console,          // "pac_login.htm"
     web_login_basic,            // a request without a session whose query asks for Basic credentials
     web_login_logout,           // "logout.htm" or "pac_logout.htm" with a session
-    web_login_form,             // any page of a level-4 session that is not allowed without login
+    web_login_form,             // any page of a session not logged in that it may not see without login
 };
 
 struct web_hook_table {

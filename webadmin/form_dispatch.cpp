@@ -131,15 +131,15 @@ const form_action bulk_actions[] = {
     {"acc_action", field_test, account_admin, form_action_standin},
 };
 
-int session_level(const http_request& request)
+int request_level(const http_request& request)
 {
-    return request.session == nullptr ? 4 : request.session->level;
+    return request.session == nullptr ? level_none : request.session->level;
 }
 
 bool domain_admin_class_allowed(const http_request& request, int setting)
 {
-    int level = session_level(request);
-    return level == 0 || (level == 1 && get_setting(setting) != "false");
+    int level = request_level(request);
+    return level == level_system_admin || (level == level_domain_admin && get_setting(setting) != "false");
 }
 
 bool permitted(const http_request& request, permission_class permission)
@@ -156,7 +156,7 @@ bool permitted(const http_request& request, permission_class permission)
     case trunk_admin:
         return trunk_dom_admin_allowed(request);
     case administrators:
-        return session_level(request) <= 1;
+        return request_level(request) <= level_domain_admin;
     }
     return false;
 }

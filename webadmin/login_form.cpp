@@ -24,8 +24,7 @@
 
 namespace {
 
-const char* const kind_words[] = {"administrator", "domain", "user", "console"};
-const char* const start_pages[] = {"reg_index.htm", "dom_index.htm", "usr_index.htm", "usr_monitor.htm"};
+const char* const kind_words[level_none] = {"administrator", "domain", "user", "console"};
 
 str request_host_name(const http_request& request)
 {
@@ -55,13 +54,13 @@ str account_secret(int account, int domain, const str& login_name, str& out_admi
 // the account's admin flag, the administrator's needs a password).
 str remembered_secret(int level, const str& name, int account, int domain)
 {
-    if (level == 0)
+    if (level == level_system_admin)
         return name == get_setting(setting_pw_user) ? get_setting(setting_pw_pass).to_lower() : str();
-    if (level < 0 || level > 3 || account == 0)
+    if (level < level_system_admin || level >= level_none || account == 0)
         return str();
     str admin_flag;
     str secret = account_secret(account, domain, name, admin_flag);
-    if (level == 1 && admin_flag != "true")
+    if (level == level_domain_admin && admin_flag != "true")
         return str();
     return secret;
 }
@@ -83,7 +82,7 @@ str remembered_cookie_header(const remembered_cookie& cookie)
 // name cannot stand in a cookie or the rows leave no secret behind it.
 str make_remembered_cookie(const http_session& session, const str& id, const str& login_account)
 {
-    int account = session.level == 0 ? 0 : session.number("name");
+    int account = session.level == level_system_admin ? 0 : session.number("name");
     str secret = remembered_secret(session.level, login_account, account, session.number("domain"));
     remembered_cookie cookie;
     cookie.id = id;
@@ -155,15 +154,15 @@ void log_in_account(http_request& request, http_session& session, int account, i
     session.variables["admin"] = admin_flag;
     str user_language = get_account_web_language(account);
     if ((login_type == "auto" || login_type == "domain") && admin_flag == "true") {
-        session.level = 1;
+        session.level = level_domain_admin;
         session.variables["lang"] = language.empty() ? get_domain_web_language(domain) : language;
     } else if (login_type == "auto" || login_type == "user") {
-        session.level = 2;
+        session.level = level_user;
         session.variables["id"] = str(account, 0);
         session.variables["ext"] = users.get(account, column::id);
         session.variables["lang"] = language.empty() ? user_language : language;
     } else if (login_type == "console") {
-        session.level = 3;
+        session.level = level_console;
         session.variables["id"] = str(account, 0);
         session.variables["user"] = str(account, 0);
         session.variables["ext"] = users.get(account, column::id);
@@ -192,11 +191,11 @@ str renew_session_id(http_request& request, const str& old_id)
 // (0: the system administrator); -1 for none.
 int session_account(const http_session& session)
 {
-    if (session.level == 0)
+    if (session.level == level_system_admin)
         return 0;
-    if (session.level == 1)
+    if (session.level == level_domain_admin)
         return session.number("name");
-    if (session.level == 2 || session.level == 3)
+    if (session.level == level_user || session.level == level_console)
         return session.number("id") != 0 ? session.number("id") : session.number("name");
     return -1;
 }
@@ -205,12 +204,7 @@ int session_account(const http_session& session)
 
 str session_kind_word(int level)
 {
-    return level >= 0 && level < 4 ? str(kind_words[level]) : str();
-}
-
-str session_start_page(int level)
-{
-    return level >= 0 && level < 4 ? str(start_pages[level]) : str();
+    return level >= level_system_admin && level < level_none ? str(kind_words[level]) : str();
 }
 
 void process_login_form(http_request& request, const std::map<str, str>& query)
@@ -248,14 +242,15 @@ void process_login_form(http_request& request, const std::map<str, str>& query)
             log_message(5, 3, "Login attempt with wrong password", str::null);
     } else if (admin_name && admin_password_matches(request, password)) {
         log_admin_login(request);
-        session.level = 0;
+        session.level = level_system_admin;
         session.variables["admin"] = "true";
         session.variables["lang"] = language.empty() ? get_system_web_language() : language;
         choose_session_language(session);
-        page = "reg_index.htm";
+        page = session_start_page(level_system_admin);
         if (login_type == "auto" && domains.row_count() == 1) {
+            // The only domain's administration is where its administrator starts.
             session.variables["domain"] = str(domains.first_row_id(), 0);
-            page = "dom_index.htm";
+            page = session_start_page(level_domain_admin);
         }
     } else {
         log_in_account(request, session, account, domain, key, login_account, password, login_type, language);
@@ -270,7 +265,7 @@ void process_login_form(http_request& request, const std::map<str, str>& query)
         return;
     }
     request.session = current;
-    if (current->level >= 4) {
+    if (current->level >= level_none) {
         if (!login_account.empty())
             current->variables["error_password"] = "true";
         web_serve_file(request, "login.htm", str());
@@ -301,15 +296,15 @@ bool restore_remembered_login(http_request& request)
     if (log_enabled(5, 5))
         log_message(5, 5, str::format("Restoring existing session %s", old_id), str::null);
     int level = -1;
-    for (int i = 0; i < 4; i++)
+    for (int i = level_system_admin; i < level_none; i++)
         if (kind == kind_words[i])
             level = i;
     int account = 0, domain = 0;
-    if (level != 0) {
+    if (level != level_system_admin) {
         account = find_account_by_address(login_to_address(name, request_host_name(request)), false);
         domain = account == 0 ? 0 : get_account_domain(account);
     }
-    str key = level == 0 ? login_guard_admin_key()
+    str key = level == level_system_admin ? login_guard_admin_key()
               : account != 0 ? login_guard_account_key(account)
                              : login_guard_name_key(name);
     remembered_cookie cookie;
@@ -336,10 +331,10 @@ bool restore_remembered_login(http_request& request)
     }
     http_session session;
     session.level = level;
-    if (level == 0) {
+    if (level == level_system_admin) {
         session.variables["lang"] = get_system_web_language();
         session.variables["admin"] = "true";
-    } else if (level == 1) {
+    } else if (level == level_domain_admin) {
         session.variables["lang"] = get_domain_web_language(domain);
         session.variables["name"] = str(account, 0);
         session.variables["domain"] = str(domain, 0);
@@ -350,7 +345,7 @@ bool restore_remembered_login(http_request& request)
         session.variables["ext"] = users.get(account, column::id);
         session.variables["name"] = str(account, 0);
         session.variables["domain"] = str(domain, 0);
-        if (level == 3)
+        if (level == level_console)
             session.variables["user"] = str(account, 0);
     }
     // The id is always made here; the browser learns it from the renewed

@@ -1,6 +1,6 @@
-// webadmin/login_form.h -- the browser login: the login form of a level-4
-// session, the restore of a remembered login from its cookie, and the logout
-// pages.
+// webadmin/login_form.h -- the browser login: the login form of a session not
+// logged in, the restore of a remembered login from its cookie, and the
+// logout pages.
 // Owns:    nothing; creates, changes and resets entries of http_session_map.
 // Lock:    ctrl_run_mutex, held by the callers; released during the pause
 //          after a refused login and before every redirect.
@@ -30,7 +30,6 @@ bool restore_remembered_login(http_request& request);
 // session and ends every remembered login of its account.
 void process_logout(http_request& request, const str& page);
 
-// The kind word of a level in remembered-login cookies; empty for level 4.
+// The kind word of a level in remembered-login cookies; empty for level_none.
+// (The start page of a level: session_start_page, accounts/http_session.h.)
 str session_kind_word(int level);
-// The start page of a level; empty for level 4.
-str session_start_page(int level);

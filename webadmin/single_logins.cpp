@@ -89,7 +89,7 @@ bool trusted_address_login(http_request& request, const str& page)
     if (!is_listed_line(get_setting(setting_pw_trusted), peer))
         return false;
     http_session session;
-    session.level = 0;
+    session.level = level_system_admin;
     session.variables["lang"] = get_system_web_language();
     session.variables["admin"] = "true";
     if (domains.row_count() == 1)
@@ -101,7 +101,7 @@ bool trusted_address_login(http_request& request, const str& page)
     if (log_enabled(5, 4))
         log_message(5, 4, text, str::null);
     create_http_session(request, session, id);
-    request.send_redirect(page.empty() ? str("reg_index.htm") : page, id);
+    request.send_redirect(page.empty() ? session_start_page(level_system_admin) : page, id);
     return true;
 }
 
@@ -127,7 +127,7 @@ void console_login(http_request& request, const std::map<str, str>& query)
     }
     login_succeeded(request);
     http_session session;
-    session.level = 2;
+    session.level = level_user;
     session.variables["lang"] = get_account_web_language(account);
     session.variables["id"] = str(account, 0);
     session.variables["domain"] = str(domain, 0);
@@ -157,7 +157,7 @@ bool basic_login(http_request& request, const str& page, const std::map<str, str
         return true;
     }
     http_session session;
-    session.level = 2;
+    session.level = level_user;
     session.variables["lang"] = get_account_web_language(account);
     choose_session_language(session);
     session.variables["id"] = str(account, 0);
@@ -209,7 +209,7 @@ void credentialed_form_post(http_request& request, std::map<str, str>& query)
         return;
     }
     http_session session;
-    session.level = 0;
+    session.level = level_system_admin;
     session.variables["lang"] = get_system_web_language();
     session.variables["type"] = "admin";
     int domain = find_domain(form_field(query, "domain"));

@@ -1,6 +1,7 @@
 // webcontent/page_serving.cpp -- page and file serving (see the header).
 #include "webcontent/page_serving.h"
 
+#include "builtin/template_files.h"
 #include "builtin/web_pages.h"
 #include "runtime/files.h"
 #include "runtime/log.h"
@@ -81,11 +82,6 @@ void send_unchanged(http_request& request, const str& content, const str& name, 
     request.send(head + content);
 }
 
-bool ends_with(const str& name, const str& suffix)
-{
-    return name.length() >= suffix.length() && name.right(suffix.length()) == suffix;
-}
-
 }
 
 bool serve_file(http_request& request, const str& requested, const str& if_modified_since)
@@ -97,14 +93,9 @@ bool serve_file(http_request& request, const str& requested, const str& if_modif
         request.send_error("404 Not Found", "File " + name + " not found");
         return false;
     }
-    str extension = name.field(1, '.');
-    if (extension == "htm" || extension == "html" || extension == "xml" || extension == "txt")
-        expand_and_send(request, content, name,
-                        extension == "txt" ? "text/plain" : extension == "xml" ? "text/xml" : "text/html", true);
-    else if (ends_with(name, ".js"))
-        expand_and_send(request, content, name, "application/x-javascript", false);
-    else if (ends_with(name, ".csv"))
-        expand_and_send(request, content, name, "application/csv;charset=utf-8'", false);
+    template_file_type type = template_type_of(name);
+    if (type.content_type != nullptr)
+        expand_and_send(request, content, name, type.content_type, type.page);
     else
         send_unchanged(request, content, name, time_stamp, if_modified_since);
     return true;

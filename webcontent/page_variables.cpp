@@ -53,13 +53,13 @@ bool run_conditional(http_request& request, const str& name, const str& command)
 
 bool level_may_see(int level, const str& wanted)
 {
-    if (level == 0)
+    if (level == level_system_admin)
         return true;
-    if (level == 1)
+    if (level == level_domain_admin)
         return wanted == "domain" || wanted == "user";
-    if (level == 2)
+    if (level == level_user)
         return wanted == "user";
-    if (level == 3)
+    if (level == level_console)
         return wanted == "console";
     return false;
 }

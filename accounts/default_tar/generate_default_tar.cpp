@@ -23,7 +23,7 @@ int main(int argc, char** argv)
     load_settings();
     load_table_schema();
     http_session session;
-    session.level = 0;
+    session.level = level_system_admin;
     if (create_domain(session, "localhost", str()) == 0) {
         fputs("generate_default_tar: create_domain failed\n", stderr);
         return 1;
