@@ -39,9 +39,9 @@ const setting_feature setting_features[] = {
     {"accounts", setting_ac_dom_admin, true, fallback::system_admin},
 };
 
-int session_level(const http_request& request)
+int request_level(const http_request& request)
 {
-    return request.session ? request.session->level : 4;
+    return request.session ? request.session->level : level_none;
 }
 
 // One domain, and no domain alias called "localhost": the system runs as a
@@ -55,17 +55,17 @@ bool single_named_domain()
 
 bool feature_test(http_request& request, const str& feature)
 {
-    int level = session_level(request);
+    int level = request_level(request);
     for (const setting_feature& f : setting_features) {
         if (feature != f.name)
             continue;
         bool open = f.open_unless_false ? !setting_equals(f.setting, "false") : setting_equals(f.setting, "true");
         if (open)
             return true;
-        return f.otherwise == fallback::not_user ? request.session && level != 2 : level == 0;
+        return f.otherwise == fallback::not_user ? request.session && level != level_user : level == level_system_admin;
     }
     if (feature == "root")
-        return level == 0;
+        return level == level_system_admin;
     if (feature == "localhost")
         return single_named_domain();
     if (feature == "email_global")

@@ -127,7 +127,7 @@ bool expand_fixed_text(http_request& request, const str& name)
         write_user_photo(request);
     else if (name == "xml-config") {
         // The export holds every password of the system.
-        if (request.session->level == 0)
+        if (request.session->level == level_system_admin)
             out.append(html_escape(export_configuration_xml()));
     } else
         return false;

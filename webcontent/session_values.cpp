@@ -22,7 +22,7 @@ namespace {
 
 bool is_system_admin(const http_request& request)
 {
-    return request.session->level == 0;
+    return request.session->level == level_system_admin;
 }
 
 // A read that leaves an empty entry behind, which the existence tests of
