@@ -104,10 +104,14 @@ function(pbx_unity target alone)
   endforeach()
 endfunction()
 
-# The product libraries compile as unity builds in the sanitizer trees
-# (PBX_UNITY): under ASan+UBSan that halves their compile time. The plain tree
-# compiles one file at a time, so it still checks that each file includes what
-# it uses. Files that cannot share a unit: cmake/product_not_unity.txt.
+# The product libraries compile as unity builds (PBX_UNITY): most of a file's
+# compile time is the headers it includes, and a unit of eight parses them
+# once; under ASan+UBSan that halves the compile time, in g++'s Release tree it
+# takes 57% of the CPU. The tree of scripts/run and the g++ tree of
+# scripts/test compile the same units, so the one checks what the other
+# builds. -DPBX_UNITY=OFF compiles one file at a time, which also checks that
+# each file includes what it uses. Files that cannot share a unit:
+# cmake/product_not_unity.txt.
 file(STRINGS ${CMAKE_SOURCE_DIR}/cmake/product_not_unity.txt PBX_PRODUCT_NOT_UNITY REGEX "^[a-z]")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/product_not_unity.txt)
 
