@@ -10,6 +10,8 @@
 # pages use varh, varv or varx; the raw ones are for administrators' own
 # templates).
 # Prints each fault and exits 1 when there is one.
+# One node and one xmllint process check all the scripts and XML files: a
+# node start costs a third of a CPU second, and there are dozens of scripts.
 import os
 import re
 import subprocess
@@ -53,6 +55,40 @@ for line in dict_lines[1:]:
                 texts[(group.lower(), fields[1].lower(), code)] = text
 
 raw_value = re.compile(rb'\{ssi\s+(var|edit|arg)(?=[\s}])')
+# Compiles each file named on the command line the way `node --check` does
+# (as the body of a CommonJS module function) and prints the names that fail.
+node_check = '''
+const fs = require('fs'), vm = require('vm');
+for (const file of process.argv.slice(1)) {
+    try {
+        vm.compileFunction(fs.readFileSync(file, 'utf8'),
+                           ['exports', 'require', 'module', '__filename', '__dirname'], {filename: file});
+    } catch (error) {
+        console.log(file);
+    }
+}
+'''
+
+
+def failing_scripts(paths):
+    if not paths:
+        return set()
+    out = subprocess.run(['node', '-e', node_check] + paths, capture_output=True, text=True)
+    if out.returncode != 0:
+        return set(paths)
+    return set(out.stdout.splitlines())
+
+
+def failing_xml(paths):
+    # One run for all; only when it fails, one run per file names the faulty ones.
+    if not paths or subprocess.run(['xmllint', '--noout'] + paths, capture_output=True).returncode == 0:
+        return set()
+    return {path for path in paths
+            if subprocess.run(['xmllint', '--noout', path], capture_output=True).returncode != 0}
+
+
+scripts = []
+xml_files = []
 other_host = re.compile(rb'(https?:)?//[A-Za-z0-9.-]+\.[A-Za-z]{2,}')
 for folder, _, files in os.walk(root):
     for file_name in files:
@@ -79,10 +115,14 @@ for folder, _, files in os.walk(root):
                 Image.open(path).load()
             except Exception as error:
                 faults.append('%s: not an image (%s)' % (name, error))
-        if ext == 'js' and subprocess.run(['node', '--check', path], capture_output=True).returncode != 0:
-            faults.append('%s: node --check fails' % name)
-        if ext == 'xml' and subprocess.run(['xmllint', '--noout', path], capture_output=True).returncode != 0:
-            faults.append('%s: xmllint fails' % name)
+        if ext == 'js':
+            scripts.append(path)
+        if ext == 'xml':
+            xml_files.append(path)
+for path in sorted(failing_scripts(scripts)):
+    faults.append('%s: node --check fails' % os.path.relpath(path, root))
+for path in sorted(failing_xml(xml_files)):
+    faults.append('%s: xmllint fails' % os.path.relpath(path, root))
 for fault in faults:
     print(fault)
 sys.exit(1 if faults else 0)

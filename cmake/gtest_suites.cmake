@@ -7,6 +7,8 @@
 #
 # -D TEST_EXECUTABLE=<program> -D CTEST_FILE=<out> -D LABEL=<folder>
 # -D WORKDIR=<dir> -D PER_CASE_FILE=<list> -D SUITE_TIMEOUT=<seconds>
+# -D COST_FILE=<list of "name seconds">: the tests' COST (ctest starts the
+# costliest first)
 cmake_minimum_required(VERSION 3.20)
 execute_process(COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
                 OUTPUT_VARIABLE listing RESULT_VARIABLE rc ERROR_VARIABLE errors
@@ -27,12 +29,24 @@ if(EXISTS "${PER_CASE_FILE}")
   endforeach()
 endif()
 
+if(EXISTS "${COST_FILE}")
+  file(STRINGS "${COST_FILE}" lines REGEX "^[^#]")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^([^ ]+) +([0-9.]+)$")
+      set("cost_${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}")
+    endif()
+  endforeach()
+endif()
+
 set(out "")
 # One test: name, filter.
 macro(add_one name filter timeout)
   string(APPEND out "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n")
   string(APPEND out "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==] "
                     "TIMEOUT ${timeout} LABELS [==[${LABEL}]==])\n")
+  if(DEFINED "cost_${name}")
+    string(APPEND out "set_tests_properties([==[${name}]==] PROPERTIES COST ${cost_${name}})\n")
+  endif()
 endmacro()
 
 string(REPLACE ";" "\\;" listing "${listing}")

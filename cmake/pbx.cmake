@@ -104,10 +104,14 @@ function(pbx_unity target alone)
   endforeach()
 endfunction()
 
-# The product libraries compile as unity builds in the sanitizer trees
-# (PBX_UNITY): under ASan+UBSan that halves their compile time. The plain tree
-# compiles one file at a time, so it still checks that each file includes what
-# it uses. Files that cannot share a unit: cmake/product_not_unity.txt.
+# The product libraries compile as unity builds (PBX_UNITY): most of a file's
+# compile time is the headers it includes, and a unit of eight parses them
+# once; under ASan+UBSan that halves the compile time, in g++'s Release tree it
+# takes 57% of the CPU. The tree of scripts/run and the g++ tree of
+# scripts/test compile the same units, so the one checks what the other
+# builds. -DPBX_UNITY=OFF compiles one file at a time, which also checks that
+# each file includes what it uses. Files that cannot share a unit:
+# cmake/product_not_unity.txt.
 file(STRINGS ${CMAKE_SOURCE_DIR}/cmake/product_not_unity.txt PBX_PRODUCT_NOT_UNITY REGEX "^[a-z]")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/product_not_unity.txt)
 
@@ -243,11 +247,12 @@ function(pbx_test_suites target label)
   set(ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
   set(per_case ${PROJECT_SOURCE_DIR}/cmake/test_per_case.txt)
+  set(costs ${PROJECT_SOURCE_DIR}/cmake/test_costs.txt)
   add_custom_command(OUTPUT ${ctest_file}
     COMMAND ${CMAKE_COMMAND} -D TEST_EXECUTABLE=$<TARGET_FILE:${target}> -D CTEST_FILE=${ctest_file}
             -D LABEL=${label} -D WORKDIR=${CMAKE_BINARY_DIR} -D PER_CASE_FILE=${per_case} -D SUITE_TIMEOUT=900
-            -P ${PROJECT_SOURCE_DIR}/cmake/gtest_suites.cmake
-    DEPENDS ${target} ${per_case} ${PROJECT_SOURCE_DIR}/cmake/gtest_suites.cmake
+            -D COST_FILE=${costs} -P ${PROJECT_SOURCE_DIR}/cmake/gtest_suites.cmake
+    DEPENDS ${target} ${per_case} ${costs} ${PROJECT_SOURCE_DIR}/cmake/gtest_suites.cmake
     VERBATIM)
   add_custom_target(${target}_suites ALL DEPENDS ${ctest_file})
   add_dependencies(pbx_tests ${target}_suites)

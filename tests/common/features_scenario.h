@@ -18,6 +18,7 @@
 #include "tests/common/daemon_runner.h"
 #include "tests/common/line_daemon_client.h"
 #include "tests/common/test_paths.h"
+#include "tests/common/wait_until.h"
 
 // A text of a document and what the test puts in its place.
 typedef std::vector<std::pair<std::string, std::string>> document_replacements;
@@ -161,12 +162,7 @@ protected:
     // false after seconds.
     static bool wait_more(baresip_peer& phone, const std::string& type, int before, int seconds)
     {
-        for (int i = 0; i < seconds * 10; i++) {
-            if (events(phone, type) > before)
-                return true;
-            usleep(100000);
-        }
-        return false;
+        return wait_until([&] { return events(phone, type) > before; }, seconds);
     }
 
     // The phone dials the star code; the daemon answers, confirms and ends

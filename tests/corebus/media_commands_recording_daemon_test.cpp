@@ -68,6 +68,8 @@ protected:
     // few at once, so that the leg holds a little audio ahead and a late
     // wake-up of this thread leaves no gap in it, then at the pace of the
     // clock, each packet at its own time.
+    // Samples the sender could not deliver in time (see send_tone).
+    int late_samples = 0;
     void send_tone(std::vector<media_callee*> to)
     {
         std::string file = top() + "/tone.ul";
@@ -78,9 +80,20 @@ protected:
             c->media.set(ip_adr(loopback(), c->pbx_media_port()));
         const int ahead = 4;
         auto start = std::chrono::steady_clock::now();
+        auto last = start;
+        late_samples = 0;
         for (int n = 0; n < sent_packets; n++) {
             if (n >= ahead)
                 std::this_thread::sleep_until(start + std::chrono::milliseconds(20 * (n - ahead + 1)));
+            // A wake-up of this thread later than the audio held ahead
+            // leaves the leg without audio for the rest of the wait: on a
+            // loaded host that silence is this sender's, not the recorder's.
+            auto now = std::chrono::steady_clock::now();
+            long long dry_ms =
+                std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count() - 20 * (ahead + 1);
+            if (n >= ahead && dry_ms > 0)
+                late_samples += 8 * (int)dry_ms;
+            last = now;
             rtp_header h;
             h.seq = 1 + n;
             h.ts = 160u * (uint32_t)(1 + n);
@@ -142,7 +155,9 @@ TEST_F(media_commands_recording, recordings_are_wav_files_of_what_was_received)
     EXPECT_EQ(le32_at(plain_bytes, 40), plain_bytes.size() - 44);
     int plain_samples = atoi(soxi("-s", "kept/plain.wav").c_str());
     EXPECT_EQ((size_t)plain_samples * 2, plain_bytes.size() - 44);
-    EXPECT_NEAR(sounding_samples("kept/plain.wav"), sent_samples, block_samples);
+    int plain_sounding = sounding_samples("kept/plain.wav");
+    EXPECT_LE(plain_sounding, sent_samples + block_samples);
+    EXPECT_GE(plain_sounding, sent_samples - block_samples - late_samples) << late_samples << " samples sent late";
 
     std::string gsm_bytes = slurp_file(dir + "/kept/gsm.wav");
     EXPECT_EQ(soxi("-e", "kept/gsm.wav"), "GSM");
@@ -159,7 +174,9 @@ TEST_F(media_commands_recording, recordings_are_wav_files_of_what_was_received)
     uint32_t gsm_samples = le32_at(gsm_bytes, 48);
     EXPECT_EQ(gsm_samples, (gsm_bytes.size() - 60) / 65 * block_samples);
     EXPECT_EQ(soxi("-s", "kept/gsm.wav"), std::to_string(gsm_samples));
-    EXPECT_NEAR(sounding_samples("kept/gsm.wav"), sent_samples, block_samples);
+    int gsm_sounding = sounding_samples("kept/gsm.wav");
+    EXPECT_LE(gsm_sounding, sent_samples + block_samples);
+    EXPECT_GE(gsm_sounding, sent_samples - block_samples - late_samples) << late_samples << " samples sent late";
 }
 
 }

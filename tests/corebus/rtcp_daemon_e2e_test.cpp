@@ -132,16 +132,24 @@ protected:
                     c.first_rtp = now;
             }
         }
-        if (c.reports.empty() || now - last_sent < 0.02)
+        if (c.reports.empty())
             return;
-        rtp_header h;
-        h.seq = 1000 + c.sent;
-        h.ts = 160u * (uint32_t)c.sent;
-        h.ssrc = 0x7e570001u + (uint32_t)c.media.rtp.get_port();
-        c.media.rtp.set(ip_adr(loopback(), c.pbx_media_port()));
-        c.media.rtp.send(rtp_packet(h, str('\xff', 160)));
-        c.sent++;
-        last_sent = now;
+        // Paced by the clock: a loop slowed by a loaded host sends the
+        // packets that came due since, not one a turn.
+        if (last_sent == 0)
+            last_sent = now - 0.02;
+        for (int due = 0; due < 10 && now - last_sent >= 0.02; due++) {
+            rtp_header h;
+            h.seq = 1000 + c.sent;
+            h.ts = 160u * (uint32_t)c.sent;
+            h.ssrc = 0x7e570001u + (uint32_t)c.media.rtp.get_port();
+            c.media.rtp.set(ip_adr(loopback(), c.pbx_media_port()));
+            c.media.rtp.send(rtp_packet(h, str('\xff', 160)));
+            c.sent++;
+            last_sent += 0.02;
+        }
+        if (now - last_sent >= 0.02)
+            last_sent = now;
     }
 };
 
@@ -179,7 +187,7 @@ TEST_F(rtcp_daemon_e2e, reports_start_100_ms_into_the_media_then_every_5_s_with_
         ASSERT_GE(c->reports.size(), 2u) << log_text();
         ASSERT_GE(c->first_rtp, 0) << "the leg sent no RTP";
         EXPECT_GE(c->report_times[0] - started_at, 0.1);
-        EXPECT_LT(c->report_times[0] - started_at, 0.6);
+        EXPECT_LT(c->report_times[0] - started_at, 0.6) << "first RTP at " << c->first_rtp - started_at;
         EXPECT_NEAR(c->report_times[1] - c->report_times[0], 5.0, 0.5);
         for (const std::string& r : c->reports) {
             EXPECT_EQ(r.size() % 4, 0u);

@@ -182,12 +182,16 @@ TEST_F(rtp_send_daemon, a_bridged_pcmu_call_leaves_the_pcma_side_in_20_ms_packet
     std::string samples = slurp_file(tone);
     ASSERT_EQ(samples.size(), 8000u);
     udp_sink speaker;
+    // Paced by the clock, not by sleeps after each send: on a loaded host
+    // every sleep runs long, the sender falls behind the daemon's 20 ms
+    // clock and the daemon rightly leaves gaps for the packets not yet there.
+    std::chrono::steady_clock::time_point first = std::chrono::steady_clock::now();
     for (int i = 0; i < 50; i++) {
         std::string packet = {(char)0x80, (char)(i == 0 ? 0x80 : 0), (char)(i >> 8), (char)i, 0, 0,
                               (char)((i * 160) >> 8), (char)(i * 160), 0x12, 0x34, 0x56, 0x78};
         packet += samples.substr((size_t)i * 160, 160);
         speaker.send_to(a_rtp, packet);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_until(first + std::chrono::milliseconds(20 * (i + 1)));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     capture.stop();

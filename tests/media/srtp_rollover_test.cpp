@@ -18,14 +18,17 @@ const uint32_t peer_ssrc = 0x5EED0001u;
 
 class srtp_rollover : public testing::TestWithParam<suite_case> {};
 
-TEST_P(srtp_rollover, seventy_thousand_packets_cross_the_sequence_wrap_both_ways)
+// Both sides start 5 536 packets before the sequence numbers wrap (index
+// 60 000, roll-over 0): the packets before those take the same path and
+// only cost time, most of the suite's under the sanitizers.
+TEST_P(srtp_rollover, ten_thousand_packets_cross_the_sequence_wrap_both_ways)
 {
     const suite_case& s = GetParam();
     key_pair k(s, peer_ssrc);
     srtp_context& tx = k.tx;
     srtp_context& rx = k.rx;
     int failures = 0;
-    for (uint32_t i = 0; i < 70000 && failures < 5; i++) {
+    for (uint32_t i = 60000; i < 70000 && failures < 5; i++) {
         str plain = rtp_packet((uint16_t)i, peer_ssrc, 20);
         str theirs = plain;
         ASSERT_EQ(k.their_tx.protect(theirs), srtp_err_status_ok);

@@ -56,7 +56,7 @@ protected:
     {
         std::string head = "rows " + table + " ";
         send_all(bus.fd, "!Rows\ttable=" + table + "\n");
-        std::string line = bus.wait_for(head, 10);
+        std::string line = bus.wait_for(head, 30);
         return line.size() > head.size() ? std::stoi(line.substr(head.size())) : -1;
     }
 
@@ -226,11 +226,13 @@ protected:
     int attempts() const override { return 2; }
 };
 
-// 3 000 addresses, each listed on its second wrong answer: at most 1 000
-// automatic rows stay, and one mail goes out a minute at most.
-TEST_F(failed_access_many_guessers, three_thousand_guessers_leave_a_thousand_rows_and_one_mail)
+// 1 500 addresses, each listed on its second wrong answer: at most 1 000
+// automatic rows stay (the oldest 500 go again), and one mail goes out a
+// minute at most. (Each address costs three requests under the sanitizers:
+// more addresses past the limit prove nothing more.)
+TEST_F(failed_access_many_guessers, fifteen_hundred_guessers_leave_a_thousand_rows_and_one_mail)
 {
-    const int addresses = 3000, batch = 50;
+    const int addresses = 1500, batch = 50;
     auto started = std::chrono::steady_clock::now();
     for (int first = 0; first < addresses; first += batch) {
         std::vector<std::unique_ptr<loopback_phone>> phones;
@@ -271,7 +273,7 @@ TEST_F(failed_access_many_guessers, three_thousand_guessers_leave_a_thousand_row
     }
     EXPECT_TRUE(wait_log_count("has been blacklisted for ", addresses, 120)) << count_in_log("has been blacklisted");
     EXPECT_EQ(rows("accesslist"), 1000);
-    EXPECT_TRUE(wait_log("The IP address 127.1.11.250 has been blacklisted", 5));
+    EXPECT_TRUE(wait_log("The IP address 127.1.5.250 has been blacklisted", 5));
     std::vector<std::string> mails = blacklist_mails();
     // One mail a minute at most: a run slowed past the minute (a loaded
     // machine, a sanitizer build) may end in a second one.

@@ -9,8 +9,10 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "tests/common/bus_events.h"
 #include "tests/common/daemon_runner.h"
@@ -193,6 +195,8 @@ protected:
 
     // The next request of the method that reaches the phone, answered 200
     // (so it is not repeated); "" when none came.
+    // A retransmission of a request taken before (the daemon resends when
+    // the 200 comes late on a loaded host) is answered again and skipped.
     std::string take_request(udp_phone& phone, const std::string& method)
     {
         for (int i = 0; i < 20; i++) {
@@ -205,10 +209,15 @@ protected:
             for (const char* name : {"Via", "From", "To", "Call-ID", "CSeq"})
                 ok += std::string(name) + ": " + header(got, name) + "\r\n";
             phone.send(sip_port, ok + "Content-Length: 0\r\n\r\n");
+            std::string transaction = header(got, "Call-ID") + " " + header(got, "CSeq");
+            if (std::find(taken_requests.begin(), taken_requests.end(), transaction) != taken_requests.end())
+                continue;
+            taken_requests.push_back(transaction);
             return got;
         }
         return "";
     }
+    std::vector<std::string> taken_requests;   // Call-ID and CSeq of each request take_request returned
 
     // The number of bus events of that name seen so far, after a short read.
     int events_named(const std::string& name)

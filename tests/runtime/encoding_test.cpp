@@ -201,10 +201,16 @@ std::string run_tool(const std::string& command, const temp_dir& dir, const std:
     return read_bytes(dir.path + "/out");
 }
 
+// The sizes that differ for the tools: every remainder of 3 (base64's
+// padding), either side of their line widths (57 bytes a line of base64,
+// 30 of xxd -p) and of two lines, and a long one. Each size costs a few tool
+// processes, so the sizes between these, which prove nothing more, are left out.
+const int tool_sizes[] = {0, 1, 2, 3, 4, 5, 29, 30, 31, 56, 57, 58, 59, 60, 61, 113, 114, 115, 300};
+
 TEST(encoding_tools, base64_round_trips_with_coreutils)
 {
     temp_dir dir;
-    for (int size = 0; size <= 300; size += 7) {
+    for (int size : tool_sizes) {
         std::string data = text_of(random_bytes(size));
         std::string ours = text_of(base64_encode(bytes_of(data), 2147483647));
         EXPECT_EQ(without_newlines(run_tool("base64 -w 0", dir, data)), ours) << size;
@@ -221,7 +227,7 @@ TEST(encoding_tools, base64_round_trips_with_coreutils)
 TEST(encoding_tools, hex_round_trips_with_xxd)
 {
     temp_dir dir;
-    for (int size = 0; size <= 300; size += 7) {
+    for (int size : tool_sizes) {
         std::string data = text_of(random_bytes(size));
         std::string lower = text_of(to_hex(bytes_of(data), false));
         EXPECT_EQ(without_newlines(run_tool("xxd -p", dir, data)), lower) << size;

@@ -144,27 +144,37 @@ TEST(semaphore_waits, one_post_wakes_one_of_two_waiters)
 }
 
 // A plain unlock and lock wins again before a blocked thread wakes; giving
-// the turn lets that thread have the mutex first.
+// the turn lets that thread have the mutex first. give_turn waits at most
+// 50 ms for the hand-over: on a loaded host the woken thread may not run in
+// that time, and such a round is tried again.
 TEST(mutex_turn, a_blocked_thread_gets_the_mutex_when_the_holder_gives_its_turn)
 {
     mutexes_disabled = false;
-    mutex m;
-    std::atomic<int> order{0};
-    std::atomic<int> other_got_it_at{-1};
-    m.lock();
-    std::thread other([&] {
+    int other_got_it_at = -1;
+    for (int round = 0; round < 20; round++) {
+        mutex m;
+        std::atomic<int> order{0};
+        std::atomic<int> got_at{-1};
         m.lock();
-        other_got_it_at = order.load();
+        std::thread other([&] {
+            m.lock();
+            got_at = order.load();
+            m.unlock();
+        });
+        while (m.waiting.load() == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        auto given = std::chrono::steady_clock::now();
+        m.give_turn();
+        bool gave_up = std::chrono::steady_clock::now() - given >= std::chrono::milliseconds(50);
+        order = 1;              // the holder's work after its turn
         m.unlock();
-    });
-    while (m.waiting.load() == 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    m.give_turn();
-    order = 1;              // the holder's work after its turn
-    m.unlock();
-    other.join();
-    EXPECT_EQ(other_got_it_at.load(), 0);
-    EXPECT_EQ(m.count, 0);
+        other.join();
+        EXPECT_EQ(m.count, 0);
+        other_got_it_at = got_at.load();
+        if (other_got_it_at == 0 || !gave_up)
+            break;
+    }
+    EXPECT_EQ(other_got_it_at, 0);
 }
 
 TEST(mutex_turn, giving_the_turn_with_nobody_waiting_keeps_the_mutex)

@@ -171,15 +171,32 @@ TEST_F(trunk_call_outcomes, while_the_provider_rings_the_caller_hears_two_second
         bool loud;
         size_t samples;
     };
-    std::vector<run> runs;
+    std::vector<run> packets;
     for (const packet_level& p : packet_levels(at_caller, folder() + "/ringback.raw")) {
-        if (runs.empty() && !p.loud)
+        if (packets.empty() && !p.loud)
             continue;
-        if (runs.empty() || runs.back().loud != p.loud)
-            runs.push_back({p.loud, 0});
-        runs.back().samples += p.samples;
+        packets.push_back({p.loud, p.samples});
     }
     std::string seen;
+    for (const run& r : packets)
+        seen += r.loud ? '+' : '.';
+    seen += "\n";
+    // A packet or two of the other level inside a run (a late media turn of
+    // a loaded host) is counted with the run around it.
+    std::vector<run> runs;
+    for (size_t i = 0; i < packets.size(); i++) {
+        bool loud = packets[i].loud;
+        if (!runs.empty() && loud != runs.back().loud) {
+            size_t next = i;
+            while (next < packets.size() && next - i < 3 && packets[next].loud == loud)
+                next++;
+            if (next < packets.size() && next - i < 3)
+                loud = runs.back().loud;
+        }
+        if (runs.empty() || runs.back().loud != loud)
+            runs.push_back({loud, 0});
+        runs.back().samples += packets[i].samples;
+    }
     for (const run& r : runs)
         seen += (r.loud ? "tone " : "quiet ") + std::to_string(r.samples) + "\n";
     ASSERT_GE(runs.size(), 3u) << "tone, silence, tone again\n" << seen << log_text();

@@ -68,6 +68,7 @@ $socket->send($request->as_string);
 my $deadline = time() + $seconds;
 my $notifies = 0;
 my $answered = 0;
+my %seen;
 while (time() < $deadline && $notifies < $wanted) {
     my $packet = next_packet($socket) or next;
     if ($packet->is_response) {
@@ -89,6 +90,10 @@ while (time() < $deadline && $notifies < $wanted) {
     }
     next unless $packet->method eq 'NOTIFY';
     $socket->send($packet->create_response(200, 'OK')->as_string);
+    # A resend of a NOTIFY already answered (the 200 came late on a loaded
+    # host) is answered again but is not a new one.
+    my $transaction = ($packet->get_header('call-id') // '') . ' ' . $packet->cseq;
+    next if $seen{$transaction}++;
     $notifies++;
     my $text = 'Content-Type: ' . ($packet->get_header('content-type') // '') . "\n"
         . 'Event: ' . ($packet->get_header('event') // '') . "\n"
