@@ -69,10 +69,10 @@ static const int email_restart_system_id = 38;
 static const int pnp_description_id = 153;
 static const int ring_description_id = 154;
 
-static void log_general(int level, const str& text)
+template <typename... args_t>
+static void log_general(int level, const args_t&... args)
 {
-    if (log_enabled(0, level))
-        log_message(0, level, text, str::null);
+    log_at(0, level, args...);
 }
 
 // No CO line may stay held by a leg of before the (re)start.
