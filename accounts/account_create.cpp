@@ -23,10 +23,10 @@ struct typed_name {
     str typed;      // as entered, kept as `display`
 };
 
-void log_account(int level, const str& text)
+template <typename... args_t>
+static void log_account(int level, const args_t&... args)
 {
-    if (log_enabled(0, level))
-        log_message(0, level, text, str::null);
+    log_at(0, level, args...);
 }
 
 // A quota cell holds a number: optional blanks, an optional "-", at least one
@@ -89,15 +89,15 @@ bool names_are_free(http_session& session, int domain_id, int requested,
 {
     for (const typed_name& name : names) {
         if (!is_valid_alias_name(name.stored))
-            log_account(5, str::format("Create User: Invalid username %s", name.typed));
+            log_account(5, "Create User: Invalid username %s", name.typed);
         int owner = name_owner(domain_id, name.stored);
         if (owner != 0 && owner != requested) {
-            log_account(5, str::format("Create User: The name %s is already in use", name.typed));
+            log_account(5, "Create User: The name %s is already in use", name.typed);
             session.variables["user_exists"] = "true";
             return false;
         }
         if (name.stored.left(1) == "+" && session.level != level_system_admin && requested != 0 && owner != requested) {
-            log_account(5, str::format("No permission to setup %s", name.typed));
+            log_account(5, "No permission to setup %s", name.typed);
             session.variables["user_exists"] = "true";
             return false;
         }
@@ -109,11 +109,11 @@ int start_account_row(int requested)
 {
     if (requested == 0) {
         int account_id = users.new_row(false);
-        log_account(5, str::format("Creating new user with id %d", account_id));
+        log_account(5, "Creating new user with id %d", account_id);
         return account_id;
     }
     for (int row : user_alias.select_rows(column::user, str(requested, 0), all_rows, 0, false)) {
-        log_account(5, str::format("User with id %d already exists, delete aliases", requested));
+        log_account(5, "User with id %d already exists, delete aliases", requested);
         user_alias.delete_row(row);
     }
     return requested;
@@ -125,9 +125,9 @@ void write_aliases(int account_id, int domain_id, const str& type, const std::ve
     str domain_text(domain_id, 0);
     for (size_t i = 0; i < names.size(); i++) {
         int alias_id = user_alias.new_row(false);
-        log_account(5, str::format("Add user alias with id %d", alias_id));
+        log_account(5, "Add user alias with id %d", alias_id);
         if (i == 0) {
-            log_account(5, str::format("Set type %s for user id %d", type, account_id));
+            log_account(5, "Set type %s for user id %d", type, account_id);
             users.set(account_id, column::type, type, false, false);
             users.set(account_id, column::alias, str(alias_id, 0), false, false);
             users.set(account_id, column::domain, domain_text, true, true);
@@ -145,7 +145,7 @@ int create_account(http_session& session, const std::vector<str>& typed_names, c
 {
     expect_ctrl_run_mutex();
     if (!is_account_type_name(type)) {
-        log_account(0, str::format("Create User: Trying to create invalid type(%s)", type));
+        log_account(0, "Create User: Trying to create invalid type(%s)", type);
         session.variables["invalid_user_type"] = "true";
         return 0;
     }

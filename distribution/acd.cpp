@@ -32,10 +32,10 @@
 const str acd_init = "init", acd_waiting = "waiting", acd_next = "next", acd_ringing_state = "ringing",
           acd_connected_state = "connected";
 
-static void acd_log(int level, const str& text)
+template <typename... args_t>
+static void acd_log(int level, const args_t&... args)
 {
-    if (log_enabled(3, level))
-        log_message(3, level, text, str::null);
+    log_at(3, level, args...);
 }
 
 acd::acd(int call_object, int leg_id) : call(call_object)

@@ -18,10 +18,10 @@
 
 namespace {
 
-void log_agent_action(int level, const str& text)
+template <typename... args_t>
+void log_agent_action(int level, const args_t&... args)
 {
-    if (log_enabled(3, level))
-        log_message(3, level, text, str::null);
+    log_at(3, level, args...);
 }
 
 // Whether one of the queue's `jump` patterns, taken up to the first empty

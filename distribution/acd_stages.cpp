@@ -31,10 +31,10 @@
 
 namespace {
 
-void stage_log(int level, const str& text)
+template <typename... args_t>
+void stage_log(int level, const args_t&... args)
 {
-    if (log_enabled(3, level))
-        log_message(3, level, text, str::null);
+    log_at(3, level, args...);
 }
 
 // Two blank-separated lists joined, trimmed and split.

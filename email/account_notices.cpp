@@ -94,7 +94,7 @@ bool send_extension_blacklist_email(int account_id, const str& number)
     str extension = vars["extension"];
     vars["num"] = number;
     send_page_to_user(account_id, "email_black_call.htm", vars);
-    log_email(8, str::format("Sent call dropped due to blacklisted number email for extension %s", extension));
+    log_email(8, "Sent call dropped due to blacklisted number email for extension %s", extension);
     return true;
 }
 
@@ -117,7 +117,7 @@ bool send_domain_blacklist_email(const str& number, int domain_id)
         if (!address.empty())
             send_domain_email(domain_id, address, subject, c_text_html_utf8, "base64", body);
     }
-    log_email(8, str::format("Sent call dropped due to blacklisted number email for domain %s", display));
+    log_email(8, "Sent call dropped due to blacklisted number email for domain %s", display);
     return true;
 }
 
@@ -130,7 +130,7 @@ bool send_mailbox_full_email(int account_id, int message_count)
     str extension = vars["extension"];
     vars["num"] = str(message_count, 0);
     send_page_to_user(account_id, "email_mb_full.htm", vars);
-    log_email(8, str::format("Sent mailbox full email for extension %s", extension));
+    log_email(8, "Sent mailbox full email for extension %s", extension);
     return true;
 }
 

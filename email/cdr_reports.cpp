@@ -83,7 +83,7 @@ void send_report(int domain_id, const str& recipients, bool trim, const char* wh
         if (!split_email_address(piece, name, address))
             continue;
         str to = format_email_address(name, address);
-        log_email(6, str::format("Sending %s email to %s", what, to));
+        log_email(6, "Sending %s email to %s", what, to);
         send_domain_email(domain_id, to, subject, c_text_html_utf8, "base64", body);
     }
 }

@@ -71,7 +71,7 @@ void send_domain_status_email(int domain_id, const str& recipients)
         if (!split_email_address(piece.trim(str::lws), address_name, address))
             continue;
         str to = format_email_address(address_name, address);
-        log_email(6, str::format("Sending CDR email to %s", to));
+        log_email(6, "Sending CDR email to %s", to);
         send_text_with_attachment(to, subject, text, attachment);
     }
 }

@@ -4,7 +4,12 @@
 // Runs on: any thread.
 #pragma once
 
-#include "runtime/str.h"
+#include "runtime/log.h"
 
-// Writes text at level when category 4 is switched on for it.
-void log_email(int level, const str& text);
+// Writes a line at level when category 4 is switched on for it: a ready text,
+// or a str::format pattern and its arguments, formatted only then.
+template <typename... args_t>
+void log_email(int level, const args_t&... args)
+{
+    log_at(4, level, args...);
+}

@@ -108,7 +108,7 @@ static bool send_to_account(int account_id, email_message message)
     expect_ctrl_run_mutex();
     int domain_id = account_id == 0 ? 0 : get_account_domain(account_id);
     if (domain_id == 0) {
-        log_email(5, str::format("Cannot send Email to user %d", account_id));
+        log_email(5, "Cannot send Email to user %d", account_id);
         return false;
     }
     str password;

@@ -133,7 +133,7 @@ void send_performance_email(const str& recipients, const str& performance_image,
         if (!split_email_address(piece, name, address))
             continue;
         str to = format_email_address(name, address);
-        log_email(6, str::format("Sending performance email to %s", to));
+        log_email(6, "Sending performance email to %s", to);
         queue_email(0, from, to, user, password, subject, content_type, str(), body);
     }
 }

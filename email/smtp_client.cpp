@@ -72,7 +72,7 @@ bool server_destination(const str& server, bool tls_first, ip_adr& out)
     for (int i = 0; i < address.length(); i++)
         zero = zero && address.at(i) == 0;
     if (zero) {
-        log_email(3, str::format("SMTP: Cannot resolve %s", server));
+        log_email(3, "SMTP: Cannot resolve %s", server);
         return false;
     }
     out = ip_adr(address, port);
@@ -98,7 +98,7 @@ static void on_received(smtp_session& s, const str& data)
     if (!ok && s.state == smtp_quit_sent)
         s.state = smtp_delivered;
     if (!ok && s.state < smtp_failed) {
-        log_email(5, str::format("SMTP: TLS with %s failed", s.server));
+        log_email(5, "SMTP: TLS with %s failed", s.server);
         s.state = smtp_retry;
     }
 }
@@ -106,12 +106,12 @@ static void on_received(smtp_session& s, const str& data)
 // The dialogue with the server at destination until it ends: 12, 13 or 14.
 static int run_dialogue(smtp_session& s, const ip_adr& destination, bool tls_first)
 {
-    log_email(8, str::format("SMTP: Connect to %s", ip_port_to_string(destination)));
+    log_email(8, "SMTP: Connect to %s", ip_port_to_string(destination));
     s.connection.connect(destination, true);
     s.state = smtp_connecting;
     s.receive_buffer = str();
     if (s.connection.descriptor() < 0) {
-        log_email(5, str::format("SMTP: Connection refused on %s", ip_port_to_string(destination)));
+        log_email(5, "SMTP: Connection refused on %s", ip_port_to_string(destination));
         return smtp_retry;
     }
     if (tls_first) {
@@ -134,8 +134,8 @@ static int run_dialogue(smtp_session& s, const ip_adr& destination, bool tls_fir
             str data = s.connection.receive();
             if (data.empty()) {
                 if (s.tls_active && !smtp_tls_established(s.tls))
-                    log_email(5, str::format("SMTP: TLS with %s failed", s.server));
-                log_email(5, str::format("SMTP: Connection refused on %s", ip_port_to_string(s.connection.get_peer())));
+                    log_email(5, "SMTP: TLS with %s failed", s.server);
+                log_email(5, "SMTP: Connection refused on %s", ip_port_to_string(s.connection.get_peer()));
                 s.state = s.state == smtp_quit_sent ? smtp_delivered : smtp_retry;
             } else {
                 on_received(s, data);

@@ -13,7 +13,7 @@
 
 void smtp_send(smtp_session& s, const str& text, const str& log_text)
 {
-    log_email(8, str::format("SMTP: Send %s", log_text.empty() ? text : log_text));
+    log_email(8, "SMTP: Send %s", log_text.empty() ? text : log_text);
     if (s.tls_active)
         s.connection.send(smtp_tls_send(s.tls, text));
     else
@@ -89,7 +89,7 @@ static bool credentials_safe(smtp_session& s)
         return true;
     // The reason at level 5 once per message, at the detail level on retries.
     log_email(s.retry_count == 0 ? 5 : 8,
-              str::format("SMTP: %s offers no TLS, the credentials are not sent in clear", s.server));
+              "SMTP: %s offers no TLS, the credentials are not sent in clear", s.server);
     s.state = smtp_retry;
     return false;
 }
@@ -112,7 +112,7 @@ static void login_step(smtp_session& s)
 
 static void returned(smtp_session& s, int code)
 {
-    log_email(5, str::format("SMTP Server returned %d", code));
+    log_email(5, "SMTP Server returned %d", code);
     // A temporary refusal is tried again; anything else drops the message.
     s.state = code >= 400 && code <= 499 ? smtp_retry : smtp_failed;
 }
@@ -150,7 +150,7 @@ static void on_reply(smtp_session& s, int code, const str& prompt)
     case smtp_starttls_sent:
         // Without 220 nothing more goes out in clear: tried again later.
         if (code != 220) {
-            log_email(5, str::format("SMTP: STARTTLS refused with %d", code));
+            log_email(5, "SMTP: STARTTLS refused with %d", code);
             s.state = smtp_retry;
             return;
         }
@@ -180,7 +180,7 @@ static void on_reply(smtp_session& s, int code, const str& prompt)
             return;
         }
         if (more) {
-            log_email(5, str::format("SMTP Server returned unexpected authentication result %d", code));
+            log_email(5, "SMTP Server returned unexpected authentication result %d", code);
             s.state = smtp_failed;
             return;
         }
@@ -215,7 +215,7 @@ static void on_reply(smtp_session& s, int code, const str& prompt)
     case smtp_quit_sent:
         if (!ok)
             return returned(s, code);
-        log_email(8, str::format("Sucessfully sent email to %s", s.message.to));
+        log_email(8, "Sucessfully sent email to %s", s.message.to);
         s.state = smtp_delivered;
         return;
     default:
@@ -230,9 +230,9 @@ void on_smtp_data(smtp_session& s, const str& data)
     // Only the start of a large piece is logged: the reply it carries is cut
     // off below anyway.
     if (data.length() > smtp_reply_line_limit)
-        log_email(8, str::format("SMTP: Received %s[...]", data.left(smtp_reply_line_limit)));
+        log_email(8, "SMTP: Received %s[...]", data.left(smtp_reply_line_limit));
     else
-        log_email(8, str::format("SMTP: Received %s", data));
+        log_email(8, "SMTP: Received %s", data);
     s.receive_buffer += data;
     while (s.state < smtp_failed) {
         str prompt = reply_prompt(s.receive_buffer);
@@ -246,8 +246,8 @@ void on_smtp_data(smtp_session& s, const str& data)
         if (offered)
             s.starttls_offered = true;
         if (code < 0) {
-            log_email(5, str::format("SMTP: Reply line from %s longer than %d bytes", s.server,
-                                     smtp_reply_line_limit));
+            log_email(5, "SMTP: Reply line from %s longer than %d bytes", s.server,
+                         smtp_reply_line_limit);
             s.state = smtp_failed;
             return;
         }

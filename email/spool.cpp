@@ -183,7 +183,7 @@ static int store_numbered(const str& text, int retry)
             return n;
         }
         if (error != EEXIST) {
-            log_email(1, str::format("Could not write %s", spool_name(n, retry)));
+            log_email(1, "Could not write %s", spool_name(n, retry));
             return 0;
         }
     }
@@ -200,13 +200,13 @@ bool queue_email_message(const email_message& m)
     const char* names[] = {"From", "To", "User", "Subject", "Content-Type", "Content-Transfer-Encoding"};
     for (int i = 0; i < 6; i++) {
         if (has_control_bytes(*fields[i])) {
-            log_email(3, str::format("Dont send email because the %s header holds a control character", names[i]));
+            log_email(3, "Dont send email because the %s header holds a control character", names[i]);
             return false;
         }
     }
     if (!is_single_address(m.from) || !is_single_address(m.to)) {
-        log_email(3, str::format("Dont send email because %s is not one address",
-                                 is_single_address(m.from) ? "To" : "From"));
+        log_email(3, "Dont send email because %s is not one address",
+                     is_single_address(m.from) ? "To" : "From");
         return false;
     }
     email_message stored = m;

@@ -64,10 +64,10 @@
 #include "rooms/deposit_repair.h"
 #include "runtime/log.h"
 
-static void log_general(int level, const str& text)
+template <typename... args_t>
+static void log_general(int level, const args_t&... args)
 {
-    if (log_enabled(0, level))
-        log_message(0, level, text, str::null);
+    log_at(0, level, args...);
 }
 
 // No CO line may stay held by a leg of before the (re)start.

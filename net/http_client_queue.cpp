@@ -12,10 +12,10 @@ int web_response_counter = 1;
 semaphore web_client_semaphore;
 timeout web_client_timer;
 
-static void log_client(int level, const str& text)
+template <typename... args_t>
+static void log_client(int level, const args_t&... args)
 {
-    if (log_enabled(11, level))
-        log_message(11, level, text, str::null);
+    log_at(11, level, args...);
 }
 
 static void queue_job(const http_client_job& job)
@@ -89,7 +89,7 @@ void http_client_get(const str& ident, const str& url, http_client_callback call
     str scheme, host, path;
     parse_http_url(url, scheme, host, path);
     if (host.empty()) {
-        log_client(4, str::format("HTTP client: Cannot resolve URL %s", url));
+        log_client(4, "HTTP client: Cannot resolve URL %s", url);
         return;
     }
     http_get_request(ident, scheme, host, path, callback);

@@ -12,10 +12,10 @@
 #include "security/tls_session.h"
 #include "net/host_port.h"
 
-static void log_client(int level, const str& text)
+template <typename... args_t>
+static void log_client(int level, const args_t&... args)
 {
-    if (log_enabled(11, level))
-        log_message(11, level, text, str::null);
+    log_at(11, level, args...);
 }
 
 // Seconds of silence a job waits for; read anew for every wait.
@@ -88,7 +88,7 @@ static bool server_certificate_fits(const tls_session& session, const str& host,
     if (!session.server_certificate_verified())
         return !session.handshake_done();
     if (!session.peer_names_host(host)) {
-        log_client(2, str::format("Certificate mismatch for %s", host));
+        log_client(2, "Certificate mismatch for %s", host);
         return false;
     }
     checked = true;
@@ -104,7 +104,7 @@ static void run_exchange(const http_client_job& job, TCP& connection, tls_sessio
     for (;;) {
         bool readable = false, writable = false;
         if (!wait_connection(connection, readable, writable)) {
-            log_client(4, str::format("HTTP client: Timeout on %s", destination));
+            log_client(4, "HTTP client: Timeout on %s", destination);
             return;
         }
         if (writable)
@@ -139,8 +139,8 @@ static void run_exchange(const http_client_job& job, TCP& connection, tls_sessio
             buffer += data;
         }
         if (buffer.length() > http_client_max_response) {
-            log_client(4, str::format("HTTP client: Response from %s is longer than %d bytes", destination,
-                                      http_client_max_response));
+            log_client(4, "HTTP client: Response from %s is longer than %d bytes", destination,
+                          http_client_max_response);
             head = str();
             body = str();
             return;
@@ -174,7 +174,7 @@ static void run_job(const http_client_job& job, str& head, str& body)
 {
     ip_adr destination = job_destination(job);
     str destination_text = ip_port_to_string(destination);
-    log_client(8, str::format("HTTP client: Connect to %s", destination_text));
+    log_client(8, "HTTP client: Connect to %s", destination_text);
     TCP connection;
     // A name that did not resolve gets no connection: the job ends at once.
     if (destination.adr.empty())

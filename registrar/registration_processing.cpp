@@ -78,10 +78,10 @@ void answer(const register_request_event& e, int code, const char* explanation, 
         registration_answer_calls.register_response(e.call_id, e.cseq, code, str(explanation), expires);
 }
 
-void log_registration(int level, const str& text)
+template <typename... args_t>
+static void log_registration(int level, const args_t&... args)
 {
-    if (log_enabled(6, level))
-        log_message(6, level, text, str::null);
+    log_at(6, level, args...);
 }
 
 // The package before the first ";", trimmed and lower-cased.
@@ -361,7 +361,7 @@ void process_register_request(const register_request_event& e)
         return;
     }
     if (!e.expires.is_number())
-        log_registration(3, str::format("Registration: Cannot handle expiration %s", e.expires));
+        log_registration(3, "Registration: Cannot handle expiration %s", e.expires);
     str row_event = e.event.to_lower();
     bool subscription = !row_event.empty();
     int expires = e.expires.to_int();

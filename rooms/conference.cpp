@@ -237,7 +237,7 @@ void conference::enter_room()
                          role_word == room_role_chair);
     values[4] = walltime_now().to_text();
     cobjs.set(call_object, column::i5, values[4], false, false);
-    conference_log(8, str::format("Conference: call %d entered conference %s", call_object, key_for_log()));
+    conference_log(8, "Conference: call %d entered conference %s", call_object, key_for_log());
     if (!values[5].empty())
         sns_play_conference_annoucement(leg_name, key(), str::format("$m/dingdong.wav %s", values[5]));
     else if (intro_mode() != "none")
@@ -247,16 +247,16 @@ void conference::enter_room()
         if (schedule_records())
             sns_set_recording(leg_name, key(), schedule_recording_file(schedule_id.to_int()), true, true);
         if (enter == "unmute_enter") {
-            conference_log(8, str::format("Conference %s is configured to unmute when the moderator enters",
-                                          key_for_log()));
+            conference_log(8, "Conference %s is configured to unmute when the moderator enters",
+                              key_for_log());
             sns_conf_mute(key(), false);
         } else if (enter == "unmute_explicit") {
-            conference_log(8, str::format("Conference %s is configured to unmute explicitily by the moderator",
-                                          key_for_log()));
+            conference_log(8, "Conference %s is configured to unmute explicitily by the moderator",
+                              key_for_log());
             sns_conf_mute(key(), true);
         }
     } else if ((enter == "unmute_enter" || enter == "unmute_explicit") && !moderator_present()) {
-        conference_log(8, str::format("No moderator present in conference %s yet", key_for_log()));
+        conference_log(8, "No moderator present in conference %s yet", key_for_log());
         sns_conf_mute(key(), true);
     }
     if (schedule_id.empty() && domains.get(get_account_domain(account.to_int()), column::rec_internal) == str::t) {
@@ -326,9 +326,9 @@ void conference::wrong_pin()
     int wrong = values[6].to_int() + 1;
     values[6] = str(wrong, 0);
     if (wrong == room_most_wrong_pins)
-        conference_log(4, str::format("Conference: %d wrong PINs for room %s from %s", wrong,
-                                      get_account_name(account.to_int()),
-                                      name_addr(cobjs.get(call_object, column::from)).uri().user()));
+        conference_log(4, "Conference: %d wrong PINs for room %s from %s", wrong,
+                          get_account_name(account.to_int()),
+                          name_addr(cobjs.get(call_object, column::from)).uri().user());
     if (state == room_state_wrongpin) {
         // Typed over the wrong-PIN prompt: the caller hears it again.
         prompt = state_prompts();
@@ -362,8 +362,8 @@ void conference::enter_pin_digits(const str& key_text)
         check_pin();
         return;
     }
-    conference_log(5, str::format("Conference: PIN for room %s checked in %d s", get_account_name(account.to_int()),
-                                  (int)(wait_ms / 1000)));
+    conference_log(5, "Conference: PIN for room %s checked in %d s", get_account_name(account.to_int()),
+                      (int)(wait_ms / 1000));
     state = room_state_pinhold;
     prompt = str();
     send_play(str::format("space%d", (int)((wait_ms + 99) / 100)));
@@ -452,17 +452,15 @@ void conference::on_hangup()
         if (last_chair) {
             str exit = exit_action();
             if (exit == "mute_all") {
-                conference_log(8, str::format("Conference %s is configured to mute when last moderator exited",
-                                              key_for_log()));
+                conference_log(8, "Conference %s is configured to mute when last moderator exited",
+                                  key_for_log());
                 sns_conf_mute(key(), true);
             } else if (exit == "hangup_all") {
-                conference_log(5, str::format(
-                                      "Conference %s is configured to hang up all when the last moderator exited",
-                                      key_for_log()));
+                conference_log(5, "Conference %s is configured to hang up all when the last moderator exited",
+                               key_for_log());
                 for (int member : hang_up_others())
-                    conference_log(8, str::format(
-                                          "Conference is configured to clear call %d when last moderator exited",
-                                          member));
+                    conference_log(8, "Conference is configured to clear call %d when last moderator exited",
+                                   member);
             }
         }
     }

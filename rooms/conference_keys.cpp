@@ -69,33 +69,33 @@ void conference::room_key(const str& key_text)
     }
     switch (action) {
     case room_action::terminate:
-        conference_log(4, str::format("Conference cleared up by pressing %s", pressed));
+        conference_log(4, "Conference cleared up by pressing %s", pressed);
         for (int member : hang_up_others())
-            conference_log(8, str::format("Conference call %d cleared up by pressing %s", member, pressed));
+            conference_log(8, "Conference call %d cleared up by pressing %s", member, pressed);
         break;
     case room_action::list: {
         int extension = legs.get(leg_row, column::ext).to_int();
         if (extension != 0)
             email_participants(extension);
-        conference_log(8, str::format("Conference: %s is pressed, sending the participnats list", sequence));
+        conference_log(8, "Conference: %s is pressed, sending the participnats list", sequence);
         break;
     }
     case room_action::mute:
         sns_call_mute(leg_name, true);
-        conference_log(8, str::format("Conference: %s is pressed, mute the leg %s", sequence, leg_name));
+        conference_log(8, "Conference: %s is pressed, mute the leg %s", sequence, leg_name);
         break;
     case room_action::unmute:
         sns_call_mute(leg_name, false);
-        conference_log(8, str::format("Conference: %s is pressed, unmute the leg %s", sequence, leg_name));
+        conference_log(8, "Conference: %s is pressed, unmute the leg %s", sequence, leg_name);
         break;
     case room_action::muteall:
         sns_conf_mute(key(), true);
-        conference_log(8, str::format("Conference: %s is pressed, mute the conf %s users", sequence, key_for_log()));
+        conference_log(8, "Conference: %s is pressed, mute the conf %s users", sequence, key_for_log());
         break;
     case room_action::unmuteall:
         sns_conf_mute(key(), false);
         conference_log(8,
-                       str::format("Conference: %s is pressed, unmute the conf %s users", sequence, key_for_log()));
+                       "Conference: %s is pressed, unmute the conf %s users", sequence, key_for_log());
         break;
     case room_action::none: break;
     }

@@ -5,7 +5,12 @@
 // Runs on: the application threads.
 #pragma once
 
-#include "runtime/str.h"
+#include "runtime/log.h"
 
-// One line at the level, when that level is logged.
-void conference_log(int level, const str& text);
+// One line at the level, when that level is logged: a ready text, or a
+// str::format pattern and its arguments, formatted only then.
+template <typename... args_t>
+void conference_log(int level, const args_t&... args)
+{
+    log_at(3, level, args...);
+}

@@ -14,7 +14,9 @@
 // Runs on: log_message on any thread; the file, echo and remote output only on
 //          the log writer thread (and in exit_process's last drain).
 //
-// Callers ask log_enabled first and build their text only when it says yes.
+// Callers ask log_enabled first and build their text only when it says yes;
+// log_at does both, and the per-folder wrappers (log_email, acd_log, ...) pass
+// their pattern and arguments to it.
 // Categories: 0 general, 1 SIP/DNS/STUN, 2 media, 3 app, 4 email, 5 web,
 // 6 register, 7 SNMP, 8 trunk, 9 SOAP, 10 TFTP, 11 HTTP client, 12 PSTN,
 // 13 TLS, 14 LDAP; others are never filtered by category.
@@ -45,6 +47,21 @@ extern std::list<log_entry> log_entries;
 
 bool log_enabled(int category, int level);
 void log_message(int category, int level, const str& text, const str& attachment);
+// One line of the category at the level, without attachment, when log_enabled
+// lets it through: a ready text, or a str::format pattern with its arguments,
+// formatted only then.
+inline void log_at(int category, int level, const str& text)
+{
+    if (log_enabled(category, level))
+        log_message(category, level, text, str::null);
+}
+template <typename first_t, typename... rest_t>
+void log_at(int category, int level, const char* pattern, const first_t& first, const rest_t&... rest)
+{
+    if (log_enabled(category, level))
+        log_message(category, level, str::format(pattern, first, rest...), str::null);
+}
+
 // Appends one entry to log_entries and the writer queue; log_mutex held.
 void write_log(int level, const str& text, const str& attachment);
 

@@ -139,14 +139,15 @@ def main(paths):
             out += [started + "achine load (1, 5, 15 min) then: " + ", ".join(f"{x:.1f}" for x in load_avg) + ".", ""]
         if context.get("note"):
             out += [context["note"], ""]
-        out += ["| Benchmark | Time | Peer time | Ratio | Throughput | Figures | Peer figures |",
-                "| --- | --- | --- | --- | --- | --- | --- |"]
+        # Goal: filled by hand where the section sets one (see bench_summary.py).
+        out += ["| Benchmark | Time | Peer time | Ratio | Throughput | Figures | Peer figures | Goal |",
+                "| --- | --- | --- | --- | --- | --- | --- | --- |"]
         for name, b in rows:
             ours = peer_of(name)
             if ours is not None and (ours in local or ours in everywhere):
                 continue  # shown on the row of ours
             if b.get("error_occurred"):
-                out.append(f"| `{name}` | error: {b.get('error_message', '')} | | | | | |")
+                out.append(f"| `{name}` | error: {b.get('error_message', '')} | | | | | | |")
                 continue
             t = time_ns(b)
             peer = local.get(peer_name(name)) or everywhere.get(peer_name(name))
@@ -165,7 +166,7 @@ def main(paths):
             if "items_per_second" in b:
                 rates.append(format_rate(b["items_per_second"], "items"))
             out.append(f"| `{name}` | {format_ns(t)} | {peer_time} | {ratio} | {', '.join(rates)} | "
-                       f"{format_counters(b)} | {peer_figures} |")
+                       f"{format_counters(b)} | {peer_figures} | |")
         out.append("")
     sys.stdout.write("\n".join(out))
 

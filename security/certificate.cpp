@@ -62,10 +62,10 @@ certificate::certificate(const str& kind, const std::list<str>& der_chain, const
     }
 }
 
-static void log_tls(int level, const str& text)
+template <typename... args_t>
+static void log_tls(int level, const args_t&... args)
 {
-    if (log_enabled(13, level))
-        log_message(13, level, text, str::null);
+    log_at(13, level, args...);
 }
 
 bool pkcs1_signature_matches(const str& block, const str& algorithm_oid, const str& digest, int modulus_length)
@@ -148,7 +148,7 @@ void certificate::parse_chain(const str& kind)
             if (issuer_modulus.empty() || issuer_exponent.empty()) {
                 str issuer_name = der_name_cn(parts.issuer);
                 if (!has_certificate(kind, issuer_name)) {
-                    log_tls(4, str::format("Certificate for %s not available", issuer_name));
+                    log_tls(4, "Certificate for %s not available", issuer_name);
                     return;
                 }
                 certificate authority = get_certificate(kind, issuer_name);
@@ -162,11 +162,11 @@ void certificate::parse_chain(const str& kind)
                 return;
             }
             if (!within_validity(parts)) {
-                log_tls(4, str::format("Certificate %s is outside its validity period", own_name));
+                log_tls(4, "Certificate %s is outside its validity period", own_name);
                 return;
             }
             if (!may_issue(issuer_der, !anchor_der.empty() && issuer_der == anchor_der)) {
-                log_tls(4, str::format("Certificate %s was not issued by a certificate authority", own_name));
+                log_tls(4, "Certificate %s was not issued by a certificate authority", own_name);
                 return;
             }
         }

@@ -19,6 +19,17 @@ inline void log_capture_start()
     log_mutex.unlock();
 }
 
+// A str::format argument that counts how often it is turned into text: a line
+// above the log level must leave the count where it was.
+struct counted_format_arg {
+    int* count;
+    operator const char*() const
+    {
+        ++*count;
+        return "counted";
+    }
+};
+
 inline std::vector<std::string> log_capture_lines()
 {
     std::vector<std::string> out;

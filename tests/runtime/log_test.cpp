@@ -2,6 +2,7 @@
 // line format.
 #include "runtime/log.h"
 #include "test_dir.h"
+#include "tests/common/log_capture.h"
 
 namespace {
 
@@ -104,6 +105,35 @@ TEST_F(log_test, category_switch_outside_the_range_changes_nothing)
         EXPECT_FALSE(log_enabled(c, 0)) << c;
     EXPECT_TRUE(log_enabled(15, 0));
     EXPECT_TRUE(log_enabled(-1, 0));
+}
+
+TEST_F(log_test, log_at_formats_only_the_lines_it_writes)
+{
+    set_log_level(5);
+    set_log_category(3, false);
+    int formatted = 0;
+    counted_format_arg arg{&formatted};
+    struct case_t {
+        int category, level;
+        int formatted_after;
+        std::vector<std::string> stored;
+    };
+    const case_t cases[] = {
+        {0, 6, 0, {}},                              // above the level
+        {3, 1, 0, {}},                              // category switched off
+        {0, 5, 1, {"line counted 5"}},              // at the level
+        {-1, 0, 2, {"line counted 5", "line counted 0"}},   // a category never filtered
+    };
+    for (const case_t& c : cases) {
+        log_at(c.category, c.level, "line %s %d", arg, c.level);
+        EXPECT_EQ(formatted, c.formatted_after) << c.category << " " << c.level;
+        EXPECT_EQ(logged(), c.stored) << c.category << " " << c.level;
+    }
+    // A ready text is written as it is, '%' and all.
+    log_at(0, 1, "100% ready");
+    EXPECT_EQ(logged().back(), "100% ready");
+    log_at(0, 6, str("not written"));
+    EXPECT_EQ(logged().back(), "100% ready");
 }
 
 TEST_F(log_test, format_of_a_line)
