@@ -4,6 +4,7 @@
 #include "runtime/log.h"
 #include "runtime/text_tools.h"
 #include "standins/webcontent_pages.h"
+#include "webcontent/selection_lists.h"
 #include "webcontent/web_texts.h"
 #include "web/http_request.h"
 
@@ -106,6 +107,8 @@ int expand_web_variable(http_request& request, const str& command, const str& gr
         request.session->variables["allow"] = command_rest(command, 1);
         return 0;
     }
+    if (expand_selection_list(request, name, command, group))
+        return 0;
     if (log_enabled(5, 1))
         log_message(5, 1, str::format("Unknown SSI command %s", command), str::null);
     return 0;
