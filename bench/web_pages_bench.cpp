@@ -10,6 +10,10 @@
 //              nginx serves the page's expanded bytes as a file
 //   https      /wac/css/reset.css over TLS 1.3 (the installation's
 //              certs/default.pem on both servers)
+//   portal     the built-in user start page usr_index.htm (the portal frame
+//              included, menus, the account's row loaded) for a logged-in
+//              user's session (a login before each run); nginx serves the
+//              expanded bytes as a file
 //
 // The daemon paces new web connections by setting http_rate (5 a second by
 // default, one every 200 ms): wrk's 16 connections, opened at once, would be
@@ -134,6 +138,38 @@ std::string new_session(int port)
     return std::regex_search(head, m, std::regex("session=([0-9A-Za-z]+)")) ? m[1].str() : "";
 }
 
+// One row file of the daemon's database, and the table's next row id.
+void write_row(const std::string& dir, const std::string& table_name, int id, const std::string& cells)
+{
+    std::string table_dir = dir + "/" + table_name;
+    mkdir(table_dir.c_str(), 0700);
+    std::ofstream(table_dir + "/" + std::to_string(id) + ".xml")
+        << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<row>" << cells << "</row>";
+    std::ofstream(table_dir + "/index.txt") << id + 1;
+}
+
+// The user 201 of a.test (web password pw201), for case "portal".
+void write_portal_user(const std::string& dir)
+{
+    write_row(dir, "domains", 1, "<name>a.test</name>");
+    write_row(dir, "domain_alias", 1, "<domain>1</domain><name>a.test</name>");
+    write_row(dir, "users", 11, "<alias>11</alias><domain>1</domain><type>extensions</type><id>11</id>");
+    write_row(dir, "user_alias", 11, "<user>11</user><domain>1</domain><name>201</name>");
+    write_row(dir, "extensions", 11, "<web_pass>pw201</web_pass><first_name>Ada</first_name>"
+                                     "<display_name>Lovelace</display_name><showacd>501 502</showacd>");
+}
+
+// The session of user 201 after a login from a new level-4 session.
+std::string user_session(int port)
+{
+    std::string visitor = new_session(port);
+    std::string head = command_output("curl -s -i -o /dev/null -D - -H 'Cookie: session=" + visitor +
+                                      "' -d 'login_account=201@a.test&login_password=pw201&login_type=auto&login=1' "
+                                      "'http://127.0.0.1:" + std::to_string(port) + "/login.htm'");
+    std::smatch m;
+    return std::regex_search(head, m, std::regex("session=\"?([0-9a-z]{20})")) ? m[1].str() : "";
+}
+
 // nginx with one worker and no access log, serving root on port (TLS 1.3
 // with pem when given).
 pid_t start_nginx(const std::string& dir, const std::string& root, int port, const std::string& pem)
@@ -189,13 +225,15 @@ case_figures measure(const std::string& name)
     add_setting(d, "<http_rate>" + std::to_string(env_number("PBX_WEB_BENCH_HTTP_RATE", 1000)) + "</http_rate>");
     if (name == "page")
         write_marker_page(d.dir + "/html");
+    if (name == "portal")
+        write_portal_user(d.dir);
     bench_daemon_start(d, nullptr);
     if (!bench_daemon_wait(d)) {
         f.error = "pbx did not listen";
         bench_daemon_stop(d);
         return f;
     }
-    std::string path = name == "page" ? "/login.htm" : "/wac/css/reset.css";
+    std::string path = name == "page" ? "/login.htm" : name == "portal" ? "/usr_index.htm" : "/wac/css/reset.css";
     bool tls = name == "https";
     std::string ours_url = std::string(tls ? "https" : "http") + "://127.0.0.1:" +
                            std::to_string(tls ? d.https : d.http) + path;
@@ -205,7 +243,7 @@ case_figures measure(const std::string& name)
     std::string root = peer_dir + "/root";
     // nginx's worker runs as nobody: the files must be readable to others.
     command_output("mkdir -p '" + root + "/wac/css' '" + peer_dir + "/body' && chmod 755 '" + peer_dir + "'");
-    std::string cookie = name == "page" ? new_session(d.http) : "";
+    std::string cookie = name == "page" ? new_session(d.http) : name == "portal" ? user_session(d.http) : "";
     std::string bytes = command_output("curl -s -k " + (cookie.empty() ? "" : "-H 'Cookie: session=" + cookie + "' ") +
                                        "'" + ours_url + "'");
     std::ofstream(root + path, std::ios::binary) << bytes;
@@ -223,6 +261,8 @@ case_figures measure(const std::string& name)
         for (int i = 0; i < rounds; i++) {
             if (name == "page")
                 cookie = new_session(d.http);     // a level-4 session lives for a minute
+            if (name == "portal")
+                cookie = user_session(d.http);
             f.ours.push_back(run_wrk(ours_url, cookie, bench_cpu_seconds, d.pid));
             f.nginx.push_back(run_wrk(peer_url, "", bench_tree_cpu_seconds, nginx));
         }
@@ -298,5 +338,7 @@ BENCHMARK_CAPTURE(BM_web_served, reset_css, "reset_css")->Apply(one_manual_run);
 BENCHMARK_CAPTURE(BM_web_served_peer, reset_css, "reset_css")->Apply(one_manual_run);
 BENCHMARK_CAPTURE(BM_web_served, page, "page")->Apply(one_manual_run);
 BENCHMARK_CAPTURE(BM_web_served_peer, page, "page")->Apply(one_manual_run);
+BENCHMARK_CAPTURE(BM_web_served, portal, "portal")->Apply(one_manual_run);
+BENCHMARK_CAPTURE(BM_web_served_peer, portal, "portal")->Apply(one_manual_run);
 BENCHMARK_CAPTURE(BM_web_served, https, "https")->Apply(one_manual_run);
 BENCHMARK_CAPTURE(BM_web_served_peer, https, "https")->Apply(one_manual_run);

@@ -3,7 +3,10 @@
 # reg_, dom_, usr_ and pac_ page (not headers, footers or pac_login.htm)
 # carries the permission marker of its audience; every {lng KEY} of a page has
 # en and de texts in DIR/dict.txt; no file refers to another host; images
-# open with PIL, scripts pass `node --check`, XML files pass xmllint.
+# open with PIL, scripts pass `node --check`, XML files pass xmllint; no file
+# writes a value raw through {ssi var}, {ssi edit} or {ssi arg} (built-in
+# pages use varh, varv or varx; the raw ones are for administrators' own
+# templates).
 # Prints each fault and exits 1 when there is one.
 import os
 import re
@@ -44,6 +47,7 @@ for line in dict_lines[1:]:
             if text:
                 texts[(group.lower(), fields[1].lower(), code)] = text
 
+raw_value = re.compile(rb'\{ssi\s+(var|edit|arg)(?=[\s}])')
 other_host = re.compile(rb'(https?:)?//[A-Za-z0-9.-]+\.[A-Za-z]{2,}')
 for folder, _, files in os.walk(root):
     for file_name in files:
@@ -60,6 +64,9 @@ for folder, _, files in os.walk(root):
                 for code in ('en', 'de'):
                     if (name.lower(), key, code) not in texts and ('', key, code) not in texts:
                         faults.append('%s: no %s text for %s' % (name, code, key))
+        raw = raw_value.search(data)
+        if raw:
+            faults.append('%s: writes a raw value with {ssi %s}' % (name, raw.group(1).decode()))
         if ext in ('htm', 'html', 'css', 'js', 'xml') and other_host.search(data):
             faults.append('%s: refers to another host' % name)
         if ext in ('png', 'gif', 'jpg', 'ico'):

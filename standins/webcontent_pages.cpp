@@ -1,18 +1,9 @@
-// standins/webcontent_pages.cpp -- feature tests and loops until they land
+// standins/webcontent_pages.cpp -- the loops until they land
 // (see the header).
 #include "standins/webcontent_pages.h"
 
 #include "runtime/log.h"
 #include "web/http_request.h"
-
-bool feature_test(http_request& request, const str& feature)
-{
-    if (feature == "linux")
-        return true;
-    if (feature == "root")
-        return request.session && request.session->level == 0;
-    return false;
-}
 
 void expand_web_loop(http_request&, const str& arguments, const str&, const str&)
 {

@@ -5,32 +5,15 @@
 #include "runtime/text_tools.h"
 #include "standins/webcontent_pages.h"
 #include "webcontent/selection_lists.h"
+#include "webcontent/feature_tests.h"
+#include "webcontent/navigation_menus.h"
+#include "webcontent/page_texts.h"
+#include "webcontent/session_values.h"
+#include "webcontent/variable_command.h"
 #include "webcontent/web_texts.h"
 #include "web/http_request.h"
 
 namespace {
-
-// Field index of a command whose fields are separated by runs of spaces.
-str command_field(const str& command, int index)
-{
-    return field_of_runs(command, index, ' ');
-}
-
-// The command from field index on, inner spaces kept.
-str command_rest(const str& command, int index)
-{
-    int at = 0;
-    int length = command.length();
-    for (int field = 0; field < index; field++) {
-        while (at < length && command.at(at) == ' ')
-            at++;
-        while (at < length && command.at(at) != ' ')
-            at++;
-    }
-    while (at < length && command.at(at) == ' ')
-        at++;
-    return command.substr(at);
-}
 
 // Opening members raise skip_count when their test fails, closing members
 // lower it by the same test: regions nest by counting.
@@ -87,7 +70,6 @@ bool level_may_see(int level, const str& wanted)
 
 int expand_web_variable(http_request& request, const str& command, const str& group)
 {
-    (void)group;
     str name = command_field(command, 0);
     if (run_conditional(request, name, command))
         return 0;
@@ -108,6 +90,13 @@ int expand_web_variable(http_request& request, const str& command, const str& gr
         return 0;
     }
     if (expand_selection_list(request, name, command, group))
+        return 0;
+    int result = 0;
+    if (expand_session_value(request, name, command, result))
+        return result;
+    if (expand_page_text(request, name, command, group))
+        return 0;
+    if (expand_navigation_menu(request, name, command))
         return 0;
     if (log_enabled(5, 1))
         log_message(5, 1, str::format("Unknown SSI command %s", command), str::null);

@@ -1,7 +1,8 @@
 // webcontent/page_variables.h -- the page variables of the "{ssi" markers:
 // the conditionals that open and close suppressed regions, the session
-// requirement, the unknown-name log line, and the variables built so far
-// (`permission`, `allow`); the escapes that variables use.
+// requirement, the unknown-name log line, `permission` and `allow`, and the
+// dispatch to the families of variables (webcontent/session_values.h,
+// page_texts.h, navigation_menus.h); the escapes that variables use.
 // Owns:    nothing: writes the request's page buffer, skip_count and status
 //          and the session's variables.
 // Lock:    ctrl_run_mutex, held by the caller.

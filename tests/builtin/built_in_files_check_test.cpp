@@ -1,7 +1,7 @@
 // The checker of the built-in files (builtin/check_files.py) passes the
 // files as they are and fails on a page without its permission marker, a
 // {lng} key without a German text, a reference to another host, a broken
-// image, script or XML file.
+// image, script or XML file, a raw value written with var, edit or arg.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -37,6 +37,9 @@ TEST(built_in_files_check, each_fault_is_found)
         {"img/x.png", "not a png", "img/x.png: not an image"},
         {"x.js", "function (", "x.js: node --check fails"},
         {"x.xml", "<a><b></a>", "x.xml: xmllint fails"},
+        {"usr_v.htm", "<!-- {ssi permission user} --><b>{ssi var name}</b>", "usr_v.htm: writes a raw value with {ssi var}"},
+        {"e.txt", "{ssi  edit x}", "e.txt: writes a raw value with {ssi edit}"},
+        {"a.js", "var a = '{ssi arg}';", "a.js: writes a raw value with {ssi arg}"},
     };
     for (const fault_case& c : cases) {
         scratch_directory dir("pbx-check");

@@ -47,7 +47,7 @@ TEST_F(web_template, markers_and_regions)
         {"a {loop start x} body", "a {loop start x} body"},
         {"<p>{lng placeholder}</p>", "<p>Text</p>"},
         {"1{loop start missed}body{loop end}2{loop start adrbook}b2{loop end x}3", "123"},
-        {"{ssi start_enabled linux}on{ssi end_enabled linux}{ssi start_enabled trunks}off{ssi end_enabled trunks}",
+        {"{ssi start_enabled linux}on{ssi end_enabled linux}{ssi start_enabled windows}off{ssi end_enabled windows}",
          "on"},
         {"{ssi lang_on de}deutsch{ssi lang_off de}{ssi lang_on en}english{ssi lang_off en}", "english"},
     };
