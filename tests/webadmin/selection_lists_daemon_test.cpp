@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 
 #include <map>
-#include <sstream>
 
+#include "tests/common/chromium_page.h"
 #include "tests/webadmin/login_daemon_fixture.h"
 
 namespace selection_lists_daemon_test {
@@ -152,13 +152,7 @@ TEST_F(selection_lists_daemon, a_browser_shows_names_with_markup_as_text)
                                             "/tests/webadmin/select_texts_browser.py' --base '" + base +
                                             "' --account '" + account + "' --password '" + password +
                                             "' --page /selects.htm 2>&1");
-        std::map<std::string, std::string> lines;
-        std::istringstream in(output);
-        for (std::string line; std::getline(in, line);) {
-            size_t colon = line.find(": ");
-            if (colon != std::string::npos)
-                lines[line.substr(0, colon)] = line.substr(colon + 2);
-        }
+        std::map<std::string, std::string> lines = chromium_output_lines(output);
         EXPECT_EQ(lines.count("error"), 0u) << output;
         return lines;
     };
