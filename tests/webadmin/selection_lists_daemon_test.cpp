@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "tests/common/chromium_page.h"
 #include "tests/webadmin/login_daemon_fixture.h"
 
 namespace selection_lists_daemon_test {
@@ -34,6 +35,12 @@ protected:
         for (const char* file : {"bi_1.wav", "aa_sales.wav"})
             write_text_file(dir + "/audio_en/" + file, "RIFF");
         mkdir((dir + "/html").c_str(), 0700);
+        write_text_file(dir + "/html/selects.htm",
+                        "<!-- {ssi permission user} -->\n<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
+                        "<title>selects</title></head><body>\n"
+                        "<label for=\"m1\">music</label>{ssi list_moh domains:moh:domain m1 none}\n"
+                        "<label for=\"domain\">domain</label><select id=\"domain\">{ssi list_domains domain}"
+                        "</select>\n</body></html>\n");
         write_text_file(dir + "/html/lists.htm",
                         slurp_file(std::string(PBX_SOURCE_DIR) + "/tests/webcontent/pages/selection_lists.htm"));
         write_text_file(dir + "/html/dict.txt", "group\titem\ten\tde\nlists.htm\n\tnone\tNone\tKeine\n"
@@ -132,6 +139,27 @@ TEST_F(selection_lists_daemon, the_administrator_sees_every_domain_and_certifica
               "<tr class=\"c\"><td>&#60;CN&#62;</td><td>ca</td><td><a href=\"lists.htm?deletecert=1\"><img "
               "src=\"img/delete.gif\" /></a><a href=\"certificate.cert?id=1\"><img src=\"img/record.gif\" "
               "/></a></td></tr>\r\n");
+}
+
+// What a browser shows of the selects: markup in a source name and a double
+// quote in a domain name stay text.
+TEST_F(selection_lists_daemon, a_browser_shows_names_with_markup_as_text)
+{
+    start_with_lists();
+    std::string base = "http://127.0.0.1:" + std::to_string(http_port);
+    auto selects_as = [&](const std::string& account, const std::string& password) {
+        std::string output = command_output("/usr/bin/python3 '" + std::string(PBX_SOURCE_DIR) +
+                                            "/tests/webadmin/select_texts_browser.py' --base '" + base +
+                                            "' --account '" + account + "' --password '" + password +
+                                            "' --page /selects.htm 2>&1");
+        std::map<std::string, std::string> lines = chromium_output_lines(output);
+        EXPECT_EQ(lines.count("error"), 0u) << output;
+        return lines;
+    };
+    std::map<std::string, std::string> user = selects_as("201@a.test", "pw201");
+    EXPECT_EQ(user["select m1"], "|Jazz|Rock|<b>x</b>");
+    std::map<std::string, std::string> admin = selects_as("admin", "pw");
+    EXPECT_EQ(admin["select domain"], "a.test|b.test|q\"x");
 }
 
 }  // namespace selection_lists_daemon_test
