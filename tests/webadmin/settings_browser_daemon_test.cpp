@@ -4,7 +4,6 @@
 // form action `editaccount` every field (read back from web_session_daemon).
 // The SIP password field follows usr_change_sippass for the user only.
 #include <map>
-#include <sstream>
 
 #include "runtime/encoding.h"
 #include "tests/common/chromium_page.h"
@@ -56,15 +55,7 @@ TEST_F(settings_browser_daemon, a_user_reads_and_saves_the_settings_in_german)
                                         "/tests/webadmin/settings_browser.py' --base '" + base +
                                         "' --account 201@a.test --password pw201 --screenshot '" +
                                         test_output_directory() + "/usr_settings_de.png' 2>&1");
-    std::map<std::string, std::string> lines;
-    std::istringstream in(output);
-    for (std::string line; std::getline(in, line);) {
-        size_t colon = line.find(": ");
-        if (colon != std::string::npos)
-            lines[line.substr(0, colon)] = line.substr(colon + 2);
-        else if (!line.empty() && line.back() == ':')
-            lines[line.substr(0, line.size() - 1)] = "";
-    }
+    std::map<std::string, std::string> lines = chromium_output_lines(output);
     ASSERT_EQ(lines.count("error"), 0u) << output;
     EXPECT_EQ(lines["title"], "Einstellungen") << output;
     const std::pair<const char*, const char*> shown[] = {
