@@ -36,8 +36,10 @@ void emit_timezone_select(str& out, const std::map<str, str>& variables, const s
                                xml_escape(dict_translate(group, label, language))));
     for (const auto& zone : zones) {
         const char* selected = zone.second == current ? " selected=\"selected\"" : "";
+        // A zone the dictionary does not name shows its own name, not an empty line.
+        str text = dict_translate(group, zone.second, language);
         out.append(str::format("<option value=\"%s\"%s>%s</option>\r\n", xml_escape(zone.second), selected,
-                               xml_escape(dict_translate(group, zone.second, language))));
+                               xml_escape(text.empty() ? zone.second : text)));
     }
     out.append("</select>");
 }

@@ -1,5 +1,6 @@
 // calls/call_recording.cpp -- automatic recordings and their names (see the
 // header).
+#include "accounts/display_forms.h"
 #include "calls/call_recording.h"
 
 #include "accounts/account_fields.h"
@@ -14,7 +15,6 @@
 #include "runtime/time.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
-#include "standins/webadmin.h"
 #include "runtime/lock_check.h"
 
 static const str recordings_dir = "recordings";

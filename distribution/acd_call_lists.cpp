@@ -1,5 +1,6 @@
 // distribution/acd_call_lists.cpp -- a queue's history, current calls and
 // phone directory (see the header).
+#include "accounts/display_forms.h"
 #include "distribution/acd_call_lists.h"
 
 #include <map>
@@ -15,7 +16,6 @@
 #include "runtime/text_tools.h"
 #include "runtime/time.h"
 #include "runtime/xml.h"
-#include "standins/webadmin.h"
 
 namespace {
 
@@ -78,8 +78,8 @@ void emit_acd_current_calls(str& out_rows, int domain_id, int queue_account_id, 
         segment.from_text(cobjs.get(call, column::ss));
         // A segment without a start (or one ahead of the clock) shows 0:00.
         uint64_t elapsed = segment.ms == 0 || now.ms < segment.ms ? 0 : walltime::seconds_since(now, segment);
-        str caller = format_party_display(cobjs.get(call, column::from), domain_id, false);
-        str called = format_party_display(cobjs.get(call, column::to), domain_id, false);
+        str caller = format_party_display(cobjs.get(call, column::from), domain_id, str());
+        str called = format_party_display(cobjs.get(call, column::to), domain_id, str());
         out_rows.append(str::format("<tr><td class=\"cText\">%s</td><td class=\"cText\">%s</td><td class=\"cText\">%s"
                                     "</td><td class=\"cText\">%d:%02d</td><td></td></tr>\r\n",
                                     html_escape(caller), html_escape(called), state_text, (int)(elapsed / 60),
@@ -96,7 +96,7 @@ void build_acd_call_directory_xml(str& out_xml, int domain_id, int queue_account
     str code_connect = domains.get(domain_id, column::code_connect);
     str ringing, waiting, connected;
     for (int call : calls) {
-        str caller = format_party_display(cobjs.get(call, column::from), domain_id, false);
+        str caller = format_party_display(cobjs.get(call, column::from), domain_id, str());
         str state = cobjs.get(call, column::is);
         str name = caller, telephone;
         if (state == "connected")

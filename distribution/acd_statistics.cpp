@@ -1,4 +1,5 @@
 // distribution/acd_statistics.cpp -- a queue's day in figures (see the header).
+#include "accounts/display_forms.h"
 #include "distribution/acd_statistics.h"
 
 #include <algorithm>
@@ -18,7 +19,6 @@
 #include "runtime/log.h"
 #include "runtime/text_tools.h"
 #include "runtime/time.h"
-#include "standins/webadmin.h"
 #include "runtime/lock_check.h"
 
 namespace {
@@ -82,8 +82,8 @@ int compare_day(const acd_record_time& record, const acd_record_time& ref, int c
 
 void append_call_row(queue_day& day, int row, const acd_record_time& at, int domain_id)
 {
-    str caller = html_escape(format_party_display(cdri.get(row, column::f), domain_id, false));
-    str called = html_escape(format_party_display(cdri.get(row, column::t), domain_id, false));
+    str caller = html_escape(format_party_display(cdri.get(row, column::f), domain_id, str()));
+    str called = html_escape(format_party_display(cdri.get(row, column::t), domain_id, str()));
     str clock = str::format("%02d:%02d", at.hour, at.minute);
     str ivr = duration_text(record_seconds(row, column::di));
     str ring = duration_text(record_seconds(row, column::dr));

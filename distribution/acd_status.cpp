@@ -1,4 +1,5 @@
 // distribution/acd_status.cpp -- queue and agent status (see the header).
+#include "accounts/display_forms.h"
 #include "distribution/acd_status.h"
 
 #include <algorithm>
@@ -11,7 +12,6 @@
 #include "ivr/extension_helpers.h"
 #include "registrar/registration_lookups.h"
 #include "runtime/time.h"
-#include "standins/webadmin.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ void acd_queued_calls(std::vector<str>& out_calls, int queue_account_id)
     for (int call : calls) {
         if (!queue_call_is_waiting(cobjs.get(call, column::is)))
             continue;
-        str text = format_party_display(cobjs.get(call, column::from), domain_id, false);
+        str text = format_party_display(cobjs.get(call, column::from), domain_id, str());
         if (!text.empty())
             out_calls.push_back(text);
     }

@@ -1,5 +1,6 @@
 // email/account_notices.cpp -- the account and domain notices (see the
 // header).
+#include "accounts/display_forms.h"
 #include "email/account_notices.h"
 
 #include "accounts/account_fields.h"
@@ -27,7 +28,6 @@
 #include "runtime/time.h"
 #include "settings/settings_catalogue.h"
 #include "sip/name_addr.h"
-#include "standins/webadmin.h"
 #include "starcodes/click_to_dial_link.h"
 #include "runtime/lock_check.h"
 
@@ -143,8 +143,8 @@ void send_missed_call_email(int account_id, int call_object)
     str from = cobjs.get(call_object, column::from);
     str start = cobjs.get(call_object, column::ss);
     email_template_vars vars;
-    vars["from"] = format_party_display(from, domain_id, false);
-    vars["to"] = format_party_display(cobjs.get(call_object, column::to), domain_id, false);
+    vars["from"] = format_party_display(from, domain_id, str());
+    vars["to"] = format_party_display(cobjs.get(call_object, column::to), domain_id, str());
     vars["user"] = str(account_id, 0);
     vars["dest"] = name_addr(from).uri().user();
     vars["lang"] = get_account_web_language(account_id);

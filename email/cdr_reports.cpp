@@ -1,4 +1,5 @@
 // email/cdr_reports.cpp -- the daily call-record reports (see the header).
+#include "accounts/display_forms.h"
 #include "email/cdr_reports.h"
 
 #include <unistd.h>
@@ -25,7 +26,6 @@
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
 #include "sip/name_addr.h"
-#include "standins/webadmin.h"
 #include "runtime/lock_check.h"
 
 str format_call_duration(int seconds)
@@ -245,8 +245,8 @@ void send_domain_cdr_email(int domain_id, const str& recipients)
         history += str::format("<tr><td>%s</td><td>%s</td><td>%s</td><td>%s</td><td>%s</td><td>%s</td><td>%s</td>"
                                "<td>%s</td></tr>\r\n",
                                format_clock_time(zone, seconds_of(cdrt.get(row, column::s))), cdrt.get(row, column::o),
-                               html_escape(format_party_display(cdrt.get(row, column::f), domain_id, false)),
-                               html_escape(format_party_display(cdrt.get(row, column::t), domain_id, false)),
+                               html_escape(format_party_display(cdrt.get(row, column::f), domain_id, str())),
+                               html_escape(format_party_display(cdrt.get(row, column::t), domain_id, str())),
                                html_escape(cdrt.get(row, column::r)), html_escape(cdrt.get(row, column::l)), duration,
                                cdrt.get(row, column::u));
     }

@@ -1,5 +1,6 @@
 // email/mailbox_notices.cpp -- voicemail and recording notices (see the
 // header).
+#include "accounts/display_forms.h"
 #include "email/mailbox_notices.h"
 
 #include "accounts/account_fields.h"
@@ -30,7 +31,6 @@
 #include "sip/sip_uri.h"
 #include "calls/caller_script_hooks.h"
 #include "starcodes/caller_script.h"
-#include "standins/webadmin.h"
 #include "runtime/lock_check.h"
 
 str voicemail_attachment_name(const str& file_name)
@@ -44,7 +44,7 @@ static email_template_vars voicemail_vars(int message_id, int owner, const str& 
     int domain_id = get_account_domain(owner);
     str from = messages.get(message_id, column::from);
     email_template_vars vars;
-    vars["from"] = format_party_display(from, domain_id, false);
+    vars["from"] = format_party_display(from, domain_id, str());
     vars["to"] = get_account_display_name(owner);
     vars["duration"] = messages.get(message_id, column::duration);
     vars["vmail_style"] = style;

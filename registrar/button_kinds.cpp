@@ -1,4 +1,5 @@
 // registrar/button_kinds.cpp -- the rules of the key kinds (see the header).
+#include "accounts/display_forms.h"
 #include "registrar/button_kinds.h"
 
 #include <climits>
@@ -15,7 +16,6 @@
 #include "accounts/coline_hooks.h"
 #include "builtin/dictionary.h"
 #include "standins/web.h"
-#include "standins/webadmin.h"
 
 static const str action_seize = "seize";
 static const str action_release = "release";

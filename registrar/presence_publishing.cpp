@@ -1,5 +1,6 @@
 // registrar/presence_publishing.cpp -- publishing an account's dialog and
 // presence state (see the header).
+#include "accounts/display_forms.h"
 #include "registrar/presence_publishing.h"
 
 #include <algorithm>
@@ -24,7 +25,6 @@
 #include "sip/name_addr.h"
 #include "registrar/auto_callback_hooks.h"
 #include "standins/web.h"
-#include "standins/webadmin.h"
 
 
 static const str type_pidf = "application/pidf+xml";
@@ -96,9 +96,9 @@ str presence_document(const dialog_snapshot& snapshot, int account_id)
     str note;
     for (const account_dialog& d : snapshot) {
         note += " ";
-        note += format_party_display(party_text(d.from, d.from_display), domain, false);
+        note += format_party_display(party_text(d.from, d.from_display), domain, str());
         note += "/";
-        note += format_party_display(party_text(d.to, d.to_display), domain, false);
+        note += format_party_display(party_text(d.to, d.to_display), domain, str());
     }
     // Do-not-disturb as anyone sees it: the column alone, no caller's exception.
     if (is_extension_account(account_id) && get_extension_field(account_id, column::dnd) == "true")

@@ -65,3 +65,20 @@ bool match_pnp_user_agent(const str&)
 {
     return false;
 }
+
+// Until the definitions are read there is nothing to choose from; the field
+// stays in the form so that the page keeps its layout.
+static void emit_empty_select(str& out, const str& key)
+{
+    out.append(str::format("<select id=\"%s\" name=\"%s\" class=\"cCombo\">\r\n</select>\r\n", key, key));
+}
+
+void emit_vendor_dial_plan_select(str& out, const std::map<str, str>&, const str& key, const str&, const str&)
+{
+    emit_empty_select(out, key);
+}
+
+void emit_melody_select(str& out, const std::map<str, str>&, const str& key, const str&, const str&)
+{
+    emit_empty_select(out, key);
+}

@@ -55,3 +55,14 @@ str expand_braced_variables(const str& text, const std::map<str, str>& variables
 // Whether one of the provisioning user-agent patterns matches the web
 // request's User-Agent (stand-in: none does).
 bool match_pnp_user_agent(const str& user_agent);
+
+// The select of the vendor dial plans of "dialplans.xml" named and identified
+// by key, current value from the cell key designates; a non-empty label an
+// empty first option (stand-in until the provisioning definitions land: an
+// empty select).
+void emit_vendor_dial_plan_select(str& out, const std::map<str, str>& variables, const str& key, const str& label,
+                                  const str& language);
+// The select of the ring melodies, current value from the setting key names or
+// the cell it designates (stand-in: an empty select).
+void emit_melody_select(str& out, const std::map<str, str>& variables, const str& key, const str& label,
+                        const str& language);

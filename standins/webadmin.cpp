@@ -2,10 +2,8 @@
 // lands.
 #include "standins/webadmin.h"
 
-#include "accounts/caller_identity.h"
 #include "db/column_names.h"
 #include "db/schema.h"
-#include "sip/name_addr.h"
 #include "standins/standin_log.h"
 
 void resolve_button_users(int domain_id)
@@ -21,26 +19,6 @@ void delete_dial_plan(int plan_id)
     dial_plan.delete_row(plan_id);
 }
 
-str format_party_address(const str& party, int domain_id)
-{
-    standin_called("format_party_address");
-    name_addr address(party);
-    const sip_uri& uri = address.uri();
-    str domain_name = domains.get(domain_id, column::name);
-    if (uri.scheme().equals_nocase("tel") || uri.get_param("user").equals_nocase("phone") ||
-        uri.host().equals_nocase(domain_name))
-        return uri.user();
-    return str::format("%s@%s", uri.user(), domain_name);
-}
-
-str format_party_display(const str& party, int, bool)
-{
-    name_addr parsed(party);
-    str number = parsed.uri().user();
-    str display = parsed.display_name();
-    return display.empty() ? number : format_name_with_detail(display, number);
-}
-
 bool form_action_standin(http_request&, const str& action, const std::map<str, str>& fields, const str&)
 {
     str names;
@@ -54,12 +32,10 @@ bool form_action_standin(http_request&, const str& action, const std::map<str, s
     return false;
 }
 
-str format_duration_hms(const str& seconds)
+void emit_button_profile_select(str&, const str&, const str&, const str&, const str&, const str&)
 {
-    if (seconds.empty())
-        return seconds;
-    int value = seconds.to_int();
-    if (value / 3600 > 0)
-        return str::format("%d:%02d:%02d", value / 3600, value / 60 % 60, value % 60);
-    return str::format("%02d:%02d", value / 60 % 60, value % 60);
+}
+
+void emit_moh_list(str&, const str&)
+{
 }

@@ -1,6 +1,5 @@
-// standins/webadmin.h -- stand-in for the button profiles, the display forms
-// of call parties and the form actions of the web administration (webadmin/)
-// until they land.
+// standins/webadmin.h -- stand-in for the button profiles, dial plan removal
+// and the form actions of the web administration (webadmin/) until they land.
 // Owns:    nothing.
 // Lock:    as the callers hold it (none at start-up).
 // Runs on: main; the form actions on the web connection threads.
@@ -17,24 +16,17 @@ class http_request;
 void resolve_button_users(int domain_id);
 // Deletes the dial plan's entries and the `dial_plan` row.
 void delete_dial_plan(int plan_id);
-// The party of a name-addr as the domain's users write it: the URI's user
-// when it is a telephone number (user=phone or a tel URI) or the URI belongs
-// to the domain; otherwise the user and the domain's name as "user@domain"
-// (stand-in: the user as it stands, no dialable form).
-str format_party_address(const str& party, int domain_id);
-
-// The display text of a call party (a name-addr text): its display name and
-// its number as "%s (%s)", the number alone without a display name (stand-in:
-// the number as it stands in the URI, not in the domain's grouping).
-str format_party_display(const str& party, int domain_id, bool extra);
-
 // A form action whose handler is not built yet: logs "Stand-in called:" with
 // the action and the names (never the values) of the form's fields. False:
 // the request is not answered, the page is served afterwards.
 bool form_action_standin(http_request& request, const str& action, const std::map<str, str>& fields,
                          const str& current_domain);
 
-// A duration in seconds (decimal text) as "H:MM:SS", the hours only when
-// above 0 ("02:05" for 125); an empty text stays empty (stand-in until
-// "Selection lists, shared formatting and the user portal settings pages").
-str format_duration_hms(const str& seconds);
+// The select of the domain's button profiles with the current one chosen;
+// none_text labels the empty choice, unnamed_text a profile without name
+// (stand-in: writes nothing).
+void emit_button_profile_select(str& out, const str& domain_id, const str& current, const str& select_id,
+                                const str& none_text, const str& unnamed_text);
+// The rows of the music-on-hold list page; page is the page's own name (its
+// links point back to it) (stand-in: writes nothing).
+void emit_moh_list(str& out, const str& page);

@@ -1,5 +1,6 @@
 // trunkcalls/cdr_file.cpp -- the name and the line of the record files (see
 // the header).
+#include "accounts/display_forms.h"
 #include "trunkcalls/cdr_file.h"
 
 #include "accounts/date_texts.h"
@@ -12,7 +13,6 @@
 #include "runtime/log.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
-#include "standins/webadmin.h"
 #include "trunkcalls/cdr_record.h"
 #include "trunkcalls/trunkcalls.h"
 
@@ -126,8 +126,8 @@ str cdr_file_line(const cdr_record& record)
     append_field(line, get_domain_name(record.domain_id), separator, false);
     append_field(line, record.primary_call_id, separator, false);
     append_field(line, record.call_id, separator, false);
-    append_field(line, format_party_display(record.from, record.domain_id, false), separator, false);
-    append_field(line, format_party_display(record.to, record.domain_id, false), separator, false);
+    append_field(line, format_party_display(record.from, record.domain_id, str()), separator, false);
+    append_field(line, format_party_display(record.to, record.domain_id, str()), separator, false);
     append_field(line, record.direction_letter, separator, false);
     append_field(line, record.type, separator, false);
     append_field(line, local_time_text(record.start, zone), separator, false);

@@ -7,6 +7,7 @@
 #include "accounts/domains.h"
 #include "accounts/extension_fields.h"
 #include "accounts/languages.h"
+#include "accounts/user_change_columns.h"
 #include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/lock_check.h"
@@ -28,20 +29,6 @@ str request_header(const http_request& request, const char* name)
 {
     return request.request_head.header_value(name, ':', " \t");
 }
-
-// The columns whose writing a usr_change_* setting opens; the settings
-// without a column of their own open nothing here.
-struct user_change_column {
-    const char* column;
-    int setting;
-};
-const user_change_column user_change_columns[] = {
-    {"pacusers", setting_usr_change_watch},   {"password", setting_usr_change_sippass},
-    {"web_pass", setting_usr_change_webpass}, {"mb_enable", setting_usr_change_mbe},
-    {"adrbook_pref", setting_usr_change_adrbook},
-};
-
-const char* const forwarding_columns[] = {"dnd", "cfa", "cfb", "cfn", "cfn_timeout", "cfr"};
 
 // One of the lines (LF-separated, CR dropped) is exactly the text; a line
 // holding two addresses matches neither.
@@ -69,17 +56,6 @@ void end_single_request_session(http_request& request, const str& id)
     request.session_id = str();
 }
 
-}
-
-bool single_request_column_allowed(const str& column)
-{
-    for (const char* name : forwarding_columns)
-        if (column == name)
-            return true;
-    for (const user_change_column& entry : user_change_columns)
-        if (column == entry.column)
-            return get_setting(entry.setting) == "true";
-    return false;
 }
 
 bool trusted_address_login(http_request& request, const str& page)

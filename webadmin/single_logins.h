@@ -31,8 +31,3 @@ bool basic_login(http_request& request, const str& page, const std::map<str, str
 // "post.htm" without a session: the form actions of the page that `file`
 // names, run as the administrator for one request; else the usage text.
 void credentialed_form_post(http_request& request, std::map<str, str>& query);
-
-// Whether a single-request login may write the extension column: call
-// forwarding and do-not-disturb, and the columns a user may change by the
-// usr_change_* settings that are "true".
-bool single_request_column_allowed(const str& column);

@@ -3,6 +3,8 @@
 
 #include "runtime/log.h"
 #include "runtime/text_tools.h"
+#include "standins/webcontent_pages.h"
+#include "webcontent/selection_lists.h"
 #include "webcontent/feature_tests.h"
 #include "webcontent/navigation_menus.h"
 #include "webcontent/page_texts.h"
@@ -87,6 +89,8 @@ int expand_web_variable(http_request& request, const str& command, const str& gr
         request.session->variables["allow"] = command_rest(command, 1);
         return 0;
     }
+    if (expand_selection_list(request, name, command, group))
+        return 0;
     int result = 0;
     if (expand_session_value(request, name, command, result))
         return result;

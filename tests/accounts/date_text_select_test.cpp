@@ -75,4 +75,12 @@ TEST_F(date_text_select, an_unknown_value_or_a_cell_selects_nothing)
     EXPECT_EQ(option_lines(text_of(cell)).size(), 8u);
 }
 
+TEST_F(date_text_select, a_zone_without_a_dictionary_text_shows_its_name)
+{
+    dict_set_translation("", "Plus530", "en", "");
+    str out;
+    emit_timezone_select(out, {}, "timezone", "", "en");
+    EXPECT_NE(text_of(out).find("<option value=\"Plus530\">Plus530</option>"), std::string::npos) << text_of(out);
+}
+
 }

@@ -38,11 +38,11 @@ TEST_F(login_browser_daemon, a_person_logs_in_with_keyboard_and_enter)
     }
     ASSERT_EQ(lines.count("error"), 0u) << output;
     EXPECT_EQ(lines["start url"], base + "/login.htm") << output;
-    EXPECT_EQ(lines["fields"], "login_account login_password login_type login_cookie") << output;
+    EXPECT_EQ(lines["fields"], "login_account login_password login_type lang login_cookie") << output;
     EXPECT_EQ(lines.count("unlabelled"), 1u) << output;
     EXPECT_EQ(lines["unlabelled"], "") << output;
     std::string order = " " + lines["tab order"] + " ";
-    for (const char* id : {"login_account", "login_password", "login_type", "login_cookie", "login_submit"})
+    for (const char* id : {"login_account", "login_password", "login_type", "lang", "login_cookie", "login_submit"})
         EXPECT_NE(order.find(std::string(" ") + id + " "), std::string::npos) << id << ": " << output;
     EXPECT_EQ(lines["focus outline"], "solid 3px") << output;
     std::string shot = slurp_file(lines["screenshot"]);

@@ -1,0 +1,59 @@
+#!/usr/bin/python3
+# tests/webadmin/select_texts_browser.py -- logs in through the login page and
+# reads the select boxes of one page as a person sees them, in headless
+# Chromium (the browser set-up of tests/common/chromium_page.py):
+#   select_texts_browser.py --base URL --account NAME --password PW --page PATH
+# prints one "name: value" line each:
+#   login url; select <id> (the shown texts of its options, "|"-separated);
+#   error (when the browser could not do its part; exit code 1).
+import argparse
+import os
+import shutil
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+import chromium_page  # noqa: E402
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Read the select boxes of a page in headless Chromium")
+    for name in ("--base", "--account", "--password", "--page"):
+        parser.add_argument(name, required=True)
+    args = parser.parse_args()
+
+    from selenium import webdriver
+    from selenium.common.exceptions import WebDriverException
+    from selenium.webdriver.chrome.service import Service
+    from selenium.webdriver.common.by import By
+    from selenium.webdriver.common.keys import Keys
+    from selenium.webdriver.support.ui import WebDriverWait
+
+    options, profile = chromium_page.browser_options()
+    driver = None
+    status = 0
+    try:
+        driver = webdriver.Chrome(service=Service(chromium_page.CHROMEDRIVER), options=options)
+        driver.set_page_load_timeout(30)
+        driver.get(args.base + "/")
+        driver.find_element(By.ID, "login_account").send_keys(args.account)
+        driver.find_element(By.ID, "login_password").send_keys(args.password + Keys.ENTER)
+        WebDriverWait(driver, 30).until(lambda d: not d.current_url.endswith("/login.htm")
+                                        and d.execute_script("return document.readyState") == "complete")
+        print("login url: " + driver.current_url)
+        driver.get(args.base + args.page)
+        for box in driver.find_elements(By.TAG_NAME, "select"):
+            texts = driver.execute_script("return Array.from(arguments[0].options).map(o => o.text);", box)
+            print("select %s: %s" % (box.get_attribute("id"), "|".join(texts)))
+    except WebDriverException as e:
+        print("error: " + ((e.msg or str(e)).splitlines() or [type(e).__name__])[0])
+        status = 1
+    finally:
+        if driver is not None:
+            driver.quit()
+        shutil.rmtree(profile, ignore_errors=True)
+    sys.stdout.flush()
+    return status
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,57 @@
+// The user portal's settings pages and the login page's language select in a
+// started pbx, seen with curl: the select offers the languages of the
+// setting, a login that chose German gets the pages in German, every page
+// answers for a user, and Save posts `editaccount` with the page's fields.
+#include "tests/webadmin/login_daemon_fixture.h"
+
+namespace user_pages_daemon_test {
+
+using login_daemon_test::answer;
+
+class user_pages_daemon : public login_daemon_test::login_daemon {};
+
+TEST_F(user_pages_daemon, the_login_language_select_and_the_pages_in_that_language)
+{
+    start_web("<languages_web>en de</languages_web>");
+    std::string visitor = new_session();
+    answer login_page = get("/login.htm", visitor);
+    EXPECT_NE(login_page.body().find("<label for=\"lang\">Language</label>\n"
+                                     "<select id=\"lang\" name=\"lang\" class=\"cCombo\">\r\n"
+                                     "<option value=\"\" selected=\"selected\">As set for the account</option>\r\n"
+                                     "<option value=\"en\">English</option>\r\n"
+                                     "<option value=\"de\">Deutsch</option>\r\n</select>\r\n"),
+              std::string::npos)
+        << login_page.text;
+
+    std::string user = log_in(visitor, "login_account=201@a.test&login_password=pw201&login_type=user&lang=de&login=1",
+                              "usr_index.htm");
+    struct page_case {
+        const char* page;
+        const char* title;
+        bool form;
+    } pages[] = {
+        {"usr_settings.htm", "Einstellungen", true},       {"usr_redirection.htm", "Umleitung", true},
+        {"usr_email.htm", "E-Mail", true},                 {"usr_feature_codes.htm", "Sterncodes", false},
+        {"usr_status.htm", "Status", false},
+    };
+    for (const page_case& c : pages) {
+        answer page = get(std::string("/") + c.page, user);
+        EXPECT_EQ(page.status(), "HTTP/1.1 200 Ok") << c.page;
+        EXPECT_NE(page.body().find(std::string("<title>") + c.title + "</title>"), std::string::npos)
+            << c.page << "\n" << page.body();
+        EXPECT_EQ(page.body().find("name=\"editaccount\"") != std::string::npos, c.form) << c.page;
+    }
+    for (const char* core : {"usr_core_settings.htm", "usr_core_redirection.htm", "usr_core_email.htm",
+                             "usr_core_feature_codes.htm"})
+        EXPECT_EQ(get(std::string("/") + core, visitor).status().find("200"), std::string::npos)
+            << core << ": a form body is no page for a visitor";
+
+    answer saved = curl("-H 'Cookie: session=" + user + "' -d 'first_name=Ann&password=********&editaccount=true' '" +
+                        url("/usr_settings.htm") + "'");
+    EXPECT_EQ(saved.status(), "HTTP/1.1 200 Ok") << saved.text;
+    EXPECT_NE(log_text().find("Stand-in called: editaccount (fields: editaccount, first_name, password)"),
+              std::string::npos)
+        << log_text();
+}
+
+}  // namespace user_pages_daemon_test
