@@ -1,6 +1,7 @@
 // webcontent/feature_tests.cpp -- the feature tests (see the header).
 #include "webcontent/feature_tests.h"
 
+#include "accounts/user_change_columns.h"
 #include "db/column_names.h"
 #include "db/schema.h"
 #include "settings/settings.h"
@@ -60,6 +61,9 @@ bool feature_test(http_request& request, const str& feature)
         if (feature != f.name)
             continue;
         bool open = f.open_unless_false ? !setting_equals(f.setting, "false") : setting_equals(f.setting, "true");
+        // A field the user may write: the same rule as the form that writes it.
+        if (feature == "passedit" || !user_change_column_of(feature).empty())
+            open = user_change_feature_allowed(feature);
         if (open)
             return true;
         return f.otherwise == fallback::not_user ? request.session && level != level_user : level == level_system_admin;

@@ -18,6 +18,8 @@
 #include "standins/provisioning.h"
 #include "standins/webadmin.h"
 #include "web/http_request.h"
+#include "webcontent/access_list_rows.h"
+#include "webcontent/users_csv.h"
 #include "webcontent/web_texts.h"
 
 namespace {
@@ -260,6 +262,10 @@ bool expand_delegated_list(http_request& request, const str& name, const str& co
         out.append(emit_conference_list(group, session_value(session, a)));
     } else if (name == "moh_list") {
         emit_moh_list(out, group);
+    } else if (name == "list_users") {
+        get_users_csv(out, session_value(session, "domain").to_int(), users_type_labels(request, command));
+    } else if (name == "list_access") {
+        access_list_rows(out, group, session_value(session, "langsel"));
     } else {
         return false;
     }

@@ -262,6 +262,8 @@ TEST_F(page_variables, feature_tests_by_setting_and_level)
 {
     // Per feature: the result for the setting empty, "false" and "true", each
     // for session levels 0 to 4 and no session.
+    // The settings that open a column the user writes himself pass only at
+    // "true", the rule of the form that writes it.
     struct feature_case {
         const char* feature;
         int setting;
@@ -270,18 +272,18 @@ TEST_F(page_variables, feature_tests_by_setting_and_level)
         const char* on;
     } cases[] = {
         {"usr_change_watch", setting_usr_change_watch, "110110", "110110", "111111"},
-        {"usr_change_sippass", setting_usr_change_sippass, "111111", "110110", "111111"},
-        {"usr_change_webpass", setting_usr_change_webpass, "111111", "110110", "111111"},
+        {"usr_change_sippass", setting_usr_change_sippass, "110110", "110110", "111111"},
+        {"usr_change_webpass", setting_usr_change_webpass, "110110", "110110", "111111"},
         {"usr_change_iac", setting_usr_change_iac, "111111", "110110", "111111"},
         {"usr_change_cfnat", setting_usr_change_cfnat, "111111", "110110", "111111"},
-        {"usr_change_mbe", setting_usr_change_mbe, "111111", "110110", "111111"},
+        {"usr_change_mbe", setting_usr_change_mbe, "110110", "110110", "111111"},
         {"usr_change_tumpu", setting_usr_change_tumpu, "111111", "110110", "111111"},
         {"usr_change_mnom", setting_usr_change_mnom, "111111", "110110", "111111"},
         {"usr_change_mea", setting_usr_change_mea, "111111", "110110", "111111"},
         {"usr_change_sammbe", setting_usr_change_sammbe, "111111", "110110", "111111"},
         {"usr_change_asam", setting_usr_change_asam, "111111", "110110", "111111"},
-        {"usr_change_adrbook", setting_usr_change_adrbook, "111111", "110110", "111111"},
-        {"passedit", setting_perm_sip_pass, "111111", "110110", "111111"},
+        {"usr_change_adrbook", setting_usr_change_adrbook, "110110", "110110", "111111"},
+        {"passedit", setting_perm_sip_pass, "110110", "110110", "111111"},
         {"trunks", setting_trunk_dom_admin, "111111", "100000", "111111"},
         {"dialplans", setting_dp_dom_admin, "111111", "100000", "111111"},
         {"accounts", setting_ac_dom_admin, "111111", "100000", "111111"},
