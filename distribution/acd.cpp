@@ -59,8 +59,11 @@ void acd::set_state(const str& word)
     state = word;
 }
 
+// The state is set even when it stays: the row moves behind the calls of
+// the same state in the column's index, the order the queue is served in.
 void acd::write_state_now()
 {
+    cobjs.set(call, column::is, state, true, true);
     write_back();
 }
 

@@ -293,6 +293,7 @@ void acd::next_stage(int ending_call)
     }
     if (!rang && state != acd_ringing_state && state != acd_next) {
         set_state(acd_next);
+        cobjs.set(call, column::is, state, false, false);
         write_back();
         update_account_blf(queue, 0);
     }
