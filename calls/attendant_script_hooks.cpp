@@ -2,112 +2,75 @@
 // entries (see the header).
 #include "calls/attendant_script_hooks.h"
 
-#include "runtime/log.h"
+#include "calls/script_entries.h"
 
 attendant_script_hooks attendant_script = {};
 
-// An attendant event without the script: our own wiring fault.
-static bool attendant_missing(const char* what)
+static const char* const attendant_name = "Attendant";
+
+void attendant_route(int call, int extension_account, bool attendant_flag)
 {
-    if (log_enabled(3, 0))
-        log_message(3, 0, str::format("Attendant: no script for %s", what), str::null);
-    return false;
+    run_entry(attendant_script.on_route, attendant_name, "on_route", call, extension_account, attendant_flag);
 }
 
-void attendant_route(int call_object, int extension_account, bool attendant_flag)
+void attendant_route_intercom(int call, const str& target)
 {
-    if (!attendant_script.on_route)
-        return (void)attendant_missing("on_route");
-    attendant_script.on_route(call_object, extension_account, attendant_flag);
+    run_entry(attendant_script.on_route_intercom, attendant_name, "on_route_intercom", call, target);
 }
 
-void attendant_route_intercom(int call_object, const str& target)
+void attendant_route_cell(int call, const str& target)
 {
-    if (!attendant_script.on_route_intercom)
-        return (void)attendant_missing("on_route_intercom");
-    attendant_script.on_route_intercom(call_object, target);
+    run_entry(attendant_script.on_route_cell, attendant_name, "on_route_cell", call, target);
 }
 
-void attendant_route_cell(int call_object, const str& target)
+void attendant_ringing(int call, const dialog_response_event& response)
 {
-    if (!attendant_script.on_route_cell)
-        return (void)attendant_missing("on_route_cell");
-    attendant_script.on_route_cell(call_object, target);
+    run_entry(attendant_script.on_ringing, attendant_name, "on_ringing", call, response);
 }
 
-void attendant_ringing(int call_object, const dialog_response_event& response)
+bool attendant_connected(int call, const dialog_response_event& response)
 {
-    if (!attendant_script.on_ringing)
-        return (void)attendant_missing("on_ringing");
-    attendant_script.on_ringing(call_object, response);
+    return run_entry(attendant_script.on_connected, attendant_name, "on_connected", call, response);
 }
 
-bool attendant_connected(int call_object, const dialog_response_event& response)
+void attendant_failed(int call, int code, const dialog_response_event& response, const str& redirect)
 {
-    if (!attendant_script.on_connected)
-        return attendant_missing("on_connected");
-    return attendant_script.on_connected(call_object, response);
+    run_entry(attendant_script.on_failed, attendant_name, "on_failed", call, code, response, redirect);
 }
 
-void attendant_failed(int call_object, int code, const dialog_response_event& response, const str& redirect)
+void attendant_hangup(int call, bool primary)
 {
-    if (!attendant_script.on_failed)
-        return (void)attendant_missing("on_failed");
-    attendant_script.on_failed(call_object, code, response, redirect);
+    run_entry(attendant_script.on_hangup, attendant_name, "on_hangup", call, primary);
 }
 
-void attendant_hangup(int call_object, bool primary)
+void attendant_dtmf(int call, const str& key)
 {
-    if (!attendant_script.on_hangup)
-        return (void)attendant_missing("on_hangup");
-    attendant_script.on_hangup(call_object, primary);
+    run_entry(attendant_script.on_dtmf, attendant_name, "on_dtmf", call, key);
 }
 
-void attendant_dtmf(int call_object, const str& key)
+void attendant_leg_dtmf(int call, const str& call_id, const str& key)
 {
-    if (!attendant_script.on_dtmf)
-        return (void)attendant_missing("on_dtmf");
-    attendant_script.on_dtmf(call_object, key);
+    run_entry(attendant_script.on_leg_dtmf, attendant_name, "on_leg_dtmf", call, call_id, key);
 }
 
-void attendant_leg_dtmf(int call_object, const str& call_id, const str& key)
+void attendant_timeout(int call, const str& first, const str& second)
 {
-    if (!attendant_script.on_leg_dtmf)
-        return (void)attendant_missing("on_leg_dtmf");
-    attendant_script.on_leg_dtmf(call_object, call_id, key);
+    run_entry(attendant_script.on_timeout, attendant_name, "on_timeout", call, first, second);
 }
 
-void attendant_timeout(int call_object, const str& first, const str& second)
+bool attendant_hold(int call, bool primary)
 {
-    if (!attendant_script.on_timeout)
-        return (void)attendant_missing("on_timeout");
-    attendant_script.on_timeout(call_object, first, second);
+    return run_entry(attendant_script.on_hold, attendant_name, "on_hold", call, primary);
 }
 
-bool attendant_hold(int call_object, bool primary)
+void attendant_eof(int call) { run_entry(attendant_script.on_eof, attendant_name, "on_eof", call); }
+
+void attendant_leg_eof(int call, const str& call_id)
 {
-    if (!attendant_script.on_hold)
-        return attendant_missing("on_hold");
-    return attendant_script.on_hold(call_object, primary);
+    run_entry(attendant_script.on_leg_eof, attendant_name, "on_leg_eof", call, call_id);
 }
 
-void attendant_eof(int call_object)
+void convert_to_attendant(int call, int leg)
 {
-    if (!attendant_script.on_eof)
-        return (void)attendant_missing("on_eof");
-    attendant_script.on_eof(call_object);
-}
-
-void attendant_leg_eof(int call_object, const str& call_id)
-{
-    if (!attendant_script.on_leg_eof)
-        return (void)attendant_missing("on_leg_eof");
-    attendant_script.on_leg_eof(call_object, call_id);
-}
-
-void convert_to_attendant(int call_object, int leg)
-{
-    if (!attendant_script.convert_to_attendant)
-        return (void)attendant_missing("convert_to_attendant");
-    attendant_script.convert_to_attendant(call_object, leg);
+    run_entry(attendant_script.convert_to_attendant, attendant_name, "convert_to_attendant", call, leg);
 }

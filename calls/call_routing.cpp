@@ -14,22 +14,17 @@
 #include "calls/attendant_script_hooks.h"
 #include "calls/call_ending.h"
 #include "calls/call_resources.h"
+#include "calls/call_script_dispatch.h"
 #include "calls/call_script_types.h"
 #include "calls/calls.h"
 #include "calls/command_builders.h"
-#include "calls/conference_script_hooks.h"
 #include "calls/dialled_strings.h"
 #include "calls/extcall_script_hooks.h"
-#include "calls/acd_script_hooks.h"
-#include "calls/hoot_script_hooks.h"
-#include "calls/hunt_script_hooks.h"
 #include "calls/ivr_hooks.h"
-#include "calls/ivrnode_script_hooks.h"
 #include "calls/mailbox_script_hooks.h"
 #include "calls/leg_event_dispatch.h"
 #include "calls/leg_states.h"
 #include "calls/park_pickup_hooks.h"
-#include "calls/service_flag_script_hooks.h"
 #include "calls/starcode_script_hooks.h"
 #include "db/column_names.h"
 #include "db/schema.h"
@@ -201,44 +196,6 @@ void start_extcall(int call_object, const str& number)
         extcall_script.start(call_object, number);
     else
         hangup_call(call_object, 404, reason_not_found);
-}
-
-void run_account_script(int call_object, int account)
-{
-    str type = users.get(account, column::type);
-    if (type == "extensions") {
-        set_call_type(call_object, 0, c_type_attendant);
-        attendant_route(call_object, account, false);
-    } else if (type == "attendants") {
-        set_call_type(call_object, account, c_type_attendant);
-        attendant_route(call_object, 0, true);
-    } else if (type == "callingcards") {
-        set_call_type(call_object, account, c_type_extcall);
-        start_extcall(call_object, str());
-    } else if (type == "hunts") {
-        set_call_type(call_object, account, c_type_hunt);
-        hunt_route(call_object);
-    } else if (type == "conferences") {
-        set_call_type(call_object, account, c_type_conference);
-        conference_route(call_object);
-    } else if (type == "orbits") {
-        set_call_type(call_object, account, c_type_orbit);
-        orbit_route(call_object);
-    } else if (type == "hoots") {
-        set_call_type(call_object, account, c_type_hoot);
-        hoot_route(call_object);
-    } else if (type == "acds") {
-        set_call_type(call_object, account, c_type_acd);
-        acd_route(call_object);
-    } else if (type == "srvflags") {
-        set_call_type(call_object, account, c_type_srvflag);
-        service_flag_route(call_object);
-    } else if (type == "ivrnodes") {
-        set_call_type(call_object, account, c_type_ivrnode);
-        ivrnode_route(call_object);
-    } else {
-        hangup_call(call_object, 404, reason_not_found);
-    }
 }
 
 void route_call(int caller_account, int call_object, const sip_uri& request_uri, const str& to_text)

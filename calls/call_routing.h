@@ -20,11 +20,7 @@ void route_call(int caller_account, int call_object, const sip_uri& request_uri,
 // number (a URI text or empty); without that script the call ends with 404.
 void start_extcall(int call_object, const str& number);
 
-// Runs the call script of the account's type on the call object: an
-// extension rings through the attendant, an auto attendant answers, and each
-// other kind gets its script with the call type set to the account; an
-// account of no script kind ends the call with 404.
-void run_account_script(int call_object, int account);
+// run_account_script: calls/call_script_dispatch.h.
 
 // True when the dialled text was a park retrieve, pickup, take-over, connect
 // or star code and has been handled.

@@ -2,11 +2,13 @@
 // call object (see the header).
 #include "calls/call_script.h"
 
+#include "db/column_names.h"
 #include "db/schema.h"
 
 // In the order of column_value.
-static const char* const script_columns[] = {"leg", "iu", "is", "if", "i1", "i2",
-                                              "i3",  "i4", "i5", "i6", "i7", "ia"};
+static const char* const script_columns[] = {column::leg, column::iu, column::is, column::if_,
+                                              column::i1,  column::i2, column::i3, column::i4,
+                                              column::i5,  column::i6, column::i7, column::ia};
 
 str* call_script::column_value(int column)
 {
@@ -37,7 +39,7 @@ call_script::~call_script()
 
 void call_script::write_back()
 {
-    if (!cobjs.has_row(call_object))
+    if (call_object == 0 || !cobjs.has_row(call_object))
         return;
     for (int c = 0; c < column_count; c++) {
         const str& now = *column_value(c);
@@ -46,4 +48,11 @@ void call_script::write_back()
         cobjs.set(call_object, script_columns[c], now, false, false);
         loaded[c] = now;
     }
+}
+
+int call_script::hand_over()
+{
+    int handed = call_object;
+    call_object = 0;
+    return handed;
 }

@@ -49,5 +49,11 @@ bool is_call_script_type(const str& type);
 // the paging script's on_leg_eof; none where the type has no such method.
 script_outcome script_end_of_playback(int call_object, int leg, const str& call_id);
 
+// Runs the call script of the account's type on the call object: an
+// extension rings through the attendant, an auto attendant answers, and each
+// other kind gets its script with the call type set to the account; an
+// account of no script kind ends the call with 404.
+void run_account_script(int call_object, int account);
+
 // The hang-up fallback: the whole call ends with 486 "Busy Here".
 void script_hangup_fallback(int call_object);

@@ -81,7 +81,7 @@ void set_call_segment(int call_object, const str& type)
     // The agent that took this call is free again: its queue offers the next
     // waiting caller before the finished call is counted.
     if (cobjs.get(call_object, column::type) == call_type_acd) {
-        acd_serve_next_call(call_object);
+        group_serve_next_call(acd_script, call_object);
     }
     write_call_cdr(call_object);
 }

@@ -2,48 +2,24 @@
 // entries (see the header).
 #include "calls/conference_script_hooks.h"
 
-#include "runtime/log.h"
+#include "calls/script_entries.h"
 
 conference_script_hooks conference_script = {};
 
-// A conference event without the script: our own wiring fault.
-static void conference_missing(const char* what)
+static const char* const conference_name = "Conference";
+
+void conference_route(int call) { run_entry(conference_script.on_route, conference_name, "on_route", call); }
+
+void conference_dtmf(int call, const str& key)
 {
-    if (log_enabled(3, 0))
-        log_message(3, 0, str::format("Conference: no script for %s", what), str::null);
+    run_entry(conference_script.on_dtmf, conference_name, "on_dtmf", call, key);
 }
 
-void conference_route(int call_object)
-{
-    if (!conference_script.on_route)
-        return conference_missing("on_route");
-    conference_script.on_route(call_object);
-}
+void conference_hangup(int call) { run_entry(conference_script.on_hangup, conference_name, "on_hangup", call); }
 
-void conference_dtmf(int call_object, const str& key)
-{
-    if (!conference_script.on_dtmf)
-        return conference_missing("on_dtmf");
-    conference_script.on_dtmf(call_object, key);
-}
+void conference_eof(int call) { run_entry(conference_script.on_eof, conference_name, "on_eof", call); }
 
-void conference_hangup(int call_object)
+void conference_join_room(int call, int account_id)
 {
-    if (!conference_script.on_hangup)
-        return conference_missing("on_hangup");
-    conference_script.on_hangup(call_object);
-}
-
-void conference_eof(int call_object)
-{
-    if (!conference_script.on_eof)
-        return conference_missing("on_eof");
-    conference_script.on_eof(call_object);
-}
-
-void conference_join_room(int call_object, int account_id)
-{
-    if (!conference_script.join_room)
-        return conference_missing("join_room");
-    conference_script.join_room(call_object, account_id);
+    run_entry(conference_script.join_room, conference_name, "join_room", call, account_id);
 }

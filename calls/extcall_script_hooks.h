@@ -39,3 +39,17 @@ struct extcall_script_hooks {
     bool (*is_connected)(int call_object);
 };
 extern extcall_script_hooks extcall_script;
+
+// The entries of the dispatch: each runs its entry and answers true, or
+// answers false while the entry is null (the call is then treated as one
+// without a script).
+bool extcall_on_ringing(int call_object, const dialog_response_event& response);
+// out_result: the entry's answer (false when it did not run).
+bool extcall_on_connected(int call_object, const dialog_response_event& response, bool& out_result);
+bool extcall_on_failed(int call_object, int code, const dialog_response_event& response);
+bool extcall_on_hangup(int call_object, bool primary);
+bool extcall_on_dtmf(int call_object, const str& key);
+bool extcall_on_timeout(int call_object, const str& first, const str& second, int leg);
+bool extcall_on_eof(int call_object);
+// The hold query: false without the entry.
+bool extcall_on_hold(int call_object);

@@ -137,9 +137,9 @@ void drop_call_object(int call_object)
     str type = cobjs.get(call_object, column::type);
     // The operator's drop is a hang-up of the caller's (primary) leg.
     if (type == type_acd) {
-        acd_hangup(call_object, true);
+        group_hangup(acd_script, call_object, true);
     } else if (type == type_hunt) {
-        hunt_hangup(call_object, true);
+        group_hangup(hunt_script, call_object, true);
     } else
         hangup_call(call_object, 486, reason_busy_here);
 }

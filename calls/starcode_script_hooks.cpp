@@ -2,43 +2,25 @@
 // entries (see the header).
 #include "calls/starcode_script_hooks.h"
 
-#include "runtime/log.h"
+#include "calls/script_entries.h"
 
 starcode_script_hooks starcode_script = {};
 
-// A star-code event without the script: our own wiring fault.
-static void starcode_missing(const char* what)
+static const char* const starcode_name = "Star code";
+
+void starcode_route(int call, const str& dialled, bool pin_verified)
 {
-    if (log_enabled(3, 0))
-        log_message(3, 0, str::format("Star code: no script for %s", what), str::null);
+    run_entry(starcode_script.on_route, starcode_name, "on_route", call, dialled, pin_verified);
 }
 
-void starcode_route(int call_object, const str& dialled, bool pin_verified)
+void starcode_dtmf(int call, const str& key)
 {
-    if (!starcode_script.on_route)
-        return starcode_missing("on_route");
-    starcode_script.on_route(call_object, dialled, pin_verified);
+    run_entry(starcode_script.on_dtmf, starcode_name, "on_dtmf", call, key);
 }
 
-void starcode_dtmf(int call_object, const str& key)
+bool starcode_hold(int call, bool primary)
 {
-    if (!starcode_script.on_dtmf)
-        return starcode_missing("on_dtmf");
-    starcode_script.on_dtmf(call_object, key);
+    return run_entry(starcode_script.on_hold, starcode_name, "on_hold", call, primary);
 }
 
-bool starcode_hold(int call_object, bool primary)
-{
-    if (!starcode_script.on_hold) {
-        starcode_missing("on_hold");
-        return false;
-    }
-    return starcode_script.on_hold(call_object, primary);
-}
-
-void starcode_eof(int call_object)
-{
-    if (!starcode_script.on_eof)
-        return starcode_missing("on_eof");
-    starcode_script.on_eof(call_object);
-}
+void starcode_eof(int call) { run_entry(starcode_script.on_eof, starcode_name, "on_eof", call); }

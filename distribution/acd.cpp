@@ -38,47 +38,15 @@ static void acd_log(int level, const args_t&... args)
     log_at(3, level, args...);
 }
 
-acd::acd(int call_object, int leg_id) : call(call_object)
+acd::acd(int call_object_id, int leg_id) : group_call_script(call_object_id, leg_id)
 {
-    leg = leg_id != 0 ? leg_id : cobjs.get(call, column::leg).to_int();
-    call_id = legs.get(leg, column::id);
-    queue = cobjs.get(call, column::iu).to_int();
-    queue_row = users.get(queue, column::id).to_int();
-    domain = get_account_domain(queue);
-    loaded_state = state = cobjs.get(call, column::is);
-    loaded_flag = flag = cobjs.get(call, column::if_);
-    loaded_cursor = cursor = cobjs.get(call, column::i1);
-    loaded_prompt = next_prompt = cobjs.get(call, column::i2);
-    loaded_agent = agent = cobjs.get(call, column::i3);
-    loaded_entry = adrbook_entry = cobjs.get(call, column::i4).to_int();
+    adrbook_entry = values[3].to_int();
 }
 
 acd::~acd()
 {
-    if (call == 0 || !cobjs.has_row(call))
-        return;
-    bool changed = false;
-    const struct {
-        const char* column;
-        const str& now;
-        const str& loaded;
-    } columns[] = {{"is", state, loaded_state},
-                   {"if", flag, loaded_flag},
-                   {"i1", cursor, loaded_cursor},
-                   {"i2", next_prompt, loaded_prompt},
-                   {"i3", agent, loaded_agent}};
-    for (const auto& c : columns) {
-        if (c.now == c.loaded)
-            continue;
-        cobjs.set(call, c.column, c.now, false, false);
-        changed = true;
-    }
-    if (adrbook_entry != loaded_entry) {
-        cobjs.set(call, column::i4, str(adrbook_entry, 0), false, false);
-        changed = true;
-    }
-    if (changed)
-        cobjs.write_row(call, true);
+    if (adrbook_entry != values[3].to_int())
+        values[3] = str(adrbook_entry, 0);
 }
 
 void acd::set_state(const str& word)
@@ -91,10 +59,12 @@ void acd::set_state(const str& word)
     state = word;
 }
 
+// The state is set even when it stays: the row moves behind the calls of
+// the same state in the column's index, the order the queue is served in.
 void acd::write_state_now()
 {
     cobjs.set(call, column::is, state, true, true);
-    loaded_state = state;
+    write_back();
 }
 
 void acd::play(const str& file, bool loop)
@@ -196,7 +166,7 @@ void acd::on_route()
         acd_log(5, str::format("ACD: Caller %s is on black list, dropping the call", number));
         notify_domain_blacklist(number, domain);
         hangup_call(call, 486, "Black listed Number");
-        call = 0;
+        hand_over();
         return;
     }
     str contyp = acds.get(queue_row, column::contyp);
@@ -215,8 +185,7 @@ void acd::on_route()
         acd_log(8, "ACD: Night service");
         str to = cobjs.get(call, column::to);
         notify_application(state, "redirected");
-        int handed = call;
-        call = 0;
+        int handed = hand_over();
         route_call(queue, handed, sip_uri(make_destination_uri(destination, domain)), to);
         return;
     }
@@ -284,8 +253,7 @@ void acd::redirect(const str& destination, const str& reason)
         return;
     cobjs.set(call, column::tr, reason, false, false);
     set_call_segment(call, str());
-    int handed = call;
-    call = 0;
+    int handed = hand_over();
     route_call(queue, handed, sip_uri(make_destination_uri(destination, domain)), str());
 }
 

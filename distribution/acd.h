@@ -4,34 +4,35 @@
 // (one call per queue at a time) and ends or leaves on timers, keys and
 // hang-ups.
 // Owns:    nothing beyond one object's copies of the call object's script
-//          columns; the `cobjs` row carries the state between events.
+//          columns (calls/call_script.h); the `cobjs` row carries the state
+//          between events.
 // Lock:    ctrl_run_mutex, held for the whole life of an object.
 // Runs on: the application threads (the dispatchers of the call events),
 //          which reach it through calls/acd_script_hooks.h.
 //
 // One object per event, built on the stack from the call object. A method
-// that hands the call to route_call sets `call` to 0 first, so that nothing
-// is written over the new owner's columns.
+// that hands the call to route_call calls hand_over() first, so that nothing
+// is written over the new owner's columns. Columns: `is` the state word, `if`
+// the flag, `i1` the cursor, `i2` the next prompt, `i3` the agent, `i4` the
+// address-book entry.
 #pragma once
 
 #include <vector>
 
 #include "calls/acd_script_hooks.h"
+#include "distribution/group_call_script.h"
 #include "calls/event_records.h"
 #include "runtime/str.h"
 
 // The state words of the script (`is` of the call object).
 extern const str acd_init, acd_waiting, acd_next, acd_ringing_state, acd_connected_state;
 
-class acd {
+class acd : public group_call_script {
 public:
     // leg_id 0: the call object's `leg`.
-    explicit acd(int call_object, int leg_id = 0);
-    // Writes the changed `is`, `if`, `i1`, `i2`, `i3`, `i4` back (not after
-    // a hand-over).
+    explicit acd(int call_object_id, int leg_id = 0);
+    // Puts adrbook_entry into `i4`; the base writes the changed columns back.
     ~acd();
-    acd(const acd&) = delete;
-    acd& operator=(const acd&) = delete;
 
     // The events (acd.cpp).
     void on_route();
@@ -74,14 +75,12 @@ public:
     // "next") that began their segment before this one.
     int callers_ahead() const;
 
-    int call;
-    int leg;
-    str call_id;  // the caller's dialog on the bus
-    int queue;
-    int queue_row;
-    int domain;
-    str state;
-    str flag, cursor, next_prompt, agent;
+    int& queue = group;
+    int& queue_row = group_row;
+    str& flag = prompt;
+    str& cursor = values[0];
+    str& next_prompt = values[1];
+    str& agent = values[2];
     int adrbook_entry;
 
 private:
@@ -97,9 +96,6 @@ private:
     void arm(const str& kind, int ms);
     // Ringing with a ringback tone: no announcement is prepared or played.
     bool announcements_paused() const;
-
-    str loaded_state, loaded_flag, loaded_cursor, loaded_prompt, loaded_agent;
-    int loaded_entry;
 };
 
 // Agents (extension accounts) of the names of `agents`, and of `escagents`

@@ -294,7 +294,7 @@ void acd::next_stage(int ending_call)
     if (!rang && state != acd_ringing_state && state != acd_next) {
         set_state(acd_next);
         cobjs.set(call, column::is, state, false, false);
-        loaded_state = state;
+        write_back();
         update_account_blf(queue, 0);
     }
     arm("next_stage", delay * 1000);

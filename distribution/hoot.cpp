@@ -52,45 +52,15 @@ void hoot_log(const str& text)
         log_message(3, 5, text, str::null);
 }
 
-hoot::hoot(int call_object, int leg_id) : call(call_object)
+hoot::hoot(int call_object_id, int leg_id) : group_call_script(call_object_id, leg_id)
 {
-    leg = leg_id != 0 ? leg_id : cobjs.get(call, column::leg).to_int();
-    call_id = leg != 0 ? legs.get(leg, column::id) : str();
-    group = cobjs.get(call, column::iu).to_int();
-    group_row = users.get(group, column::id).to_int();
-    domain = get_account_domain(group);
-    loaded_state = state = cobjs.get(call, column::is);
-    loaded_members = members = cobjs.get(call, column::i1);
-    loaded_awaited = awaited = cobjs.get(call, column::i2).to_int();
-    loaded_message = message = cobjs.get(call, column::i3);
-    loaded_play_list = play_list = cobjs.get(call, column::if_);
+    awaited = values[1].to_int();
 }
 
 hoot::~hoot()
 {
-    if (call == 0 || !cobjs.has_row(call))
-        return;
-    bool changed = false;
-    const struct {
-        const char* column;
-        const str& now;
-        const str& loaded;
-    } columns[] = {{"is", state, loaded_state},
-                   {"if", play_list, loaded_play_list},
-                   {"i1", members, loaded_members},
-                   {"i3", message, loaded_message}};
-    for (const auto& c : columns) {
-        if (c.now == c.loaded)
-            continue;
-        cobjs.set(call, c.column, c.now, false, false);
-        changed = true;
-    }
-    if (awaited != loaded_awaited) {
-        cobjs.set(call, column::i2, str(awaited, 0), false, false);
-        changed = true;
-    }
-    if (changed)
-        cobjs.write_row(call, true);
+    if (awaited != values[1].to_int())
+        values[1] = str(awaited, 0);
 }
 
 std::vector<str> hoot::member_dialogs() const

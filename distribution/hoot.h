@@ -4,7 +4,8 @@
 // (unicast), or to one multicast media leg. A begin tone comes before the
 // page and an end tone after it.
 // Owns:    nothing beyond one object's copies of the call object's script
-//          columns; the `cobjs` row carries the state between events.
+//          columns (calls/call_script.h); the `cobjs` row carries the state
+//          between events.
 // Lock:    ctrl_run_mutex, held for the whole life of an object.
 // Runs on: the application threads (the dispatchers of the call events),
 //          which reach it through calls/hoot_script_hooks.h.
@@ -20,20 +21,19 @@
 
 #include "calls/event_records.h"
 #include "calls/hoot_script_hooks.h"
+#include "distribution/group_call_script.h"
 #include "runtime/str.h"
 
 // The state words (`is` of the call object).
 extern const str hoot_noise, hoot_begin_tone, hoot_speaking, hoot_end_tone, hoot_refused, hoot_beep,
     hoot_recording, hoot_delivering;
 
-class hoot {
+class hoot : public group_call_script {
 public:
     // leg_id 0: the call object's `leg`.
-    explicit hoot(int call_object, int leg_id = 0);
-    // Writes the changed `is`, `if`, `i1`, `i2` and `i3` back.
+    explicit hoot(int call_object_id, int leg_id = 0);
+    // Puts awaited into `i2`; the base writes the changed columns back.
     ~hoot();
-    hoot(const hoot&) = delete;
-    hoot& operator=(const hoot&) = delete;
 
     void on_route();
     void on_ringing(const dialog_response_event& response);
@@ -58,17 +58,11 @@ public:
     // Delivers the `messages` row to the group (hoot_recorded.cpp).
     void play_recorded_message(int message_row);
 
-    int call;
-    int leg;
-    str call_id;  // the pager's dialog on the bus; empty for a delivery
-    int group;
-    int group_row;
-    int domain;
-    str state;
-    str members;  // `i1`
+    // call_id is empty for a delivery (no pager's leg).
+    str& members = values[0];
     int awaited;  // `i2`
-    str message;  // `i3`
-    str play_list;  // `if`
+    str& message = values[2];
+    str& play_list = prompt;
 
 private:
     void answer_with(const str& file);
@@ -81,9 +75,6 @@ private:
     std::vector<int> delivery_members(const str& entries) const;
     // The resolved file when it exists, else empty (logged when asked).
     str existing_prompt(const str& file, bool log_missing) const;
-
-    str loaded_state, loaded_members, loaded_message, loaded_play_list;
-    int loaded_awaited;
 };
 
 // Logs the paging line (category 3, level 5).

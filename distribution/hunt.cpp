@@ -29,37 +29,7 @@ const str hunt_stage0 = "stage0", hunt_stage1 = "stage1", hunt_stage2 = "stage2"
           hunt_connected_state = "connected";
 const str hunt_timer_next = "next_hunt";
 
-hunt::hunt(int call_object, int leg_id) : call(call_object)
-{
-    leg = leg_id != 0 ? leg_id : cobjs.get(call, column::leg).to_int();
-    call_id = legs.get(leg, column::id);
-    group = cobjs.get(call, column::iu).to_int();
-    group_row = users.get(group, column::id).to_int();
-    domain = get_account_domain(group);
-    loaded_state = state = cobjs.get(call, column::is);
-    loaded_prompt = prompt = cobjs.get(call, column::if_);
-    loaded_value = value = cobjs.get(call, column::i1);
-}
-
-hunt::~hunt()
-{
-    if (call == 0 || !cobjs.has_row(call))
-        return;
-    bool changed = false;
-    const struct {
-        const char* column;
-        const str& now;
-        const str& loaded;
-    } columns[] = {{"is", state, loaded_state}, {"if", prompt, loaded_prompt}, {"i1", value, loaded_value}};
-    for (const auto& c : columns) {
-        if (c.now == c.loaded)
-            continue;
-        cobjs.set(call, c.column, c.now, false, false);
-        changed = true;
-    }
-    if (changed)
-        cobjs.write_row(call, true);
-}
+hunt::hunt(int call_object_id, int leg_id) : group_call_script(call_object_id, leg_id) {}
 
 void hunt::send_ringing(const str& file)
 {
@@ -75,8 +45,7 @@ void hunt::hangup_busy()
 
 void hunt::route_to(const str& number)
 {
-    int handed = call;
-    call = 0;
+    int handed = hand_over();
     route_call(group, handed, sip_uri(make_destination_uri(number, domain)), cobjs.get(handed, column::to));
 }
 

@@ -3,18 +3,20 @@
 // goes to the final destination or is refused busy; the caller is checked
 // against the domain's black list and the group's night service first.
 // Owns:    nothing beyond one object's copies of the call object's script
-//          columns; the `cobjs` row carries the state between events.
+//          columns (calls/call_script.h); the `cobjs` row carries the state
+//          between events.
 // Lock:    ctrl_run_mutex, held for the whole life of an object.
 // Runs on: the application threads (the dispatchers of the call events),
 //          which reach it through calls/hunt_script_hooks.h.
 //
 // One object per event, built on the stack from the call object. A method
-// that hands the call to route_call sets `call` to 0 first, so that nothing
-// is written over the new owner's columns.
+// that hands the call to route_call calls hand_over() first, so that nothing
+// is written over the new owner's columns. Columns: `is` the state word.
 #pragma once
 
 #include "calls/event_records.h"
 #include "calls/hunt_script_hooks.h"
+#include "distribution/group_call_script.h"
 #include "runtime/str.h"
 
 // The state words of the script (`is` of the call object).
@@ -22,14 +24,10 @@ extern const str hunt_stage0, hunt_stage1, hunt_stage2, hunt_stage3, hunt_connec
 // The timer of a stage on the caller's dialog.
 extern const str hunt_timer_next;
 
-class hunt {
+class hunt : public group_call_script {
 public:
     // leg_id 0: the call object's `leg`.
-    explicit hunt(int call_object, int leg_id = 0);
-    // Writes the changed `is`, `if` and `i1` back (not after a hand-over).
-    ~hunt();
-    hunt(const hunt&) = delete;
-    hunt& operator=(const hunt&) = delete;
+    explicit hunt(int call_object_id, int leg_id = 0);
 
     // The events (hunt.cpp).
     void on_route();
@@ -59,14 +57,6 @@ public:
     // is, other text "10".
     static str stage_duration(const str& cell);
 
-    int call;
-    int leg;
-    str call_id;  // the caller's dialog on the bus
-    int group;
-    int group_row;
-    int domain;
-    str state;
-
 private:
     void send_ringing(const str& file);
     void hangup_busy();
@@ -79,9 +69,6 @@ private:
     int start_entry(const str& entry, const str& from, const str& to, bool secure, const str& melody);
     // Writes `party` (and `ext` when given) on a started leg.
     void mark_leg(int new_leg, const str& entry, int extension) const;
-
-    str loaded_state, loaded_prompt, loaded_value;
-    str prompt, value;
 };
 
 // The entries of the call model's hunt table (calls/hunt_script_hooks.h).

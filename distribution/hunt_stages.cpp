@@ -111,7 +111,7 @@ int hunt::start_entry(const str& entry, const str& from, const str& to, bool sec
     if (member == 0) {
         int result = start_outbound_call(placed, call, leg, group, entry, str(), dial_plan_first_preference);
         if (result == outbound_handed_over) {
-            call = 0;
+            hand_over();
             return 1;
         }
         if (result != outbound_placed)

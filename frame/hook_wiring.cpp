@@ -257,6 +257,8 @@ std::vector<hook_empty_entry> hook_empty_entries()
                     "process_soap_http_request answers 501 (logged)"),
         empty_entry("web_hooks", web_hooks, &web_hook_table::ldap_input,
                     "process_ldap_input drops the input (logged)"),
+        empty_entry("hunt_script", hunt_script, &hunt_script_hooks::serve_next_call,
+                    "a hunt group queues no calls to serve"),
     };
 }
 

@@ -18,6 +18,7 @@
 #include "calls/call_ending.h"
 #include "calls/call_resources.h"
 #include "calls/call_routing.h"
+#include "calls/call_script_dispatch.h"
 #include "calls/call_script_types.h"
 #include "calls/call_segments.h"
 #include "calls/calls.h"

@@ -6,6 +6,7 @@
 #include "calls/call_ending.h"
 #include "calls/call_segments.h"
 #include "calls/command_builders.h"
+#include "calls/script_entries.h"
 #include "db/column_names.h"
 #include "db/schema.h"
 #include "ivr/ivrnode_texts.h"
@@ -21,32 +22,17 @@ static const str ivrnode_timer_marker = "T";
 static const str ivrnode_idle = "idle";
 static const str ivrnode_connected = "connected";
 
-ivrnode::ivrnode(int call_object, int leg_id) : call(call_object), leg(leg_id), account(0), account_row(0)
+ivrnode::ivrnode(int call_object_id, int leg_id) : call_script(call_object_id), leg(leg_id), node_id(0), account_row(0)
 {
     if (!cobjs.has_row(call)) {
-        call = 0;
+        hand_over();
         return;
     }
     if (leg == 0)
-        leg = cobjs.get(call, column::leg).to_int();
+        leg = call_script::leg.to_int();
     call_id = legs.get(leg, column::id);
-    account = cobjs.get(call, column::iu).to_int();
-    account_row = users.get(account, column::id).to_int();
-    loaded_is = state = cobjs.get(call, column::is);
-    loaded_if = prompts = cobjs.get(call, column::if_);
-    loaded_i1 = input = cobjs.get(call, column::i1);
-}
-
-ivrnode::~ivrnode()
-{
-    if (call == 0 || !cobjs.has_row(call))
-        return;
-    if (state != loaded_is)
-        cobjs.set(call, column::is, state, false, false);
-    if (prompts != loaded_if)
-        cobjs.set(call, column::if_, prompts, false, false);
-    if (input != loaded_i1)
-        cobjs.set(call, column::i1, input, false, false);
+    node_id = account.to_int();
+    account_row = users.get(node_id, column::id).to_int();
 }
 
 str ivrnode::node_cell(const char* column) const
@@ -162,12 +148,10 @@ void ivrnode::on_dtmf(const str& text)
 
 ivrnode_script_hooks ivrnode_script_entries()
 {
-    ivrnode_script_hooks script = {};
-    script.on_route = [](int call_object) { ivrnode(call_object, 0).on_route(); };
-    script.on_dtmf = [](int call_object, const str& key) { ivrnode(call_object, 0).on_dtmf(key); };
-    script.on_timeout = [](int call_object, const str& first, const str& second) {
-        ivrnode(call_object, 0).on_timeout(first, second);
-    };
-    script.on_eof = [](int call_object) { ivrnode(call_object, 0).on_eof(); };
-    return script;
+    ivrnode_script_hooks table = {};
+    table.on_route = script_entry<&ivrnode::on_route>;
+    table.on_dtmf = script_entry<&ivrnode::on_dtmf>;
+    table.on_timeout = script_entry<&ivrnode::on_timeout>;
+    table.on_eof = script_entry<&ivrnode::on_eof>;
+    return table;
 }

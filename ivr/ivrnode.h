@@ -5,7 +5,7 @@
 // run as a local action list, or posted to an outside application as
 // IVRInput, whose IVROutput answer names the destination.
 // Owns:    nothing beyond one script object's copies of the call object's
-//          columns `is`, `if` and `i1`.
+//          columns (calls/call_script.h): `is`, `if` and `i1`.
 // Lock:    ctrl_run_mutex, held for the whole life of a script object (the
 //          answer of the outside application too: it comes on the HTTP
 //          worker under that lock).
@@ -16,18 +16,15 @@
 // the announcement's files still to play; `i1` the input so far.
 #pragma once
 
+#include "calls/call_script.h"
 #include "calls/ivrnode_script_hooks.h"
 #include "runtime/str.h"
 
-class ivrnode {
+class ivrnode : public call_script {
 public:
-    // leg 0: the call object's `leg`.
-    ivrnode(int call_object, int leg);
-    // Writes `is`, `if` and `i1` back when they changed, unless the call was
-    // handed on (call 0) or its row is gone.
-    ~ivrnode();
-    ivrnode(const ivrnode&) = delete;
-    ivrnode& operator=(const ivrnode&) = delete;
+    // leg 0: the call object's `leg`. A call object without a row is taken
+    // as handed on (call 0): no method does anything.
+    explicit ivrnode(int call_object_id, int leg_id = 0);
 
     // Entry of a call: the initial matches, else the announcement.
     void on_route();
@@ -41,9 +38,7 @@ public:
     // posted to the node's `soap_uri` (ask true; ask false: no target).
     void submit_input(const str& input, bool ask);
 
-    // The call object while the node still runs the call, else 0.
-    int call_object() const { return call; }
-    int node_account() const { return account; }
+    int node_account() const { return node_id; }
 
 private:
     str node_cell(const char* column) const;
@@ -57,16 +52,12 @@ private:
     void post_input(const str& target, const str& input);
 
     str call_id;
-    int call;
+    int& call = call_object;
     int leg;
-    int account;
+    int node_id;
     int account_row;
-    str state;
-    str input;
-    str prompts;
-    str loaded_is;
-    str loaded_if;
-    str loaded_i1;
+    str& input = values[0];
+    str& prompts = prompt;
 };
 
 // Completion of the IVRInput request: ident is "<call object> <node

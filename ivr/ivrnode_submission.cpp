@@ -59,11 +59,10 @@ void ivrnode::route_to(const str& destination)
 {
     if (call == 0 || !cobjs.has_row(call))
         return;
-    int handed = call;
-    call = 0;
+    int handed = hand_over();
     set_call_segment(handed, str());
-    str uri = make_destination_uri(destination, get_account_domain(account));
-    route_call(account, handed, sip_uri(uri), str());
+    str uri = make_destination_uri(destination, get_account_domain(node_id));
+    route_call(node_id, handed, sip_uri(uri), str());
 }
 
 void ivrnode::post_input(const str& target, const str& result)
@@ -74,13 +73,13 @@ void ivrnode::post_input(const str& target, const str& result)
     parse_http_url(target, scheme, host, path);
     // The node's account goes along, so that an answer that comes after the
     // call left the node is known as such.
-    http_client_request(str::format("%d %d", call, account), scheme, host, path, c_post, body,
+    http_client_request(str::format("%d %d", call, node_id), scheme, host, path, c_post, body,
                         ivrnode_soap_headers, ivrnode_web_callback);
 }
 
 void ivrnode::run_actions(const str& target, const str& result)
 {
-    int domain = get_account_domain(account);
+    int domain = get_account_domain(node_id);
     int user = result.empty() ? 0 : find_account(domain, result, false);
     for (const ivrnode_action& action : parse_ivrnode_actions(target)) {
         const str& name = action.name;

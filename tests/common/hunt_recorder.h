@@ -42,6 +42,7 @@ inline void eof(int) { standin_called("hunt::on_eof"); }
 inline void record_hunt_entries()
 {
     namespace r = hunt_recorder;
+    // A hunt group queues no calls: no serve_next_call.
     hunt_script = {r::route, r::ringing, r::connected, r::failed, r::hangup, r::dtmf, r::timeout, r::hold, r::music,
-                   r::eof};
+                   r::eof, nullptr};
 }
