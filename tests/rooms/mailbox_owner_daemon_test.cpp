@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "tests/common/tshark_capture.h"
+#include "tests/common/wait_until.h"
 #include "tests/media/ulaw_match.h"
 #include "tests/rooms/mailbox_owner_daemon.h"
 
@@ -83,8 +84,10 @@ TEST_F(mailbox_owner_daemon, key_7_deletes_the_message_and_its_file)
     ASSERT_TRUE(message_played()) << log_text();
     keys("7");
     EXPECT_TRUE(wait_cell(1, "user", "(no file)", 10)) << log_text();
-    struct stat st;
-    EXPECT_NE(stat((dir + "/recordings/msg1.wav").c_str(), &st), 0) << "the message file is removed";
+    // The core removes the file after the row goes, on its own thread.
+    std::string file = dir + "/recordings/msg1.wav";
+    EXPECT_TRUE(wait_until([&] { struct stat st; return stat(file.c_str(), &st) != 0; }, 10))
+        << "the message file is removed";
     std::string second = notify_text(2);
     EXPECT_NE(second.find("Messages-Waiting: no"), std::string::npos) << second << watcher_output();
     EXPECT_NE(second.find("Voice-Message: 0/0 (0/0)"), std::string::npos) << second;
