@@ -19,6 +19,7 @@
 #include "tests/calls/extension_call_daemon.h"
 #include "tests/calls/gateway_trunk.h"
 #include "tests/common/rtp_pcap.h"
+#include "tests/common/wait_until.h"
 
 namespace attendant_keys_daemon_test {
 
@@ -139,6 +140,8 @@ TEST_P(attendant_restore_code, only_an_administrator_restores)
     std::string host_actions = slurp_file(dir + "/host-actions.log");
     if (admin) {
         ASSERT_TRUE(wait_log("Host action requested: reboot", 10)) << log_text();
+        // The log line comes before the file's line is written.
+        EXPECT_TRUE(wait_until([&] { return slurp_file(dir + "/host-actions.log").find('\n') != std::string::npos; }, 10));
         host_actions = slurp_file(dir + "/host-actions.log");
         // "<date> <time> reboot": one line, the request and nothing else.
         EXPECT_EQ(std::count(host_actions.begin(), host_actions.end(), '\n'), 1) << host_actions;
