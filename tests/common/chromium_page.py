@@ -55,6 +55,24 @@ def browser_options():
     return options, profile
 
 
+def log_in(driver, base, account, password, language=None):
+    """Opens the login page at base, chooses the language when one is given,
+    logs in with the keyboard and waits until the page the login leads to
+    has loaded."""
+    from selenium.webdriver.common.by import By
+    from selenium.webdriver.common.keys import Keys
+    from selenium.webdriver.support.ui import Select, WebDriverWait
+
+    driver.set_page_load_timeout(30)
+    driver.get(base + "/")
+    if language:
+        Select(driver.find_element(By.ID, "lang")).select_by_value(language)
+    driver.find_element(By.ID, "login_account").send_keys(account)
+    driver.find_element(By.ID, "login_password").send_keys(password + Keys.ENTER)
+    WebDriverWait(driver, 30).until(lambda d: not d.current_url.endswith("/login.htm")
+                                    and d.execute_script("return document.readyState") == "complete")
+
+
 def answered_requests(entries):
     """{url: (status, mime type)} of the page's requests in the performance
     log, ("failed", reason) for one without an answer; the browser's own

@@ -25,20 +25,13 @@ def main():
     from selenium.common.exceptions import WebDriverException
     from selenium.webdriver.chrome.service import Service
     from selenium.webdriver.common.by import By
-    from selenium.webdriver.common.keys import Keys
-    from selenium.webdriver.support.ui import WebDriverWait
 
     options, profile = chromium_page.browser_options()
     driver = None
     status = 0
     try:
         driver = webdriver.Chrome(service=Service(chromium_page.CHROMEDRIVER), options=options)
-        driver.set_page_load_timeout(30)
-        driver.get(args.base + "/")
-        driver.find_element(By.ID, "login_account").send_keys(args.account)
-        driver.find_element(By.ID, "login_password").send_keys(args.password + Keys.ENTER)
-        WebDriverWait(driver, 30).until(lambda d: not d.current_url.endswith("/login.htm")
-                                        and d.execute_script("return document.readyState") == "complete")
+        chromium_page.log_in(driver, args.base, args.account, args.password)
         print("login url: " + driver.current_url)
         driver.get(args.base + args.page)
         for box in driver.find_elements(By.TAG_NAME, "select"):
