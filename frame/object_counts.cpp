@@ -25,6 +25,7 @@
 #include "standins/provisioning.h"
 #include "standins/status_counts.h"
 #include "web/http_sessions.h"
+#include "webcontent/acd_list_answers.h"
 
 namespace {
 
