@@ -205,6 +205,16 @@ void web_post_state_change(int account_id, int domain_id, const str& xml, const 
     state_waiters_mutex.unlock();
 }
 
+void wake_session_waiters(const str& session_id)
+{
+    expect_ctrl_run_mutex();
+    state_waiters_mutex.lock();
+    for (state_waiter& w : state_waiters)
+        if (w.session_id == session_id)
+            w.wake->post();
+    state_waiters_mutex.unlock();
+}
+
 bool wait_for_state_change(int timeout_ms, int domain_id, const str& session_id)
 {
     expect_ctrl_run_mutex();
@@ -225,6 +235,7 @@ bool wait_for_state_change(int timeout_ms, int domain_id, const str& session_id)
     state_waiters.push_front(state_waiter{&wake, domain_id, session_id});
     entry = state_waiters.begin();
     state_waiters_mutex.unlock();
+    log_at(5, 9, "Web: console waits, answer pause %d ms", pause_ms);
     ctrl_run_mutex.unlock();
     if (!pending)
         waiter_wait_posted(wake, timeout_ms);

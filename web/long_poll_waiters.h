@@ -54,6 +54,9 @@ bool wait_for_state_change(int timeout_ms, int domain_id, const str& session_id)
 void set_notification_content(const str& session_id, const str& text, const str& kind);
 // Empties the session's queued texts and clears its pending mark.
 void clear_notification_content(const str& session_id);
+// Wakes the waiters of a session that was just removed, so that their
+// requests end (answered as ended) instead of holding a thread to the time-out.
+void wake_session_waiters(const str& session_id);
 
 // The entries listed now (a request that waits or sleeps its answer pause).
 int call_state_waiter_count();

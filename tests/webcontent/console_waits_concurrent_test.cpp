@@ -246,20 +246,25 @@ TEST_F(console_waits_concurrent, an_orbit_update_alone_wakes_the_console)
     EXPECT_GE(unwatched.second, 4.0) << "only its time-out ended the wait";
 }
 
-TEST_F(console_waits_concurrent, a_session_removed_while_waiting_answers_nothing)
+TEST_F(console_waits_concurrent, a_session_removed_while_waiting_ends_the_wait_with_nothing)
 {
     ctrl_run_mutex.lock();
     std::string id = watching_session(1, 1);
+    std::string other = watching_session(1, 1);
     ctrl_run_mutex.unlock();
-    std::pair<std::string, double> result;
+    std::pair<std::string, double> result, kept;
     std::thread console([&] { result = console_request(id, 1, 120000); });
-    ASSERT_TRUE(eventually([] { return state_waiter_count() == 1; }));
+    std::thread other_console([&] { kept = console_request(other, 1, 3000); });
+    ASSERT_TRUE(eventually([] { return state_waiter_count() == 2; }));
     ctrl_run_mutex.lock();
-    web_post_state_change(1, 1, "<extension/>", "extensions");
     remove_http_session(str_of(id));
     ctrl_run_mutex.unlock();
     console.join();
+    other_console.join();
     EXPECT_EQ(result.first, "");
+    EXPECT_LT(result.second, 10.0) << "the removal ended the wait, not its time-out";
+    EXPECT_EQ(kept.first, partial(other));
+    EXPECT_GE(kept.second, 3.0) << "another session's waiter sleeps on";
 }
 
 TEST_F(console_waits_concurrent, with_the_console_disabled_a_post_wakes_nobody)
