@@ -81,6 +81,7 @@
 #include "trunkcalls/trunkcalls.h"
 #include "web/web_hooks.h"
 #include "webadmin/webadmin_hooks.h"
+#include "webcontent/ajax_router.h"
 #include "webcontent/page_serving.h"
 
 namespace {
@@ -138,6 +139,7 @@ web_hook_table web_entries()
     web.process_form = admin.process_form;
     web.process_multipart_form = admin.process_multipart_form;
     web.serve_file = serve_file;
+    web.ajax = ajax_route;
     return web;
 }
 
@@ -252,7 +254,6 @@ std::vector<hook_table_view> hook_tables()
 std::vector<hook_empty_entry> hook_empty_entries()
 {
     return {
-        empty_entry("web_hooks", web_hooks, &web_hook_table::ajax, "web_ajax answers 404 (logged)"),
         empty_entry("web_hooks", web_hooks, &web_hook_table::soap,
                     "process_soap_http_request answers 501 (logged)"),
         empty_entry("web_hooks", web_hooks, &web_hook_table::ldap_input,

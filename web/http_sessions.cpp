@@ -11,6 +11,7 @@
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
 #include "web/http_request.h"
+#include "web/long_poll_waiters.h"
 
 std::map<str, http_session> http_session_map;
 int pac_session_count = 0;
@@ -85,6 +86,7 @@ void remove_http_session(const str& id)
         return;
     count_http_session_logout(it->second.variable("type"));
     http_session_map.erase(it);
+    wake_session_waiters(id);
 }
 
 void count_http_session_login(const str& type)

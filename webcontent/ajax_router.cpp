@@ -1,0 +1,188 @@
+// webcontent/ajax_router.cpp -- the table of AJAX actions (see the header).
+#include "webcontent/ajax_router.h"
+
+#include "accounts/account_lookup.h"
+#include "runtime/log.h"
+#include "runtime/text_tools.h"
+#include "runtime/web_text.h"
+#include "settings/settings.h"
+#include "web/http_request.h"
+#include "web/http_sessions.h"
+#include "web/long_poll_waiters.h"
+#include "web/web_hooks.h"
+#include "webcontent/console_state.h"
+
+namespace {
+
+// What a responder works on: the request, its parameters and the values the
+// session gives.
+struct ajax_call {
+    http_request& request;
+    const str& message;
+    std::map<str, str>& parameters;
+    str domain_id;
+    int account_id;
+};
+
+typedef void (*ajax_responder)(ajax_call& call);
+
+void ajax_answer(http_request& request, const str& text)
+{
+    request.send_response(200, "Ok", "text/xml", text);
+}
+
+void ajax_not_found(http_request& request)
+{
+    request.send_response(404, "Not Found", "text/xml", str());
+}
+
+void ajax_session_ended(http_request& request)
+{
+    request.send(request.version + " 204 No Content\r\n\r\n");
+}
+
+str ajax_parameter(const ajax_call& call, const char* name)
+{
+    auto it = call.parameters.find(name);
+    return it == call.parameters.end() ? str() : it->second;
+}
+
+// After a wait without ctrl_run_mutex the session may be gone.
+void ajax_find_session_again(http_request& request)
+{
+    request.session = find_http_session(request.session_id);
+    if (request.session == nullptr)
+        request.session_id = str();
+}
+
+// The consoles answer only while the setting is exactly "false".
+bool ajax_console_refused(http_request& request)
+{
+    if (get_setting(setting_web_console_disabled) == "false")
+        return false;
+    request.send_response(503, "Service Unavailable", "text/xml",
+                          "PBX is running in a problem finding mode. Please contact the PBX administrator for detials");
+    return true;
+}
+
+void ajax_attendant_console(ajax_call& call)
+{
+    if (ajax_console_refused(call.request))
+        return;
+    if (call.account_id == 0) {
+        ajax_answer(call.request, str());
+        return;
+    }
+    str session_id = call.request.session_id;
+    str text;
+    bool answered = ajax_console_state(text, call.account_id, call.domain_id, session_id,
+                                       ajax_parameter(call, "token"));
+    ajax_find_session_again(call.request);
+    if (!answered) {
+        ajax_session_ended(call.request);
+        return;
+    }
+    ajax_answer(call.request, text);
+    clear_notification_content(session_id);
+}
+
+void ajax_personal_console(ajax_call& call)
+{
+    if (ajax_console_refused(call.request))
+        return;
+    ajax_not_found(call.request);
+}
+
+void ajax_csta(ajax_call& call)
+{
+    str cmd = ajax_parameter(call, "cmd");
+    int at = call.message.find(str("\r\n\r\n"));
+    str body = at < 0 ? str() : call.message.right(call.message.length() - at - 4);
+    if ((cmd != "MakeCall" && cmd != "ClearCall" && cmd != "DirectedPickup") || body.empty()) {
+        ajax_not_found(call.request);
+        return;
+    }
+    int status = 0;
+    str reason;
+    str reply;
+    process_soap_http_request(*call.request.session, body, status, reason, reply);
+    call.request.send_response(status, reason, "application/xml", reply);
+}
+
+void ajax_send_im(ajax_call& call)
+{
+    int account = find_account(call.domain_id.to_int(), ajax_parameter(call, "im_dest"), false);
+    if (account == 0) {
+        ajax_not_found(call.request);
+        return;
+    }
+    bool delivered = deliver_im(account, ajax_parameter(call, "im_msg"));
+    log_at(5, 8, "Web: instant message for account %d %s", account, delivered ? "delivered" : "not delivered");
+    ajax_answer(call.request, str());
+}
+
+struct ajax_action {
+    const char* name;
+    ajax_responder responder;   // null: not built yet, answered 404
+};
+
+// In the order they are compared.
+const ajax_action ajax_actions[] = {
+    {"verify_agents", nullptr},
+    {"verify_extension", nullptr},
+    {"verify_service_flag", nullptr},
+    {"search_suggest", nullptr},
+    {"acd_agents", nullptr},
+    {"acd_calls", nullptr},
+    {"pacusers", nullptr},
+    {"pacqueue", nullptr},
+    {"pacconf", nullptr},
+    {"pacdnd", nullptr},
+    {"paccalls", ajax_personal_console},
+    {"waccalls", ajax_attendant_console},
+    {"csta", ajax_csta},
+    {"sendim", ajax_send_im},
+    {"wait_for_im", nullptr},
+    {"get_user_id", nullptr},
+    {"get_user_type", nullptr},
+    {"call_list", nullptr},
+    {"dialplan_test", nullptr},
+    {"load_template", nullptr},
+    {"load_translation", nullptr},
+};
+
+}  // namespace
+
+std::map<str, str> ajax_parameters(const str& target)
+{
+    std::map<str, str> parameters;
+    int question = target.find(str("?"));
+    if (question < 0)
+        return parameters;
+    for (const str& piece : split_to_list(target.right(target.length() - question - 1), '&')) {
+        int eq = piece.find(str("="));
+        str name = eq < 0 ? piece : piece.left(eq);
+        if (!name.empty())
+            parameters[name] = eq < 0 ? str() : decode_query_to_lines(piece.right(piece.length() - eq - 1));
+    }
+    return parameters;
+}
+
+void ajax_route(http_request& request, const str& message, std::map<str, str>&)
+{
+    str target = message.field(0, '\n').field(1, ' ');
+    std::map<str, str> parameters = ajax_parameters(target);
+    ajax_call call{request, message, parameters, request.session->variable("domain"), request.session->number("id")};
+    str action = ajax_parameter(call, "action");
+    for (const ajax_action& a : ajax_actions) {
+        if (action != a.name)
+            continue;
+        if (a.responder != nullptr) {
+            a.responder(call);
+            return;
+        }
+        break;
+    }
+    log_at(5, 7, "Web: no answer for AJAX action %s", action);
+    ajax_not_found(request);
+}
