@@ -10,7 +10,10 @@
 #include "web/http_sessions.h"
 #include "web/long_poll_waiters.h"
 #include "web/web_hooks.h"
+#include "webcontent/acd_list_answers.h"
 #include "webcontent/console_state.h"
+#include "webcontent/dialplan_test.h"
+#include "webcontent/translation_editing.h"
 
 namespace {
 
@@ -121,6 +124,56 @@ void ajax_send_im(ajax_call& call)
     ajax_answer(call.request, str());
 }
 
+bool ajax_flag(const ajax_call& call, const char* name)
+{
+    return ajax_parameter(call, name) == "true";
+}
+
+void ajax_load_translation_text(ajax_call& call)
+{
+    ajax_answer(call.request, ajax_load_translation(ajax_parameter(call, "page"), ajax_flag(call, "default"),
+                                                    ajax_parameter(call, "lang"), call.request.session->level));
+}
+
+void ajax_load_template_text(ajax_call& call)
+{
+    ajax_answer(call.request,
+                ajax_load_template(ajax_parameter(call, "domain").to_int(), ajax_parameter(call, "user").to_int(),
+                                   ajax_parameter(call, "page"), ajax_flag(call, "default"),
+                                   call.request.session->level));
+}
+
+void ajax_test_dial_plan(ajax_call& call)
+{
+    ajax_answer(call.request, ajax_dialplan_test(call.domain_id.to_int(), ajax_parameter(call, "dialplan"),
+                                                 ajax_parameter(call, "input")));
+}
+
+// The queue pages poll for the queue their session shows; without one there
+// is nothing to answer.
+void ajax_queue_calls(ajax_call& call)
+{
+    int queue = call.request.session->number("queue");
+    if (queue == 0) {
+        ajax_not_found(call.request);
+        return;
+    }
+    ajax_answer(call.request, ajax_acd_calls(queue, call.domain_id.to_int(), ajax_parameter(call, "c"),
+                                             ajax_parameter(call, "r"), ajax_parameter(call, "w")));
+    refresh_http_session(call.request, call.request.session_id);
+}
+
+void ajax_queue_agents(ajax_call& call)
+{
+    int queue = call.request.session->number("queue");
+    if (queue == 0) {
+        ajax_not_found(call.request);
+        return;
+    }
+    ajax_answer(call.request, ajax_acd_agents(queue, call.request.session->variables));
+    refresh_http_session(call.request, call.request.session_id);
+}
+
 struct ajax_action {
     const char* name;
     ajax_responder responder;   // null: not built yet, answered 404
@@ -132,8 +185,8 @@ const ajax_action ajax_actions[] = {
     {"verify_extension", nullptr},
     {"verify_service_flag", nullptr},
     {"search_suggest", nullptr},
-    {"acd_agents", nullptr},
-    {"acd_calls", nullptr},
+    {"acd_agents", ajax_queue_agents},
+    {"acd_calls", ajax_queue_calls},
     {"pacusers", nullptr},
     {"pacqueue", nullptr},
     {"pacconf", nullptr},
@@ -146,9 +199,9 @@ const ajax_action ajax_actions[] = {
     {"get_user_id", nullptr},
     {"get_user_type", nullptr},
     {"call_list", nullptr},
-    {"dialplan_test", nullptr},
-    {"load_template", nullptr},
-    {"load_translation", nullptr},
+    {"dialplan_test", ajax_test_dial_plan},
+    {"load_template", ajax_load_template_text},
+    {"load_translation", ajax_load_translation_text},
 };
 
 }  // namespace

@@ -10,8 +10,6 @@
 #include "registrar/registration_lookups.h"
 #include "runtime/text_tools.h"
 
-const char* const console_envelope_open = "<?xml version=\"1.0\"?>\r\n<resultSet>";
-const char* const console_envelope_close = "</resultSet>\r\n";
 
 void collect_watched_accounts(int domain_id, int account_id, watched_account_map& out_map, const str& column)
 {

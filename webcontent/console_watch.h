@@ -1,5 +1,5 @@
 // webcontent/console_watch.h -- what the console answers share: the XML
-// envelopes, the accounts a console watches (from the patterns of its
+// envelopes (webcontent/ajax_envelopes.h), the accounts a console watches (from the patterns of its
 // extension's `pacusers`) and the parties of a call object.
 // Owns:    nothing; reads `users`, `user_alias` and `extensions`.
 // Lock:    ctrl_run_mutex, held by every caller.
@@ -10,10 +10,8 @@
 #include <vector>
 
 #include "runtime/str.h"
+#include "webcontent/ajax_envelopes.h"
 
-// The envelope of the attendant console's answers.
-extern const char* const console_envelope_open;    // "<?xml version=\"1.0\"?>\r\n<resultSet>"
-extern const char* const console_envelope_close;   // "</resultSet>\r\n"
 
 // Account name -> account id, in byte order of the names. Entries whose id is
 // 0 are skipped by every reader.

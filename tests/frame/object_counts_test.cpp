@@ -12,6 +12,7 @@
 #include "media/call_port.h"
 #include "runtime/timeout.h"
 #include "tests/common/text.h"
+#include "webcontent/acd_list_answers.h"
 
 namespace object_counts_test {
 
@@ -96,6 +97,7 @@ TEST_F(object_counts, numbers_follow_the_structures_and_tables)
     EXPECT_EQ(value_of(before, "sip_connections"), "0");
     EXPECT_EQ(value_of(before, "pending_packets"), "0");
     EXPECT_EQ(value_of(before, "current_ajax_acd_agents"), "0");
+    int polled_queues = std::stoi(value_of(before, "current_ajax_acd_calls"));
     EXPECT_NE(value_of(before, "legs").find(" size=0 "), std::string::npos) << value_of(before, "legs");
 
     // Two legs, one port key and one queued timer on the HTTP worker's queue.
@@ -107,6 +109,12 @@ TEST_F(object_counts, numbers_follow_the_structures_and_tables)
     std::vector<std::string> during = dump_lines();
     EXPECT_NE(value_of(during, "legs").find(" size=2 "), std::string::npos) << value_of(during, "legs");
     EXPECT_EQ(value_of(during, "call_port_index"), "1");
+    // The queue answers' cache: one entry per queue ever polled.
+    ajax_acd_calls(9001, 1, "c", "r", "w");
+    EXPECT_EQ(std::stoi(value_of(dump_lines(), "current_ajax_acd_calls")), polled_queues + 1);
+    ajax_acd_calls(9002, 1, "c", "r", "w");
+    ajax_acd_calls(9001, 1, "c", "r", "w");
+    EXPECT_EQ(std::stoi(value_of(dump_lines(), "current_ajax_acd_calls")), polled_queues + 2);
     EXPECT_EQ(std::stoi(value_of(during, "http_thread_queue")), timers + 1);
 
     keep_alive.cancel();
