@@ -3,8 +3,9 @@
 // data-ringing and data-waiting attributes are the state labels); the
 // statistics every 60 seconds into the elements "acd_redirect_waiting",
 // "acd_redirect_ringing", "acd_hangup_waiting", "acd_hangup_ringing",
-// "acd_user_interaction" and "acd_agents" where the page has them. The rows
-// the server sends are rebuilt cell by cell as text.
+// "acd_user_interaction" and "acd_agents" where the page has them (a table
+// body gets the rows the server sends, rebuilt cell by cell as text; other
+// elements the text).
 (function () {
   var statistics = {
     RedirectWaiting: "acd_redirect_waiting",
@@ -60,7 +61,11 @@
       Object.keys(statistics).forEach(function (name) {
         var target = document.getElementById(statistics[name]);
         var node = xml.getElementsByTagName(name)[0];
-        if (target && node)
+        if (!target || !node)
+          return;
+        if (target.tagName === "TBODY")
+          fill_rows(target, node.textContent);
+        else
           target.textContent = node.textContent;
       });
     });
