@@ -4,6 +4,7 @@
 #include "distribution/acd_call_lists.h"
 #include "distribution/acd_statistics.h"
 #include "runtime/lock_check.h"
+#include "runtime/log.h"
 #include "runtime/time.h"
 #include "runtime/xml.h"
 #include "webcontent/ajax_envelopes.h"
@@ -60,6 +61,7 @@ str ajax_acd_calls(int queue_id, int domain_id, const str& connected_label, cons
     str answer;
     if (take_cached(calls_cache(), queue_id, answer))
         return answer;
+    log_at(5, 9, "Web: ACD calls answer of queue %d computed", queue_id);
     str rows;
     emit_acd_current_calls(rows, domain_id, queue_id, connected_label, ringing_label, waiting_label);
     answer = list_envelope_open;
@@ -77,6 +79,7 @@ str ajax_acd_agents(int queue_id, std::map<str, str>& session_variables)
     str answer;
     if (take_cached(agents_cache(), queue_id, answer))
         return answer;
+    log_at(5, 9, "Web: ACD agents answer of queue %d computed", queue_id);
     build_acd_statistics(queue_id, session_variables, false, false);
     answer = list_envelope_open;
     append_variable(answer, "RedirectWaiting", session_variables, "redirect_waiting");
