@@ -7,14 +7,16 @@ about 12 calls answers and 1 agents answer a minute.
 
 Reported: the answers computed a minute (counted from the daemon's level-9
 log lines "Web: ACD ... answer of queue 500 computed"), the polls answered,
-and the daemon's CPU per poll (user and system time over the run, which
-includes the level-9 logging of every request, divided by the polls).
+and the daemon's CPU per poll (user and system time over the run less its
+idle CPU of a 10-s window before, divided by the polls; at level 9 it
+includes the logging of every request, so a second run with --log-level 1
+gives the CPU without it).
 
 No other queue page server exists to run beside it, so the figures stand
 alone.
 
 Usage: bench/acd_poll_bench.py --pbx build/bench/bin/pbx [--sessions 200]
-         [--seconds 120]
+         [--seconds 120] [--log-level 9]
 """
 import argparse
 import http.client
@@ -58,14 +60,14 @@ def write_row(directory, table, row_id, cells):
 
 
 class daemon:
-    def __init__(self, pbx):
+    def __init__(self, pbx, log_level):
         self.dir = tempfile.mkdtemp(prefix="pbx_acd_poll_bench_")
         self.http = free_port(socket.SOCK_STREAM)
         settings = {
             "ip_sip_udp_port": free_port(), "ip_sip_tcp_port": free_port(socket.SOCK_STREAM),
             "ip_sip_tls_port": free_port(socket.SOCK_STREAM), "ip_ldap_port": free_port(socket.SOCK_STREAM),
-            "ip_snmp_port": free_port(), "ip_tftp_port": free_port(), "log_level": "9",
-            "http_threads": "64",
+            "ip_snmp_port": free_port(), "ip_tftp_port": free_port(), "log_level": str(log_level),
+            "http_threads": "64", "http_rate": "100000",
         }
         with open(os.path.join(self.dir, "pbx.xml"), "w") as f:
             f.write('<?xml version="1.0"?>\r\n<pbx-config>' +
@@ -173,20 +175,37 @@ def main():
     parser.add_argument("--pbx", required=True)
     parser.add_argument("--sessions", type=int, default=200)
     parser.add_argument("--seconds", type=int, default=120)
+    parser.add_argument("--log-level", type=int, default=9,
+                        help="below 9 the computed answers are not counted, and the CPU has no logging in it")
     args = parser.parse_args()
     if args.sessions > SESSIONS_MAX:
         parser.error(f"at most {SESSIONS_MAX} sessions")
 
-    pbx = daemon(args.pbx)
+    pbx = daemon(args.pbx, args.log_level)
     try:
+        # Logins 16 at a time: each waits out the second the daemon pauses
+        # before every redirect.
         cookies = [None] * args.sessions
-        def open_one(i):
-            cookies[i] = open_session(pbx.http, i + 1)
-        openers = [threading.Thread(target=open_one, args=(i,)) for i in range(args.sessions)]
+        next_login = iter(range(args.sessions))
+        login_lock = threading.Lock()
+
+        def log_in_some():
+            while True:
+                with login_lock:
+                    i = next(next_login, None)
+                if i is None:
+                    return
+                cookies[i] = open_session(pbx.http, i + 1)
+        openers = [threading.Thread(target=log_in_some) for _ in range(16)]
         for t in openers:
             t.start()
         for t in openers:
             t.join()
+        if None in cookies:
+            raise RuntimeError("a login failed")
+        idle_before = pbx.cpu()
+        time.sleep(10)
+        idle = (pbx.cpu() - idle_before) / 10
         counts = {}
         lock = threading.Lock()
         calls_before, agents_before = pbx.computed("calls"), pbx.computed("agents")
@@ -199,7 +218,7 @@ def main():
             t.start()
         for t in pollers:
             t.join()
-        cpu = pbx.cpu() - cpu_before
+        cpu = pbx.cpu() - cpu_before - idle * args.seconds
         minutes = args.seconds / 60
         polls = sum(counts.values())
         calls = pbx.computed("calls") - calls_before
@@ -207,7 +226,7 @@ def main():
         print(f"sessions {args.sessions}, {args.seconds} s: polls {polls} (status {counts})")
         print(f"calls answers computed {calls} ({calls / minutes:.1f} a minute; goal 12)")
         print(f"agents answers computed {agents} ({agents / minutes:.1f} a minute; goal 1)")
-        print(f"daemon CPU {cpu:.2f} s, {1e6 * cpu / max(polls, 1):.0f} us a poll")
+        print(f"daemon CPU above idle ({1000 * idle:.1f} ms/s) {cpu:.2f} s, {1e6 * cpu / max(polls, 1):.0f} us a poll")
     finally:
         pbx.stop()
 
