@@ -4,13 +4,15 @@ waiting console, and the time from one do-not-disturb change to the answer
 of every console that watches the extension, for N = 10, 100 and 1 000
 consoles (or the sizes given).
 
-The daemon (`http_threads` 1100, log level 9 for the waits' lines):
+The daemon (`http_threads` 1100, `http_rate` 1000 so that new connections get
+threads at once, log level 9 for the waits' lines):
 extension 40, whose `pacusers` "42" watches 42, and 42, both of localhost.
 A run a size, each on a fresh daemon: N sessions of 40 log in by the form
 (50 at a time: every login answers after the redirect's 1 s pause), each
 sends "waccalls" with the token "start" (which sets what it watches), then
 each opens one more connection that asks "waccalls" with another token and
-is held by the server. Once the log shows N waits listed, the resident set
+is held by the server (20 a 0.2 s). Once the daemon has N more threads (a
+waiting console holds its connection thread), the resident set
 (VmRSS) is read again: the growth over the N waits, per wait, is the memory
 of a waiting console (its connection thread, its socket and its listing).
 Then 42's do-not-disturb is switched by one Basic request and every held
@@ -21,7 +23,9 @@ consoles. The log gives the pauses but not which answer drew which, so the
 table shows the latency as measured and less the median pause.
 
 No peer: no independent console server to compare with; the figures show
-their growth with N.
+their growth with N. The change wakes the consoles only once the posting
+callers (do-not-disturb, registrations, legs, parking) reach the waiters;
+with the stand-ins in place "Answered" stays 0.
 
 Usage: bench/console_waiters_bench.py --pbx build/test/bin/pbx
          [--sizes 10,100,1000]
@@ -99,7 +103,7 @@ class daemon:
             "ip_sip_udp_port": sip, "ip_sip_tcp_port": sip,
             "ip_sip_tls_port": free_port(socket.SOCK_STREAM),
             "ip_ldap_port": free_port(socket.SOCK_STREAM), "ip_snmp_port": free_port(),
-            "ip_tftp_port": free_port(), "http_threads": "1100", "log_level": "9",
+            "ip_tftp_port": free_port(), "http_threads": "1100", "http_rate": "1000", "log_level": "9",
             "blacklist_attempts": "1000000",
         }
         with open(os.path.join(self.dir, "pbx.xml"), "w") as f:
@@ -119,9 +123,9 @@ class daemon:
             except OSError:
                 time.sleep(0.02)
 
-    def rss_kb(self):
+    def status(self, field):
         with open(f"/proc/{self.proc.pid}/status") as f:
-            return int(re.search(r"VmRSS:\s+(\d+)", f.read()).group(1))
+            return int(re.search(field + r":\s+(\d+)", f.read()).group(1))
 
     def log(self):
         text = ""
@@ -174,20 +178,25 @@ def run_size(pbx, n):
     try:
         sessions = in_parallel(n, lambda i: log_in(d.http))
         time.sleep(1.0)
-        rss_before = d.rss_kb()
-        waits_before = d.log().count(WAIT_LINE)
+        rss_before = d.status("VmRSS")
+        threads_before = d.status("Threads")
         sockets = []
-        for s in sessions:
+        # In batches: a burst of connections beyond the listener's backlog
+        # is refused by the kernel.
+        for k, s in enumerate(sessions):
             c = socket.create_connection(("127.0.0.1", d.http), 30)
             c.sendall(("GET /ajax.htm?action=waccalls&token=x HTTP/1.1\r\nHost: localhost\r\nCookie: session=" + s +
                        "\r\nConnection: close\r\n\r\n").encode())
             sockets.append(c)
+            if k % 20 == 19:
+                time.sleep(0.2)
+        # Each waiting console holds a connection thread.
         deadline = time.time() + 120
-        while d.log().count(WAIT_LINE) < waits_before + n and time.time() < deadline:
+        while d.status("Threads") < threads_before + n and time.time() < deadline:
             time.sleep(0.2)
-        listed = d.log().count(WAIT_LINE) - waits_before
+        listed = d.status("Threads") - threads_before
         time.sleep(1.0)
-        rss_after = d.rss_kb()
+        rss_after = d.status("VmRSS")
         auth = base64.b64encode(b"42@localhost:pw42").decode()
         answered = [None] * n
         sent = time.monotonic()
