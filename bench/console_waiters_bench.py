@@ -44,29 +44,10 @@ import tempfile
 import threading
 import time
 
+# The daemon directory helpers of the ACD bench (this folder is on the path).
+from acd_waiting_callers_bench import free_port, write_row
+
 WAIT_LINE = "Web: console waits, answer pause"
-
-
-def free_port(kind=socket.SOCK_DGRAM):
-    s = socket.socket(socket.AF_INET, kind)
-    s.bind(("127.0.0.1", 0))
-    port = s.getsockname()[1]
-    s.close()
-    return port
-
-
-def write_row(directory, table, row_id, cells):
-    table_dir = os.path.join(directory, table)
-    os.makedirs(table_dir, exist_ok=True)
-    body = '<?xml version="1.0" encoding="utf-8"?>\r\n<row>' + \
-        "".join(f"<{k}>{v}</{k}>" for k, v in cells) + "</row>"
-    with open(os.path.join(table_dir, f"{row_id}.xml"), "w") as f:
-        f.write(body)
-    index = os.path.join(table_dir, "index.txt")
-    old = int(open(index).read()) if os.path.exists(index) else 0
-    if old <= row_id:
-        with open(index, "w") as f:
-            f.write(str(row_id + 1))
 
 
 def write_extension(directory, account_id, name, details):
