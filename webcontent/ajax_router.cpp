@@ -89,11 +89,16 @@ void ajax_attendant_console(ajax_call& call)
     clear_notification_content(session_id);
 }
 
+// Its state answer is not built yet: only the console check and the empty
+// answer without an account.
 void ajax_personal_console(ajax_call& call)
 {
     if (ajax_console_refused(call.request))
         return;
-    ajax_not_found(call.request);
+    if (call.account_id == 0)
+        ajax_answer(call.request, str());
+    else
+        ajax_not_found(call.request);
 }
 
 void ajax_csta(ajax_call& call)

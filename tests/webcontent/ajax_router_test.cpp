@@ -107,10 +107,13 @@ TEST_F(ajax_router, the_consoles_answer_503_unless_the_setting_is_false)
         }
     }
     set_setting_raw(setting_web_console_disabled, "false");
+    EXPECT_EQ(get("action=paccalls").rfind("HTTP/1.1 404 Not Found\r\n", 0), 0u) << "not built yet";
     session_of(session).variables.erase("id");
-    EXPECT_EQ(get("action=waccalls&token=start").rfind("HTTP/1.1 200 Ok\r\nContent-Type: text/xml\r\n"
-                                                        "Content-Length: 0\r\n\r\n", 0),
-              0u);
+    for (const char* action : {"waccalls", "paccalls"})
+        EXPECT_EQ(get(std::string("action=") + action + "&token=start")
+                      .rfind("HTTP/1.1 200 Ok\r\nContent-Type: text/xml\r\nContent-Length: 0\r\n\r\n", 0),
+                  0u)
+            << action << ": no account, an empty answer";
 }
 
 TEST_F(ajax_router, an_instant_message_reaches_its_waiter_with_equals_signs_as_colons)
