@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "runtime/encoding.h"
+#include "tests/common/email_record.h"
 #include "tests/common/text.h"
 #include "tests/common/wait_until.h"
 #include "tests/webadmin/login_daemon_fixture.h"
@@ -268,6 +269,61 @@ TEST_F(domain_actions_daemon, the_list_shows_only_primary_names_when_aliases_are
     EXPECT_NE(list.find("<td>b.test</td>"), std::string::npos) << list;
     EXPECT_NE(list.find("<td class=\"cStatusText\">2</td><td class=\"cStatusText\">3</td>"), std::string::npos)
         << list;
+}
+
+TEST_F(domain_actions_daemon, status_lines_of_a_fresh_daemon)
+{
+    start_and_log_in("<extended_status>true</extended_status>");
+    write_text_file(dir + "/html/status.htm",
+                    "[{ssi uptime}]\n[{ssi http_sessions}]\n[{ssi callstat}]\n[{ssi call_objects}]\n");
+    std::string page = get("/status.htm", system_admin).body();
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(page, m,
+                                  std::regex("\\[(\\d+/\\d+/\\d+ \\d\\d:\\d\\d:\\d\\d \\(uptime: \\d+ days "
+                                             "\\d\\d:\\d\\d:\\d\\d\\) \\(\\d+ \\d+-\\d+\\) WAV cache: \\d+)<br><pre>([^<]*)</pre>")))
+        << page;
+    std::string dump = m[2].str();
+    std::regex count_line("[^:\r\n]+: \\d+\r\n");
+    EXPECT_GE(std::distance(std::sregex_iterator(dump.begin(), dump.end(), count_line), std::sregex_iterator()), 31)
+        << dump;
+    EXPECT_TRUE(std::regex_search(page, std::regex("\\[Sessions: PAC=0, HTTP=\\d+; Threads: SIP=\\d+, HTTP=\\d+\\]")))
+        << page;
+    EXPECT_NE(page.find("[0/0 (CDR: 0/0/0) 0/0 Calls]"), std::string::npos) << page;
+    EXPECT_NE(page.find("[]\n"), std::string::npos) << "no call objects: " << page;
+}
+
+TEST_F(domain_actions_daemon, call_records_are_mailed_to_the_domains_address)
+{
+    // Two trunk calls of a.test an hour and a half ago, one of b.test.
+    uint64_t start = (uint64_t)time(nullptr) - 5400;
+    struct record {
+        int row;
+        const char* domain;
+        const char* from;
+    } records[] = {{1, "1", "first-caller@a.test"}, {2, "2", "other-domain@b.test"}, {3, "1", "second-caller@a.test"}};
+    for (const record& r : records)
+        write_row_file(dir, "cdrt", r.row,
+                       {{"d", r.domain}, {"s", std::to_string(start + r.row) + ".0"},
+                        {"e", std::to_string(start + r.row + 60) + ".0"}, {"f", r.from}, {"t", "200@a.test"}});
+    start_and_log_in("<email_from>pbx@localhost</email_from><email_global>true</email_global>");
+    ASSERT_TRUE(wait_log("Table cdrt: Finished reading 3 rows", 30)) << "the call records load after the start";
+    // start_and_log_in wrote the row again: the address goes in through the form.
+    post(domain_admin, "editdomain=1&email_cdr=records@a.test");
+    ASSERT_TRUE(wait_until([&] { return cell("domains", 1, "email_cdr") == "records@a.test"; }, 10));
+    post(domain_admin, "send_cdr=1");
+    ASSERT_TRUE(wait_until([&] { return spooled_mails(dir).size() == 1; }, 20)) << spooled_mails(dir).size();
+    spooled_mail mail = spooled_mails(dir)[0];
+    EXPECT_NE(mail.to.find("records@a.test"), std::string::npos) << mail.to;
+    std::string body = text_of(base64_decode(str_of(mail.body)));
+    EXPECT_NE(body.find("first-caller"), std::string::npos) << body.substr(0, 3000);
+    EXPECT_NE(body.find("second-caller"), std::string::npos) << body.substr(0, 3000);
+    EXPECT_EQ(body.find("other-domain"), std::string::npos);
+
+    post(system_admin, "gotodomain=2");
+    post(system_admin, "send_cdr=1");
+    post(user, "send_cdr=1");
+    ASSERT_EQ(post(system_admin, "gotodomain=1").status(), "HTTP/1.1 200 Ok");
+    EXPECT_EQ(spooled_mails(dir).size(), 1u) << "b.test has no address; a user sends nothing";
 }
 
 }  // namespace domain_actions_daemon_test
