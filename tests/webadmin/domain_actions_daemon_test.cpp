@@ -263,6 +263,19 @@ TEST_F(domain_actions_daemon, the_domain_list_shows_names_counts_and_totals)
     EXPECT_EQ(get("/t.htm", domain_admin).body(), "[]");
 }
 
+TEST_F(domain_actions_daemon, a_name_without_its_domain_is_listed_escaped_and_counts_nothing)
+{
+    write_row_file(dir, "domain_alias", 6, {{"domain", "9"}, {"name", "odd<&.test"}});
+    start_and_log_in();
+    std::string list = get("/t.htm", system_admin).body();
+    EXPECT_NE(list.find("<tr><td>odd&#60;&#38;.test</td><td><a href=\"sw.htm?gotodomain=9\"></a></td><td>0</td>"
+                        "<td>0</td>"),
+              std::string::npos)
+        << list;
+    EXPECT_NE(list.find("<td class=\"cStatusText\">2</td><td class=\"cStatusText\">3</td>"), std::string::npos)
+        << "still two domains: " << list;
+}
+
 TEST_F(domain_actions_daemon, the_list_shows_only_primary_names_when_aliases_are_hidden)
 {
     start_and_log_in("<hide_dom_alias>true</hide_dom_alias>");
