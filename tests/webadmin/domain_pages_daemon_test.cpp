@@ -80,6 +80,11 @@ TEST_F(domain_pages_daemon, every_page_for_its_audience)
             EXPECT_EQ(get(c.page, domain_admin).status(), "HTTP/1.1 403 Permission Denied") << c.page;
     }
     EXPECT_EQ(log_text().find("Unknown SSI"), std::string::npos) << log_text();
+    std::string german = log_in(new_session(),
+                                "login_account=100@a.test&login_password=pw100&login_type=auto&lang=de&login=1",
+                                "dom_index.htm");
+    EXPECT_NE(get("/dom_settings.htm", german).body().find("<h1>Domäneneinstellungen</h1>"), std::string::npos);
+    EXPECT_NE(get("/dom_index.htm", german).body().find(">Abmelden</a>"), std::string::npos);
     std::smatch missing;
     std::string log = log_text();
     EXPECT_FALSE(std::regex_search(log, missing, std::regex("Item (dom|reg)_[a-z_]+\\.htm [^ ]+ [a-z]+ not found")))
