@@ -9,7 +9,8 @@
 #   list's rows, in order); totals (the totals row's cells); unlabelled (ids
 #   of the creation form's fields without a label); current (the domain name
 #   after the switch link); tz, country (the values the settings form shows
-#   after Save); screenshot; error (when the browser could not do its part;
+#   after Save); screenshot, settings screenshot (the list, the settings
+#   page); error (when the browser could not do its part;
 #   exit code 1).
 import argparse
 import os
@@ -80,6 +81,9 @@ def main():
         driver.get(args.base + "/dom_settings.htm")
         print("tz: " + Select(driver.find_element(By.ID, "domains:tz:domain")).first_selected_option.get_attribute("value"))
         print("country: " + driver.find_element(By.ID, "country_code").get_attribute("value"))
+        settings_shot = args.screenshot.replace(".png", "_settings.png")
+        if driver.save_screenshot(settings_shot):
+            print("settings screenshot: " + os.path.abspath(settings_shot))
     except WebDriverException as e:
         print("error: " + ((e.msg or str(e)).splitlines() or [type(e).__name__])[0])
         status = 1
