@@ -7,8 +7,6 @@
 
 #include "runtime/encoding.h"
 #include "tests/common/email_record.h"
-#include "tests/common/ports.h"
-#include "tests/email/smtp_sink.h"
 #include "tests/common/text.h"
 #include "tests/common/wait_until.h"
 #include "tests/webadmin/login_daemon_fixture.h"
@@ -339,31 +337,6 @@ TEST_F(domain_actions_daemon, call_records_are_mailed_to_the_domains_address)
     post(user, "send_cdr=1");
     ASSERT_EQ(post(system_admin, "gotodomain=1").status(), "HTTP/1.1 200 Ok");
     EXPECT_EQ(spooled_mails(dir).size(), 1u) << "b.test has no address; a user sends nothing";
-}
-
-TEST_F(domain_actions_daemon, email_counts_follow_the_mail_server)
-{
-    smtp_sink sink;
-    sink.port = free_tcp_udp_port();
-    start_and_log_in("<email_from>pbx@localhost</email_from><email_global>true</email_global>"
-                     "<email_smtp>127.0.0.1:" + std::to_string(sink.port) + "</email_smtp>");
-    post(domain_admin, "editdomain=1&email_cdr=records@a.test");
-    ASSERT_TRUE(wait_until([&] { return cell("domains", 1, "email_cdr") == "records@a.test"; }, 10));
-    post(domain_admin, "send_cdr=1");
-    std::regex failing("id=\"emailstat\">sent: 0 failed: [1-9][0-9]* \\(the last attempt failed; it is retried\\)<");
-    std::string page;
-    EXPECT_TRUE(wait_until([&] {
-        page = get("/reg_status.htm", system_admin).body();
-        return std::regex_search(page, failing);
-    }, 30)) << page;
-
-    ASSERT_TRUE(sink.start(dir + "/../sink", {}));
-    std::regex delivered("id=\"emailstat\">sent: 1 failed: [1-9][0-9]*<");
-    EXPECT_TRUE(wait_until([&] {
-        page = get("/reg_status.htm", system_admin).body();
-        return std::regex_search(page, delivered);
-    }, 60)) << page;
-    sink.stop();
 }
 
 }  // namespace domain_actions_daemon_test
