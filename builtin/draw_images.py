@@ -713,7 +713,7 @@ for word, glyph in (('accounts', 'group'), ('dialplan', 'tree'), ('domains', 'bu
                     ('system', 'server'), ('trunks', 'plug'), ('warning', 'warning')):
     icon('img/pic_%s.gif' % word, 32, glyph, 'ringing' if word == 'warning' else 'blue')
 # Menu tabs: a label beside a glyph, drawn again lit for the selected tab.
-TABS = [('dom_accounts', 'Accounts', 'group'), ('dom_dialplans', 'Dial plans', 'tree'),
+TABS = [('dom_accounts', 'Accounts', 'group'), ('dom_dialplans', 'Dial plans', 'tree'), ('dom_index', 'Start', 'house'),
         ('dom_settings', 'Settings', 'gear'), ('dom_status', 'Status', 'pulse'),
         ('dom_trunks', 'Trunks', 'plug'), ('reg_domains', 'Domains', 'building'),
         ('reg_email', 'Email', 'envelope'), ('reg_external', 'External', 'globe'),

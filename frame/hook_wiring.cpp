@@ -47,6 +47,8 @@
 #include "frame/performance_report_wiring.h"
 #include "frame/router_wiring.h"
 #include "frame/snmp_counter_wiring.h"
+#include "frame/page_fragment_wiring.h"
+#include "frame/status_figure_wiring.h"
 #include "frame/server_core.h"
 #include "ivr/camp_on.h"
 #include "ivr/ivr_services.h"
@@ -207,6 +209,8 @@ const hook_table_wiring wirings[] = {
     wired<web_hook_table, web_hooks, web_entries>("web_hooks"),
     wired<starcode_script_hooks, starcode_script, starcode_script_entries>("starcode_script"),
     wired<snmp_counter_hooks, snmp_counters, snmp_counter_entries>("snmp_counters"),
+    wired<status_figure_hooks, status_figures, status_figure_entries>("status_figures"),
+    wired<page_fragment_hooks, page_fragments, page_fragment_entries>("page_fragments"),
     wired<performance_report_hooks, performance_report_calls, performance_report_entries>(
         "performance_report_calls"),
     wired<scheduled_call_hooks, scheduled_call_calls, scheduled_call_entries>("scheduled_call_calls"),

@@ -9,6 +9,7 @@
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
 #include "standins/webadmin.h"
+#include "webadmin/domain_actions.h"
 #include "web/http_request.h"
 #include "web/http_sessions.h"
 #include "web/web_hooks.h"
@@ -42,7 +43,7 @@ struct form_action {
 // The chain: the first present and permitted action runs, no other.
 const form_action chain_actions[] = {
     {"save", action_test, system_admin, form_action_standin},
-    {"adddomain", action_test, system_admin, form_action_standin},
+    {"adddomain", action_test, system_admin, domain_action_add},
     {"savetar", action_test, system_admin, form_action_standin},
     {"savepnp", action_test, system_admin, form_action_standin},
     {"importcert", action_test, system_admin, form_action_standin},
@@ -63,7 +64,7 @@ const form_action chain_actions[] = {
     {"quickdump", action_test, system_admin, form_action_standin},
     {"templates", action_test, ungated, form_action_standin},
     {"translation", action_test, ungated, form_action_standin},
-    {"editdomainname", action_test, system_admin, form_action_standin},
+    {"editdomainname", action_test, system_admin, domain_action_edit_names},
     {"getconfig", action_test, system_admin, form_action_standin},
     {"adddialplan", action_test, dialplan_admin, form_action_standin},
     {"addtrunk", action_test, trunk_admin, form_action_standin},
@@ -79,7 +80,7 @@ const form_action chain_actions[] = {
     {"editaccount", action_test, ungated, form_action_standin},
     {"editfiles", action_test, ungated, form_action_standin},
     {"addacc", action_test, ungated, form_action_standin},
-    {"editdomain", action_test, administrators, form_action_standin},
+    {"editdomain", action_test, administrators, domain_action_edit_settings},
     {"savedial", action_test, administrators, form_action_standin},
     {"savetrunk", action_test, administrators, form_action_standin},
     {"savebutton", action_test, ungated, form_action_standin},
@@ -93,14 +94,14 @@ const form_action chain_actions[] = {
     {"trunkdel", field_test, administrators, form_action_standin},
     {"trunkreg", field_test, administrators, form_action_standin},
     {"adrbookdel", field_test, ungated, form_action_standin},
-    {"domaindel", field_test, system_admin, form_action_standin},
-    {"gotodomain", field_test, system_admin, form_action_standin},
-    {"domainedit", field_test, system_admin, form_action_standin},
+    {"domaindel", field_test, system_admin, domain_action_delete_name},
+    {"gotodomain", field_test, system_admin, domain_action_switch},
+    {"domainedit", field_test, system_admin, domain_action_choose},
     {"dialplanedit", field_test, dialplan_admin, form_action_standin},
     {"dialplandel", field_test, dialplan_admin, form_action_standin},
     {"dialentrydel", field_test, dialplan_admin, form_action_standin},
     {"bd", field_test, ungated, form_action_standin},
-    {"send_cdr", field_test, administrators, form_action_standin},
+    {"send_cdr", field_test, administrators, domain_action_send_cdr},
     {"sq", field_test, ungated, form_action_standin},
     {"addaccess", field_test, system_admin, form_action_standin},
     {"da", field_test, system_admin, form_action_standin},

@@ -7,8 +7,10 @@
 #include "webcontent/selection_lists.h"
 #include "webcontent/feature_tests.h"
 #include "webcontent/navigation_menus.h"
+#include "webcontent/page_fragment_hooks.h"
 #include "webcontent/page_texts.h"
 #include "webcontent/session_values.h"
+#include "webcontent/status_variables.h"
 #include "webcontent/variable_command.h"
 #include "webcontent/web_texts.h"
 #include "web/http_request.h"
@@ -97,6 +99,10 @@ int expand_web_variable(http_request& request, const str& command, const str& gr
     if (expand_page_text(request, name, command, group))
         return 0;
     if (expand_navigation_menu(request, name, command))
+        return 0;
+    if (expand_status_variable(request, name, command, group))
+        return 0;
+    if (expand_page_fragment(request, name, command, group))
         return 0;
     if (log_enabled(5, 1))
         log_message(5, 1, str::format("Unknown SSI command %s", command), str::null);

@@ -2,7 +2,8 @@
 // the conditionals that open and close suppressed regions, the session
 // requirement, the unknown-name log line, `permission` and `allow`, and the
 // dispatch to the families of variables (webcontent/session_values.h,
-// page_texts.h, navigation_menus.h); the escapes that variables use.
+// page_texts.h, navigation_menus.h, status_variables.h) and to the delegated
+// fragments (page_fragment_hooks.h); the escapes that variables use.
 // Owns:    nothing: writes the request's page buffer, skip_count and status
 //          and the session's variables.
 // Lock:    ctrl_run_mutex, held by the caller.

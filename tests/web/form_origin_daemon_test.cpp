@@ -64,8 +64,6 @@ TEST_F(form_origin_daemon, a_get_runs_a_changing_action_only_with_an_origin_or_r
         {"a get with a referer of another host", "-H 'Referer: http://evil.test/x.htm' '" + base +
                                                      "/reg_index.htm?restart=1'", "restart",
          "Form actions refused: http://evil.test/x.htm is not the host"},
-        {"a get of an action that only chooses the view", "'" + base + "/reg_index.htm?gotodomain=1'", "gotodomain",
-         nullptr},
         {"a post without either header", "-d 'restart=1' '" + base + "/reg_index.htm'", "restart", nullptr},
     };
     for (const origin_case& c : cases) {
@@ -81,6 +79,15 @@ TEST_F(form_origin_daemon, a_get_runs_a_changing_action_only_with_an_origin_or_r
             EXPECT_EQ(count_in_log(ran), ran_before) << c.name << ": the action ran";
         }
     }
+    // An action that only chooses the view runs from a bare GET: the domain
+    // page shows the domain it switched to (the system administrator starts
+    // without one).
+    std::string cookie = "curl -s --max-time 30 -H 'Cookie: session=" + admin + "' ";
+    EXPECT_NE(command_output(cookie + "'" + base + "/dom_index.htm'").find("id=\"current_domain\"><"),
+              std::string::npos);
+    EXPECT_NE(command_output(cookie + "'" + base + "/dom_index.htm?gotodomain=localhost'")
+                  .find("id=\"current_domain\">localhost<"),
+              std::string::npos);
 }
 
 TEST_F(form_origin_daemon, a_browser_following_a_noreferrer_link_from_another_site_runs_nothing)

@@ -23,12 +23,12 @@ TEST_F(page_serving, a_refused_page_gets_403_and_the_next_page_is_judged_afresh)
     std::string refused = flush();
     EXPECT_EQ(refused.rfind("HTTP/1.1 403 Permission Denied\r\n", 0), 0u) << refused;
     EXPECT_NE(refused.find("Please log in with the appropriate permissions"), std::string::npos) << refused;
-    EXPECT_EQ(refused.find("reg_index.htm</title>"), std::string::npos) << "nothing of the page";
+    EXPECT_EQ(refused.find("href=\"reg_domains.htm\""), std::string::npos) << "nothing of the page";
     EXPECT_TRUE(serve_file(*server, "dom_index.htm", ""));
     std::string shown = flush();
     EXPECT_EQ(shown.rfind("HTTP/1.1 200 Ok\r\n", 0), 0u) << shown;
     EXPECT_NE(shown.find("Content-Type: text/html"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("<title>dom_index.htm</title>"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("<h1> <span id=\"current_domain\">"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("{ssi"), std::string::npos) << "markers are expanded";
     EXPECT_EQ(text_of(server->page_buffer), "");
 }

@@ -1,0 +1,145 @@
+// The domain pages of a started daemon fetched and posted with curl: each
+// page for its audience (and refused to the one below), the messages of a
+// refused and of a created domain with the typed names kept, the names and
+// limits form filled from the tables, the settings and star-code forms
+// stored through `editdomain`.
+#include <regex>
+
+#include "tests/common/text.h"
+#include "tests/common/wait_until.h"
+#include "tests/webadmin/login_daemon_fixture.h"
+
+namespace domain_pages_daemon_test {
+
+using login_daemon_test::answer;
+
+class domain_pages_daemon : public login_daemon_test::login_daemon {
+protected:
+    std::string system_admin;
+    std::string domain_admin;
+
+    void start_and_log_in()
+    {
+        write_domain_rows(dir, 1, "a.test", {{"tz", "Europe/Berlin"}, {"code_park", "*85"}, {"max_calls", "6"}});
+        write_row_file(dir, "domain_alias", 2, {{"domain", "1"}, {"name", "a2.test"}});
+        write_account_rows(dir, 11, 1, "extensions", "201", {{"web_pass", "pw201"}});
+        write_account_rows(dir, 12, 1, "extensions", "100", {{"web_pass", "pw100"}, {"admin", "true"}});
+        write_settings("<log_level>9</log_level><pw_pass>" + password_md5 + "</pw_pass>");
+        start(foreground_args());
+        ASSERT_TRUE(wait_connect("127.0.0.1", http_port, 30)) << err();
+        system_admin = log_in(new_session(), "login_account=admin&login_password=pw&login_type=system&login=1",
+                              "reg_index.htm");
+        domain_admin = log_in(new_session(), "login_account=100@a.test&login_password=pw100&login_type=auto&login=1",
+                              "dom_index.htm");
+    }
+
+    // A link followed from a page of this host (the Referer lets it act).
+    answer follow(const std::string& path, const std::string& session)
+    {
+        return get(path, session, "-H 'Referer: " + url("/reg_domains.htm") + "'");
+    }
+
+    answer post(const std::string& page, const std::string& session, const std::string& fields)
+    {
+        return curl("-H 'Cookie: session=" + session + "' " + fields + " '" + url(page) + "'");
+    }
+
+    std::string domain_cell(const std::string& column)
+    {
+        std::string text = slurp_file(dir + "/domains/1.xml");
+        std::smatch m;
+        std::regex one("<" + column + ">([^<]*)</" + column + ">");
+        return std::regex_search(text, m, one) ? m[1].str() : "(none)";
+    }
+};
+
+TEST_F(domain_pages_daemon, every_page_for_its_audience)
+{
+    start_and_log_in();
+    struct page_case {
+        const char* page;
+        bool system;
+        const char* holds;
+    } cases[] = {
+        {"/reg_index.htm", true, "href=\"reg_domains.htm\""},
+        {"/reg_status.htm", true, "id=\"callstat\">0/0 (CDR: 0/0/0) 0/0 Calls<"},
+        {"/reg_domains.htm", true, "<td>a2.test</td><td><a href=\"dom_index.htm?gotodomain=1\">a.test</a>"},
+        {"/reg_create_domain.htm", true, "name=\"adddomain\""},
+        {"/reg_edit_domain.htm", true, "name=\"editdomainname\""},
+        {"/dom_index.htm", false, "<span id=\"current_domain\">a.test</span>"},
+        {"/dom_status.htm", false, "id=\"accounts\">2<"},
+        {"/dom_settings.htm", false, "name=\"editdomain\""},
+        {"/dom_feature_codes.htm", false, "id=\"code_park\" name=\"code_park\" type=\"text\" size=\"8\" pattern=\"[0-9*#]*\" value=\"*85\""},
+        {"/dom_help.htm", false, "<h1>Help for domain administrators</h1>"},
+    };
+    for (const page_case& c : cases) {
+        answer shown = get(c.page, c.system ? system_admin : domain_admin);
+        EXPECT_EQ(shown.status(), "HTTP/1.1 200 Ok") << c.page;
+        EXPECT_NE(shown.body().find(c.holds), std::string::npos) << c.page << "\n" << shown.body();
+        if (c.system)
+            EXPECT_EQ(get(c.page, domain_admin).status(), "HTTP/1.1 403 Permission Denied") << c.page;
+    }
+    EXPECT_EQ(log_text().find("Unknown SSI"), std::string::npos) << log_text();
+    std::string german = log_in(new_session(),
+                                "login_account=100@a.test&login_password=pw100&login_type=auto&lang=de&login=1",
+                                "dom_index.htm");
+    EXPECT_NE(get("/dom_settings.htm", german).body().find("<h1>Domäneneinstellungen</h1>"), std::string::npos);
+    EXPECT_NE(get("/dom_index.htm", german).body().find(">Abmelden</a>"), std::string::npos);
+    std::smatch missing;
+    std::string log = log_text();
+    EXPECT_FALSE(std::regex_search(log, missing, std::regex("Item (dom|reg)_[a-z_]+\\.htm [^ ]+ [a-z]+ not found")))
+        << missing[0];
+}
+
+TEST_F(domain_pages_daemon, creating_shows_its_messages_and_keeps_the_typed_names)
+{
+    start_and_log_in();
+    answer refused = post("/reg_create_domain.htm", system_admin,
+                          "-F adddomain=true -F primary_name=ab- -F 'alias_name=x.test y.test'");
+    EXPECT_NE(refused.body().find("id=\"msg_dom_name\""), std::string::npos) << refused.body();
+    EXPECT_EQ(refused.body().find("id=\"msg_dom_created\""), std::string::npos);
+    EXPECT_NE(refused.body().find("id=\"primary_name\" name=\"primary_name\" type=\"text\" required autofocus value=\"ab-\""),
+              std::string::npos)
+        << refused.body();
+    EXPECT_NE(refused.body().find("value=\"x.test y.test\""), std::string::npos) << refused.body();
+    answer again = get("/reg_create_domain.htm", system_admin);
+    EXPECT_EQ(again.body().find("id=\"msg_dom_name\""), std::string::npos) << "a message shows once";
+
+    answer used = post("/reg_create_domain.htm", system_admin, "-F adddomain=true -F primary_name=a2.test");
+    EXPECT_NE(used.body().find("id=\"msg_dom_exists\""), std::string::npos) << used.body();
+
+    answer created = post("/reg_create_domain.htm", system_admin,
+                          "-F adddomain=true -F primary_name=new.test -F alias_name=");
+    EXPECT_NE(created.body().find("id=\"msg_dom_created\">Saved the domain <b>new.test</b>"), std::string::npos)
+        << created.body();
+    EXPECT_NE(get("/reg_domains.htm", system_admin).body().find("<td>new.test</td>"), std::string::npos);
+}
+
+TEST_F(domain_pages_daemon, names_limits_settings_and_codes_forms)
+{
+    start_and_log_in();
+    answer names = follow("/reg_edit_domain.htm?domainedit=2", system_admin);
+    EXPECT_NE(names.body().find("name=\"primary_name\" type=\"text\" required value=\"a.test\""), std::string::npos)
+        << names.body();
+    EXPECT_NE(names.body().find("name=\"alias_name\" type=\"text\" value=\"a2.test\""), std::string::npos);
+    EXPECT_NE(names.body().find("name=\"max_calls\" type=\"number\" min=\"0\" value=\"6\""), std::string::npos);
+
+    answer settings = get("/dom_settings.htm", domain_admin);
+    EXPECT_NE(settings.body().find("<select id=\"domains:tz:domain\" name=\"domains:tz:domain\""), std::string::npos)
+        << settings.body();
+    EXPECT_NE(settings.body().find("<option value=\"Europe/Berlin\" selected"), std::string::npos)
+        << settings.body().substr(0, 4000);
+    post("/dom_settings.htm", domain_admin,
+         "--data-urlencode 'domains:tz:domain=America/New_York' -d country_code=44 -d editdomain=true "
+         "-d trust_callerid=false -d trust_callerid=true");
+    EXPECT_TRUE(wait_until([&] { return domain_cell("tz") == "America/New_York"; }, 10)) << domain_cell("tz");
+    EXPECT_EQ(domain_cell("country_code"), "44");
+    EXPECT_EQ(domain_cell("trust_callerid"), "true");
+    EXPECT_NE(get("/dom_settings.htm", domain_admin).body().find("id=\"trust_callerid\" name=\"trust_callerid\" type=\"checkbox\" value=\"true\" checked=\"checked\""),
+              std::string::npos);
+
+    post("/dom_feature_codes.htm", domain_admin, "-d code_park=*77 -d editdomain=true");
+    EXPECT_TRUE(wait_until([&] { return domain_cell("code_park") == "*77"; }, 10)) << domain_cell("code_park");
+}
+
+}  // namespace domain_pages_daemon_test
