@@ -151,13 +151,14 @@ TEST_F(account_actions_daemon, a_domain_administrator_writes_rows_of_the_own_dom
     start_accounts("<max_regs>4</max_regs><ani_dom_admin>false</ani_dom_admin>");
     std::string admin = domain_admin_session();
     choose_account(admin, 11);
-    // skip is page state the administrator may set: here the other domain's id.
-    ASSERT_EQ(get("/dom_accounts.htm?skip=2", admin).status().substr(0, 12), "HTTP/1.1 200");
+    // skip is page state the administrator's request sets: here the other
+    // domain's id.
     answer saved = post(admin,
                         "editaccount=true&first_name=Eve&admin=true&max_regs=5&users:credit:id=50"
                         "&users:domain:id=2&users:type:id=hunts&users:ani:id=0301&domains:prov_pass:domain=lily"
                         "&domains:max_calls:domain=99&domains:prov_pass:skip=stolen&extensions:cfa:skip=1"
-                        "&users:epid:id=*&password=********");
+                        "&users:epid:id=*&password=********",
+                        "/dom_ext.htm?skip=2");
     ASSERT_EQ(saved.status(), "HTTP/1.1 200 Ok") << saved.text;
     expect_cells(*this,
                  {{"extensions", 11, "first_name", "Eve"}, {"extensions", 11, "admin", "true"},
@@ -240,7 +241,8 @@ TEST_F(account_actions_daemon, addacc_creates_the_batch_and_the_accounts_of_a_ty
     start_accounts();
     std::string user = user_session();
     post(user, "addacc=true&type=hunts&account=401/sales", "/usr_settings.htm");
-    EXPECT_EQ(log_text().find("401"), std::string::npos) << "a user created an account";
+    EXPECT_EQ(command_output("cat '" + dir + "'/user_alias/*.xml").find("<name>401</name>"), std::string::npos)
+        << "a user created an account";
 
     std::string admin = domain_admin_session();
     // dom_acclist.htm starts without a current account.
@@ -312,6 +314,77 @@ TEST_F(account_actions_daemon, registrations_and_the_welcome_mail_of_one_account
     std::string user = user_session("202", "pw202");
     post(user, "addreg=true&contact=sip:x@y", "/usr_settings.htm");
     EXPECT_EQ(cell("registrations", 3, "tuser"), "14");
+}
+
+TEST_F(account_actions_daemon, a_user_uploads_a_greeting_sees_its_links_and_deletes_it)
+{
+    start_accounts();
+    std::string user = user_session();
+    std::string folder = dir + "/..";
+    write_text_file(folder + "/good.wav", wav_bytes(8000, 1));
+    write_text_file(folder + "/stereo.wav", wav_bytes(44100, 2));
+    answer empty = get("/usr_core_files.htm", user);
+    ASSERT_EQ(empty.status(), "HTTP/1.1 200 Ok") << empty.text;
+    EXPECT_NE(empty.body().find("<label for=\"personal1\">Personal greeting 1</label>"), std::string::npos)
+        << empty.body();
+    EXPECT_EQ(empty.body().find("playback.wav"), std::string::npos) << empty.body();
+
+    answer stereo = post_multipart(user, "-F editfiles=true -F 'personal2=@" + folder + "/stereo.wav'",
+                                   "/usr_core_files.htm");
+    EXPECT_EQ(stereo.body().find("playback.wav"), std::string::npos) << stereo.body();
+    answer uploaded = post_multipart(user, "-F editfiles=true -F 'personal1=@" + folder + "/good.wav'",
+                                     "/usr_core_files.htm");
+    ASSERT_EQ(uploaded.status(), "HTTP/1.1 200 Ok") << uploaded.text;
+    EXPECT_EQ(slurp_file(dir + "/recordings/personal11-1.wav"), wav_bytes(8000, 1));
+    std::string body = uploaded.body();
+    EXPECT_NE(body.find("<a href=\"playback.wav?file=personal1\""), std::string::npos) << body;
+    EXPECT_NE(body.find("<a href=\"usr_core_files.htm?deletewav=true&file=personal1\""), std::string::npos) << body;
+    EXPECT_EQ(body.find("file=personal2"), std::string::npos) << body;
+
+    // The delete link, as the browser follows it (with the page as Referer).
+    answer deleted = get("/usr_core_files.htm?deletewav=true&file=personal1", user,
+                         "-H 'Referer: " + url("/usr_core_files.htm") + "'");
+    ASSERT_EQ(deleted.status(), "HTTP/1.1 200 Ok") << deleted.text;
+    EXPECT_EQ(deleted.body().find("playback.wav"), std::string::npos) << deleted.body();
+    EXPECT_EQ(slurp_file(dir + "/recordings/personal11-1.wav"), "");
+    EXPECT_EQ(log_text().find("Unknown SSI command"), std::string::npos) << log_text();
+}
+
+TEST_F(account_actions_daemon, the_extension_page_shows_no_secret_and_saves_its_fields)
+{
+    start_accounts();
+    std::string admin = domain_admin_session();
+    choose_account(admin, 11);
+    answer page = get("/dom_ext.htm", admin);
+    ASSERT_EQ(page.status(), "HTTP/1.1 200 Ok") << page.text;
+    std::string body = page.body();
+    EXPECT_NE(body.find("id=\"first_name\" name=\"first_name\" type=\"text\" value=\"Ann\""), std::string::npos)
+        << body;
+    EXPECT_NE(body.find("id=\"password\" name=\"password\" type=\"password\" value=\"********\""),
+              std::string::npos);
+    EXPECT_NE(body.find("id=\"dnd\" name=\"dnd\" type=\"checkbox\" value=\"true\" checked"), std::string::npos)
+        << body;
+    EXPECT_NE(body.find("document.getElementById(\"names\").value = \"201\";"), std::string::npos) << body;
+    for (const char* secret : {"sip-201", "pw201", "pw100"})
+        EXPECT_EQ(body.find(secret), std::string::npos) << secret;
+
+    // What the browser posts back with dnd unticked and a new forwarding.
+    answer saved = post_multipart(admin, "-F alias_hint=names -F 'check_hint=false dnd admin' -F update_hint=true "
+                                         "-F names=201 -F first_name=Ann -F password=******** -F web_pass=******** "
+                                         "-F mb_pin=******** -F cfa=202 -F editaccount=true");
+    ASSERT_EQ(saved.status(), "HTTP/1.1 200 Ok") << saved.text;
+    expect_cells(*this,
+                 {{"extensions", 11, "cfa", "202"}, {"extensions", 11, "dnd", "false"},
+                  {"extensions", 11, "admin", "false"}, {"extensions", 11, "password", "sip-201"},
+                  {"extensions", 11, "web_pass", "pw201"}, {"user_alias", 11, "name", "201"}},
+                 "saved");
+    EXPECT_NE(saved.body().find("value=\"202\""), std::string::npos);
+
+    answer list = get("/dom_acclist.htm", admin);
+    ASSERT_EQ(list.status(), "HTTP/1.1 200 Ok");
+    EXPECT_NE(list.body().find("<input id=\"account3\" name=\"account3\" type=\"text\""), std::string::npos)
+        << list.body();
+    EXPECT_EQ(log_text().find("Unknown SSI command"), std::string::npos) << log_text();
 }
 
 }  // namespace account_actions_daemon_test
