@@ -296,6 +296,12 @@ TEST_F(account_actions_daemon, registrations_and_the_welcome_mail_of_one_account
                   {"registrations", 1, "contact", "sip:201@127.0.0.1:5090"}, {"registrations", 1, "event", ""},
                   {"registrations", 2, "event", "dialog"}},
                  "addreg");
+    answer shown = get("/dom_ext.htm", admin);
+    EXPECT_NE(shown.body().find("<td>Contact</td><td>Phone</td><td>Seconds left</td><td>Action</td>"),
+              std::string::npos)
+        << shown.body();
+    EXPECT_NE(shown.body().find("<td>sip:201@127.0.0.1:5090 ()</td>"), std::string::npos) << shown.body();
+    EXPECT_NE(shown.body().find("<a href=\"dom_ext.htm?checksync=1\">check-sync</a>"), std::string::npos);
     post(admin, "clearreg=true");
     EXPECT_FALSE(has_row("registrations", 1));
     EXPECT_FALSE(has_row("registrations", 2));
