@@ -393,4 +393,44 @@ TEST_F(account_actions_daemon, the_extension_page_shows_no_secret_and_saves_its_
     EXPECT_EQ(log_text().find("Unknown SSI command"), std::string::npos) << log_text();
 }
 
+// Each extension sub-page, as the page itself says: every field labelled, and
+// its form posted back with the boxes unticked and a new text stores them.
+TEST_F(account_actions_daemon, the_extension_sub_pages_store_what_their_forms_post)
+{
+    start_accounts();
+    std::string admin = domain_admin_session();
+    std::regex input("<input id=\"([a-z0-9_]+)\" name=\"\\1\" type=\"([a-z]+)\"");
+    for (const char* page : {"dom_ext2.htm", "dom_ext3.htm", "dom_ext4.htm", "dom_ext5.htm", "dom_exte.htm",
+                             "dom_extb.htm", "dom_extm.htm"}) {
+        answer shown = get(std::string("/") + page + "?id=11", admin);
+        ASSERT_EQ(shown.status(), "HTTP/1.1 200 Ok") << page;
+        std::string body = shown.body();
+        std::smatch m;
+        std::string fields = "editaccount=true", boxes, text_field;
+        for (auto at = body.cbegin(); std::regex_search(at, body.cend(), m, input); at = m[0].second) {
+            std::string id = m[1].str();
+            EXPECT_NE(body.find("<label for=\"" + id + "\">"), std::string::npos) << page << " " << id;
+            if (m[2].str() == "checkbox")
+                boxes += " " + id;
+            else if (text_field.empty() && m[2].str() == "text")
+                text_field = id;
+        }
+        std::string hint;
+        if (std::regex_search(body, m, std::regex("name=\"check_hint\" value=\"([^\"]*)\"")))
+            hint = m[1].str();
+        EXPECT_EQ(hint, boxes.empty() ? "" : "false" + boxes) << page;
+        fields += "&check_hint=" + std::regex_replace(hint, std::regex(" "), "+") + "&" + text_field + "=x-" +
+                  text_field;
+        post(admin, fields, std::string("/") + page);
+        EXPECT_EQ(cell("extensions", 11, text_field), "x-" + text_field) << page;
+        for (size_t at = 1; at < boxes.size(); at = boxes.find(' ', at) + 1) {
+            std::string box = boxes.substr(at, boxes.find(' ', at) - at);
+            EXPECT_EQ(cell("extensions", 11, box), "false") << page << " " << box;
+            if (boxes.find(' ', at) == std::string::npos)
+                break;
+        }
+    }
+    EXPECT_EQ(log_text().find("Unknown SSI command"), std::string::npos) << log_text();
+}
+
 }  // namespace account_actions_daemon_test
