@@ -272,6 +272,11 @@ TEST_F(account_actions_daemon, addacc_creates_the_batch_and_the_accounts_of_a_ty
     int second = std::stoi(slurp_file(dir + "/users/index.txt")) - 1;
     EXPECT_EQ(cell("extensions", std::stoi(cell("users", second, "id")), "mac"), "*");
 
+    // Account CSV is not there yet: a line, no account.
+    post(admin, "addacc=true&type=modify&csv1=405,x&account=405", "/dom_acclist.htm");
+    EXPECT_NE(log_text().find("Account CSV import is not available yet"), std::string::npos);
+    EXPECT_EQ(command_output("cat '" + dir + "'/user_alias/*.xml").find("<name>405</name>"), std::string::npos);
+
     post(admin, "addacc=true&type=hunts&account=401/sales+402", "/dom_acclist.htm");
     names = command_output("cat '" + dir + "'/user_alias/*.xml");
     EXPECT_NE(names.find("<name>sales</name>"), std::string::npos) << names;
@@ -405,6 +410,8 @@ TEST_F(account_actions_daemon, the_extension_sub_pages_store_what_their_forms_po
         answer shown = get(std::string("/") + page + "?id=11", admin);
         ASSERT_EQ(shown.status(), "HTTP/1.1 200 Ok") << page;
         std::string body = shown.body();
+        for (const char* secret : {"sip-201", "pw201", "pw100"})
+            EXPECT_EQ(body.find(secret), std::string::npos) << page << " " << secret;
         std::smatch m;
         std::string fields = "editaccount=true", boxes, text_field;
         for (auto at = body.cbegin(); std::regex_search(at, body.cend(), m, input); at = m[0].second) {
