@@ -13,6 +13,8 @@
 #include "web/http_request.h"
 #include "web/http_sessions.h"
 #include "web/web_hooks.h"
+#include "webadmin/account_actions.h"
+#include "webadmin/account_edit.h"
 
 void (*form_action_test_seam)(const str& action, const std::map<str, str>& fields) = nullptr;
 
@@ -75,22 +77,22 @@ const form_action chain_actions[] = {
     {"addadrbook", action_test, ungated, form_action_standin},
     {"loadadrbook", action_test, ungated, form_action_standin},
     {"deletetrunk", action_test, administrators, form_action_standin},
-    {"deletewav", action_test, ungated, form_action_standin},
+    {"deletewav", action_test, ungated, delete_wav_action},
     {"deletecert", action_test, system_admin, form_action_standin},
-    {"editaccount", action_test, ungated, form_action_standin},
-    {"editfiles", action_test, ungated, form_action_standin},
-    {"addacc", action_test, ungated, form_action_standin},
+    {"editaccount", action_test, ungated, edit_account_action},
+    {"editfiles", action_test, ungated, edit_files_action},
+    {"addacc", action_test, ungated, add_accounts_action},
     {"editdomain", action_test, administrators, domain_action_edit_settings},
     {"savedial", action_test, administrators, form_action_standin},
     {"savetrunk", action_test, administrators, form_action_standin},
     {"savebutton", action_test, ungated, form_action_standin},
     {"editbutton", action_test, ungated, form_action_standin},
-    {"addreg", action_test, ungated, form_action_standin},
-    {"sendim", action_test, ungated, form_action_standin},
+    {"addreg", action_test, ungated, add_registration_action},
+    {"sendim", action_test, ungated, send_im_action},
     {"clearlog", field_test, system_admin, form_action_standin},
-    {"clearreg", field_test, ungated, form_action_standin},
-    {"welcome", field_test, ungated, form_action_standin},
-    {"checksync", field_test, ungated, form_action_standin},
+    {"clearreg", field_test, ungated, clear_registrations_action},
+    {"welcome", field_test, ungated, welcome_action},
+    {"checksync", field_test, ungated, check_sync_action},
     {"trunkdel", field_test, administrators, form_action_standin},
     {"trunkreg", field_test, administrators, form_action_standin},
     {"adrbookdel", field_test, ungated, form_action_standin},
@@ -102,7 +104,7 @@ const form_action chain_actions[] = {
     {"dialentrydel", field_test, dialplan_admin, form_action_standin},
     {"bd", field_test, ungated, form_action_standin},
     {"send_cdr", field_test, administrators, domain_action_send_cdr},
-    {"sq", field_test, ungated, form_action_standin},
+    {"sq", field_test, ungated, show_queue_action},
     {"addaccess", field_test, system_admin, form_action_standin},
     {"da", field_test, system_admin, form_action_standin},
     {"bc", field_test, ungated, form_action_standin},

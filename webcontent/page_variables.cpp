@@ -4,6 +4,7 @@
 #include "runtime/log.h"
 #include "runtime/text_tools.h"
 #include "standins/webcontent_pages.h"
+#include "webcontent/account_fragments.h"
 #include "webcontent/selection_lists.h"
 #include "webcontent/feature_tests.h"
 #include "webcontent/navigation_menus.h"
@@ -104,6 +105,12 @@ int expand_web_variable(http_request& request, const str& command, const str& gr
         return 0;
     if (expand_page_fragment(request, name, command, group))
         return 0;
+    if (name == "registrations")
+        return expand_registration_table(request, command, group);
+    if (name == "wavlink")
+        return expand_wav_link(request, command);
+    if (name == "wavfile")
+        return expand_wav_file(request, command);
     if (log_enabled(5, 1))
         log_message(5, 1, str::format("Unknown SSI command %s", command), str::null);
     return 0;

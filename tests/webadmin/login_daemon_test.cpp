@@ -133,7 +133,7 @@ TEST_F(login_daemon, basic_credentials_serve_one_request_and_write_only_user_col
     answer admin = get("/usr_index.htm?auth=basic&name=admin&value=true", "", "-u 201@a.test:pw201");
     EXPECT_EQ(admin.status(), "HTTP/1.1 200 Ok");
     EXPECT_EQ(extension_cell(11, "admin"), "false");
-    EXPECT_NE(log_text().find("Basic login of 201 may not change admin"), std::string::npos);
+    EXPECT_TRUE(wait_log("Basic login of 201 may not change admin", 5)) << log_text();
 
     // Wrong credentials: the pause, then the challenge again.
     answer wrong = get("/usr_index.htm?auth=basic&name=dnd&value=false", "", "-u 201@a.test:nope");
@@ -245,7 +245,8 @@ TEST_F(login_daemon, refused_form_actions_run_nothing)
     EXPECT_EQ(log_text().find("Stand-in called: adddomain"), std::string::npos);
     // clearlog takes no image button.
     curl("-H 'Cookie: session=" + admin + "' -d 'clearlog.x=3&welcome=1' '" + url("/reg_index.htm") + "'");
-    EXPECT_TRUE(wait_log("Stand-in called: welcome (fields: clearlog.x, welcome)", 5));
+    EXPECT_TRUE(wait_log("Form action welcome from 127.0.0.1: account 0 is not one this login may act on", 5))
+        << log_text();
     EXPECT_EQ(log_text().find("Stand-in called: clearlog"), std::string::npos);
 
     // post.htm runs the form of the named page as the administrator, for one request.

@@ -3,12 +3,16 @@
 # logs in and opens the settings and redirection pages, in headless Chromium
 # (the browser set-up of tests/common/chromium_page.py):
 #   settings_browser.py --base URL --account NAME --password PW --screenshot PNG
+#                       [--sip-password PW] [--cfa NUMBER]
+# (--sip-password types a new SIP password before Save, --cfa a forwarding
+# number on the redirection page, which is then saved too)
 # prints one "name: value" line each:
 #   login url; title; first_name, display_name, lang_web, extensions:tz, password,
 #   web_pass (the value each field shows, "absent" without the field);
 #   fields (ids of the visible fields in page order), unlabelled (ids of
 #   fields without a label), tab order (ids Tab reaches from the page's
 #   start), redirection (ids of the redirection page's fields), saved url,
+#   redirection saved url (with --cfa),
 #   screenshot, error (when the browser could not do its part; exit code 1).
 import argparse
 import os
@@ -23,6 +27,8 @@ def main():
     parser = argparse.ArgumentParser(description="Open the user's settings pages in headless Chromium")
     for name in ("--base", "--account", "--password", "--screenshot"):
         parser.add_argument(name, required=True)
+    parser.add_argument("--sip-password", default="")
+    parser.add_argument("--cfa", default="")
     args = parser.parse_args()
 
     from selenium import webdriver
@@ -71,12 +77,24 @@ def main():
         print("tab order: " + " ".join(order))
         if driver.save_screenshot(args.screenshot):
             print("screenshot: " + os.path.abspath(args.screenshot))
+        if args.sip_password:
+            field = driver.find_element(By.ID, "password")
+            field.clear()
+            field.send_keys(args.sip_password)
         driver.find_element(By.ID, "settings_save").click()
         WebDriverWait(driver, 30).until(lambda d: d.execute_script("return document.readyState") == "complete")
         print("saved url: " + driver.current_url)
 
         driver.get(args.base + "/usr_redirection.htm")
         print("redirection: " + " ".join(f.get_attribute("id") for f in visible_fields()))
+        if args.cfa:
+            field = driver.find_element(By.ID, "cfa")
+            field.clear()
+            field.send_keys(args.cfa)
+            driver.find_element(By.ID, "redirection_save").click()
+            WebDriverWait(driver, 30).until(
+                lambda d: d.execute_script("return document.readyState") == "complete")
+            print("redirection saved url: " + driver.current_url)
     except WebDriverException as e:
         print("error: " + ((e.msg or str(e)).splitlines() or [type(e).__name__])[0])
         status = 1

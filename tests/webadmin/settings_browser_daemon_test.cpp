@@ -1,7 +1,9 @@
 // The user's settings pages in headless Chromium (settings_browser.py): German
 // chosen on the login page, the fields filled from the tables with every
 // field labelled, the password shown as "********", and Save handing the
-// form action `editaccount` every field (read back from web_session_daemon).
+// form action `editaccount`, which stores a new SIP password and, from the
+// redirection page, a forwarding number (its fields read back from
+// web_session_daemon).
 // The SIP password field follows usr_change_sippass for the user only.
 #include <map>
 
@@ -53,7 +55,7 @@ TEST_F(settings_browser_daemon, a_user_reads_and_saves_the_settings_in_german)
     std::string base = "http://127.0.0.1:" + std::to_string(http_port);
     std::string output = command_output("/usr/bin/python3 '" + std::string(PBX_SOURCE_DIR) +
                                         "/tests/webadmin/settings_browser.py' --base '" + base +
-                                        "' --account 201@a.test --password pw201 --screenshot '" +
+                                        "' --account 201@a.test --password pw201 --sip-password new-sip --cfa 202 --screenshot '" +
                                         test_output_directory() + "/usr_settings_de.png' 2>&1");
     std::map<std::string, std::string> lines = chromium_output_lines(output);
     ASSERT_EQ(lines.count("error"), 0u) << output;
@@ -77,11 +79,18 @@ TEST_F(settings_browser_daemon, a_user_reads_and_saves_the_settings_in_german)
     ASSERT_GT(shot.size(), 100u) << output;
     printf("screenshot: %s\n", lines["screenshot"].c_str());
 
+    // The redirection page's Save came last.
     const std::pair<const char*, const char*> posted[] = {
-        {"editaccount", "true"}, {"first_name", "Ann"}, {"display_name", "Ann Lee"}, {"lang_web", "de"},
-        {"extensions:tz", "Europe/Berlin"}, {"password", "********"}, {"web_pass", "********"}};
+        {"editaccount", "true"}, {"cfa", "202"}, {"cfb", ""}, {"cfn_timeout", "20"}};
     for (const auto& field : posted)
         EXPECT_EQ(handed(field.first), field.second) << field.first;
+    // What Save stored: the SIP password and the forwarding a user may
+    // change; "********" kept the web password.
+    EXPECT_EQ(lines["redirection saved url"], base + "/usr_redirection.htm") << output;
+    EXPECT_EQ(extension_cell(11, "password"), "new-sip");
+    EXPECT_EQ(extension_cell(11, "web_pass"), "pw201");
+    EXPECT_EQ(extension_cell(11, "cfa"), "202");
+    EXPECT_EQ(extension_cell(11, "first_name"), "Ann");
 }
 
 TEST_F(settings_browser_daemon, the_sip_password_field_follows_the_setting_for_users_only)

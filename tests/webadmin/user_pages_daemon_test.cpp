@@ -1,7 +1,8 @@
 // The user portal's settings pages and the login page's language select in a
 // started pbx, seen with curl: the select offers the languages of the
 // setting, a login that chose German gets the pages in German, every page
-// answers for a user, and Save posts `editaccount` with the page's fields.
+// answers for a user, and Save posts `editaccount`, which stores the fields
+// a user may change.
 #include "tests/webadmin/login_daemon_fixture.h"
 
 namespace user_pages_daemon_test {
@@ -46,12 +47,15 @@ TEST_F(user_pages_daemon, the_login_language_select_and_the_pages_in_that_langua
         EXPECT_EQ(get(std::string("/") + core, visitor).status().find("200"), std::string::npos)
             << core << ": a form body is no page for a visitor";
 
-    answer saved = curl("-H 'Cookie: session=" + user + "' -d 'first_name=Ann&password=********&editaccount=true' '" +
-                        url("/usr_settings.htm") + "'");
+    // Save stores what a user may change (the forwarding) and keeps the rest:
+    // the password shown as "********", the names.
+    answer saved = curl("-H 'Cookie: session=" + user +
+                        "' -d 'first_name=Eve&cfa=300&password=********&editaccount=true' '" +
+                        url("/usr_redirection.htm") + "'");
     EXPECT_EQ(saved.status(), "HTTP/1.1 200 Ok") << saved.text;
-    EXPECT_NE(log_text().find("Stand-in called: editaccount (fields: editaccount, first_name, password)"),
-              std::string::npos)
-        << log_text();
+    EXPECT_EQ(extension_cell(11, "cfa"), "300");
+    EXPECT_EQ(extension_cell(11, "first_name"), "");
+    EXPECT_EQ(extension_cell(11, "web_pass"), "pw201");
 }
 
 }  // namespace user_pages_daemon_test
