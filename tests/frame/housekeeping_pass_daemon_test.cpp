@@ -22,6 +22,7 @@
 #include "tests/common/row_files.h"
 #include "tests/common/sipp_peer.h"
 #include "tests/common/utc_time.h"
+#include "tests/common/wall_clock_preload.h"
 #include "tests/frame/held_call.h"
 
 namespace housekeeping_pass_daemon_test {
@@ -57,16 +58,12 @@ TEST_F(housekeeping_pass_daemon, a_call_placed_during_the_pass_is_answered_befor
                    "<codec_preference>0</codec_preference><email_from>pbx@localhost</email_from>"
                    "<email_global>true</email_global>");
 
-    std::string clock = std::string(PBX_BIN_DIR) + "/fixed_wall_clock.so";
-    ASSERT_EQ(access(clock.c_str(), R_OK), 0) << clock;
-    std::string asan = getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "";
-    setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "verify_asan_link_order=0").c_str(), 1);
-    setenv("LD_PRELOAD", clock.c_str(), 1);
-    setenv("PBX_FIXED_WALL_CLOCK", std::to_string(utc_seconds(2026, 12, 11, 21, 59, 30)).c_str(), 1);
-    start(foreground_args());
-    unsetenv("LD_PRELOAD");
-    unsetenv("PBX_FIXED_WALL_CLOCK");
-    setenv("ASAN_OPTIONS", asan.c_str(), 1);
+    {
+        // The daemon's sleeps of 10 s and more pass in a tenth of their time.
+        wall_clock_preload clock(utc_seconds(2026, 12, 11, 21, 59, 30), 10);
+        ASSERT_TRUE(clock.ready);
+        start(foreground_args());
+    }
     ASSERT_TRUE(wait_connect("127.0.0.1", sip_port, 20)) << err();
 
     // The first pass comes at 22:00 and some seconds (the tables load at
