@@ -60,9 +60,7 @@ int clock_gettime(clockid_t clock, struct timespec* now)
 int gettimeofday(struct timeval* now, void* zone)
 {
     struct timespec reading;
-    (void)zone;
-    if (now == NULL)
-        return 0;
+    (void)zone;     /* now is never null: the C library declares it so */
     clock_gettime(CLOCK_REALTIME, &reading);
     now->tv_sec = reading.tv_sec;
     now->tv_usec = reading.tv_nsec / 1000;
