@@ -4,7 +4,8 @@
 // do-not-disturb on and an address, so the pass turns each off and queues
 // its status mail (spool files, one a second, each page showing the new
 // state); 41 and 42, without do-not-disturb, get none. A sipp call from 41
-// to 42's phone placed when the first mail appears is answered, held and
+// to 42's phone (registered before the pass) placed when the first mail
+// appears is answered, held and
 // hung up before the pass ends (the queue's logout, the pass's last step),
 // since the pass lets ctrl_run_mutex go in each one-second pause.
 #include <sys/stat.h>
@@ -59,12 +60,20 @@ TEST_F(housekeeping_pass_daemon, a_call_placed_during_the_pass_is_answered_befor
                    "<email_global>true</email_global>");
 
     {
-        // The daemon's sleeps of 10 s and more pass in a tenth of their time.
-        wall_clock_preload clock(utc_seconds(2026, 12, 11, 21, 59, 30), 10);
+        // The daemon's sleeps of 10 s and more pass in a quarter of their
+        // time: the pass comes some 20 s after the start, the phone's
+        // registration well before.
+        wall_clock_preload clock(utc_seconds(2026, 12, 11, 21, 59, 30), 4);
         ASSERT_TRUE(clock.ready);
         start(foreground_args());
     }
     ASSERT_TRUE(wait_connect("127.0.0.1", sip_port, 20)) << err();
+
+    // 42's phone registers before the pass: the pass's few seconds are for
+    // the call alone, not for sipp's start on a loaded host.
+    held_call call;
+    ASSERT_TRUE(call.register_phone(dir, sip_port)) << call.error << log_text();
+    EXPECT_TRUE(spooled_mails(dir).empty()) << "registered before the pass";
 
     // The first pass comes at 22:00 and some seconds (the tables load at
     // 10 s, then 10 s more and the wait for the quarter hour).
@@ -76,8 +85,7 @@ TEST_F(housekeeping_pass_daemon, a_call_placed_during_the_pass_is_answered_befor
     }
     ASSERT_TRUE(first_mail) << log_text();
 
-    held_call call;
-    ASSERT_TRUE(call.place(dir, sip_port, 300)) << call.error << log_text();
+    ASSERT_TRUE(call.call(dir, sip_port, 300)) << call.error << log_text();
     int caller_status = -1, mails_at_hang_up = -1;
     bool caller_done = false, pass_done = false, call_before_pass_end = false;
     for (int i = 0; i < 3000 && !(caller_done && pass_done); i++) {
