@@ -13,6 +13,7 @@
 #include "tests/common/sipp_peer.h"
 #include "tests/common/sipp_trace.h"
 #include "tests/common/test_paths.h"
+#include "tests/common/wall_clock_preload.h"
 
 class bus_caller_daemon_test : public daemon_test {
 protected:
@@ -20,6 +21,9 @@ protected:
     int sipp_port = 0;
     pid_t sipp = -1;
     bus_event_reader bus;
+    // When set (seconds since 1970, by prepare_directory): the daemon's wall
+    // clock starts there (tests/common/wall_clock_preload.h).
+    long long wall_clock_start = -1;
 
     // The lines of test-bus-rules.txt.
     virtual const char* rules() const = 0;
@@ -39,7 +43,13 @@ protected:
                        extra_settings());
         write_text_file(dir + "/test-bus-rules.txt", rules());
         prepare_directory();
-        start(foreground_args());
+        if (wall_clock_start >= 0) {
+            wall_clock_preload clock(wall_clock_start);
+            ASSERT_TRUE(clock.ready);
+            start(foreground_args());
+        } else {
+            start(foreground_args());
+        }
         ASSERT_TRUE(wait_connect("127.0.0.1", bus_port, 20)) << err();
         ASSERT_TRUE(bus.connect(bus_port));
         ASSERT_TRUE(wait_connect("127.0.0.1", sip_port, 20)) << err();

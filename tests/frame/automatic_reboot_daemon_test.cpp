@@ -4,7 +4,8 @@
 // quarter-hour pass nothing happens and the setting stays; without a call the
 // pass logs "Automatic reboot", clears the setting in pbx.xml, writes one
 // "reboot" line to host-actions.log and, after its 10 + 60 s, goes on with
-// the daily jobs.
+// the daily jobs. Its sleeps of 10 s and more pass in a quarter of their
+// time while its wall clock jumps over the rest (tests/common/wall_clock_preload.h).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,16 +17,18 @@
 #include "tests/common/sipp_peer.h"
 #include "tests/common/test_paths.h"
 #include "tests/common/utc_time.h"
+#include "tests/common/wall_clock_preload.h"
 #include "tests/frame/held_call.h"
 
 namespace automatic_reboot_daemon_test {
 
 const char* const daily_job_line = "Sending CDR email to <cdr@x.test>";
+// The daemon's long sleeps last a quarter of their time: the first pass
+// comes some 20 s after the start, the jobs 2.5 + 15 s after the reboot line.
+const int short_sleeps = 4;
 
 class automatic_reboot_daemon : public line_daemon_test {
 protected:
-    std::string asan;
-
     void SetUp() override
     {
         line_daemon_test::SetUp();
@@ -41,16 +44,12 @@ protected:
     // Starts on the fixed wall clock and asks for the reboot.
     pid_t start_asking_for_reboot()
     {
-        std::string clock = std::string(PBX_BIN_DIR) + "/fixed_wall_clock.so";
-        EXPECT_EQ(access(clock.c_str(), R_OK), 0) << clock;
-        asan = getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "";
-        setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "verify_asan_link_order=0").c_str(), 1);
-        setenv("LD_PRELOAD", clock.c_str(), 1);
-        setenv("PBX_FIXED_WALL_CLOCK", std::to_string(utc_seconds(2026, 12, 11, 21, 59, 30)).c_str(), 1);
-        pid_t pid = start(foreground_args());
-        unsetenv("LD_PRELOAD");
-        unsetenv("PBX_FIXED_WALL_CLOCK");
-        setenv("ASAN_OPTIONS", asan.c_str(), 1);
+        pid_t pid;
+        {
+            wall_clock_preload clock(utc_seconds(2026, 12, 11, 21, 59, 30), short_sleeps);
+            EXPECT_TRUE(clock.ready);
+            pid = start(foreground_args());
+        }
         connect_control(20);
         EXPECT_TRUE(wait_connect("127.0.0.1", sip_port, 20)) << err();
         EXPECT_EQ(ask("setting 26 next"), "setting 26");
@@ -69,10 +68,10 @@ protected:
 TEST_F(automatic_reboot_daemon, a_held_call_keeps_it_pending_then_it_goes_without_one)
 {
     pid_t first = start_asking_for_reboot();
-    // 42's phone answers one call from 41, held for 90 s: past the
+    // 42's phone answers one call from 41, held for 45 s: past the
     // first pass at 22:00 and some seconds.
     held_call call;
-    ASSERT_TRUE(call.place(dir, sip_port, 90000)) << call.error << log_text();
+    ASSERT_TRUE(call.place(dir, sip_port, 45000)) << call.error << log_text();
     ASSERT_TRUE(wait_log(daily_job_line, 150)) << log_text();
     EXPECT_EQ(log_text().find("Automatic reboot"), std::string::npos);
     EXPECT_NE(slurp_file(dir + "/pbx.xml").find("<reboot>next</reboot>"), std::string::npos);

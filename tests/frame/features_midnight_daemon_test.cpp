@@ -16,6 +16,7 @@
 
 #include "tests/common/features_scenario.h"
 #include "tests/common/utc_time.h"
+#include "tests/common/wall_clock_preload.h"
 
 namespace features_midnight_daemon_test {
 
@@ -26,22 +27,16 @@ protected:
     // to queue 500.
     bool start_before_midnight()
     {
-        std::string clock = std::string(PBX_BIN_DIR) + "/fixed_wall_clock.so";
-        if (access(clock.c_str(), R_OK) != 0)
+        // The daemon's sleeps of 10 s and more pass in a tenth of their time.
+        wall_clock_preload clock(utc_seconds(2026, 12, 11, 23, 59, 30), 10);
+        if (!clock.ready)
             return false;
-        std::string asan = getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "";
-        setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "verify_asan_link_order=0").c_str(), 1);
-        setenv("LD_PRELOAD", clock.c_str(), 1);
-        setenv("PBX_FIXED_WALL_CLOCK", std::to_string(utc_seconds(2026, 12, 11, 23, 59, 30)).c_str(), 1);
         bool started_up = start_features("<log_level>9</log_level>",
                                          {{"<Column name=\"mb_pin\">2022</Column>",
                                            "<Column name=\"mb_pin\">2022</Column><Column name=\"dnd\">true</Column>"},
                                           {"<Column name=\"all_agents\">203 204</Column>",
                                            "<Column name=\"all_agents\">203 204</Column>"
                                            "<Column name=\"agents\">203 204</Column>"}});
-        unsetenv("LD_PRELOAD");
-        unsetenv("PBX_FIXED_WALL_CLOCK");
-        setenv("ASAN_OPTIONS", asan.c_str(), 1);
         return started_up;
     }
 

@@ -4,16 +4,17 @@
 // answers it with its greeting; *79 turns it off and
 // the next call reaches 202. 202 dials *71203: 201's call to 202 rings 203
 // instead; *72 clears the forward and 202 rings again. 203 dials *62 and
-// types a minute two minutes on (UTC, the document names no time zone):
-// its row holds the time, and at that minute 203's phone rings with the
-// wake-up call and answers it.
+// types 07:30 with the daemon's wall clock started at 07:29:15 UTC (the
+// document names no time zone): its row holds the time, and at that minute
+// 203's phone rings with the wake-up call and answers it.
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <string>
 
 #include "tests/common/baresip_peer.h"
 #include "tests/common/features_scenario.h"
+#include "tests/common/utc_time.h"
+#include "tests/common/wall_clock_preload.h"
 
 namespace features_star_codes_daemon_test {
 
@@ -123,16 +124,27 @@ TEST_F(features_star_codes, call_forward_set_and_cleared)
                                                         << log_text();
 }
 
-TEST_F(features_star_codes, a_wakeup_call_at_its_time)
+// The daemon on a wall clock started at 07:29:15 UTC: 07:30 lies 45 s
+// ahead, and a booking still within the minute 07:30 (a slow start on a
+// loaded machine) is due at once, at its time as well.
+class features_star_codes_wakeup : public features_star_codes {
+protected:
+    void SetUp() override
+    {
+        features_scenario_test::SetUp();
+        {
+            wall_clock_preload clock(utc_seconds(2026, 12, 11, 7, 29, 15));
+            ASSERT_TRUE(clock.ready);
+            ASSERT_TRUE(start_features("<log_level>9</log_level>")) << err() << log_text();
+        }
+        for (int e : {201, 202, 203})
+            ASSERT_TRUE(start_phone(phone_of(e), std::to_string(e))) << e << "\n" << phone_of(e).output() << log_text();
+    }
+};
+
+TEST_F(features_star_codes_wakeup, a_wakeup_call_at_its_time)
 {
-    // A minute that starts between 80 and 140 s from now: the call that
-    // books it is over well before, also on a loaded machine.
-    time_t due = time(nullptr) + 140;
-    struct tm parts;
-    gmtime_r(&due, &parts);
-    char keys[8], stored[8];
-    snprintf(keys, sizeof keys, "%02d%02d", parts.tm_hour, parts.tm_min);
-    snprintf(stored, sizeof stored, "%d:%02d", parts.tm_hour, parts.tm_min);
+    const char keys[] = "0730", stored[] = "7:30";
 
     int answered = events(phone_203, "CALL_ESTABLISHED");
     ASSERT_TRUE(phone_203.dial("sip:*62@localhost"));
@@ -150,7 +162,7 @@ TEST_F(features_star_codes, a_wakeup_call_at_its_time)
     // At the minute (the schedule runs every 15 s) 203's phone rings with
     // the wake-up call and answers it.
     int woken = events(phone_203, "CALL_ESTABLISHED");
-    EXPECT_TRUE(wait_more(phone_203, "CALL_ESTABLISHED", woken, 200)) << phone_203.control_text() << log_text();
+    EXPECT_TRUE(wait_more(phone_203, "CALL_ESTABLISHED", woken, 120)) << phone_203.control_text() << log_text();
     EXPECT_TRUE(phone_203.wait_for("Wakeup", 5)) << phone_203.output();
     phone_203.hangup();
 }

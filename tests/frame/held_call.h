@@ -20,6 +20,12 @@ struct held_call {
     // False (error set) when a sipp did not start or the phone could not register.
     bool place(const std::string& beside, int sip_port, int hold_ms)
     {
+        return register_phone(beside, sip_port) && call(beside, sip_port, hold_ms);
+    }
+
+    // The first half of place: 42's phone answering and registered.
+    bool register_phone(const std::string& beside, int sip_port)
+    {
         phone_folder = folder(beside, "phone");
         int phone_port = free_tcp_udp_port();
         phone = sipp_spawn({"sipp", "-sf", std::string(PBX_SOURCE_DIR) + "/tests/frame/scenarios/uas_answering_a_long_held_call.xml",
@@ -34,6 +40,12 @@ struct held_call {
             error = "registering: " + slurp_file(register_folder + "/sipp.txt");
             return false;
         }
+        return true;
+    }
+
+    // The second half: 41 calls 42 and hangs up after hold_ms.
+    bool call(const std::string& beside, int sip_port, int hold_ms)
+    {
         caller_folder = folder(beside, "caller");
         int caller_port = free_tcp_udp_port();
         caller = sipp_spawn({"sipp", "-sf", std::string(PBX_SOURCE_DIR) + "/tests/frame/scenarios/uac_call_held_for_the_default_pause.xml",

@@ -13,6 +13,7 @@
 #include "tests/common/email_record.h"
 #include "tests/common/row_files.h"
 #include "tests/common/utc_time.h"
+#include "tests/common/wall_clock_preload.h"
 
 namespace housekeeping_daemon_test {
 
@@ -40,16 +41,12 @@ TEST_F(housekeeping_daemon, the_first_pass_runs_the_midnight_jobs_of_the_domain_
     write_settings("<log_level>9</log_level><reboot>next</reboot>"
                    "<hosted_email_address>host@isp.test</hosted_email_address><email_from>pbx@isp.test</email_from>");
 
-    std::string clock = std::string(PBX_BIN_DIR) + "/fixed_wall_clock.so";
-    ASSERT_EQ(access(clock.c_str(), R_OK), 0) << clock;
-    std::string asan = getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "";
-    setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "verify_asan_link_order=0").c_str(), 1);
-    setenv("LD_PRELOAD", clock.c_str(), 1);
-    setenv("PBX_FIXED_WALL_CLOCK", std::to_string(utc_seconds(2026, 12, 11, 21, 59, 30)).c_str(), 1);
-    start(foreground_args());
-    unsetenv("LD_PRELOAD");
-    unsetenv("PBX_FIXED_WALL_CLOCK");
-    setenv("ASAN_OPTIONS", asan.c_str(), 1);
+    {
+        // The daemon's sleeps of 10 s and more pass in a tenth of their time.
+        wall_clock_preload clock(utc_seconds(2026, 12, 11, 21, 59, 30), 10);
+        ASSERT_TRUE(clock.ready);
+        start(foreground_args());
+    }
     ASSERT_TRUE(wait_connect("127.0.0.1", http_port, 20)) << err();
 
     // Loaded at 10 s (21:59:40), then 10 s more and the wait for the next

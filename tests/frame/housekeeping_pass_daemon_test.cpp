@@ -4,7 +4,8 @@
 // do-not-disturb on and an address, so the pass turns each off and queues
 // its status mail (spool files, one a second, each page showing the new
 // state); 41 and 42, without do-not-disturb, get none. A sipp call from 41
-// to 42's phone placed when the first mail appears is answered, held and
+// to 42's phone (registered before the pass) placed when the first mail
+// appears is answered, held and
 // hung up before the pass ends (the queue's logout, the pass's last step),
 // since the pass lets ctrl_run_mutex go in each one-second pause.
 #include <sys/stat.h>
@@ -22,6 +23,7 @@
 #include "tests/common/row_files.h"
 #include "tests/common/sipp_peer.h"
 #include "tests/common/utc_time.h"
+#include "tests/common/wall_clock_preload.h"
 #include "tests/frame/held_call.h"
 
 namespace housekeeping_pass_daemon_test {
@@ -57,17 +59,21 @@ TEST_F(housekeeping_pass_daemon, a_call_placed_during_the_pass_is_answered_befor
                    "<codec_preference>0</codec_preference><email_from>pbx@localhost</email_from>"
                    "<email_global>true</email_global>");
 
-    std::string clock = std::string(PBX_BIN_DIR) + "/fixed_wall_clock.so";
-    ASSERT_EQ(access(clock.c_str(), R_OK), 0) << clock;
-    std::string asan = getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "";
-    setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "verify_asan_link_order=0").c_str(), 1);
-    setenv("LD_PRELOAD", clock.c_str(), 1);
-    setenv("PBX_FIXED_WALL_CLOCK", std::to_string(utc_seconds(2026, 12, 11, 21, 59, 30)).c_str(), 1);
-    start(foreground_args());
-    unsetenv("LD_PRELOAD");
-    unsetenv("PBX_FIXED_WALL_CLOCK");
-    setenv("ASAN_OPTIONS", asan.c_str(), 1);
+    {
+        // The daemon's sleeps of 10 s and more pass in a quarter of their
+        // time: the pass comes some 20 s after the start, the phone's
+        // registration well before.
+        wall_clock_preload clock(utc_seconds(2026, 12, 11, 21, 59, 30), 4);
+        ASSERT_TRUE(clock.ready);
+        start(foreground_args());
+    }
     ASSERT_TRUE(wait_connect("127.0.0.1", sip_port, 20)) << err();
+
+    // 42's phone registers before the pass: the pass's few seconds are for
+    // the call alone, not for sipp's start on a loaded host.
+    held_call call;
+    ASSERT_TRUE(call.register_phone(dir, sip_port)) << call.error << log_text();
+    EXPECT_TRUE(spooled_mails(dir).empty()) << "registered before the pass";
 
     // The first pass comes at 22:00 and some seconds (the tables load at
     // 10 s, then 10 s more and the wait for the quarter hour).
@@ -79,8 +85,7 @@ TEST_F(housekeeping_pass_daemon, a_call_placed_during_the_pass_is_answered_befor
     }
     ASSERT_TRUE(first_mail) << log_text();
 
-    held_call call;
-    ASSERT_TRUE(call.place(dir, sip_port, 300)) << call.error << log_text();
+    ASSERT_TRUE(call.call(dir, sip_port, 300)) << call.error << log_text();
     int caller_status = -1, mails_at_hang_up = -1;
     bool caller_done = false, pass_done = false, call_before_pass_end = false;
     for (int i = 0; i < 3000 && !(caller_done && pass_done); i++) {

@@ -71,6 +71,9 @@ protected:
 
 TEST_F(object_counts_daemon, fresh_daemon_then_a_held_call)
 {
+    // The SIP thread opens its port before the main loop queues the
+    // keep-alive job; the web port opens after it.
+    ASSERT_TRUE(wait_connect("127.0.0.1", http_port, 20)) << err();
     // The start's readiness probe connected to the SIP port; its connection
     // counts until the SIP thread has seen it close.
     std::vector<std::string> fresh = dump_lines();

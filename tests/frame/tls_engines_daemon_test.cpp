@@ -284,9 +284,12 @@ TEST_F(tls_engines, hostile_hellos_crash_nothing_and_others_are_served)
         for (int s : held)
             close(s);
         ASSERT_TRUE(running(pid));
-        // The connections' descriptors come back once their threads see the close.
+        // The connections' descriptors come back once their threads see the
+        // close. A parked new connection sees it only in its first thread, and
+        // HTTPS starts those at http_rate's pace (5 a second): the 64 an
+        // address may have parked take some 13 s, more on a loaded host.
         int after = 0;
-        for (int i = 0; i < 100; i++) {
+        for (int i = 0; i < 600; i++) {
             after = descriptor_count(pid);
             if (after <= before)
                 break;

@@ -6,7 +6,8 @@
 // `state` and `last` follow, written once: the job's runs after the edge
 // leave the row file alone. A clock flag (61) without hours, on all day,
 // whose `state` was set off by hand while its `last` is on keeps both: a run
-// whose result equals `last` writes nothing.
+// whose result equals `last` writes nothing. The daemon runs on a wall clock
+// started 25 s before the edge (tests/common/wall_clock_preload.h).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +18,8 @@
 #include "tests/accounts/startup_daemon_fixture.h"
 #include "tests/common/command_output.h"
 #include "tests/common/test_paths.h"
+#include "tests/common/utc_time.h"
+#include "tests/common/wall_clock_preload.h"
 
 namespace service_flag_watcher_daemon_test {
 
@@ -24,15 +27,11 @@ using service_flag_watcher = startup_daemon_test;
 
 TEST_F(service_flag_watcher, the_watcher_hears_the_schedule_edge_once)
 {
-    // The edge: a minute boundary at least 25 s away (and not midnight, where
-    // hours ending at 24:00 have no edge).
-    time_t now = time(nullptr);
-    time_t edge = now - now % 60 + 60;
-    if (edge - now < 25)
-        edge += 60;
-    if (edge % 86400 == 0)
-        edge += 60;
-    int minute_of_day = (int)(edge % 86400) / 60;
+    // The edge: a minute boundary 25 s after the daemon's start (and not
+    // midnight, where hours ending at 24:00 have no edge).
+    const time_t clock_start = utc_seconds(2026, 12, 11, 10, 59, 35);
+    const time_t edge_on_clock = clock_start + 25;
+    int minute_of_day = (int)(edge_on_clock % 86400) / 60;
     std::string hours = "0:00-" + std::to_string(minute_of_day / 60) + ":" + std::to_string(minute_of_day % 60);
 
     write_settings("<log_level>9</log_level>");
@@ -43,7 +42,14 @@ TEST_F(service_flag_watcher, the_watcher_hears_the_schedule_edge_once)
         flag.push_back({day, hours});
     write_account_rows(dir, 60, 1, "srvflags", "60", flag);
     write_account_rows(dir, 61, 1, "srvflags", "61", {{"mode", "clock"}, {"state", "false"}, {"last", "true"}});
-    start_and_wait();
+    // The edge by this process's clock: the daemon's reads at most the
+    // start's fraction of a second behind.
+    time_t edge = time(nullptr) + (edge_on_clock - clock_start);
+    {
+        wall_clock_preload clock(clock_start);
+        ASSERT_TRUE(clock.ready);
+        start_and_wait();
+    }
     const std::string hand_set_row = dir + "/srvflags/61.xml";
     std::string hand_set_text = slurp_file(hand_set_row);
     struct stat hand_set_before = {};

@@ -1,5 +1,6 @@
 // From outside, the wake-up call: extensions 41 and 42 hold `wakeup` for
-// the next minute (GMT) when the daemon starts, so the schedule is rebuilt
+// the next minute (GMT) when the daemon starts on a wall clock 20 s before
+// it (tests/common/wall_clock_preload.h), so the schedule is rebuilt
 // from the table at start-up. At that minute (up to one 15-s run late) 41's
 // call starts (first in row order; it has no phone, so the call ends at once)
 // and on the next run, 15 s later, 42's: its registered phone rings with From
@@ -15,6 +16,7 @@
 
 #include "tests/calls/extension_call_daemon.h"
 #include "tests/common/rtp_pcap.h"
+#include "tests/common/utc_time.h"
 
 namespace wakeup_call_daemon_test {
 
@@ -28,14 +30,29 @@ std::string clock_text(time_t t)
     return text;
 }
 
+// The daemons start on a wall clock 20 s before 07:30 GMT.
+const time_t clock_start = utc_seconds(2026, 12, 11, 7, 29, 40);
+
 class wakeup_call_daemon : public extension_call_daemon_test {
 protected:
-    time_t started = 0;
+    time_t started = 0;         // the daemon's wall clock at its start
+    time_t started_here = 0;    // this process's clock then
+
+    // The daemon's wall clock now, as this process sees it: at most the
+    // start's fraction of a second ahead of the daemon's own reading.
+    time_t daemon_clock() const { return started + (time(nullptr) - started_here); }
+
+    void use_wall_clock(time_t start)
+    {
+        started = start;
+        started_here = time(nullptr);
+        wall_clock_start = start;
+    }
 
     void prepare_directory() override
     {
         copy_audio();
-        started = time(nullptr);
+        use_wall_clock(clock_start);
         write_domain_rows(dir, 1, "localhost", {{"camp_enabled", "false"}});
         // 41 comes first in row order and has no phone: its call ends at once.
         write_account_rows(dir, 41, 1, "extensions", "41", {{"tz", "GMT"}, {"wakeup", clock_text(started + 60)}});
@@ -54,7 +71,7 @@ protected:
 
 TEST_F(wakeup_call_daemon, the_phone_rings_at_the_minute_and_the_snooze_key_sets_five_minutes_on)
 {
-    time_t ready = time(nullptr);
+    time_t ready = daemon_clock();
     std::string keys = folder() + "/keys.pcap";
     ASSERT_TRUE(write_rtp_keys_pcap(keys, "1", 1000, 1000));
     std::string phone_folder;
@@ -64,7 +81,7 @@ TEST_F(wakeup_call_daemon, the_phone_rings_at_the_minute_and_the_snooze_key_sets
     ASSERT_GT(phone, 0);
     EXPECT_EQ(count_in_log("Wakeup call for"), 0) << "not before its minute\n" << log_text();
     ASSERT_TRUE(wait_log("Wakeup call for 41@localhost", 100)) << log_text();
-    time_t first = time(nullptr);
+    time_t first = daemon_clock();
     // Due at the start's seconds of the next minute, started by the next run.
     time_t minute_start = (started + 60) / 60 * 60;
     EXPECT_GE(first, minute_start) << log_text();
@@ -72,13 +89,13 @@ TEST_F(wakeup_call_daemon, the_phone_rings_at_the_minute_and_the_snooze_key_sets
     EXPECT_LE(first, ready + 60 + 15 + 3) << log_text();
     // One due entry a run: 42's call starts on the run 15 s later.
     ASSERT_TRUE(wait_log("Wakeup call for 42@localhost", 30)) << log_text();
-    time_t second = time(nullptr);
+    time_t second = daemon_clock();
     EXPECT_GE(second - first, 13) << log_text();
     EXPECT_LE(second - first, 17) << log_text();
     EXPECT_EQ(sipp_exit_code(phone, 40), 0) << sipp_messages(phone_folder) << log_text();
     EXPECT_TRUE(was_played("wk_call.wav")) << log_text();
     EXPECT_TRUE(was_played("wk_snooze.wav")) << log_text();
-    time_t snoozed = time(nullptr);
+    time_t snoozed = daemon_clock();
     std::string expected_early = "wakeup=" + clock_text(snoozed - 10 + 300);
     std::string expected_late = "wakeup=" + clock_text(snoozed + 300);
     std::string rows;
@@ -95,16 +112,17 @@ TEST_F(wakeup_call_daemon, the_phone_rings_at_the_minute_and_the_snooze_key_sets
     EXPECT_EQ(count_in_log("Wakeup call for"), 2) << log_text();
 }
 
-// A restart keeps the wake-up: 41's time lies 90 to 150 s ahead when the
-// daemon starts; the daemon is stopped at once and started again, and the
-// call starts from the new process's schedule, rebuilt from the table.
+// A restart keeps the wake-up: 41's time lies 2 minutes ahead when the
+// daemon starts (its wall clock at 07:28 GMT); the daemon is stopped at once
+// and started again (its wall clock 20 s before 07:30), and the call starts
+// from the new process's schedule, rebuilt from the table.
 class wakeup_restart_daemon : public extension_call_daemon_test {
 protected:
     void prepare_directory() override
     {
+        wall_clock_start = utc_seconds(2026, 12, 11, 7, 28, 0);
         write_domain_rows(dir, 1, "localhost", {{"camp_enabled", "false"}});
-        write_account_rows(dir, 41, 1, "extensions", "41",
-                           {{"tz", "GMT"}, {"wakeup", clock_text(time(nullptr) + 150)}});
+        write_account_rows(dir, 41, 1, "extensions", "41", {{"tz", "GMT"}, {"wakeup", "7:30"}});
         write_account_rows(dir, 42, 1, "extensions", "42");
     }
 };
@@ -117,7 +135,10 @@ TEST_F(wakeup_restart_daemon, a_restart_keeps_the_wakeup)
     ASSERT_TRUE(wait_log("Starting up version", 30)) << log_text();
     stop(started.back());
     EXPECT_EQ(count_in_log("Wakeup call for"), 0) << log_text();
-    start(foreground_args());
+    {
+        wall_clock_preload clock(clock_start);
+        start(foreground_args());
+    }
     ASSERT_TRUE(wait_connect("127.0.0.1", bus_port, 20)) << err();
     ASSERT_TRUE(wait_connect("127.0.0.1", sip_port, 20)) << err();
     ASSERT_TRUE(wait_log("Wakeup call for 41@localhost", 200)) << log_text();
@@ -136,7 +157,7 @@ protected:
     void prepare_directory() override
     {
         copy_audio();
-        started = time(nullptr);
+        use_wall_clock(clock_start);
         write_domain_rows(dir, 1, "localhost", {{"camp_enabled", "false"}});
         write_account_rows(dir, 41, 1, "extensions", "41");
         write_account_rows(dir, 42, 1, "extensions", "42",
