@@ -16,12 +16,14 @@
 
 #include <chrono>
 #include <functional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "db/column_names.h"
+#include "tests/common/command_output.h"
 #include "tests/common/line_daemon_client.h"
 #include "tests/common/row_files.h"
 #include "tests/common/sipp_peer.h"
@@ -55,6 +57,8 @@ protected:
             row_cells cells = {{column::password, "pw" + name}, {column::mb_enable, "false"}};
             if (agent == 42)
                 cells.push_back({column::cfr, "44"});
+            if (agent == 44)
+                cells.push_back({column::web_pass, "w44"});
             write_account_rows(dir, agent, 1, "extensions", name, cells);
         }
         write_account_rows(dir, 45, 1, "extensions", "45", {{column::mb_enable, "false"}, {column::first_name, "Ann"}});
@@ -62,9 +66,46 @@ protected:
         write_account_rows(dir, 500, 1, "acds", "500",
                            {{column::agents, "43 41 40 42 99"}, {column::all_agents, "43 41 40 42 99"},
                             {column::algorithm, "list"}, {column::delay, "30"}});
+        // The page a queue page's session opens first: it names the queue.
+        mkdir((dir + "/html").c_str(), 0700);
+        write_text_file(dir + "/html/queue.htm", "<!DOCTYPE html><html><head><title>q</title></head><body>"
+                                                 "{ssi set queue 500}</body></html>");
         start(foreground_args());
         ASSERT_TRUE(wait_connect("127.0.0.1", sip_port, 20)) << err();
         connect_control(20);
+    }
+
+    std::string web(const std::string& arguments)
+    {
+        return command_output("curl -s -i -m 20 " + arguments + " 2>&1");
+    }
+
+    // A session of 44 logged in and showing queue 500.
+    std::string queue_page_session()
+    {
+        std::string base = "http://127.0.0.1:" + std::to_string(http_port);
+        std::smatch m;
+        std::regex cookie("Set-Cookie: session=\"?([0-9a-z]{20})");
+        std::string first = web("'" + base + "/'");
+        if (!std::regex_search(first, m, cookie))
+            return "";
+        std::string login = web("-H 'Cookie: session=" + m[1].str() +
+                                "' -d 'login_account=44@localhost&login_password=w44&login_type=user&login=1' '" + base +
+                                "/login.htm'");
+        if (!std::regex_search(login, m, cookie))
+            return "";
+        std::string id = m[1].str();
+        web("-H 'Cookie: session=" + id + "' '" + base + "/queue.htm'");
+        return id;
+    }
+
+    // The body of the queue's calls answer with the labels.
+    std::string queue_calls(const std::string& session, const std::string& labels)
+    {
+        std::string answer = web("-H 'Cookie: session=" + session + "' 'http://127.0.0.1:" +
+                                 std::to_string(http_port) + "/ajax.htm?action=acd_calls&" + labels + "'");
+        size_t at = answer.find("\r\n\r\n");
+        return at == std::string::npos ? "(" + answer + ")" : answer.substr(at + 4);
     }
 
     std::string folder() const { return dir.substr(0, dir.rfind('/')); }
@@ -295,6 +336,46 @@ TEST_F(acd_agent_status_daemon, the_waiting_callers_are_listed_until_they_hang_u
     EXPECT_EQ(sipp_exit_code(ann, 40), 0) << slurp_file(ann_folder + "/sipp.txt") << log_text();
     EXPECT_EQ(wait_answer("calls 500 localhost", "calls"), "calls") << log_text();
     EXPECT_EQ(ask("calls 501 localhost"), "error");
+}
+
+// A queue page's calls answer is made once per 5 s for every session: a
+// caller who arrives within that time shows only in the next answer.
+TEST_F(acd_agent_status_daemon, queue_pages_share_one_calls_answer_for_five_seconds)
+{
+    std::string first = queue_page_session(), second = queue_page_session();
+    ASSERT_EQ(first.size(), 20u);
+    ASSERT_EQ(second.size(), 20u);
+    clock_type::time_point made = clock_type::now();
+    std::string empty = queue_calls(first, "c=C&r=R&w=W");
+    EXPECT_EQ(empty, "<?xml version=\"1.0\"?>\r\n<ResultSet><Calls></Calls></ResultSet>\r\n");
+    std::string ann_folder;
+    pid_t ann = start_caller(15000, ann_folder, "45", "Someone");
+    ASSERT_GT(ann, 0);
+    // Until the answer's lifetime is nearly over, every session gets it as it
+    // was, whatever labels it sends; whether the caller was already waiting
+    // then is noted, so that the check is known to have meant something.
+    bool waiting_while_cached = false;
+    while (seconds_since(made) < 4.0) {
+        bool waiting = ask("calls 500 localhost") == "calls \"Ann (45)\"";
+        std::string answer = queue_calls(second, "c=X&r=Y&w=Z");
+        if (seconds_since(made) >= 4.0)
+            break;
+        EXPECT_EQ(answer, empty);
+        waiting_while_cached = waiting_while_cached || waiting;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    EXPECT_TRUE(waiting_while_cached) << "the caller reached the queue only after the answer's lifetime";
+    EXPECT_EQ(wait_answer("calls 500 localhost", "calls \"Ann (45)\""), "calls \"Ann (45)\"") << log_text();
+    std::string shown = queue_calls(second, "c=X&r=Y&w=Z");
+    for (int i = 0; i < 40 && shown.find("45") == std::string::npos; i++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        shown = queue_calls(second, "c=X&r=Y&w=Z");
+    }
+    EXPECT_GE(seconds_since(made), 4.5);
+    EXPECT_NE(shown.find("&lt;tr&gt;"), std::string::npos) << shown;
+    // Made anew for the second session: its label of a waiting call.
+    EXPECT_NE(shown.find("&gt;Z&lt;"), std::string::npos) << shown;
+    EXPECT_EQ(sipp_exit_code(ann, 40), 0) << slurp_file(ann_folder + "/sipp.txt") << log_text();
 }
 
 }  // namespace acd_agent_status_daemon_test
