@@ -12,6 +12,7 @@
 #include "web/http_request.h"
 #include "web/http_sessions.h"
 #include "web/web_hooks.h"
+#include "webadmin/system_settings_form.h"
 
 void (*form_action_test_seam)(const str& action, const std::map<str, str>& fields) = nullptr;
 
@@ -41,7 +42,7 @@ struct form_action {
 
 // The chain: the first present and permitted action runs, no other.
 const form_action chain_actions[] = {
-    {"save", action_test, system_admin, form_action_standin},
+    {"save", action_test, system_admin, system_settings_action},
     {"adddomain", action_test, system_admin, form_action_standin},
     {"savetar", action_test, system_admin, form_action_standin},
     {"savepnp", action_test, system_admin, form_action_standin},
