@@ -7,16 +7,13 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 
 #include "../runtime/test_dir.h"
 #include "settings/process_state.h"
-#include "tests/common/test_paths.h"
+#include "tests/webadmin/settings_pages.h"
 #include "settings/settings.h"
 #include "webadmin/system_settings_form.h"
 
@@ -212,38 +209,6 @@ TEST_F(system_settings_form, host_files_are_rewritten_for_the_fields_that_feed_t
     }
 }
 
-// The reg_ pages whose form posts `save`, and what each field is named.
-struct page_fields {
-    std::string page;
-    std::vector<std::string> names;
-};
-
-std::vector<page_fields> settings_pages()
-{
-    std::vector<page_fields> pages;
-    std::regex named("<(?:input|select|textarea|button)\\b[^>]*\\bname=\"([^\"]*)\"");
-    // A select the page variable writes names itself after its first argument.
-    std::regex generated_select("\\{ssi list_languages ([^ }]+)");
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(PBX_SOURCE_DIR) + "/builtin/files")) {
-        std::string name = entry.path().filename().string();
-        if (name.rfind("reg_", 0) != 0)
-            continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::stringstream all;
-        all << in.rdbuf();
-        std::string page = all.str();
-        if (page.find("name=\"save\"") == std::string::npos)
-            continue;
-        page_fields fields{name, {}};
-        for (std::sregex_iterator it(page.begin(), page.end(), named), end; it != end; ++it)
-            fields.names.push_back((*it)[1].str());
-        for (std::sregex_iterator it(page.begin(), page.end(), generated_select), end; it != end; ++it)
-            fields.names.push_back((*it)[1].str());
-        pages.push_back(fields);
-    }
-    return pages;
-}
-
 const std::set<std::string> pair_fields = {"pw_pass1", "pw_pass2", "email_pass", "email_pass2", "save"};
 
 // Keys no page offers: pw_pass is set through its pair; the program writes
@@ -254,10 +219,10 @@ const std::set<std::string> not_on_a_page = {"pw_pass", "version", "languages_we
 
 TEST_F(system_settings_form, every_field_of_the_pages_is_a_key_and_every_key_is_on_one_page)
 {
-    std::vector<page_fields> pages = settings_pages();
+    std::vector<settings_page> pages = settings_pages();
     ASSERT_GE(pages.size(), 17u);
     std::map<std::string, std::string> page_of;
-    for (const page_fields& page : pages) {
+    for (const settings_page& page : pages) {
         for (const std::string& name : page.names) {
             if (pair_fields.count(name) == 0)
                 EXPECT_NE(find_setting_id(str_of(name)), setting_unknown) << page.page << ": " << name;
@@ -286,7 +251,7 @@ std::string posted_value(const std::string& name)
 
 TEST_F(system_settings_form, every_field_a_page_shows_round_trips_through_the_form)
 {
-    for (const page_fields& page : settings_pages()) {
+    for (const settings_page& page : settings_pages()) {
         std::map<str, str> fields;
         for (const std::string& name : page.names)
             fields[str_of(name)] = str_of(posted_value(name));
