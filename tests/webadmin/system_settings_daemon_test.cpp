@@ -136,6 +136,11 @@ TEST_F(system_settings_daemon, a_domain_administrator_saves_nothing_and_no_page_
         EXPECT_EQ(shown.body().find("smtp-secret-9"), std::string::npos) << page.page;
         EXPECT_EQ(shown.body().find("Unknown SSI"), std::string::npos) << page.page;
     }
+    // The help page names every settings page.
+    answer help = get("/reg_help.htm", admin);
+    EXPECT_EQ(help.status(), "HTTP/1.1 200 Ok");
+    for (const settings_page& page : pages)
+        EXPECT_NE(help.body().find("<a href=\"" + page.page + "\">"), std::string::npos) << page.page;
     EXPECT_EQ(log_text().find("Unknown SSI command"), std::string::npos) << log_text();
 }
 
