@@ -111,6 +111,18 @@ TEST_F(system_settings_daemon, a_value_with_markup_is_stored_and_shown_as_text)
     EXPECT_EQ(field[1].str(), "&#60;/x&#62;&#38;&#34;");
 }
 
+TEST_F(system_settings_daemon, the_pages_speak_german_when_the_login_chose_it)
+{
+    start_web("<languages_web>en de</languages_web>", false);
+    std::string german =
+        log_in(new_session(), "login_account=admin&login_password=&login_type=system&lang=de&login=1", "reg_index.htm");
+    std::string page = get("/reg_logging.htm", german).body();
+    for (const char* text : {"<h1>Protokollierung</h1>", "<legend>Ereigniskategorien</legend>",
+                             ">Protokollstufe (0 bis 9)</label>", "<nobr>Einstellungen</nobr>", "<nobr>Protokoll</nobr>",
+                             ">Speichern</button>", "<option value=\"true\" selected=\"selected\">Ja</option>"})
+        EXPECT_NE(page.find(text), std::string::npos) << text << "\n" << page;
+}
+
 TEST_F(system_settings_daemon, a_domain_administrator_saves_nothing_and_no_page_shows_a_secret)
 {
     start_admin();
