@@ -24,11 +24,10 @@ protected:
 
 TEST_F(admin_settings_browser_daemon, the_administrator_sets_the_log_level_and_the_password_and_saves_every_page)
 {
-    // The web ports in the file as on the command line: a page shows the
-    // port in force, and saving it must not move the file's value.
-    start_web("<ip_http_port>" + std::to_string(http_port) + "</ip_http_port><ip_https_port>" +
-                  std::to_string(https_port) + "</ip_https_port><email_pass>smtp-secret-9</email_pass>" +
-                  "<sys_name>&lt;/x&gt;&amp;&quot;</sys_name><languages_web>en de</languages_web>",
+    // The web ports of the command line are this run's only: pbx.xml keeps
+    // its own, which saving the ports page as shown must not move.
+    start_web("<email_pass>smtp-secret-9</email_pass><sys_name>&lt;/x&gt;&amp;&quot;</sys_name>"
+              "<languages_web>en de</languages_web>",
               false);
     std::string pages;
     for (const settings_page& page : settings_pages())

@@ -111,6 +111,24 @@ TEST_F(system_settings_daemon, a_value_with_markup_is_stored_and_shown_as_text)
     EXPECT_EQ(field[1].str(), "&#60;/x&#62;&#38;&#34;");
 }
 
+// The daemon runs on the web ports of its command line; pbx.xml keeps the
+// default ports, which the page shows and which saving it keeps.
+TEST_F(system_settings_daemon, the_ports_page_shows_the_files_web_ports_not_the_ones_of_this_run)
+{
+    start_admin();
+    std::string page = get("/reg_ports.htm", admin).body();
+    std::smatch http, https;
+    ASSERT_TRUE(std::regex_search(page, http, std::regex("<input id=\"ip_http_port\"[^>]*value=\"([^\"]*)\""))) << page;
+    ASSERT_TRUE(std::regex_search(page, https, std::regex("<input id=\"ip_https_port\"[^>]*value=\"([^\"]*)\"")));
+    EXPECT_EQ(http[1].str(), "80");
+    EXPECT_EQ(https[1].str(), "443");
+    post(admin, "reg_ports.htm", "save=true&ip_http_port=" + http[1].str() + "&ip_https_port=" + https[1].str());
+    EXPECT_EQ(stored("ip_http_port"), "80");
+    EXPECT_EQ(stored("ip_https_port"), "443");
+    // The daemon still answers on the port of this run.
+    EXPECT_EQ(get("/reg_ports.htm", admin).status(), "HTTP/1.1 200 Ok");
+}
+
 TEST_F(system_settings_daemon, the_pages_speak_german_when_the_login_chose_it)
 {
     start_web("<languages_web>en de</languages_web>", false);
