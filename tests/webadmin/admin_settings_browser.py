@@ -100,9 +100,9 @@ def main():
             saved.append(page)
             if settings_file() != before:
                 changed.append(page)
-        shot = os.path.join(args.shots, "reg_email.png")
-        driver.get(args.base + "/reg_email.htm")
-        driver.save_screenshot(shot)
+        for page in ("reg_email", "reg_ip", "reg_help"):
+            driver.get(args.base + "/" + page + ".htm")
+            driver.save_screenshot(os.path.join(args.shots, page + ".png"))
         print("saved: " + " ".join(saved))
         print("changed: " + " ".join(changed))
         print("unlabelled: " + " ".join(unlabelled))
