@@ -13,13 +13,7 @@ namespace admin_settings_browser_daemon_test {
 
 class admin_settings_browser_daemon : public login_daemon_test::login_daemon {
 protected:
-    std::string stored(const std::string& key)
-    {
-        std::string text = command_output("xmllint --xpath 'string(/pbx-config/" + key + ")' '" + dir + "/pbx.xml'");
-        if (!text.empty() && text.back() == '\n')
-            text.pop_back();
-        return text;
-    }
+    std::string stored(const std::string& key) { return settings_file_value(dir, key); }
 };
 
 TEST_F(admin_settings_browser_daemon, the_administrator_sets_the_log_level_and_the_password_and_saves_every_page)

@@ -1,7 +1,8 @@
 // tests/webadmin/settings_pages.h -- the system administrator's settings
 // pages as their sources in builtin/files give them: every reg_ page whose
 // form posts `save`, with the names of its fields in page order (a select
-// that {ssi list_languages NAME ...} writes is named NAME).
+// that {ssi list_languages NAME ...} writes is named NAME); and a setting's
+// value in a pbx.xml as xmllint reads it.
 #pragma once
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/command_output.h"
 #include "tests/common/test_paths.h"
 
 struct settings_page {
@@ -43,4 +45,13 @@ inline std::vector<settings_page> settings_pages()
     }
     std::sort(pages.begin(), pages.end(), [](const settings_page& a, const settings_page& b) { return a.page < b.page; });
     return pages;
+}
+
+// The text of /pbx-config/<key> in dir/pbx.xml (without the line end xmllint adds).
+inline std::string settings_file_value(const std::string& dir, const std::string& key)
+{
+    std::string text = command_output("xmllint --xpath 'string(/pbx-config/" + key + ")' '" + dir + "/pbx.xml'");
+    if (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return text;
 }

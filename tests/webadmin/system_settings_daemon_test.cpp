@@ -31,14 +31,7 @@ protected:
 
     std::string settings_file() { return slurp_file(dir + "/pbx.xml"); }
 
-    // The element's text as xmllint reads it (without the line end it adds).
-    std::string stored(const std::string& key)
-    {
-        std::string text = command_output("xmllint --xpath 'string(/pbx-config/" + key + ")' '" + dir + "/pbx.xml'");
-        if (!text.empty() && text.back() == '\n')
-            text.pop_back();
-        return text;
-    }
+    std::string stored(const std::string& key) { return settings_file_value(dir, key); }
 
     // The words after the time of each host-actions.log line.
     std::vector<std::string> host_actions()
