@@ -7,6 +7,7 @@
 #include "db/config_tar.h"
 #include "db/config_xml.h"
 #include "frame/host_admin.h"
+#include "frame/host_config_recorders.h"
 #include "frame/main_loop.h"
 #include "frame/process.h"
 #include "net/syslog_client.h"
@@ -39,5 +40,11 @@ settings_hooks settings_entries()
 
 process_hooks process_entries()
 {
-    return process_hooks{restart_pbx, open_web_listeners, create_default_domain, reboot_system};
+    return process_hooks{restart_pbx,
+                         open_web_listeners,
+                         create_default_domain,
+                         reboot_system,
+                         record_host_network_config,
+                         record_dhcp_server_config,
+                         record_dns_server_config};
 }

@@ -38,6 +38,24 @@ void request_reboot_system()
         process_hook_table.reboot_system();
 }
 
+void request_write_host_network_config()
+{
+    if (process_hook_table.write_host_network_config)
+        process_hook_table.write_host_network_config();
+}
+
+void request_write_dhcp_server_config()
+{
+    if (process_hook_table.write_dhcp_server_config)
+        process_hook_table.write_dhcp_server_config();
+}
+
+void request_write_dns_server_config()
+{
+    if (process_hook_table.write_dns_server_config)
+        process_hook_table.write_dns_server_config();
+}
+
 bool request_open_web_listeners()
 {
     return process_hook_table.open_web_listeners ? process_hook_table.open_web_listeners() : false;

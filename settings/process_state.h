@@ -44,10 +44,18 @@ struct process_hooks {
     void (*create_default_domain)(const str& url);
     // Asks the host to restart (the host-admin layer records the request).
     void (*reboot_system)();
+    // Rewrite the host's network interface, DHCP server and name server
+    // files from the settings (the host-admin layer records the request).
+    void (*write_host_network_config)();
+    void (*write_dhcp_server_config)();
+    void (*write_dns_server_config)();
 };
 extern process_hooks process_hook_table;
 
 void request_restart_pbx();
 void request_reboot_system();
+void request_write_host_network_config();
+void request_write_dhcp_server_config();
+void request_write_dns_server_config();
 bool request_open_web_listeners();
 void request_create_default_domain(const str& url);

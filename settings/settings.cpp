@@ -39,6 +39,17 @@ str get_setting(int id)
     return value;
 }
 
+str get_setting_for_file(int id)
+{
+    if (!valid_id(id))
+        return str();
+    settings_mutex.lock();
+    auto kept = setting_file_values.find(id);
+    str value = kept == setting_file_values.end() ? setting_values[id] : kept->second;
+    settings_mutex.unlock();
+    return value;
+}
+
 // f of the value: the stored one read under the lock, or get_setting's
 // copy for an id it computes or refuses.
 template <class F>

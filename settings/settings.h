@@ -33,6 +33,10 @@ extern str legacy_mailbox_call;
 
 // A copy of the value; empty for ids outside 0..261. Id 141 is computed.
 str get_setting(int id);
+// The value pbx.xml holds for id: the file's value while a run value is in
+// force, and id 141 as stored, not computed. What a settings form shows, so
+// that saving it as shown writes back what the file held.
+str get_setting_for_file(int id);
 // The value read in place, without a copy (each copy joins the ring of a
 // block that every thread's reads share): compared bytewise, compared without
 // ASCII case, or as a number (str::to_int), as get_setting(id) would give.

@@ -9,12 +9,13 @@
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
 #include "standins/webadmin.h"
-#include "webadmin/domain_actions.h"
 #include "web/http_request.h"
 #include "web/http_sessions.h"
 #include "web/web_hooks.h"
 #include "webadmin/account_actions.h"
 #include "webadmin/account_edit.h"
+#include "webadmin/domain_actions.h"
+#include "webadmin/system_settings_form.h"
 
 void (*form_action_test_seam)(const str& action, const std::map<str, str>& fields) = nullptr;
 
@@ -44,7 +45,7 @@ struct form_action {
 
 // The chain: the first present and permitted action runs, no other.
 const form_action chain_actions[] = {
-    {"save", action_test, system_admin, form_action_standin},
+    {"save", action_test, system_admin, system_settings_action},
     {"adddomain", action_test, system_admin, domain_action_add},
     {"savetar", action_test, system_admin, form_action_standin},
     {"savepnp", action_test, system_admin, form_action_standin},

@@ -85,8 +85,8 @@ void write_dnd(http_request& request, const str& command)
     request.page_buffer.append(command_field(command, extension_is_dnd(account, 0) ? 1 : 2));
 }
 
-// Every setting into the session under its key; secrets only for the system
-// administrator.
+// Every setting into the session under its key, as pbx.xml holds it (not a
+// port given for this run only); secrets only for the system administrator.
 void load_settings_into_session(http_request& request)
 {
     bool all = is_system_admin(request);
@@ -94,7 +94,7 @@ void load_settings_into_session(http_request& request)
         const setting_info& info = setting_catalogue_entry(id);
         if (*info.key == 0 || (info.secret && !all))
             continue;
-        request.session->variables[info.key] = get_setting(id);
+        request.session->variables[info.key] = get_setting_for_file(id);
     }
 }
 

@@ -207,13 +207,14 @@ TEST_F(login_daemon, refused_form_actions_run_nothing)
     std::string user = new_session();
     user = log_in(user, "login_account=201@a.test&login_password=pw201&login_type=user&login=1", "usr_index.htm");
     for (const char* action : {"save", "deletetrunk", "trunkdel", "adddomain", "adddialplan", "savedial"}) {
-        answer a = curl("-H 'Cookie: session=" + user + "' -d '" + action + "=1' '" + url("/reg_index.htm") + "'");
+        answer a = curl("-H 'Cookie: session=" + user + "' -d '" + action + "=1&log_sip_level=4' '" +
+                        url("/reg_index.htm") + "'");
         EXPECT_EQ(a.status(), "HTTP/1.1 403 Permission Denied") << action;
     }
     answer usr = curl("-H 'Cookie: session=" + user + "' -d 'adrbookdel=7' '" + url("/usr_index.htm") + "'");
     EXPECT_EQ(usr.status(), "HTTP/1.1 200 Ok");
     ASSERT_TRUE(wait_log("Stand-in called: adrbookdel (fields: adrbookdel)", 5));
-    EXPECT_EQ(log_text().find("Stand-in called: save"), std::string::npos);
+    EXPECT_EQ(log_text().find("Setting log_sip_level changed"), std::string::npos);
     EXPECT_EQ(log_text().find("Stand-in called: deletetrunk"), std::string::npos);
     EXPECT_EQ(log_text().find("Stand-in called: trunkdel"), std::string::npos);
     EXPECT_EQ(log_text().find("Stand-in called: adddialplan"), std::string::npos);
@@ -227,21 +228,22 @@ TEST_F(login_daemon, refused_form_actions_run_nothing)
     std::string admin = new_session();
     admin = log_in(admin, "login_account=admin&login_password=pw&login_type=system&login=1", "reg_index.htm");
     std::string host = "127.0.0.1:" + std::to_string(http_port);
-    answer evil = curl("-H 'Cookie: session=" + admin + "' -H 'Origin: http://evil.test' -d 'save=1&x=2' '" +
+    // The settings form (save) shows that it ran by the setting it changed.
+    answer evil = curl("-H 'Cookie: session=" + admin + "' -H 'Origin: http://evil.test' -d 'save=1&log_sip_level=8' '" +
                        url("/reg_index.htm") + "'");
     EXPECT_EQ(evil.status(), "HTTP/1.1 200 Ok");
     EXPECT_TRUE(wait_log("Form actions refused: http://evil.test is not the host " + host, 5));
-    EXPECT_EQ(log_text().find("Stand-in called: save"), std::string::npos);
-    answer same = curl("-H 'Cookie: session=" + admin + "' -H 'Origin: http://" + host + "' -d 'save=1&x=2' '" +
-                       url("/reg_index.htm") + "'");
+    EXPECT_EQ(log_text().find("Setting log_sip_level changed"), std::string::npos);
+    answer same = curl("-H 'Cookie: session=" + admin + "' -H 'Origin: http://" + host +
+                       "' -d 'save=1&log_sip_level=8' '" + url("/reg_index.htm") + "'");
     EXPECT_EQ(same.status(), "HTTP/1.1 200 Ok");
-    EXPECT_TRUE(wait_log("Stand-in called: save (fields: save, x)", 5));
+    EXPECT_TRUE(wait_log("Setting log_sip_level changed to 8", 5));
     // The image button of save counts as save, which comes first in the
     // chain: adddomain does not run; the bulk action runs as well.
-    curl("-H 'Cookie: session=" + admin + "' -d 'adddomain=1&save.x=3&delete_selected=1' '" +
+    curl("-H 'Cookie: session=" + admin + "' -d 'adddomain=1&save.x=3&delete_selected=1&log_sip_level=6' '" +
          url("/reg_index.htm") + "'");
     EXPECT_TRUE(wait_log("Stand-in called: delete_selected", 5));
-    EXPECT_TRUE(wait_log("Stand-in called: save (fields: adddomain, delete_selected, save.x)", 5)) << log_text();
+    EXPECT_TRUE(wait_log("Setting log_sip_level changed to 6", 5)) << log_text();
     EXPECT_EQ(log_text().find("Stand-in called: adddomain"), std::string::npos);
     // clearlog takes no image button.
     curl("-H 'Cookie: session=" + admin + "' -d 'clearlog.x=3&welcome=1' '" + url("/reg_index.htm") + "'");
