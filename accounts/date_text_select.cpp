@@ -8,7 +8,6 @@
 #include "settings/settings.h"
 #include "builtin/dictionary.h"
 #include "db/table_cell_address.h"
-#include "standins/web.h"
 
 static str timezone_current_value(const std::map<str, str>& variables, const str& field)
 {

@@ -6,6 +6,7 @@
 
 #include "accounts/account_fields.h"
 #include "accounts/account_notify_hooks.h"
+#include "accounts/console_posting_hooks.h"
 #include "accounts/email_notice_hooks.h"
 #include "accounts/recording_files.h"
 #include "accounts/space_words.h"
@@ -13,14 +14,11 @@
 #include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/log.h"
-#include "settings/settings.h"
 #include "standins/apis.h"
 #include "accounts/acd_agent_hooks.h"
 #include "accounts/registration_rows.h"
 #include "accounts/scheduled_call_hooks.h"
-#include "standins/web.h"
 #include "accounts/number_forms.h"
-#include "standins/webcontent.h"
 
 static const int all_rows = 0x7fffffff;
 
@@ -133,11 +131,7 @@ void announce_dnd(int account_id, const str& column, const str& value)
         account_notify_calls.send_feature_event(account_id, true, false, false, false, 0);
     hooked_record_agent_login_all(account_id, "dnd", value == "false" ? "login" : "logout");
     csta_notify_feature(account_id, "dnd", value);
-    if (get_setting(setting_web_console_disabled) == "true")
-        return;
-    str update = build_console_extension_update(account_id, column, value);
-    if (!update.empty())
-        post_state_change(account_id, get_account_domain(account_id), update, "extensions");
+    post_console_extension_update(account_id, column, value);
 }
 
 void announce_change(int account_id, const str& column, const str& value)

@@ -4,6 +4,7 @@
 #include "accounts/account_fields.h"
 #include "accounts/account_lookup.h"
 #include "accounts/caller_identity.h"
+#include "accounts/console_posting_hooks.h"
 #include "accounts/date_texts.h"
 #include "accounts/domains.h"
 #include "accounts/email_notice_hooks.h"
@@ -266,6 +267,7 @@ static bool feature_retrieves_parked_or_mailbox_call(int call_object, int leg, i
         // The parked party is the call's primary leg; another leg of the call
         // may still be the parker's, ended by the park but not yet gone.
         connect_leg_to_call(parked, leg, call_primary_leg(parked));
+        post_console_orbit_update(find_account(domain_id, rest, false), 0, 0);
         return true;
     }
     int mailbox_call = 0;

@@ -1,6 +1,7 @@
 // calls/leg_end.cpp -- the core reports that a leg is gone: its records,
 // its listeners, and the call it leaves behind.
 #include "accounts/account_fields.h"
+#include "accounts/console_posting_hooks.h"
 #include "accounts/extension_fields.h"
 #include "calls/call_ending.h"
 #include "calls/call_record_hooks.h"
@@ -13,10 +14,7 @@
 #include "registrar/presence_publishing.h"
 #include "runtime/protocol_words.h"
 #include "runtime/time.h"
-#include "settings/settings.h"
 #include "standins/apis.h"
-#include "standins/web.h"
-#include "standins/webcontent.h"
 
 std::atomic<uint64_t> ended_calls_unanswered{0};
 std::atomic<uint64_t> ended_calls_answered{0};
@@ -28,17 +26,13 @@ const str state_terminated = "terminated";
 const str state_idle = "idle";
 const str reason_redirected = "redirected";
 const str reason_normal = "normal";
-const str topic_calls = "calls";
 
 // The leg's extension learns of the end: CSTA monitors, then the web console.
 void tell_extension_listeners(int call_object, int leg, int extension)
 {
     bool redirected = legs.get(leg, column::reason) == reason_redirected;
     csta_notify_leg_state(leg, str(), state_terminated, redirected ? reason_redirected : reason_normal);
-    if (get_setting(setting_web_console_disabled) == word_true)
-        return;
-    str update = build_console_call_update(extension, call_object, leg, legs.get(leg, column::inbound) == word_true);
-    post_state_change(extension, get_account_domain(extension), update, topic_calls);
+    post_console_call_update(extension, call_object, leg, legs.get(leg, column::inbound) == word_true);
 }
 
 }  // namespace

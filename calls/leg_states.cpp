@@ -3,22 +3,19 @@
 #include "calls/leg_states.h"
 
 #include "accounts/account_fields.h"
+#include "accounts/console_posting_hooks.h"
 #include "db/column_names.h"
 #include "db/schema.h"
 #include "registrar/presence_publishing.h"
 #include "runtime/protocol_words.h"
 #include "runtime/time.h"
-#include "settings/settings.h"
 #include "standins/apis.h"
-#include "standins/web.h"
-#include "standins/webcontent.h"
 
 namespace {
 
 const str word_true = "true";
 const str state_terminated = "terminated";
 const str reason_normal = "normal";
-const str topic_calls = "calls";
 const str type_colines = "colines";
 
 // The leg's extension: its lamps, its CSTA monitors, its web console.
@@ -26,11 +23,8 @@ void publish_extension_leg(int leg_id, int extension)
 {
     update_account_blf(extension, 0);
     csta_notify_leg_state(leg_id, legs.get(leg_id, column::from), str(), reason_normal);
-    if (get_setting(setting_web_console_disabled) == word_true)
-        return;
-    str update = build_console_call_update(extension, legs.get(leg_id, column::ref).to_int(), leg_id,
-                                           legs.get(leg_id, column::inbound) == word_true);
-    post_state_change(extension, get_account_domain(extension), update, topic_calls);
+    post_console_call_update(extension, legs.get(leg_id, column::ref).to_int(), leg_id,
+                             legs.get(leg_id, column::inbound) == word_true);
 }
 
 }  // namespace

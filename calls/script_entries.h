@@ -1,7 +1,8 @@
-// calls/script_entries.h -- the two pieces every call-script table is made
-// of: the call model's side runs an entry through run_entry, which
-// logs a missing one; the script's side makes each entry from a method with
-// script_entry.
+// calls/script_entries.h -- the pieces every call-script table is made of:
+// the call model's side runs an entry through run_entry, which logs a
+// missing one; the script's side makes each entry from a method with
+// script_entry, and fill_script_events fills every event entry of a table
+// from the methods of the same names.
 // Owns:    nothing.
 // Lock:    none of its own: the entries run under ctrl_run_mutex.
 // Runs on: the application threads (the dispatchers of the call events).
@@ -63,3 +64,40 @@ struct script_method<result (owner::*)(parameters...) const> : script_method<res
 
 template <auto method, class script = typename script_method<decltype(method)>::object>
 inline constexpr auto script_entry = &script_method<decltype(method)>::template run<script, method>;
+
+// Each event entry the table has runs the script's method of that name (a
+// table with an entry the script has no method for does not compile). The
+// one list of what runs for a call event; the provider fills the table's
+// other entries itself.
+template <class script, class table_t>
+void fill_script_events(table_t& table)
+{
+    if constexpr (requires(table_t t) { t.on_route; })
+        table.on_route = script_entry<&script::on_route, script>;
+    if constexpr (requires(table_t t) { t.on_route_intercom; })
+        table.on_route_intercom = script_entry<&script::on_route_intercom, script>;
+    if constexpr (requires(table_t t) { t.on_route_cell; })
+        table.on_route_cell = script_entry<&script::on_route_cell, script>;
+    if constexpr (requires(table_t t) { t.on_ringing; })
+        table.on_ringing = script_entry<&script::on_ringing, script>;
+    if constexpr (requires(table_t t) { t.on_connected; })
+        table.on_connected = script_entry<&script::on_connected, script>;
+    if constexpr (requires(table_t t) { t.on_failed; })
+        table.on_failed = script_entry<&script::on_failed, script>;
+    if constexpr (requires(table_t t) { t.on_hangup; })
+        table.on_hangup = script_entry<&script::on_hangup, script>;
+    if constexpr (requires(table_t t) { t.on_dtmf; })
+        table.on_dtmf = script_entry<&script::on_dtmf, script>;
+    if constexpr (requires(table_t t) { t.on_leg_dtmf; })
+        table.on_leg_dtmf = script_entry<&script::on_leg_dtmf, script>;
+    if constexpr (requires(table_t t) { t.on_timeout; })
+        table.on_timeout = script_entry<&script::on_timeout, script>;
+    if constexpr (requires(table_t t) { t.on_hold; })
+        table.on_hold = script_entry<&script::on_hold, script>;
+    if constexpr (requires(table_t t) { t.music_on_hold; })
+        table.music_on_hold = script_entry<&script::music_on_hold, script>;
+    if constexpr (requires(table_t t) { t.on_eof; })
+        table.on_eof = script_entry<&script::on_eof, script>;
+    if constexpr (requires(table_t t) { t.on_leg_eof; })
+        table.on_leg_eof = script_entry<&script::on_leg_eof, script>;
+}

@@ -105,17 +105,17 @@ str acd::route_destination()
 {
     str primary = acds.get(queue_row, column::primary_logged_out);
     if (!primary.empty() && agents_logged_out(false)) {
-        acd_log(8, str::format("ACD: primary agents are logged out. Send calls to %s", primary));
+        acd_log(8, "ACD: primary agents are logged out. Send calls to %s", primary);
         return primary;
     }
     str all = acds.get(queue_row, column::all_logged_out);
     if (!all.empty() && agents_logged_out(true)) {
-        acd_log(8, str::format("ACD: All agents are logged out. Send calls to %s", all));
+        acd_log(8, "ACD: All agents are logged out. Send calls to %s", all);
         return all;
     }
     str unregistered = acds.get(queue_row, column::all_unregistered);
     if (!unregistered.empty() && agents_unregistered(true)) {
-        acd_log(8, str::format("ACD: All agents are unregistered. Send calls to %s", unregistered));
+        acd_log(8, "ACD: All agents are unregistered. Send calls to %s", unregistered);
         return unregistered;
     }
     str flags = acds.get(queue_row, column::flag);
@@ -127,7 +127,7 @@ str acd::route_destination()
             return str();
         str lower = word.to_lower();
         if (lower == "#t") {
-            acd_log(8, str::format("ACD: Night service always is set. Send calls to %s", destination));
+            acd_log(8, "ACD: Night service always is set. Send calls to %s", destination);
             return destination;
         }
         if (lower == "#l" || lower == "#e" || lower == "#r") {
@@ -136,19 +136,20 @@ str acd::route_destination()
                                          : agents_unregistered(true);
             if (!holds)
                 continue;
-            acd_log(8, str::format(lower == "#l"   ? "ACD: primary agents are logged out. Send calls to %s"
-                                   : lower == "#e" ? "ACD: All agents are logged out. Send calls to %s"
-                                                   : "ACD: All agents are unregistered. Send calls to %s",
-                                   destination));
+            acd_log(8,
+                    lower == "#l"   ? "ACD: primary agents are logged out. Send calls to %s"
+                    : lower == "#e" ? "ACD: All agents are logged out. Send calls to %s"
+                                    : "ACD: All agents are unregistered. Send calls to %s",
+                    destination);
             return destination;
         }
         int account = find_account(domain, word, false);
         if (account == 0 || users.get(account, column::type) != "srvflags") {
-            acd_log(3, str::format("ACD: Account %s is not a Service Flag", word));
+            acd_log(3, "ACD: Account %s is not a Service Flag", word);
             continue;
         }
         if (get_service_flag_state(account) == "true") {
-            acd_log(8, str::format("ACD: Night service is active. Send calls to %s", destination));
+            acd_log(8, "ACD: Night service is active. Send calls to %s", destination);
             return destination;
         }
     }
@@ -163,7 +164,7 @@ void acd::on_route()
     name_addr from(cobjs.get(call, column::from));
     str number = to_global_number_for_domain(domain, from.uri().user());
     if (lookup_adrbook_type(0, number, domain) == "black") {
-        acd_log(5, str::format("ACD: Caller %s is on black list, dropping the call", number));
+        acd_log(5, "ACD: Caller %s is on black list, dropping the call", number);
         notify_domain_blacklist(number, domain);
         hangup_call(call, 486, "Black listed Number");
         hand_over();
@@ -178,7 +179,7 @@ void acd::on_route()
     if (priority < 1)
         priority = 1;
     cobjs.set(call, column::priority, str(priority, 0), false, false);
-    acd_log(6, str::format("ACD: Set priority to %d", priority));
+    acd_log(6, "ACD: Set priority to %d", priority);
 
     str destination = route_destination();
     if (!destination.empty()) {
@@ -223,7 +224,7 @@ void acd::on_route()
 
 void acd::enter_queue()
 {
-    acd_log(7, str::format("ACD: Entering queue %s", get_account_name(queue)));
+    acd_log(7, "ACD: Entering queue %s", get_account_name(queue));
     mark_connected_if_ivr();
     sns_set_moh_file(call_id, music_on_hold(), 65536, 4);
     arm_first_announcement();
@@ -279,7 +280,7 @@ void acd::on_timeout(const str& first, const str&)
         str destination = normalize_phone_number(domain, acds.get(queue_row, column::wait_dest));
         if (destination.empty())
             return;
-        acd_log(7, str::format("ACD: Caller waited too long, redirecting to %s", destination));
+        acd_log(7, "ACD: Caller waited too long, redirecting to %s", destination);
         notify_application(state, "rw");
         redirect(destination, "rw");
     }
@@ -370,7 +371,7 @@ bool acd::on_connected(const dialog_response_event& response)
     int agent_account = agent.to_int();
     if (agent.is_number() && agent_account != 0) {
         cobjs.set(call, column::ia, agent, false, false);
-        acd_log(8, str::format("ACD: Connected agent %s", get_account_name(agent_account)));
+        acd_log(8, "ACD: Connected agent %s", get_account_name(agent_account));
         acd_note_agent_use(queue_row, agent_account);
         // The policy "same" finds the agent again by its account name.
         if (adrbook_entry != 0 && adrbook.has_row(adrbook_entry))

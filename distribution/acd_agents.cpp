@@ -66,7 +66,7 @@ bool admit_agent(agent_queue_request& out_request, int account_id, int queue_acc
     out_request.queue_name = get_account_name(queue_account_id);
     if (jump_admits_agent(acds.get(out_request.row, column::jump), out_request.agent_name))
         return true;
-    log_agent_action(8, str::format(refusal, out_request.agent_name, out_request.queue_name));
+    log_agent_action(8, refusal, out_request.agent_name, out_request.queue_name);
     return false;
 }
 
@@ -99,7 +99,7 @@ bool acd_agent_login(int account_id, int queue_account_id)
         others.insert(others.begin(), agent_name);
     acds.set(row, column::agents, join_agent_entries(others), true, true);
     refresh_profile_buttons(account_id);
-    log_agent_action(8, str::format("Agent %s is logged into %s", agent_name, queue_name));
+    log_agent_action(8, "Agent %s is logged into %s", agent_name, queue_name);
     return true;
 }
 
@@ -121,21 +121,20 @@ bool acd_agent_logout(int account_id, int queue_account_id)
             others.push_back(entry);
     }
     if (!listed) {
-        log_agent_action(8, str::format("Agent %s is not logged out of %s (was not logged in)", agent_name,
-                                        queue_name));
+        log_agent_action(8, "Agent %s is not logged out of %s (was not logged in)", agent_name, queue_name);
         return false;
     }
     int minimum = acds.get(row, column::minstaff).to_int();
     if ((int)others.size() < minimum) {
-        log_agent_action(5, str::format("Agent %s attempted to to log out from %s, but the minimum number of %d "
-                                        "agents in the queue does not allow that",
-                                        agent_name, queue_name, minimum));
+        log_agent_action(5, "Agent %s attempted to to log out from %s, but the minimum number of %d "
+                         "agents in the queue does not allow that",
+                         agent_name, queue_name, minimum);
         return false;
     }
     record_agent_login(account_id, queue_account_id, login_action_logout, login_action_logout);
     acds.set(row, column::agents, join_agent_entries(others), true, true);
     refresh_profile_buttons(account_id);
-    log_agent_action(8, str::format("Agent %s is logged out of %s", agent_name, queue_name));
+    log_agent_action(8, "Agent %s is logged out of %s", agent_name, queue_name);
     return true;
 }
 
@@ -191,10 +190,10 @@ void logout_agents_not_answering(int call_object)
         if (agent == 0)
             continue;
         if (acd_agent_logout_all(agent))
-            log_agent_action(5, str::format("Logout Agent %s who did not answer the call", get_account_name(agent)));
+            log_agent_action(5, "Logout Agent %s who did not answer the call", get_account_name(agent));
         else
-            log_agent_action(5, str::format("Could not logout Agent %s. Check agent group settings",
-                                            get_account_name(agent)));
+            log_agent_action(5, "Could not logout Agent %s. Check agent group settings",
+                             get_account_name(agent));
     }
 }
 

@@ -73,7 +73,7 @@ std::vector<int> acd_agent_list(int queue_row, int domain, bool escalation)
                                         escalation ? acds.get(queue_row, column::escagents) : str())) {
         int account = find_account(domain, name, false);
         if (account == 0 || users.get(account, column::type) != "extensions") {
-            stage_log(5, str::format("Account %s is not an extension", name));
+            stage_log(5, "Account %s is not an extension", name);
             continue;
         }
         agents.push_back(account);
@@ -96,27 +96,26 @@ std::vector<int> acd_queued_calls(int queue)
 bool acd_agent_available(int call_object, int queue_row, const str& name, int agent, int recovery_seconds)
 {
     if (extension_is_dnd(agent, 0)) {
-        stage_log(8, str::format("ACD: Extension %s is on DND", name));
+        stage_log(8, "ACD: Extension %s is on DND", name);
         return false;
     }
     if (find_subscriptions(redirect_target_account(agent), str()).empty()) {
-        stage_log(8, str::format("ACD: Extension %s has no registrations", name));
+        stage_log(8, "ACD: Extension %s has no registrations", name);
         return false;
     }
     std::vector<int> agent_legs = legs.select_rows(column::ext, str(agent, 0), INT_MAX, 0, false);
     if (!agent_legs.empty()) {
         if (acds.get(queue_row, column::multicall) != "true") {
-            stage_log(8, str::format("ACD: Extension %s has another call", name));
+            stage_log(8, "ACD: Extension %s has another call", name);
             return false;
         }
         if (get_extension_field(agent, column::cw) == "false") {
-            stage_log(8, str::format("ACD: Extension %s has call waiting disabled", name));
+            stage_log(8, "ACD: Extension %s has call waiting disabled", name);
             return false;
         }
         for (int l : agent_legs)
             if (legs.get(l, column::ref).to_int() == call_object && legs.get(l, column::state) == "alerting") {
-                stage_log(8, str::format("ACD: Extension %s is already in the alerting state for this call %d", name,
-                                         call_object));
+                stage_log(8, "ACD: Extension %s is already in the alerting state for this call %d", name, call_object);
                 return false;
             }
     }
@@ -125,7 +124,7 @@ bool acd_agent_available(int call_object, int queue_row, const str& name, int ag
         int64_t since = (int64_t)u64_from_hex(avail);
         int64_t now = rtimestamp::now().ns;
         if (now - since < (int64_t)recovery_seconds * 1000000000LL) {
-            stage_log(8, str::format("ACD: Extension %s is in recovery time", name));
+            stage_log(8, "ACD: Extension %s is in recovery time", name);
             return false;
         }
     }
@@ -139,9 +138,9 @@ bool acd_agent_available(int call_object, int queue_row, const str& name, int ag
             continue;
         int other_prio = acds.get(other_row, column::prio).to_int();
         if (other_prio != 0 && other_prio < prio && acd_lists_agent(agent, other) && !acd_queued_calls(other).empty()) {
-            stage_log(8, str::format("ACD: Free agent %s is not selected becasue a higher priority Q has calls "
-                                     "waiting for it",
-                                     name));
+            stage_log(8, "ACD: Free agent %s is not selected becasue a higher priority Q has calls "
+                      "waiting for it",
+                      name);
             return false;
         }
     }
@@ -156,7 +155,7 @@ std::vector<int> acd_available_agents(int call_object, int queue, int domain, bo
     for (const str& name : joined_names(acds.get(row, column::agents), escalation ? acds.get(row, column::escagents) : str())) {
         int account = find_account(domain, name, false);
         if (account == 0 || users.get(account, column::type) != "extensions") {
-            stage_log(5, str::format("Account %s is not an extension", name));
+            stage_log(5, "Account %s is not an extension", name);
             continue;
         }
         if (acd_agent_available(call_object, row, name, account, recovery))
@@ -186,7 +185,7 @@ std::vector<int> acd::select_agents(const std::vector<int>& available) const
                 break;
             int a = find_account(domain, name, false);
             if (a == 0) {
-                stage_log(3, str::format("ACD: User %s not found", name));
+                stage_log(3, "ACD: User %s not found", name);
                 continue;
             }
             if (is_available(a))
@@ -217,7 +216,7 @@ int acd::ring_agents(const std::vector<int>& selected)
     int rung = 0;
     for (int a : selected) {
         if (!extension_has_free_line(a, true, false)) {
-            stage_log(8, str::format("Agent %s can not have more calls", get_account_name(a)));
+            stage_log(8, "Agent %s can not have more calls", get_account_name(a));
             continue;
         }
         std::set<int> found = find_subscriptions(redirect_target_account(a), str());
@@ -264,13 +263,13 @@ void acd::next_stage(int ending_call)
     std::vector<int> available = acd_available_agents(call, queue, domain, escalation);
     bool rang = false;
     if (available.empty()) {
-        stage_log(7, str::format("ACD: Next stage in %s has no agents available", queue_name));
+        stage_log(7, "ACD: Next stage in %s has no agents available", queue_name);
     } else {
         std::vector<int> selected = select_agents(available);
         str selected_names;
         format_agent_list(selected_names, selected);
-        stage_log(7, str::format("ACD: Next stage in %s has %d agents available, %s selected", queue_name,
-                                 (int)available.size(), selected_names));
+        stage_log(7, "ACD: Next stage in %s has %d agents available, %s selected", queue_name,
+                  (int)available.size(), selected_names);
         int n = ring_agents(selected);
         if (n > 0 && (state == acd_waiting || state == acd_next)) {
             rang = true;

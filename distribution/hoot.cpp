@@ -46,12 +46,6 @@ static std::vector<str> hoot_words(const str& text, char separator)
     return words;
 }
 
-void hoot_log(const str& text)
-{
-    if (log_enabled(3, 5))
-        log_message(3, 5, text, str::null);
-}
-
 hoot::hoot(int call_object_id, int leg_id) : group_call_script(call_object_id, leg_id)
 {
     awaited = values[1].to_int();
@@ -74,7 +68,7 @@ str hoot::existing_prompt(const str& file, bool log_missing) const
     if (file_exists(resolved))
         return resolved;
     if (log_missing)
-        hoot_log(str::format("File %s not found for paging", resolved));
+        hoot_log("File %s not found for paging", resolved);
     return str();
 }
 
@@ -146,8 +140,7 @@ std::vector<int> hoot::live_members(const str& entries, int caller) const
     for (const str& entry : hoot_words(entries, ' ')) {
         int member = find_account(domain, entry, false);
         if (member == 0) {
-            hoot_log(str::format("Paging: Extension %s cannot be found in domain %s", entry,
-                                 get_domain_name(domain)));
+            hoot_log("Paging: Extension %s cannot be found in domain %s", entry, get_domain_name(domain));
             continue;
         }
         if (member == caller || users.get(member, column::type) != "extensions")

@@ -22,6 +22,7 @@
 #include "calls/event_records.h"
 #include "calls/hoot_script_hooks.h"
 #include "distribution/group_call_script.h"
+#include "runtime/log.h"
 #include "runtime/str.h"
 
 // The state words (`is` of the call object).
@@ -77,8 +78,13 @@ private:
     str existing_prompt(const str& file, bool log_missing) const;
 };
 
-// Logs the paging line (category 3, level 5).
-void hoot_log(const str& text);
+// Logs the paging line (category 3, level 5): a text, or a pattern and its
+// arguments, formatted only when the line is written.
+template <typename... args_t>
+void hoot_log(const args_t&... args)
+{
+    log_at(3, 5, args...);
+}
 // The group's next ready page message is delivered unless a delivery of
 // the group is under way (hoot_recorded.cpp).
 void deliver_page_messages(int account_id);

@@ -70,8 +70,7 @@ std::vector<int> hoot::delivery_members(const str& entries) const
             str entry = entries.substr(from, i - from);
             int member = find_account(domain, entry, false);
             if (member == 0 || users.get(member, column::type) != "extensions" || find_subscriptions(member, str()).empty())
-                hoot_log(str::format("Paging: Extension %s cannot be paged in domain %s", entry,
-                                     get_domain_name(domain)));
+                hoot_log("Paging: Extension %s cannot be paged in domain %s", entry, get_domain_name(domain));
             else
                 found.insert(member);
         }

@@ -4,6 +4,7 @@
 
 #include "accounts/account_fields.h"
 #include "accounts/account_lookup.h"
+#include "accounts/console_posting_hooks.h"
 #include "accounts/space_words.h"
 #include "calls/calls.h"
 #include "db/column_names.h"
@@ -15,16 +16,11 @@
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
 #include "runtime/time.h"
-#include "settings/settings.h"
-#include "settings/settings_catalogue.h"
-#include "standins/web.h"
-#include "standins/webcontent.h"
 #include "runtime/lock_check.h"
 
 namespace {
 
 const str park_leg_state_holding = "holding";
-const str park_console_topic = "orbit";
 
 // The orbit account of that name in the domain when no call sits on it; 0
 // otherwise.
@@ -122,8 +118,7 @@ int park_orbit_call(int account_id, int, const str& orbit_name)
     cobjs.set(call, column::leg, str(other, 0), false, false);
     orbit(call, other).on_route();
     update_account_blf(chosen, 0);
-    if (get_setting(setting_web_console_disabled) != str::t)
-        post_state_change(chosen, domain, build_console_call_update(chosen, call, other, true), park_console_topic);
+    post_console_orbit_update(chosen, call, other);
     return chosen;
 }
 

@@ -7,6 +7,7 @@
 #include "accounts/account_notify_hooks.h"
 #include "accounts/acd_agent_hooks.h"
 #include "accounts/coline_hooks.h"
+#include "accounts/console_posting_hooks.h"
 #include "accounts/email_notice_hooks.h"
 #include "accounts/email_page_hooks.h"
 #include "accounts/email_sender_hooks.h"
@@ -76,7 +77,9 @@
 #include "sip/trunk_hooks.h"
 #include "starcodes/caller_script.h"
 #include "starcodes/scheduled_calls.h"
+#include "standins/web.h"
 #include "standins/web_hooks.h"
+#include "standins/webcontent.h"
 #include "starcodes/instant_message.h"
 #include "trunkcalls/co_lines.h"
 #include "trunkcalls/extcall.h"
@@ -129,6 +132,20 @@ hook_table_wiring wired(const char* name)
 sip_connection_hooks sip_connection_entries()
 {
     return sip_connection_hooks{start_opened_sip_connection};
+}
+
+str standin_call_state_token()
+{
+    return str(call_state_token, 0);
+}
+
+// The console's posting and updates: stand-ins until web/'s waiters and
+// webcontent/'s console blocks land.
+console_posting_hooks console_posting_entries()
+{
+    return console_posting_hooks{post_state_change,         post_call_state_change,
+                                 standin_call_state_token,  build_console_extension_update,
+                                 build_console_call_update, build_console_orbit_update};
 }
 
 // The logins, forms and uploads of webadmin/, the pages of webcontent/; the
@@ -207,6 +224,7 @@ const hook_table_wiring wirings[] = {
     wired<instant_message_hooks, instant_message_calls, instant_message_entries>("instant_message_calls"),
     wired<mailbox_notice_hooks, mailbox_notice_calls, mailbox_notice_entries>("mailbox_notice_calls"),
     wired<web_hook_table, web_hooks, web_entries>("web_hooks"),
+    wired<console_posting_hooks, console_postings, console_posting_entries>("console_postings"),
     wired<starcode_script_hooks, starcode_script, starcode_script_entries>("starcode_script"),
     wired<snmp_counter_hooks, snmp_counters, snmp_counter_entries>("snmp_counters"),
     wired<status_figure_hooks, status_figures, status_figure_entries>("status_figures"),

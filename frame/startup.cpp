@@ -43,7 +43,6 @@
 #include "starcodes/scheduled_calls.h"
 #include "builtin/web_pages.h"
 #include "builtin/dictionary.h"
-#include "standins/web.h"
 #include "standins/web_hooks.h"
 #include "webcontent/page_serving.h"
 #include "accounts/http_session.h"
@@ -130,9 +129,9 @@ void ensure_default_domain(bool default_named)
     // A document or archive named on the command line is applied only to an
     // empty database: say so, or the operator believes it was applied.
     if (default_named && !default_config_name.empty())
-        log_general(0, str::format("Default configuration %s not applied: the domains table is not empty; "
-                                   "it applies only to a working directory without domains",
-                                   default_config_name));
+        log_general(0, "Default configuration %s not applied: the domains table is not empty; "
+                    "it applies only to a working directory without domains",
+                    default_config_name);
 }
 
 void create_default_domain(const str& url)
@@ -242,7 +241,7 @@ static void log_working_directory()
 {
     char buffer[1024];
     str dir = getcwd(buffer, sizeof buffer) ? str(buffer) : str();
-    log_general(1, str::format("Working Directory is %S", dir));
+    log_general(1, "Working Directory is %S", dir);
 }
 
 // The core's preference list by rtpmap names, so the operator sees what a
@@ -305,8 +304,8 @@ void pbx_main(int argc, char** argv)
     default_document_undo_unfinished();
     load_configuration();
     apply_overrides(cl);
-    log_general(1, str::format("Starting up version %s", pbx_version));
-    log_general(1, str::format("Open file limit %d", open_files));
+    log_general(1, "Starting up version %s", pbx_version);
+    log_general(1, "Open file limit %d", open_files);
     if (get_setting(setting_pw_pass).empty() && log_enabled(0, 0))
         log_message(0, 0, "ALERT: The administrator password is empty: the administrator login is open to local connections only",
                     str::null);

@@ -149,9 +149,6 @@ void ivrnode::on_dtmf(const str& text)
 ivrnode_script_hooks ivrnode_script_entries()
 {
     ivrnode_script_hooks table = {};
-    table.on_route = script_entry<&ivrnode::on_route>;
-    table.on_dtmf = script_entry<&ivrnode::on_dtmf>;
-    table.on_timeout = script_entry<&ivrnode::on_timeout>;
-    table.on_eof = script_entry<&ivrnode::on_eof>;
+    fill_script_events<ivrnode>(table);
     return table;
 }

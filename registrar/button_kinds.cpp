@@ -15,7 +15,6 @@
 #include "accounts/acd_agent_hooks.h"
 #include "accounts/coline_hooks.h"
 #include "builtin/dictionary.h"
-#include "standins/web.h"
 
 static const str action_seize = "seize";
 static const str action_release = "release";

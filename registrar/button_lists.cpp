@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "accounts/button_profile_rows.h"
+#include "accounts/console_posting_hooks.h"
 #include "accounts/instant_message_hooks.h"
 #include "db/column_names.h"
 #include "db/schema.h"
@@ -15,7 +16,6 @@
 #include "registrar/button_state.h"
 #include "registrar/registration_lookups.h"
 #include "runtime/protocol_words.h"
-#include "standins/web.h"
 
 namespace {
 
@@ -224,5 +224,5 @@ void refresh_profile_buttons(int account_id)
     for (int key : keys)
         if (buttons.get(key, column::type) == kind_login)
             push_button_state(key, false);
-    post_call_state_change();
+    post_console_call_state_change();
 }

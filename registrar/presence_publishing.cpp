@@ -1,6 +1,7 @@
 // registrar/presence_publishing.cpp -- publishing an account's dialog and
 // presence state (see the header).
 #include "accounts/display_forms.h"
+#include "accounts/console_posting_hooks.h"
 #include "registrar/presence_publishing.h"
 
 #include <algorithm>
@@ -24,7 +25,6 @@
 #include "runtime/xml.h"
 #include "sip/name_addr.h"
 #include "registrar/auto_callback_hooks.h"
-#include "standins/web.h"
 
 
 static const str type_pidf = "application/pidf+xml";
@@ -225,7 +225,7 @@ void update_account_blf(int account_id, int registration_row)
         extension_aftermath(account_id, one_subscription);
     else if (is_acd_account(account_id))
         acd_aftermath(account_id);
-    post_call_state_change();
+    post_console_call_state_change();
 }
 
 void update_subscription_blf(int account_id, int registration_row)

@@ -5,6 +5,7 @@
 #include "accounts/account_fields.h"
 #include "accounts/account_lookup.h"
 #include "accounts/caller_identity.h"
+#include "accounts/console_posting_hooks.h"
 #include "accounts/email_notice_hooks.h"
 #include "accounts/registration_rows.h"
 #include "db/call_tables.h"
@@ -27,8 +28,6 @@
 #include "settings/settings_catalogue.h"
 #include "sip/name_addr.h"
 #include "standins/apis.h"
-#include "standins/web.h"
-#include "standins/webcontent.h"
 
 registration_expiry_limits registration_limits;
 
@@ -197,10 +196,7 @@ int binding_limit(int to_account)
 
 void post_console_register(int account_id, const char* value)
 {
-    if (setting_equals(setting_web_console_disabled, str::t))
-        return;
-    post_state_change(account_id, get_account_domain(account_id),
-                      build_console_extension_update(account_id, feature_register, str(value)), "extensions");
+    post_console_extension_update(account_id, feature_register, str(value));
 }
 
 str account_name_addr(int account_id)

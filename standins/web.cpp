@@ -1,5 +1,4 @@
-// standins/web.cpp -- the waiters and the answer for unbuilt files until
-// their parts land (see the header).
+// standins/web.cpp -- the waiters until they land (see the header).
 #include "standins/web.h"
 
 #include "standins/standin_log.h"
@@ -14,9 +13,4 @@ int call_state_token = 0;
 void post_call_state_change()
 {
     call_state_token++;
-}
-
-unbuilt_web_answer answer_unbuilt_web_file(const str& file)
-{
-    return unbuilt_web_answer{"404 Not Found", "File " + file + " not found"};
 }

@@ -13,3 +13,8 @@ str build_console_call_update(int, int, int, bool)
     standin_called("build_console_call_update");
     return str();
 }
+
+str build_console_orbit_update(int, int, int, int)
+{
+    return str();
+}

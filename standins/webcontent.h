@@ -16,3 +16,7 @@ str build_console_extension_update(int account_id, const str& column, const str&
 // The web console's XML update ("<Call>") for the account's view of the leg
 // of the call (stand-in: logs, and is empty).
 str build_console_call_update(int account_id, int call_object, int leg_id, bool inbound);
+
+// The web console's update of a park orbit: always empty, its post only
+// wakes the consoles.
+str build_console_orbit_update(int orbit_account, int call_object, int leg_id, int flag);

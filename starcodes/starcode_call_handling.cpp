@@ -4,6 +4,7 @@
 // starcode_call_handling.h).
 #include "accounts/account_fields.h"
 #include "accounts/account_lookup.h"
+#include "accounts/console_posting_hooks.h"
 #include "accounts/email_notice_hooks.h"
 #include "accounts/extension_fields.h"
 #include "accounts/permission_lists.h"
@@ -111,9 +112,11 @@ static void starcode_retrieve(starcode& script)
     if (parked == 0)
         return script.enter_state("retrieve_failed");
     int leg = script.leg_row;
+    int orbit = find_account(script.domain_id, script.digits(), false);
     script.digits() = str();
     script.hand_over();
     connect_leg_to_call(parked, leg, call_primary_leg(parked));
+    post_console_orbit_update(orbit, 0, 0);
 }
 
 // "pe", "re": the orbit typed.

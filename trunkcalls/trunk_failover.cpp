@@ -11,7 +11,6 @@
 #include "runtime/text_layout.h"
 #include "settings/settings_catalogue.h"
 #include "builtin/dictionary.h"
-#include "standins/web.h"
 
 namespace {
 

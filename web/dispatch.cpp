@@ -30,7 +30,7 @@
 #include "standins/provisioning.h"
 #include "builtin/template_files.h"
 #include "builtin/web_pages.h"
-#include "standins/web.h"
+#include "standins/unbuilt_web_files.h"
 #include "web/http_request.h"
 #include "web/http_sessions.h"
 #include "web/web_hooks.h"
@@ -60,7 +60,7 @@ static str start_page_of(const http_session* session)
     return session == nullptr ? str("login.htm") : session_start_page(session->level);
 }
 
-// The 404 of a part of the web server not built yet (standins/web.h).
+// The 404 of a part of the web server not built yet (standins/unbuilt_web_files.h).
 static bool answer_unbuilt(http_request& request, const str& file)
 {
     unbuilt_web_answer answer = answer_unbuilt_web_file(file);

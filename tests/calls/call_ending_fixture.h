@@ -14,6 +14,7 @@
 #include "runtime/time.h"
 #include "tests/common/attendant_recorder.h"
 #include "tests/common/acd_recorder.h"
+#include "tests/common/console_recorder.h"
 #include "tests/common/hoot_recorder.h"
 #include "tests/common/hunt_recorder.h"
 
@@ -28,6 +29,7 @@ protected:
         record_hunt_entries();
         record_acd_entries();
         record_hoot_entries();
+        record_console_entries();
     }
 
     void TearDown() override

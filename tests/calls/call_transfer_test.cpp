@@ -22,6 +22,8 @@
 #include "calls/transfers.h"
 #include "calls/park_pickup_hooks.h"
 #include "runtime/log.h"
+#include "settings/settings.h"
+#include "settings/settings_catalogue.h"
 #include "tests/common/bus_line.h"
 #include "tests/common/bus_replay.h"
 #include "tests/common/ivr_wiring.h"
@@ -260,6 +262,26 @@ TEST_F(call_transfer, the_retriever_joins_the_parked_party)
         joined_parked = joined_parked || (b.find("ConnectCalls") != std::string::npos &&
                                           b.find(">6<") != std::string::npos && b.find(">9<") != std::string::npos);
     EXPECT_TRUE(joined_parked) << joined(sent);
+}
+
+// The retrieve wakes the consoles watching the orbit: its empty orbit update,
+// posted once under kind "orbit" for the orbit account.
+TEST_F(call_transfer, the_retrieve_posts_the_orbit_update_of_the_orbit)
+{
+    set("domains", 1, "code_retrieve", "*86");
+    set("users", 9, "domain", "1");
+    set("users", 9, "type", "orbits");
+    set("user_alias", 9, "user", "9");
+    set("user_alias", 9, "domain", "1");
+    set("user_alias", 9, "name", "701");
+    rebuild_all_domain_indexes();
+    set_setting_raw(setting_web_console_disabled, str("false"));
+    park_pickup_calls.find_parked_call = [](int, int, const str& orbit) { return orbit == "701" ? 1 : 0; };
+    set("cobjs", 1, "type", "orbit");
+    set("cobjs", 1, "leg", "2");
+
+    ASSERT_TRUE(handle_call_feature_code(3, 5, 4, 1, s("*86701")));
+    EXPECT_EQ(console_recorder::posted("orbit"), std::vector<std::string>{"9 1 orbit []"});
 }
 
 TEST_F(call_transfer, blind_transfer_from_a_trunk_needs_redirect_and_a_charged_account)

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "tests/common/daemon_runner.h"
+#include "tests/common/wait_until.h"
 
 class baresip_peer {
 public:
@@ -101,11 +102,7 @@ public:
         }
         if (pid < 0 || !wait_ready(10))
             return false;
-        for (int i = 0; i < 250 && control_fd < 0; i++) {
-            control_fd = loopback_tcp_connect(control_port);
-            if (control_fd < 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        wait_until([&] { return (control_fd = loopback_tcp_connect(control_port)) >= 0; }, 5);
         return control_fd >= 0 && command("uanew", account_line(user, password, daemon_sip_port));
     }
 
@@ -116,12 +113,7 @@ public:
     // control socket ("REGISTER_OK", "CALL_ESTABLISHED", "CALL_CLOSED" ...).
     bool wait_for(const std::string& text, int seconds)
     {
-        for (int i = 0; i < seconds * 50; i++) {
-            if (seen().find(text) != std::string::npos)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
+        return wait_until([&] { return seen().find(text) != std::string::npos; }, seconds);
     }
 
     // How many times the text stands in the output and the events so far.
@@ -160,13 +152,7 @@ public:
         if (pid > 0) {
             kill(pid, SIGTERM);
             int status;
-            bool ended = false;
-            for (int i = 0; i < 150 && !ended; i++) {
-                ended = waitpid(pid, &status, WNOHANG) == pid;
-                if (!ended)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-            if (!ended) {
+            if (!wait_until([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 3)) {
                 kill(pid, SIGKILL);
                 waitpid(pid, &status, 0);
             }
@@ -232,17 +218,17 @@ private:
     // Until baresip says it is ready; false at once when it has ended.
     bool wait_ready(int seconds)
     {
-        for (int i = 0; i < seconds * 50; i++) {
-            if (output().find("baresip is ready.") != std::string::npos)
-                return true;
-            int status;
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                pid = -1;
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
+        bool ended = false;
+        wait_until(
+            [&] {
+                int status;
+                ended = ended || waitpid(pid, &status, WNOHANG) == pid;
+                return ended || output().find("baresip is ready.") != std::string::npos;
+            },
+            seconds);
+        if (ended)
+            pid = -1;
+        return !ended && output().find("baresip is ready.") != std::string::npos;
     }
 
     std::string seen()
@@ -286,15 +272,17 @@ private:
                            "\",\"token\":\"" + token + "\"}";
         send_all(control_fd, std::to_string(json.size()) + ":" + json + ",");
         std::string mark = "\"token\":\"" + token + "\"";
-        for (int i = 0; i < 250; i++) {
-            read_control();
-            size_t at = events.find(mark);
-            if (at != std::string::npos) {
-                size_t from = events.rfind("{\"response\":true,", at);
-                return from != std::string::npos && events.compare(from + 17, 10, "\"ok\":true,") == 0;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
+        size_t at = std::string::npos;
+        bool answered = wait_until(
+            [&] {
+                read_control();
+                at = events.find(mark);
+                return at != std::string::npos;
+            },
+            5);
+        if (!answered)
+            return false;
+        size_t from = events.rfind("{\"response\":true,", at);
+        return from != std::string::npos && events.compare(from + 17, 10, "\"ok\":true,") == 0;
     }
 };

@@ -27,6 +27,7 @@
 #include "tests/common/pbx_settings.h"
 #include "tests/common/ports.h"
 #include "tests/common/test_paths.h"
+#include "tests/common/wait_until.h"
 
 inline std::string pbx_binary()
 {
@@ -265,16 +266,10 @@ protected:
     // Exit code, or -1 when it has not ended within seconds (or died by a signal).
     static int wait_exit(pid_t pid, int seconds)
     {
-        for (int i = 0; i < seconds * 50; i++) {
-            int status;
-            pid_t r = waitpid(pid, &status, WNOHANG);
-            if (r == pid)
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            if (r < 0)
-                return -1;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return -1;
+        int status = 0;
+        pid_t r = 0;
+        wait_until([&] { return (r = waitpid(pid, &status, WNOHANG)) != 0; }, seconds);
+        return r == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
     static bool running(pid_t pid)
@@ -289,25 +284,17 @@ protected:
         if (kill(pid, 0) != 0)
             return;
         kill(pid, SIGTERM);
-        for (int i = 0; i < 250 && kill(pid, 0) == 0; i++) {
-            int status;
-            if (waitpid(pid, &status, WNOHANG) == pid)
-                return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        kill(pid, SIGKILL);
         int status;
+        // Gone, or ended and reaped, within 5 s.
+        if (wait_until([&] { return kill(pid, 0) != 0 || waitpid(pid, &status, WNOHANG) == pid; }, 5))
+            return;
+        kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
     }
 
     static bool wait_connect(const char* address, int port, int seconds)
     {
-        for (int i = 0; i < seconds * 50; i++) {
-            if (can_connect(address, port))
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
+        return wait_until([&] { return can_connect(address, port); }, seconds);
     }
 
     // Everything in the daily log files of dir.
@@ -328,12 +315,7 @@ protected:
 
     bool wait_log(const std::string& text, int seconds) const
     {
-        for (int i = 0; i < seconds * 50; i++) {
-            if (log_text().find(text) != std::string::npos)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
+        return wait_until([&] { return log_text().find(text) != std::string::npos; }, seconds);
     }
 
     // How many times the text stands in the log files. The log counts an
@@ -350,22 +332,12 @@ protected:
     // Until the text stands at least n times in the log files.
     bool wait_log_count(const std::string& text, int n, int seconds) const
     {
-        for (int i = 0; i < seconds * 50; i++) {
-            if (count_in_log(text) >= n)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
+        return wait_until([&] { return count_in_log(text) >= n; }, seconds);
     }
 
     bool wait_stderr(const std::string& text, int seconds) const
     {
-        for (int i = 0; i < seconds * 50; i++) {
-            if (slurp_file(stderr_path).find(text) != std::string::npos)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
+        return wait_until([&] { return slurp_file(stderr_path).find(text) != std::string::npos; }, seconds);
     }
 
     std::string err() const { return slurp_file(stderr_path); }

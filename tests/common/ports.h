@@ -19,6 +19,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "tests/common/wait_until.h"
+
 // Claims port for five minutes among all test processes of the machine: tests
 // run side by side, each picks ports and starts a daemon or a peer on them
 // later, and two picking the same free port would make one fail to bind it.
@@ -224,16 +226,12 @@ inline int loopback_tcp_connect(int port)
     return -1;
 }
 
-// The same, retried every 50 ms for up to ms.
+// The same, retried for up to ms.
 inline int connect_loopback_retrying(int port, int ms)
 {
-    for (int waited = 0; waited <= ms; waited += 50) {
-        int s = loopback_tcp_connect(port);
-        if (s >= 0)
-            return s;
-        usleep(50000);
-    }
-    return -1;
+    int s = -1;
+    wait_until([&] { return (s = loopback_tcp_connect(port)) >= 0; }, ms / 1000.0);
+    return s;
 }
 
 // Waits until something accepts TCP connections on 127.0.0.1:port.

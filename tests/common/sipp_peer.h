@@ -14,6 +14,7 @@
 
 #include "tests/common/daemon_runner.h"
 #include "tests/common/test_paths.h"
+#include "tests/common/wait_until.h"
 
 // Runs sipp with the arguments (argv[0] included) in folder, its output to
 // folder/sipp.txt, and waits until it has bound the port; -1 when the fork
@@ -46,8 +47,8 @@ inline pid_t sipp_spawn(std::vector<std::string> args, int port, const std::stri
         execvp("sipp", argv.data());
         _exit(127);
     }
-    for (int i = 0; i < 250 && pid > 0 && !udp_port_is_bound(port); i++)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (pid > 0)
+        wait_until([&] { return udp_port_is_bound(port); }, 5);
     return pid;
 }
 
@@ -104,11 +105,8 @@ inline std::string sipp_messages(const std::string& folder)
 // ended within seconds or died by a signal.
 inline int sipp_exit_code(pid_t pid, int seconds)
 {
-    for (int i = 0; i < seconds * 50; i++) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return -1;
+    int status = 0;
+    if (!wait_until([&] { return waitpid(pid, &status, WNOHANG) == pid; }, seconds))
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -8,6 +8,7 @@
 #include "db/moh_source.h"
 #include "accounts/account_fields.h"
 #include "distribution/orbit.h"
+#include "tests/common/console_recorder.h"
 
 namespace orbit_parking_test {
 
@@ -123,6 +124,34 @@ TEST_P(reminder_time, a_call_parked_by_an_extension_is_reminded_after_it)
 
 INSTANTIATE_TEST_SUITE_P(cases, reminder_time, testing::ValuesIn(reminder_cases),
                          [](const testing::TestParamInfo<reminder_case>& i) { return std::string(i.param.name); });
+
+TEST_F(orbit_parking, a_parked_call_wakes_the_consoles_of_its_orbit_without_a_call_element)
+{
+    set_setting_raw(setting_web_console_disabled, str("false"));
+    struct item {
+        const char* why;
+        bool orbit_builder;
+        int call;              // its legs call and call + 1, held later than the one before
+        int orbit;
+        const char* posted;    // "account domain kind [text]"
+    };
+    const item items[] = {
+        {"the orbit's empty update under kind orbit", true, 1, 21, "21 1 orbit []"},
+        {"an empty orbit entry posts nothing", false, 3, 22, ""},
+    };
+    for (const item& i : items) {
+        record_console_entries();
+        if (!i.orbit_builder)
+            console_postings.build_console_orbit_update = nullptr;
+        add_held_call(i.call, i.call, "179720459" + std::to_string(i.call) + ".0");
+        forget_log();
+        ASSERT_EQ(park_call(11, 0, str()), i.orbit) << i.why;
+        std::vector<std::string> posted = console_recorder::posted();
+        EXPECT_EQ(posted, i.posted[0] ? std::vector<std::string>{i.posted} : std::vector<std::string>{}) << i.why;
+        EXPECT_EQ(count_lines("Stand-in called: build_console_call_update"), 0) << i.why;
+    }
+    console_postings = console_posting_hooks{};
+}
 
 TEST_F(orbit_parking, a_call_dialled_to_an_orbit_gets_music_but_no_reminder)
 {

@@ -10,7 +10,7 @@
 #include "db/column_names.h"
 #include "registrar/auto_callback_hooks.h"
 #include "registrar/presence_publishing.h"
-#include "standins/web.h"
+#include "tests/common/console_recorder.h"
 #include "tests/registrar/publishing_fixture.h"
 
 namespace presence_publishing_test {
@@ -237,10 +237,11 @@ TEST_F(presence_publishing, active_calls_follow_the_connected_legs_and_callbacks
 
 TEST_F(presence_publishing, every_publication_wakes_the_call_state_waiters)
 {
-    int before = call_state_token;
+    record_console_entries();
+    int before = console_call_state_token().to_int();
     update_account_blf(2, 0);
     update_account_blf(4, 0);
-    EXPECT_EQ(call_state_token, before + 2);
+    EXPECT_EQ(console_call_state_token().to_int(), before + 2);
 }
 
 TEST_F(presence_publishing, a_freed_co_line_loses_its_seizure_and_is_republished)

@@ -4,6 +4,7 @@
 
 #include "registrar/registration_processing.h"
 #include "db/column_names.h"
+#include "tests/common/console_recorder.h"
 #include "tests/common/email_record.h"
 #include "tests/common/email_wiring.h"
 #include "tests/registrar/registration_fixture.h"
@@ -124,6 +125,23 @@ TEST_F(registration_test, a_binding_is_written_refreshed_and_removed)
     EXPECT_EQ(answers.back().code, 200);
     EXPECT_EQ(answers.back().expires, 0);
     EXPECT_EQ(registrations.row_count(), 0);
+}
+
+// The web consoles hear of a new binding and of its removal (the refresh
+// between tells them nothing), through the console table.
+TEST_F(registration_test, a_new_and_a_removed_binding_post_the_register_update)
+{
+    record_console_entries();
+    set(setting_web_console_disabled, "false");
+    register_request_event e = request("<sip:41@localhost>", "<sip:41@localhost>;tag=7", "", "Phone/1");
+    process_register_request(e);
+    e.expires = "120";
+    process_register_request(e);
+    e.expires = "0";
+    process_register_request(e);
+    EXPECT_EQ(console_recorder::posted(), (std::vector<std::string>{"1 1 extensions [extension 1 REGISTER true]",
+                                                "1 1 extensions [extension 1 REGISTER false]"}));
+    console_postings = console_posting_hooks{};
 }
 
 TEST_F(registration_test, expires_are_clamped_into_the_limits)

@@ -8,6 +8,7 @@
 #include "db/column_names.h"
 #include "settings/settings.h"
 #include "starcode_fixture.h"
+#include "tests/common/console_recorder.h"
 
 namespace call_handling_dialogue_test {
 
@@ -403,6 +404,30 @@ TEST_F(call_handling, park_and_retrieve_take_the_orbit_from_the_code_or_the_keys
     dial("*86");
     keys("9");
     EXPECT_EQ(word(), "not_exist");
+}
+
+// The parked call the test's park entry finds on 701.
+int parked_on_701 = 0;
+
+TEST_F(call_handling, a_retrieve_from_the_keys_wakes_the_consoles_of_the_orbit)
+{
+    record_console_entries();
+    set_setting_raw(setting_web_console_disabled, str("false"));
+    parked_on_701 = cobjs.new_row(false);
+    cobjs.set(parked_on_701, column::type, "orbit", false, false);
+    cobjs.set(parked_on_701, column::iu, "20", false, false);
+    int parked_leg = new_leg(true, "42", "sip-42", "<sip:9@example.org>", "<sip:701@example.org>", parked_on_701,
+                             false);
+    cobjs.set(parked_on_701, column::leg, str::format("%d", parked_leg), false, false);
+    park_pickup_calls.find_parked_call = [](int, int, const str& orbit) { return orbit == "701" ? parked_on_701 : 0; };
+    extensions.set(1, column::orbits, "*", false, false);
+
+    dial("*86");
+    ASSERT_EQ(word(), "re");
+    keys("701");
+    EXPECT_EQ(legs.get(leg, column::ref).to_int(), parked_on_701) << "the caller joined the parked call";
+    EXPECT_EQ(console_recorder::posted("orbit"), std::vector<std::string>{"20 1 orbit []"});
+    console_postings = console_posting_hooks{};
 }
 
 }  // namespace call_handling_dialogue_test
