@@ -43,6 +43,7 @@
 #include "email/email_template.h"
 #include "email/mailbox_notices.h"
 #include "email/usage_history.h"
+#include "email/usage_graphs.h"
 #include "frame/config_wiring.h"
 #include "frame/performance_report_wiring.h"
 #include "frame/router_wiring.h"
@@ -80,6 +81,7 @@
 #include "trunkcalls/extcall.h"
 #include "trunkcalls/trunkcalls.h"
 #include "web/web_hooks.h"
+#include "webadmin/login_names.h"
 #include "webadmin/webadmin_hooks.h"
 #include "webcontent/page_serving.h"
 
@@ -128,8 +130,19 @@ sip_connection_hooks sip_connection_entries()
     return sip_connection_hooks{start_opened_sip_connection};
 }
 
-// The logins, forms and uploads of webadmin/, the pages of webcontent/; the
-// CSTA answers are stand-ins until their owner lands.
+// The day graphs that the web server serves by their download names.
+void draw_status_graph(str& out, const str& name)
+{
+    if (name == "performance.bmp")
+        draw_performance_graph(out);
+    else if (name == "calls.bmp")
+        draw_calls_graph(out, str());
+    else if (name == "registrations.bmp")
+        draw_registrations_graph(out);
+}
+
+// The logins, forms and uploads of webadmin/, the pages of webcontent/, the
+// graphs of email/; the CSTA answers are stand-ins until their owner lands.
 web_hook_table web_entries()
 {
     web_hook_table web = web_standin_entries();
@@ -138,6 +151,8 @@ web_hook_table web_entries()
     web.process_form = admin.process_form;
     web.process_multipart_form = admin.process_multipart_form;
     web.serve_file = serve_file;
+    web.draw_status_graph = draw_status_graph;
+    web.authenticate = authenticate_request;
     return web;
 }
 
