@@ -2,7 +2,7 @@
 // curl: a message for its owner only (marked heard once fetched), the
 // account's own greeting by one of the names that may be played back, the
 // status graphs for the system administrator only, and the bar image for
-// anyone. PIL (tests/web/bmp_facts.py) and soxi read what was served.
+// anyone. PIL (tests/webadmin/bmp_facts.py) and soxi read what was served.
 #include <map>
 
 #include "tests/webadmin/login_daemon_fixture.h"
@@ -49,7 +49,7 @@ protected:
     static std::map<std::string, std::string> facts(const std::string& file, bool pixels = false)
     {
         std::string out = command_output("/usr/bin/python3 '" + std::string(PBX_SOURCE_DIR) +
-                                         "/tests/web/bmp_facts.py' '" + file + "'" + (pixels ? " --pixels" : "") +
+                                         "/tests/webadmin/bmp_facts.py' '" + file + "'" + (pixels ? " --pixels" : "") +
                                          " 2>&1");
         std::map<std::string, std::string> lines;
         size_t at = 0;
