@@ -18,8 +18,8 @@ void post_call_state_change();
 extern int call_state_token;
 
 // What answers a request for a file of a part of the web server not built
-// yet (the level graphs, provisioning files, phone file transfers,
-// click-to-dial, the downloads): the error page's status line and message.
+// yet (the certificate, backup and domain export downloads): the error
+// page's status line and message.
 struct unbuilt_web_answer {
     str status_text;
     str message;

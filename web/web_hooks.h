@@ -7,7 +7,8 @@
 // a SOAP request with 501, a CSTA request not at all, and LDAP input is
 // dropped; each is logged.
 // Filled:  by wire_hook_tables (frame/hook_wiring.cpp) with
-//          web_standin_entries (standins/web_hooks.h) and serve_file (webcontent/page_serving.h).
+//          web_standin_entries (standins/web_hooks.h) and serve_file (webcontent/page_serving.h);
+//          the status graphs from email/, the request credentials from webadmin/.
 // Owns:    web_hooks.
 // Lock:    none of its own: written once at start-up, read under
 //          ctrl_run_mutex.
