@@ -2,6 +2,8 @@
 // header).
 #include "web/provisioning_requests.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <climits>
 #include <vector>
@@ -118,6 +120,15 @@ bool refuse_caller(http_request& request, const str& message, const std::map<str
 }
 
 
+// A stored file to stream: a regular file (a directory opens too, but has
+// no bytes to send) that lies inside tftp/ with every link followed.
+bool stored_file_usable(const str& path)
+{
+    str p = path;
+    struct stat info;
+    return stat(p.c_str(), &info) == 0 && S_ISREG(info.st_mode) && file_lies_inside(path, "tftp");
+}
+
 void store_upload(const str& file_name, const str& body)
 {
     // The body is the phone's own file, often with its passwords: its size only.
@@ -145,7 +156,7 @@ void serve_phone_file_transfer(http_request& request, const str& method, const s
         return;
     }
     str path = "tftp/" + file_name;
-    if (is_safe_file_name(file_name) && file_lies_inside(path, "tftp") && request.send_file(path, "application/octet-stream"))
+    if (is_safe_file_name(file_name) && stored_file_usable(path) && request.send_file(path, "application/octet-stream"))
         return;
     serve_provisioning_file(request, file_name, message, query);
 }

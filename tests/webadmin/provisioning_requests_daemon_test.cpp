@@ -183,6 +183,12 @@ TEST_F(provisioning_requests_daemon, uploads_only_when_allowed_and_large_files_s
     EXPECT_NE(head.find("Content-Type: application/octet-stream\r\n"), std::string::npos) << head;
     EXPECT_NE(head.find("Content-Length: " + std::to_string(big.size()) + "\r\n"), std::string::npos) << head;
     EXPECT_TRUE(slurp_file(got) == big) << "the streamed file differs";
+
+    // A directory is no file to stream: the name goes to the entries.
+    mkdir((dir + "/tftp/models").c_str(), 0700);
+    answer folder = get("/tftp/models");
+    EXPECT_EQ(folder.status(), "HTTP/1.1 404 Not Found") << folder.text;
+    EXPECT_NE(folder.body().find("File models not found"), std::string::npos) << folder.text;
 }
 
 }  // namespace provisioning_requests_daemon_test
