@@ -123,6 +123,13 @@ TEST_F(provisioning_requests_daemon, files_by_entry_device_and_credentials)
             EXPECT_EQ(a.header("Www-Authenticate"), "Basic REALM=\"orva PBX\"") << c.why;
     }
 
+    // With a session a path under tftp/ is no phone's request: no generated file.
+    std::string admin = log_in(new_session(), "login_account=admin&login_password=pw&login_type=system&login=1",
+                               "reg_index.htm");
+    answer with_session = get("/tftp/open.cfg", admin);
+    EXPECT_EQ(with_session.status(), "HTTP/1.1 404 Not Found") << with_session.text;
+    EXPECT_EQ(with_session.body().find("entry open"), std::string::npos) << with_session.text;
+
     // Wrong credentials: 400 after the pause of a failed login.
     answer wrong = get("/prov/phone-1.cfg", "", basic("201@pbx.example.org:wrong"), "127.0.0.2");
     EXPECT_EQ(wrong.status(), "HTTP/1.1 400 Check Authorization") << wrong.text;
