@@ -52,6 +52,7 @@ protected:
         connect_control(30);
         for (const char* command : {"entry phone phone-*.cfg http auth", "entry xmlphone *.xml http auth",
                                     "entry open open.cfg http anonymous", "entry empty x.cfg http anonymous",
+                                    "entry secure secure.cfg https anonymous",
                                     "vendor 000413 snom", "mac 000413AABB01 11", "mac 000413AABB02 12"})
             ASSERT_EQ(ask(command), "ok") << command;
     }
@@ -122,6 +123,13 @@ TEST_F(provisioning_requests_daemon, files_by_entry_device_and_credentials)
         if (std::string(c.status) == "HTTP/1.1 401 Unauthorized")
             EXPECT_EQ(a.header("Www-Authenticate"), "Basic REALM=\"orva PBX\"") << c.why;
     }
+
+    // An entry for HTTPS only: over TLS it serves, over plain HTTP it is not found.
+    answer plain = get("/prov/secure.cfg");
+    EXPECT_EQ(plain.status(), "HTTP/1.1 404 Not Found") << plain.text;
+    answer tls = curl("-k 'https://127.0.0.1:" + std::to_string(https_port) + "/prov/secure.cfg'");
+    EXPECT_EQ(tls.status(), "HTTP/1.1 200 Ok") << tls.text;
+    EXPECT_NE(tls.body().find("entry secure\n"), std::string::npos) << tls.text;
 
     // With a session a path under tftp/ is no phone's request: no generated file.
     std::string admin = log_in(new_session(), "login_account=admin&login_password=pw&login_type=system&login=1",
