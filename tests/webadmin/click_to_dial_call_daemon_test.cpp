@@ -33,6 +33,8 @@ TEST_F(click_to_dial_page_call, the_page_with_the_web_password_rings_the_phone)
     std::string invite = first_received("phone201", "INVITE ");
     EXPECT_NE(header_of(invite, "From").find("<sip:201@localhost>"), std::string::npos) << invite;
     EXPECT_NE(header_of(invite, "To").find("<sip:202@localhost>"), std::string::npos) << invite;
+    // The kind that asks first: the phone hears the offer.
+    EXPECT_NE(played_with("aa_clickdial.wav"), "") << log_text();
 }
 
 }  // namespace click_to_dial_call_daemon_test
