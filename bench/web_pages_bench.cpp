@@ -14,6 +14,9 @@
 //              included, menus, the account's row loaded) for a logged-in
 //              user's session (a login before each run); nginx serves the
 //              expanded bytes as a file
+//   firmware   a 2 MB file of tftp/ fetched without a session, as phones
+//              fetch their firmware (streamed in chunks), with 20
+//              connections; the figure that matters is bytes per CPU second
 //
 // The daemon paces new web connections by setting http_rate (5 a second by
 // default, one every 200 ms): wrk's 16 connections, opened at once, would be
@@ -51,6 +54,7 @@ struct load_run {
 struct case_figures {
     std::vector<load_run> ours, nginx;
     std::string error;
+    double bytes_per_request = 0;
 };
 
 int env_number(const char* name, int fallback)
@@ -66,9 +70,11 @@ double number_after(const std::string& text, const std::string& pattern)
 }
 
 // One wrk run against url while the server's CPU is read before and after.
-load_run run_wrk(const std::string& url, const std::string& cookie, double (*cpu)(pid_t), pid_t server)
+load_run run_wrk(const std::string& url, const std::string& cookie, double (*cpu)(pid_t), pid_t server,
+                 int connections = 16)
 {
-    std::string command = "wrk -t2 -c16 -d" + std::to_string(env_number("PBX_WEB_BENCH_SECONDS", 10)) + "s";
+    std::string command = "wrk -t2 -c" + std::to_string(connections) + " -d" +
+                          std::to_string(env_number("PBX_WEB_BENCH_SECONDS", 10)) + "s";
     if (!cookie.empty())
         command += " -H 'Cookie: session=" + cookie + "'";
     command += " '" + url + "' 2>&1";
@@ -146,6 +152,19 @@ void write_row(const std::string& dir, const std::string& table_name, int id, co
     std::ofstream(table_dir + "/" + std::to_string(id) + ".xml")
         << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<row>" << cells << "</row>";
     std::ofstream(table_dir + "/index.txt") << id + 1;
+}
+
+// A 2 MB file of bytes that do not repeat in short runs, for case "firmware".
+void write_firmware(const std::string& tftp)
+{
+    mkdir(tftp.c_str(), 0700);
+    std::string bytes(2 * 1024 * 1024, '\0');
+    uint32_t x = 12345;
+    for (char& c : bytes) {
+        x = x * 1103515245u + 12345u;
+        c = (char)(x >> 16);
+    }
+    std::ofstream(tftp + "/firmware.bin", std::ios::binary) << bytes;
 }
 
 // The user 201 of a.test (web password pw201), for case "portal".
@@ -227,13 +246,19 @@ case_figures measure(const std::string& name)
         write_marker_page(d.dir + "/html");
     if (name == "portal")
         write_portal_user(d.dir);
+    if (name == "firmware")
+        write_firmware(d.dir + "/tftp");
     bench_daemon_start(d, nullptr);
     if (!bench_daemon_wait(d)) {
         f.error = "pbx did not listen";
         bench_daemon_stop(d);
         return f;
     }
-    std::string path = name == "page" ? "/login.htm" : name == "portal" ? "/usr_index.htm" : "/wac/css/reset.css";
+    std::string path = name == "page"       ? "/login.htm"
+                       : name == "portal"   ? "/usr_index.htm"
+                       : name == "firmware" ? "/tftp/firmware.bin"
+                                            : "/wac/css/reset.css";
+    int connections = name == "firmware" ? 20 : 16;
     bool tls = name == "https";
     std::string ours_url = std::string(tls ? "https" : "http") + "://127.0.0.1:" +
                            std::to_string(tls ? d.https : d.http) + path;
@@ -242,7 +267,8 @@ case_figures measure(const std::string& name)
     std::string peer_dir = bench_temp_dir();
     std::string root = peer_dir + "/root";
     // nginx's worker runs as nobody: the files must be readable to others.
-    command_output("mkdir -p '" + root + "/wac/css' '" + peer_dir + "/body' && chmod 755 '" + peer_dir + "'");
+    command_output("mkdir -p '" + root + "/wac/css' '" + root + "/tftp' '" + peer_dir + "/body' && chmod 755 '" +
+                   peer_dir + "'");
     std::string cookie = name == "page" ? new_session(d.http) : name == "portal" ? user_session(d.http) : "";
     std::string bytes = command_output("curl -s -k " + (cookie.empty() ? "" : "-H 'Cookie: session=" + cookie + "' ") +
                                        "'" + ours_url + "'");
@@ -257,14 +283,15 @@ case_figures measure(const std::string& name)
         f.error = "the two servers do not answer the same bytes (" + std::to_string(bytes.size()) + ", " +
                   std::to_string(peer_bytes.size()) + ")";
     } else {
+        f.bytes_per_request = (double)bytes.size();
         int rounds = env_number("PBX_WEB_BENCH_ROUNDS", 5);
         for (int i = 0; i < rounds; i++) {
             if (name == "page")
                 cookie = new_session(d.http);     // a level-4 session lives for a minute
             if (name == "portal")
                 cookie = user_session(d.http);
-            f.ours.push_back(run_wrk(ours_url, cookie, bench_cpu_seconds, d.pid));
-            f.nginx.push_back(run_wrk(peer_url, "", bench_tree_cpu_seconds, nginx));
+            f.ours.push_back(run_wrk(ours_url, cookie, bench_cpu_seconds, d.pid, connections));
+            f.nginx.push_back(run_wrk(peer_url, "", bench_tree_cpu_seconds, nginx, connections));
         }
     }
     stop_process(nginx);
@@ -282,9 +309,10 @@ const case_figures& figures_of(const std::string& name)
     return it->second;
 }
 
-void report(benchmark::State& state, const std::vector<load_run>& runs)
+void report(benchmark::State& state, const std::vector<load_run>& runs, double bytes_per_request)
 {
     load_run m = median_run(runs);
+    state.counters["bytes_per_cpu_s"] = requests_per_cpu_second(m) * bytes_per_request;
     for (auto _ : state)
         state.SetIterationTime(m.requests > 0 ? m.cpu_seconds / m.requests : 0);
     state.counters["requests_per_cpu_s"] = requests_per_cpu_second(m);
@@ -319,7 +347,7 @@ void report_case(benchmark::State& state, const char* name, bool peer)
     if (!f.error.empty())
         state.SkipWithError(f.error.c_str());
     else
-        report(state, peer ? f.nginx : f.ours);
+        report(state, peer ? f.nginx : f.ours, f.bytes_per_request);
 }
 
 void BM_web_served(benchmark::State& state, const char* name)
@@ -342,3 +370,5 @@ BENCHMARK_CAPTURE(BM_web_served, portal, "portal")->Apply(one_manual_run);
 BENCHMARK_CAPTURE(BM_web_served_peer, portal, "portal")->Apply(one_manual_run);
 BENCHMARK_CAPTURE(BM_web_served, https, "https")->Apply(one_manual_run);
 BENCHMARK_CAPTURE(BM_web_served_peer, https, "https")->Apply(one_manual_run);
+BENCHMARK_CAPTURE(BM_web_served, firmware, "firmware")->Apply(one_manual_run);
+BENCHMARK_CAPTURE(BM_web_served_peer, firmware, "firmware")->Apply(one_manual_run);

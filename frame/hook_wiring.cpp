@@ -44,6 +44,7 @@
 #include "email/email_template.h"
 #include "email/mailbox_notices.h"
 #include "email/usage_history.h"
+#include "email/usage_graphs.h"
 #include "frame/config_wiring.h"
 #include "frame/performance_report_wiring.h"
 #include "frame/router_wiring.h"
@@ -77,16 +78,18 @@
 #include "sip/trunk_hooks.h"
 #include "starcodes/caller_script.h"
 #include "starcodes/scheduled_calls.h"
-#include "standins/web.h"
 #include "standins/web_hooks.h"
-#include "standins/webcontent.h"
 #include "starcodes/instant_message.h"
 #include "trunkcalls/co_lines.h"
 #include "trunkcalls/extcall.h"
 #include "trunkcalls/trunkcalls.h"
+#include "web/long_poll_waiters.h"
 #include "web/web_hooks.h"
+#include "webadmin/login_names.h"
 #include "webadmin/webadmin_hooks.h"
 #include "webcontent/ajax_router.h"
+#include "webcontent/console_account_blocks.h"
+#include "webcontent/console_call_blocks.h"
 #include "webcontent/page_serving.h"
 
 namespace {
@@ -134,22 +137,29 @@ sip_connection_hooks sip_connection_entries()
     return sip_connection_hooks{start_opened_sip_connection};
 }
 
-str standin_call_state_token()
-{
-    return str(call_state_token, 0);
-}
-
-// The console's posting and updates: stand-ins until web/'s waiters and
-// webcontent/'s console blocks land.
+// The console's posting and updates: web/'s waiters and webcontent/'s
+// console blocks.
 console_posting_hooks console_posting_entries()
 {
     return console_posting_hooks{post_state_change,         post_call_state_change,
-                                 standin_call_state_token,  build_console_extension_update,
+                                 call_state_token,          build_console_extension_update,
                                  build_console_call_update, build_console_orbit_update};
 }
 
-// The logins, forms and uploads of webadmin/, the pages of webcontent/; the
-// CSTA answers are stand-ins until their owner lands.
+// The day graphs that the web server serves by their download names.
+void draw_status_graph(str& out, const str& name)
+{
+    if (name == "performance.bmp")
+        draw_performance_graph(out);
+    else if (name == "calls.bmp")
+        draw_calls_graph(out, str());
+    else if (name == "registrations.bmp")
+        draw_registrations_graph(out);
+}
+
+// The logins, forms and uploads of webadmin/, the pages and AJAX answers of
+// webcontent/, the graphs of email/; the CSTA answers are stand-ins until
+// their owner lands.
 web_hook_table web_entries()
 {
     web_hook_table web = web_standin_entries();
@@ -159,6 +169,8 @@ web_hook_table web_entries()
     web.process_multipart_form = admin.process_multipart_form;
     web.serve_file = serve_file;
     web.ajax = ajax_route;
+    web.draw_status_graph = draw_status_graph;
+    web.authenticate = authenticate_request;
     return web;
 }
 

@@ -57,3 +57,9 @@ bool is_safe_file_name(const str& name)
         return false;
     return !name.contains(':') && name.find(str("..")) < 0;
 }
+
+bool file_lies_inside(const str& path, const str& base)
+{
+    str file = resolved(path);
+    return !file.empty() && directory_lies_inside(resolved_directory_of(file), base);
+}

@@ -25,3 +25,8 @@ str resolved_directory_of(const str& path);
 // The directory base, links resolved, is dir or one of its ancestors; dir must
 // already be resolved (resolved_directory_of). False when either is missing.
 bool directory_lies_inside(const str& dir, const str& base);
+
+// The file at path exists and, every link followed (the last component's
+// too), lies inside the directory base: a link that leads out of it is not
+// served.
+bool file_lies_inside(const str& path, const str& base);

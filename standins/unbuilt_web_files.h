@@ -8,8 +8,8 @@
 #include "runtime/str.h"
 
 // What answers a request for a file of a part of the web server not built
-// yet (the level graphs, provisioning files, phone file transfers,
-// click-to-dial, the downloads): the error page's status line and message.
+// yet (the certificate, backup and domain export downloads): the error
+// page's status line and message.
 struct unbuilt_web_answer {
     str status_text;
     str message;

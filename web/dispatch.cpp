@@ -11,9 +11,6 @@
 //          under the lock, taken once for the rest of the request; the file
 //          of a page asked for without a query is read before it
 //          (web_pages::read_ahead).
-#include <climits>
-#include <cstdlib>
-#include <cstring>
 #include <map>
 
 #include "accounts/languages.h"
@@ -31,8 +28,12 @@
 #include "builtin/template_files.h"
 #include "builtin/web_pages.h"
 #include "standins/unbuilt_web_files.h"
+#include "web/click_to_dial_pages.h"
+#include "web/downloads.h"
 #include "web/http_request.h"
 #include "web/http_sessions.h"
+#include "web/level_bars.h"
+#include "web/provisioning_requests.h"
 #include "web/web_hooks.h"
 
 // What the steps share about the request being dispatched.
@@ -186,23 +187,6 @@ static void read_page_ahead(const dispatch_request& d)
         web_pages::read_ahead(d.path);
 }
 
-// The file at path, links followed, lies inside the directory base: a link
-// in tftp/ or recordings/ that leads out of it is not served.
-static bool file_lies_inside(const str& path, const str& base)
-{
-    str p = path;
-    char buffer[PATH_MAX];
-    if (!realpath(p.c_str(), buffer))
-        return false;
-    char* slash = strrchr(buffer, '/');
-    if (slash == nullptr)
-        return false;
-    if (slash == buffer)
-        slash++;
-    *slash = 0;
-    return directory_lies_inside(str(buffer), base);
-}
-
 // The files that need no session: "robots.txt", "tftp", "images", and plain
 // files in subdirectories of the file store; the loop guard. True when answered.
 static bool dispatch_static(http_request& request, dispatch_request& d)
@@ -231,7 +215,11 @@ static bool dispatch_static(http_request& request, dispatch_request& d)
             return true;
         }
     } else if (safe && d.first_directory == "performance") {
-        return answer_unbuilt(request, d.path);     // the level graphs
+        // The level bars: open to anyone, like the pictures of the pages.
+        str image;
+        draw_level_bars(image, d.path.field(1, '/').field(0, '.'));
+        request.send_ok(image, "image/bmp", str(), false);
+        return true;
     }
     if (is_plain_file_request(d, safe)) {
         str stamp;
@@ -465,11 +453,12 @@ static bool take_query(http_request&, dispatch_request& d)
     return false;
 }
 
-static bool refuse_provisioning(http_request& request, dispatch_request& d)
+static bool dispatch_provisioning(http_request& request, dispatch_request& d)
 {
     if (d.first_directory != "provisioning" && d.first_directory != "prov")
         return false;
-    return answer_unbuilt(request, d.path.fields_from(1, '/'));
+    serve_provisioning_file(request, d.path.fields_from(1, '/'), d.message, d.query);
+    return forget_after(request, true);
 }
 
 // "post.htm" with credentials and no session.
@@ -482,12 +471,21 @@ static bool dispatch_login_post(http_request& request, dispatch_request& d)
     return true;
 }
 
-// A phone's file transfer without a session.
-static bool refuse_phone_files(http_request& request, dispatch_request& d)
+// A phone's file transfer without a session: under "tftp" the path after it,
+// for a phone's User-Agent the whole path without its outer slashes.
+static bool dispatch_phone_files(http_request& request, dispatch_request& d)
 {
-    if (request.session != nullptr || (d.first_directory != "tftp" && !match_pnp_user_agent(d.user_agent)))
+    if (request.session != nullptr)
         return false;
-    return answer_unbuilt(request, d.path);
+    str name;
+    if (d.first_directory == "tftp")
+        name = d.path.fields_from(1, '/');
+    else if (match_pnp_user_agent(d.user_agent))
+        name = d.path.trim(str("/"));
+    else
+        return false;
+    serve_phone_file_transfer(request, d.method, name, d.message, d.query);
+    return true;
 }
 
 static bool choose_page(http_request& request, dispatch_request& d)
@@ -526,11 +524,12 @@ static bool dispatch_trusted_login(http_request& request, dispatch_request& d)
     return false;
 }
 
-static bool refuse_click_to_dial(http_request& request, dispatch_request& d)
+static bool dispatch_click_to_dial(http_request& request, dispatch_request& d)
 {
-    if (d.page != "remote_call.htm" && d.page != "pac_remote_call.htm")
+    if (!is_click_to_dial_page(d.page))
         return false;
-    return forget_after(request, answer_unbuilt(request, d.page));
+    serve_click_to_dial_page(request, d.page, d.query);
+    return forget_after(request, true);
 }
 
 static bool dispatch_console_login(http_request& request, dispatch_request& d)
@@ -562,9 +561,17 @@ static bool note_page(http_request& request, dispatch_request& d)
     return false;
 }
 
-static bool refuse_downloads(http_request& request, dispatch_request& d)
+// The downloads built so far; the others still answer as missing. One that
+// does not apply goes on as an ordinary page.
+static bool dispatch_downloads(http_request& request, dispatch_request& d)
 {
-    return is_download_page(d.page) && forget_after(request, answer_unbuilt(request, d.page));
+    if (!is_download_page(d.page))
+        return false;
+    if (serve_download(request, d.page, d.query))
+        return forget_after(request, true);
+    if (d.page == "certificate.cert" || d.page == "pbx.tar" || d.page == "domain.tar")
+        return forget_after(request, answer_unbuilt(request, d.page));
+    return false;
 }
 
 // The login page logs the session out, keeping the language chosen and the
@@ -612,19 +619,19 @@ static const dispatch_step steps_with_lock[] = {
     dispatch_soap,
     dispatch_static,
     take_query,
-    refuse_provisioning,
+    dispatch_provisioning,
     dispatch_login_post,
-    refuse_phone_files,
+    dispatch_phone_files,
     choose_page,
     dispatch_logout,
     dispatch_ajax,
     dispatch_trusted_login,
-    refuse_click_to_dial,
+    dispatch_click_to_dial,
     dispatch_console_login,
     dispatch_without_session,
     // From here on the request has a session.
     note_page,
-    refuse_downloads,
+    dispatch_downloads,
     log_out_on_login_page,
     dispatch_not_logged_in,
     dispatch_logged_in,

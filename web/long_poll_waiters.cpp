@@ -76,7 +76,7 @@ int waiter_count_entries(mutex& m, const std::list<entry_t>& entries)
 
 }  // namespace
 
-str web_call_state_token()
+str call_state_token()
 {
     call_state_waiters_mutex.lock();
     str token = call_state_token_text;
@@ -84,7 +84,7 @@ str web_call_state_token()
     return token;
 }
 
-void web_post_call_state_change()
+void post_call_state_change()
 {
     expect_ctrl_run_mutex();
     call_state_waiters_mutex.lock();
@@ -189,7 +189,7 @@ void clear_notification_content(const str& session_id)
     state_waiters_mutex.unlock();
 }
 
-void web_post_state_change(int account_id, int domain_id, const str& xml, const str& kind)
+void post_state_change(int account_id, int domain_id, const str& xml, const str& kind)
 {
     expect_ctrl_run_mutex();
     if (get_setting(setting_web_console_disabled) == "true")

@@ -21,9 +21,9 @@
 
 // The call-state token: the decimal count of call-state changes since the
 // process started ("0" until the first).
-str web_call_state_token();
+str call_state_token();
 // Counts a change of call states and wakes every call-state waiter.
-void web_post_call_state_change();
+void post_call_state_change();
 // Waits until the token differs from the client's (at once when it already
 // does) or the time-out passes, then the answer pause of 1000 to 1499 ms;
 // the token then current.
@@ -40,7 +40,7 @@ bool deliver_im(int account_id, const str& text);
 // Queues the update (kind "extensions", "calls" or "orbit") in every waiting
 // console session of the domain that watches the account, and wakes those
 // waiters. Nothing while setting web_console_disabled is "true".
-void web_post_state_change(int account_id, int domain_id, const str& xml, const str& kind);
+void post_state_change(int account_id, int domain_id, const str& xml, const str& kind);
 // The console's wait: false at once when the session does not exist (logged
 // as a warning). Unless updates are queued for the session already, waits
 // until one is posted or the time-out passes; then the answer pause of 500
@@ -50,7 +50,7 @@ bool wait_for_state_change(int timeout_ms, int domain_id, const str& session_id)
 // Appends the text to the session's queued text of the kind and marks it
 // pending, while its last full-state poll is less than 180 s old; an unknown
 // kind marks it pending only. The caller holds state_waiters_mutex too
-// (web_post_state_change does).
+// (post_state_change does).
 void set_notification_content(const str& session_id, const str& text, const str& kind);
 // Empties the session's queued texts and clears its pending mark.
 void clear_notification_content(const str& session_id);

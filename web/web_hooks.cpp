@@ -104,3 +104,20 @@ str web_csta_error_reply(const str& header, const str& content)
         return web_hooks.csta_error_reply(header, content);
     return str();
 }
+
+void web_draw_status_graph(str& out, const str& name)
+{
+    out.clear();
+    if (web_hooks.draw_status_graph != nullptr)
+        web_hooks.draw_status_graph(out, name);
+}
+
+bool web_authenticate(http_request& request, const str& authorization, int& out_account, int& out_domain)
+{
+    out_account = 0;
+    out_domain = 0;
+    if (web_hooks.authenticate != nullptr)
+        return web_hooks.authenticate(request, authorization, out_account, out_domain);
+    log_missing("authentication");
+    return false;
+}

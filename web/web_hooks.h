@@ -7,8 +7,9 @@
 // a SOAP request with 501, a CSTA request not at all, and LDAP input is
 // dropped; each is logged.
 // Filled:  by wire_hook_tables (frame/hook_wiring.cpp) with
-//          web_standin_entries (standins/web_hooks.h), serve_file (webcontent/page_serving.h)
-//          and ajax_route (webcontent/ajax_router.h).
+//          web_standin_entries (standins/web_hooks.h), serve_file (webcontent/page_serving.h),
+//          ajax_route (webcontent/ajax_router.h), the status graphs from email/ and the
+//          request credentials from webadmin/.
 // Owns:    web_hooks.
 // Lock:    none of its own: written once at start-up, read under
 //          ctrl_run_mutex.
@@ -54,6 +55,13 @@ struct web_hook_table {
     str (*csta_request)(http_request& request, const str& name, const str& header, const str& content);
     // The framed "serviceNotSupported" error for the request's invoke id.
     str (*csta_error_reply)(const str& header, const str& content);
+    // The status graph of a download name ("performance.bmp", "calls.bmp",
+    // "registrations.bmp") as a BMP file; empty for any other name.
+    void (*draw_status_graph)(str& out, const str& name);
+    // The credentials of a request (client certificate, else the Basic
+    // value of authorization): the account and domain as far as found; a
+    // refusal pauses five seconds with the lock released.
+    bool (*authenticate)(http_request& request, const str& authorization, int& out_account, int& out_domain);
 };
 extern web_hook_table web_hooks;
 
@@ -70,3 +78,7 @@ void process_ldap_input(http_request& request);
 str web_csta_request(http_request& request, const str& name, const str& header, const str& content);
 // The framed error for an unsupported request (empty while none is wired).
 str web_csta_error_reply(const str& header, const str& content);
+// The graph (empty while none is wired).
+void web_draw_status_graph(str& out, const str& name);
+// False while none is wired.
+bool web_authenticate(http_request& request, const str& authorization, int& out_account, int& out_domain);

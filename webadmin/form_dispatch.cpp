@@ -10,6 +10,7 @@
 #include "settings/settings_catalogue.h"
 #include "standins/webadmin.h"
 #include "web/http_request.h"
+#include "web/form_origin.h"
 #include "web/http_sessions.h"
 #include "web/web_hooks.h"
 #include "webadmin/account_actions.h"
@@ -237,16 +238,6 @@ bool run_actions(http_request& request, const std::map<str, str>& fields)
     return false;
 }
 
-// host[:port] of an Origin or Referer value ("scheme://host[:port][/path]").
-str origin_host(const str& value)
-{
-    int scheme_end = value.find(str("://"));
-    if (scheme_end < 0)
-        return value;
-    return value.substr(scheme_end + 3).field(0, '/');
-}
-
-
 }
 
 str form_field(const std::map<str, str>& fields, const str& name)
@@ -279,21 +270,6 @@ bool dp_dom_admin_allowed(const http_request& request)
 bool trunk_dom_admin_allowed(const http_request& request)
 {
     return domain_admin_class_allowed(request, setting_trunk_dom_admin);
-}
-
-bool form_origin_allowed(const http_request& request)
-{
-    str origin = request.request_head.header_value("Origin", ':', " \t");
-    if (origin.empty())
-        origin = request.request_head.header_value("Referer", ':', " \t");
-    if (origin.empty())
-        return true;
-    str host = request.request_head.header_value("Host", ':', " \t");
-    if (!host.empty() && origin_host(origin).equals_nocase(host))
-        return true;
-    if (log_enabled(5, 3))
-        log_message(5, 3, str::format("Form actions refused: %s is not the host %s", origin, host), str::null);
-    return false;
 }
 
 void process_form(http_request& request, const str& page, std::map<str, str>& fields)

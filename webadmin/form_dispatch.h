@@ -38,6 +38,3 @@ bool trunk_dom_admin_allowed(const http_request& request);
 // Null in the product (nothing is reported).
 extern void (*form_action_test_seam)(const str& action, const std::map<str, str>& fields);
 
-// The Origin (else Referer) header names the Host header's host[:port], or
-// neither is given.
-bool form_origin_allowed(const http_request& request);

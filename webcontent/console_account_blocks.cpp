@@ -91,7 +91,7 @@ void build_console_extensions_xml(str& out, const str& domain_id, const watched_
         out += blocks;
 }
 
-str web_build_console_extension_update(int account_id, const str& column_name, const str&)
+str build_console_extension_update(int account_id, const str& column_name, const str&)
 {
     static const char* const updating[] = {"dnd", "cfa", "cfb", "cfn", "cfn_timeout", "REGISTER"};
     bool updates = false;

@@ -29,4 +29,4 @@ void build_acd_membership_xml(str& out, const str& domain_id, const str& name);
 // ("dnd", "cfa", "cfb", "cfn", "cfn_timeout" or "REGISTER"; others give the
 // empty text, as does an account that is no extension). The value is not
 // read: the element shows the columns as they stand.
-str web_build_console_extension_update(int account_id, const str& column, const str& value);
+str build_console_extension_update(int account_id, const str& column, const str& value);

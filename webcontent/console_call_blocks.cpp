@@ -33,7 +33,7 @@ void build_console_call_xml(str& out, int call_object, int leg_id, int calling_a
                        xml_escape(cobjs.get(call_object, column::ss)), xml_escape(trunk));
 }
 
-str web_build_console_call_update(int account_id, int call_object, int leg_id, bool inbound)
+str build_console_call_update(int account_id, int call_object, int leg_id, bool inbound)
 {
     str name = get_account_name(account_id);
     int domain_id = users.get(account_id, column::domain).to_int();

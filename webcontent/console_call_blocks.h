@@ -19,7 +19,7 @@ void build_console_call_xml(str& out, int call_object, int leg_id, int calling_a
                             const str& calling_name, const str& called_name, const watched_account_map& accounts);
 // The <Call> element of the leg as its account sees it; inbound: the account
 // placed the call.
-str web_build_console_call_update(int account_id, int call_object, int leg_id, bool inbound);
+str build_console_call_update(int account_id, int call_object, int leg_id, bool inbound);
 // The console's update after a park or pickup: always the empty text.
 str build_console_orbit_update(int account_id, int call_object, int leg_id, bool inbound);
 // The <Calls> block: the domain's calls in which a watched account takes part

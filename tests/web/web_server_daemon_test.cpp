@@ -132,7 +132,7 @@ TEST_F(web_server_daemon, daemons_started_at_the_same_time_give_different_sessio
     EXPECT_NE(ids[0], ids[1]);
 }
 
-TEST_F(web_server_daemon, loop_guard_and_the_answers_of_parts_not_built_yet)
+TEST_F(web_server_daemon, loop_guard_and_the_answers_without_a_session)
 {
     start_web();
     struct answer_case {
@@ -144,8 +144,8 @@ TEST_F(web_server_daemon, loop_guard_and_the_answers_of_parts_not_built_yet)
         {"GET /x.cgi?a HTTP/1.0\r\n\r\n", "HTTP/1.0 500 Loop Detected\r\n", "<h1>Request would create a loop</h1>"},
         {"GET /x.cgi/y HTTP/1.0\r\n\r\n", "HTTP/1.0 302 Moved Temporarily\r\n", "please click"},
         {"GET /prov/<b>.cfg HTTP/1.0\r\n\r\n", "HTTP/1.0 404 Not Found\r\n", "<h1>File &#60;b&#62;.cfg not found</h1>"},
-        {"GET /tftp/none.cfg HTTP/1.0\r\n\r\n", "HTTP/1.0 404 Not Found\r\n", "<h1>File tftp/none.cfg not found</h1>"},
-        {"GET /remote_call.htm HTTP/1.0\r\n\r\n", "HTTP/1.0 404 Not Found\r\n", "<h1>File remote_call.htm not found"},
+        {"GET /tftp/none.cfg HTTP/1.0\r\n\r\n", "HTTP/1.0 404 Not Found\r\n", "<h1>File none.cfg not found</h1>"},
+        {"GET /remote_call.htm HTTP/1.0\r\n\r\n", "HTTP/1.0 401 Unauthorized\r\n", "Www-Authenticate: Basic REALM=\"\""},
         {"GET /robots.txt HTTP/1.0\r\n\r\n", "HTTP/1.0 200 Ok\r\n", "\r\n\r\nUser-agent: *\nDisallow: /\n"},
         {"http://x/ HTTP/1.0\r\n\r\n", "", ""},
     };

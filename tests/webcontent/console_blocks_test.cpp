@@ -148,17 +148,17 @@ TEST_F(console_blocks, edge_cases_of_the_blocks)
              leg(50, 43, "7", "alerting");
              legs.set(50, column::trunk, "4", false, false);
          },
-         [] { return text_of(web_build_console_call_update(21, 43, 50, true)); },
+         [] { return text_of(build_console_call_update(21, 43, 50, true)); },
          "<Call><id>7</id><type></type><to>222</to><from>221</from><state>alerting</state>" + call_start +
              "<trunk>4</trunk><display>yes</display></Call>"},
         {"the called side of the same leg sees the same parties",
          [] {},
-         [] { return text_of(web_build_console_call_update(22, 43, 50, false)); },
+         [] { return text_of(build_console_call_update(22, 43, 50, false)); },
          "<Call><id>7</id><type></type><to>222</to><from>221</from><state>alerting</state>" + call_start +
              "<trunk>4</trunk><display>yes</display></Call>"},
         {"a call of outside parties posted for no account is empty",
          [] { call(45, 1, "", "sip:0301@x.test", "sip:999@a.test"); },
-         [] { return text_of(web_build_console_call_update(0, 45, 0, false)); },
+         [] { return text_of(build_console_call_update(0, 45, 0, false)); },
          ""},
         {"the orbit update is empty",
          [] {},
@@ -166,17 +166,17 @@ TEST_F(console_blocks, edge_cases_of_the_blocks)
          ""},
         {"do-not-disturb posts the escaped extension element without a wrapper",
          [] { extension(23, 1, "223", {{column::first_name, "A&B <x>"}, {column::dnd, "true"}}); },
-         [] { return text_of(web_build_console_extension_update(23, "dnd", "true")); },
+         [] { return text_of(build_console_extension_update(23, "dnd", "true")); },
          "<extension><account>223</account><firstName>A&amp;B &lt;x&gt;</firstName><lastName></lastName>"
          "<doNotDisturb>true</doNotDisturb><voicemail></voicemail><credit></credit>"
          "<registered>false</registered></extension>"},
         {"a redirect change posts nothing",
          [] {},
-         [] { return text_of(web_build_console_extension_update(23, "cfr", "5")); },
+         [] { return text_of(build_console_extension_update(23, "cfr", "5")); },
          ""},
         {"an account that is no extension posts nothing",
          [] {},
-         [] { return text_of(web_build_console_extension_update(35, "dnd", "true")); },
+         [] { return text_of(build_console_extension_update(35, "dnd", "true")); },
          ""},
     };
     for (const block_case& c : cases) {

@@ -175,8 +175,7 @@ TEST_F(console_daemon, a_disabled_console_is_refused)
               "PBX is running in a problem finding mode. Please contact the PBX administrator for detials");
 }
 
-// Enabled once the posting callers reach the waiters (stand-ins post nothing).
-TEST_F(console_daemon, DISABLED_do_not_disturb_of_a_watched_extension_answers_the_wait)
+TEST_F(console_daemon, do_not_disturb_of_a_watched_extension_answers_the_wait)
 {
     start_console();
     ASSERT_EQ(waccalls("start").status(), "HTTP/1.1 200 Ok");
@@ -205,8 +204,7 @@ TEST_F(console_daemon, DISABLED_do_not_disturb_of_a_watched_extension_answers_th
     EXPECT_EQ(xmllint(body, "--noout"), "exit=0") << body;
 }
 
-// Enabled once the posting callers reach the waiters (stand-ins post nothing).
-TEST_F(console_daemon, DISABLED_a_registration_of_a_watched_extension_answers_the_wait)
+TEST_F(console_daemon, a_registration_of_a_watched_extension_answers_the_wait)
 {
     start_console();
     ASSERT_EQ(waccalls("start").status(), "HTTP/1.1 200 Ok");
@@ -224,8 +222,7 @@ TEST_F(console_daemon, DISABLED_a_registration_of_a_watched_extension_answers_th
     EXPECT_NE(body.find("<registered>true</registered>"), std::string::npos) << body;
 }
 
-// Enabled once the posting callers reach the waiters (stand-ins post nothing).
-TEST_F(console_daemon, DISABLED_a_call_between_watched_extensions_answers_the_wait_with_its_legs)
+TEST_F(console_daemon, a_call_between_watched_extensions_answers_the_wait_with_its_legs)
 {
     start_console();
     ASSERT_EQ(waccalls("start").status(), "HTTP/1.1 200 Ok");

@@ -140,9 +140,9 @@ TEST_F(console_waits_concurrent, consoles_wait_while_two_threads_post_and_sessio
                 int account = 100 + (n * 7 + poster) % (consoles + 5);
                 std::string text = "<extension><account>" + std::to_string(account) + "</account></extension>";
                 ctrl_run_mutex.lock();
-                web_post_state_change(account, 1, str_of(text), "extensions");
-                web_post_state_change(account, 2, "<wrong-domain/>", "extensions");
-                web_post_call_state_change();
+                post_state_change(account, 1, str_of(text), "extensions");
+                post_state_change(account, 2, "<wrong-domain/>", "extensions");
+                post_call_state_change();
                 ctrl_run_mutex.unlock();
                 std::this_thread::sleep_for(std::chrono::milliseconds(3));
             }
@@ -158,7 +158,7 @@ TEST_F(console_waits_concurrent, consoles_wait_while_two_threads_post_and_sessio
     });
     // A call-list client following the token.
     threads.emplace_back([&] {
-        str token = web_call_state_token();
+        str token = call_state_token();
         while (seconds_since(start) < run_seconds) {
             ctrl_run_mutex.lock();
             str next = wait_for_call_state_change(500, token);
@@ -181,7 +181,7 @@ TEST_F(console_waits_concurrent, consoles_wait_while_two_threads_post_and_sessio
 TEST_F(console_waits_concurrent, the_token_follows_one_post_after_the_answer_pause)
 {
     // "0" in a fresh process; earlier tests of the same run may have counted.
-    str token = web_call_state_token();
+    str token = call_state_token();
     str next(token.to_int() + 1, 0);
     str answer;
     steady::time_point answered_at;
@@ -194,7 +194,7 @@ TEST_F(console_waits_concurrent, the_token_follows_one_post_after_the_answer_pau
     ASSERT_TRUE(eventually([] { return call_state_waiter_count() == 1; }));
     auto posted_at = steady::now();
     ctrl_run_mutex.lock();
-    web_post_call_state_change();
+    post_call_state_change();
     ctrl_run_mutex.unlock();
     client.join();
     double seconds = std::chrono::duration<double>(answered_at - posted_at).count();
@@ -234,9 +234,9 @@ TEST_F(console_waits_concurrent, an_orbit_update_alone_wakes_the_console)
     std::thread not_woken([&] { unwatched = console_request(other, 2, 4000); });
     ASSERT_TRUE(eventually([] { return state_waiter_count() == 2; }));
     ctrl_run_mutex.lock();
-    web_post_state_change(1, 1, build_console_orbit_update(1, 0, 0, true), "orbit");
+    post_state_change(1, 1, build_console_orbit_update(1, 0, 0, true), "orbit");
     // Another domain's change of the same account id wakes nobody.
-    web_post_state_change(2, 2, "<extension/>", "extensions");
+    post_state_change(2, 2, "<extension/>", "extensions");
     ctrl_run_mutex.unlock();
     console.join();
     not_woken.join();
@@ -277,7 +277,7 @@ TEST_F(console_waits_concurrent, with_the_console_disabled_a_post_wakes_nobody)
     std::thread console([&] { result = console_request(id, 1, 2000); });
     ASSERT_TRUE(eventually([] { return state_waiter_count() == 1; }));
     ctrl_run_mutex.lock();
-    web_post_state_change(1, 1, "<extension/>", "extensions");
+    post_state_change(1, 1, "<extension/>", "extensions");
     ctrl_run_mutex.unlock();
     console.join();
     EXPECT_EQ(result.first, partial(id));
