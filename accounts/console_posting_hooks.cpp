@@ -45,7 +45,7 @@ void post_console_orbit_update(int orbit_account, int call_object, int leg_id)
 {
     if (orbit_account == 0 || !console_postable(console_postings.build_console_orbit_update))
         return;
-    str update = console_postings.build_console_orbit_update(orbit_account, call_object, leg_id, 1);
+    str update = console_postings.build_console_orbit_update(orbit_account, call_object, leg_id, true);
     console_postings.post_state_change(orbit_account, get_account_domain(orbit_account), update, kind_orbit);
 }
 

@@ -27,7 +27,7 @@ struct console_posting_hooks {
     // The console's call element of the leg as the account sees it.
     str (*build_console_call_update)(int account_id, int call_object, int leg_id, bool inbound);
     // The console's update of a park orbit (a wake-up of the watchers).
-    str (*build_console_orbit_update)(int orbit_account, int call_object, int leg_id, int flag);
+    str (*build_console_orbit_update)(int orbit_account, int call_object, int leg_id, bool inbound);
 };
 extern console_posting_hooks console_postings;
 

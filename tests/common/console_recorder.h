@@ -41,7 +41,7 @@ inline str call_update(int account_id, int call_object, int leg_id, bool inbound
     standin_called("build_console_call_update");
     return str::format("call %d %d %d %s", account_id, call_object, leg_id, inbound ? "in" : "out");
 }
-inline str orbit_update(int, int, int, int) { return str(); }
+inline str orbit_update(int, int, int, bool) { return str(); }
 
 // The posts so far as "account domain kind [text]", only those of the kind
 // when one is given.
