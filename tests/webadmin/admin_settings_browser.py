@@ -35,7 +35,6 @@ def main():
     from selenium.webdriver.chrome.service import Service
     from selenium.webdriver.common.by import By
     from selenium.webdriver.common.keys import Keys
-    from selenium.webdriver.support import expected_conditions
     from selenium.webdriver.support.ui import Select, WebDriverWait
 
     def settings_file():
@@ -50,10 +49,13 @@ def main():
         chromium_page.log_in(driver, args.base, "admin", "")
 
         def save():
-            button = driver.find_element(By.ID, "settings_save")
-            button.click()
-            WebDriverWait(driver, 30).until(expected_conditions.staleness_of(button))
-            WebDriverWait(driver, 30).until(lambda d: d.execute_script("return document.readyState") == "complete")
+            # The old page carries a mark; the save has answered once a page
+            # without it has loaded. Asked mid-navigation, the browser may
+            # report a node or a document that is gone: ask again.
+            driver.execute_script("window.save_pending = true;")
+            driver.find_element(By.ID, "settings_save").click()
+            WebDriverWait(driver, 30, ignored_exceptions=(WebDriverException,)).until(
+                lambda d: d.execute_script("return window.save_pending !== true && document.readyState === 'complete'"))
 
         driver.get(args.base + "/reg_logging.htm")
         Select(driver.find_element(By.ID, "log_level")).select_by_value("7")

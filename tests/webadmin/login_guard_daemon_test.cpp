@@ -398,10 +398,15 @@ TEST_F(login_guard_daemon, forty_connections_guess_no_faster_than_one)
         {"post.htm", "GET /post.htm?user=admin&pass=nope&file=reg_index.htm HTTP/1.1\r\nHost: a.test\r\n\r\n",
          "HTTP/1.1 404 Not Found", "admin"},
     };
+    // Each path guesses from an address of its own: the forty connections of
+    // the path before may still be parked for their address while the daemon
+    // notices they closed, and an address may park 64.
+    int path_index = 0;
     for (const row& r : rows) {
-        std::string checked_line = "Web login failed from 127.0.0.1 (" + r.account + ")";
+        std::string source = "127.0.0." + std::to_string(2 + path_index++);
+        std::string checked_line = "Web login failed from " + source + " (" + r.account + ")";
         auto begin = steady::now();
-        std::vector<timed_status> answers = hammer(r.request, 40, 8);
+        std::vector<timed_status> answers = hammer(r.request, 40, 8, source);
         // Requests sent before the end may be answered a little later.
         double seconds = std::chrono::duration<double>(steady::now() - begin).count();
         for (const timed_status& a : answers)
