@@ -29,34 +29,16 @@ import tempfile
 import threading
 import time
 
-CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+from daemon_tools import cpu_seconds, free_port, write_row
+
 QUEUE = 500
 SESSIONS_MAX = 1000
 
 
-def free_port(kind=socket.SOCK_DGRAM):
-    s = socket.socket(socket.AF_INET, kind)
-    s.bind(("127.0.0.1", 0))
-    port = s.getsockname()[1]
-    s.close()
-    return port
 
 
-def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
 
 
-def write_row(directory, table, row_id, cells):
-    table_dir = os.path.join(directory, table)
-    os.makedirs(table_dir, exist_ok=True)
-    body = '<?xml version="1.0" encoding="utf-8"?>\r\n<row>' + \
-        "".join(f"<{k}>{v}</{k}>" for k, v in cells) + "</row>"
-    with open(os.path.join(table_dir, f"{row_id}.xml"), "w") as f:
-        f.write(body)
-    with open(os.path.join(table_dir, "index.txt"), "w") as f:
-        f.write(str(row_id + 1))
 
 
 class daemon:

@@ -38,19 +38,14 @@ import tempfile
 import threading
 import time
 
-CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+from daemon_tools import cpu_seconds, free_port, write_row
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 QUEUE = 500
 AGENTS = (201, 202)
 TALK = 1.0
 
 
-def free_port(kind=socket.SOCK_DGRAM):
-    s = socket.socket(socket.AF_INET, kind)
-    s.bind(("127.0.0.1", 0))
-    port = s.getsockname()[1]
-    s.close()
-    return port
 
 
 def free_even_udp_block(count):
@@ -82,24 +77,8 @@ def free_media_range(count, spare):
     raise RuntimeError("no free UDP port block")
 
 
-def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
 
 
-def write_row(directory, table, row_id, cells):
-    table_dir = os.path.join(directory, table)
-    os.makedirs(table_dir, exist_ok=True)
-    body = '<?xml version="1.0" encoding="utf-8"?>\r\n<row>' + \
-        "".join(f"<{k}>{v}</{k}>" for k, v in cells) + "</row>"
-    with open(os.path.join(table_dir, f"{row_id}.xml"), "w") as f:
-        f.write(body)
-    index = os.path.join(table_dir, "index.txt")
-    old = int(open(index).read()) if os.path.exists(index) else 0
-    if old <= row_id:
-        with open(index, "w") as f:
-            f.write(str(row_id + 1))
 
 
 def write_account(directory, account_id, account_type, name, details=()):

@@ -1,0 +1,36 @@
+"""What the daemon benchmark scripts share: free loopback ports, a process's
+CPU seconds from /proc, and fixture row files in the table layout the daemon
+reads at start (one XML file a row, index.txt past the highest id)."""
+import os
+import socket
+
+CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def free_port(kind=socket.SOCK_DGRAM):
+    s = socket.socket(socket.AF_INET, kind)
+    s.bind(("127.0.0.1", 0))
+    port = s.getsockname()[1]
+    s.close()
+    return port
+
+
+def cpu_seconds(pid):
+    """User plus system CPU seconds of the process."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
+
+
+def write_row(directory, table, row_id, cells):
+    table_dir = os.path.join(directory, table)
+    os.makedirs(table_dir, exist_ok=True)
+    body = '<?xml version="1.0" encoding="utf-8"?>\r\n<row>' + \
+        "".join(f"<{k}>{v}</{k}>" for k, v in cells) + "</row>"
+    with open(os.path.join(table_dir, f"{row_id}.xml"), "w") as f:
+        f.write(body)
+    index = os.path.join(table_dir, "index.txt")
+    old = int(open(index).read()) if os.path.exists(index) else 0
+    if old <= row_id:
+        with open(index, "w") as f:
+            f.write(str(row_id + 1))
