@@ -2,19 +2,12 @@
 // nothing waits any more: the mailbox owner's set-up (tests/rooms/
 // mailbox_owner_daemon.h: 202 with one new message, a Net::SIP watcher of
 // 202's message-summary), 202 logged in with curl fetching message.wav.
-#include <regex>
-
+#include "tests/common/http_answer.h"
 #include "tests/rooms/mailbox_owner_daemon.h"
 
 namespace message_download_mwi_daemon_test {
 
 class message_download_mwi : public mailbox_owner_daemon_fixture {};
-
-std::string cookie_of(const std::string& head)
-{
-    std::smatch m;
-    return std::regex_search(head, m, std::regex("session=\"?([0-9a-z]{20})")) ? m[1].str() : "";
-}
 
 TEST_F(message_download_mwi, the_owners_download_marks_the_message_heard_and_notifies)
 {
@@ -24,12 +17,12 @@ TEST_F(message_download_mwi, the_owners_download_marks_the_message_heard_and_not
     EXPECT_NE(notify_text(1).find("Messages-Waiting: yes"), std::string::npos) << watcher_output();
 
     std::string base = "http://127.0.0.1:" + std::to_string(http_port);
-    std::string visitor = cookie_of(command_output("curl -s -i '" + base + "/'"));
-    std::string login = command_output("curl -s -i -H 'Cookie: session=" + visitor +
-                                       "' -d 'login_account=202@localhost&login_password=web202&login_type=user"
-                                       "&login=1' '" + base + "/login.htm'");
-    ASSERT_NE(login.find("Location: usr_index.htm"), std::string::npos) << login;
-    std::string user = cookie_of(login);
+    std::string visitor = curl_answer("'" + base + "/'").session_cookie();
+    http_answer login = curl_answer("-H 'Cookie: session=" + visitor +
+                                    "' -d 'login_account=202@localhost&login_password=web202&login_type=user"
+                                    "&login=1' '" + base + "/login.htm'");
+    ASSERT_EQ(login.header("Location"), "usr_index.htm") << login.text;
+    std::string user = login.session_cookie();
     std::string got = folder() + "/got.wav";
     std::string head = command_output("curl -s -D - -o '" + got + "' -H 'Cookie: session=" + user + "' '" + base +
                                       "/message.wav?msg=1'");

@@ -12,6 +12,7 @@
 
 #include "tests/common/command_output.h"
 #include "tests/common/daemon_runner.h"
+#include "tests/common/http_answer.h"
 #include "tests/common/ports.h"
 #include "tests/common/row_files.h"
 #include "tests/common/sipp_peer.h"
@@ -20,33 +21,7 @@ namespace console_daemon_test {
 
 using steady = std::chrono::steady_clock;
 
-// curl's whole answer (-i): status line, headers and body.
-struct answer {
-    std::string text;
-
-    std::string status() const { return text.substr(0, text.find("\r\n")); }
-    std::string body() const
-    {
-        size_t at = text.find("\r\n\r\n");
-        return at == std::string::npos ? "" : text.substr(at + 4);
-    }
-    // The value of the first header line of that name (case as sent).
-    std::string header(const std::string& name) const
-    {
-        size_t at = text.find("\r\n" + name + ": ");
-        if (at == std::string::npos || at > text.find("\r\n\r\n"))
-            return "";
-        at += name.size() + 4;
-        return text.substr(at, text.find("\r\n", at) - at);
-    }
-    // The session id that a Set-Cookie hands out.
-    std::string session_cookie() const
-    {
-        std::string value = header("Set-Cookie");
-        size_t at = value.find("session=");
-        return at == std::string::npos ? "" : value.substr(at + 8 + (value[at + 8] == '"'), 20);
-    }
-};
+using answer = http_answer;
 
 const char* const waiting_line = "Web: console waits, answer pause";
 
@@ -64,7 +39,7 @@ protected:
 
     answer curl(const std::string& args)
     {
-        return answer{command_output("curl -s -i --max-time 30 " + args)};
+        return curl_answer("--max-time 30 " + args);
     }
 
     answer get(const std::string& path, const std::string& session, const std::string& extra = "")
@@ -112,8 +87,8 @@ protected:
     {
         int before = count_in_log(waiting_line);
         w.reply = std::async(std::launch::async, [this, &w] {
-            answer a{command_output("curl -s -i --max-time 150 -H 'Cookie: session=" + console + "' '" +
-                                    url("/ajax.htm?action=waccalls&token=x") + "'")};
+            answer a = curl_answer("--max-time 150 -H 'Cookie: session=" + console + "' '" +
+                                   url("/ajax.htm?action=waccalls&token=x") + "'");
             w.answered_at = steady::now();
             return a;
         });
