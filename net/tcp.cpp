@@ -19,12 +19,6 @@ const int send_chunk = 65536;
 const int receive_chunk = 32768;
 const ip_adr empty_adr;
 
-// Callers test log_enabled(0, level) first, so no text is built for nothing.
-void log_text(int level, const str& text)
-{
-    log_message(0, level, text, str::null);
-}
-
 void release_listener(tcp_listener_record* r)
 {
     if (r && --r->refs == 0) {
@@ -43,9 +37,8 @@ bool queue_output(tcp_connection* conn, const str& data)
         conn->pending_output.append(data);
         return true;
     }
-    if (log_enabled(0, 4))
-        log_text(4, str::format("TCP: %s takes no output, %d bytes queued: closing the connection",
-                                ip_port_to_string(conn->peer), conn->pending_output.length()));
+    log_at(0, 4, "TCP: %s takes no output, %d bytes queued: closing the connection", ip_port_to_string(conn->peer),
+           conn->pending_output.length());
     conn->pending_output = str();
     if (is_valid_fd(conn->fd))
         shutdown(conn->fd, SHUT_RDWR);
@@ -90,8 +83,7 @@ void tcp_listener::set_backlog(int n)
     if (::listen(record->fd, n) != 0) {
         close(record->fd);
         record->fd = -1;
-        if (log_enabled(0, 0))
-            log_text(0, str("Could not listen"));
+        log_at(0, 0, "Could not listen");
     }
 }
 
@@ -118,8 +110,7 @@ bool TCP::listen(tcp_listener& listener, int port, const str& bind_address)
     bool v6 = bind_address.length() == 16;
     int fd = socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
-        if (log_enabled(0, 0))
-            log_text(0, str("Could not open socket"));
+        log_at(0, 0, "Could not open socket");
         return false;
     }
     // A restarted daemon takes its port back at once, even while connections
@@ -130,14 +121,12 @@ bool TCP::listen(tcp_listener& listener, int port, const str& bind_address)
     socklen_t length = sockaddr_for_bind(fd, ip_adr(bind_address, port), sa);
     if (bind(fd, (sockaddr*)&sa, length) != 0) {
         close(fd);
-        if (log_enabled(0, 0))
-            log_text(0, address_text.empty() ? str::format("Could not bind socket to port %d", port)
-                                             : str::format("Could not bind socket to port %d on IP %s", port, address_text));
+        log_at(0, 0, address_text.empty() ? str::format("Could not bind socket to port %d", port)
+                                          : str::format("Could not bind socket to port %d on IP %s", port, address_text));
         return false;
     }
     r->fd = fd;
-    if (log_enabled(0, 7))
-        log_text(7, str::format("TCP: Opening socket on %s:%d", address_text, port));
+    log_at(0, 7, "TCP: Opening socket on %s:%d", address_text, port);
     listener.set_backlog(10);
     r->port = port;
     r->address = bind_address;
@@ -193,21 +182,18 @@ void TCP::connect(const ip_adr& destination, bool non_blocking)
     bool v6 = destination.adr.length() == 16;
     int fd = socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
-        if (log_enabled(0, 0))
-            log_text(0, str::format("Could not open a socket for %s", ip_port_to_string(destination)));
+        log_at(0, 0, "Could not open a socket for %s", ip_port_to_string(destination));
         return;
     }
     if (non_blocking && !set_non_blocking(fd)) {
         close(fd);
-        if (log_enabled(0, 0))
-            log_text(0, str("Could not set socket for non blocking IO"));
+        log_at(0, 0, "Could not set socket for non blocking IO");
         return;
     }
     sockaddr_storage sa;
     socklen_t length = sockaddr_from_ip_adr(destination, sa);
     if (::connect(fd, (sockaddr*)&sa, length) != 0 && errno != EINPROGRESS) {
-        if (log_enabled(0, 3))
-            log_text(3, str::format("Could not connect to %s", ip_port_to_string(destination)));
+        log_at(0, 3, "Could not connect to %s", ip_port_to_string(destination));
         close(fd);
         return;
     }
@@ -227,8 +213,7 @@ void TCP::accept(const tcp_listener& listener)
         return;
     ip_adr_from_sockaddr(sa, length, conn->peer);
     if (!access_list_allows(conn->peer.adr)) {
-        if (log_enabled(0, 8))
-            log_text(8, str::format("Rejecting blacklisted IP address %s", ip_to_string(conn->peer.adr, true)));
+        log_at(0, 8, "Rejecting blacklisted IP address %s", ip_to_string(conn->peer.adr, true));
         close(fd);
         return;
     }
@@ -237,16 +222,14 @@ void TCP::accept(const tcp_listener& listener)
     if (!set_non_blocking(fd)) {
         close(fd);
         conn->fd = -1;
-        if (log_enabled(0, 0))
-            log_text(0, str("Could not set non blocking IO"));
+        log_at(0, 0, "Could not set non blocking IO");
     }
 }
 
 bool TCP::send(const str& data)
 {
     if (!conn || !is_valid_fd(conn->fd)) {
-        if (log_enabled(0, 1))
-            log_text(1, str::format("Could not send via TCP: %d bytes", data.length()));
+        log_at(0, 1, "Could not send via TCP: %d bytes", data.length());
         if (conn)
             conn->pending_output = str();
         return false;
@@ -260,8 +243,7 @@ bool TCP::send(const str& data)
     if (n < 0) {
         if (errno == EAGAIN || errno == EWOULDBLOCK)
             return true;
-        if (log_enabled(0, 5))
-            log_text(5, str::format("Could not send %d bytes", conn->pending_output.length()));
+        log_at(0, 5, "Could not send %d bytes", conn->pending_output.length());
         conn->pending_output = str();
         return false;
     }
@@ -275,8 +257,7 @@ bool TCP::send(const str& data)
 void TCP::append_output(const str& data)
 {
     if (!conn) {
-        if (log_enabled(0, 0))
-            log_text(0, str("Could not append PDU because no connection reference available"));
+        log_at(0, 0, "Could not append PDU because no connection reference available");
         return;
     }
     queue_output(conn, data);
@@ -315,8 +296,7 @@ void TCP::set_tos(const str& dscp)
     if (!conn || !is_valid_fd(conn->fd))
         return;
     if (!set_socket_tos(conn->fd, dscp_to_tos(dscp)))
-        if (log_enabled(0, 1))
-            log_text(1, str("TCP: TOS could not be set"));
+        log_at(0, 1, "TCP: TOS could not be set");
 }
 
 void TCP::set_linger()
@@ -325,8 +305,7 @@ void TCP::set_linger()
         return;
     linger l = {1, 0};
     if (setsockopt(conn->fd, SOL_SOCKET, SO_LINGER, &l, sizeof(l)) != 0)
-        if (log_enabled(0, 1))
-            log_text(1, str::format("TCP: SO_LINGER could not be set, code %d", errno));
+        log_at(0, 1, "TCP: SO_LINGER could not be set, code %d", errno);
 }
 
 int TCP::descriptor() const
