@@ -101,6 +101,7 @@ TEST_F(conference_actions_daemon, booking_joining_downloads_and_deletion)
         struct stat st;
         ASSERT_EQ(stat((dir + "/spool/" + m.file).c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0600u) << m.file;
+        EXPECT_EQ(m.body.find("MAILTO:bogus"), std::string::npos) << "no attendee line for it\n" << m.body;
     }
     // The page lists it with both PINs.
     std::string page = web("41", "'" + url("/usr_conf.htm") + "'").body();
