@@ -192,18 +192,11 @@ bool email_conference_invitations(int schedule_id)
         }
         invitees.push_back(who);
     }
-    // The attendee lines name every entry: an account by its address when
-    // it has one that parses, anything else as written.
-    for (const str& entry : entries) {
-        str name = entry.trim(str::lws);
-        if (invitee_has_control_character(name))
-            continue;
-        int account = name.empty() ? 0 : find_account(e.domain, name, false);
-        str address = account > 0 ? invitee_account_address(account) : str();
-        if (address.empty())
-            address = name;
-        const char* role = address == organizer ? "CHAIR" : "REQ-PARTICIPANT";
-        attendees.append(str::format("ATTENDEE;ROLE=%s;RSVP=FALSE:MAILTO:%s\r\n", role, address));
+    // The attendees are the invitees that get the mail; an entry that is no
+    // usable address is named by its log line alone.
+    for (const invitee& who : invitees) {
+        const char* role = who.address == organizer ? "CHAIR" : "REQ-PARTICIPANT";
+        attendees.append(str::format("ATTENDEE;ROLE=%s;RSVP=FALSE:MAILTO:%s\r\n", role, who.address));
     }
 
     str head = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nMETHOD:REQUEST\r\nPRODID:-//PBX/2011-4.2.0.3976//EN\r\n"

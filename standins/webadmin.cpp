@@ -35,7 +35,3 @@ bool form_action_standin(http_request&, const str& action, const std::map<str, s
 void emit_button_profile_select(str&, const str&, const str&, const str&, const str&, const str&)
 {
 }
-
-void emit_moh_list(str&, const str&)
-{
-}

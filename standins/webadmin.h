@@ -27,6 +27,3 @@ bool form_action_standin(http_request& request, const str& action, const std::ma
 // (stand-in: writes nothing).
 void emit_button_profile_select(str& out, const str& domain_id, const str& current, const str& select_id,
                                 const str& none_text, const str& unnamed_text);
-// The rows of the music-on-hold list page; page is the page's own name (its
-// links point back to it) (stand-in: writes nothing).
-void emit_moh_list(str& out, const str& page);

@@ -15,7 +15,9 @@
 #include "web/web_hooks.h"
 #include "webadmin/account_actions.h"
 #include "webadmin/account_edit.h"
+#include "webadmin/conference_actions.h"
 #include "webadmin/domain_actions.h"
+#include "webadmin/moh_actions.h"
 #include "webadmin/system_settings_form.h"
 
 void (*form_action_test_seam)(const str& action, const std::map<str, str>& fields) = nullptr;
@@ -52,10 +54,10 @@ const form_action chain_actions[] = {
     {"savepnp", action_test, system_admin, form_action_standin},
     {"importcert", action_test, system_admin, form_action_standin},
     {"loadcore", action_test, system_admin, form_action_standin},
-    {"savemoh", action_test, system_admin, form_action_standin},
-    {"deletemoh", action_test, system_admin, form_action_standin},
-    {"newmoh", action_test, system_admin, form_action_standin},
-    {"editmoh", field_test, system_admin, form_action_standin},
+    {"savemoh", action_test, system_admin, save_moh_action},
+    {"deletemoh", action_test, system_admin, delete_moh_action},
+    {"newmoh", action_test, system_admin, new_moh_action},
+    {"editmoh", field_test, system_admin, edit_moh_action},
     {"restart", action_test, system_admin, form_action_standin},
     {"shutdown", action_test, system_admin, form_action_standin},
     {"pbxstop", action_test, system_admin, form_action_standin},
@@ -74,7 +76,7 @@ const form_action chain_actions[] = {
     {"addtrunk", action_test, trunk_admin, form_action_standin},
     {"setrates", action_test, trunk_admin, form_action_standin},
     {"addbutton", action_test, ungated, form_action_standin},
-    {"addconf", action_test, ungated, form_action_standin},
+    {"addconf", action_test, ungated, add_conference_action},
     {"searchadrbook", action_test, ungated, form_action_standin},
     {"addadrbook", action_test, ungated, form_action_standin},
     {"loadadrbook", action_test, ungated, form_action_standin},
@@ -111,9 +113,9 @@ const form_action chain_actions[] = {
     {"da", field_test, system_admin, form_action_standin},
     {"bc", field_test, ungated, form_action_standin},
     {"msgdel", field_test, ungated, form_action_standin},
-    {"delete_conf", field_test, ungated, form_action_standin},
-    {"sched_conf", field_test, ungated, form_action_standin},
-    {"load_conf", field_test, ungated, form_action_standin},
+    {"delete_conf", field_test, ungated, delete_conference_action},
+    {"sched_conf", field_test, ungated, conference_calendar_action},
+    {"load_conf", field_test, ungated, conference_recording_action},
     {"delete_call", field_test, administrators, form_action_standin},
 };
 

@@ -19,6 +19,7 @@
 #include "standins/webadmin.h"
 #include "web/http_request.h"
 #include "webcontent/access_list_rows.h"
+#include "webcontent/moh_list.h"
 #include "webcontent/users_csv.h"
 #include "webcontent/web_texts.h"
 

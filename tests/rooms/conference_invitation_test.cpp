@@ -161,9 +161,8 @@ TEST_F(conference_invitation, each_usable_invitee_gets_the_pin_of_his_role)
         EXPECT_EQ(cal.get("organizer"), "MAILTO:alice@a.test");
         EXPECT_EQ(cal.all("attendee"), (std::vector<std::string>{"CHAIR FALSE MAILTO:alice@a.test",
                                                                  "REQ-PARTICIPANT FALSE MAILTO:bob@b.test",
-                                                                 "REQ-PARTICIPANT FALSE MAILTO:x@y.test",
-                                                                 "REQ-PARTICIPANT FALSE MAILTO:bogus"}))
-            << "every entry without control characters is listed, as written";
+                                                                 "REQ-PARTICIPANT FALSE MAILTO:x@y.test"}))
+            << "the invitees that get the mail, no line for the entry that is no address";
         EXPECT_EQ(cal.get("dtstart"), "20261224T143000 utc");
         EXPECT_EQ(cal.get("dtend"), "20261224T153000 utc");
         EXPECT_EQ(cal.get("uid"), uid.substr(4)) << cal.text();
