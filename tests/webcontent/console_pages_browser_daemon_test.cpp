@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <map>
+#include <sstream>
 
 #include "tests/common/chromium_page.h"
 #include "tests/common/daemon_runner.h"
@@ -64,6 +65,27 @@ protected:
         for (const std::string& a : extra)
             line += "'" + a + "' ";
         return line + "127.0.0.1:" + std::to_string(sip_port) + " > sipp.txt 2>&1";
+    }
+
+    // The requests logged with the text, counting those that the log folds
+    // into "Last message repeated N times" (N counts the first as well).
+    int logged_requests(const std::string& text)
+    {
+        std::istringstream log(log_text());
+        int n = 0;
+        bool last_matched = false;
+        const std::string repeated = "Last message repeated ";
+        for (std::string line; std::getline(log, line);) {
+            size_t at = line.find(repeated);
+            if (at != std::string::npos) {
+                if (last_matched)
+                    n += std::stoi(line.substr(at + repeated.size())) - 1;
+                continue;
+            }
+            last_matched = line.find(text) != std::string::npos;
+            n += last_matched;
+        }
+        return n;
     }
 
     std::string run_browser(const std::string& args)
@@ -156,7 +178,7 @@ TEST_F(console_pages_browser_daemon, a_switched_off_console_shows_its_notice_and
     EXPECT_EQ(lines["requests sent"], "2") << "the first and one more after 60 s: " << output;
     EXPECT_EQ(lines["most open"], "1") << output;
     EXPECT_EQ(lines["console errors"], "") << output;
-    EXPECT_EQ(count_in_log("HTTP GET /ajax.htm?action=waccalls"), 2) << log_text();
+    EXPECT_EQ(logged_requests("HTTP GET /ajax.htm?action=waccalls"), 2) << log_text();
 }
 
 }  // namespace console_pages_browser_daemon_test
