@@ -9,12 +9,14 @@
 # Every page gets a counter of its waccalls requests before its own scripts
 # run (window.__waccalls: sent, open, most open at once).
 # Prints "name: value" lines; the C++ test reads them:
-#   monitor url, tiles, hostile name, images in tiles, alert,
+#   monitor url, tiles, hostile name, images in tiles, alert, tile focused,
+#   tile menu, tile menu closed,
 #   registered after (seconds from the command to the tile), reloaded,
 #   dnd shown, dnd off shown, call shown, call gone, call exit, park shown, parked, park exit,
 #   disabled notice, requests sent, most open, console errors,
 #   sub menu, wac rows, wac dnd shown, filtered, focused, menu, control result,
-#   wac hostile name, monitor screenshot, wac screenshot, error.
+#   wac hostile name, request hosts (the hosts of every request the browser
+#   made), monitor screenshot, wac screenshot, error.
 import argparse
 import os
 import shutil
@@ -149,6 +151,17 @@ def main():
         print("images in tiles: %d" % script("return document.querySelectorAll('#tiles img').length;"))
         print("alert: " + alert_text())
         script("window.__same_page = true;")
+        # The grid's keys: Right moves from the first tile to the next, Enter
+        # opens its controls, Escape closes them again.
+        script("document.querySelector('#tiles li.tile').focus();")
+        driver.switch_to.active_element.send_keys(Keys.ARROW_RIGHT)
+        print("tile focused: " + (script("return document.activeElement.getAttribute('data-account');") or "none"))
+        driver.switch_to.active_element.send_keys(Keys.ENTER)
+        print("tile menu: " + "|".join(script("return Array.from(document.querySelectorAll('#action_menu li'))"
+                                              ".map(li => li.textContent);")))
+        driver.switch_to.active_element.send_keys(Keys.ESCAPE)
+        print("tile menu closed: %s" % script("return document.getElementById('action_menu') === null "
+                                              "&& document.activeElement.getAttribute('data-account') === '203';"))
 
         if args.register:
             was = has_class("202", "is-registered")
@@ -225,6 +238,10 @@ def main():
             counter = script("return window.__waccalls;")
             print("wac most open: %d" % counter["most"])
             print("wac console errors: " + console_errors())
+        # Every request the browser made, by host: only the daemon's.
+        hosts = set(url.split("/")[2].rsplit(":", 1)[0] for url in
+                    chromium_page.answered_requests(driver.get_log("performance")) if "//" in url)
+        print("request hosts: " + " ".join(sorted(hosts)))
     except WebDriverException as e:
         print("error: " + ((e.msg or str(e)).splitlines() or [type(e).__name__])[0])
         status = 1

@@ -132,6 +132,9 @@ TEST_F(console_pages_browser_daemon, the_monitor_and_wac_follow_the_watched_exte
     EXPECT_EQ(lines["hostile name"], hostile_name) << output;
     EXPECT_EQ(lines["images in tiles"], "0") << output;
     EXPECT_EQ(lines["alert"], "none") << output;
+    EXPECT_EQ(lines["tile focused"], "203") << output;
+    EXPECT_EQ(lines["tile menu"], "Call") << output;
+    EXPECT_EQ(lines["tile menu closed"], "True") << output;
     ASSERT_NE(lines["registered after"].find('.'), std::string::npos) << output;
     EXPECT_LT(std::stod(lines["registered after"]), 2.0) << output;
     EXPECT_EQ(lines["dnd shown"], "True") << output;
@@ -159,6 +162,7 @@ TEST_F(console_pages_browser_daemon, the_monitor_and_wac_follow_the_watched_exte
     EXPECT_EQ(lines["control result"], "not_available This control is not available.") << output;
     EXPECT_EQ(lines["wac most open"], "1") << output;
     EXPECT_EQ(lines["wac console errors"], "") << output;
+    EXPECT_EQ(lines["request hosts"], "127.0.0.1") << output;
     for (const char* shot : {"monitor screenshot", "wac screenshot"}) {
         std::string png = slurp_file(lines[shot]);
         ASSERT_GT(png.size(), 100u) << shot << output;
