@@ -1,8 +1,9 @@
 // The attendant console of a started pbx, seen with curl and xmllint: the
 // full answer of "start", the long poll woken by do-not-disturb (the Basic
 // one-shot), a sipsak registration and a sipp call, changes that must not
-// wake it, the refusal while the console is disabled, the end of a session
-// during a wait, and an unknown action followed by a page on one connection.
+// wake it, a held call parked with "*85" by a REFER, the refusal while the
+// console is disabled, the end of a session during a wait, and an unknown
+// action followed by a page on one connection.
 // The three waits woken by a change need the posting callers wired to the
 // waiters; until then they are disabled.
 #include <sys/stat.h>
@@ -34,6 +35,7 @@ struct waiting_request {
 class console_daemon : public daemon_test {
 protected:
     std::string console;    // the session of 40, the console of localhost
+    row_cells domain_cells; // more cells of localhost's domain row
 
     std::string url(const std::string& path) { return "http://127.0.0.1:" + std::to_string(http_port) + path; }
 
@@ -63,7 +65,7 @@ protected:
     // (2): its own 42.
     void start_console(const std::string& extra = "")
     {
-        write_domain_rows(dir, 1, "localhost");
+        write_domain_rows(dir, 1, "localhost", domain_cells);
         write_domain_rows(dir, 2, "b.test");
         write_account_rows(dir, 40, 1, "extensions", "40", {{"web_pass", "pw40"}, {"pacusers", "4*"}});
         write_account_rows(dir, 41, 1, "extensions", "41", {{"web_pass", "pw41"}, {"first_name", "A&B <x>"}});
@@ -228,6 +230,69 @@ TEST_F(console_daemon, a_call_between_watched_extensions_answers_the_wait_with_i
     EXPECT_NE(body.find("<to>42</to>"), std::string::npos) << body;
     EXPECT_EQ(xmllint(body, "--xpath 'count(//Call[id=\"\" or state=\"\"])'"), "0exit=0")
         << "each posted leg change carries its leg id and state\n" << body;
+}
+
+// 41 calls 42, holds the call and transfers it blind to "*85": every answer
+// the console gets meanwhile keeps its call elements inside <Calls>, and the
+// orbit's wake-up adds no element of its own. A do-not-disturb change of 42
+// after the park ends the last wait.
+TEST_F(console_daemon, a_park_by_star_85_keeps_every_call_inside_calls)
+{
+    domain_cells = {{"code_park", "*85"}, {"code_retrieve", "*86"}};
+    write_account_rows(dir, 61, 1, "orbits", "701", {{"name", "Orbit 701"}});
+    start_console("<codec_preference>8</codec_preference>");
+    ASSERT_EQ(waccalls("start").status(), "HTTP/1.1 200 Ok");
+    std::string base = dir.substr(0, dir.rfind('/'));
+    std::string phone_folder = base + "/phone", register_folder = base + "/register", parker_folder = base + "/parker";
+    for (const std::string& f : {phone_folder, register_folder, parker_folder})
+        mkdir(f.c_str(), 0700);
+    int phone_port = free_tcp_udp_port();
+    pid_t phone = sipp_start("tests/calls/scenarios/uas_answering_pcma.xml", phone_port, phone_folder, 0,
+                             {"-key", "rtp_port", std::to_string(free_tcp_udp_port())});
+    ASSERT_GT(phone, 0);
+    pid_t registering = sipp_start("tests/calls/scenarios/uac_register_callee.xml", free_tcp_udp_port(),
+                                   register_folder, sip_port, {"-key", "phone_port", std::to_string(phone_port)});
+    ASSERT_EQ(sipp_exit_code(registering, 30), 0) << slurp_file(register_folder + "/sipp.txt") << log_text();
+
+    std::vector<std::string> bodies;
+    pid_t parker = 0;
+    bool parker_done = false;
+    int parker_status = -1;
+    for (int round = 0; round < 20; round++) {
+        waiting_request w;
+        start_wait(w);
+        if (parker == 0)
+            parker = sipp_start("tests/distribution/scenarios/uac_hold_and_park.xml", free_tcp_udp_port(),
+                                parker_folder, sip_port, {"-key", "callee", "42", "-key", "refer_to", "*85"});
+        auto ready = [&w] { return w.reply.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
+        wait_until([&] {
+            if (!parker_done && waitpid(parker, &parker_status, WNOHANG) == parker)
+                parker_done = true;
+            return ready() || parker_done;
+        }, 60);
+        bool last = parker_done && !ready();
+        if (last)
+            set_dnd("42@localhost", "pw42", "true");
+        bodies.push_back(w.reply.get().body());
+        if (last)
+            break;
+    }
+    stop(phone);
+    ASSERT_TRUE(parker_done) << slurp_file(parker_folder + "/sipp.txt");
+    EXPECT_TRUE(WIFEXITED(parker_status) && WEXITSTATUS(parker_status) == 0)
+        << "41 holds, gets 202 for its REFER, then its BYE\n" << slurp_file(parker_folder + "/sipp.txt") << log_text();
+    ASSERT_NE(bodies.back().find("<account>42</account>"), std::string::npos) << bodies.back();
+    std::string all;
+    for (const std::string& body : bodies) {
+        all += body;
+        EXPECT_EQ(xmllint(body, "--noout"), "exit=0") << body;
+        EXPECT_EQ(xmllint(body, "--xpath 'count(//Call[not(parent::Calls)])'"), "0exit=0") << body;
+        EXPECT_EQ(xmllint(body, "--xpath 'count(/resultSet/*[not(self::responseType or self::responseToken or "
+                                "self::Calls or self::Extensions)])'"),
+                  "0exit=0")
+            << body;
+    }
+    EXPECT_NE(all.find("<from>41</from>"), std::string::npos) << "41's call was shown" << all;
 }
 
 TEST_F(console_daemon, a_wait_whose_session_ends_is_answered_no_content)
