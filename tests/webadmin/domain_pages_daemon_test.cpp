@@ -173,6 +173,7 @@ TEST_F(domain_pages_daemon, every_settings_column_round_trips)
         {"hide_user_alias", box, "true"}, {"hyper_link", box_on_unless_false, "true"},
         {"delete_alias", box, "true"}, {"prov_user", text, "prov"},
         {"display_mac", box_on_unless_false, "true"}, {"welcome_email", box_on_unless_false, "true"},
+        {"camp_enabled", choice, "false"},
     };
     auto box_html = [](const std::string& column, bool ticked) {
         return "id=\"" + column + "\" name=\"" + column + "\" type=\"checkbox\" value=\"true\"" +
@@ -184,6 +185,11 @@ TEST_F(domain_pages_daemon, every_settings_column_round_trips)
         if (c.how == box || c.how == box_on_unless_false)
             EXPECT_NE(before.find(box_html(c.column, c.how == box_on_unless_false)), std::string::npos)
                 << c.column << "\n" << before;
+    // An empty camp-on cell follows the system setting: the page keeps it empty.
+    EXPECT_NE(before.find("<select id=\"camp_enabled\" name=\"camp_enabled\"><option value=\"\">"),
+              std::string::npos)
+        << before;
+    EXPECT_EQ(before.find("value=\"true\" selected=\"selected\">On"), std::string::npos) << before;
     std::string fields = "-d editdomain=true";
     for (const column_case& c : cases) {
         if (c.how == box || c.how == box_on_unless_false)
