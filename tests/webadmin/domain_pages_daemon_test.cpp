@@ -2,7 +2,7 @@
 // page for its audience (and refused to the one below), the messages of a
 // refused and of a created domain with the typed names kept, the names and
 // limits form filled from the tables, the settings and star-code forms
-// stored through `editdomain`.
+// stored through `editdomain`, each of their columns round-tripping.
 #include <regex>
 
 #include "tests/common/text.h"
@@ -227,6 +227,35 @@ TEST_F(domain_pages_daemon, every_settings_column_round_trips)
         if (c.how == box || c.how == box_on_unless_false)
             EXPECT_EQ(domain_cell(c.column), "false") << c.column;
     EXPECT_EQ(log_text().find("Unknown SSI command"), std::string::npos) << log_text();
+}
+
+// Each of the 45 star codes round-trips through the codes page: posted,
+// stored, shown again.
+TEST_F(domain_pages_daemon, every_star_code_round_trips)
+{
+    start_and_log_in();
+    const char* const codes[] = {
+        "park", "retrieve", "pickup", "connect", "return", "redial", "cfr", "cfaa", "cfae", "cfad", "cfbe", "cfbd",
+        "cfne", "cfnd", "bcide", "bcidd", "banoe", "banod", "dnde", "dndd", "agent_login", "agent_logout", "clrvm",
+        "intercom", "govm", "rec", "transfer", "conf", "trace", "vme", "vmd", "barge", "listen", "teach", "white",
+        "black", "page", "seize", "unseize", "callcell", "wakeup", "credit", "cleanup", "c1", "c2"};
+    std::string fields = "-d editdomain=true";
+    int n = 0;
+    for (const char* code : codes)
+        fields += std::string(" --data-urlencode 'code_") + code + "=*9" + std::to_string(10 + n++) + "#'";
+    post("/dom_feature_codes.htm", domain_admin, fields);
+    EXPECT_TRUE(wait_until([&] { return domain_cell("code_c2") == "*954#"; }, 10)) << domain_cell("code_c2");
+    std::string page = get("/dom_feature_codes.htm", domain_admin).body();
+    n = 0;
+    for (const char* code : codes) {
+        std::string column = std::string("code_") + code, value = "*9" + std::to_string(10 + n++) + "#";
+        EXPECT_EQ(domain_cell(column), value) << column;
+        EXPECT_NE(page.find("<label for=\"" + column + "\">"), std::string::npos) << column;
+        EXPECT_NE(page.find("id=\"" + column + "\" name=\"" + column + "\" type=\"text\" size=\"8\" pattern=\"[0-9*#]*\" value=\"" +
+                            value + "\">"),
+                  std::string::npos)
+            << column << "\n" << page;
+    }
 }
 
 }  // namespace domain_pages_daemon_test
