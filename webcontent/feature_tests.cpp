@@ -56,6 +56,9 @@ bool single_named_domain()
 
 bool feature_test(http_request& request, const str& feature)
 {
+    // "!" before a name: the part of the page for those who fail the test.
+    if (feature.length() > 1 && feature.at(0) == '!')
+        return !feature_test(request, feature.substr(1));
     int level = request_level(request);
     for (const setting_feature& f : setting_features) {
         if (feature != f.name)
@@ -70,6 +73,10 @@ bool feature_test(http_request& request, const str& feature)
     }
     if (feature == "root")
         return level == level_system_admin;
+    // An account's names, languages and time zone: the account form stores
+    // them for the administrators only, never for the user.
+    if (feature == "usr_change_names")
+        return level == level_system_admin || level == level_domain_admin;
     if (feature == "localhost")
         return single_named_domain();
     if (feature == "email_global")

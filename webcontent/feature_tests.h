@@ -11,5 +11,6 @@
 class http_request;
 
 // True when the feature is on for the request's session (no session counts
-// as level 4); an unknown feature name is never on.
+// as level 4); an unknown feature name is never on. "!" before the name
+// inverts the test.
 bool feature_test(http_request& request, const str& feature);

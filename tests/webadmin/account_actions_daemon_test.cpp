@@ -3,7 +3,8 @@
 // only the columns open to users on the own extension, a domain administrator
 // only rows of the own domain, the system administrator anything), the
 // hostile fields of each level, the uploads of the hint fields, `addacc`
-// with its gate, and the registrations and welcome mail of one account.
+// with its gate, the registrations and welcome mail of one account, and a
+// greeting uploaded on the user's files page and played back byte for byte.
 #include <sys/stat.h>
 
 #include <regex>
@@ -352,12 +353,29 @@ TEST_F(account_actions_daemon, a_user_uploads_a_greeting_sees_its_links_and_dele
     EXPECT_NE(body.find("<a href=\"usr_core_files.htm?deletewav=true&file=personal1\""), std::string::npos) << body;
     EXPECT_EQ(body.find("file=personal2"), std::string::npos) << body;
 
+    // The page's playback link serves the uploaded greeting byte for byte
+    // (a sox tone, so that every sample differs from its neighbours).
+    std::string tone = folder + "/tone.wav", got = folder + "/got.wav";
+    command_output("sox -n -r 8000 -c 1 -b 16 '" + tone + "' synth 0.25 sine 523");
+    ASSERT_GT(slurp_file(tone).size(), 4000u);
+    answer replaced = post_multipart(user, "-F editfiles=true -F 'personal1=@" + tone + "'", "/usr_core_files.htm");
+    EXPECT_NE(replaced.body().find("<a href=\"playback.wav?file=personal1\""), std::string::npos) << replaced.body();
+    std::string head = command_output("curl -s -D - -o '" + got + "' -H 'Cookie: session=" + user + "' '" +
+                                      url("/playback.wav?file=personal1") + "'");
+    EXPECT_EQ(head.rfind("HTTP/1.1 200 Ok\r\n", 0), 0u) << head;
+    EXPECT_NE(head.find("Content-Type: audio/wav\r\n"), std::string::npos) << head;
+    EXPECT_TRUE(slurp_file(got) == slurp_file(tone)) << slurp_file(got).size() << " bytes served";
+
     // The delete link, as the browser follows it (with the page as Referer).
     answer deleted = get("/usr_core_files.htm?deletewav=true&file=personal1", user,
                          "-H 'Referer: " + url("/usr_core_files.htm") + "'");
     ASSERT_EQ(deleted.status(), "HTTP/1.1 200 Ok") << deleted.text;
     EXPECT_EQ(deleted.body().find("playback.wav"), std::string::npos) << deleted.body();
     EXPECT_EQ(slurp_file(dir + "/recordings/personal11-1.wav"), "");
+    std::remove(got.c_str());
+    head = command_output("curl -s -D - -o '" + got + "' -H 'Cookie: session=" + user + "' '" +
+                          url("/playback.wav?file=personal1") + "'");
+    EXPECT_EQ(head.find("audio/wav"), std::string::npos) << head;
     EXPECT_EQ(log_text().find("Unknown SSI command"), std::string::npos) << log_text();
 }
 

@@ -2,7 +2,7 @@
 // page for its audience (and refused to the one below), the messages of a
 // refused and of a created domain with the typed names kept, the names and
 // limits form filled from the tables, the settings and star-code forms
-// stored through `editdomain`.
+// stored through `editdomain`, each of their columns round-tripping.
 #include <regex>
 
 #include "tests/common/text.h"
@@ -140,6 +140,122 @@ TEST_F(domain_pages_daemon, names_limits_settings_and_codes_forms)
 
     post("/dom_feature_codes.htm", domain_admin, "-d code_park=*77 -d editdomain=true");
     EXPECT_TRUE(wait_until([&] { return domain_cell("code_park") == "*77"; }, 10)) << domain_cell("code_park");
+}
+
+// Every column the settings form offers the domain administrator round-trips:
+// posted, stored in the row, shown again by the page. Check boxes post their
+// hidden "false" before the box's "true", as the browser does; a column that
+// is on unless it is "false" shows its box ticked while the cell is empty.
+TEST_F(domain_pages_daemon, every_settings_column_round_trips)
+{
+    write_row_file(dir, "mohs", 3, {{"name", "jazz"}, {"domain", "1"}});
+    write_row_file(dir, "dial_plan", 5, {{"name", "plan5"}, {"domain", "1"}});
+    start_and_log_in();
+    enum kind { text, number, box, box_on_unless_false, choice };
+    struct column_case {
+        const char* column;
+        kind how;
+        const char* value;      // posted and stored; boxes: "true"
+    } cases[] = {
+        {"e911", text, "911 112"}, {"park_reminder", number, "45"}, {"voicemail", text, "800"},
+        {"moh", choice, "jazz"}, {"rb", text, "ring.wav"}, {"lang_tones", choice, "en"},
+        {"default_dialplan", choice, "5"}, {"dp", text, "us"}, {"cmcmode", text, "#"}, {"last_cmc", text, "0042"},
+        {"charge_beep", choice, "always"}, {"from_style", text, "f1"}, {"to_style", text, "t1"},
+        {"seven_digits", box, "true"}, {"disa_cid", box_on_unless_false, "true"},
+        {"canon", box_on_unless_false, "true"}, {"mailbox_escape", text, "0"},
+        {"mb_enter_pin", box_on_unless_false, "true"}, {"play_envelope", box, "true"},
+        {"record_annoucement", box_on_unless_false, "true"}, {"mailbox_call", box_on_unless_false, "true"},
+        {"rec_hunt", box, "true"}, {"rec_acd", box, "true"}, {"rec_911", box, "true"},
+        {"record_start", text, "rs.wav"}, {"record_end", text, "re.wav"}, {"park_call", text, "pc.wav"},
+        {"end_call", text, "ec.wav"}, {"reset_dnd", box, "true"}, {"reset_hot", box, "true"},
+        {"reset_block_cid", box, "true"}, {"email_smtp", text, "smtp.a.test"}, {"email_user", text, "mailer"},
+        {"email_starttls", text, "tls"}, {"email_dom_black_call", box_on_unless_false, "true"},
+        {"hide_user_alias", box, "true"}, {"hyper_link", box_on_unless_false, "true"},
+        {"delete_alias", box, "true"}, {"prov_user", text, "prov"},
+        {"display_mac", box_on_unless_false, "true"}, {"welcome_email", box_on_unless_false, "true"},
+        {"camp_enabled", choice, "false"},
+    };
+    auto box_html = [](const std::string& column, bool ticked) {
+        return "id=\"" + column + "\" name=\"" + column + "\" type=\"checkbox\" value=\"true\"" +
+               (ticked ? " checked=\"checked\"" : "") + ">";
+    };
+    // Empty cells: only the columns that are on unless "false" show ticked.
+    std::string before = get("/dom_settings.htm", domain_admin).body();
+    for (const column_case& c : cases)
+        if (c.how == box || c.how == box_on_unless_false)
+            EXPECT_NE(before.find(box_html(c.column, c.how == box_on_unless_false)), std::string::npos)
+                << c.column << "\n" << before;
+    // An empty camp-on cell follows the system setting: the page keeps it empty.
+    EXPECT_NE(before.find("<select id=\"camp_enabled\" name=\"camp_enabled\"><option value=\"\">"),
+              std::string::npos)
+        << before;
+    EXPECT_EQ(before.find("value=\"true\" selected=\"selected\">On"), std::string::npos) << before;
+    std::string fields = "-d editdomain=true";
+    for (const column_case& c : cases) {
+        if (c.how == box || c.how == box_on_unless_false)
+            fields += std::string(" -d ") + c.column + "=false";
+        fields += std::string(" --data-urlencode '") + c.column + "=" + c.value + "'";
+    }
+    post("/dom_settings.htm", domain_admin, fields);
+    EXPECT_TRUE(wait_until([&] { return domain_cell("prov_user") == "prov"; }, 10)) << domain_cell("prov_user");
+    std::string after = get("/dom_settings.htm", domain_admin).body();
+    for (const column_case& c : cases) {
+        EXPECT_EQ(domain_cell(c.column), c.value) << c.column;
+        std::string column = c.column, value = c.value;
+        std::string shown;
+        if (c.how == text || c.how == number)
+            shown = "id=\"" + column + "\" name=\"" + column + "\" type=\"" + (c.how == text ? "text" : "number") +
+                    "\"" + (c.how == number ? " min=\"0\"" : "") + " value=\"" + value + "\">";
+        else if (c.how == choice)
+            shown = "<option value=\"" + value + "\" selected";
+        else
+            shown = box_html(column, true);
+        EXPECT_NE(after.find(shown), std::string::npos) << c.column << ": " << shown << "\n" << after;
+        // The dial plan select has no id: its label wraps it.
+        bool labelled = after.find("<label for=\"" + column + "\">") != std::string::npos ||
+                        after.find("<label>Dial plan of the domain<select name=\"" + column + "\"") != std::string::npos;
+        EXPECT_TRUE(labelled) << c.column;
+    }
+    // An unticked box posts only its hidden "false".
+    fields = "-d editdomain=true";
+    for (const column_case& c : cases)
+        if (c.how == box || c.how == box_on_unless_false)
+            fields += std::string(" -d ") + c.column + "=false";
+    post("/dom_settings.htm", domain_admin, fields);
+    EXPECT_TRUE(wait_until([&] { return domain_cell("welcome_email") == "false"; }, 10));
+    for (const column_case& c : cases)
+        if (c.how == box || c.how == box_on_unless_false)
+            EXPECT_EQ(domain_cell(c.column), "false") << c.column;
+    EXPECT_EQ(log_text().find("Unknown SSI command"), std::string::npos) << log_text();
+}
+
+// Each of the 45 star codes round-trips through the codes page: posted,
+// stored, shown again.
+TEST_F(domain_pages_daemon, every_star_code_round_trips)
+{
+    start_and_log_in();
+    const char* const codes[] = {
+        "park", "retrieve", "pickup", "connect", "return", "redial", "cfr", "cfaa", "cfae", "cfad", "cfbe", "cfbd",
+        "cfne", "cfnd", "bcide", "bcidd", "banoe", "banod", "dnde", "dndd", "agent_login", "agent_logout", "clrvm",
+        "intercom", "govm", "rec", "transfer", "conf", "trace", "vme", "vmd", "barge", "listen", "teach", "white",
+        "black", "page", "seize", "unseize", "callcell", "wakeup", "credit", "cleanup", "c1", "c2"};
+    std::string fields = "-d editdomain=true";
+    int n = 0;
+    for (const char* code : codes)
+        fields += std::string(" --data-urlencode 'code_") + code + "=*9" + std::to_string(10 + n++) + "#'";
+    post("/dom_feature_codes.htm", domain_admin, fields);
+    EXPECT_TRUE(wait_until([&] { return domain_cell("code_c2") == "*954#"; }, 10)) << domain_cell("code_c2");
+    std::string page = get("/dom_feature_codes.htm", domain_admin).body();
+    n = 0;
+    for (const char* code : codes) {
+        std::string column = std::string("code_") + code, value = "*9" + std::to_string(10 + n++) + "#";
+        EXPECT_EQ(domain_cell(column), value) << column;
+        EXPECT_NE(page.find("<label for=\"" + column + "\">"), std::string::npos) << column;
+        EXPECT_NE(page.find("id=\"" + column + "\" name=\"" + column + "\" type=\"text\" size=\"8\" pattern=\"[0-9*#]*\" value=\"" +
+                            value + "\">"),
+                  std::string::npos)
+            << column << "\n" << page;
+    }
 }
 
 }  // namespace domain_pages_daemon_test

@@ -65,14 +65,12 @@ TEST_F(settings_browser_daemon, a_user_reads_and_saves_the_settings_in_german)
         {"extensions:tz", "Europe/Berlin"}, {"password", "********"}, {"web_pass", "********"}};
     for (const auto& field : shown)
         EXPECT_EQ(lines[field.first], field.second) << field.first << "\n" << output;
-    EXPECT_EQ(lines["fields"], "first_name display_name lang_web lang_audio extensions:tz web_pass password") << output;
+    // The names, languages and time zone are shown as text: the form does
+    // not store them for a user.
+    EXPECT_EQ(lines["fields"], "web_pass password") << output;
     EXPECT_EQ(lines["unlabelled"], "") << output;
     // Tab follows the layout from the first field to Save (then the page itself).
-    EXPECT_EQ(lines["tab order"].rfind("first_name display_name lang_web lang_audio extensions:tz web_pass password "
-                                       "settings_save",
-                                       0),
-              0u)
-        << output;
+    EXPECT_EQ(lines["tab order"].rfind("web_pass password settings_save", 0), 0u) << output;
     EXPECT_EQ(lines["saved url"], base + "/usr_settings.htm") << output;
     EXPECT_EQ(lines["redirection"], "cfa cfb cfn cfn_timeout dnd") << output;
     std::string shot = slurp_file(lines["screenshot"]);
@@ -91,6 +89,8 @@ TEST_F(settings_browser_daemon, a_user_reads_and_saves_the_settings_in_german)
     EXPECT_EQ(extension_cell(11, "web_pass"), "pw201");
     EXPECT_EQ(extension_cell(11, "cfa"), "202");
     EXPECT_EQ(extension_cell(11, "first_name"), "Ann");
+    // Every field the pages offered was stored: none was refused and dropped.
+    EXPECT_EQ(log_text().find("may not change"), std::string::npos) << log_text();
 }
 
 TEST_F(settings_browser_daemon, the_sip_password_field_follows_the_setting_for_users_only)
@@ -110,6 +110,28 @@ TEST_F(settings_browser_daemon, the_sip_password_field_follows_the_setting_for_u
               std::string::npos)
         << viewed.body();
     EXPECT_EQ(viewed.body().find("sip-secret"), std::string::npos);
+
+    // The names, languages and time zone: inputs for the administrator,
+    // text for the user.
+    struct shown_case {
+        const char* field;
+        const char* input;      // the administrator's field
+        const char* text;       // what the user reads
+    } cases[] = {
+        {"first_name", "<input id=\"first_name\" name=\"first_name\" type=\"text\" value=\"Ann\">",
+         "<output id=\"first_name\">Ann</output>"},
+        {"display_name", "<input id=\"display_name\" name=\"display_name\" type=\"text\" value=\"Ann Lee\">",
+         "<output id=\"display_name\">Ann Lee</output>"},
+        {"lang_web", "name=\"lang_web\"", "<output id=\"lang_web\">de</output>"},
+        {"lang_audio", "name=\"lang_audio\"", "<output id=\"lang_audio\">Wie f\xC3\xBCr die Dom\xC3\xA4ne eingestellt</output>"},
+        {"extensions:tz", "name=\"extensions:tz\"", "<output id=\"extensions:tz\">Europe/Berlin</output>"},
+    };
+    for (const shown_case& c : cases) {
+        EXPECT_NE(viewed.body().find(c.input), std::string::npos) << c.field << "\n" << viewed.body();
+        EXPECT_EQ(viewed.body().find(c.text), std::string::npos) << c.field;
+        EXPECT_NE(own.body().find(c.text), std::string::npos) << c.field << "\n" << own.body();
+        EXPECT_EQ(own.body().find(std::string("name=\"") + c.field + "\""), std::string::npos) << c.field;
+    }
 }
 
 }  // namespace settings_browser_daemon_test
