@@ -7,10 +7,15 @@
 // hostile forms: rows of another domain, another user's account, and a
 // domain administrator without account rights.
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <functional>
+#include <map>
 #include <regex>
 #include <set>
 
+#include "tests/common/chromium_page.h"
+#include "tests/common/sipp_peer.h"
 #include "tests/common/source_address.h"
 #include "tests/common/wait_until.h"
 #include "tests/webadmin/login_daemon_fixture.h"
@@ -24,8 +29,16 @@ const char* const old_date = "00E40B5402000000";
 
 class account_list_daemon : public login_daemon_test::login_daemon {
 protected:
+    // Set before start_list(): the registrations and messages of the status
+    // cells; more rows written just before the start.
+    bool status_rows = true;
+    std::function<void()> before_start;
+    std::vector<pid_t> phones;
+
     void TearDown() override
     {
+        for (pid_t p : phones)
+            stop(p);
         login_daemon::TearDown();
         unsetenv("PBX_TEST_BUS_COMMAND_TRACE");
         unsetenv("PBX_TEST_BUS_PORT");
@@ -89,11 +102,13 @@ protected:
                         {"cell_dis", "01701234567"}, {"email_address", "b@a.test"}});
         write_row_file(dir, "extensions", 31, {{"password", "sip203"}, {"web_pass", "web203"}, {"dnd", "true"}});
         write_row_file(dir, "extensions", 32, {{"password", "sip204"}, {"web_pass", "web204"}, {"cfa", "300"}});
-        registration(1, 32, 1, "");
-        registration(2, 32, 1, "http://192.0.2.4/");
-        registration(3, 32, 1, "");
-        registration(4, 21, 2, "");
-        registration(5, 30, 1, "");
+        if (status_rows) {
+            registration(1, 32, 1, "");
+            registration(2, 32, 1, "http://192.0.2.4/");
+            registration(3, 32, 1, "");
+            registration(4, 21, 2, "");
+            registration(5, 30, 1, "");
+        }
         mkdir((dir + "/recordings").c_str(), 0700);
         for (int i = 1; i <= 7; i++) {
             std::string file = "recordings/m" + std::to_string(i) + ".wav";
@@ -108,6 +123,8 @@ protected:
                                                   {"dis", "false"}});
             write_row_file(dir, "dial_plan_entry", trunk, {{"trunk", id}, {"pattern", "9*"}});
         }
+        if (before_start)
+            before_start();
         write_settings("<log_level>9</log_level><pw_pass>" + password_md5 + "</pw_pass>" + settings);
         start(foreground_args());
         ASSERT_TRUE(wait_connect("127.0.0.1", http_port, 30)) << err();
@@ -366,6 +383,82 @@ TEST_F(account_list_daemon, without_account_rights_no_boxes_and_no_delete_but_re
     post(admin, "extensions_30=on&remove_email=1&acc_action=remove_mac");
     EXPECT_EQ(cell("extensions", 30, "email_address"), "");
     EXPECT_EQ(cell("extensions", 30, "mac"), "0004F2000202");
+}
+
+// REGISTER of 201 with its password; sipsak's exit code (0: 200 OK).
+std::string sipsak_register(int sip_port)
+{
+    return "timeout 20 sipsak -U -i -x 600 -u 201 -a sip201 -s sip:201@127.0.0.1:" + std::to_string(sip_port) +
+           " >/dev/null 2>&1";
+}
+
+TEST_F(account_list_daemon, a_domain_administrator_pages_and_disables_in_the_browser)
+{
+    status_rows = false;
+    before_start = [&] {
+        alias(33, 33, 1, "205", "<img src=x onerror=alert(1)>");
+        write_row_file(dir, "extensions", 33,
+                       {{"password", "sip205"}, {"web_pass", "web205"}, {"first_name", "<script>alert(2)</script>"}});
+        registration(7, 11, 1, "javascript:alert(1)");
+    };
+    start_list();
+    ASSERT_EQ(system(sipsak_register(sip_port).c_str()), 0) << log_text();
+    std::string base = "http://127.0.0.1:" + std::to_string(http_port);
+    std::string output = command_output(
+        "/usr/bin/python3 '" + std::string(PBX_SOURCE_DIR) + "/tests/webadmin/account_list_browser.py' --base '" +
+        base + "' --account 100@a.test --password pw100 --tick 201,202 --between '" + sipsak_register(sip_port) +
+        "' --screenshot '" + test_output_directory() + "/dom_accounts.png' 2>&1");
+    std::map<std::string, std::string> lines = chromium_output_lines(output);
+    ASSERT_EQ(lines.count("error"), 0u) << output;
+    auto joined = [](const std::vector<std::string>& names) {
+        std::string out;
+        for (const std::string& n : names)
+            out += (out.empty() ? "" : " ") + n;
+        return out;
+    };
+    EXPECT_EQ(lines["rows 0"], joined(expected_names(0, 25))) << output;
+    EXPECT_EQ(lines["rows 25"], joined(expected_names(25, 25))) << output;
+    EXPECT_EQ(lines["rows 50"], joined(expected_names(50, 25))) << output;
+    EXPECT_EQ(lines["index"], "0=100...224 25=225...249 50=250...500") << output;
+    EXPECT_EQ(lines["nav 0"], "25=Next") << output;
+    EXPECT_EQ(lines["nav 25"], "0=Previous 50=Next") << output;
+    EXPECT_EQ(lines["nav 50"], "25=Previous") << output;
+    EXPECT_EQ(lines["rows r_extensions"], "201") << output;
+    EXPECT_EQ(lines["unlabelled"], "") << output;
+    EXPECT_EQ(lines["alerts"], "0") << output;
+    EXPECT_EQ(lines["script links"], "0") << output;
+    EXPECT_NE(lines["hostile text"].find("<img src=x onerror=alert(1)>"), std::string::npos) << output;
+    EXPECT_NE(lines["hostile text"].find("<script>alert(2)</script>"), std::string::npos) << output;
+    EXPECT_EQ(lines["struck after disable"], "201 202") << output;
+    EXPECT_NE(lines["between exit"], "0") << "a disabled account's REGISTER is refused\n" << output;
+    EXPECT_EQ(lines["struck after enable"], "") << output;
+    ASSERT_GT(slurp_file(lines["screenshot"]).size(), 100u) << output;
+    printf("screenshot: %s\n", lines["screenshot"].c_str());
+    EXPECT_FALSE(has_row("registrations", 7)) << "201's registrations went with the disable";
+    EXPECT_EQ(system(sipsak_register(sip_port).c_str()), 0) << "enabled again: 200";
+}
+
+TEST_F(account_list_daemon, reboot_sends_one_check_sync_notify)
+{
+    before_start = [&] { write_row_file(dir, "extensions", 31, {{"web_pass", "web203"}}); };
+    start_list("<allow_empty_passwords>true</allow_empty_passwords>");
+    std::string folder = dir + "/../phone203";
+    command_output("mkdir -p '" + folder + "'");
+    int port = free_tcp_udp_port();
+    pid_t p = sipp_start("tests/webadmin/scenarios/register_and_listen.xml", port, folder, sip_port,
+                         {"-key", "user", "203", "-key", "domain", "a.test"});
+    ASSERT_GT(p, 0);
+    phones.push_back(p);
+    ASSERT_TRUE(wait_until([&] { return sipp_messages(folder).find("SIP/2.0 200") != std::string::npos; }, 20))
+        << sipp_messages(folder) << slurp_file(folder + "/sipp.txt");
+    std::string admin = admin_session();
+    post(admin, "extensions_31=on&reboot_selected=true");
+    ASSERT_TRUE(wait_until([&] { return sipp_messages(folder).find("Event: check-sync") != std::string::npos; }, 20))
+        << sipp_messages(folder) << log_text();
+    std::string messages = sipp_messages(folder);
+    size_t first = messages.find("NOTIFY sip:");
+    ASSERT_NE(first, std::string::npos) << messages;
+    EXPECT_EQ(messages.find("NOTIFY sip:", first + 1), std::string::npos) << "one NOTIFY\n" << messages;
 }
 
 }  // namespace account_list_daemon_test
