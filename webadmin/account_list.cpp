@@ -49,10 +49,10 @@ struct detail_column {
 };
 
 const detail_column detail_columns[] = {
-    {"srvflags", &srvflags, "display"},       {"hoots", &hoots, "display"},
-    {"hunts", &hunts, "display"},             {"ivrnodes", &ivrnodes, "display"},
-    {"attendants", &attendants, "display"},   {"acds", &acds, "display"},
-    {"conferences", &conferences, "name"},    {"orbits", &orbits, "name"},
+    {"srvflags", &srvflags, column::display},       {"hoots", &hoots, column::display},
+    {"hunts", &hunts, column::display},             {"ivrnodes", &ivrnodes, column::display},
+    {"attendants", &attendants, column::display},   {"acds", &acds, column::display},
+    {"conferences", &conferences, column::name},    {"orbits", &orbits, column::name},
 };
 
 struct account_cells {

@@ -273,6 +273,9 @@ TEST_F(account_list_daemon, status_cells_and_optional_columns)
     ASSERT_TRUE(std::regex_search(body, m, std::regex("aria-label=\"203\" /></td>(.*)</tr>"))) << body;
     EXPECT_NE(m[1].str().find("img/dnd.gif"), std::string::npos) << m[1].str();
     EXPECT_NE(body.find("<td>MAC</td><td>Cell phone</td><td>Email</td>"), std::string::npos);
+    std::string macs = get("/dom_macadr_list.htm", admin_session()).body();
+    EXPECT_NE(macs.find("<tr><td>202</td><td>0004F2000202</td></tr>"), std::string::npos) << macs;
+    EXPECT_EQ(macs.find("0004F2000301"), std::string::npos) << "b.test's phone";
     // The disabled extension is struck through (and linked by default).
     body = get("/dom_accounts.htm?skip=50", admin_session()).body();
     EXPECT_NE(body.find("<td><strike><a href=\"dom_ext.htm?id=91\">Extension</a></strike></td>"), std::string::npos)
