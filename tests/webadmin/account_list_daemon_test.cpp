@@ -250,11 +250,20 @@ TEST_F(account_list_daemon, pages_of_twenty_five_with_index_and_previous_next_li
         << "the paging counts the extensions of a view named like the type";
 }
 
-TEST_F(account_list_daemon, a_list_size_below_twenty_five_gives_pages_of_twenty_five)
+TEST_F(account_list_daemon, domain_columns_shape_the_list)
 {
-    start_list("", {{"acct_list_size", "10"}});
-    answer page = get("/dom_accounts.htm?skip=0&view_type=all", admin_session());
-    EXPECT_EQ(listed_names(page.body()).size(), 25u);
+    start_list("", {{"acct_list_size", "10"}, {"hyper_link", "false"}, {"display_cell", "false"}});
+    std::string admin = admin_session();
+    answer page = get("/dom_accounts.htm?skip=0&view_type=all", admin);
+    EXPECT_EQ(listed_names(page.body()).size(), 25u) << "a list size below 25 gives 25";
+    EXPECT_NE(page.body().find("<td>MAC</td><td>Email</td></tr>"), std::string::npos) << page.body();
+    std::smatch m;
+    std::string body = page.body();
+    ASSERT_TRUE(std::regex_search(body, m, std::regex("aria-label=\"202\" /></td>(.*)</tr>"))) << body;
+    EXPECT_NE(m[1].str().find("<td>0004F2000202</td><td>b@a.test</td>"), std::string::npos) << m[1].str();
+    std::string last = get("/dom_accounts.htm?skip=50", admin).body();
+    EXPECT_NE(last.find("<td><strike>Extension</strike></td>"), std::string::npos) << "disabled, not linked\n"
+                                                                                  << last;
 }
 
 TEST_F(account_list_daemon, status_cells_and_optional_columns)
