@@ -15,6 +15,7 @@
 #include "web/web_hooks.h"
 #include "webadmin/account_actions.h"
 #include "webadmin/account_edit.h"
+#include "webadmin/bulk_actions.h"
 #include "webadmin/conference_actions.h"
 #include "webadmin/domain_actions.h"
 #include "webadmin/moh_actions.h"
@@ -121,21 +122,21 @@ const form_action chain_actions[] = {
 
 // The bulk tail: each present and permitted one runs, in this order.
 const form_action bulk_actions[] = {
-    {"delete_selected", action_test, account_admin, form_action_standin},
-    {"reboot_selected", action_test, account_admin, form_action_standin},
-    {"disable_selected", action_test, account_admin, form_action_standin},
-    {"enable_selected", action_test, account_admin, form_action_standin},
-    {"delete_trunks", action_test, trunk_admin, form_action_standin},
-    {"disable_trunks", action_test, trunk_admin, form_action_standin},
-    {"enable_trunks", action_test, trunk_admin, form_action_standin},
+    {"delete_selected", action_test, account_admin, delete_selected_action},
+    {"reboot_selected", action_test, account_admin, reboot_selected_action},
+    {"disable_selected", action_test, account_admin, disable_selected_action},
+    {"enable_selected", action_test, account_admin, enable_selected_action},
+    {"delete_trunks", action_test, trunk_admin, delete_trunks_action},
+    {"disable_trunks", action_test, trunk_admin, disable_trunks_action},
+    {"enable_trunks", action_test, trunk_admin, enable_trunks_action},
     {"delete_address", action_test, ungated, form_action_standin},
     {"white_list", action_test, ungated, form_action_standin},
     {"black_list", action_test, ungated, form_action_standin},
-    {"clear_reg", action_test, ungated, form_action_standin},
-    {"remove_cellphone", action_test, ungated, form_action_standin},
-    {"remove_email", action_test, ungated, form_action_standin},
-    {"remove_mac", action_test, ungated, form_action_standin},
-    {"acc_action", field_test, account_admin, form_action_standin},
+    {"clear_reg", action_test, ungated, clear_reg_action},
+    {"remove_cellphone", action_test, ungated, remove_cellphone_action},
+    {"remove_email", action_test, ungated, remove_email_action},
+    {"remove_mac", action_test, ungated, remove_mac_action},
+    {"acc_action", field_test, account_admin, acc_action_action},
 };
 
 int request_level(const http_request& request)

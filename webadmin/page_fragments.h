@@ -16,3 +16,19 @@ class http_request;
 // edit page; the page's own name is the delete target. Nothing below the
 // system administrator: the list names every tenant.
 void page_fragment_domain_list(http_request& request, const str& command, const str& group);
+
+// The account list of the session's domain (variable "domain"), for
+// administrators only (levels 0 and 1); a level above writes nothing.
+// `user_list` K V T ...: one page of rows; triples of account type, the page
+// that edits it ("-": none) and the dictionary key of its label, ending at
+// the first empty type or page; the filter is the session's "view_type".
+void page_fragment_user_list(http_request& request, const str& command, const str& group);
+// `user_index`: one link per page of the list.
+void page_fragment_user_index(http_request& request, const str& command, const str& group);
+// `accounts_nav` X: the previous/next links of the list filtered by X (the
+// session's "view_type" when X is empty).
+void page_fragment_accounts_nav(http_request& request, const str& command, const str& group);
+// `column_headers`: the header cells of the optional columns.
+void page_fragment_column_headers(http_request& request, const str& command, const str& group);
+// `mac_list`: the domain's extensions with the MAC addresses of their phones.
+void page_fragment_mac_list(http_request& request, const str& command, const str& group);

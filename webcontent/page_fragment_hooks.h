@@ -22,7 +22,12 @@
 class http_request;
 
 #define PAGE_FRAGMENT_NAMES(X) \
-    X(domain_list)
+    X(domain_list) \
+    X(user_list) \
+    X(user_index) \
+    X(accounts_nav) \
+    X(column_headers) \
+    X(mac_list)
 
 // command is the whole marker (field 0 the name), group the page's dictionary
 // group, which is also the file name of the page being expanded.

@@ -240,10 +240,11 @@ TEST_F(login_daemon, refused_form_actions_run_nothing)
     EXPECT_TRUE(wait_log("Setting log_sip_level changed to 8", 5));
     // The image button of save counts as save, which comes first in the
     // chain: adddomain does not run; the bulk action runs as well.
-    curl("-H 'Cookie: session=" + admin + "' -d 'adddomain=1&save.x=3&delete_selected=1&log_sip_level=6' '" +
-         url("/reg_index.htm") + "'");
-    EXPECT_TRUE(wait_log("Stand-in called: delete_selected", 5));
+    ASSERT_NE(slurp_file(dir + "/users/21.xml"), "");
+    curl("-H 'Cookie: session=" + admin + "' -d 'adddomain=1&save.x=3&delete_selected=1&extensions_21=on"
+         "&log_sip_level=6' '" + url("/reg_index.htm") + "'");
     EXPECT_TRUE(wait_log("Setting log_sip_level changed to 6", 5)) << log_text();
+    EXPECT_EQ(slurp_file(dir + "/users/21.xml"), "") << "the bulk delete of the ticked alias ran";
     EXPECT_EQ(log_text().find("Stand-in called: adddomain"), std::string::npos);
     // clearlog takes no image button.
     curl("-H 'Cookie: session=" + admin + "' -d 'clearlog.x=3&welcome=1' '" + url("/reg_index.htm") + "'");
@@ -266,9 +267,9 @@ TEST_F(login_daemon, the_domain_administrator_classes_follow_their_settings)
     auto post = [&](const std::string& fields) {
         curl("-H 'Cookie: session=" + domain_admin + "' -d '" + fields + "' '" + url("/dom_index.htm") + "'");
     };
-    post("delete_selected=1&white_list=1");
+    post("delete_selected=1&extensions_11=on&white_list=1");
     EXPECT_TRUE(wait_log("Stand-in called: white_list", 5));
-    EXPECT_EQ(log_text().find("Stand-in called: delete_selected"), std::string::npos) << "ac_dom_admin is false";
+    EXPECT_NE(slurp_file(dir + "/users/11.xml"), "") << "ac_dom_admin is false";
     post("adddialplan=1");
     EXPECT_TRUE(wait_log("Stand-in called: adddialplan", 5)) << "only \"false\" closes dp_dom_admin";
     post("addtrunk=1");
