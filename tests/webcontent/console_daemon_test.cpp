@@ -11,6 +11,7 @@
 #include <future>
 
 #include "tests/common/command_output.h"
+#include "tests/common/curl_answer.h"
 #include "tests/common/daemon_runner.h"
 #include "tests/common/ports.h"
 #include "tests/common/row_files.h"
@@ -19,34 +20,6 @@
 namespace console_daemon_test {
 
 using steady = std::chrono::steady_clock;
-
-// curl's whole answer (-i): status line, headers and body.
-struct answer {
-    std::string text;
-
-    std::string status() const { return text.substr(0, text.find("\r\n")); }
-    std::string body() const
-    {
-        size_t at = text.find("\r\n\r\n");
-        return at == std::string::npos ? "" : text.substr(at + 4);
-    }
-    // The value of the first header line of that name (case as sent).
-    std::string header(const std::string& name) const
-    {
-        size_t at = text.find("\r\n" + name + ": ");
-        if (at == std::string::npos || at > text.find("\r\n\r\n"))
-            return "";
-        at += name.size() + 4;
-        return text.substr(at, text.find("\r\n", at) - at);
-    }
-    // The session id that a Set-Cookie hands out.
-    std::string session_cookie() const
-    {
-        std::string value = header("Set-Cookie");
-        size_t at = value.find("session=");
-        return at == std::string::npos ? "" : value.substr(at + 8 + (value[at + 8] == '"'), 20);
-    }
-};
 
 const char* const waiting_line = "Web: console waits, answer pause";
 
@@ -133,16 +106,7 @@ protected:
         return std::chrono::duration<double>(to - from).count();
     }
 
-    // xmllint's output for the XML text with the arguments.
-    std::string xmllint(const std::string& xml, const std::string& args)
-    {
-        std::string path = dir + "/answer.xml";
-        write_text_file(path, xml);
-        std::string out = command_output("xmllint " + args + " '" + path + "' 2>&1; echo exit=$?");
-        // Without line feeds: newer xmllint ends each node and number with one.
-        out.erase(std::remove(out.begin(), out.end(), '\n'), out.end());
-        return out;
-    }
+    std::string xmllint(const std::string& xml, const std::string& args) { return xmllint_output(dir, xml, args); }
 };
 
 TEST_F(console_daemon, start_answers_the_full_state_at_once)
