@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <functional>
 #include <future>
 
 #include "tests/common/command_output.h"
@@ -42,14 +43,17 @@ protected:
         answer in{command_output("curl -s -i --max-time 30 -d 'login_account=" + account + "&login_password=" +
                                  password + "&login_type=pac&login=1' '" + url("/pac_login.htm") + "'")};
         EXPECT_EQ(in.header("Location"), "pac_user.htm") << in.text;
+        // The page after the login, as a browser loads it: it renews the
+        // session (a console login alone lives a minute).
+        get("/pac_user.htm", in.session_cookie());
         return in.session_cookie();
     }
 
     // localhost: the console 201 (a first name with markup) watching "2*"
     // and choosing queue 500, rooms 300 and 310 and the extension 202 (no
-    // queue, no room); 202 and 203; queue 500 with agents "201 201"; room 300
-    // and 310. b.test: its own 202 and 204.
-    void start_pac(const std::string& extra = "")
+    // queue, no room); 202 and 203; queue 500 with the agents; room 300 and
+    // 310. b.test: its own 202 and 204.
+    void start_pac(const std::string& extra = "", const std::string& agents = "201 201")
     {
         write_domain_rows(dir, 1, "localhost");
         write_domain_rows(dir, 2, "b.test");
@@ -59,7 +63,7 @@ protected:
         write_account_rows(dir, 202, 1, "extensions", "202",
                            {{"web_pass", "pw202"}, {"pacusers", "201"}, {"mb_enable", "false"}});
         write_account_rows(dir, 203, 1, "extensions", "203", {{"mb_enable", "false"}});
-        write_account_rows(dir, 500, 1, "acds", "500", {{"agents", "201 201"}, {"all_agents", "201 201"}});
+        write_account_rows(dir, 500, 1, "acds", "500", {{"agents", agents}, {"all_agents", agents}});
         write_account_rows(dir, 300, 1, "conferences", "300", {{"name", "Room <1>"}, {"type", "open"}});
         write_account_rows(dir, 310, 1, "conferences", "310", {{"name", "Quiet"}});
         write_account_rows(dir, 62, 2, "extensions", "202", {{"web_pass", "pw62"}});
@@ -114,6 +118,33 @@ protected:
         ASSERT_NE(out.find("exit=0"), std::string::npos) << out;
     }
 
+    // The phone of the extension playing the scenario, registered at its port.
+    void start_phone(const std::string& user, const std::string& scenario)
+    {
+        int phone_port = free_tcp_udp_port();
+        pid_t phone = sipp_start(scenario, phone_port, folder("phone" + user));
+        ASSERT_GT(phone, 0);
+        started.push_back(phone);
+        std::string register_folder = folder("register" + user);
+        pid_t registering = sipp_start("tests/webcontent/scenarios/uac_register_phone.xml", free_tcp_udp_port(),
+                                       register_folder, sip_port,
+                                       {"-key", "user", user, "-key", "phone_port", std::to_string(phone_port)});
+        ASSERT_EQ(sipp_exit_code(registering, 30), 0) << slurp_file(register_folder + "/sipp.txt");
+    }
+
+    // Reads until the reading is the expected one (up to 20 s): the last one.
+    std::string read_until(const std::function<std::string()>& read, const std::string& expected)
+    {
+        std::string got;
+        wait_until(
+            [&] {
+                got = read();
+                return got == expected;
+            },
+            20);
+        return got;
+    }
+
     std::string folder(const std::string& name)
     {
         std::string path = dir.substr(0, dir.rfind('/')) + "/" + name;
@@ -157,6 +188,8 @@ TEST_F(pac_daemon, the_state_answer_shows_the_own_and_the_watched_extensions)
 TEST_F(pac_daemon, the_queue_and_room_lists_hold_the_named_accounts_only)
 {
     start_pac();
+    auto waiting = [&] { return xpath(body("action=pacqueue"), "string(//Acd/Waiting/C)"); };
+    EXPECT_NE(read_until(waiting, "Ann <&>").find("Ann <&>"), std::string::npos) << "waits while 203 rings";
     std::string queues = body("action=pacqueue");
     EXPECT_EQ(valid(queues), "exit=0") << queues;
     EXPECT_EQ(queues, "<?xml version=\"1.0\"?>\r\n<ResultSet><Acd><N>500</N>"
@@ -204,15 +237,7 @@ TEST_F(pac_daemon, a_call_to_the_console_answers_its_long_poll)
 {
     start_pac("<pac_call_info>false</pac_call_info>");
     // 201's phone rings for every call; 201 is registered at its port.
-    int phone_port = free_tcp_udp_port();
-    pid_t phone = sipp_start("tests/calls/scenarios/uas_ringing_callee.xml", phone_port, folder("phone"));
-    ASSERT_GT(phone, 0);
-    started.push_back(phone);
-    std::string register_folder = folder("register");
-    pid_t registering = sipp_start("tests/webcontent/scenarios/uac_register_phone.xml", free_tcp_udp_port(),
-                                   register_folder, sip_port,
-                                   {"-key", "user", "201", "-key", "phone_port", std::to_string(phone_port)});
-    ASSERT_EQ(sipp_exit_code(registering, 30), 0) << slurp_file(register_folder + "/sipp.txt");
+    start_phone("201", "tests/calls/scenarios/uas_ringing_callee.xml");
 
     int before = count_in_log(waiting_line);
     steady::time_point answered_at;
@@ -239,6 +264,54 @@ TEST_F(pac_daemon, a_call_to_the_console_answers_its_long_poll)
     EXPECT_EQ(xpath(state, "count(//Call)"), xpath(state, "count(//Call[Display=\"no\"])"));
     EXPECT_EQ(xpath(state, "count(//Call/Display/following-sibling::*)"), "0") << "Display ends each call";
     EXPECT_NE(state.find("<Token>" + console + "</Token>"), std::string::npos) << state;
+}
+
+TEST_F(pac_daemon, a_queue_call_and_a_room_call_show_in_the_lists)
+{
+    start_pac("", "203");
+    auto queue_to = [&] {
+        return xpath(body("action=pacusers"), "string(//Ex[Account=\"202\"]/Calls/Call[Type=\"acd\"]/To)");
+    };
+    auto waiting = [&] { return xpath(body("action=pacqueue"), "count(//Acd/Waiting/C[contains(., \"202\")])"); };
+    // No agent is registered: 202 waits in the queue until it hangs up.
+    std::string first_folder = folder("first");
+    pid_t first = sipp_start("tests/distribution/scenarios/uac_queue_caller_listening.xml", free_tcp_udp_port(),
+                             first_folder, sip_port,
+                             {"-key", "caller", "202", "-key", "display", "Ann", "-key", "to", "500", "-d", "6000"});
+    ASSERT_GT(first, 0);
+    started.push_back(first);
+    EXPECT_EQ(read_until(queue_to, "500"), "500") << "the queue's number while the caller waits";
+    EXPECT_EQ(read_until(waiting, "1"), "1");
+    std::string queues = body("action=pacqueue");
+    EXPECT_EQ(valid(queues), "exit=0") << queues;
+    EXPECT_EQ(sipp_exit_code(first, 30), 0) << slurp_file(first_folder + "/sipp.txt");
+    EXPECT_EQ(read_until(waiting, "0"), "0") << "listed only while it waits";
+
+    // 203 registered: its phone rings, then answers.
+    start_phone("203", "tests/webcontent/scenarios/uas_ringing_then_answering.xml");
+    std::string caller_folder = folder("caller");
+    pid_t caller = sipp_start("tests/distribution/scenarios/uac_queue_caller_listening.xml", free_tcp_udp_port(),
+                              caller_folder, sip_port,
+                              {"-key", "caller", "202", "-key", "display", "Ann", "-key", "to", "500", "-d", "15000"});
+    ASSERT_GT(caller, 0);
+    started.push_back(caller);
+    EXPECT_EQ(read_until(queue_to, "500"), "500");
+    EXPECT_EQ(read_until(queue_to, "500(203)"), "500(203)") << "then the agent in parentheses";
+    EXPECT_EQ(read_until([&] { return xpath(body("action=pacqueue"), "string(//Acd/Agent/S)"); }, "in call"), "in call");
+    EXPECT_EQ(xpath(body("action=pacqueue"), "count(//Waiting)"), "0") << "nobody waits once the agent talks";
+    EXPECT_EQ(xpath(body("action=pacusers"), "string(//Ex[Account=\"203\"]/AS/ACD/S)"), "in call");
+
+    std::string room_folder = folder("room");
+    pid_t participant = sipp_start("tests/distribution/scenarios/uac_queue_caller_listening.xml", free_tcp_udp_port(),
+                                   room_folder, sip_port,
+                                   {"-key", "caller", "203", "-key", "display", "Bob", "-key", "to", "300", "-d", "15000"});
+    ASSERT_GT(participant, 0);
+    started.push_back(participant);
+    auto people = [&] { return xpath(body("action=pacconf"), "string(//Conf[N=\"300\"]/List/P)"); };
+    EXPECT_EQ(read_until(people, "203@localhost"), "203@localhost");
+    std::string rooms = body("action=pacconf");
+    EXPECT_EQ(valid(rooms), "exit=0") << rooms;
+    EXPECT_EQ(xpath(rooms, "count(//Conf[N=\"310\"]/List)"), "0") << rooms;
 }
 
 }  // namespace pac_daemon_test
