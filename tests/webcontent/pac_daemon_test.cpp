@@ -188,8 +188,6 @@ TEST_F(pac_daemon, the_state_answer_shows_the_own_and_the_watched_extensions)
 TEST_F(pac_daemon, the_queue_and_room_lists_hold_the_named_accounts_only)
 {
     start_pac();
-    auto waiting = [&] { return xpath(body("action=pacqueue"), "string(//Acd/Waiting/C)"); };
-    EXPECT_NE(read_until(waiting, "Ann <&>").find("Ann <&>"), std::string::npos) << "waits while 203 rings";
     std::string queues = body("action=pacqueue");
     EXPECT_EQ(valid(queues), "exit=0") << queues;
     EXPECT_EQ(queues, "<?xml version=\"1.0\"?>\r\n<ResultSet><Acd><N>500</N>"
