@@ -15,7 +15,8 @@
 #   dnd answer (DND of "pacusers" after the press), watcher after,
 #   watcher seconds (from the press until the watcher's tile changed),
 #   name text (the own tile's name as shown), screenshot, watcher screenshot,
-#   pressed again, dnd answer again, watcher again,
+#   pressed again, dnd answer again, watcher again, call notice (the notice
+#   after the Call button of extension 203),
 #   error (when the browser could not do its part; exit code 1).
 import argparse
 import os
@@ -132,6 +133,17 @@ def main():
         print("pressed again: " + console.find_element(By.ID, "pac_dnd_button").get_attribute("aria-pressed"))
         print("dnd answer again: " + dnd_answer(console))
         print("watcher again: " + wait_state(watcher, watched_tile, before))
+
+        # A call from the tile's button: the call controls are not taken yet.
+        # (Found and clicked in one step: each state answer makes the tiles anew.)
+        console.execute_script(
+            "document.querySelector('#pac_extensions .pac-tile[data-account=\"203\"] .pac-action').click();")
+        try:
+            WebDriverWait(console, 10).until(
+                lambda d: not d.find_element(By.ID, "pac_notice").get_attribute("hidden"))
+        except WebDriverException:
+            pass
+        print("call notice: " + console.find_element(By.ID, "pac_notice").text)
     except WebDriverException as e:
         print("error: " + ((e.msg or str(e)).splitlines() or [type(e).__name__])[0])
         status = 1

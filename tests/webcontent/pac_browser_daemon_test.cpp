@@ -4,7 +4,8 @@
 // in too. 201 reaches the do-not-disturb button with Tab and presses Enter:
 // the button and 201's tile show it, the state answer reads "true", and
 // 202's page shows it within 2 s; Enter again restores it. 201's first name
-// holds markup and shows as text.
+// holds markup and shows as text. The Call button of a watched tile says
+// that call control is not available while the server does not take it.
 #include "tests/common/chromium_page.h"
 #include "tests/common/daemon_runner.h"
 #include "tests/common/row_files.h"
@@ -46,6 +47,7 @@ TEST_F(pac_browser_daemon, the_do_not_disturb_button_reaches_a_watching_console)
     EXPECT_EQ(lines["pressed again"], "false") << output;
     EXPECT_EQ(lines["dnd answer again"], "false") << output;
     EXPECT_EQ(lines["watcher again"], "offline") << output;
+    EXPECT_EQ(lines["call notice"], "Call control is not available.") << output;
     for (const char* shot : {"screenshot", "watcher screenshot"}) {
         std::string png = slurp_file(lines[shot]);
         ASSERT_GT(png.size(), 100u) << output;
