@@ -85,6 +85,10 @@ pac.on_tile = function (listener) {
 };
 
 pac.fill = function (container, elements, own) {
+  // A button of a tile keeps the focus across the new tiles.
+  var active = document.activeElement;
+  var focused = active && container.contains(active) && active.closest(".pac-tile");
+  var focused_account = focused ? focused.dataset.account : null;
   container.textContent = "";
   elements.forEach(function (element) {
     var extension = pac.extension(element);
@@ -93,6 +97,11 @@ pac.fill = function (container, elements, own) {
       listener(tile, extension, own);
     });
     container.appendChild(tile);
+    if (extension.account === focused_account) {
+      var button = tile.querySelector("button");
+      if (button)
+        button.focus();
+    }
   });
 };
 
