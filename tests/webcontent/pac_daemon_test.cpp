@@ -271,13 +271,20 @@ TEST_F(pac_daemon, a_queue_call_and_a_room_call_show_in_the_lists)
         return xpath(body("action=pacusers"), "string(//Ex[Account=\"202\"]/Calls/Call[Type=\"acd\"]/To)");
     };
     auto waiting = [&] { return xpath(body("action=pacqueue"), "count(//Acd/Waiting/C[contains(., \"202\")])"); };
+    // The extension calls the number and stays for the milliseconds after
+    // the answer (sipp's output in the folder of the name).
+    auto caller_into = [&](const std::string& caller, const std::string& number, const std::string& name,
+                           const std::string& ms) {
+        pid_t p = sipp_start("tests/distribution/scenarios/uac_queue_caller_listening.xml", free_tcp_udp_port(),
+                             folder(name), sip_port,
+                             {"-key", "caller", caller, "-key", "display", "Ann", "-key", "to", number, "-d", ms});
+        EXPECT_GT(p, 0);
+        started.push_back(p);
+        return p;
+    };
     // No agent is registered: 202 waits in the queue until it hangs up.
     std::string first_folder = folder("first");
-    pid_t first = sipp_start("tests/distribution/scenarios/uac_queue_caller_listening.xml", free_tcp_udp_port(),
-                             first_folder, sip_port,
-                             {"-key", "caller", "202", "-key", "display", "Ann", "-key", "to", "500", "-d", "6000"});
-    ASSERT_GT(first, 0);
-    started.push_back(first);
+    pid_t first = caller_into("202", "500", "first", "6000");
     EXPECT_EQ(read_until(queue_to, "500"), "500") << "the queue's number while the caller waits";
     EXPECT_EQ(read_until(waiting, "1"), "1");
     std::string queues = body("action=pacqueue");
@@ -287,24 +294,14 @@ TEST_F(pac_daemon, a_queue_call_and_a_room_call_show_in_the_lists)
 
     // 203 registered: its phone rings, then answers.
     start_phone("203", "tests/webcontent/scenarios/uas_ringing_then_answering.xml");
-    std::string caller_folder = folder("caller");
-    pid_t caller = sipp_start("tests/distribution/scenarios/uac_queue_caller_listening.xml", free_tcp_udp_port(),
-                              caller_folder, sip_port,
-                              {"-key", "caller", "202", "-key", "display", "Ann", "-key", "to", "500", "-d", "15000"});
-    ASSERT_GT(caller, 0);
-    started.push_back(caller);
+    caller_into("202", "500", "caller", "15000");
     EXPECT_EQ(read_until(queue_to, "500"), "500");
     EXPECT_EQ(read_until(queue_to, "500(203)"), "500(203)") << "then the agent in parentheses";
     EXPECT_EQ(read_until([&] { return xpath(body("action=pacqueue"), "string(//Acd/Agent/S)"); }, "in call"), "in call");
     EXPECT_EQ(xpath(body("action=pacqueue"), "count(//Waiting)"), "0") << "nobody waits once the agent talks";
     EXPECT_EQ(xpath(body("action=pacusers"), "string(//Ex[Account=\"203\"]/AS/ACD/S)"), "in call");
 
-    std::string room_folder = folder("room");
-    pid_t participant = sipp_start("tests/distribution/scenarios/uac_queue_caller_listening.xml", free_tcp_udp_port(),
-                                   room_folder, sip_port,
-                                   {"-key", "caller", "203", "-key", "display", "Bob", "-key", "to", "300", "-d", "15000"});
-    ASSERT_GT(participant, 0);
-    started.push_back(participant);
+    caller_into("203", "300", "room", "15000");
     auto people = [&] { return xpath(body("action=pacconf"), "string(//Conf[N=\"300\"]/List/P)"); };
     EXPECT_EQ(read_until(people, "203@localhost"), "203@localhost");
     std::string rooms = body("action=pacconf");
