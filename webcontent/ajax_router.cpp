@@ -13,6 +13,8 @@
 #include "webcontent/acd_list_answers.h"
 #include "webcontent/console_state.h"
 #include "webcontent/dialplan_test.h"
+#include "webcontent/pac_lists.h"
+#include "webcontent/pac_state.h"
 #include "webcontent/translation_editing.h"
 
 namespace {
@@ -68,7 +70,13 @@ bool ajax_console_refused(http_request& request)
     return true;
 }
 
-void ajax_attendant_console(ajax_call& call)
+// A console's long poll: refused while consoles are disabled, empty without
+// an account; 204 when its session ended during the wait. The state fills
+// the text and says whether the session still exists.
+typedef bool (*console_poll)(str& out, ajax_call& call, const str& session_id);
+
+template <console_poll poll>
+void ajax_console_long_poll(ajax_call& call)
 {
     if (ajax_console_refused(call.request))
         return;
@@ -78,8 +86,7 @@ void ajax_attendant_console(ajax_call& call)
     }
     str session_id = call.request.session_id;
     str text;
-    bool answered = ajax_console_state(text, call.account_id, call.domain_id, session_id,
-                                       ajax_parameter(call, "token"));
+    bool answered = poll(text, call, session_id);
     ajax_find_session_again(call.request);
     if (!answered) {
         ajax_session_ended(call.request);
@@ -89,16 +96,32 @@ void ajax_attendant_console(ajax_call& call)
     clear_notification_content(session_id);
 }
 
-// Its state answer is not built yet: only the console check and the empty
-// answer without an account.
-void ajax_personal_console(ajax_call& call)
+bool attendant_console_state(str& out, ajax_call& call, const str& session_id)
 {
-    if (ajax_console_refused(call.request))
-        return;
-    if (call.account_id == 0)
-        ajax_answer(call.request, str());
-    else
-        ajax_not_found(call.request);
+    return ajax_console_state(out, call.account_id, call.domain_id, session_id, ajax_parameter(call, "token"));
+}
+
+// The personal console answers its whole state after the wait.
+bool personal_console_state(str& out, ajax_call& call, const str& session_id)
+{
+    return ajax_user_portal_state(out, call.account_id, call.domain_id, session_id);
+}
+
+void ajax_personal_state(ajax_call& call)
+{
+    str text;
+    build_user_portal_state_xml(text, call.account_id, call.domain_id, ajax_parameter(call, "token"));
+    ajax_answer(call.request, text);
+}
+
+// The console's lists and its switch, each from the session's account and
+// domain.
+template <void (*build)(str&, int, const str&)>
+void ajax_personal_list(ajax_call& call)
+{
+    str text;
+    build(text, call.account_id, call.domain_id);
+    ajax_answer(call.request, text);
 }
 
 void ajax_csta(ajax_call& call)
@@ -192,12 +215,12 @@ const ajax_action ajax_actions[] = {
     {"search_suggest", nullptr},
     {"acd_agents", ajax_queue_agents},
     {"acd_calls", ajax_queue_calls},
-    {"pacusers", nullptr},
-    {"pacqueue", nullptr},
-    {"pacconf", nullptr},
-    {"pacdnd", nullptr},
-    {"paccalls", ajax_personal_console},
-    {"waccalls", ajax_attendant_console},
+    {"pacusers", ajax_personal_state},
+    {"pacqueue", ajax_personal_list<ajax_acd_agent_list>},
+    {"pacconf", ajax_personal_list<ajax_conference_list>},
+    {"pacdnd", ajax_personal_list<ajax_set_dnd>},
+    {"paccalls", ajax_console_long_poll<personal_console_state>},
+    {"waccalls", ajax_console_long_poll<attendant_console_state>},
     {"csta", ajax_csta},
     {"sendim", ajax_send_im},
     {"wait_for_im", nullptr},

@@ -69,9 +69,7 @@ void build_console_calls_xml(str& out, const str& domain_id, const watched_accou
         out += "<Calls>" + calls + "</Calls>";
 }
 
-// The accounts of the given type that the account's `pacusers` names, with
-// the names as written there.
-static std::vector<std::pair<str, int>> chosen_accounts(const str& domain_id, int account_id, const char* type)
+std::vector<std::pair<str, int>> console_chosen_accounts(const str& domain_id, int account_id, const char* type)
 {
     std::vector<std::pair<str, int>> chosen;
     if (account_id == 0)
@@ -87,7 +85,7 @@ static std::vector<std::pair<str, int>> chosen_accounts(const str& domain_id, in
 void build_console_conferences_xml(str& out, const str& domain_id, int account_id)
 {
     str block;
-    for (const auto& room : chosen_accounts(domain_id, account_id, "conferences")) {
+    for (const auto& room : console_chosen_accounts(domain_id, account_id, "conferences")) {
         int row = users.get(room.second, column::id).to_int();
         block += str::format("<conference><account>%s</account><displayName>%s</displayName><type>%s</type>",
                              xml_escape(room.first), xml_escape(conferences.get(row, column::name)),
@@ -101,6 +99,12 @@ void build_console_conferences_xml(str& out, const str& domain_id, int account_i
 
 void build_conference_participants_xml(str& out, int domain_id, int conference_account)
 {
+    build_participant_list(out, domain_id, conference_account, "list", "participant");
+}
+
+void build_participant_list(str& out, int domain_id, int conference_account, const char* list_element,
+                            const char* item_element)
+{
     str list;
     for (int call : cobjs.select_rows(column::domain, str(domain_id, 0), INT_MAX, 0, false)) {
         if (cobjs.get(call, column::type) != "conference")
@@ -110,21 +114,21 @@ void build_conference_participants_xml(str& out, int domain_id, int conference_a
         if (find_account(domain_id, number, false) != conference_account)
             continue;
         if (list.empty())
-            list = "<list>";
+            list = str::format("<%s>", list_element);
         for (int leg : legs.select_rows(column::ref, str(call, 0), INT_MAX, 0, false)) {
             name_addr from(legs.get(leg, column::from));
             str party = format_number_for_display(domain_id, from.uri().user()) + "@" + from.uri().host();
-            list += "<participant>" + xml_escape(party) + "</participant>";
+            list += str::format("<%s>%s</%s>", item_element, xml_escape(party), item_element);
         }
     }
     if (!list.empty())
-        out += list + "</list>";
+        out += list + str::format("</%s>", list_element);
 }
 
 void build_console_queues_xml(str& out, const str& domain_id, int account_id)
 {
     str block;
-    for (const auto& queue : chosen_accounts(domain_id, account_id, "acds")) {
+    for (const auto& queue : console_chosen_accounts(domain_id, account_id, "acds")) {
         int row = users.get(queue.second, column::id).to_int();
         block += "<queue><account>" + xml_escape(queue.first) + "</account>";
         std::vector<str> waiting;

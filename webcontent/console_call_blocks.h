@@ -9,6 +9,9 @@
 // Runs on: the web connection threads; the application threads (updates).
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "runtime/str.h"
 #include "webcontent/console_watch.h"
 
@@ -30,5 +33,12 @@ void build_console_conferences_xml(str& out, const str& domain_id, int account_i
 // The room's <list> of participants ("user@host" of each leg's caller);
 // empty when no call of the domain reaches the room.
 void build_conference_participants_xml(str& out, int domain_id, int conference_account);
+// The same list with other element names (the personal console's <List>
+// and <P>).
+void build_participant_list(str& out, int domain_id, int conference_account, const char* list_element,
+                            const char* item_element);
+// The accounts of the type ("conferences" or "acds") that the account's
+// `pacusers` names, each with its name as written there; none for account 0.
+std::vector<std::pair<str, int>> console_chosen_accounts(const str& domain_id, int account_id, const char* type);
 // The <queues> block of the queues named in the account's `pacusers`.
 void build_console_queues_xml(str& out, const str& domain_id, int account_id);

@@ -84,7 +84,7 @@ TEST_F(builtin_store, every_listed_name_and_the_model_templates_come_out_non_emp
         EXPECT_FALSE(web_pages::get_file(str_of(line), stamp, 0, 0).empty()) << line;
         EXPECT_EQ(stamp, web_pages::build_time_text()) << line;
     }
-    EXPECT_EQ(names, 18 + 110 + 49 + 54 + 2 + 277 + 22 + 23 + 28);
+    EXPECT_EQ(names, 18 + 111 + 49 + 54 + 2 + 277 + 22 + 23 + 28);
     for (const char* model : {"d2x", "d6x", "d7x"})
         for (const char* kind : {"config", "keys", "dialplan_na", "dialplan_eu", "dialplan_uk", "dialplan_de",
                                  "dialplan_au", "firmware", "settings"})

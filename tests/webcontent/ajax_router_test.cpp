@@ -81,7 +81,7 @@ TEST_F(ajax_router, every_request_gets_an_answer)
         {"action=search_suggest", "HTTP/1.1 404 Not Found"},
         {"action=search_suggest&extension=2", "HTTP/1.1 404 Not Found"},
         {"action=acd_agents", "HTTP/1.1 404 Not Found"},
-        {"action=pacusers&token=start", "HTTP/1.1 404 Not Found"},
+        {"action=pacusers&token=start", "HTTP/1.1 200 Ok"},
         {"action=csta&cmd=Other", "HTTP/1.1 404 Not Found"},
         {"action=csta&cmd=MakeCall", "HTTP/1.1 404 Not Found"},
         {"action=sendim&im_dest=999&im_msg=hi", "HTTP/1.1 404 Not Found"},
@@ -107,7 +107,6 @@ TEST_F(ajax_router, the_consoles_answer_503_unless_the_setting_is_false)
         }
     }
     set_setting_raw(setting_web_console_disabled, "false");
-    EXPECT_EQ(get("action=paccalls").rfind("HTTP/1.1 404 Not Found\r\n", 0), 0u) << "not built yet";
     session_of(session).variables.erase("id");
     for (const char* action : {"waccalls", "paccalls"})
         EXPECT_EQ(get(std::string("action=") + action + "&token=start")

@@ -17,6 +17,7 @@
 #include "tests/common/ports.h"
 #include "tests/common/row_files.h"
 #include "tests/common/sipp_peer.h"
+#include "tests/common/xmllint_output.h"
 
 namespace console_daemon_test {
 
@@ -110,16 +111,7 @@ protected:
         return std::chrono::duration<double>(to - from).count();
     }
 
-    // xmllint's output for the XML text with the arguments.
-    std::string xmllint(const std::string& xml, const std::string& args)
-    {
-        std::string path = dir + "/answer.xml";
-        write_text_file(path, xml);
-        std::string out = command_output("xmllint " + args + " '" + path + "' 2>&1; echo exit=$?");
-        // Without line feeds: newer xmllint ends each node and number with one.
-        out.erase(std::remove(out.begin(), out.end(), '\n'), out.end());
-        return out;
-    }
+    std::string xmllint(const std::string& xml, const std::string& args) { return xmllint_output(dir, xml, args); }
 };
 
 TEST_F(console_daemon, start_answers_the_full_state_at_once)
