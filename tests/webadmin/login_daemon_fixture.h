@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/common/command_output.h"
+#include "tests/common/curl_answer.h"
 #include "tests/common/daemon_runner.h"
 #include "tests/common/line_daemon_client.h"
 #include "tests/common/row_files.h"
@@ -17,30 +18,7 @@ namespace login_daemon_test {
 
 using steady = std::chrono::steady_clock;
 
-struct answer {
-    std::string text;
-    double seconds = 0;
-
-    std::string status() const { return text.substr(0, text.find("\r\n")); }
-    std::string header(const std::string& name) const
-    {
-        std::smatch m;
-        std::regex line("\r\n" + name + ": ([^\r]*)\r\n", std::regex::icase);
-        return std::regex_search(text, m, line) ? m[1].str() : "";
-    }
-    std::string body() const
-    {
-        size_t at = text.find("\r\n\r\n");
-        return at == std::string::npos ? "" : text.substr(at + 4);
-    }
-    // The session id a Set-Cookie gives (the first word of its value).
-    std::string cookie_id() const
-    {
-        std::smatch m;
-        std::regex id("Set-Cookie: session=\"?([0-9a-z]{20})");
-        return std::regex_search(text, m, id) ? m[1].str() : "";
-    }
-};
+typedef curl_answer answer;
 
 class login_daemon : public line_daemon_test {
 protected:

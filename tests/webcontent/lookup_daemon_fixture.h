@@ -10,13 +10,13 @@
 #include <string>
 
 #include "tests/common/command_output.h"
+#include "tests/common/curl_answer.h"
 #include "tests/common/daemon_runner.h"
 #include "tests/common/row_files.h"
-#include "tests/webadmin/login_daemon_fixture.h"
 
 namespace lookup_daemon_test {
 
-using login_daemon_test::answer;
+typedef curl_answer answer;
 
 inline const std::string status_200_exists =
     "<?xml version=\"1.0\"?>\r\n<params><code>200</code><explanation>Already Exists</explanation></params>\r\n";
