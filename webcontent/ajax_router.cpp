@@ -11,6 +11,7 @@
 #include "web/long_poll_waiters.h"
 #include "web/web_hooks.h"
 #include "webcontent/acd_list_answers.h"
+#include "webcontent/ajax_lookups.h"
 #include "webcontent/console_state.h"
 #include "webcontent/dialplan_test.h"
 #include "webcontent/pac_lists.h"
@@ -202,6 +203,19 @@ void ajax_queue_agents(ajax_call& call)
     refresh_http_session(call.request, call.request.session_id);
 }
 
+// The suggestion lists, the name checks and the account lookups; a search
+// without a search parameter is not answered (404).
+void ajax_lookup(ajax_call& call)
+{
+    str text;
+    if (!ajax_lookup_answer(ajax_parameter(call, "action"), call.parameters, call.domain_id.to_int(), call.account_id,
+                            call.request.session->level, text)) {
+        ajax_not_found(call.request);
+        return;
+    }
+    ajax_answer(call.request, text);
+}
+
 struct ajax_action {
     const char* name;
     ajax_responder responder;   // null: not built yet, answered 404
@@ -209,10 +223,10 @@ struct ajax_action {
 
 // In the order they are compared.
 const ajax_action ajax_actions[] = {
-    {"verify_agents", nullptr},
-    {"verify_extension", nullptr},
-    {"verify_service_flag", nullptr},
-    {"search_suggest", nullptr},
+    {"verify_agents", ajax_lookup},
+    {"verify_extension", ajax_lookup},
+    {"verify_service_flag", ajax_lookup},
+    {"search_suggest", ajax_lookup},
     {"acd_agents", ajax_queue_agents},
     {"acd_calls", ajax_queue_calls},
     {"pacusers", ajax_personal_state},
@@ -224,8 +238,8 @@ const ajax_action ajax_actions[] = {
     {"csta", ajax_csta},
     {"sendim", ajax_send_im},
     {"wait_for_im", nullptr},
-    {"get_user_id", nullptr},
-    {"get_user_type", nullptr},
+    {"get_user_id", ajax_lookup},
+    {"get_user_type", ajax_lookup},
     {"call_list", nullptr},
     {"dialplan_test", ajax_test_dial_plan},
     {"load_template", ajax_load_template_text},

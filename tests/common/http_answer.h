@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "tests/common/command_output.h"
 
@@ -23,9 +24,10 @@ struct http_answer {
         size_t at = text.find("\r\n\r\n");
         return at == std::string::npos ? "" : text.substr(at + 4);
     }
-    // The value of the first header of that name (any case), "" without one.
-    std::string header(const std::string& name) const
+    // The values of the headers of that name (any case), in their order.
+    std::vector<std::string> headers(const std::string& name) const
     {
+        std::vector<std::string> values;
         std::string lines = head();
         for (size_t at = lines.find("\r\n"); at != std::string::npos; at = lines.find("\r\n", at + 2)) {
             size_t start = at + 2;
@@ -34,22 +36,30 @@ struct http_answer {
             if (line.size() > name.size() && line[name.size()] == ':' &&
                 strncasecmp(line.c_str(), name.c_str(), name.size()) == 0) {
                 size_t value = line.find_first_not_of(' ', name.size() + 1);
-                return value == std::string::npos ? "" : line.substr(value);
+                values.push_back(value == std::string::npos ? "" : line.substr(value));
             }
         }
-        return "";
+        return values;
     }
-    // The session id a Set-Cookie hands out (its 20 characters, quotes or not).
+    // The value of the first header of that name (any case), "" without one.
+    std::string header(const std::string& name) const
+    {
+        std::vector<std::string> values = headers(name);
+        return values.empty() ? "" : values.front();
+    }
+    // The session id a Set-Cookie hands out (its 20 characters, quotes or
+    // not), "" when none does.
     std::string session_cookie() const
     {
-        std::string value = header("Set-Cookie");
-        size_t at = value.find("session=");
-        if (at == std::string::npos)
-            return "";
-        at += 8;
-        if (at < value.size() && value[at] == '"')
-            at++;
-        return value.substr(at, 20);
+        for (const std::string& value : headers("Set-Cookie")) {
+            if (value.rfind("session=", 0) != 0)
+                continue;
+            size_t at = 8;
+            if (at < value.size() && value[at] == '"')
+                at++;
+            return value.substr(at, 20);
+        }
+        return "";
     }
 };
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/common/command_output.h"
+#include "tests/common/http_answer.h"
 #include "tests/common/daemon_runner.h"
 #include "tests/common/line_daemon_client.h"
 #include "tests/common/row_files.h"
@@ -17,30 +18,7 @@ namespace login_daemon_test {
 
 using steady = std::chrono::steady_clock;
 
-struct answer {
-    std::string text;
-    double seconds = 0;
-
-    std::string status() const { return text.substr(0, text.find("\r\n")); }
-    std::string header(const std::string& name) const
-    {
-        std::smatch m;
-        std::regex line("\r\n" + name + ": ([^\r]*)\r\n", std::regex::icase);
-        return std::regex_search(text, m, line) ? m[1].str() : "";
-    }
-    std::string body() const
-    {
-        size_t at = text.find("\r\n\r\n");
-        return at == std::string::npos ? "" : text.substr(at + 4);
-    }
-    // The session id a Set-Cookie gives (the first word of its value).
-    std::string cookie_id() const
-    {
-        std::smatch m;
-        std::regex id("Set-Cookie: session=\"?([0-9a-z]{20})");
-        return std::regex_search(text, m, id) ? m[1].str() : "";
-    }
-};
+typedef http_answer answer;
 
 class login_daemon : public line_daemon_test {
 protected:
@@ -99,7 +77,7 @@ protected:
     {
         answer first = get("/", "", "", source);
         EXPECT_EQ(first.header("Location"), "login.htm") << first.text;
-        return first.cookie_id();
+        return first.session_cookie();
     }
 
     answer login(const std::string& session, const std::string& fields, const std::string& source = "127.0.0.1")
@@ -114,7 +92,7 @@ protected:
     {
         answer in = login(session, fields, source);
         EXPECT_EQ(in.header("Location"), page) << in.text;
-        std::string id = in.cookie_id();
+        std::string id = in.session_cookie();
         EXPECT_EQ(id.size(), 20u) << in.text;
         EXPECT_NE(id, session) << "the login kept the visitor's id";
         return id;

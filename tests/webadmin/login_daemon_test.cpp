@@ -24,7 +24,7 @@ TEST_F(login_daemon, the_administrator_is_redirected_after_a_second_and_a_wrong_
     EXPECT_EQ(ok.header("Location"), "reg_index.htm");
     EXPECT_GE(ok.seconds, 1.0);
     EXPECT_TRUE(wait_log("Administrator logged in from 127.0.0.1", 5)) << log_text();
-    EXPECT_EQ(get("/reg_index.htm", ok.cookie_id()).status(), "HTTP/1.1 200 Ok");
+    EXPECT_EQ(get("/reg_index.htm", ok.session_cookie()).status(), "HTTP/1.1 200 Ok");
 
     std::string other = new_session();
     answer form = get("/login.htm", other);
@@ -114,8 +114,8 @@ TEST_F(login_daemon, levels_see_their_own_pages_and_logout_ends_the_session)
     // The session is gone: its id gets a new anonymous session.
     answer page = get("/usr_index.htm", user);
     EXPECT_EQ(page.header("Location"), "login.htm") << page.text.substr(0, 400);
-    EXPECT_EQ(page.cookie_id().size(), 20u);
-    EXPECT_NE(page.cookie_id(), user);
+    EXPECT_EQ(page.session_cookie().size(), 20u);
+    EXPECT_NE(page.session_cookie(), user);
 }
 
 TEST_F(login_daemon, basic_credentials_serve_one_request_and_write_only_user_columns)
@@ -127,7 +127,7 @@ TEST_F(login_daemon, basic_credentials_serve_one_request_and_write_only_user_col
 
     answer dnd = get("/usr_index.htm?auth=basic&name=dnd&value=true", "", "-u 201@a.test:pw201");
     EXPECT_EQ(dnd.status(), "HTTP/1.1 200 Ok") << dnd.text;
-    EXPECT_EQ(dnd.cookie_id(), "") << "no session is handed out";
+    EXPECT_EQ(dnd.session_cookie(), "") << "no session is handed out";
     EXPECT_EQ(extension_cell(11, "dnd"), "true");
 
     answer admin = get("/usr_index.htm?auth=basic&name=admin&value=true", "", "-u 201@a.test:pw201");
@@ -181,7 +181,7 @@ TEST_F(login_daemon, a_trusted_address_becomes_administrator_without_a_password)
     answer root = get("/");
     EXPECT_EQ(root.header("Location"), "reg_index.htm") << root.text;
     EXPECT_TRUE(wait_log("Administrator logged in from 127.0.0.1", 5));
-    EXPECT_EQ(get("/reg_index.htm", root.cookie_id()).status(), "HTTP/1.1 200 Ok");
+    EXPECT_EQ(get("/reg_index.htm", root.session_cookie()).status(), "HTTP/1.1 200 Ok");
     // Another address is not listed.
     EXPECT_EQ(get("/", "", "", "127.0.0.2").header("Location"), "login.htm");
 }
@@ -192,8 +192,8 @@ TEST_F(login_daemon, the_default_trusted_list_trusts_nobody_and_the_console_logs
     EXPECT_EQ(get("/").header("Location"), "login.htm");
     answer console = get("/pac_login.htm?login_account=201@a.test&login_password=pw201");
     EXPECT_EQ(console.header("Location"), "pac_user.htm") << console.text;
-    EXPECT_EQ(console.cookie_id().size(), 20u);
-    EXPECT_EQ(get("/pac_user.htm", console.cookie_id()).status(), "HTTP/1.1 200 Ok");
+    EXPECT_EQ(console.session_cookie().size(), 20u);
+    EXPECT_EQ(get("/pac_user.htm", console.session_cookie()).status(), "HTTP/1.1 200 Ok");
     answer wrong = get("/pac_login.htm?login_account=201@a.test&login_password=pw");
     EXPECT_EQ(wrong.status(), "HTTP/1.1 404 Not found") << wrong.text;
     EXPECT_NE(wrong.body().find("Username or password are not correct"), std::string::npos);
@@ -255,7 +255,7 @@ TEST_F(login_daemon, refused_form_actions_run_nothing)
     // post.htm runs the form of the named page as the administrator, for one request.
     answer post = get("/post.htm?user=admin&pass=pw&file=reg_index.htm&restart=1");
     EXPECT_EQ(post.status(), "HTTP/1.1 200 Ok") << post.text.substr(0, 300);
-    EXPECT_EQ(post.cookie_id(), "");
+    EXPECT_EQ(post.session_cookie(), "");
     EXPECT_TRUE(wait_log("Stand-in called: restart (fields: file, pass, restart, user)", 5)) << log_text();
 }
 

@@ -79,7 +79,7 @@ TEST_F(ajax_router, every_request_gets_an_answer)
         {"action=nosuch", "HTTP/1.1 404 Not Found"},
         {"token=start", "HTTP/1.1 404 Not Found"},
         {"action=search_suggest", "HTTP/1.1 404 Not Found"},
-        {"action=search_suggest&extension=2", "HTTP/1.1 404 Not Found"},
+        {"action=search_suggest&extension=2", "HTTP/1.1 200 Ok"},
         {"action=acd_agents", "HTTP/1.1 404 Not Found"},
         {"action=pacusers&token=start", "HTTP/1.1 200 Ok"},
         {"action=csta&cmd=Other", "HTTP/1.1 404 Not Found"},
