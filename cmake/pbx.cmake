@@ -157,8 +157,14 @@ function(pbx_test_pch target)
     file(CONFIGURE OUTPUT ${empty} CONTENT "")
     add_library(pbx_test_pch OBJECT ${empty})
     pbx_test_settings(pbx_test_pch)
-    target_precompile_headers(pbx_test_pch PRIVATE <gtest/gtest.h> <string> <vector>
-                              <thread> <atomic> <fstream> <sstream> <cstring> <cstdio>)
+    # GoogleTest and the standard and system headers that many test files
+    # include: with these the units compile in about 80 % of their time
+    # without the header (doc/build.md).
+    target_precompile_headers(pbx_test_pch PRIVATE <gtest/gtest.h> <string> <string_view> <vector>
+                              <map> <set> <memory> <optional> <functional> <algorithm> <chrono>
+                              <thread> <atomic> <mutex> <condition_variable> <regex> <filesystem>
+                              <fstream> <sstream> <iostream> <cstring> <cstdio> <cstdlib>
+                              <unistd.h> <poll.h> <sys/stat.h> <sys/socket.h> <netinet/in.h>)
   endif()
   target_precompile_headers(${target} REUSE_FROM pbx_test_pch)
 endfunction()
