@@ -82,6 +82,8 @@ void open_sip_stream_ports(const str& listen_list, bool tls)
             port_failed(str::format("FATAL: Could not open TCP port %d for SIP", port));
         if (!is_valid_fd(TCP::fd(entry.socket)))
             sip_tcp_ports.erase(name);
+        else
+            entry.socket.set_backlog(128);  // a burst of phones waits for the accept passes, not for SYN retries
     }
 }
 

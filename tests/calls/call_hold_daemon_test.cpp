@@ -175,9 +175,13 @@ TEST_P(call_hold_daemon, the_held_party_hears_music_the_holder_comfort_noise_and
     ASSERT_TRUE(at_phone.wait_capturing()) << slurp_file(at_phone.log);
     ASSERT_TRUE(at_caller.wait_capturing()) << slurp_file(at_caller.log);
 
+    // 42 speaks from the answer until the BYE, however late the take-back
+    // comes: the voice three times over (21 s).
+    std::string phone_voice_file = folder() + "/phone-voice.pcap";
+    ASSERT_TRUE(write_repeated_voice_pcap(phone_voice_file, 3));
     std::string phone_folder;
     pid_t phone = start_registered_phone("tests/calls/scenarios/uas_answering_callee_playing.xml", phone_folder,
-                                         {"-key", "pcap", pcap_voice_file, "-mi", "127.0.0.1", "-mp",
+                                         {"-key", "pcap", phone_voice_file, "-mi", "127.0.0.1", "-mp",
                                           std::to_string(phone_media)});
     ASSERT_GT(phone, 0);
     sipp = sipp_start("tests/calls/scenarios/uac_extension_call_held.xml", sipp_port, folder(), sip_port,

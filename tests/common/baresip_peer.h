@@ -1,7 +1,8 @@
 // tests/common/baresip_peer.h -- baresip as a real softphone of a daemon test:
 // one account registered with Digest at the daemon on 127.0.0.1, its own
-// configuration folder and free ports, no sound device (ALSA's null player; a
-// quiet tone file as its microphone unless the test gives a source),
+// configuration folder and free ports, no sound device (what it hears goes
+// to an aubridge device nobody reads; a quiet tone file as its microphone
+// unless the test gives a source),
 // calls answered automatically, driven through its ctrl_tcp socket (netstring
 // JSON commands; its events come back on the same socket). Its output holds
 // its SIP trace (-s), so a test can look for a header a response carried.
@@ -195,9 +196,13 @@ private:
         text += "sip_listen " + address + ":" + std::to_string(sip_port) + "\n"
                 "ctrl_tcp_listen 127.0.0.1:" + std::to_string(control_port) + "\n"
                 "module_path /usr/lib/baresip/modules\n"
-                "module g711.so\nmodule alsa.so\nmodule ausine.so\nmodule aufile.so\n"
+                "module g711.so\nmodule alsa.so\nmodule ausine.so\nmodule aufile.so\nmodule aubridge.so\n"
                 "module account.so\nmodule menu.so\nmodule ctrl_tcp.so\n"
-                "audio_player alsa,null\naudio_source alsa,null\naudio_alert alsa,null\n"
+                // What baresip hears goes nowhere. ALSA's null player takes it
+                // without ever blocking, and baresip's player thread then
+                // spins a third of a CPU for the whole call; an aubridge
+                // device nobody records from is never asked for audio.
+                "audio_player aubridge,heard\naudio_source alsa,null\naudio_alert aubridge,alert\n"
                 "net_interface " + address + "\n";
         if (media_port > 0)
             text += "rtp_ports " + std::to_string(media_port) + "-" + std::to_string(media_port + 3) + "\n";

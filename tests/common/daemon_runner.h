@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -116,6 +117,34 @@ inline std::string http_exchange(int port, const std::string& request, size_t en
     return out;
 }
 
+// The key and certificate a daemon makes for itself at its first start (RSA
+// 2048, sha256, CN the host name, the names localhost, 127.0.0.1 and ::1),
+// made once per build tree by openssl: the path, empty when it could not be
+// made. A new key costs a daemon some tenths of a CPU second, as much as the
+// rest of its start-up, so the tests hand this one to the daemons they start.
+inline std::string cached_installation_certificate()
+{
+    static const std::string path = [] {
+        std::string made = std::string(PBX_BIN_DIR) + "/test_installation_certificate.pem";
+        if (access(made.c_str(), R_OK) == 0)
+            return made;
+        // Parallel tests may make it at once: each writes its own files and
+        // renames the whole certificate into place.
+        std::string part = made + "." + std::to_string(getpid());
+        std::string command =
+            "host=$(hostname) && openssl req -x509 -newkey rsa:2048 -nodes -sha256 -days 3650 -subj \"/CN=$host\" "
+            "-addext \"subjectAltName=DNS:$host,DNS:localhost,IP:127.0.0.1,IP:::1\" "
+            "-addext 'basicConstraints=critical,CA:FALSE' "
+            "-addext 'keyUsage=critical,digitalSignature,keyEncipherment' "
+            "-addext 'extendedKeyUsage=serverAuth,clientAuth' -keyout '" + part + ".key' -out '" + part +
+            ".crt' 2>/dev/null && openssl rsa -traditional -in '" + part + ".key' -out '" + part +
+            ".rsa' 2>/dev/null && cat '" + part + ".crt' '" + part + ".rsa' >'" + part + "' && mv '" + part +
+            "' '" + made + "'; rm -f '" + part + ".key' '" + part + ".crt' '" + part + ".rsa' '" + part + "'";
+        return system(command.c_str()) == 0 && access(made.c_str(), R_OK) == 0 ? made : std::string();
+    }();
+    return path;
+}
+
 class daemon_test : public ::testing::Test {
 protected:
     std::string dir;                // the daemon's working directory
@@ -125,6 +154,11 @@ protected:
     int sip_port = 0, sip_tls_port = 0;     // SIP UDP and TCP share sip_port
     std::string program = pbx_binary();     // what start() runs (pbx, or a test build of it)
     int child_file_limit = 0;       // when set: the soft descriptor limit pbx starts with
+    // Whether a daemon started in dir without certs/default.pem gets the
+    // cached one (cached_installation_certificate) instead of making its own.
+    // Never for a daemon on a wall clock of its own (tests/common/
+    // wall_clock_preload.h): its key would carry the times of its clock.
+    bool cached_installation_key = true;
 
     void SetUp() override
     {
@@ -222,6 +256,8 @@ protected:
     // executed, as a shell does for a background command.
     pid_t start(const std::vector<std::string>& args, bool ignore_interrupt = false)
     {
+        if (cached_installation_key && !getenv("PBX_FIXED_WALL_CLOCK"))
+            place_cached_installation_key(args);
         pid_t pid = fork();
         if (pid == 0) {
             if (ignore_interrupt) {
@@ -252,6 +288,28 @@ protected:
         }
         started.push_back(pid);
         return pid;
+    }
+
+    // The cached key into the certs folder of dir when args start pbx in dir
+    // and the folder has no default.pem yet, readable by the owner only.
+    void place_cached_installation_key(const std::vector<std::string>& args) const
+    {
+        bool in_dir = false;
+        for (size_t i = 0; i + 1 < args.size(); i++)
+            in_dir = in_dir || (args[i] == "--dir" && args[i + 1] == dir);
+        std::string pem = dir + "/certs/default.pem";
+        std::string cached = in_dir && access(pem.c_str(), F_OK) != 0 ? cached_installation_certificate() : "";
+        if (cached.empty())
+            return;
+        mkdir((dir + "/certs").c_str(), 0700);
+        int fd = open(pem.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (fd < 0)
+            return;
+        std::string text = slurp_file(cached);
+        bool written = write(fd, text.data(), text.size()) == (ssize_t)text.size();
+        close(fd);
+        if (!written)
+            unlink(pem.c_str());
     }
 
     // The prompt and tone files of the build (<build>/audio: audio_en,
@@ -297,20 +355,37 @@ protected:
         return wait_until([&] { return can_connect(address, port); }, seconds);
     }
 
-    // Everything in the daily log files of dir.
+    // Everything in the daily log files of dir, oldest day first. The waits
+    // ask for it many times a second while the daemon writes thousands of
+    // lines: each file's text is kept and only what was appended since is
+    // read (a file that got shorter is read anew).
     std::string log_text() const
     {
-        std::string out;
+        std::vector<std::string> names;
         DIR* d = opendir(dir.c_str());
-        if (!d)
-            return out;
-        while (dirent* e = readdir(d)) {
+        while (dirent* e = d ? readdir(d) : nullptr) {
             std::string name = e->d_name;
             if (name.rfind("log-", 0) == 0)
-                out += slurp_file(dir + "/" + name);
+                names.push_back(name);
         }
-        closedir(d);
-        return out;
+        if (d)
+            closedir(d);
+        std::sort(names.begin(), names.end());
+        if (names != log_names) {
+            log_names = names;
+            log_files.assign(names.size(), std::string());
+            log_inodes.assign(names.size(), 0);
+        }
+        bool changed = log_names.size() != log_parts;
+        for (size_t i = 0; i < names.size(); i++)
+            changed = append_new_log_bytes(dir + "/" + names[i], log_files[i], log_inodes[i]) || changed;
+        if (changed) {
+            log_parts = log_names.size();
+            log_whole.clear();
+            for (const std::string& text : log_files)
+                log_whole += text;
+        }
+        return log_whole;
     }
 
     bool wait_log(const std::string& text, int seconds) const
@@ -341,4 +416,35 @@ protected:
     }
 
     std::string err() const { return slurp_file(stderr_path); }
+
+private:
+    mutable std::vector<std::string> log_names;    // the log files read, sorted
+    mutable std::vector<std::string> log_files;    // the text of each
+    mutable std::vector<ino_t> log_inodes;         // and the file it was read from
+    mutable std::string log_whole;                 // all of them, in order
+    mutable size_t log_parts = 0;                  // the files log_whole holds
+
+    // Reads what the file has beyond the text kept of it (all of it when it
+    // is another file of that name or got shorter); true when the text changed.
+    static bool append_new_log_bytes(const std::string& path, std::string& text, ino_t& inode)
+    {
+        int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        struct stat st;
+        bool changed = false;
+        if (fstat(fd, &st) == 0 && (st.st_ino != inode || (size_t)st.st_size < text.size())) {
+            changed = changed || !text.empty();
+            text.clear();
+            inode = st.st_ino;
+        }
+        char buffer[65536];
+        ssize_t n;
+        while ((n = pread(fd, buffer, sizeof buffer, (off_t)text.size())) > 0) {
+            text.append(buffer, (size_t)n);
+            changed = true;
+        }
+        close(fd);
+        return changed;
+    }
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/common/ports.h"
+#include "tests/common/rtp_pcap.h"
 #include "tests/common/tshark_capture.h"
 
 // The voice sipp plays (PCMA in 30-ms packets to UDP port 2006).
@@ -36,6 +37,20 @@ inline std::string pcap_voice_bytes()
         return bytes;
     }();
     return all;
+}
+
+// The voice said times over without a break, in 20-ms PCMA packets (its
+// bytes fill whole packets, so every packet is a piece of it): for a peer that
+// must still speak when a slow host reaches the moment the test listens for.
+inline bool write_repeated_voice_pcap(const std::string& path, int times)
+{
+    const std::string voice = pcap_voice_bytes();
+    if (voice.size() < 160)
+        return false;
+    int count = (int)(voice.size() / 160) * times;
+    return write_rtp_pcap_bytes(path, count, 0, [&](int i, int j) {
+        return (unsigned char)voice[((size_t)i * 160 + (size_t)j) % voice.size()];
+    });
 }
 
 // A payload of the voice: its bytes stand in the voice as they are.

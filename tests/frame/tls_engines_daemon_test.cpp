@@ -142,6 +142,7 @@ TEST_F(tls_engines, current_and_old_clients_each_get_their_engine_and_the_http_a
 
 TEST_F(tls_engines, each_installation_makes_its_own_key_once)
 {
+    cached_installation_key = false;
     write_settings("<log_level>9</log_level>");
     pid_t first = start(foreground_args());
     ASSERT_TRUE(wait_connect("127.0.0.1", https_port, 20)) << err();

@@ -20,6 +20,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -189,16 +190,21 @@ protected:
     // another line follows.
     int keys_received() const
     {
-        std::istringstream log(log_text());
+        const std::string log = log_text();
+        const std::string_view all(log);
+        const std::string_view repeated = "Last message repeated ";
         int n = 0;
         bool last_was_key = false;
-        for (std::string line; std::getline(log, line);) {
-            size_t at = line.find("Last message repeated ");
-            if (last_was_key && at != std::string::npos)
-                n += atoi(line.c_str() + at + strlen("Last message repeated ")) - 1;
-            last_was_key = line.find("Received DTMF ") != std::string::npos;
+        for (size_t start = 0; start < all.size();) {
+            size_t end = std::min(all.find('\n', start), all.size());
+            std::string_view line = all.substr(start, end - start);
+            size_t at = line.find(repeated);
+            if (last_was_key && at != std::string_view::npos)
+                n += atoi(std::string(line.substr(at + repeated.size(), 12)).c_str()) - 1;
+            last_was_key = line.find("Received DTMF ") != std::string_view::npos;
             if (last_was_key)
                 n++;
+            start = end + 1;
         }
         return n;
     }

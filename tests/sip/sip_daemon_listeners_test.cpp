@@ -3,6 +3,7 @@
 // with the FATAL line in pbx_startup_err.txt and exit code 1, unless ports
 // are not checked.
 #include <cstdio>
+#include <sstream>
 
 #include "tests/common/daemon_runner.h"
 
@@ -62,6 +63,16 @@ TEST_F(sip_daemon_listeners, udp_tcp_and_tls_listen_on_the_configured_ports)
     EXPECT_TRUE(can_connect("127.0.0.1", sip_tls_port));
     // No UDP socket on the TLS port.
     EXPECT_TRUE(ss_listening("-u", sip_tls_port).empty());
+    // Each stream listener queues a burst of 128 new connections for its
+    // accept passes (ss shows a listener's queue length as its Send-Q): a
+    // full queue drops a phone's SYN, and the phone tries again a second later.
+    for (int port : {sip_port, sip_tls_port}) {
+        std::istringstream line(ss_listening("-t", port));
+        std::string state;
+        int waiting = -1, queue = -1;
+        line >> state >> waiting >> queue;
+        EXPECT_EQ(queue, 128) << ss_listening("-t", port);
+    }
 }
 
 TEST_F(sip_daemon_listeners, a_taken_port_at_start_up_ends_the_daemon_with_its_fatal_line)

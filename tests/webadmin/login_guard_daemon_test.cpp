@@ -272,10 +272,21 @@ TEST_F(login_guard_daemon, a_remembered_login_comes_back_at_its_level_and_any_ch
         forged.push_back({"part " + std::to_string(c.part), join(q)});
     }
     forged.push_back({"old form", "abcdefghij0123456789 201@a.test domain " + old_check});
-    for (const auto& f : forged) {
-        answer refused = with_cookie("/dom_index.htm", f.second);
-        EXPECT_EQ(refused.header("Location"), "login.htm") << f.first << "\n" << refused.text;
-        EXPECT_EQ(remembered_value(refused), "") << f.first;
+    // All at once, each from an address of its own: each value is checked
+    // and pays its own pause (one address would get the later ones refused
+    // unchecked during the pause of the first).
+    std::vector<answer> refused(forged.size());
+    std::vector<std::thread> senders;
+    for (size_t i = 0; i < forged.size(); i++)
+        senders.emplace_back([&, i] {
+            refused[i] = with_cookie("/dom_index.htm", forged[i].second, "127.0.0." + std::to_string(10 + i));
+        });
+    for (std::thread& t : senders)
+        t.join();
+    for (size_t i = 0; i < forged.size(); i++) {
+        EXPECT_EQ(refused[i].header("Location"), "login.htm") << forged[i].first << "\n" << refused[i].text;
+        EXPECT_EQ(remembered_value(refused[i]), "") << forged[i].first;
+        EXPECT_GE(refused[i].seconds, 4.0) << forged[i].first << ": a failed login pays its pause";
     }
     EXPECT_TRUE(wait_log("Session could not be restored", 5));
 }
