@@ -55,6 +55,56 @@ def browser_options():
     return options, profile
 
 
+class browser_session:
+    """A headless Chromium for a test script's steps, closed at the end:
+
+        session = chromium_page.browser_session()
+        with session as driver:
+            ...steps...
+        return session.status
+
+    A browser error in the steps is printed as "error: <why>" and makes
+    status 1; one while starting the browser is printed and ends the script
+    with exit code 1."""
+
+    def __init__(self, env=None):
+        self.env = env
+        self.status = 0
+        self.driver = None
+        self.profile = None
+
+    def __enter__(self):
+        from selenium import webdriver
+        from selenium.common.exceptions import WebDriverException
+        from selenium.webdriver.chrome.service import Service
+
+        options, self.profile = browser_options()
+        try:
+            self.driver = webdriver.Chrome(service=Service(CHROMEDRIVER, env=self.env), options=options)
+        except WebDriverException as e:
+            print("error: " + error_text(e))
+            shutil.rmtree(self.profile, ignore_errors=True)
+            sys.stdout.flush()
+            raise SystemExit(1)
+        return self.driver
+
+    def __exit__(self, kind, value, trace):
+        from selenium.common.exceptions import WebDriverException
+
+        self.driver.quit()
+        shutil.rmtree(self.profile, ignore_errors=True)
+        if kind is not None and issubclass(kind, WebDriverException):
+            print("error: " + error_text(value))
+            self.status = 1
+            return True
+        return False
+
+
+def error_text(e):
+    """The first line of a browser error's message, or its type's name."""
+    return ((e.msg or str(e)).splitlines() or [type(e).__name__])[0]
+
+
 def log_in(driver, base, account, password, language=None):
     """Opens the login page at base, chooses the language when one is given,
     logs in with the keyboard and waits until the page the login leads to

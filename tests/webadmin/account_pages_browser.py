@@ -13,7 +13,6 @@
 # browser could not do its part; exit code 1).
 import argparse
 import os
-import shutil
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
@@ -81,28 +80,15 @@ def main():
         parser.add_argument(name, required=True)
     args = parser.parse_args()
 
-    from selenium import webdriver
-    from selenium.common.exceptions import WebDriverException
-    from selenium.webdriver.chrome.service import Service
     from selenium.webdriver.common.by import By
 
-    options, profile = chromium_page.browser_options()
-    driver = None
-    status = 0
-    try:
-        driver = webdriver.Chrome(service=Service(chromium_page.CHROMEDRIVER), options=options)
+    session = chromium_page.browser_session()
+    with session as driver:
         chromium_page.log_in(driver, args.base, args.account, args.password)
         create(driver, args, By)
         edit(driver, args, By)
-    except WebDriverException as e:
-        print("error: " + ((e.msg or str(e)).splitlines() or [type(e).__name__])[0])
-        status = 1
-    finally:
-        if driver is not None:
-            driver.quit()
-        shutil.rmtree(profile, ignore_errors=True)
     sys.stdout.flush()
-    return status
+    return session.status
 
 
 if __name__ == "__main__":

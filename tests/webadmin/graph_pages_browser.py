@@ -12,7 +12,6 @@
 #   the visible fields); unlabelled; call screenshot; error (exit code 1).
 import argparse
 import os
-import shutil
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
@@ -28,19 +27,13 @@ def main():
         parser.add_argument(name, required=True)
     args = parser.parse_args()
 
-    from selenium import webdriver
-    from selenium.common.exceptions import WebDriverException
-    from selenium.webdriver.chrome.service import Service
     from selenium.webdriver.common.action_chains import ActionChains
     from selenium.webdriver.common.by import By
     from selenium.webdriver.common.keys import Keys
     from selenium.webdriver.support.ui import WebDriverWait
 
-    options, profile = chromium_page.browser_options()
-    driver = None
-    status = 0
-    try:
-        driver = webdriver.Chrome(service=Service(chromium_page.CHROMEDRIVER), options=options)
+    session = chromium_page.browser_session()
+    with session as driver:
         chromium_page.log_in(driver, args.base, "admin", args.admin_password)
         driver.get(args.base + "/reg_graph.htm")
         WebDriverWait(driver, 30).until(lambda d: d.execute_script(IMAGES_LOADED))
@@ -75,15 +68,8 @@ def main():
             if not driver.find_elements(By.CSS_SELECTOR, 'label[for="%s"]' % f.get_attribute("id"))))
         if driver.save_screenshot(args.call_png):
             print("call screenshot: " + os.path.abspath(args.call_png))
-    except WebDriverException as e:
-        print("error: " + ((e.msg or str(e)).splitlines() or [type(e).__name__])[0])
-        status = 1
-    finally:
-        if driver is not None:
-            driver.quit()
-        shutil.rmtree(profile, ignore_errors=True)
     sys.stdout.flush()
-    return status
+    return session.status
 
 
 if __name__ == "__main__":

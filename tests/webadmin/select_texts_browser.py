@@ -8,7 +8,6 @@
 #   error (when the browser could not do its part; exit code 1).
 import argparse
 import os
-import shutil
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
@@ -21,31 +20,18 @@ def main():
         parser.add_argument(name, required=True)
     args = parser.parse_args()
 
-    from selenium import webdriver
-    from selenium.common.exceptions import WebDriverException
-    from selenium.webdriver.chrome.service import Service
     from selenium.webdriver.common.by import By
 
-    options, profile = chromium_page.browser_options()
-    driver = None
-    status = 0
-    try:
-        driver = webdriver.Chrome(service=Service(chromium_page.CHROMEDRIVER), options=options)
+    session = chromium_page.browser_session()
+    with session as driver:
         chromium_page.log_in(driver, args.base, args.account, args.password)
         print("login url: " + driver.current_url)
         driver.get(args.base + args.page)
         for box in driver.find_elements(By.TAG_NAME, "select"):
             texts = driver.execute_script("return Array.from(arguments[0].options).map(o => o.text);", box)
             print("select %s: %s" % (box.get_attribute("id"), "|".join(texts)))
-    except WebDriverException as e:
-        print("error: " + ((e.msg or str(e)).splitlines() or [type(e).__name__])[0])
-        status = 1
-    finally:
-        if driver is not None:
-            driver.quit()
-        shutil.rmtree(profile, ignore_errors=True)
     sys.stdout.flush()
-    return status
+    return session.status
 
 
 if __name__ == "__main__":

@@ -19,7 +19,6 @@
 #   made), monitor screenshot, wac screenshot, error.
 import argparse
 import os
-import shutil
 import subprocess
 import sys
 import time
@@ -61,18 +60,13 @@ def main():
     parser.add_argument("--disabled", type=int, default=0)
     args = parser.parse_args()
 
-    from selenium import webdriver
-    from selenium.common.exceptions import NoAlertPresentException, TimeoutException, WebDriverException
-    from selenium.webdriver.chrome.service import Service
+    from selenium.common.exceptions import NoAlertPresentException, TimeoutException
     from selenium.webdriver.common.by import By
     from selenium.webdriver.common.keys import Keys
     from selenium.webdriver.support.ui import Select, WebDriverWait
 
-    options, profile = chromium_page.browser_options()
-    driver = None
-    status = 0
-    try:
-        driver = webdriver.Chrome(service=Service(chromium_page.CHROMEDRIVER), options=options)
+    session = chromium_page.browser_session()
+    with session as driver:
         driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": COUNTER})
         driver.set_page_load_timeout(30)
 
@@ -242,15 +236,8 @@ def main():
         hosts = set(url.split("/")[2].rsplit(":", 1)[0] for url in
                     chromium_page.answered_requests(driver.get_log("performance")) if "//" in url)
         print("request hosts: " + " ".join(sorted(hosts)))
-    except WebDriverException as e:
-        print("error: " + ((e.msg or str(e)).splitlines() or [type(e).__name__])[0])
-        status = 1
-    finally:
-        if driver is not None:
-            driver.quit()
-        shutil.rmtree(profile, ignore_errors=True)
     sys.stdout.flush()
-    return status
+    return session.status
 
 
 if __name__ == "__main__":

@@ -16,7 +16,6 @@
 #   error (when the browser could not do its part; exit code 1).
 import argparse
 import os
-import shutil
 import sys
 import time
 
@@ -146,17 +145,11 @@ def main():
         parser.add_argument(name, required=True)
     args = parser.parse_args()
 
-    from selenium import webdriver
-    from selenium.common.exceptions import WebDriverException
-    from selenium.webdriver.chrome.service import Service
     from selenium.webdriver.common.by import By
     from selenium.webdriver.common.keys import Keys
 
-    options, profile = chromium_page.browser_options()
-    driver = None
-    status = 0
-    try:
-        driver = webdriver.Chrome(service=Service(chromium_page.CHROMEDRIVER), options=options)
+    session = chromium_page.browser_session()
+    with session as driver:
         chromium_page.log_in(driver, args.base, args.account, args.password)
         account_search(driver, args, By, Keys)
         driver.get(args.base + "/" + args.fixture)
@@ -173,15 +166,8 @@ def main():
         field.send_keys(Keys.ARROW_DOWN)
         if driver.save_screenshot(args.screenshot):
             print("screenshot: " + os.path.abspath(args.screenshot))
-    except WebDriverException as e:
-        print("error: " + ((e.msg or str(e)).splitlines() or [type(e).__name__])[0])
-        status = 1
-    finally:
-        if driver is not None:
-            driver.quit()
-        shutil.rmtree(profile, ignore_errors=True)
     sys.stdout.flush()
-    return status
+    return session.status
 
 
 if __name__ == "__main__":
