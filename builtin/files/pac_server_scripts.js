@@ -80,6 +80,15 @@ pac.refresh = function () {
 };
 
 pac.polling = false;
+// True while the notice line shows what the long poll said (disabled,
+// ended): its next good answer takes that back, and only that, so a call
+// control's notice stays until the user acts again.
+pac.poll_noticed = false;
+
+pac.poll_notice = function (text) {
+  pac.poll_noticed = text !== "";
+  pac.notice(text);
+};
 
 // The long poll: never more than one open request per page.
 pac.poll = function () {
@@ -88,16 +97,26 @@ pac.poll = function () {
   pac.polling = true;
   pac.get("action=paccalls", function (status, doc) {
     pac.polling = false;
+// True while the notice line shows what the long poll said (disabled,
+// ended): its next good answer takes that back, and only that, so a call
+// control's notice stays until the user acts again.
+pac.poll_noticed = false;
+
+pac.poll_notice = function (text) {
+  pac.poll_noticed = text !== "";
+  pac.notice(text);
+};
     if (status === 200 && doc) {
-      pac.notice("");
+      if (pac.poll_noticed)
+        pac.poll_notice("");
       pac.show_state(doc);
       pac.poll();
     } else if (status === 503) {
-      pac.notice(pac.text("disabled"));
+      pac.poll_notice(pac.text("disabled"));
       window.setTimeout(pac.poll, 60000);
     } else if (status === 200 || status === 204) {
       // An answer that is no state, or none: the session has ended.
-      pac.notice(pac.text("ended"));
+      pac.poll_notice(pac.text("ended"));
     } else {
       window.setTimeout(pac.poll, 5000);
     }
