@@ -34,20 +34,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from daemon_tools import free_port, write_row  # noqa: E402
-
-
-def http(port, request, timeout=60):
-    s = socket.create_connection(("127.0.0.1", port), timeout)
-    s.sendall(request.encode())
-    out = b""
-    while True:
-        chunk = s.recv(262144)
-        if not chunk:
-            break
-        out += chunk
-    s.close()
-    return out.decode(errors="replace")
+from daemon_tools import free_port, http, write_row  # noqa: E402
 
 
 def start(pbx, size):

@@ -37,16 +37,10 @@ import threading
 import time
 import urllib.request
 
-CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from daemon_tools import cpu_seconds, free_port, write_row  # noqa: E402
+
 WARM_UP = 4.0          # seconds of sending before the measured window
-
-
-def free_port(kind=socket.SOCK_DGRAM):
-    s = socket.socket(socket.AF_INET, kind)
-    s.bind(("127.0.0.1", 0))
-    port = s.getsockname()[1]
-    s.close()
-    return port
 
 
 def free_even_udp_block(count):
@@ -66,12 +60,6 @@ def free_even_udp_block(count):
             for s in sockets:
                 s.close()
     raise RuntimeError("no free UDP port block")
-
-
-def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
 
 
 def resident_kb(pid):
@@ -139,20 +127,6 @@ class rtp_feeder:
 
 
 # ---------------------------------------------------------------- ours
-
-def write_row(directory, table, row_id, cells):
-    table_dir = os.path.join(directory, table)
-    os.makedirs(table_dir, exist_ok=True)
-    body = '<?xml version="1.0" encoding="utf-8"?>\r\n<row>' + \
-        "".join(f"<{k}>{v}</{k}>" for k, v in cells) + "</row>"
-    with open(os.path.join(table_dir, f"{row_id}.xml"), "w") as f:
-        f.write(body)
-    index = os.path.join(table_dir, "index.txt")
-    old = int(open(index).read()) if os.path.exists(index) else 0
-    if old <= row_id:
-        with open(index, "w") as f:
-            f.write(str(row_id + 1))
-
 
 def write_account(directory, account_id, account_type, name, details=()):
     write_row(directory, "users", account_id,

@@ -44,8 +44,8 @@ import tempfile
 import threading
 import time
 
-# The daemon directory helpers of the ACD bench (this folder is on the path).
-from acd_waiting_callers_bench import free_port, write_row
+# The shared daemon helpers (this folder is on the path).
+from daemon_tools import free_port, http, write_row
 
 WAIT_LINE = "Web: console waits, answer pause"
 
@@ -55,24 +55,6 @@ def write_extension(directory, account_id, name, details):
               [("alias", account_id), ("domain", 1), ("type", "extensions"), ("id", account_id)])
     write_row(directory, "user_alias", account_id, [("user", account_id), ("domain", 1), ("name", name)])
     write_row(directory, "extensions", account_id, list(details))
-
-
-def http(port, request, timeout=30):
-    """The whole answer to one request on a connection of its own."""
-    s = socket.create_connection(("127.0.0.1", port), timeout)
-    s.sendall(request.encode())
-    out = b""
-    while True:
-        chunk = s.recv(65536)
-        if not chunk:
-            break
-        out += chunk
-        head, _, body = out.partition(b"\r\n\r\n")
-        m = re.search(rb"Content-Length: (\d+)", head)
-        if m and len(body) >= int(m.group(1)):
-            break
-    s.close()
-    return out.decode(errors="replace")
 
 
 class daemon:

@@ -1,7 +1,8 @@
 """What the daemon benchmark scripts share: free loopback ports, a process's
-CPU seconds from /proc, and fixture row files in the table layout the daemon
+CPU seconds from /proc, one HTTP exchange on a connection of its own, and fixture row files in the table layout the daemon
 reads at start (one XML file a row, index.txt past the highest id)."""
 import os
+import re
 import socket
 
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
@@ -34,3 +35,22 @@ def write_row(directory, table, row_id, cells):
     if old <= row_id:
         with open(index, "w") as f:
             f.write(str(row_id + 1))
+
+
+def http(port, request, timeout=30):
+    """The whole answer to one request on a connection of its own: up to the
+    end of its Content-Length, or until the daemon closes."""
+    s = socket.create_connection(("127.0.0.1", port), timeout)
+    s.sendall(request.encode())
+    out = b""
+    while True:
+        chunk = s.recv(262144)
+        if not chunk:
+            break
+        out += chunk
+        head, _, body = out.partition(b"\r\n\r\n")
+        m = re.search(rb"Content-Length: (\d+)", head)
+        if m and len(body) >= int(m.group(1)):
+            break
+    s.close()
+    return out.decode(errors="replace")
