@@ -42,3 +42,16 @@ pac.pickup = function (own, extension) {
   pac.csta("DirectedPickup", "<DirectedPickup><callToBePickedUp><deviceID>" + pac.xml_text(extension) +
     "</deviceID></callToBePickedUp><requestingDevice>" + pac.xml_text(own) + "</requestingDevice></DirectedPickup>");
 };
+
+// The search box: the name typed or picked from the suggestions is called
+// from the own extension when the form is sent.
+pac.search_call = function (form_id, input_id) {
+  var form = document.getElementById(form_id);
+  var input = document.getElementById(input_id);
+  form.addEventListener("submit", function (event) {
+    event.preventDefault();
+    var number = input.value.trim();
+    if (number !== "" && pac.own_account !== "")
+      pac.make_call(pac.own_account, number);
+  });
+};

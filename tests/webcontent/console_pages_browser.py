@@ -14,6 +14,7 @@
 #   registered after (seconds from the command to the tile), reloaded,
 #   dnd shown, dnd off shown, call shown, call gone, call exit, park shown, parked, park exit,
 #   disabled notice, requests sent, most open, console errors,
+#   monitor search, wac search (hits, picked, controls under the box),
 #   sub menu, wac rows, wac dnd shown, filtered, focused, menu, control result,
 #   wac hostile name, request hosts (the hosts of every request the browser
 #   made), monitor screenshot, wac screenshot, error.
@@ -121,6 +122,25 @@ def main():
                 process.kill()
                 return "timeout"
 
+        def search_and_pick(text):
+            # Types into the console's search box, takes the first suggestion
+            # with Down and Enter; returns the hits, the picked value and the
+            # controls opened under the box.
+            box = driver.find_element(By.ID, "console_search")
+            box.send_keys(text)
+            until(lambda: script("var l = document.getElementById('console_search_suggestions');"
+                                 "return l && !l.hidden && l.querySelectorAll('[role=option]').length > 0;"), 10)
+            hits = script("return Array.from(document.querySelectorAll('#console_search_suggestions [role=option]'))"
+                          ".map(o => o.textContent.split(' ')[0]).join(' ');")
+            box.send_keys(Keys.ARROW_DOWN)
+            box.send_keys(Keys.ENTER)
+            menu = script("var m = document.getElementById('action_menu');"
+                          "return m && m.parentNode.id === 'search_box' ? "
+                          "Array.from(m.querySelectorAll('li')).map(li => li.textContent).join('|') : 'none';")
+            picked = box.get_attribute("value")
+            driver.switch_to.active_element.send_keys(Keys.ESCAPE)
+            return hits, picked, menu
+
         def run_in_background(command):
             return subprocess.Popen(command, shell=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
@@ -145,6 +165,7 @@ def main():
         print("images in tiles: %d" % script("return document.querySelectorAll('#tiles img').length;"))
         print("alert: " + alert_text())
         script("window.__same_page = true;")
+        print("monitor search: %s %s %s" % search_and_pick("205"))
         # The grid's keys: Right moves from the first tile to the next, Enter
         # opens its controls, Escape closes them again.
         script("document.querySelector('#tiles li.tile').focus();")
@@ -227,6 +248,7 @@ def main():
             print("control result: %s %s" % (
                 script("return document.getElementById('control_result').getAttribute('data-key');"),
                 script("return document.getElementById('control_result').textContent;")))
+            print("wac search: %s %s %s" % search_and_pick("20"))
             if driver.save_screenshot(os.path.join(args.shots, "wac.png")):
                 print("wac screenshot: " + os.path.join(args.shots, "wac.png"))
             counter = script("return window.__waccalls;")

@@ -160,6 +160,10 @@ TEST_F(console_pages_browser_daemon, the_monitor_and_wac_follow_the_watched_exte
     EXPECT_EQ(lines["menu"], "Call") << output;
     EXPECT_EQ(lines["menu focus"], "call") << output;
     EXPECT_EQ(lines["control result"], "not_available This control is not available.") << output;
+    // The search box reaches any extension of the domain, watched or not.
+    EXPECT_EQ(lines["monitor search"], "205 205 Call") << output;
+    EXPECT_EQ(lines["wac search"].substr(0, 8), "201 202 ") << output;
+    EXPECT_NE(lines["wac search"].find(" 201 Call"), std::string::npos) << output;
     EXPECT_EQ(lines["wac most open"], "1") << output;
     EXPECT_EQ(lines["wac console errors"], "") << output;
     EXPECT_EQ(lines["request hosts"], "127.0.0.1") << output;

@@ -16,7 +16,8 @@
 #   watcher seconds (from the press until the watcher's tile changed),
 #   name text (the own tile's name as shown), screenshot, watcher screenshot,
 #   pressed again, dnd answer again, watcher again, call notice (the notice
-#   after the Call button of extension 203),
+#   after the Call button of extension 203), search call (the picked
+#   suggestion and the number its MakeCall names),
 #   error (when the browser could not do its part; exit code 1).
 import argparse
 import os
@@ -144,6 +145,26 @@ def main():
         except WebDriverException:
             pass
         print("call notice: " + console.find_element(By.ID, "pac_notice").text)
+
+        # The search box: a picked suggestion, sent with Enter, is called.
+        console.execute_script(
+            "var send = XMLHttpRequest.prototype.send;"
+            "XMLHttpRequest.prototype.send = function (body) {"
+            "  if (String(body).indexOf('<MakeCall>') >= 0) window.__made_call = String(body);"
+            "  return send.apply(this, arguments); };"
+            "document.getElementById('pac_notice').hidden = true;")
+        search = console.find_element(By.ID, "pac_search")
+        search.send_keys("20")
+        WebDriverWait(console, 10).until(lambda d: d.execute_script(
+            "var l = document.getElementById('pac_search_suggestions');"
+            "return l && !l.hidden && l.querySelectorAll('[role=option]').length > 0;"))
+        search.send_keys(Keys.ARROW_DOWN)
+        search.send_keys(Keys.ENTER)
+        picked = search.get_attribute("value")
+        search.send_keys(Keys.ENTER)
+        WebDriverWait(console, 10).until(lambda d: d.execute_script("return window.__made_call || '';"))
+        made = console.execute_script("return window.__made_call;")
+        print("search call: %s %s" % (picked, made.split("<calledDirectoryNumber>")[1].split("<")[0]))
     except WebDriverException as e:
         print("error: " + ((e.msg or str(e)).splitlines() or [type(e).__name__])[0])
         status = 1

@@ -48,6 +48,7 @@ TEST_F(pac_browser_daemon, the_do_not_disturb_button_reaches_a_watching_console)
     EXPECT_EQ(lines["dnd answer again"], "false") << output;
     EXPECT_EQ(lines["watcher again"], "offline") << output;
     EXPECT_EQ(lines["call notice"], "Call control is not available.") << output;
+    EXPECT_EQ(lines["search call"], "201 201") << output;
     for (const char* shot : {"screenshot", "watcher screenshot"}) {
         std::string png = slurp_file(lines[shot]);
         ASSERT_GT(png.size(), 100u) << output;

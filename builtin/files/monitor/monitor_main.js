@@ -5,6 +5,7 @@
 
     function start() {
         wac.refresh = monitor.redraw;
+        wac.search_box();
         document.getElementById('tiles').addEventListener('keydown', monitor.grid_keys);
         monitor.start_polling();
     }

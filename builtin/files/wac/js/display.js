@@ -77,6 +77,21 @@
         menu.firstChild.focus();
     };
 
+    // The search box: a picked extension of the domain opens the same
+    // controls as a watched entry, under the box, so that the console also
+    // reaches extensions it does not watch.
+    wac.search_box = function () {
+        var box = document.getElementById('search_box');
+        var input = document.getElementById('console_search');
+        if (!box || !input)
+            return;
+        input.addEventListener('suggestion_pick', function (event) {
+            var account = event.detail.name;
+            var calls = wac.calls_of(account);
+            wac.open_menu(box, {account: account, call: calls.length ? calls[0].call : null});
+        });
+    };
+
     document.addEventListener('click', function (event) {
         var open = document.getElementById('action_menu');
         if (open && !open.contains(event.target) && !open.owner.contains(event.target))

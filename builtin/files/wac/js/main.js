@@ -5,6 +5,7 @@
 
     function start() {
         wac.refresh = wac.render_list;
+        wac.search_box();
         var filter = document.getElementById('filter');
         filter.addEventListener('input', wac.render_list);
         filter.addEventListener('keydown', function (event) {
