@@ -2,7 +2,9 @@
 // 41's re-INVITEs with a=sendonly and a=sendrecv are answered and reach the
 // application as hold events; while 41 holds, 42 hears the domain's music
 // on hold (the built-in row's file of the music directory, the bare
-// built-in name from the working directory, or the row the domain names) and
+// built-in name from the working directory, the row the domain names, or
+// the entry an administrator uploads on reg_moh.htm and chooses on the
+// domain settings form) and
 // 41 gets nothing but a comfort-noise packet every 100 packet intervals;
 // once 41 takes the call back each phone gets the other's voice, and 41's
 // BYE ends both legs.
@@ -16,6 +18,7 @@
 
 #include "tests/calls/extension_call_daemon.h"
 #include "tests/common/command_output.h"
+#include "tests/common/http_answer.h"
 #include "tests/common/pcap_voice.h"
 #include "tests/common/tshark_capture.h"
 
@@ -92,8 +95,9 @@ const unsigned char comfort_noise[32] = {0x0a, 0x00, 0x1b, 0x35, 0x4e, 0x67, 0x7
 // moh.wav in the working directory and a sox-made tone as audio_moh/tango.wav.
 struct music_rows {
     const char* label;
-    // localhost's `moh`; nullptr: there is no music row at all, else the rows
-    // are 1 "Jazz" of other.org and 2 "Tango" of localhost
+    // localhost's `moh`; nullptr: there is no music row at all; "": the web
+    // pages make the row "Jazz" and choose it; else the rows are 1 "Jazz" of
+    // other.org and 2 "Tango" of localhost
     const char* domain_moh;
     const char* heard;
     const char* not_heard;
@@ -113,6 +117,9 @@ const music_rows music_cases[] = {
     {"no_row_of_its_own", "1", "moh.wav", "audio_moh/moh.wav"},
     // The name of its own row, as the schema and the domain export carry it.
     {"row_by_name", "Tango", "audio_moh/tango.wav", "moh.wav"},
+    // The system administrator uploads a 440 Hz tone as "Jazz" on reg_moh.htm
+    // and the domain settings form chooses it by name.
+    {"made_on_the_pages", "", "audio_moh/jazz.wav", "moh.wav"},
 };
 
 class call_hold_daemon : public extension_call_daemon_test, public ::testing::WithParamInterface<music_rows> {
@@ -120,7 +127,9 @@ protected:
     // The phones speak PCMA.
     std::string extra_settings() const override
     {
-        return "<codec_preference>8</codec_preference><ring180>true</ring180><packet_size>20</packet_size>";
+        // The administrator's password is "pw".
+        return "<codec_preference>8</codec_preference><ring180>true</ring180><packet_size>20</packet_size>"
+               "<pw_pass>8fe4c11451281c094a6578e6ddbf5eed</pw_pass>";
     }
     // The music comes from the audio set the build makes, or from the sweep.
     void prepare_directory() override
@@ -133,7 +142,7 @@ protected:
         std::string tone = "sox -n -r 8000 -c 1 -b 16 -e signed-integer '" + dir +
                            "/audio_moh/tango.wav' synth 2 sine 2500 vol 0.5";
         ASSERT_EQ(system(tone.c_str()), 0) << tone;
-        if (GetParam().domain_moh) {
+        if (GetParam().domain_moh && *GetParam().domain_moh) {
             write_row_file(dir, "mohs", 1,
                            {{"name", "Jazz"}, {"type", "file"}, {"file", "jazz.wav"}, {"string", "file:jazz.wav"},
                             {"domain", "2"}});
@@ -142,6 +151,29 @@ protected:
                             {"domain", "1"}});
             write_domain_rows(dir, 1, "localhost", {{"moh", GetParam().domain_moh}});
         }
+    }
+    // As the system administrator on the pages: uploads a 440 Hz tone as the
+    // music entry "Jazz" (reg_moh.htm's form) and makes it localhost's music
+    // (the domain settings form); true once both are stored.
+    bool make_jazz_on_the_pages()
+    {
+        std::string base = "http://127.0.0.1:" + std::to_string(http_port);
+        std::string wav = folder() + "/jazz-upload.wav";
+        std::string tone = "sox -n -r 8000 -c 1 -b 16 -e signed-integer '" + wav + "' synth 2 sine 440 vol 0.5";
+        if (system(tone.c_str()) != 0)
+            return false;
+        std::string visitor = curl_answer("'" + base + "/'").session_cookie();
+        std::string admin = curl_answer("-H 'Cookie: session=" + visitor +
+                                        "' -d 'login_account=admin&login_password=pw&login_type=system&login=1' '" +
+                                        base + "/login.htm'")
+                                .session_cookie();
+        std::string cookie = "-H 'Cookie: session=" + admin + "' ";
+        curl_answer(cookie + "-F savemoh=true -F moh= -F name=Jazz -F type=file -F file=jazz.wav -F domain= " +
+                    "-F 'upload=@" + wav + ";filename=jazz.wav' '" + base + "/reg_moh.htm'");
+        curl_answer(cookie + "--data-raw 'gotodomain=1' '" + base + "/dom_index.htm'");
+        curl_answer(cookie + "--data-raw 'editdomain=1&moh=Jazz' '" + base + "/dom_settings.htm'");
+        return slurp_file(dir + "/audio_moh/jazz.wav") == slurp_file(wav) &&
+               slurp_file(dir + "/domains/1.xml").find("<moh>Jazz</moh>") != std::string::npos;
     }
     // Whether the bus carried the hold event of that direction, waiting up
     // to seconds.
@@ -161,6 +193,8 @@ protected:
 TEST_P(call_hold_daemon, the_held_party_hears_music_the_holder_comfort_noise_and_the_take_back_both_voices)
 {
     SCOPED_TRACE(GetParam().label);
+    if (GetParam().domain_moh && !*GetParam().domain_moh)
+        ASSERT_TRUE(make_jazz_on_the_pages()) << log_text();
     std::string voice = pcap_voice_bytes();
     ASSERT_GT(voice.size(), 8000u);
     std::string music = music_bytes(dir + "/" + GetParam().heard);
