@@ -130,12 +130,19 @@ void build_pac_calls_xml(str& out, const str& domain_id, const str& name, bool d
         out += "<Calls>" + calls + "</Calls>";
 }
 
-void build_agent_queue_status_xml(str& out, const str& domain_id, const str& name)
+std::vector<int> domain_queue_accounts(const str& domain_id)
+{
+    std::vector<int> queues;
+    for (int account : users.select_rows(column::domain, domain_id, INT_MAX, 0, false))
+        if (users.get(account, column::type) == "acds")
+            queues.push_back(account);
+    return queues;
+}
+
+void build_agent_queue_status_xml(str& out, const str& domain_id, const std::vector<int>& queues, const str& name)
 {
     str block;
-    for (int queue : users.select_rows(column::domain, domain_id, INT_MAX, 0, false)) {
-        if (users.get(queue, column::type) != "acds")
-            continue;
+    for (int queue : queues) {
         int row = users.get(queue, column::id).to_int();
         bool listed = false;
         for (const str& agent : console_chosen_names(acds.get(row, column::agents)))

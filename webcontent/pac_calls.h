@@ -8,6 +8,8 @@
 // Runs on: the web connection threads.
 #pragma once
 
+#include <vector>
+
 #include "runtime/str.h"
 
 // The <Calls> block of the name: the domain's call objects in row order that
@@ -21,6 +23,9 @@ void build_pac_hunt_call_xml(str& out, int call_object, int domain_id, const str
 // A queue call: as a hunt-group call, its queue state in place of its state;
 // the connected caller sees "queue(agent)".
 void build_pac_acd_call_xml(str& out, int call_object, int domain_id, const str& name, bool display);
-// The <AS> block: the domain's queues whose agents list the name, each with
-// the name's agent status; empty when no queue lists it.
-void build_agent_queue_status_xml(str& out, const str& domain_id, const str& name);
+// The domain's queue accounts in row order: one walk of the domain's accounts
+// per state answer, not one per extension it lists.
+std::vector<int> domain_queue_accounts(const str& domain_id);
+// The <AS> block: those queues whose agents list the name, each with the
+// name's agent status; empty when no queue lists it.
+void build_agent_queue_status_xml(str& out, const str& domain_id, const std::vector<int>& queues, const str& name);

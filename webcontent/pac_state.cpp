@@ -19,8 +19,8 @@ namespace {
 
 // One <Me> or <Ex> element. The own element shows "0/0" and "0" for an
 // empty message count and credit.
-void build_pac_account_xml(str& out, const char* element, const str& domain_id, const str& name, int account_id,
-                           bool own, bool display)
+void build_pac_account_xml(str& out, const char* element, const str& domain_id, const std::vector<int>& queues,
+                           const str& name, int account_id, bool own, bool display)
 {
     int row = users.get(account_id, column::id).to_int();
     str vm = extensions.get(row, column::vm_indicator);
@@ -38,7 +38,7 @@ void build_pac_account_xml(str& out, const char* element, const str& domain_id, 
                        registered ? 1 : 0, 0);
     build_forward_xml(out, row);
     build_pac_calls_xml(out, domain_id, name, display);
-    build_agent_queue_status_xml(out, domain_id, name);
+    build_agent_queue_status_xml(out, domain_id, queues, name);
     out += str::format("</%s>", element);
 }
 
@@ -49,12 +49,13 @@ void build_user_portal_state_xml(str& out, int account_id, const str& domain_id,
     out += list_envelope_open;
     if (account_id != 0) {
         bool display = get_setting(setting_pac_call_info) == "true";
-        build_pac_account_xml(out, "Me", domain_id, get_account_name(account_id), account_id, true, display);
+        std::vector<int> queues = domain_queue_accounts(domain_id);
+        build_pac_account_xml(out, "Me", domain_id, queues, get_account_name(account_id), account_id, true, display);
         watched_account_map accounts;
         collect_watched_accounts(domain_id.to_int(), account_id, accounts, column::pacusers);
         for (const auto& entry : accounts)
             if (entry.second != 0 && users.get(entry.second, column::type) == "extensions")
-                build_pac_account_xml(out, "Ex", domain_id, entry.first, entry.second, false, display);
+                build_pac_account_xml(out, "Ex", domain_id, queues, entry.first, entry.second, false, display);
     }
     if (!token.empty())
         out += "<Token>" + xml_escape(token) + "</Token>";
