@@ -16,7 +16,8 @@
 #   disabled notice, requests sent, most open, console errors,
 #   monitor search, wac search (hits, picked, controls under the box),
 #   sub menu, wac rows, wac dnd shown, filtered, focused, menu, control result,
-#   wac hostile name, request hosts (the hosts of every request the browser
+#   wac hostile name, german wac.htm, german usr_monitor.htm (heading, search
+#   label, first state word with German texts) and their errors, request hosts (the hosts of every request the browser
 #   made), monitor screenshot, wac screenshot, error.
 import argparse
 import os
@@ -107,9 +108,11 @@ def main():
             return "|".join(e.get("message", "") for e in driver.get_log("browser")
                             if e.get("level") == "SEVERE" and e.get("source") != "network")
 
-        def log_in(account, password, kind):
+        def log_in(account, password, kind, language=None):
             driver.get(args.base + "/")
             Select(driver.find_element(By.ID, "login_type")).select_by_value(kind)
+            if language:
+                Select(driver.find_element(By.ID, "lang")).select_by_value(language)
             driver.find_element(By.ID, "login_account").send_keys(account)
             driver.find_element(By.ID, "login_password").send_keys(password + Keys.ENTER)
             until(lambda: not driver.current_url.endswith("/login.htm")
@@ -254,6 +257,19 @@ def main():
             counter = script("return window.__waccalls;")
             print("wac most open: %d" % counter["most"])
             print("wac console errors: " + console_errors())
+            # Both pages in German: headings, labels and the state words.
+            for page, kind, account, password in (("wac.htm", "auto", args.user, args.user_password),
+                                                  ("usr_monitor.htm", "console", args.console, args.password)):
+                driver.get(args.base + "/logout.htm")
+                log_in(account, password, kind, "de")
+                if not driver.current_url.endswith("/" + page):
+                    driver.get(args.base + "/" + page)
+                until(lambda: script("return document.querySelector('#extension_list .status, .tile-state') !== null;"), 10)
+                print("german %s: %s" % (page, script(
+                    "return [document.querySelector('h1').firstChild.textContent.trim(),"
+                    " document.querySelector('label[for=console_search]').textContent,"
+                    " document.querySelector('#extension_list .status, .tile-state').textContent].join('|');")))
+                print("german %s errors: %s" % (page, console_errors()))
         # Every request the browser made, by host: only the daemon's.
         hosts = set(url.split("/")[2].rsplit(":", 1)[0] for url in
                     chromium_page.answered_requests(driver.get_log("performance")) if "//" in url)

@@ -164,6 +164,17 @@ TEST_F(console_pages_browser_daemon, the_monitor_and_wac_follow_the_watched_exte
     EXPECT_EQ(lines["monitor search"], "205 205 Call") << output;
     EXPECT_EQ(lines["wac search"].substr(0, 8), "201 202 ") << output;
     EXPECT_NE(lines["wac search"].find(" 201 Call"), std::string::npos) << output;
+    EXPECT_EQ(lines["german wac.htm"].substr(0, lines["german wac.htm"].rfind('|')),
+              "Vermittlungskonsole|Nebenstelle suchen") << output;
+    EXPECT_EQ(lines["german usr_monitor.htm"].substr(0, lines["german usr_monitor.htm"].rfind('|')),
+              "Konsolen-Monitor|Nebenstelle suchen") << output;
+    for (const char* page : {"german wac.htm", "german usr_monitor.htm"}) {
+        std::string state = lines[page].substr(lines[page].rfind('|') + 1);
+        EXPECT_TRUE(state == "Angemeldet" || state == "Nicht angemeldet" || state == "Im Gespräch" ||
+                    state == "Nicht stören")
+            << page << ": " << output;
+        EXPECT_EQ(lines[std::string(page) + " errors"], "") << output;
+    }
     EXPECT_EQ(lines["wac most open"], "1") << output;
     EXPECT_EQ(lines["wac console errors"], "") << output;
     EXPECT_EQ(lines["request hosts"], "127.0.0.1") << output;
