@@ -180,7 +180,9 @@ TEST_F(csta_sessions_daemon, refused_logins_put_the_address_on_the_block_list)
         std::vector<std::string> lines;
         bool listed;
     } cases[] = {
-        {"127.0.0.2", {wrong, wrong, wrong, wrong}, true},
+        // Listed meanwhile: the same connection is closed before its next request is answered.
+        {"127.0.0.2", {wrong, wrong, wrong, wrong, "send 0006 1 " + element("GetSwitchingFunctionCaps"), "closed"},
+         true},
         {"127.0.0.4", {wrong, wrong, wrong, caps, wrong}, true},
         {"127.0.0.5", {wrong, wrong, wrong, right, wrong, wrong, wrong}, false},
     };
@@ -190,6 +192,10 @@ TEST_F(csta_sessions_daemon, refused_logins_put_the_address_on_the_block_list)
         for (const std::string& line : lines_of(out))
             refusals += line == error_line("0002", "serverResourcesBusy");
         EXPECT_EQ(refusals, (int)std::count(c.lines.begin(), c.lines.end(), wrong)) << c.address << "\n" << out;
+        if (c.lines.back() == "closed") {
+            EXPECT_EQ(out.find("0006|"), std::string::npos) << out;
+            EXPECT_NE(out.find("\nclosed\n"), std::string::npos) << out;
+        }
         std::string listed = std::string("The IP address ") + c.address + " has been blacklisted";
         if (c.listed) {
             EXPECT_TRUE(wait_log(listed, 10)) << c.address << log_text();
