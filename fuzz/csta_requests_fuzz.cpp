@@ -99,8 +99,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 2)
         return 0;
     access_list_reset();
-    if (csta_sessions.size() > 100)
-        csta_clear_sessions();
     if (request.connection.conn != nullptr)
         request.connection.conn->peer.adr = data[1] & 2 ? str("\x7f\x00\x00\x01", 4) : str("\x0a\x00\x00\x01", 4);
     request.close_after_sending = false;
@@ -113,5 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     str content((const char*)data + 2, (int)size - 2);
     str reply = name == "FooBar" ? csta_error_reply(header, content) : csta_request(request, name, header, content);
     check_frames(reply);
+    // Each input starts without sessions; kept, they would also look like a
+    // leak to the fuzzer's leak check after every input that adds one.
+    csta_clear_sessions();
     return 0;
 }
