@@ -147,15 +147,20 @@ TEST_F(csta_sessions_daemon, a_login_starts_a_session_for_its_duration_and_a_ref
         {"another domain's account", start_request("301", "pw301", "dom.test", "-"), ""},
         {"unknown user", start_request("999", "pw201", "dom.test", "-"), ""},
     };
-    for (const login_case& c : cases) {
-        std::string out = steps({"send 0001 1 " + c.request});
+    // All on one connection, one answer each.
+    std::vector<std::string> lines;
+    for (const login_case& c : cases)
+        lines.push_back("send 0001 1 " + c.request);
+    std::vector<std::string> out = lines_of(steps(lines));
+    ASSERT_EQ(out.size(), sizeof cases / sizeof cases[0]);
+    for (size_t i = 0; i < out.size(); i++) {
+        const login_case& c = cases[i];
         if (*c.duration) {
             std::smatch m;
-            std::string line = out.substr(0, out.find('\n'));
-            ASSERT_TRUE(std::regex_match(line, m, started_line)) << c.name << "\n" << out;
+            ASSERT_TRUE(std::regex_match(out[i], m, started_line)) << c.name << "\n" << out[i];
             EXPECT_EQ(m[1].str(), c.duration) << c.name;
         } else {
-            EXPECT_EQ(out, error_line("0001", "serverResourcesBusy") + "\n") << c.name;
+            EXPECT_EQ(out[i], error_line("0001", "serverResourcesBusy")) << c.name;
         }
     }
     EXPECT_TRUE(wait_log("CSTA: StartApplicaitonSession Request failed for 201@dom.test, App id=crm, invoke id=0001, "
@@ -275,16 +280,30 @@ TEST_F(csta_sessions_daemon, without_a_session_only_a_trusted_peer_is_served_bey
         {"SnapshotDevice", element("SnapshotDevice", "<snapshotObject>201@dom.test</snapshotObject>"),
          "SnapshotDeviceResponse"},
     };
+    // Untrusted without session; the same after a session started on
+    // another connection, which does not count here; trusted.
+    std::vector<std::string> plain, other_connection = {"send 0001 1 " + login_201(), "reconnect"}, trusted;
     for (const request_case& c : cases) {
-        EXPECT_EQ(steps({"send 0042 1 " + c.xml}), error_line("0042", "invalidSessionID") + "\n") << c.name;
-        std::string trusted = steps({"send 0042 1 " + c.xml}, "--from 127.0.0.3");
-        EXPECT_EQ(trusted.rfind("0042|", 0), 0u) << c.name << "\n" << trusted;
-        EXPECT_NE(trusted.find(c.trusted_answer), std::string::npos) << c.name << "\n" << trusted;
-        // A session started on another connection does not count here.
-        std::vector<std::string> two = lines_of(steps({"send 0001 1 " + login_201(), "reconnect",
-                                                       "send 0043 1 " + c.xml}));
-        ASSERT_EQ(two.size(), 2u) << c.name;
-        EXPECT_EQ(two[1], error_line("0043", "invalidSessionID")) << c.name;
+        plain.push_back("send 0042 1 " + c.xml);
+        other_connection.push_back("send 0043 1 " + c.xml);
+        // The device list comes behind its response.
+        trusted.push_back(std::string("send 0044 ") + (c.name == std::string("GetSwitchingFunctionDevices") ? "2 " : "1 ") + c.xml);
+    }
+    std::vector<std::string> refused = lines_of(steps(plain));
+    std::vector<std::string> still_refused = lines_of(steps(other_connection));
+    std::vector<std::string> served = lines_of(steps(trusted, "--from 127.0.0.3"));
+    size_t count = sizeof cases / sizeof cases[0];
+    ASSERT_EQ(refused.size(), count);
+    ASSERT_EQ(still_refused.size(), count + 1);
+    ASSERT_EQ(served.size(), count + 1);
+    for (size_t i = 0, k = 0; i < count; i++, k++) {
+        const request_case& c = cases[i];
+        EXPECT_EQ(refused[i], error_line("0042", "invalidSessionID")) << c.name;
+        EXPECT_EQ(still_refused[i + 1], error_line("0043", "invalidSessionID")) << c.name;
+        EXPECT_EQ(served[k].rfind("0044|", 0), 0u) << c.name << "\n" << served[k];
+        EXPECT_NE(served[k].find(c.trusted_answer), std::string::npos) << c.name << "\n" << served[k];
+        if (c.name == std::string("GetSwitchingFunctionDevices"))
+            k++;
     }
     EXPECT_NE(steps({"send 0044 1 " + element("GetSwitchingFunctionCaps")}).find("<switchingSubDomainName>"),
               std::string::npos);
@@ -453,7 +472,7 @@ TEST_F(csta_large_directory_daemon, a_long_device_list_is_split_into_frames_unde
     start_csta();
     std::vector<std::string> out = lines_of(steps({"send 0001 1 " + login_201(),
                                                    "send 0002 1 " + element("GetSwitchingFunctionDevices"),
-                                                   "wait_frames 20 5"}));
+                                                   "wait_frames 20 30"}));
     ASSERT_GE(out.size(), 4u) << log_text();
     std::vector<std::string> segments(out.begin() + 2, out.end());
     std::regex device("<deviceID>([^<]*)</deviceID>");

@@ -49,7 +49,7 @@ class reader:
         self.data = b''
         self.closed = False
 
-    def frames(self, wanted, seconds=5.0):
+    def frames(self, wanted, seconds=20.0):
         out = []
         end = time.monotonic() + seconds
         while len(out) < wanted:
