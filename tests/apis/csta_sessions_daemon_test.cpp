@@ -95,12 +95,13 @@ protected:
         write_account_rows(dir, 21, 1, "extensions", "301", {{"web_pass", "pw301"}});
     }
 
-    void start_csta(const std::string& extra = "")
+    // A start with thousands of rows may take a minute on a loaded machine.
+    void start_csta(const std::string& extra = "", int seconds = 20)
     {
         write_settings("<log_level>9</log_level><soap_trusted_ip>127.0.0.3</soap_trusted_ip>"
                        "<blacklist_period>60000</blacklist_period>" + extra);
         start(foreground_args());
-        ASSERT_TRUE(wait_connect("127.0.0.1", http_port, 20)) << err();
+        ASSERT_TRUE(wait_connect("127.0.0.1", http_port, seconds)) << err();
     }
 
     void SetUp() override
@@ -458,9 +459,17 @@ protected:
         daemon_test::SetUp();
         write_domain_rows(dir, 1, "dom.test");
         write_account_rows(dir, 1, 1, "extensions", "201", {{"web_pass", "pw201"}});
+        // The row files of the others written directly, each table's index once.
+        for (const char* table : {"users", "user_alias", "extensions"})
+            write_text_file(dir + "/" + table + "/index.txt", "4010");
         for (int i = 0; i < 4000; i++) {
-            std::string n = std::to_string(100000 + i);
-            write_account_rows(dir, 10 + i, 1, "extensions", std::string(30 - n.size(), 'x') + n);
+            std::string id = std::to_string(10 + i), n = std::to_string(100000 + i);
+            std::string head = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<row>";
+            write_text_file(dir + "/users/" + id + ".xml", head + "<alias>" + id + "</alias><domain>1</domain>"
+                            "<type>extensions</type><id>" + id + "</id></row>");
+            write_text_file(dir + "/user_alias/" + id + ".xml", head + "<user>" + id + "</user><domain>1</domain>"
+                            "<name>" + std::string(30 - n.size(), 'x') + n + "</name></row>");
+            write_text_file(dir + "/extensions/" + id + ".xml", head + "</row>");
         }
     }
 };
@@ -469,10 +478,9 @@ protected:
 // bytes, lastSegment "false" on all but the last, every name once in order.
 TEST_F(csta_large_directory_daemon, a_long_device_list_is_split_into_frames_under_the_length_limit)
 {
-    start_csta();
+    start_csta("", 120);
     std::vector<std::string> out = lines_of(steps({"send 0001 1 " + login_201(),
-                                                   "send 0002 1 " + element("GetSwitchingFunctionDevices"),
-                                                   "wait_frames 20 30"}));
+                                                   "list 0002 " + element("GetSwitchingFunctionDevices")}));
     ASSERT_GE(out.size(), 4u) << log_text();
     std::vector<std::string> segments(out.begin() + 2, out.end());
     std::regex device("<deviceID>([^<]*)</deviceID>");

@@ -23,6 +23,8 @@ usage: csta_peer.py PORT steps [--from ADDRESS] [--tls] < STEPS
                             connection (10 s at most), else "open"
     reconnect               a new connection from the same address
     wait_frames COUNT SECS  prints the next COUNT frames that arrive within SECS
+    list INVOKE XML         sends the frame and prints the frames that come
+                            until one holds <lastSegment>true</lastSegment>
 """
 import random
 import re
@@ -162,6 +164,14 @@ def run_steps(port, source, tls):
             sock.close()
             sock = connect(port, source, tls)
             frames = reader(sock)
+        elif kind == 'list':
+            invoke, xml = rest.split(' ', 1)
+            sock.sendall(frame_of(invoke.encode(), xml.encode()))
+            while True:
+                got = frames.frames(1)
+                print_frames(got)
+                if not got or b'<lastSegment>true</lastSegment>' in got[0][2]:
+                    break
         elif kind == 'wait_frames':
             count, seconds = rest.split(' ')
             print_frames(frames.frames(int(count), float(seconds)))
