@@ -18,6 +18,7 @@
 #include "accounts/registration_rows.h"
 #include "accounts/scheduled_call_hooks.h"
 #include "accounts/trunk_setup_hooks.h"
+#include "apis/csta_requests.h"
 #include "calls/attendant_script_hooks.h"
 #include "calls/call_record_hooks.h"
 #include "calls/caller_script_hooks.h"
@@ -78,7 +79,6 @@
 #include "sip/trunk_hooks.h"
 #include "starcodes/caller_script.h"
 #include "starcodes/scheduled_calls.h"
-#include "standins/web_hooks.h"
 #include "starcodes/instant_message.h"
 #include "trunkcalls/co_lines.h"
 #include "trunkcalls/extcall.h"
@@ -158,11 +158,10 @@ void draw_status_graph(str& out, const str& name)
 }
 
 // The logins, forms and uploads of webadmin/, the pages and AJAX answers of
-// webcontent/, the graphs of email/; the CSTA answers are stand-ins until
-// their owner lands.
+// webcontent/, the graphs of email/, the CSTA answers of apis/.
 web_hook_table web_entries()
 {
-    web_hook_table web = web_standin_entries();
+    web_hook_table web = csta_entries();
     web_hook_table admin = webadmin_entries();
     web.login = admin.login;
     web.process_form = admin.process_form;

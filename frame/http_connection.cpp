@@ -26,6 +26,7 @@
 #include "net/poll_set.h"
 #include "net/stream_framing.h"
 #include "runtime/log.h"
+#include "web/connection_events.h"
 
 int http_request_time_limit_ms = 30000;
 
@@ -38,12 +39,15 @@ static str peer_text(const TCP& connection)
     return ip_to_string(connection.get_peer().adr, true);
 }
 
-// Waits on the connection: 1 ready, 0 nothing within wait_ms, -1 the wait
-// failed or the socket is gone.
-static int wait_ready(int fd, bool want_write, int wait_ms, bool& out_readable, bool& out_writable)
+// Waits on the connection and its event queue's wake-up (events_fd, -1 for
+// none): 1 ready, 0 nothing within wait_ms, -1 the wait failed or the socket
+// is gone.
+static int wait_ready(int fd, int events_fd, bool want_write, int wait_ms, bool& out_readable, bool& out_writable,
+                      bool& out_events)
 {
     poll_set set;
     set.add(fd, want_write);
+    set.add(events_fd);
     int n = set.wait_ms(wait_ms);
     if (n < 0 || (n > 0 && set.invalid(fd)))
         return -1;
@@ -51,6 +55,7 @@ static int wait_ready(int fd, bool want_write, int wait_ms, bool& out_readable, 
         return 0;
     out_readable = set.readable(fd);
     out_writable = want_write && set.writable(fd);
+    out_events = events_fd >= 0 && set.readable(events_fd);
     return 1;
 }
 
@@ -140,8 +145,9 @@ static serve_end serve_connection(http_request& request)
         int wait_ms = idle_left < left ? idle_left : left;
         if (parking && park_after_ms < wait_ms)
             wait_ms = park_after_ms;
-        bool readable = false, writable = false;
-        int ready = wait_ready(fd, request.connection.has_pending_output(), wait_ms, readable, writable);
+        bool readable = false, writable = false, events = false;
+        int ready = wait_ready(fd, connection_events_fd(request.events), request.connection.has_pending_output(),
+                               wait_ms, readable, writable, events);
         if (ready <= 0) {
             if (ready == 0 && parking)
                 return serve_parked;
@@ -149,7 +155,12 @@ static serve_end serve_connection(http_request& request)
                 continue;   // the limits are tested at the top
             return serve_closed;
         }
-        request.last_activity = rtimestamp::now();
+        // Posted frames (CSTA events) wait only for the wake-up: they go out
+        // between two answers and do not count as activity of the peer.
+        if (events)
+            request.send_posted_events();
+        if (readable || writable)
+            request.last_activity = rtimestamp::now();
         if (readable) {
             if (!read_input(request, idle_ms))
                 return serve_closed;
@@ -160,7 +171,7 @@ static serve_end serve_connection(http_request& request)
         }
         // An answer just queued goes out at once; what the kernel does not
         // take waits for the socket to become writable.
-        if (writable || (readable && request.connection.has_pending_output()))
+        if (writable || ((readable || events) && request.connection.has_pending_output()))
             request.connection.send(str());
         while (!request.connection.has_pending_output()) {
             str chunk = request.read_file_chunk();

@@ -43,7 +43,6 @@
 #include "starcodes/scheduled_calls.h"
 #include "builtin/web_pages.h"
 #include "builtin/dictionary.h"
-#include "standins/web_hooks.h"
 #include "webcontent/page_serving.h"
 #include "accounts/http_session.h"
 #include "email/email_senders.h"

@@ -10,6 +10,7 @@
 #include "net/stream_framing.h"
 #include "runtime/log.h"
 #include "runtime/timeout.h"
+#include "web/connection_events.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
 #include "web/http_framing.h"
@@ -20,7 +21,8 @@ static const int file_chunk_size = 30000;
 
 http_request::http_request(const tcp_listener& listener)
     : session(nullptr), version("HTTP/1.1"), skip_count(0), status(200), close_after_sending(false), https(false),
-      mode(connection_unknown), size_limit(0x100000), file_fd(-1), ldap_state(0)
+      mode(connection_unknown), size_limit(0x100000), file_fd(-1), ldap_state(0), serial(new_connection_serial()),
+      events(nullptr)
 {
     connection.accept(listener);
     tls_session.set_session_cache(true);
@@ -30,6 +32,21 @@ http_request::http_request(const tcp_listener& listener)
 http_request::~http_request()
 {
     close_file();
+    close_connection_events(serial, events);
+}
+
+connection_events* http_request::event_queue()
+{
+    if (events == nullptr)
+        events = open_connection_events(serial);
+    return events;
+}
+
+void http_request::send_posted_events()
+{
+    str frames = take_connection_events(events);
+    if (!frames.empty())
+        send(frames);
 }
 
 str http_request::peer_address() const

@@ -19,6 +19,7 @@
 // Runs on: its own web connection thread.
 #pragma once
 
+#include <cstdint>
 #include <map>
 
 #include "accounts/http_session.h"
@@ -28,6 +29,7 @@
 #include "runtime/time.h"
 #include "security/tls_session.h"
 
+struct connection_events;
 struct dispatch_request;
 
 class http_request {
@@ -48,6 +50,8 @@ public:
     str page_buffer;            // the page being generated
     int ldap_state;             // kept for the LDAP server
     str csta_session;           // the last CSTA application session started here
+    uint64_t serial;            // names this connection object; never given to another
+    connection_events* events;  // frames from other threads (web/connection_events.h); null until asked
     str request_head;           // the head of the HTTP request being answered
     rtimestamp last_activity;   // the last byte read or written (the idle time counts from it)
     rtimestamp request_start;   // first byte of the request being received; zero when none is open
@@ -74,6 +78,11 @@ public:
     void close_file();
     // Sleeps with ctrl_run_mutex released.
     void slowdown(int seconds);
+    // The connection's event queue, made at the first call; null when no
+    // descriptor is left. Its thread polls it and sends what arrives.
+    connection_events* event_queue();
+    // Queues the frames that other threads posted (none: nothing).
+    void send_posted_events();
 
     // The client's address (4 or 16 bytes) and its text.
     str peer_address() const;

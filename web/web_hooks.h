@@ -1,13 +1,12 @@
 // web/web_hooks.h -- the way from the web server to the layers above it: the
 // page and file serving with its templates (webcontent/), the logins, forms
 // and AJAX answers (webadmin/ and webcontent/), and the CSTA, SOAP and LDAP
-// servers (apis/). Those folders fill the table at start-up; until they land
-// the stand-ins of standins/web_hooks.h do.
+// servers (apis/). Those folders fill the table at start-up.
 // While an entry is null its request is answered as a missing file (404),
 // a SOAP request with 501, a CSTA request not at all, and LDAP input is
 // dropped; each is logged.
 // Filled:  by wire_hook_tables (frame/hook_wiring.cpp) with
-//          web_standin_entries (standins/web_hooks.h), serve_file (webcontent/page_serving.h),
+//          csta_entries (apis/csta_requests.h), serve_file (webcontent/page_serving.h),
 //          ajax_route (webcontent/ajax_router.h), the status graphs from email/ and the
 //          request credentials from webadmin/.
 // Owns:    web_hooks.

@@ -1,14 +1,35 @@
 #!/usr/bin/env python3
-"""A CSTA client for the web port: sends one GetCSTAFeatures request, framed
-(8-byte header, sent in three writes) or as bare XML, and prints each reply
-frame as '<invoke id>|<xml>' on a line of its own.
-
-With "two", a GetCSTAFeatures request and an unknown request (FooBar, behind
-an XML declaration) go in one write, under INVOKE_ID and INVOKE_ID reversed.
+"""A CSTA client for the web port: frames of two zero bytes, a big-endian
+16-bit length of the whole frame, a 4-character invoke id and an XML text.
+Every reply frame is printed as '<invoke id>|<xml>' on a line of its own.
 
 usage: csta_peer.py PORT framed|bare|two INVOKE_ID
+  framed: one GetCSTAFeatures request in three writes; bare: the same as
+  bare XML; two: GetCSTAFeatures and an unknown request (FooBar, behind an
+  XML declaration) in one write, under INVOKE_ID and INVOKE_ID reversed.
+
+usage: csta_peer.py PORT steps [--from ADDRESS] [--tls] < STEPS
+  One connection (from the source address; through TLS 1.3 with --tls) runs
+  the steps of standard input, one a line; "{session}" in a step stands for
+  the sessionID of the last StartApplicationSession answer:
+    send INVOKE COUNT XML   sends the frame and prints the next COUNT frames
+    until INVOKE TEXT XML   sends the frame again and again until its answer
+                            holds TEXT (30 s at most); prints the seconds it
+                            took, rounded, then the answer
+    raw HEX                 sends the bytes
+    garbage COUNT SEED      sends COUNT pseudo-random bytes that never make a
+                            frame's start
+    closed                  prints "closed" once the server has closed the
+                            connection (10 s at most), else "open"
+    reconnect               a new connection from the same address
+    wait_frames COUNT SECS  prints the next COUNT frames that arrive within SECS
+    list INVOKE XML         sends the frame and prints the frames that come
+                            until one holds <lastSegment>true</lastSegment>
 """
+import random
+import re
 import socket
+import ssl
 import struct
 import sys
 import time
@@ -22,29 +43,150 @@ def frame_of(invoke, xml):
     return struct.pack('>HH', 0, 8 + len(xml)) + invoke + xml
 
 
-def read_frames(sock, wanted):
-    data = b''
-    frames = []
-    sock.settimeout(2)
-    while len(frames) < wanted:
-        try:
-            chunk = sock.recv(4096)
-        except socket.timeout:
-            break
-        if not chunk:
-            break
-        data += chunk
-        while len(data) >= 4:
-            length = struct.unpack('>H', data[2:4])[0]
-            if len(data) < length:
+class reader:
+    """The frames of a connection, cut by their length field."""
+
+    def __init__(self, sock):
+        self.sock = sock
+        self.data = b''
+        self.closed = False
+
+    def frames(self, wanted, seconds=20.0):
+        out = []
+        end = time.monotonic() + seconds
+        while len(out) < wanted:
+            while len(self.data) >= 4 and len(out) < wanted:
+                length = struct.unpack('>H', self.data[2:4])[0]
+                if length < 8 or len(self.data) < length:
+                    break
+                out.append((self.data[:2], self.data[4:8], self.data[8:length]))
+                self.data = self.data[length:]
+            if len(out) >= wanted or self.closed:
                 break
-            frames.append((data[:2], data[4:8], data[8:length]))
-            data = data[length:]
-    return frames, data
+            left = end - time.monotonic()
+            if left <= 0:
+                break
+            self.sock.settimeout(left)
+            try:
+                chunk = self.sock.recv(65536)
+            except (socket.timeout, ssl.SSLError, ConnectionError):
+                break
+            if not chunk:
+                self.closed = True
+                break
+            self.data += chunk
+        return out
+
+    def wait_closed(self, seconds):
+        end = time.monotonic() + seconds
+        while not self.closed and time.monotonic() < end:
+            self.sock.settimeout(end - time.monotonic())
+            try:
+                chunk = self.sock.recv(65536)
+            except socket.timeout:
+                break
+            except (ssl.SSLError, ConnectionError):
+                self.closed = True
+                break
+            if not chunk:
+                self.closed = True
+            self.data += chunk
+        return self.closed
+
+
+def print_frames(frames):
+    for zeros, invoke_id, xml in frames:
+        if zeros != b'\0\0':
+            print('bad frame start')
+        print(invoke_id.decode() + '|' + xml.decode())
+    sys.stdout.flush()
+
+
+def connect(port, source, tls):
+    sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    sock.bind((source, 0))
+    sock.connect(('127.0.0.1', port))
+    if tls:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_CLIENT)
+        context.check_hostname = False
+        context.verify_mode = ssl.CERT_NONE
+        context.minimum_version = ssl.TLSVersion.TLSv1_3
+        sock = context.wrap_socket(sock)
+    return sock
+
+
+def run_steps(port, source, tls):
+    sock = connect(port, source, tls)
+    frames = reader(sock)
+    session = ''
+    for line in sys.stdin:
+        line = line.rstrip('\n')
+        if not line:
+            continue
+        line = line.replace('{session}', session)
+        kind, _, rest = line.partition(' ')
+        if kind == 'send':
+            invoke, count, xml = rest.split(' ', 2)
+            sock.sendall(frame_of(invoke.encode(), xml.encode()))
+            got = frames.frames(int(count))
+            print_frames(got)
+            for _, _, body in got:
+                m = re.search(rb'<sessionID>([^<]*)</sessionID>', body)
+                if m and b'StartApplicationSessionPosResponse' in body:
+                    session = m.group(1).decode()
+        elif kind == 'until':
+            invoke, text, xml = rest.split(' ', 2)
+            start = time.monotonic()
+            while True:
+                sock.sendall(frame_of(invoke.encode(), xml.encode()))
+                got = frames.frames(1)
+                body = got[0][2].decode() if got else ''
+                if text in body or time.monotonic() - start > 30:
+                    break
+                time.sleep(0.1)
+            print('%d' % round(time.monotonic() - start))
+            print_frames(got)
+        elif kind == 'raw':
+            sock.sendall(bytes.fromhex(rest))
+        elif kind == 'garbage':
+            count, seed = rest.split(' ')
+            draw = random.Random(int(seed))
+            # Byte 0 is never zero, so no frame header, nor '<': no bare XML.
+            data = bytes(draw.choice(range(1, 256)) or 1 for _ in range(int(count)))
+            data = data.replace(b'<', b'>')
+            try:
+                sock.sendall(data)
+            except (ConnectionError, ssl.SSLError):
+                pass
+        elif kind == 'closed':
+            print('closed' if frames.wait_closed(10) else 'open')
+        elif kind == 'reconnect':
+            sock.close()
+            sock = connect(port, source, tls)
+            frames = reader(sock)
+        elif kind == 'list':
+            invoke, xml = rest.split(' ', 1)
+            sock.sendall(frame_of(invoke.encode(), xml.encode()))
+            while True:
+                got = frames.frames(1)
+                print_frames(got)
+                if not got or b'<lastSegment>true</lastSegment>' in got[0][2]:
+                    break
+        elif kind == 'wait_frames':
+            count, seconds = rest.split(' ')
+            print_frames(frames.frames(int(count), float(seconds)))
+        sys.stdout.flush()
+    sock.close()
 
 
 def main():
-    port, kind, invoke = int(sys.argv[1]), sys.argv[2], sys.argv[3].encode()
+    port, kind = int(sys.argv[1]), sys.argv[2]
+    if kind == 'steps':
+        args = sys.argv[3:]
+        source = args[args.index('--from') + 1] if '--from' in args else '127.0.0.1'
+        run_steps(port, source, '--tls' in args)
+        return
+    invoke = sys.argv[3].encode()
     sock = socket.create_connection(('127.0.0.1', port))
     if kind == 'framed':
         frame = frame_of(invoke, REQUEST)
@@ -55,13 +197,8 @@ def main():
         sock.sendall(frame_of(invoke, REQUEST) + frame_of(invoke[::-1], UNKNOWN))
     else:
         sock.sendall(REQUEST)
-    frames, rest = read_frames(sock, 2)
-    for zeros, invoke_id, xml in frames:
-        if zeros != b'\0\0':
-            print('bad frame start')
-        print(invoke_id.decode() + '|' + xml.decode())
-    if rest:
-        print('trailing bytes: %r' % rest)
+    frames = reader(sock).frames(2, 2)
+    print_frames(frames)
 
 
 main()

@@ -298,9 +298,16 @@ TEST_F(web_server_daemon, csta_requests_are_framed_by_their_length_or_sent_bare)
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><CSTAErrorCode "
         "xmlns=\"http://www.ecma-international.org/standards/ecma-323/csta/ed4\"><operation>serviceNotSupported"
         "</operation></CSTAErrorCode>";
-    EXPECT_EQ(command_output(peer + " framed 0042"), "0042|" + error_xml + "\n");
-    EXPECT_EQ(command_output(peer + " bare 0042"), "0000|" + error_xml + "\n");
-    EXPECT_EQ(command_output(peer + " two 1234"), "1234|" + error_xml + "\n4321|" + error_xml + "\n")
+    // GetCSTAFeatures is answered with its fixed body (tests/apis/csta_sessions_daemon_test.cpp).
+    const std::string features = "|<?xml version=\"1.0\" encoding=\"UTF-8\"?><GetCSTAFeaturesResponse ";
+    std::string framed = command_output(peer + " framed 0042");
+    EXPECT_EQ(framed.rfind("0042" + features, 0), 0u) << framed;
+    EXPECT_EQ(count_of(framed, "\n"), 1);
+    std::string bare = command_output(peer + " bare 0042");
+    EXPECT_EQ(bare.rfind("0000" + features, 0), 0u) << bare;
+    std::string two = command_output(peer + " two 1234");
+    EXPECT_EQ(two.rfind("1234" + features, 0), 0u) << two;
+    EXPECT_NE(two.find("\n4321|" + error_xml + "\n"), std::string::npos)
         << "two frames in one write: each answered under its own invoke id";
     EXPECT_TRUE(wait_log("Unsupported CSTA request FooBar", 10)) << log_text();
     EXPECT_EQ(log_text().find("Unsupported CSTA request GetCSTAFeatures"), std::string::npos);
