@@ -14,7 +14,9 @@ bool import_certificate_action(http_request&, const str&, const std::map<str, st
     str type = form_field(fields, "type");
     certificate parsed;
     load_pem(parsed, certificate::c_default, public_text, private_text);
-    str subject = parsed.get_name();
+    // The common name, else the first DNS name: a common name that is not a
+    // printable string (openssl's default UTF8String) is not read as a name.
+    str subject = parsed.host_name();
     if (subject.empty())
         return false;
     int row = certificates.find_row_2(column::subject, subject, column::type, type);
