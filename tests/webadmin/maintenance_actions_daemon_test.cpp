@@ -349,6 +349,10 @@ TEST_F(maintenance_daemon, a_hostile_backup_changes_nothing_and_a_domain_adminis
     EXPECT_EQ(row_files("webpages"), webpages_before);
     EXPECT_EQ(row_files("accesslist"), "");
     EXPECT_EQ(get("/reg_index.htm", system_admin).body().find("Hacked"), std::string::npos);
+    // The system administrator's translation does change the page.
+    post(system_admin, cases[4].parts, "/reg_index.htm");
+    EXPECT_TRUE(wait_until(
+        [&] { return get("/reg_index.htm", system_admin).body().find("Hacked") != std::string::npos; }, 10));
 }
 
 }  // namespace maintenance_actions_daemon_test
