@@ -102,7 +102,15 @@ TEST_F(maintenance_daemon, host_commands_record_one_line_each_and_dumps_and_the_
 
 TEST_F(maintenance_daemon, uploads_stay_inside_the_working_directory_and_edited_pages_win)
 {
+    write_row_file(dir, "pnp_parms", 1, {{"name", "ntp_server"}, {"value", "old.test"}, {"vendor", "orva"}});
     start_and_log_in();
+    // savepnp: a field that names a parameter sets its value; others nothing.
+    post(system_admin, "-d savepnp=true -d ntp_server=pool.test -d unknown=x", "/reg_pnpparm.htm");
+    EXPECT_TRUE(wait_until(
+        [&] { return slurp_file(dir + "/pnp_parms/1.xml").find("<value>pool.test</value>") != std::string::npos; },
+        10));
+    EXPECT_EQ(row_files("pnp_parms"), "1.xml ");
+    EXPECT_NE(get("/reg_pnpparm.htm", system_admin).body().find("value=\"pool.test\""), std::string::npos);
     command_output("mkdir -p '" + outside() + "' && ln -s '" + outside() + "' '" + dir + "/out'");
     std::string binary = dir + "/../binary.bin";
     std::string bytes("a\0b\r\n\r\n--x\xff\x80 end", 16);
