@@ -47,13 +47,14 @@ void file_action_log(int category, int level, const str& text)
         log_message(category, level, text, str::null);
 }
 
-// A definitions file of the override directory named by a setting; false
-// (and nothing written) for a name that would leave it.
+// A definitions file of the override directory (which the command line
+// chooses) named by a setting; false (and nothing written) for a name that
+// would leave it.
 bool write_definitions(const str& text, int setting)
 {
     str name = get_setting(setting);
     str path = http_override_dir + name;
-    if (name.empty() || !is_safe_file_name(name) || !upload_path_allowed(path)) {
+    if (name.empty() || !is_safe_file_name(name) || has_control_character(name)) {
         file_action_log(5, 1, str::format("Definitions file %s refused: not a file name inside the working directory",
                                           name));
         return false;
