@@ -46,5 +46,10 @@ process_hooks process_entries()
                          reboot_system,
                          record_host_network_config,
                          record_dhcp_server_config,
-                         record_dns_server_config};
+                         record_dns_server_config,
+                         power_off_system,
+                         stop_pbx_service,
+                         restart_pbx_service,
+                         upgrade_pbx,
+                         restart_system_services};
 }

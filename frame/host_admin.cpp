@@ -39,3 +39,28 @@ void reboot_system()
     if (log_enabled(0, 0))
         log_message(0, 0, "Reboot failed", str::null);
 }
+
+void power_off_system()
+{
+    host_action("poweroff", str());
+}
+
+void stop_pbx_service()
+{
+    host_action("pbx-stop", str());
+}
+
+void restart_pbx_service()
+{
+    host_action("pbx-restart", str());
+}
+
+void upgrade_pbx()
+{
+    host_action("pbx-upgrade", str());
+}
+
+void restart_system_services()
+{
+    host_action("services-restart", str());
+}

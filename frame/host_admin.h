@@ -24,3 +24,12 @@ bool host_action(const str& action, const str& detail);
 // Asks for a restart of the host. Outside appliance mode the request is only
 // recorded; the call then returns, as a failed reboot does ("Reboot failed").
 void reboot_system();
+
+// The host service commands of the maintenance page, recorded the same way
+// ("poweroff", "pbx-stop", "pbx-restart", "pbx-upgrade", "services-restart"):
+// nothing is stopped, restarted or installed, and the call returns.
+void power_off_system();
+void stop_pbx_service();
+void restart_pbx_service();
+void upgrade_pbx();
+void restart_system_services();

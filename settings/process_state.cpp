@@ -66,3 +66,33 @@ void request_create_default_domain(const str& url)
     if (process_hook_table.create_default_domain)
         process_hook_table.create_default_domain(url);
 }
+
+void request_power_off_system()
+{
+    if (process_hook_table.power_off_system)
+        process_hook_table.power_off_system();
+}
+
+void request_stop_pbx_service()
+{
+    if (process_hook_table.stop_pbx_service)
+        process_hook_table.stop_pbx_service();
+}
+
+void request_restart_pbx_service()
+{
+    if (process_hook_table.restart_pbx_service)
+        process_hook_table.restart_pbx_service();
+}
+
+void request_upgrade_pbx()
+{
+    if (process_hook_table.upgrade_pbx)
+        process_hook_table.upgrade_pbx();
+}
+
+void request_restart_system_services()
+{
+    if (process_hook_table.restart_system_services)
+        process_hook_table.restart_system_services();
+}

@@ -49,6 +49,13 @@ struct process_hooks {
     void (*write_host_network_config)();
     void (*write_dhcp_server_config)();
     void (*write_dns_server_config)();
+    // Host service commands of the maintenance page (the host-admin layer
+    // records each request).
+    void (*power_off_system)();
+    void (*stop_pbx_service)();
+    void (*restart_pbx_service)();
+    void (*upgrade_pbx)();
+    void (*restart_system_services)();
 };
 extern process_hooks process_hook_table;
 
@@ -59,3 +66,8 @@ void request_write_dhcp_server_config();
 void request_write_dns_server_config();
 bool request_open_web_listeners();
 void request_create_default_domain(const str& url);
+void request_power_off_system();
+void request_stop_pbx_service();
+void request_restart_pbx_service();
+void request_upgrade_pbx();
+void request_restart_system_services();

@@ -27,8 +27,8 @@
 #include "standins/provisioning.h"
 #include "builtin/template_files.h"
 #include "builtin/web_pages.h"
-#include "standins/unbuilt_web_files.h"
 #include "web/click_to_dial_pages.h"
+#include "web/config_downloads.h"
 #include "web/downloads.h"
 #include "web/http_request.h"
 #include "web/http_sessions.h"
@@ -59,14 +59,6 @@ using dispatch_step = bool (*)(http_request& request, dispatch_request& d);
 static str start_page_of(const http_session* session)
 {
     return session == nullptr ? str("login.htm") : session_start_page(session->level);
-}
-
-// The 404 of a part of the web server not built yet (standins/unbuilt_web_files.h).
-static bool answer_unbuilt(http_request& request, const str& file)
-{
-    unbuilt_web_answer answer = answer_unbuilt_web_file(file);
-    request.send_error(answer.status_text, answer.message);
-    return true;
 }
 
 // The target as the log shows it: the values of credential parameters masked.
@@ -561,16 +553,13 @@ static bool note_page(http_request& request, dispatch_request& d)
     return false;
 }
 
-// The downloads built so far; the others still answer as missing. One that
-// does not apply goes on as an ordinary page.
+// The downloads; one that does not apply goes on as an ordinary page.
 static bool dispatch_downloads(http_request& request, dispatch_request& d)
 {
     if (!is_download_page(d.page))
         return false;
-    if (serve_download(request, d.page, d.query))
+    if (serve_download(request, d.page, d.query) || serve_config_download(request, d.page, d.query))
         return forget_after(request, true);
-    if (d.page == "certificate.cert" || d.page == "pbx.tar" || d.page == "domain.tar")
-        return forget_after(request, answer_unbuilt(request, d.page));
     return false;
 }
 

@@ -14,10 +14,14 @@
 #include "web/http_sessions.h"
 #include "web/web_hooks.h"
 #include "webadmin/account_actions.h"
+#include "webadmin/access_list_actions.h"
 #include "webadmin/account_edit.h"
 #include "webadmin/bulk_actions.h"
+#include "webadmin/certificate_actions.h"
 #include "webadmin/conference_actions.h"
 #include "webadmin/domain_actions.h"
+#include "webadmin/file_actions.h"
+#include "webadmin/maintenance_actions.h"
 #include "webadmin/moh_actions.h"
 #include "webadmin/system_settings_form.h"
 
@@ -51,28 +55,28 @@ struct form_action {
 const form_action chain_actions[] = {
     {"save", action_test, system_admin, system_settings_action},
     {"adddomain", action_test, system_admin, domain_action_add},
-    {"savetar", action_test, system_admin, form_action_standin},
-    {"savepnp", action_test, system_admin, form_action_standin},
-    {"importcert", action_test, system_admin, form_action_standin},
-    {"loadcore", action_test, system_admin, form_action_standin},
+    {"savetar", action_test, system_admin, restore_tar_action},
+    {"savepnp", action_test, system_admin, save_pnp_action},
+    {"importcert", action_test, system_admin, import_certificate_action},
+    {"loadcore", action_test, system_admin, load_core_action},
     {"savemoh", action_test, system_admin, save_moh_action},
     {"deletemoh", action_test, system_admin, delete_moh_action},
     {"newmoh", action_test, system_admin, new_moh_action},
     {"editmoh", field_test, system_admin, edit_moh_action},
-    {"restart", action_test, system_admin, form_action_standin},
-    {"shutdown", action_test, system_admin, form_action_standin},
-    {"pbxstop", action_test, system_admin, form_action_standin},
-    {"pbxrestart", action_test, system_admin, form_action_standin},
-    {"upgradepbx", action_test, system_admin, form_action_standin},
-    {"restartsysservice", action_test, system_admin, form_action_standin},
-    {"restore", action_test, system_admin, form_action_standin},
-    {"upload", action_test, system_admin, form_action_standin},
-    {"dump", action_test, system_admin, form_action_standin},
-    {"quickdump", action_test, system_admin, form_action_standin},
-    {"templates", action_test, ungated, form_action_standin},
-    {"translation", action_test, ungated, form_action_standin},
+    {"restart", action_test, system_admin, host_command_action},
+    {"shutdown", action_test, system_admin, host_command_action},
+    {"pbxstop", action_test, system_admin, host_command_action},
+    {"pbxrestart", action_test, system_admin, host_command_action},
+    {"upgradepbx", action_test, system_admin, host_command_action},
+    {"restartsysservice", action_test, system_admin, host_command_action},
+    {"restore", action_test, system_admin, restore_default_action},
+    {"upload", action_test, system_admin, upload_action},
+    {"dump", action_test, system_admin, dump_action},
+    {"quickdump", action_test, system_admin, dump_action},
+    {"templates", action_test, ungated, templates_action},
+    {"translation", action_test, ungated, translation_action},
     {"editdomainname", action_test, system_admin, domain_action_edit_names},
-    {"getconfig", action_test, system_admin, form_action_standin},
+    {"getconfig", action_test, system_admin, fetch_config_action},
     {"adddialplan", action_test, dialplan_admin, form_action_standin},
     {"addtrunk", action_test, trunk_admin, form_action_standin},
     {"setrates", action_test, trunk_admin, form_action_standin},
@@ -83,7 +87,7 @@ const form_action chain_actions[] = {
     {"loadadrbook", action_test, ungated, form_action_standin},
     {"deletetrunk", action_test, administrators, form_action_standin},
     {"deletewav", action_test, ungated, delete_wav_action},
-    {"deletecert", action_test, system_admin, form_action_standin},
+    {"deletecert", action_test, system_admin, delete_certificate_action},
     {"editaccount", action_test, ungated, edit_account_action},
     {"editfiles", action_test, ungated, edit_files_action},
     {"addacc", action_test, ungated, add_accounts_action},
@@ -94,7 +98,7 @@ const form_action chain_actions[] = {
     {"editbutton", action_test, ungated, form_action_standin},
     {"addreg", action_test, ungated, add_registration_action},
     {"sendim", action_test, ungated, send_im_action},
-    {"clearlog", field_test, system_admin, form_action_standin},
+    {"clearlog", field_test, system_admin, clear_log_action},
     {"clearreg", field_test, ungated, clear_registrations_action},
     {"welcome", field_test, ungated, welcome_action},
     {"checksync", field_test, ungated, check_sync_action},
@@ -110,8 +114,8 @@ const form_action chain_actions[] = {
     {"bd", field_test, ungated, form_action_standin},
     {"send_cdr", field_test, administrators, domain_action_send_cdr},
     {"sq", field_test, ungated, show_queue_action},
-    {"addaccess", field_test, system_admin, form_action_standin},
-    {"da", field_test, system_admin, form_action_standin},
+    {"addaccess", field_test, system_admin, add_access_action},
+    {"da", field_test, system_admin, delete_access_action},
     {"bc", field_test, ungated, form_action_standin},
     {"msgdel", field_test, ungated, form_action_standin},
     {"delete_conf", field_test, ungated, delete_conference_action},

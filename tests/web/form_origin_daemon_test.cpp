@@ -67,7 +67,8 @@ TEST_F(form_origin_daemon, a_get_runs_a_changing_action_only_with_an_origin_or_r
         {"a post without either header", "-d 'restart=1' '" + base + "/reg_index.htm'", "restart", nullptr},
     };
     for (const origin_case& c : cases) {
-        std::string ran = std::string("Stand-in called: ") + c.action;
+        // restart asks the host to reboot: the request is only recorded.
+        std::string ran = "Host action requested: reboot";
         int ran_before = count_in_log(ran);
         int refused_before = c.refusal ? count_in_log(c.refusal) : 0;
         EXPECT_EQ(status_of(c.arguments), "HTTP/1.1 200 Ok") << c.name << ": the page is served either way";
@@ -106,8 +107,8 @@ TEST_F(form_origin_daemon, a_browser_following_a_noreferrer_link_from_another_si
     // The cross-site click was refused with its line; the same-site one ran.
     EXPECT_TRUE(wait_log("Form action restart from 127.0.0.1 refused: a GET without Origin or Referer", 5))
         << log_text();
-    EXPECT_TRUE(wait_log_count("Stand-in called: restart", 1, 5)) << log_text();
-    EXPECT_EQ(count_in_log("Stand-in called: restart"), 1) << log_text();
+    EXPECT_TRUE(wait_log_count("Host action requested: reboot", 1, 5)) << log_text();
+    EXPECT_EQ(count_in_log("Host action requested: reboot"), 1) << log_text();
     EXPECT_EQ(count_in_log("Form action restart from 127.0.0.1 refused"), 1) << log_text();
 }
 

@@ -250,13 +250,14 @@ TEST_F(login_daemon, refused_form_actions_run_nothing)
     curl("-H 'Cookie: session=" + admin + "' -d 'clearlog.x=3&welcome=1' '" + url("/reg_index.htm") + "'");
     EXPECT_TRUE(wait_log("Form action welcome from 127.0.0.1: account 0 is not one this login may act on", 5))
         << log_text();
-    EXPECT_EQ(log_text().find("Stand-in called: clearlog"), std::string::npos);
+    EXPECT_NE(get("/reg_logfile.htm", admin).body().find("Setting log_sip_level changed to 6"), std::string::npos)
+        << "clearlog emptied the log";
 
     // post.htm runs the form of the named page as the administrator, for one request.
     answer post = get("/post.htm?user=admin&pass=pw&file=reg_index.htm&restart=1");
     EXPECT_EQ(post.status(), "HTTP/1.1 200 Ok") << post.text.substr(0, 300);
     EXPECT_EQ(post.session_cookie(), "");
-    EXPECT_TRUE(wait_log("Stand-in called: restart (fields: file, pass, restart, user)", 5)) << log_text();
+    EXPECT_TRUE(wait_log("Host action requested: reboot", 5)) << log_text();
 }
 
 TEST_F(login_daemon, the_domain_administrator_classes_follow_their_settings)
@@ -298,7 +299,6 @@ TEST_F(login_daemon, multipart_fields_are_trimmed_and_an_unterminated_body_gets_
                        url("/reg_index.htm") + "'");
     EXPECT_EQ(form.status(), "HTTP/1.1 200 Ok") << form.text;
     EXPECT_TRUE(wait_log("Removing whitespace in \"  two blanks\" (field name name)", 5)) << log_text();
-    EXPECT_TRUE(wait_log("Stand-in called: upload (fields: name, upload)", 5));
 
     std::string body = "--XyZ\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\nvalue\r\n--XyZ\r\n";
     std::string request = "POST /reg_index.htm HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: session=" + admin +
