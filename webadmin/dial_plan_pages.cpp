@@ -51,8 +51,10 @@ void emit_trunk_select(str& out, const entry_values& e, const std::map<int, str>
     emit_option(out, "-", labels.blocked, e.trunk);
     emit_option(out, "+", labels.local, e.trunk);
     emit_option(out, "*", labels.any_local, e.trunk);
+    // The value no other option has; the new-entry row's empty one stays
+    // blank, so that a row left alone adds nothing.
     if (!offered && !is_dial_plan_trunk_mark(e.trunk))
-        emit_option(out, e.trunk, labels.other, e.trunk);
+        emit_option(out, e.trunk, e.trunk.empty() ? str() : labels.other, e.trunk);
     out.append("</select>\r\n</td>");
 }
 

@@ -229,7 +229,7 @@ TEST_F(dial_plan_pages_daemon, the_editor_orders_rows_offers_trunks_and_saves_th
         {3, "1=provider 4=shared 7=provider " + marks + " 2=" + other_label + "*",
          "an entry routing to the disabled trunk keeps it as the other value"},
         {4, "1=provider 4=shared 7=provider " + marks + " 3=" + other_label + "*", "nor the inbound one"},
-        {0, "1=provider 4=shared 7=provider " + marks + " =" + other_label + "*",
+        {0, "1=provider 4=shared 7=provider " + marks + " =*",
          "the new row has no trunk: saved as it is, it adds nothing"},
     };
     for (const option_case& c : options)
