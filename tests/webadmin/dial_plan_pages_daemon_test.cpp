@@ -20,9 +20,9 @@ protected:
     std::string domain_admin;
     std::string user;
 
-    // Trunks: 1 provider, 2 off (disabled), 3 inward (inbound only) of
-    // a.test; of b.test 4 shared (global), 5 foreign (global "false"),
-    // 6 alien (global empty), 7 provider (global). Plans: 1 Zeta, 2
+    // Trunks: 1 provider, 2 off (disabled), 3 inward (inbound only), 8
+    // shared of a.test; of b.test 4 shared (global), 5 foreign (global
+    // "false"), 6 alien (global empty), 7 provider and 9 wide (global). Plans: 1 Zeta, 2
     // Alpha and 4 Gone (its entry's trunk 98 is gone) of a.test, 3 Other of b.test.
     void write_plans()
     {
@@ -37,7 +37,8 @@ protected:
             {1, "provider", "1", "false", "", ""}, {2, "off", "1", "true", "", ""},
             {3, "inward", "1", "false", "i", ""},  {4, "shared", "2", "false", "", "true"},
             {5, "foreign", "2", "false", "", "false"}, {6, "alien", "2", "false", "", ""},
-            {7, "provider", "2", "false", "", "true"},
+            {7, "provider", "2", "false", "", "true"}, {8, "shared", "1", "false", "", ""},
+            {9, "wide", "2", "false", "", "true"},
         };
         for (const trunk_row& t : trunk_rows)
             write_row_file(dir, "trunks", t.id,
@@ -224,12 +225,12 @@ TEST_F(dial_plan_pages_daemon, the_editor_orders_rows_offers_trunks_and_saves_th
         std::string options;
         const char* why;
     } options[] = {
-        {1, "1=provider* 4=shared 7=provider " + marks,
+        {1, "1=provider* 4=shared 7=provider 8=shared 9=wide " + marks,
          "own and global trunks; not the disabled, inbound or another domain's private ones"},
-        {3, "1=provider 4=shared 7=provider " + marks + " 2=" + other_label + "*",
+        {3, "1=provider 4=shared 7=provider 8=shared 9=wide " + marks + " 2=" + other_label + "*",
          "an entry routing to the disabled trunk keeps it as the other value"},
-        {4, "1=provider 4=shared 7=provider " + marks + " 3=" + other_label + "*", "nor the inbound one"},
-        {0, "1=provider 4=shared 7=provider " + marks + " =*",
+        {4, "1=provider 4=shared 7=provider 8=shared 9=wide " + marks + " 3=" + other_label + "*", "nor the inbound one"},
+        {0, "1=provider 4=shared 7=provider 8=shared 9=wide " + marks + " =*",
          "the new row has no trunk: saved as it is, it adds nothing"},
     };
     for (const option_case& c : options)
@@ -280,6 +281,7 @@ TEST_F(dial_plan_pages_daemon, the_csv_text_exports_in_preference_order_and_read
     follow(domain_admin, "/dom_dialplan_edit.htm?dialplan=2");
     std::string csv = "100;provider;;1*;\n"
                       "20;shared;p;\"a;b\";x\n"
+                      "30;wide;;3*;\n"
                       "3;-;c;\"q\"\"x\";\n"
                       "4;foreign;;4*;\n"
                       "5;alien;;5*;\n"
@@ -288,13 +290,15 @@ TEST_F(dial_plan_pages_daemon, the_csv_text_exports_in_preference_order_and_read
                       ";provider;;8*;\n"
                       "9;provider;;;\n";
     post(domain_admin, {"savedial=1", "dialplan=2", "csv=" + csv});
-    EXPECT_EQ(entries_of("2"), "100|1||1*|\n20|4|p|a;b|x\n3|-|c|q\"x|\n")
-        << "provider is a.test's own trunk 1, not b.test's global 7; private trunks of b.test, unknown names "
+    EXPECT_EQ(entries_of("2"), "100|1||1*|\n20|8|p|a;b|x\n30|9||3*|\n3|-|c|q\"x|\n")
+        << "provider and shared are a.test's own trunks 1 and 8, not b.test's global 7 and 4; b.test's global wide "
+           "may serve; private trunks of b.test, unknown names "
            "and lines without trunk, preference or pattern are dropped";
     post(domain_admin, {"savedial=1", "dialplan=2", "dpz0=0", "dpa0=50", "dpb0=1", "dpc0=9*"});
     std::string page = follow(domain_admin, "/dom_dialplan_edit.htm").body();
     std::string exported = exported_csv(page);
-    EXPECT_EQ(exported, "3;-;c;\"q\"\"x\";\n20;shared;p;\"a;b\";x\n50;provider;;9*;\n100;provider;;1*;\n") << page;
+    EXPECT_EQ(exported, "3;-;c;\"q\"\"x\";\n20;shared;p;\"a;b\";x\n30;wide;;3*;\n50;provider;;9*;\n"
+                        "100;provider;;1*;\n") << page;
 
     std::string before = entries_of("2");
     post(domain_admin, {"savedial=1", "dialplan=2", "csv=" + exported});
