@@ -9,7 +9,6 @@
 #include "db/schema.h"
 #include "runtime/log.h"
 #include "accounts/registration_rows.h"
-#include "standins/webadmin.h"
 #include "runtime/lock_check.h"
 
 static const int all_rows = 0x7fffffff;

@@ -31,3 +31,5 @@ void clear_all_tables();
 
 // Deletes that row of the table `dial_plan_entry`.
 void delete_dial_plan_entry(int row_id);
+// Deletes the dial plan's entries, then its `dial_plan` row.
+void delete_dial_plan(int plan_id);

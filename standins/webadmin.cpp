@@ -12,13 +12,6 @@ void resolve_button_users(int domain_id)
     (void)domain_id;
 }
 
-void delete_dial_plan(int plan_id)
-{
-    for (int entry : dial_plan_entry.select_rows(column::id, str(plan_id, 0), 0x7fffffff, 0, false))
-        delete_dial_plan_entry(entry);
-    dial_plan.delete_row(plan_id);
-}
-
 bool form_action_standin(http_request&, const str& action, const std::map<str, str>& fields, const str&)
 {
     str names;

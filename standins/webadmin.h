@@ -1,5 +1,5 @@
-// standins/webadmin.h -- stand-in for the button profiles, dial plan removal
-// and the form actions of the web administration (webadmin/) until they land.
+// standins/webadmin.h -- stand-in for the button profiles and the form actions
+// of the web administration (webadmin/) until they land.
 // Owns:    nothing.
 // Lock:    as the callers hold it (none at start-up).
 // Runs on: main; the form actions on the web connection threads.
@@ -14,8 +14,6 @@ class http_request;
 // The button profiles of the domain look up again the accounts their buttons
 // name (stand-in: logs only).
 void resolve_button_users(int domain_id);
-// Deletes the dial plan's entries and the `dial_plan` row.
-void delete_dial_plan(int plan_id);
 // A form action whose handler is not built yet: logs "Stand-in called:" with
 // the action and the names (never the values) of the form's fields. False:
 // the request is not answered, the page is served afterwards.

@@ -19,6 +19,7 @@
 #include "webadmin/bulk_actions.h"
 #include "webadmin/certificate_actions.h"
 #include "webadmin/conference_actions.h"
+#include "webadmin/dial_plan_actions.h"
 #include "webadmin/domain_actions.h"
 #include "webadmin/file_actions.h"
 #include "webadmin/maintenance_actions.h"
@@ -77,7 +78,7 @@ const form_action chain_actions[] = {
     {"translation", action_test, ungated, translation_action},
     {"editdomainname", action_test, system_admin, domain_action_edit_names},
     {"getconfig", action_test, system_admin, fetch_config_action},
-    {"adddialplan", action_test, dialplan_admin, form_action_standin},
+    {"adddialplan", action_test, dialplan_admin, add_dial_plan_action},
     {"addtrunk", action_test, trunk_admin, form_action_standin},
     {"setrates", action_test, trunk_admin, form_action_standin},
     {"addbutton", action_test, ungated, form_action_standin},
@@ -92,7 +93,7 @@ const form_action chain_actions[] = {
     {"editfiles", action_test, ungated, edit_files_action},
     {"addacc", action_test, ungated, add_accounts_action},
     {"editdomain", action_test, administrators, domain_action_edit_settings},
-    {"savedial", action_test, administrators, form_action_standin},
+    {"savedial", action_test, administrators, save_dial_plan_action},
     {"savetrunk", action_test, administrators, form_action_standin},
     {"savebutton", action_test, ungated, form_action_standin},
     {"editbutton", action_test, ungated, form_action_standin},
@@ -108,9 +109,9 @@ const form_action chain_actions[] = {
     {"domaindel", field_test, system_admin, domain_action_delete_name},
     {"gotodomain", field_test, system_admin, domain_action_switch},
     {"domainedit", field_test, system_admin, domain_action_choose},
-    {"dialplanedit", field_test, dialplan_admin, form_action_standin},
-    {"dialplandel", field_test, dialplan_admin, form_action_standin},
-    {"dialentrydel", field_test, dialplan_admin, form_action_standin},
+    {"dialplanedit", field_test, dialplan_admin, edit_dial_plan_action},
+    {"dialplandel", field_test, dialplan_admin, delete_dial_plan_action},
+    {"dialentrydel", field_test, dialplan_admin, delete_dial_plan_entry_action},
     {"bd", field_test, ungated, form_action_standin},
     {"send_cdr", field_test, administrators, domain_action_send_cdr},
     {"sq", field_test, ungated, show_queue_action},

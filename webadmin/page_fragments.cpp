@@ -6,7 +6,11 @@
 #include "accounts/http_session.h"
 #include "web/http_request.h"
 #include "web/http_sessions.h"
+#include "runtime/web_text.h"
 #include "webadmin/account_list.h"
+#include "webadmin/dial_plan_actions.h"
+#include "webadmin/dial_plan_csv.h"
+#include "webadmin/dial_plan_pages.h"
 #include "webadmin/domain_list.h"
 #include "webcontent/web_texts.h"
 #include "webcontent/variable_command.h"
@@ -65,4 +69,53 @@ void page_fragment_mac_list(http_request& request, const str&, const str&)
     int domain_id = request.session->number("domain");
     if (domain_id != 0)
         emit_mac_list(request.page_buffer, domain_id);
+}
+
+// The session's plan when this session may see it; empty otherwise.
+static str visible_dial_plan(const http_request& request)
+{
+    str plan = request.session->variable("dialplan");
+    return dial_plan_visible(request.session->level, request.session->variable("domain"), plan.to_int()) ? plan
+                                                                                                         : str();
+}
+
+void page_fragment_dial_plan_list(http_request& request, const str& command, const str& group)
+{
+    if (administrator_session(request))
+        emit_dial_plan_list(request.page_buffer, request.session->variable("domain"), group,
+                            command_field(command, 1));
+}
+
+void page_fragment_dial_plan_link_list(http_request& request, const str& command, const str&)
+{
+    if (administrator_session(request))
+        emit_dial_plan_link_list(request.page_buffer, request.session->variable("domain"),
+                                 decode_query_to_lines(command_field(command, 1)));
+}
+
+void page_fragment_dial_plan_show(http_request& request, const str& command, const str& group)
+{
+    if (!administrator_session(request) || request.session->number("domain") == 0)
+        return;
+    str plan = visible_dial_plan(request);
+    if (plan.empty())
+        return;
+    dial_plan_trunk_labels labels;
+    labels.blocked = dict_translate_for_session(request, group, command_field(command, 1));
+    labels.local = dict_translate_for_session(request, group, command_field(command, 2));
+    labels.other = dict_translate_for_session(request, group, command_field(command, 3));
+    labels.any_local = dict_translate_for_session(request, group, command_field(command, 4));
+    emit_dial_plan_show(request.page_buffer, request.session->variable("domain"), plan, labels, group);
+}
+
+void page_fragment_dial_plan_txt(http_request& request, const str&, const str&)
+{
+    if (administrator_session(request) && request.session->number("domain") != 0)
+        emit_dial_plan_txt(request.page_buffer, visible_dial_plan(request));
+}
+
+void page_fragment_load_dialplan(http_request& request, const str& command, const str&)
+{
+    if (administrator_session(request))
+        load_dial_plan_form(*request.session, command_field(command, 1));
 }

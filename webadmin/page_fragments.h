@@ -32,3 +32,19 @@ void page_fragment_accounts_nav(http_request& request, const str& command, const
 void page_fragment_column_headers(http_request& request, const str& command, const str& group);
 // `mac_list`: the domain's extensions with the MAC addresses of their phones.
 void page_fragment_mac_list(http_request& request, const str& command, const str& group);
+
+// The dial-plan pages, for administrators (levels 0 and 1) only.
+// `dial_plan_list` X: the domain's plans with links to X (edit) and to the
+// page itself (delete).
+void page_fragment_dial_plan_list(http_request& request, const str& command, const str& group);
+// `dial_plan_link_list` X: X (form-encoded) expanded per plan of the domain.
+void page_fragment_dial_plan_link_list(http_request& request, const str& command, const str& group);
+// `dial_plan_show` T1 T2 T3 T4: the editor rows of the session's plan
+// ("dialplan"); the dictionary keys label the trunk marks "-", "+", any other
+// value and "*".
+void page_fragment_dial_plan_show(http_request& request, const str& command, const str& group);
+// `dial_plan_txt`: the session's plan as CSV text inside a script string.
+void page_fragment_dial_plan_txt(http_request& request, const str& command, const str& group);
+// `load_dialplan` VAR: the session values "name" and "global" of the plan
+// that the session value VAR names; writes nothing.
+void page_fragment_load_dialplan(http_request& request, const str& command, const str& group);

@@ -271,8 +271,9 @@ TEST_F(login_daemon, the_domain_administrator_classes_follow_their_settings)
     post("delete_selected=1&extensions_11=on&white_list=1");
     EXPECT_TRUE(wait_log("Stand-in called: white_list", 5));
     EXPECT_NE(slurp_file(dir + "/users/11.xml"), "") << "ac_dom_admin is false";
-    post("adddialplan=1");
-    EXPECT_TRUE(wait_log("Stand-in called: adddialplan", 5)) << "only \"false\" closes dp_dom_admin";
+    post("adddialplan=1&name=opened");
+    EXPECT_NE(command_output("grep -l '<name>opened</name>' '" + dir + "'/dial_plan/*.xml 2>/dev/null"), "")
+        << "only \"false\" closes dp_dom_admin";
     post("addtrunk=1");
     EXPECT_TRUE(wait_log("Stand-in called: addtrunk", 5)) << "trunk_dom_admin is open by default";
 }
