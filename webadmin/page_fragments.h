@@ -32,3 +32,16 @@ void page_fragment_accounts_nav(http_request& request, const str& command, const
 void page_fragment_column_headers(http_request& request, const str& command, const str& group);
 // `mac_list`: the domain's extensions with the MAC addresses of their phones.
 void page_fragment_mac_list(http_request& request, const str& command, const str& group);
+
+// The queue's pages (webadmin/queue_fragments.cpp). The queue is the
+// session's account "id" when it is an ACD, the agent's chosen queue
+// ("queue") when it is an extension; else nothing is written.
+// `queue_list` T1 T2 T3: the calls in the queue now, with the translated
+// labels of connected, ringing and other calls.
+void page_fragment_queue_list(http_request& request, const str& command, const str& group);
+// `queue_history`: the account's past queue calls, newest first, at most
+// cdr_list_size rows.
+void page_fragment_queue_history(http_request& request, const str& command, const str& group);
+// `queue_agents`: the ACD account's statistics of today in the session
+// variables; writes nothing.
+void page_fragment_queue_agents(http_request& request, const str& command, const str& group);

@@ -27,7 +27,10 @@ class http_request;
     X(user_index) \
     X(accounts_nav) \
     X(column_headers) \
-    X(mac_list)
+    X(mac_list) \
+    X(queue_list) \
+    X(queue_history) \
+    X(queue_agents)
 
 // command is the whole marker (field 0 the name), group the page's dictionary
 // group, which is also the file name of the page being expanded.
