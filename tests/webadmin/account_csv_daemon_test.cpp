@@ -148,6 +148,14 @@ TEST_F(account_csv_daemon, an_imported_password_registers)
     start_csv();
     std::string admin = domain_admin_session();
     ASSERT_EQ(get("/dom_index.htm?id=0", admin).status(), "HTTP/1.1 200 Ok");
+    // The page's two CSV forms post what the action reads.
+    std::string page = get("/dom_acclist.htm", admin).body();
+    EXPECT_TRUE(std::regex_search(page, std::regex("<input type=\"hidden\" name=\"type\" value=\"\">[^]*<textarea "
+                                                   "id=\"csv\" name=\"csv\"")))
+        << page;
+    EXPECT_TRUE(std::regex_search(page, std::regex("<input type=\"hidden\" name=\"type\" value=\"modify\">[^]*"
+                                                   "<textarea id=\"csv1\" name=\"csv1\"")))
+        << page;
     EXPECT_FALSE(sipsak_register(sip_port, 60).ok) << "alice is not there yet";
     post_csv(admin, "csv", "type,alias,password\nextensions,alice 320,alice-secret\n");
     ASSERT_NE(account_of("alice"), 0);
