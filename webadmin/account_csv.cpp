@@ -36,6 +36,9 @@ struct csv_line {
 
 csv_heading read_heading(str& text)
 {
+    // A text saved by a spreadsheet may begin with the UTF-8 byte order mark.
+    if (text.left(3) == "\xEF\xBB\xBF")
+        text = text.substr(3);
     csv_heading heading;
     heading.separator = detect_csv_separator(text);
     str line = take_csv_line(text, heading.separator);

@@ -112,6 +112,8 @@ TEST_F(account_csv_daemon, an_import_creates_one_account_per_line_with_its_cells
          {{"max_regs", "4"}}},
         {"max_regs above the limit", "type,alias,max_regs\nextensions,312,9\n", {"312"}, "extensions", {},
          {{"max_regs", ""}}},
+        {"byte order mark", "\xEF\xBB\xBFtype,alias,first_name\nextensions,314,Bo\n", {"314"}, "extensions", {},
+         {{"first_name", "Bo"}}},
         {"key columns", "type,domain,alias,id\nextensions,2,313,77\n", {"313"}, "extensions", {{"domain", "1"}},
          {}},
     };
