@@ -21,6 +21,7 @@
 #include "runtime/random.h"
 #include "runtime/text_tools.h"
 #include "web/http_request.h"
+#include "webadmin/account_csv.h"
 #include "webadmin/form_dispatch.h"
 
 namespace {
@@ -138,12 +139,12 @@ bool add_accounts_action(http_request& request, const str& action, const std::ma
     str type = form_field(fields, "type");
     if (type == "extensions")
         add_extension_batch(session, fields, current_domain);
-    if ((type.empty() && form_field_present(fields, "csv")) || type == "modify") {
-        if (log_enabled(0, 3))
-            log_message(0, 3, "Account CSV import is not available yet", str::null);
-    }
-    if (type == "modify")
+    if (type.empty() && form_field_present(fields, "csv"))
+        import_accounts_csv(form_field(fields, "csv"), session);
+    if (type == "modify") {
+        modify_accounts_csv(form_field(fields, "csv1"), session);
         return false;
+    }
     add_accounts_of_type(session, form_field(fields, "account"), type);
     return false;
 }

@@ -48,3 +48,15 @@ void page_fragment_dial_plan_txt(http_request& request, const str& command, cons
 // `load_dialplan` VAR: the session values "name" and "global" of the plan
 // that the session value VAR names; writes nothing.
 void page_fragment_load_dialplan(http_request& request, const str& command, const str& group);
+// The queue's pages (webadmin/queue_fragments.cpp). The queue is the
+// session's account "id" when it is an ACD, the agent's chosen queue
+// ("queue") when it is an extension; else nothing is written.
+// `queue_list` T1 T2 T3: the calls in the queue now, with the translated
+// labels of connected, ringing and other calls.
+void page_fragment_queue_list(http_request& request, const str& command, const str& group);
+// `queue_history`: the account's past queue calls, newest first, at most
+// cdr_list_size rows.
+void page_fragment_queue_history(http_request& request, const str& command, const str& group);
+// `queue_agents`: the ACD account's statistics of today in the session
+// variables; writes nothing.
+void page_fragment_queue_agents(http_request& request, const str& command, const str& group);

@@ -32,7 +32,10 @@ class http_request;
     X(dial_plan_link_list) \
     X(dial_plan_show) \
     X(dial_plan_txt) \
-    X(load_dialplan)
+    X(load_dialplan) \
+    X(queue_list) \
+    X(queue_history) \
+    X(queue_agents)
 
 // command is the whole marker (field 0 the name), group the page's dictionary
 // group, which is also the file name of the page being expanded.

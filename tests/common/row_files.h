@@ -55,3 +55,18 @@ inline void write_account_rows(const std::string& dir, int account_id, int domai
                    {{"user", id}, {"domain", std::to_string(domain_id)}, {"name", name}});
     write_row_file(dir, type, account_id, details);
 }
+
+// The text of the column in the row file <dir>/<table>/<id>.xml as stored
+// (XML escapes kept); empty when the row or the cell is missing.
+inline std::string row_file_cell(const std::string& dir, const std::string& table_name, int id,
+                                 const std::string& column)
+{
+    std::string text = slurp_file(dir + "/" + table_name + "/" + std::to_string(id) + ".xml");
+    std::string open = "<" + column + ">", close = "</" + column + ">";
+    size_t begin = text.find(open);
+    if (begin == std::string::npos)
+        return "";
+    begin += open.size();
+    size_t end = text.find(close, begin);
+    return end == std::string::npos ? "" : text.substr(begin, end - begin);
+}

@@ -273,9 +273,8 @@ TEST_F(account_actions_daemon, addacc_creates_the_batch_and_the_accounts_of_a_ty
     int second = std::stoi(slurp_file(dir + "/users/index.txt")) - 1;
     EXPECT_EQ(cell("extensions", std::stoi(cell("users", second, "id")), "mac"), "*");
 
-    // Account CSV is not there yet: a line, no account.
+    // A modify text creates nothing, not even the accounts of the field "account".
     post(admin, "addacc=true&type=modify&csv1=405,x&account=405", "/dom_acclist.htm");
-    EXPECT_NE(log_text().find("Account CSV import is not available yet"), std::string::npos);
     EXPECT_EQ(command_output("cat '" + dir + "'/user_alias/*.xml").find("<name>405</name>"), std::string::npos);
 
     post(admin, "addacc=true&type=hunts&account=401/sales+402", "/dom_acclist.htm");
