@@ -1,5 +1,5 @@
-// standins/webadmin.h -- stand-in for the button profiles, dial plan removal
-// and the form actions of the web administration (webadmin/) until they land.
+// standins/webadmin.h -- stand-in for dial plan removal and the form actions
+// of the web administration (webadmin/) until they land.
 // Owns:    nothing.
 // Lock:    as the callers hold it (none at start-up).
 // Runs on: main; the form actions on the web connection threads.
@@ -11,9 +11,6 @@
 
 class http_request;
 
-// The button profiles of the domain look up again the accounts their buttons
-// name (stand-in: logs only).
-void resolve_button_users(int domain_id);
 // Deletes the dial plan's entries and the `dial_plan` row.
 void delete_dial_plan(int plan_id);
 // A form action whose handler is not built yet: logs "Stand-in called:" with
@@ -21,9 +18,3 @@ void delete_dial_plan(int plan_id);
 // the request is not answered, the page is served afterwards.
 bool form_action_standin(http_request& request, const str& action, const std::map<str, str>& fields,
                          const str& current_domain);
-
-// The select of the domain's button profiles with the current one chosen;
-// none_text labels the empty choice, unnamed_text a profile without name
-// (stand-in: writes nothing).
-void emit_button_profile_select(str& out, const str& domain_id, const str& current, const str& select_id,
-                                const str& none_text, const str& unnamed_text);

@@ -32,3 +32,15 @@ void page_fragment_accounts_nav(http_request& request, const str& command, const
 void page_fragment_column_headers(http_request& request, const str& command, const str& group);
 // `mac_list`: the domain's extensions with the MAC addresses of their phones.
 void page_fragment_mac_list(http_request& request, const str& command, const str& group);
+
+// Button profiles. `button_list` X: the domain's shared profiles with X as
+// the edit page (administrators only). `button_show` G W...: the key editor
+// of the profile in the session's "button"; each word a=b=c gives the option
+// a with the text b (or a) translated in group G and c. `button_user` G
+// W...: the same for the profile of the session's account "id" (words a=b).
+// `button_profile_txt`: the keys of "button" as text for a script string.
+// Below the system administrator a profile of another domain shows no keys.
+void page_fragment_button_list(http_request& request, const str& command, const str& group);
+void page_fragment_button_show(http_request& request, const str& command, const str& group);
+void page_fragment_button_user(http_request& request, const str& command, const str& group);
+void page_fragment_button_profile_txt(http_request& request, const str& command, const str& group);

@@ -27,7 +27,11 @@ class http_request;
     X(user_index) \
     X(accounts_nav) \
     X(column_headers) \
-    X(mac_list)
+    X(mac_list) \
+    X(button_list) \
+    X(button_show) \
+    X(button_user) \
+    X(button_profile_txt)
 
 // command is the whole marker (field 0 the name), group the page's dictionary
 // group, which is also the file name of the page being expanded.
