@@ -2,6 +2,7 @@
 // export (see the header).
 #include "webadmin/button_pages.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "accounts/account_lookup.h"
@@ -56,6 +57,15 @@ void refresh_key(int key, int domain_id, const str& type, const str& parameter)
     buttons.set(key, column::line, parameter, true, false);
 }
 
+// The profile's keys in row order (the index keeps equal values in load
+// order).
+std::vector<int> profile_keys(const str& profile_id)
+{
+    std::vector<int> keys = buttons.select_rows(column::profile, profile_id, INT_MAX, 0, false);
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
 }   // namespace
 
 void emit_button_list(str& out, const std::map<str, str>& session_variables, const str& edit_page)
@@ -95,7 +105,7 @@ void emit_button_show(str& out, const str& profile_id, const button_options& opt
     int profile = all_digits(profile_id) ? profile_id.to_int() : 0;
     int domain_id = profile == 0 ? 0 : button_lists.get(profile, column::domain).to_int();
     if (domain_id != 0)
-        for (int key : buttons.select_rows(column::profile, str(profile, 0), INT_MAX, 0, false)) {
+        for (int key : profile_keys(str(profile, 0))) {
             str number = buttons.get(key, column::number);
             str type = buttons.get(key, column::type);
             str parameter = buttons.get(key, column::parameter);
@@ -136,7 +146,7 @@ void emit_button_profile_txt(str& out, int domain_id, const str& profile_id)
     if (domain_id == 0 || !all_digits(profile_id))
         return;
     std::multimap<int, str> lines;
-    for (int key : buttons.select_rows(column::profile, profile_id, INT_MAX, 0, false)) {
+    for (int key : profile_keys(profile_id)) {
         str number = buttons.get(key, column::number);
         lines.emplace(number.is_number() ? number.to_int() : 0,
                       str::format("%s;%s;%s;%s\n", number, csv_quote(buttons.get(key, column::type), ';'),

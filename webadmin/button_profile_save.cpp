@@ -2,6 +2,7 @@
 // (see the header).
 #include "webadmin/button_profile_save.h"
 
+#include <algorithm>
 #include <climits>
 #include <set>
 
@@ -184,7 +185,9 @@ int personal_profile(int account_id, int domain_id)
 
 void resynchronise_profile_users(int profile)
 {
-    for (int extension : extensions.select_rows(column::profile, str(profile, 0), INT_MAX, 0, false)) {
+    std::vector<int> users_of_profile = extensions.select_rows(column::profile, str(profile, 0), INT_MAX, 0, false);
+    std::sort(users_of_profile.begin(), users_of_profile.end());
+    for (int extension : users_of_profile) {
         int account = users.find_row_2(column::id, str(extension, 0), column::type, type_extensions);
         if (account != 0)
             send_button_check_sync(account);

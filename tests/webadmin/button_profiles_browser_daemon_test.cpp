@@ -2,8 +2,9 @@
 // with a Net::SIP phone of 201 that takes button lists: the domain
 // administrator makes "Sales" with key 1 (extension 202, "Bob") and chooses
 // it for 201 on dom_ext.htm; the phone gets one key list holding the key and
-// one check-sync. Then 201, on usr_buttons.htm, saves the keys as its own:
-// the phone gets its list and check-sync again.
+// one check-sync. Then 201, on usr_buttons.htm, saves the keys as its own
+// (a label holding CR LF "k=9"): the phone gets its list, still one key, and
+// check-sync again.
 #include <map>
 
 #include "tests/common/chromium_page.h"
@@ -61,11 +62,12 @@ TEST_F(button_profiles_browser_daemon, sales_with_key_1_reaches_the_phone_of_201
     EXPECT_NE(get("/usr_buttons.htm", user).body().find("value=\"Bob\""), std::string::npos);
     post(user, "/usr_buttons.htm",
          "mode=user&savebutton=1&a" + std::to_string(keys[0]) + "=1&b" + std::to_string(keys[0]) +
-             "=extension&c" + std::to_string(keys[0]) + "=202&l" + std::to_string(keys[0]) + "=Robert");
+             "=extension&c" + std::to_string(keys[0]) + "=202&l" + std::to_string(keys[0]) + "=Robert%0D%0Ak%3D9");
     got = wait_phone_requests(4);
     ASSERT_EQ(got.size(), 4u) << describe(got);
     EXPECT_EQ(got[2].method, "MESSAGE");
-    EXPECT_EQ(got[2].body, "k=1\r\nx=ext\r\nl=Robert\r\n\r\n");
+    // A label with a line break in it stays one key.
+    EXPECT_EQ(got[2].body, "k=1\r\nx=ext\r\nl=Robertk=9\r\n\r\n");
     EXPECT_EQ(got[3].event, "check-sync;reboot=false");
     EXPECT_EQ(row_cell("buttons", keys[0], "label"), "Bob") << "the shared key stays";
 }

@@ -40,13 +40,18 @@ protected:
         login_daemon::TearDown();
     }
 
-    // The fixture's accounts, 201 with a SIP password, 202, then the rows
-    // the test wrote before; the daemon started with its web port open.
-    void start_daemon()
+    // The fixture's accounts, 201 with a SIP password (and the profile
+    // given), 202, then the rows the test wrote before; the daemon started
+    // with its web port open.
+    void start_daemon(const std::string& profile_of_201 = "")
     {
         write_accounts();
         write_account_rows(dir, 11, 1, "extensions", "201",
-                           {{"web_pass", "pw201"}, {"password", "sip201"}, {"dnd", "false"}, {"admin", "false"}});
+                           {{"web_pass", "pw201"},
+                            {"password", "sip201"},
+                            {"dnd", "false"},
+                            {"admin", "false"},
+                            {"profile", profile_of_201}});
         write_account_rows(dir, 13, 1, "extensions", "202", {{"web_pass", "pw202"}});
         write_settings("<log_level>9</log_level><pw_pass>" + password_md5 + "</pw_pass>");
         start(foreground_args());
