@@ -4,7 +4,8 @@
 // refusals across domains and levels, and a user's personal profile.
 //
 // Rows before the start (domain a.test is 1, b.test 2):
-//   button_lists 1 "Sales" (a.test), 2 "Other" (b.test), 3 unnamed (a.test)
+//   button_lists 1 "Sales" (a.test), 2 "Other" (b.test), 3 unnamed (a.test),
+//                4 202's personal profile (unnamed)
 //   buttons 1: Sales key 10 blf 202 "ten"      2: Sales key 2 "x;y" "two"
 //           3: Sales key 1 redirect 202 "one"  4: Sales key P1 speed 5550 "pee"
 //           5: Other key 1 blf 301 "secret"
@@ -21,6 +22,7 @@ protected:
         write_row_file(dir, "button_lists", 1, {{"name", "Sales"}, {"domain", "1"}});
         write_row_file(dir, "button_lists", 2, {{"name", "Other"}, {"domain", "2"}});
         write_row_file(dir, "button_lists", 3, {{"domain", "1"}});
+        write_row_file(dir, "button_lists", 4, {{"domain", "1"}, {"user", "13"}});
         struct key_row {
             const char* profile;
             const char* number;
@@ -249,8 +251,11 @@ TEST_F(button_profiles_daemon, a_user_keeps_changes_in_a_personal_profile_until_
     EXPECT_NE(page.find("value=\"one\""), std::string::npos) << "Sales' keys\n" << page;
     EXPECT_NE(page.find("<option value=\"1\" selected=\"selected\">Sales</option>"), std::string::npos) << page;
 
-    // A user's choice of another domain's profile changes nothing.
+    // A user's choice of another domain's profile, or of 202's personal
+    // one, changes nothing.
     post(user, "/usr_buttons.htm", "editbutton=1&profile=2");
+    EXPECT_EQ(extension_cell(11, "profile"), "1");
+    post(user, "/usr_buttons.htm", "editbutton=1&profile=4");
     EXPECT_EQ(extension_cell(11, "profile"), "1");
 
     // Saving all four rows of Sales, one label changed: a personal copy.
