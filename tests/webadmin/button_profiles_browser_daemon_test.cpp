@@ -2,7 +2,7 @@
 // with a Net::SIP phone of 201 that takes button lists: the domain
 // administrator makes "Sales" with key 1 (extension 202, "Bob") and chooses
 // it for 201 on dom_ext.htm; the phone gets one key list holding the key and
-// one check-sync. Then 201, on usr_buttons.htm, saves the keys as its own
+// one check-sync, and both again when the profile is saved. Then 201, on usr_buttons.htm, saves the keys as its own
 // (a label holding CR LF "k=9"): the phone gets its list, still one key, and
 // check-sync again.
 #include <map>
@@ -57,19 +57,31 @@ TEST_F(button_profiles_browser_daemon, sales_with_key_1_reaches_the_phone_of_201
     EXPECT_EQ(got[1].event, "check-sync;reboot=false");
     EXPECT_EQ(got[1].body, "");
 
-    // 201 makes the keys its own: a personal profile, the phone resynchronised.
-    std::string user = user_session();
-    EXPECT_NE(get("/usr_buttons.htm", user).body().find("value=\"Bob\""), std::string::npos);
-    post(user, "/usr_buttons.htm",
-         "mode=user&savebutton=1&a" + std::to_string(keys[0]) + "=1&b" + std::to_string(keys[0]) +
-             "=extension&c" + std::to_string(keys[0]) + "=202&l" + std::to_string(keys[0]) + "=Robert%0D%0Ak%3D9");
+    // Saving the profile 201 uses resynchronises 201's phone.
+    std::string k = std::to_string(keys[0]);
+    post(domain_admin_session(), "/dom_buttons_edit.htm",
+         "savebutton=1&button=" + std::to_string(sales) + "&a" + k + "=1&b" + k + "=extension&c" + k + "=202&l" + k +
+             "=Bobby");
     got = wait_phone_requests(4);
     ASSERT_EQ(got.size(), 4u) << describe(got);
     EXPECT_EQ(got[2].method, "MESSAGE");
-    // A label with a line break in it stays one key.
-    EXPECT_EQ(got[2].body, "k=1\r\nx=ext\r\nl=Robertk=9\r\n\r\n");
+    EXPECT_EQ(got[2].body, "k=1\r\nx=ext\r\nl=Bobby\r\n\r\n");
+    EXPECT_EQ(got[3].method, "NOTIFY");
     EXPECT_EQ(got[3].event, "check-sync;reboot=false");
-    EXPECT_EQ(row_cell("buttons", keys[0], "label"), "Bob") << "the shared key stays";
+
+    // 201 makes the keys its own: a personal profile, the phone resynchronised.
+    std::string user = user_session();
+    EXPECT_NE(get("/usr_buttons.htm", user).body().find("value=\"Bobby\""), std::string::npos);
+    post(user, "/usr_buttons.htm",
+         "mode=user&savebutton=1&a" + std::to_string(keys[0]) + "=1&b" + std::to_string(keys[0]) +
+             "=extension&c" + std::to_string(keys[0]) + "=202&l" + std::to_string(keys[0]) + "=Robert%0D%0Ak%3D9");
+    got = wait_phone_requests(6);
+    ASSERT_EQ(got.size(), 6u) << describe(got);
+    EXPECT_EQ(got[4].method, "MESSAGE");
+    // A label with a line break in it stays one key.
+    EXPECT_EQ(got[4].body, "k=1\r\nx=ext\r\nl=Robertk=9\r\n\r\n");
+    EXPECT_EQ(got[5].event, "check-sync;reboot=false");
+    EXPECT_EQ(row_cell("buttons", keys[0], "label"), "Bobby") << "the shared key stays";
 }
 
 }  // namespace button_profiles_browser_daemon_test
