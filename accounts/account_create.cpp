@@ -11,7 +11,7 @@
 #include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/log.h"
-#include "standins/webadmin.h"
+#include "accounts/button_users.h"
 #include "runtime/lock_check.h"
 
 static const int all_rows = 0x7fffffff;

@@ -10,7 +10,7 @@
 #include "db/schema.h"
 #include "runtime/xml.h"
 #include "accounts/registration_rows.h"
-#include "standins/webadmin.h"
+#include "accounts/button_users.h"
 
 std::map<int, std::vector<int>> domain_alias_index;
 

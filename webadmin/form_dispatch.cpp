@@ -18,6 +18,7 @@
 #include "webadmin/account_edit.h"
 #include "webadmin/bulk_actions.h"
 #include "webadmin/certificate_actions.h"
+#include "webadmin/button_actions.h"
 #include "webadmin/conference_actions.h"
 #include "webadmin/dial_plan_actions.h"
 #include "webadmin/domain_actions.h"
@@ -81,7 +82,7 @@ const form_action chain_actions[] = {
     {"adddialplan", action_test, dialplan_admin, add_dial_plan_action},
     {"addtrunk", action_test, trunk_admin, form_action_standin},
     {"setrates", action_test, trunk_admin, form_action_standin},
-    {"addbutton", action_test, ungated, form_action_standin},
+    {"addbutton", action_test, ungated, add_button_profile_action},
     {"addconf", action_test, ungated, add_conference_action},
     {"searchadrbook", action_test, ungated, form_action_standin},
     {"addadrbook", action_test, ungated, form_action_standin},
@@ -95,8 +96,8 @@ const form_action chain_actions[] = {
     {"editdomain", action_test, administrators, domain_action_edit_settings},
     {"savedial", action_test, administrators, save_dial_plan_action},
     {"savetrunk", action_test, administrators, form_action_standin},
-    {"savebutton", action_test, ungated, form_action_standin},
-    {"editbutton", action_test, ungated, form_action_standin},
+    {"savebutton", action_test, ungated, save_button_profile_action},
+    {"editbutton", action_test, ungated, choose_button_profile_action},
     {"addreg", action_test, ungated, add_registration_action},
     {"sendim", action_test, ungated, send_im_action},
     {"clearlog", field_test, system_admin, clear_log_action},
@@ -118,6 +119,15 @@ const form_action chain_actions[] = {
     {"addaccess", field_test, system_admin, add_access_action},
     {"da", field_test, system_admin, delete_access_action},
     {"bc", field_test, ungated, form_action_standin},
+    {"dialplanedit", field_test, dialplan_admin, form_action_standin},
+    {"dialplandel", field_test, dialplan_admin, form_action_standin},
+    {"dialentrydel", field_test, dialplan_admin, form_action_standin},
+    {"bd", field_test, ungated, delete_button_profile_action},
+    {"send_cdr", field_test, administrators, domain_action_send_cdr},
+    {"sq", field_test, ungated, show_queue_action},
+    {"addaccess", field_test, system_admin, form_action_standin},
+    {"da", field_test, system_admin, form_action_standin},
+    {"bc", field_test, ungated, copy_button_profile_action},
     {"msgdel", field_test, ungated, form_action_standin},
     {"delete_conf", field_test, ungated, delete_conference_action},
     {"sched_conf", field_test, ungated, conference_calendar_action},

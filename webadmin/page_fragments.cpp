@@ -3,11 +3,15 @@
 #include "webadmin/page_fragments.h"
 
 #include "accounts/alias_index.h"
+#include "accounts/button_profile_rows.h"
 #include "accounts/http_session.h"
+#include "db/column_names.h"
+#include "db/schema.h"
+#include "runtime/web_text.h"
 #include "web/http_request.h"
 #include "web/http_sessions.h"
-#include "runtime/web_text.h"
 #include "webadmin/account_list.h"
+#include "webadmin/button_pages.h"
 #include "webadmin/dial_plan_actions.h"
 #include "webadmin/dial_plan_csv.h"
 #include "webadmin/dial_plan_pages.h"
@@ -118,4 +122,67 @@ void page_fragment_load_dialplan(http_request& request, const str& command, cons
 {
     if (administrator_session(request))
         load_dial_plan_form(*request.session, command_field(command, 1));
+
+void page_fragment_button_list(http_request& request, const str& command, const str&)
+{
+    if (administrator_session(request))
+        emit_button_list(request.page_buffer, request.session->variables, command_field(command, 1));
+}
+
+// The options of the key editor from the words after the group: a=b=c gives
+// "a", b (or a) translated, and with_extra c.
+static button_options button_option_words(http_request& request, const str& command, bool with_extra)
+{
+    str group = command_field(command, 1);
+    button_options options;
+    for (int i = 2;; i++) {
+        str word = command_field(command, i);
+        if (word.empty())
+            break;
+        str value = word.field(0, '=');
+        str key = word.field(1, '=');
+        str text = dict_translate_for_session(request, group, key.empty() ? value : key);
+        options.push_back(with_extra ? str::format("%s %s %s", value, text, word.field(2, '='))
+                                     : str::format("%s %s", value, text));
+    }
+    return options;
+}
+
+// A profile that the session may see: any for the system administrator,
+// else one of the session's domain.
+static bool button_profile_visible(const http_request& request, const str& profile)
+{
+    if (request.session->level == level_system_admin)
+        return true;
+    int row = profile.to_int();
+    return row > 0 && button_lists.get(row, column::domain) == request.session->variable("domain");
+}
+
+void page_fragment_button_show(http_request& request, const str& command, const str&)
+{
+    if (request.session == nullptr || request.session->level > level_user)
+        return;
+    str profile = request.session->variable("button");
+    if (!button_profile_visible(request, profile))
+        profile = str();
+    emit_button_show(request.page_buffer, profile, button_option_words(request, command, true));
+}
+
+void page_fragment_button_user(http_request& request, const str& command, const str&)
+{
+    if (request.session == nullptr || request.session->level > level_user)
+        return;
+    str profile(account_button_profile(request.session->number("id")), 0);
+    if (!button_profile_visible(request, profile))
+        profile = str();
+    emit_button_show(request.page_buffer, profile, button_option_words(request, command, false));
+}
+
+void page_fragment_button_profile_txt(http_request& request, const str&, const str&)
+{
+    if (request.session == nullptr || request.session->level > level_user)
+        return;
+    str profile = request.session->variable("button");
+    if (button_profile_visible(request, profile))
+        emit_button_profile_txt(request.page_buffer, request.session->number("domain"), profile);
 }

@@ -60,3 +60,14 @@ void page_fragment_queue_history(http_request& request, const str& command, cons
 // `queue_agents`: the ACD account's statistics of today in the session
 // variables; writes nothing.
 void page_fragment_queue_agents(http_request& request, const str& command, const str& group);
+// Button profiles. `button_list` X: the domain's shared profiles with X as
+// the edit page (administrators only). `button_show` G W...: the key editor
+// of the profile in the session's "button"; each word a=b=c gives the option
+// a with the text b (or a) translated in group G and c. `button_user` G
+// W...: the same for the profile of the session's account "id" (words a=b).
+// `button_profile_txt`: the keys of "button" as text for a script string.
+// Below the system administrator a profile of another domain shows no keys.
+void page_fragment_button_list(http_request& request, const str& command, const str& group);
+void page_fragment_button_show(http_request& request, const str& command, const str& group);
+void page_fragment_button_user(http_request& request, const str& command, const str& group);
+void page_fragment_button_profile_txt(http_request& request, const str& command, const str& group);

@@ -35,7 +35,11 @@ class http_request;
     X(load_dialplan) \
     X(queue_list) \
     X(queue_history) \
-    X(queue_agents)
+    X(queue_agents) \
+    X(button_list) \
+    X(button_show) \
+    X(button_user) \
+    X(button_profile_txt)
 
 // command is the whole marker (field 0 the name), group the page's dictionary
 // group, which is also the file name of the page being expanded.

@@ -16,7 +16,7 @@
 #include "settings/languages.h"
 #include "settings/settings.h"
 #include "standins/provisioning.h"
-#include "standins/webadmin.h"
+#include "webcontent/button_profile_select.h"
 #include "web/http_request.h"
 #include "webcontent/access_list_rows.h"
 #include "webcontent/moh_list.h"

@@ -6,6 +6,7 @@
 #include "accounts/alias_index.h"
 #include "accounts_fixture.h"
 #include "db/column_names.h"
+#include "db/schema.h"
 #include "runtime/log.h"
 
 namespace alias_index_test {
@@ -38,16 +39,25 @@ TEST_F(alias_index, same_name_twice_keeps_the_later_row)
     EXPECT_EQ(domain_alias_index[1][5], 14);
 }
 
-TEST_F(alias_index, rebuild_replaces_every_entry_and_asks_for_button_users)
+TEST_F(alias_index, rebuild_replaces_every_entry_and_resolves_the_keys_accounts)
 {
     domain_alias_index[77] = {1, 2};
     domain_alias_index[1] = {3};
-    // The log folds a line equal to the one before it: start from another.
-    log_message(0, 0, "rebuild test", str::null);
+    // Keys of example.org naming alice, nobody and nothing; one of
+    // two.names naming its own alice.
+    write_row("button_lists", 1, {{"domain", "1"}, {"name", "keys"}});
+    write_row("button_lists", 2, {{"domain", "4"}, {"name", "other"}});
+    write_row("buttons", 1, {{"profile", "1"}, {"number", "1"}, {"parameter", "alice"}, {"user", "9"}});
+    write_row("buttons", 2, {{"profile", "1"}, {"number", "2"}, {"parameter", "nobody"}, {"user", "9"}});
+    write_row("buttons", 3, {{"profile", "1"}, {"number", "3"}, {"parameter", ""}, {"user", "9"}});
+    write_row("buttons", 4, {{"profile", "2"}, {"number", "1"}, {"parameter", "alice"}});
     load();
     EXPECT_EQ(domain_alias_index.count(77), 0u) << "the entry of a domain that is gone";
     EXPECT_EQ(domain_alias_index[1].size(), 9u);
-    EXPECT_GE(count_lines_containing("Stand-in called: resolve_button_users"), 1);
+    EXPECT_EQ(text_of(buttons.get(1, column::user)), "1");
+    EXPECT_EQ(text_of(buttons.get(2, column::user)), "0") << "a name of no account";
+    EXPECT_EQ(text_of(buttons.get(3, column::user)), "9") << "a key without parameter stays";
+    EXPECT_EQ(text_of(buttons.get(4, column::user)), "6") << "the name in the profile's own domain";
 }
 
 TEST_F(alias_index, update_follows_a_new_alias)
