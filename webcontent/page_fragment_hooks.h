@@ -27,7 +27,15 @@ class http_request;
     X(user_index) \
     X(accounts_nav) \
     X(column_headers) \
-    X(mac_list)
+    X(mac_list) \
+    X(call_list) \
+    X(call_history) \
+    X(missed) \
+    X(allcalls) \
+    X(pac_missed) \
+    X(pac_allcalls) \
+    X(mailbox) \
+    X(pac_mailbox)
 
 // command is the whole marker (field 0 the name), group the page's dictionary
 // group, which is also the file name of the page being expanded.
