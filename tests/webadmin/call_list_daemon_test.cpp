@@ -1,0 +1,154 @@
+// The calls in progress on a started daemon: baresip as 201 calls baresip as
+// 202 in the domain "localhost"; the call-list poll answers each session the
+// calls it may see, the ends ordered by the wrong people leave the call
+// alone, and the own domain administrator's end link hangs both phones up.
+// Domains: 1 localhost (201, 202, administrator 100), 2 b.test
+// (administrator 300); the system administrator "admin".
+#include <regex>
+
+#include "tests/accounts/startup_daemon_fixture.h"
+#include "tests/common/baresip_peer.h"
+#include "tests/common/command_output.h"
+#include "tests/common/http_answer.h"
+#include "tests/common/wait_until.h"
+#include "tests/common/xmllint_output.h"
+
+namespace call_list_daemon_test {
+
+class call_list_daemon : public startup_daemon_test {
+protected:
+    baresip_peer caller, callee;
+
+    void TearDown() override
+    {
+        caller.stop();
+        callee.stop();
+        startup_daemon_test::TearDown();
+    }
+
+    std::string base() const { return "http://127.0.0.1:" + std::to_string(http_port); }
+
+    void start_daemon()
+    {
+        std::string md5 = command_output("printf pw | md5sum").substr(0, 32);
+        write_settings("<log_level>9</log_level><pw_pass>" + md5 + "</pw_pass>");
+        write_domain_rows(dir, 1, "localhost");
+        write_domain_rows(dir, 2, "b.test");
+        write_account_rows(dir, 201, 1, "extensions", "201", {{"password", "pw201"}, {"web_pass", "web201"}});
+        write_account_rows(dir, 202, 1, "extensions", "202", {{"password", "pw202"}});
+        write_account_rows(dir, 100, 1, "extensions", "100", {{"web_pass", "web100"}, {"admin", "true"}});
+        write_account_rows(dir, 300, 2, "extensions", "300", {{"web_pass", "web300"}, {"admin", "true"}});
+        start_and_wait();
+    }
+
+    std::string log_in(const std::string& fields, const std::string& page)
+    {
+        std::string visitor = curl_answer("'" + base() + "/'").session_cookie();
+        http_answer login =
+            curl_answer("-H 'Cookie: session=" + visitor + "' -d '" + fields + "&login=1' '" + base() + "/login.htm'");
+        EXPECT_EQ(login.header("Location"), page) << login.text;
+        return login.session_cookie();
+    }
+
+    // A request of the session as its page's link sends it.
+    http_answer follow(const std::string& session, const std::string& target)
+    {
+        return curl_answer("-H 'Cookie: session=" + session + "' -H 'Referer: " + base() + "/' '" + base() + target +
+                           "'");
+    }
+
+    // The call list the session gets at once (its token is out of date).
+    std::string call_list(const std::string& session, const std::string& extra = "")
+    {
+        return follow(session, "/ajax.htm?action=call_list&token=stale" + extra).body();
+    }
+
+    static std::vector<std::string> indexes(const std::string& xml)
+    {
+        std::vector<std::string> out;
+        std::regex index("<Index>([0-9]+)</Index>");
+        for (auto it = std::sregex_iterator(xml.begin(), xml.end(), index); it != std::sregex_iterator(); ++it)
+            out.push_back((*it)[1].str());
+        return out;
+    }
+};
+
+TEST_F(call_list_daemon, each_session_sees_and_ends_only_the_calls_it_may)
+{
+    start_daemon();
+    std::string admin = log_in("login_account=admin&login_password=pw&login_type=system", "reg_index.htm");
+    std::string own_admin = log_in("login_account=100@localhost&login_password=web100&login_type=auto",
+                                   "dom_index.htm");
+    std::string other_admin = log_in("login_account=300@b.test&login_password=web300&login_type=auto",
+                                     "dom_index.htm");
+    std::string user = log_in("login_account=201@localhost&login_password=web201&login_type=auto", "usr_index.htm");
+
+    ASSERT_TRUE(callee.start("202", "pw202", sip_port)) << callee.output();
+    ASSERT_TRUE(callee.wait_for("REGISTER_OK", 20)) << callee.output();
+    ASSERT_TRUE(caller.start("201", "pw201", sip_port)) << caller.output();
+    ASSERT_TRUE(caller.wait_for("REGISTER_OK", 20)) << caller.output();
+    ASSERT_TRUE(caller.dial("sip:202@127.0.0.1:" + std::to_string(sip_port)));
+    ASSERT_TRUE(caller.wait_for("CALL_ESTABLISHED", 20)) << caller.control_text() << log_text();
+
+    std::string all = call_list(admin);
+    std::vector<std::string> calls = indexes(all);
+    ASSERT_EQ(calls.size(), 1u) << all;
+    std::string call = calls[0];
+    EXPECT_EQ(xmllint_output(dir, all, "--noout"), "exit=0") << all;
+    EXPECT_NE(all.find("<From>201@localhost</From><To>202@localhost</To><State>connected</State>"),
+              std::string::npos)
+        << "the whole system's list names the domains\n" << all;
+    std::string own = call_list(own_admin);
+    EXPECT_NE(own.find("<From>201</From><To>202 (202)</To>"), std::string::npos) << "the domain's list its numbers, the called account as detail\n" << own;
+
+    struct viewer_case {
+        const char* who;
+        std::string session;
+        const char* extra;
+        size_t calls;
+    } viewers[] = {
+        {"system administrator", admin, "", 1},
+        {"own domain administrator without domain=true", own_admin, "", 1},
+        {"own domain administrator", own_admin, "&domain=true", 1},
+        {"other domain administrator", other_admin, "", 0},
+        {"user", user, "&domain=true", 0},
+    };
+    for (const viewer_case& v : viewers) {
+        std::string xml = call_list(v.session, v.extra);
+        EXPECT_EQ(indexes(xml).size(), v.calls) << v.who << "\n" << xml;
+        EXPECT_EQ(xmllint_output(dir, xml, "--noout"), "exit=0") << v.who;
+        if (v.calls == 0)
+            EXPECT_NE(xml.find("<Calls></Calls>"), std::string::npos) << v.who << "\n" << xml;
+    }
+
+    std::string page = follow(own_admin, "/dom_calls.htm").body();
+    EXPECT_NE(page.find("<a href=\"dom_calls.htm?delete_call=" + call + "\"><img src=\"img/delete.gif\"></a>"),
+              std::string::npos)
+        << page;
+    EXPECT_EQ(follow(other_admin, "/dom_calls.htm").body().find("delete_call="), std::string::npos);
+
+    struct hostile_case {
+        const char* who;
+        std::string session;
+        const char* page;
+    } hostile[] = {
+        {"other domain administrator", other_admin, "/dom_calls.htm"},
+        {"user", user, "/usr_index.htm"},
+    };
+    for (const hostile_case& h : hostile) {
+        follow(h.session, std::string(h.page) + "?delete_call=" + call);
+        // An end marks the legs terminated before the answer comes back.
+        std::string status = follow(admin, "/reg_status.htm").body();
+        EXPECT_EQ(status.find("terminated"), std::string::npos) << h.who << " ended the call\n" << status;
+        EXPECT_EQ(indexes(call_list(admin)), std::vector<std::string>{call}) << h.who;
+    }
+    EXPECT_EQ(caller.count("CALL_CLOSED"), 0) << caller.control_text();
+
+    follow(own_admin, "/dom_calls.htm?delete_call=" + call);
+    EXPECT_TRUE(caller.wait_for("CALL_CLOSED", 20)) << caller.control_text();
+    EXPECT_TRUE(callee.wait_for("CALL_CLOSED", 20)) << callee.control_text();
+    std::string after;
+    EXPECT_TRUE(wait_until([&] { return indexes(after = call_list(admin)).empty(); }, 20)) << after;
+}
+
+}  // namespace call_list_daemon_test
