@@ -4,10 +4,15 @@
 // alone, and the own domain administrator's end link hangs both phones up.
 // Domains: 1 localhost (201, 202, administrator 100), 2 b.test
 // (administrator 300); the system administrator "admin".
+#include <sys/stat.h>
+
+#include <map>
 #include <regex>
+#include <thread>
 
 #include "tests/accounts/startup_daemon_fixture.h"
 #include "tests/common/baresip_peer.h"
+#include "tests/common/chromium_page.h"
 #include "tests/common/command_output.h"
 #include "tests/common/http_answer.h"
 #include "tests/common/wait_until.h"
@@ -35,7 +40,7 @@ protected:
         write_domain_rows(dir, 1, "localhost");
         write_domain_rows(dir, 2, "b.test");
         write_account_rows(dir, 201, 1, "extensions", "201", {{"password", "pw201"}, {"web_pass", "web201"}});
-        write_account_rows(dir, 202, 1, "extensions", "202", {{"password", "pw202"}});
+        write_account_rows(dir, 202, 1, "extensions", "202", {{"password", "pw202"}, {"web_pass", "web202"}});
         write_account_rows(dir, 100, 1, "extensions", "100", {{"web_pass", "web100"}, {"admin", "true"}});
         write_account_rows(dir, 300, 2, "extensions", "300", {{"web_pass", "web300"}, {"admin", "true"}});
         start_and_wait();
@@ -149,6 +154,85 @@ TEST_F(call_list_daemon, each_session_sees_and_ends_only_the_calls_it_may)
     EXPECT_TRUE(callee.wait_for("CALL_CLOSED", 20)) << callee.control_text();
     std::string after;
     EXPECT_TRUE(wait_until([&] { return indexes(after = call_list(admin)).empty(); }, 20)) << after;
+}
+
+// The headline in headless Chromium (call_list_browser.py): the system
+// administrator's reg_calls.htm shows the call soon after the answer without
+// a reload, its end link hangs up both phones and empties the list; then a
+// message sent to 202 shows on 202's usr_im.htm as text.
+TEST_F(call_list_daemon, the_live_pages_follow_the_call_and_the_message_in_a_browser)
+{
+    start_daemon();
+    std::string sync = dir + "/../sync";
+    ASSERT_EQ(mkdir(sync.c_str(), 0700), 0);
+    auto exists = [&](const std::string& name) {
+        struct stat s;
+        return stat((sync + "/" + name).c_str(), &s) == 0;
+    };
+    std::string output;
+    std::thread browser([&] {
+        output = command_output("/usr/bin/python3 '" + std::string(PBX_SOURCE_DIR) +
+                                "/tests/webadmin/call_list_browser.py' --base '" + base() +
+                                "' --password pw --user 202@localhost --user-password web202 --sync '" + sync +
+                                "' --screenshot '" + test_output_directory() + "/reg_calls.png' 2>&1");
+    });
+    ASSERT_TRUE(callee.start("202", "pw202", sip_port)) << callee.output();
+    EXPECT_TRUE(callee.wait_for("REGISTER_OK", 20)) << callee.output();
+    EXPECT_TRUE(caller.start("201", "pw201", sip_port)) << caller.output();
+    EXPECT_TRUE(caller.wait_for("REGISTER_OK", 20)) << caller.output();
+    EXPECT_TRUE(wait_until([&] { return exists("calls_ready"); }, 60)) << output;
+    EXPECT_TRUE(caller.dial("sip:202@127.0.0.1:" + std::to_string(sip_port)));
+    EXPECT_TRUE(caller.wait_for("CALL_ESTABLISHED", 20)) << caller.control_text() << log_text();
+    write_text_file(sync + "/answered", "1");
+    EXPECT_TRUE(caller.wait_for("CALL_CLOSED", 60)) << caller.control_text();
+    EXPECT_TRUE(callee.wait_for("CALL_CLOSED", 20)) << callee.control_text();
+
+    EXPECT_TRUE(wait_until([&] { return exists("im_ready"); }, 60)) << output;
+    std::string sender = curl_answer("-H 'Cookie: session=" +
+                                     curl_answer("'" + base() + "/'").session_cookie() + "' -d " +
+                                     "'login_account=201@localhost&login_password=web201&login_type=auto&login=1' '" +
+                                     base() + "/login.htm'").session_cookie();
+    // A message finds 202 only while its page waits: sent again until one
+    // is taken.
+    auto answers = [&] {
+        std::string text = log_text();
+        int n = 0;
+        for (size_t at = text.find("instant message for account 202"); at != std::string::npos;
+             at = text.find("instant message for account 202", at + 1))
+            n++;
+        return n;
+    };
+    for (int i = 0; i < 20 && log_text().find("account 202 delivered") == std::string::npos; i++) {
+        int before = answers();
+        follow(sender, "/ajax.htm?action=sendim&im_dest=202&im_msg=%3C%2FIM%3E%3Cx%3E+hello");
+        EXPECT_TRUE(wait_until([&] { return answers() > before; }, 10)) << log_text();
+    }
+    write_text_file(sync + "/sent", "1");
+    browser.join();
+
+    std::map<std::string, std::string> lines = chromium_output_lines(output);
+    ASSERT_EQ(lines.count("error"), 0u) << output;
+    EXPECT_EQ(lines["rows"], "1") << output;
+    EXPECT_LT(std::stod(lines["row_seconds"]), 3.0) << output;
+    EXPECT_EQ(lines["reloaded"], "false") << output;
+    std::vector<std::string> cells;
+    std::string row = lines["row"];
+    for (size_t at = 0, bar; at <= row.size(); at = bar + 1) {
+        bar = row.find('|', at);
+        if (bar == std::string::npos)
+            bar = row.size();
+        cells.push_back(row.substr(at, bar - at));
+    }
+    ASSERT_EQ(cells.size(), 5u) << output;
+    EXPECT_TRUE(std::regex_match(cells[0], std::regex("\\d\\d/\\d\\d \\d\\d:\\d\\d"))) << output;
+    EXPECT_EQ(cells[1], "201@localhost") << output;
+    EXPECT_EQ(cells[2], "202@localhost") << output;
+    EXPECT_EQ(cells[3], "connected") << output;
+    EXPECT_EQ(lines["emptied"], "0") << output;
+    EXPECT_LT(std::stod(lines["im_seconds"]), 3.0) << output;
+    EXPECT_EQ(lines["im"], "</IM><x> hello") << output;
+    ASSERT_GT(slurp_file(lines["screenshot"]).size(), 100u) << output;
+    printf("screenshot: %s\n", lines["screenshot"].c_str());
 }
 
 }  // namespace call_list_daemon_test
