@@ -156,6 +156,37 @@ TEST_F(call_list_daemon, each_session_sees_and_ends_only_the_calls_it_may)
     EXPECT_TRUE(wait_until([&] { return indexes(after = call_list(admin)).empty(); }, 20)) << after;
 }
 
+// A call that 201 gives up while 202 rings: 202's missed calls list it with
+// the links to call 201 back and to keep 201 in the address book, and 202
+// itself as its bare number; 202's other list does not show it.
+TEST_F(call_list_daemon, a_call_given_up_while_ringing_is_missed_by_the_called_party)
+{
+    start_daemon();
+    callee.account_params = ";answermode=manual";
+    ASSERT_TRUE(callee.start("202", "pw202", sip_port)) << callee.output();
+    ASSERT_TRUE(callee.wait_for("REGISTER_OK", 20)) << callee.output();
+    ASSERT_TRUE(caller.start("201", "pw201", sip_port)) << caller.output();
+    ASSERT_TRUE(caller.wait_for("REGISTER_OK", 20)) << caller.output();
+    ASSERT_TRUE(caller.dial("sip:202@127.0.0.1:" + std::to_string(sip_port)));
+    ASSERT_TRUE(callee.wait_for("CALL_INCOMING", 20)) << callee.control_text() << log_text();
+    ASSERT_TRUE(caller.hangup());
+    ASSERT_TRUE(callee.wait_for("CALL_CLOSED", 20)) << callee.control_text();
+
+    std::string called = log_in("login_account=202@localhost&login_password=web202&login_type=auto",
+                                "usr_index.htm");
+    std::string missed;
+    EXPECT_TRUE(wait_until([&] {
+        missed = follow(called, "/usr_missed.htm").body();
+        return missed.find("remote_call.htm?dest=201") != std::string::npos;
+    }, 20)) << missed;
+    EXPECT_NE(missed.find("<a href=\"usr_adrbook.htm?first=201&last=&number=201&speed=&cmc=&addadrbook=Create\">"),
+              std::string::npos)
+        << missed;
+    EXPECT_NE(missed.find("<td>202</td></tr>"), std::string::npos) << "the viewer as its bare number\n" << missed;
+    EXPECT_EQ(follow(called, "/usr_callog.htm").body().find("remote_call.htm?dest=201"), std::string::npos)
+        << "a missed call is not in the other list";
+}
+
 // The headline in headless Chromium (call_list_browser.py): the system
 // administrator's reg_calls.htm shows the call soon after the answer without
 // a reload, its end link hangs up both phones and empties the list; then a
