@@ -61,7 +61,7 @@ bool append_account_row(str& out, int record, int account_id, int domain_id, con
 }
 
 // The account's records in index order, a pause before each; at most
-// max_visits of them (0: all). The walk ends when the record it stands on
+// max_visits of them (below 0: all). The walk ends when the record it stands on
 // went away during a pause.
 void account_call_log(str& out, int account_id, bool all, bool portal, int max_visits)
 {
@@ -72,7 +72,7 @@ void account_call_log(str& out, int account_id, bool all, bool portal, int max_v
     int visited = 0;
     for (int record = account_id == 0 ? 0 : cdre.find_first_row(column::u, str(account_id, 0)); record != 0;
          record = cdre.find_next_row(record, column::u)) {
-        if (max_visits > 0 && visited >= max_visits)
+        if (max_visits >= 0 && visited >= max_visits)
             break;
         pause_unlocked_5ms();
         if (!cdre.has_row(record))
@@ -136,7 +136,7 @@ void ext_call_log(str& out, int account_id, bool all)
 
 void pac_html_missed(str& out, int account_id, bool all)
 {
-    account_call_log(out, account_id, all, true, 0);
+    account_call_log(out, account_id, all, true, -1);
 }
 
 void format_call_log_party(str& out, int account_id, int domain_id, const str& party, bool portal)

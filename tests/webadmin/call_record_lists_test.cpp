@@ -77,7 +77,7 @@ TEST_F(call_record_lists, the_list_size_counts_every_visited_record)
         const char* setting;
         int missed;
         int all;
-    } cases[] = {{"10", 3, 7}, {"", 3, 9}, {"many", 3, 9}, {"4", 3, 1}};
+    } cases[] = {{"10", 3, 7}, {"", 3, 9}, {"many", 3, 9}, {"4", 3, 1}, {"0", 0, 0}};
     for (const size_case& c : cases) {
         set_setting_raw(setting_cdr_list_size, c.setting);
         EXPECT_EQ(count(locked([](str& out) { ext_call_log(out, 1, false); }), "<tr>"), c.missed) << c.setting;
