@@ -187,6 +187,37 @@ TEST_F(call_list_daemon, a_call_given_up_while_ringing_is_missed_by_the_called_p
         << "a missed call is not in the other list";
 }
 
+// The trunk call log: the system administrator's reg_callog.htm lists the
+// records of every domain with duration and trunk; a domain administrator's
+// dom_logfile.htm and dom_callog.htm those of its own domain only.
+TEST_F(call_list_daemon, the_trunk_log_shows_each_administrator_its_records)
+{
+    write_row("trunks", 1, {{"name", "provider"}, {"domain", "1"}});
+    struct record {
+        int row;
+        const char* domain;
+        const char* from;
+    } records[] = {{1, "1", "<sip:201@localhost>"}, {2, "2", "<sip:300@b.test>"}};
+    for (const record& r : records)
+        write_row("cdrt", r.row,
+                  {{"d", r.domain}, {"o", "out"}, {"i", "1"}, {"f", r.from}, {"t", "<sip:0301234@localhost>"},
+                   {"s", "1700000000.0"}, {"c", "1700000002.0"}, {"e", "1700000005.5"}, {"x", "<b>"}});
+    start_daemon();
+    ASSERT_TRUE(wait_log("Table cdrt: Finished reading 2 rows", 30)) << log_text();
+    std::string admin = log_in("login_account=admin&login_password=pw&login_type=system", "reg_index.htm");
+    std::string own_admin = log_in("login_account=100@localhost&login_password=web100&login_type=auto",
+                                   "dom_index.htm");
+    std::string all = follow(admin, "/reg_callog.htm").body();
+    EXPECT_NE(all.find("(&#60;b&#62;)</td><td>00:03</td><td>provider</td></tr>"), std::string::npos) << all;
+    EXPECT_NE(all.find("201@localhost"), std::string::npos) << all;
+    EXPECT_NE(all.find("300@b.test"), std::string::npos) << all;
+    for (const char* page : {"/dom_logfile.htm", "/dom_callog.htm"}) {
+        std::string own = follow(own_admin, page).body();
+        EXPECT_NE(own.find("<td>201</td>"), std::string::npos) << page << "\n" << own;
+        EXPECT_EQ(own.find("300"), std::string::npos) << page << "\n" << own;
+    }
+}
+
 // The headline in headless Chromium (call_list_browser.py): the system
 // administrator's reg_calls.htm shows the call soon after the answer without
 // a reload, its end link hangs up both phones and empties the list; then a
