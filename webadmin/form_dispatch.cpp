@@ -17,8 +17,9 @@
 #include "webadmin/access_list_actions.h"
 #include "webadmin/account_edit.h"
 #include "webadmin/bulk_actions.h"
-#include "webadmin/certificate_actions.h"
 #include "webadmin/button_actions.h"
+#include "webadmin/call_actions.h"
+#include "webadmin/certificate_actions.h"
 #include "webadmin/conference_actions.h"
 #include "webadmin/dial_plan_actions.h"
 #include "webadmin/domain_actions.h"
@@ -128,11 +129,11 @@ const form_action chain_actions[] = {
     {"addaccess", field_test, system_admin, form_action_standin},
     {"da", field_test, system_admin, form_action_standin},
     {"bc", field_test, ungated, copy_button_profile_action},
-    {"msgdel", field_test, ungated, form_action_standin},
+    {"msgdel", field_test, ungated, delete_message_action},
     {"delete_conf", field_test, ungated, delete_conference_action},
     {"sched_conf", field_test, ungated, conference_calendar_action},
     {"load_conf", field_test, ungated, conference_recording_action},
-    {"delete_call", field_test, administrators, form_action_standin},
+    {"delete_call", field_test, administrators, delete_call_action},
 };
 
 // The bulk tail: each present and permitted one runs, in this order.

@@ -12,10 +12,13 @@
 #include "web/http_sessions.h"
 #include "webadmin/account_list.h"
 #include "webadmin/button_pages.h"
+#include "webadmin/call_record_lists.h"
 #include "webadmin/dial_plan_actions.h"
 #include "webadmin/dial_plan_csv.h"
 #include "webadmin/dial_plan_pages.h"
 #include "webadmin/domain_list.h"
+#include "webadmin/mailbox_lists.h"
+#include "webcontent/active_call_list.h"
 #include "webcontent/web_texts.h"
 #include "webcontent/variable_command.h"
 
@@ -185,4 +188,66 @@ void page_fragment_button_profile_txt(http_request& request, const str&, const s
     str profile = request.session->variable("button");
     if (button_profile_visible(request, profile))
         emit_button_profile_txt(request.page_buffer, request.session->number("domain"), profile);
+
+// The scope a call list may show the session: false when none; domain_scope
+// set for a domain administrator whatever the marker asks.
+static bool call_list_scope(const http_request& request, const str& command, bool& domain_scope)
+{
+    if (request.session == nullptr || request.session->level > level_domain_admin)
+        return false;
+    domain_scope = request.session->level == level_domain_admin || !command_field(command, 1).empty();
+    return true;
+}
+
+void page_fragment_call_list(http_request& request, const str& command, const str& group)
+{
+    bool domain_scope = false;
+    if (call_list_scope(request, command, domain_scope))
+        emit_call_list(request.page_buffer, domain_scope, group, request.session->variable("domain"));
+}
+
+void page_fragment_call_history(http_request& request, const str& command, const str&)
+{
+    bool domain_scope = false;
+    if (call_list_scope(request, command, domain_scope))
+        emit_call_history(request.page_buffer, domain_scope, request.session->number("domain"), cdr_list_size());
+}
+
+static int session_account(const http_request& request)
+{
+    return request.session == nullptr ? 0 : request.session->number("id");
+}
+
+void page_fragment_missed(http_request& request, const str&, const str&)
+{
+    ext_call_log(request.page_buffer, session_account(request), false);
+}
+
+void page_fragment_allcalls(http_request& request, const str&, const str&)
+{
+    ext_call_log(request.page_buffer, session_account(request), true);
+}
+
+void page_fragment_pac_missed(http_request& request, const str&, const str&)
+{
+    pac_html_missed(request.page_buffer, session_account(request), false);
+}
+
+void page_fragment_pac_allcalls(http_request& request, const str&, const str&)
+{
+    pac_html_missed(request.page_buffer, session_account(request), true);
+}
+
+void page_fragment_mailbox(http_request& request, const str&, const str& group)
+{
+    int account = session_account(request);
+    if (account != 0 && users.has_row(account))
+        emit_mailbox(request.page_buffer, account, group);
+}
+
+void page_fragment_pac_mailbox(http_request& request, const str&, const str& group)
+{
+    int account = session_account(request);
+    if (account != 0)
+        emit_pac_mailbox(request.page_buffer, account, group);
 }

@@ -71,3 +71,20 @@ void page_fragment_button_list(http_request& request, const str& command, const 
 void page_fragment_button_show(http_request& request, const str& command, const str& group);
 void page_fragment_button_user(http_request& request, const str& command, const str& group);
 void page_fragment_button_profile_txt(http_request& request, const str& command, const str& group);
+// `call_list` X: the calls in progress with their end links (the page is the
+// delete target): the system administrator sees every call, or its current
+// domain's when X is given; a domain administrator its domain's whatever X
+// says; other sessions nothing.
+void page_fragment_call_list(http_request& request, const str& command, const str& group);
+// `call_history` X: the newest trunk records, scoped as `call_list`.
+void page_fragment_call_history(http_request& request, const str& command, const str& group);
+// `missed`, `allcalls`, `pac_missed`, `pac_allcalls`: the session account's
+// call log (missed calls or the others; the portal forms).
+void page_fragment_missed(http_request& request, const str& command, const str& group);
+void page_fragment_allcalls(http_request& request, const str& command, const str& group);
+void page_fragment_pac_missed(http_request& request, const str& command, const str& group);
+void page_fragment_pac_allcalls(http_request& request, const str& command, const str& group);
+// `mailbox` (an account that is a row of `users`), `pac_mailbox` (any
+// account but 0): the session account's messages, the page the delete target.
+void page_fragment_mailbox(http_request& request, const str& command, const str& group);
+void page_fragment_pac_mailbox(http_request& request, const str& command, const str& group);

@@ -12,6 +12,7 @@
 #include "web/web_hooks.h"
 #include "webcontent/acd_list_answers.h"
 #include "webcontent/ajax_lookups.h"
+#include "webcontent/call_list_poll.h"
 #include "webcontent/console_state.h"
 #include "webcontent/dialplan_test.h"
 #include "webcontent/pac_lists.h"
@@ -153,6 +154,31 @@ void ajax_send_im(ajax_call& call)
     ajax_answer(call.request, str());
 }
 
+// The call-list pages' poll; what the session may see is read before the
+// wait, the session looked up again after it.
+void ajax_call_list(ajax_call& call)
+{
+    call_list_viewer viewer{call.request.session->level, call.domain_id};
+    str text;
+    ajax_wait_call_list(text, viewer, ajax_parameter(call, "domain"), ajax_parameter(call, "token"),
+                        call.request.session_id);
+    ajax_find_session_again(call.request);
+    ajax_answer(call.request, text);
+}
+
+// A user's page waiting for instant messages; no account, nothing to wait for.
+void ajax_instant_messages(ajax_call& call)
+{
+    if (call.account_id == 0) {
+        ajax_answer(call.request, str());
+        return;
+    }
+    str text;
+    ajax_wait_im(text, call.domain_id, call.account_id);
+    ajax_find_session_again(call.request);
+    ajax_answer(call.request, text);
+}
+
 bool ajax_flag(const ajax_call& call, const char* name)
 {
     return ajax_parameter(call, name) == "true";
@@ -237,10 +263,10 @@ const ajax_action ajax_actions[] = {
     {"waccalls", ajax_console_long_poll<attendant_console_state>},
     {"csta", ajax_csta},
     {"sendim", ajax_send_im},
-    {"wait_for_im", nullptr},
+    {"wait_for_im", ajax_instant_messages},
     {"get_user_id", ajax_lookup},
     {"get_user_type", ajax_lookup},
-    {"call_list", nullptr},
+    {"call_list", ajax_call_list},
     {"dialplan_test", ajax_test_dial_plan},
     {"load_template", ajax_load_template_text},
     {"load_translation", ajax_load_translation_text},

@@ -39,7 +39,15 @@ class http_request;
     X(button_list) \
     X(button_show) \
     X(button_user) \
-    X(button_profile_txt)
+    X(button_profile_txt) \
+    X(call_list) \
+    X(call_history) \
+    X(missed) \
+    X(allcalls) \
+    X(pac_missed) \
+    X(pac_allcalls) \
+    X(mailbox) \
+    X(pac_mailbox)
 
 // command is the whole marker (field 0 the name), group the page's dictionary
 // group, which is also the file name of the page being expanded.
