@@ -27,7 +27,13 @@ class http_request;
     X(user_index) \
     X(accounts_nav) \
     X(column_headers) \
-    X(mac_list)
+    X(mac_list) \
+    X(adrbook_list) \
+    X(padrbook_list) \
+    X(dadrbook_list) \
+    X(pac_adrbook) \
+    X(pac_adrbook_iphone) \
+    X(load_adrbook)
 
 // command is the whole marker (field 0 the name), group the page's dictionary
 // group, which is also the file name of the page being expanded.
