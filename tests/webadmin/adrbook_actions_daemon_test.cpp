@@ -206,6 +206,17 @@ TEST_F(adrbook_actions_daemon, hostile_posts_change_nothing_that_is_not_theirs)
         EXPECT_EQ(body.find("Bea"), std::string::npos) << f.what;
     }
 
+    // The system administrator in the first domain: another domain's entry
+    // fills no form either.
+    std::string system = log_in(new_session(), "login_account=admin&login_password=pw&login_type=system&login=1",
+                                "reg_index.htm");
+    post(system, "dom_index.htm", "gotodomain=1");
+    std::string foreign = page(system, "/dom_adrbook_edit.htm?adrbook=1").body();
+    EXPECT_NE(foreign.find("name=\"number\" type=\"tel\" value=\"\""), std::string::npos) << foreign;
+    EXPECT_EQ(foreign.find("Other"), std::string::npos) << foreign;
+    std::string domains_own = page(system, "/dom_adrbook_edit.htm?adrbook=" + shared_id).body();
+    EXPECT_NE(domains_own.find("value=\"500\""), std::string::npos) << domains_own;
+
     // The administrator's white list and deletion reach no other domain.
     post(admin, "dom_adrbook.htm", "white_list=true&address_1=on&address_" + shared_id + "=on");
     EXPECT_EQ(cell(row(1), "type"), "");

@@ -116,6 +116,11 @@ TEST_F(template_loops_daemon, call_lists_keypad_search_and_portal_books)
         EXPECT_TRUE(std::regex_match(item.substr(item.rfind('|') + 1), time_text)) << item;
     }
 
+    // The rows' "name" leaves the login's own account in place: 201 still
+    // opens its own entry (the copy of a personal entry's id checks it).
+    std::string own = page(user, "/usr_adrbook_edit.htm?adrbook=8").body();
+    EXPECT_NE(own.find("value=\"301-personal\""), std::string::npos) << own;
+
     // The digit 5: J, K or L in either case, not a digit; five at most; the
     // personal John Adams in place of the domain's.
     struct search_case {
