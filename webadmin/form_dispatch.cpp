@@ -16,6 +16,8 @@
 #include "webadmin/account_actions.h"
 #include "webadmin/access_list_actions.h"
 #include "webadmin/account_edit.h"
+#include "webadmin/adrbook_actions.h"
+#include "webadmin/adrbook_list_actions.h"
 #include "webadmin/bulk_actions.h"
 #include "webadmin/button_actions.h"
 #include "webadmin/call_actions.h"
@@ -85,9 +87,9 @@ const form_action chain_actions[] = {
     {"setrates", action_test, trunk_admin, form_action_standin},
     {"addbutton", action_test, ungated, add_button_profile_action},
     {"addconf", action_test, ungated, add_conference_action},
-    {"searchadrbook", action_test, ungated, form_action_standin},
-    {"addadrbook", action_test, ungated, form_action_standin},
-    {"loadadrbook", action_test, ungated, form_action_standin},
+    {"searchadrbook", action_test, ungated, search_adrbook_action},
+    {"addadrbook", action_test, ungated, add_adrbook_action},
+    {"loadadrbook", action_test, ungated, load_adrbook_action},
     {"deletetrunk", action_test, administrators, form_action_standin},
     {"deletewav", action_test, ungated, delete_wav_action},
     {"deletecert", action_test, system_admin, delete_certificate_action},
@@ -107,7 +109,7 @@ const form_action chain_actions[] = {
     {"checksync", field_test, ungated, check_sync_action},
     {"trunkdel", field_test, administrators, form_action_standin},
     {"trunkreg", field_test, administrators, form_action_standin},
-    {"adrbookdel", field_test, ungated, form_action_standin},
+    {"adrbookdel", field_test, ungated, delete_adrbook_action},
     {"domaindel", field_test, system_admin, domain_action_delete_name},
     {"gotodomain", field_test, system_admin, domain_action_switch},
     {"domainedit", field_test, system_admin, domain_action_choose},
@@ -145,9 +147,9 @@ const form_action bulk_actions[] = {
     {"delete_trunks", action_test, trunk_admin, delete_trunks_action},
     {"disable_trunks", action_test, trunk_admin, disable_trunks_action},
     {"enable_trunks", action_test, trunk_admin, enable_trunks_action},
-    {"delete_address", action_test, ungated, form_action_standin},
-    {"white_list", action_test, ungated, form_action_standin},
-    {"black_list", action_test, ungated, form_action_standin},
+    {"delete_address", action_test, ungated, delete_address_action},
+    {"white_list", action_test, ungated, white_list_action},
+    {"black_list", action_test, ungated, black_list_action},
     {"clear_reg", action_test, ungated, clear_reg_action},
     {"remove_cellphone", action_test, ungated, remove_cellphone_action},
     {"remove_email", action_test, ungated, remove_email_action},

@@ -11,6 +11,8 @@
 #include "web/http_request.h"
 #include "web/http_sessions.h"
 #include "webadmin/account_list.h"
+#include "webadmin/adrbook_access.h"
+#include "webadmin/adrbook_pages.h"
 #include "webadmin/button_pages.h"
 #include "webadmin/call_record_lists.h"
 #include "webadmin/dial_plan_actions.h"
@@ -250,4 +252,55 @@ void page_fragment_pac_mailbox(http_request& request, const str&, const str& gro
     int account = session_account(request);
     if (account != 0)
         emit_pac_mailbox(request.page_buffer, account, group);
+
+static void emit_session_adrbook_list(http_request& request, const str& command, int account_id, bool shared)
+{
+    http_session& session = *request.session;
+    emit_adrbook_list(request.page_buffer, session.number("domain"), account_id, session.variable("search"),
+                      session.number("maxlen"), shared, command_field(command, 1));
+}
+
+void page_fragment_adrbook_list(http_request& request, const str& command, const str&)
+{
+    if (administrator_session(request))
+        emit_session_adrbook_list(request, command, 0, true);
+}
+
+void page_fragment_padrbook_list(http_request& request, const str& command, const str&)
+{
+    if (request.session != nullptr)
+        emit_session_adrbook_list(request, command, request.session->number("id"), false);
+}
+
+void page_fragment_dadrbook_list(http_request& request, const str& command, const str&)
+{
+    if (request.session != nullptr)
+        emit_session_adrbook_list(request, command, request.session->number("id"), true);
+}
+
+void page_fragment_pac_adrbook(http_request& request, const str& command, const str& group)
+{
+    if (request.session == nullptr)
+        return;
+    http_session& session = *request.session;
+    emit_pac_adrbook(request.page_buffer, session.number("id"), session.variable("search"), session.number("maxlen"),
+                     group, command_field(command, 1));
+}
+
+void page_fragment_pac_adrbook_iphone(http_request& request, const str&, const str&)
+{
+    if (request.session == nullptr)
+        return;
+    http_session& session = *request.session;
+    emit_pac_adrbook_iphone(request.page_buffer, session.number("id"), session.variable("search"),
+                            session.number("maxlen"));
+}
+
+void page_fragment_load_adrbook(http_request& request, const str& command, const str&)
+{
+    if (request.session == nullptr)
+        return;
+    http_session& session = *request.session;
+    str entry = session.variable(command_field(command, 1));
+    emit_adrbook_form(session, adrbook_row_readable(session, entry.to_int()) ? entry : str());
 }

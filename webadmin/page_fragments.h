@@ -88,3 +88,22 @@ void page_fragment_pac_allcalls(http_request& request, const str& command, const
 // account but 0): the session account's messages, the page the delete target.
 void page_fragment_mailbox(http_request& request, const str& command, const str& group);
 void page_fragment_pac_mailbox(http_request& request, const str& command, const str& group);
+// The address books (webadmin/adrbook_pages.h), filtered and limited by the
+// session's "search" and "maxlen"; X names the edit page.
+// `adrbook_list` X: the shared book of the session's domain with check
+// boxes, for administrators (levels 0 and 1) only.
+void page_fragment_adrbook_list(http_request& request, const str& command, const str& group);
+// `padrbook_list` X: the personal book of the session's "id".
+void page_fragment_padrbook_list(http_request& request, const str& command, const str& group);
+// `dadrbook_list` X: the shared book as the account "id" sees it (call
+// links, no check boxes).
+void page_fragment_dadrbook_list(http_request& request, const str& command, const str& group);
+// `pac_adrbook` X: the personal book in the user portal; the page itself
+// is the delete target.
+void page_fragment_pac_adrbook(http_request& request, const str& command, const str& group);
+// `pac_adrbook_iphone`: the personal book by letter.
+void page_fragment_pac_adrbook_iphone(http_request& request, const str& command, const str& group);
+// `load_adrbook` VAR: the entry whose id the session variable VAR holds into
+// the edit form's session values; an entry of another domain, or another
+// user's personal entry seen from a user login, gives empty values.
+void page_fragment_load_adrbook(http_request& request, const str& command, const str& group);

@@ -47,7 +47,13 @@ class http_request;
     X(pac_missed) \
     X(pac_allcalls) \
     X(mailbox) \
-    X(pac_mailbox)
+    X(pac_mailbox) \
+    X(adrbook_list) \
+    X(padrbook_list) \
+    X(dadrbook_list) \
+    X(pac_adrbook) \
+    X(pac_adrbook_iphone) \
+    X(load_adrbook)
 
 // command is the whole marker (field 0 the name), group the page's dictionary
 // group, which is also the file name of the page being expanded.

@@ -3,7 +3,6 @@
 
 #include "runtime/log.h"
 #include "runtime/text_tools.h"
-#include "standins/webcontent_pages.h"
 #include "webcontent/account_fragments.h"
 #include "webcontent/selection_lists.h"
 #include "webcontent/feature_tests.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "standins/webcontent_pages.h"
+#include "webcontent/template_loops.h"
 #include "webcontent/page_variables.h"
 #include "webcontent/web_texts.h"
 #include "web/http_request.h"

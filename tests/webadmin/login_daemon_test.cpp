@@ -10,6 +10,8 @@
 #include <regex>
 #include <thread>
 
+#include "tests/common/table_rows.h"
+#include "tests/common/wait_until.h"
 #include "tests/webadmin/login_daemon_fixture.h"
 
 namespace login_daemon_test {
@@ -213,7 +215,9 @@ TEST_F(login_daemon, refused_form_actions_run_nothing)
     }
     answer usr = curl("-H 'Cookie: session=" + user + "' -d 'adrbookdel=7' '" + url("/usr_index.htm") + "'");
     EXPECT_EQ(usr.status(), "HTTP/1.1 200 Ok");
-    ASSERT_TRUE(wait_log("Stand-in called: adrbookdel (fields: adrbookdel)", 5));
+    // The ungated deletion runs and refuses an entry that is not the user's.
+    ASSERT_TRUE(wait_log("Form action adrbookdel from ", 5)) << log_text();
+    EXPECT_TRUE(wait_log("refused: the entry is not this login's", 5)) << log_text();
     EXPECT_EQ(log_text().find("Setting log_sip_level changed"), std::string::npos);
     EXPECT_EQ(log_text().find("Stand-in called: deletetrunk"), std::string::npos);
     EXPECT_EQ(log_text().find("Stand-in called: trunkdel"), std::string::npos);
@@ -262,14 +266,20 @@ TEST_F(login_daemon, refused_form_actions_run_nothing)
 
 TEST_F(login_daemon, the_domain_administrator_classes_follow_their_settings)
 {
+    // Address-book row 11 of a.test: the ungated white list reaches it.
+    write_row_file(dir, "adrbook", 11, {{"domain", "1"}, {"number", "555"}});
     start_web("<ac_dom_admin>false</ac_dom_admin><dp_dom_admin>no</dp_dom_admin>");
+    ASSERT_TRUE(wait_log("Table adrbook: Finished reading 1 rows", 40)) << log_text();
     std::string domain_admin = new_session();
     domain_admin = log_in(domain_admin, "login_account=100@a.test&login_password=pw100&login_type=auto&login=1", "dom_index.htm");
     auto post = [&](const std::string& fields) {
         curl("-H 'Cookie: session=" + domain_admin + "' -d '" + fields + "' '" + url("/dom_index.htm") + "'");
     };
     post("delete_selected=1&extensions_11=on&white_list=1");
-    EXPECT_TRUE(wait_log("Stand-in called: white_list", 5));
+    EXPECT_TRUE(wait_until([&] {
+        std::vector<dumped_row> rows = read_table_rows(dir, "adrbook");
+        return rows.size() == 1 && rows[0]["type"] == "white";
+    }, 5)) << "the white list runs though delete_selected is refused";
     EXPECT_NE(slurp_file(dir + "/users/11.xml"), "") << "ac_dom_admin is false";
     post("adddialplan=1&name=opened");
     EXPECT_NE(command_output("grep -l '<name>opened</name>' '" + dir + "'/dial_plan/*.xml 2>/dev/null"), "")
