@@ -127,6 +127,7 @@ void page_fragment_load_dialplan(http_request& request, const str& command, cons
 {
     if (administrator_session(request))
         load_dial_plan_form(*request.session, command_field(command, 1));
+}
 
 void page_fragment_button_list(http_request& request, const str& command, const str&)
 {
@@ -190,6 +191,7 @@ void page_fragment_button_profile_txt(http_request& request, const str&, const s
     str profile = request.session->variable("button");
     if (button_profile_visible(request, profile))
         emit_button_profile_txt(request.page_buffer, request.session->number("domain"), profile);
+}
 
 // The scope a call list may show the session: false when none; domain_scope
 // set for a domain administrator whatever the marker asks.
@@ -252,6 +254,7 @@ void page_fragment_pac_mailbox(http_request& request, const str&, const str& gro
     int account = session_account(request);
     if (account != 0)
         emit_pac_mailbox(request.page_buffer, account, group);
+}
 
 static void emit_session_adrbook_list(http_request& request, const str& command, int account_id, bool shared)
 {
