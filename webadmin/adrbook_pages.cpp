@@ -15,7 +15,7 @@
 
 namespace {
 
-const int all_rows = 0x7fffffff;
+const int listed_rows = 0x7fffffff;
 const int default_limit = 10;
 
 // A-Z lowered, every other byte as it is.
@@ -53,10 +53,10 @@ str shown_number(int row)
 std::vector<int> book_rows(int domain_id, int account_id, bool shared)
 {
     if (shared)
-        return adrbook.select_rows_2(column::domain, str(domain_id, 0), column::user, str(), all_rows, 0, false);
+        return adrbook.select_rows_2(column::domain, str(domain_id, 0), column::user, str(), listed_rows, 0, false);
     if (account_id == 0)
         return std::vector<int>();
-    return adrbook.select_rows(column::user, str(account_id, 0), all_rows, 0, false);
+    return adrbook.select_rows(column::user, str(account_id, 0), listed_rows, 0, false);
 }
 
 // The smallest keys among the matching entries: an entry is built only while
