@@ -20,6 +20,7 @@
 #include "webadmin/domain_actions.h"
 #include "webadmin/moh_actions.h"
 #include "webadmin/system_settings_form.h"
+#include "webadmin/trunk_actions.h"
 
 void (*form_action_test_seam)(const str& action, const std::map<str, str>& fields) = nullptr;
 
@@ -74,14 +75,14 @@ const form_action chain_actions[] = {
     {"editdomainname", action_test, system_admin, domain_action_edit_names},
     {"getconfig", action_test, system_admin, form_action_standin},
     {"adddialplan", action_test, dialplan_admin, form_action_standin},
-    {"addtrunk", action_test, trunk_admin, form_action_standin},
-    {"setrates", action_test, trunk_admin, form_action_standin},
+    {"addtrunk", action_test, trunk_admin, add_trunk_action},
+    {"setrates", action_test, trunk_admin, set_rates_action},
     {"addbutton", action_test, ungated, form_action_standin},
     {"addconf", action_test, ungated, add_conference_action},
     {"searchadrbook", action_test, ungated, form_action_standin},
     {"addadrbook", action_test, ungated, form_action_standin},
     {"loadadrbook", action_test, ungated, form_action_standin},
-    {"deletetrunk", action_test, administrators, form_action_standin},
+    {"deletetrunk", action_test, administrators, delete_trunk_action},
     {"deletewav", action_test, ungated, delete_wav_action},
     {"deletecert", action_test, system_admin, form_action_standin},
     {"editaccount", action_test, ungated, edit_account_action},
@@ -89,7 +90,7 @@ const form_action chain_actions[] = {
     {"addacc", action_test, ungated, add_accounts_action},
     {"editdomain", action_test, administrators, domain_action_edit_settings},
     {"savedial", action_test, administrators, form_action_standin},
-    {"savetrunk", action_test, administrators, form_action_standin},
+    {"savetrunk", action_test, administrators, save_trunk_text_action},
     {"savebutton", action_test, ungated, form_action_standin},
     {"editbutton", action_test, ungated, form_action_standin},
     {"addreg", action_test, ungated, add_registration_action},
@@ -98,8 +99,8 @@ const form_action chain_actions[] = {
     {"clearreg", field_test, ungated, clear_registrations_action},
     {"welcome", field_test, ungated, welcome_action},
     {"checksync", field_test, ungated, check_sync_action},
-    {"trunkdel", field_test, administrators, form_action_standin},
-    {"trunkreg", field_test, administrators, form_action_standin},
+    {"trunkdel", field_test, administrators, trunk_delete_link_action},
+    {"trunkreg", field_test, administrators, trunk_register_action},
     {"adrbookdel", field_test, ungated, form_action_standin},
     {"domaindel", field_test, system_admin, domain_action_delete_name},
     {"gotodomain", field_test, system_admin, domain_action_switch},

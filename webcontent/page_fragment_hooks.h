@@ -27,7 +27,12 @@ class http_request;
     X(user_index) \
     X(accounts_nav) \
     X(column_headers) \
-    X(mac_list)
+    X(mac_list) \
+    X(trunk_list) \
+    X(trunk_link_list) \
+    X(trunk_txt) \
+    X(load_trunk) \
+    X(load_rates)
 
 // command is the whole marker (field 0 the name), group the page's dictionary
 // group, which is also the file name of the page being expanded.
