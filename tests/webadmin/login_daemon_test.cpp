@@ -272,8 +272,9 @@ TEST_F(login_daemon, the_domain_administrator_classes_follow_their_settings)
     EXPECT_NE(slurp_file(dir + "/users/11.xml"), "") << "ac_dom_admin is false";
     post("adddialplan=1");
     EXPECT_TRUE(wait_log("Stand-in called: adddialplan", 5)) << "only \"false\" closes dp_dom_admin";
-    post("addtrunk=1");
-    EXPECT_TRUE(wait_log("Stand-in called: addtrunk", 5)) << "trunk_dom_admin is open by default";
+    post("addtrunk=1&name=gate&type=gateway");
+    EXPECT_TRUE(wait_log("Adding new trunk gate (id=1, type=gateway) in domain a.test", 5))
+        << "trunk_dom_admin is open by default";
 }
 
 TEST_F(login_daemon, failed_logins_lead_to_the_black_list)
