@@ -39,6 +39,8 @@ bool add_trunk_action(http_request& request, const str&, const std::map<str, str
 
 bool save_trunk_text_action(http_request& request, const str&, const std::map<str, str>& fields, const str&)
 {
+    if (!trunk_dom_admin_allowed(request))
+        return false;
     save_trunk_text(*request.session, fields);
     return false;
 }
@@ -47,7 +49,7 @@ bool delete_trunk_action(http_request& request, const str&, const std::map<str, 
                          const str& current_domain)
 {
     str trunk_text = form_field(fields, "trunk");
-    if (trunk_text.empty())
+    if (trunk_text.empty() || !trunk_dom_admin_allowed(request))
         return false;
     int trunk_id = trunk_text.to_int();
     if (!in_domain(trunk_id, current_domain)) {

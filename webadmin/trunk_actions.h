@@ -5,9 +5,11 @@
 // Lock:    ctrl_run_mutex, held by the caller (process_form).
 // Runs on: the web connection threads.
 //
-// Every action but the form save checks that the trunk belongs to the
-// session's current domain; the rates of another domain's trunk only the
-// system administrator replaces. The signature is form_dispatch's.
+// Every action needs trunk administration (a system administrator, or a
+// domain administrator while trunk_dom_admin is not "false"), and every one
+// but the form save checks that the trunk belongs to the session's current
+// domain; the rates of another domain's trunk only the system administrator
+// replaces. The signature is form_dispatch's.
 #pragma once
 
 #include <map>

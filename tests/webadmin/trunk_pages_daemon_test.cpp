@@ -239,8 +239,11 @@ TEST_F(trunk_daemon, a_closed_trunk_administration_keeps_the_domain_administrato
     start_trunks("<trunk_dom_admin>false</trunk_dom_admin>");
     post_form(domain_admin, new_trunk);
     EXPECT_EQ(trunk_id("prov"), 0);
+    std::string trunk5 = slurp_file(dir + "/trunks/5.xml");
     post(domain_admin, "trunkdel=5", "/dom_trunks.htm");
-    EXPECT_TRUE(has_row("trunks", 5));
+    post(domain_admin, "deletetrunk=true&trunk=5", "/dom_trunks.htm");
+    post_form(domain_admin, {{"savetrunk", "true"}, {"trunk", "5"}, {"text", "Disabled: true\r\n"}});
+    EXPECT_EQ(slurp_file(dir + "/trunks/5.xml"), trunk5);
     std::string list = page(domain_admin, "/dom_trunks.htm");
     EXPECT_NE(list.find("<td>T (5)</td>"), std::string::npos) << "listed without an edit link: " << list;
     post_form(system_admin, new_trunk);
