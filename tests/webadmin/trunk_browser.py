@@ -59,7 +59,7 @@ def main():
             print("screenshot: " + os.path.abspath(args.screenshot))
         # The list shows the registration once the provider has answered.
         row = ""
-        for _ in range(40):
+        for _ in range(120):
             driver.get(args.base + "/dom_trunks.htm")
             rows = [r.text for r in driver.find_elements(By.CSS_SELECTOR, "#trunk_list tbody tr") if "prov" in r.text]
             row = rows[0] if rows else ""
