@@ -29,6 +29,7 @@
 #include "webadmin/maintenance_actions.h"
 #include "webadmin/moh_actions.h"
 #include "webadmin/system_settings_form.h"
+#include "webadmin/trunk_actions.h"
 
 void (*form_action_test_seam)(const str& action, const std::map<str, str>& fields) = nullptr;
 
@@ -83,14 +84,14 @@ const form_action chain_actions[] = {
     {"editdomainname", action_test, system_admin, domain_action_edit_names},
     {"getconfig", action_test, system_admin, fetch_config_action},
     {"adddialplan", action_test, dialplan_admin, add_dial_plan_action},
-    {"addtrunk", action_test, trunk_admin, form_action_standin},
-    {"setrates", action_test, trunk_admin, form_action_standin},
+    {"addtrunk", action_test, trunk_admin, add_trunk_action},
+    {"setrates", action_test, trunk_admin, set_rates_action},
     {"addbutton", action_test, ungated, add_button_profile_action},
     {"addconf", action_test, ungated, add_conference_action},
     {"searchadrbook", action_test, ungated, search_adrbook_action},
     {"addadrbook", action_test, ungated, add_adrbook_action},
     {"loadadrbook", action_test, ungated, load_adrbook_action},
-    {"deletetrunk", action_test, administrators, form_action_standin},
+    {"deletetrunk", action_test, administrators, delete_trunk_action},
     {"deletewav", action_test, ungated, delete_wav_action},
     {"deletecert", action_test, system_admin, delete_certificate_action},
     {"editaccount", action_test, ungated, edit_account_action},
@@ -98,7 +99,7 @@ const form_action chain_actions[] = {
     {"addacc", action_test, ungated, add_accounts_action},
     {"editdomain", action_test, administrators, domain_action_edit_settings},
     {"savedial", action_test, administrators, save_dial_plan_action},
-    {"savetrunk", action_test, administrators, form_action_standin},
+    {"savetrunk", action_test, administrators, save_trunk_text_action},
     {"savebutton", action_test, ungated, save_button_profile_action},
     {"editbutton", action_test, ungated, choose_button_profile_action},
     {"addreg", action_test, ungated, add_registration_action},
@@ -107,8 +108,8 @@ const form_action chain_actions[] = {
     {"clearreg", field_test, ungated, clear_registrations_action},
     {"welcome", field_test, ungated, welcome_action},
     {"checksync", field_test, ungated, check_sync_action},
-    {"trunkdel", field_test, administrators, form_action_standin},
-    {"trunkreg", field_test, administrators, form_action_standin},
+    {"trunkdel", field_test, administrators, trunk_delete_link_action},
+    {"trunkreg", field_test, administrators, trunk_register_action},
     {"adrbookdel", field_test, ungated, delete_adrbook_action},
     {"domaindel", field_test, system_admin, domain_action_delete_name},
     {"gotodomain", field_test, system_admin, domain_action_switch},

@@ -5,6 +5,7 @@
 #include "accounts/alias_index.h"
 #include "accounts/button_profile_rows.h"
 #include "accounts/http_session.h"
+#include "accounts/rates.h"
 #include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/web_text.h"
@@ -20,7 +21,12 @@
 #include "webadmin/dial_plan_pages.h"
 #include "webadmin/domain_list.h"
 #include "webadmin/mailbox_lists.h"
+#include "webadmin/trunk_form.h"
+#include "webadmin/trunk_list.h"
+#include "webadmin/trunk_text.h"
 #include "webcontent/active_call_list.h"
+#include "webcontent/feature_tests.h"
+#include "webcontent/page_variables.h"
 #include "webcontent/web_texts.h"
 #include "webcontent/variable_command.h"
 
@@ -306,4 +312,54 @@ void page_fragment_load_adrbook(http_request& request, const str& command, const
     http_session& session = *request.session;
     str entry = session.variable(command_field(command, 1));
     emit_adrbook_form(session, adrbook_row_readable(session, entry.to_int()) ? entry : str());
+}
+
+static bool domain_trunk(const http_request& request, int trunk_id)
+{
+    return trunk_id > 0 && trunks.has_row(trunk_id) &&
+           trunks.get(trunk_id, column::domain) == request.session->variable("domain");
+}
+
+void page_fragment_trunk_list(http_request& request, const str& command, const str& group)
+{
+    if (!administrator_session(request))
+        return;
+    int domain_id = request.session->number("domain");
+    if (domain_id == 0)
+        return;
+    emit_trunk_list(request.page_buffer, is_system_admin_session(request), domain_id, group,
+                    command_field(command, 1), feature_test(request, "trunks"));
+}
+
+void page_fragment_trunk_link_list(http_request& request, const str& command, const str&)
+{
+    if (administrator_session(request))
+        emit_trunk_link_list(request.page_buffer, request.session->variable("domain"),
+                             decode_query_to_lines(command_field(command, 1)));
+}
+
+void page_fragment_trunk_txt(http_request& request, const str&, const str&)
+{
+    if (!administrator_session(request))
+        return;
+    int trunk_id = request.session->number("trunk");
+    if (domain_trunk(request, trunk_id))
+        request.page_buffer.append(octal_escape(emit_trunk_txt(trunk_id)));
+}
+
+void page_fragment_load_trunk(http_request& request, const str& command, const str&)
+{
+    if (!administrator_session(request))
+        return;
+    str trunk_text = request.session->variable(command_field(command, 1));
+    emit_trunk_form(*request.session, domain_trunk(request, trunk_text.to_int()) ? trunk_text : str());
+}
+
+void page_fragment_load_rates(http_request& request, const str& command, const str&)
+{
+    if (!administrator_session(request))
+        return;
+    int trunk_id = request.session->number(command_field(command, 1));
+    if (domain_trunk(request, trunk_id) || (is_system_admin_session(request) && trunks.has_row(trunk_id)))
+        request.session->variables["rates"] = export_rates_csv(trunk_id);
 }

@@ -107,3 +107,19 @@ void page_fragment_pac_adrbook_iphone(http_request& request, const str& command,
 // the edit form's session values; an entry of another domain, or another
 // user's personal entry seen from a user login, gives empty values.
 void page_fragment_load_adrbook(http_request& request, const str& command, const str& group);
+// The trunk pages, for administrators only; a trunk of another domain than
+// the session's is never shown (the system administrator's too: the pages
+// work on the current domain).
+// `trunk_list` X: the domain's trunks with X as the edit page.
+void page_fragment_trunk_list(http_request& request, const str& command, const str& group);
+// `trunk_link_list` X: X (query-encoded) as the row template per trunk.
+void page_fragment_trunk_link_list(http_request& request, const str& command, const str& group);
+// `trunk_txt`: the text form of the session's "trunk", escaped for a script
+// string.
+void page_fragment_trunk_txt(http_request& request, const str& command, const str& group);
+// `load_trunk` V: the form values of the trunk whose id the session variable
+// V holds, into the session's variables.
+void page_fragment_load_trunk(http_request& request, const str& command, const str& group);
+// `load_rates` V: the session variable "rates" := the CSV of that trunk's
+// rates (unchanged for a trunk that is not there or not the domain's).
+void page_fragment_load_rates(http_request& request, const str& command, const str& group);

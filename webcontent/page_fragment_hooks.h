@@ -53,7 +53,12 @@ class http_request;
     X(dadrbook_list) \
     X(pac_adrbook) \
     X(pac_adrbook_iphone) \
-    X(load_adrbook)
+    X(load_adrbook) \
+    X(trunk_list) \
+    X(trunk_link_list) \
+    X(trunk_txt) \
+    X(load_trunk) \
+    X(load_rates)
 
 // command is the whole marker (field 0 the name), group the page's dictionary
 // group, which is also the file name of the page being expanded.

@@ -15,6 +15,7 @@
 #include <set>
 
 #include "tests/common/chromium_page.h"
+#include "tests/common/command_trace.h"
 #include "tests/common/sipp_peer.h"
 #include "tests/common/source_address.h"
 #include "tests/common/wait_until.h"
@@ -162,17 +163,7 @@ public:
     // Trace lines of the command that name the trunk.
     int trace_count(const std::string& command, int trunk)
     {
-        std::string trace = slurp_file(trace_path());
-        int n = 0;
-        size_t from = 0;
-        while ((from = trace.find(command, from)) != std::string::npos) {
-            size_t end = trace.find('\n', from);
-            std::string line = trace.substr(from, end - from);
-            if (line.find("<Name>" + std::to_string(trunk) + "</Name>") != std::string::npos)
-                n++;
-            from = end;
-        }
-        return n;
+        return command_trace_count(slurp_file(trace_path()), command, std::to_string(trunk));
     }
 };
 

@@ -209,7 +209,7 @@ TEST_F(login_daemon, refused_form_actions_run_nothing)
     std::string user = new_session();
     user = log_in(user, "login_account=201@a.test&login_password=pw201&login_type=user&login=1", "usr_index.htm");
     for (const char* action : {"save", "deletetrunk", "trunkdel", "adddomain", "adddialplan", "savedial"}) {
-        answer a = curl("-H 'Cookie: session=" + user + "' -d '" + action + "=1&log_sip_level=4' '" +
+        answer a = curl("-H 'Cookie: session=" + user + "' -d '" + action + "=1&name=sneaky&log_sip_level=4' '" +
                         url("/reg_index.htm") + "'");
         EXPECT_EQ(a.status(), "HTTP/1.1 403 Permission Denied") << action;
     }
@@ -219,10 +219,8 @@ TEST_F(login_daemon, refused_form_actions_run_nothing)
     ASSERT_TRUE(wait_log("Form action adrbookdel from ", 5)) << log_text();
     EXPECT_TRUE(wait_log("refused: the entry is not this login's", 5)) << log_text();
     EXPECT_EQ(log_text().find("Setting log_sip_level changed"), std::string::npos);
-    EXPECT_EQ(log_text().find("Stand-in called: deletetrunk"), std::string::npos);
-    EXPECT_EQ(log_text().find("Stand-in called: trunkdel"), std::string::npos);
-    EXPECT_EQ(log_text().find("Stand-in called: adddialplan"), std::string::npos);
-    EXPECT_EQ(log_text().find("Stand-in called: savedial"), std::string::npos);
+    EXPECT_EQ(command_output("grep -l '<name>sneaky</name>' '" + dir + "'/dial_plan/*.xml 2>/dev/null"), "")
+        << "the refused adddialplan stored nothing";
 
     std::string domain_admin = new_session();
     domain_admin = log_in(domain_admin, "login_account=100@a.test&login_password=pw100&login_type=auto&login=1", "dom_index.htm");
@@ -284,8 +282,9 @@ TEST_F(login_daemon, the_domain_administrator_classes_follow_their_settings)
     post("adddialplan=1&name=opened");
     EXPECT_NE(command_output("grep -l '<name>opened</name>' '" + dir + "'/dial_plan/*.xml 2>/dev/null"), "")
         << "only \"false\" closes dp_dom_admin";
-    post("addtrunk=1");
-    EXPECT_TRUE(wait_log("Stand-in called: addtrunk", 5)) << "trunk_dom_admin is open by default";
+    post("addtrunk=1&name=gate&type=gateway");
+    EXPECT_TRUE(wait_log("Adding new trunk gate (id=1, type=gateway) in domain a.test", 5))
+        << "trunk_dom_admin is open by default";
 }
 
 TEST_F(login_daemon, failed_logins_lead_to_the_black_list)
