@@ -266,8 +266,16 @@ TEST_F(console_daemon, a_park_by_star_85_keeps_every_call_inside_calls)
         if (last)
             set_dnd("42@localhost", "pw42", "true");
         bodies.push_back(w.reply.get().body());
-        if (last)
+        if (last) {
+            // The call's last change can still answer this wait; the switch
+            // of 42 then waits for the next one.
+            for (int more = 0; more < 3 && bodies.back().find("<account>42</account>") == std::string::npos; more++) {
+                waiting_request next;
+                start_wait(next);
+                bodies.push_back(next.reply.get().body());
+            }
             break;
+        }
     }
     stop(phone);
     ASSERT_TRUE(parker_done) << slurp_file(parker_folder + "/sipp.txt");
