@@ -267,11 +267,14 @@ TEST_F(console_daemon, a_park_by_star_85_keeps_every_call_inside_calls)
             set_dnd("42@localhost", "pw42", "true");
         bodies.push_back(w.reply.get().body());
         if (last) {
-            // The call's last change can still answer this wait; the switch
-            // of 42 then waits for the next one.
+            // The call's last change can answer this wait before 42's
+            // switch, and a change posted while no wait is open reaches no
+            // console: switch again while the next wait is open.
+            const char* values[] = {"false", "true", "false"};
             for (int more = 0; more < 3 && bodies.back().find("<account>42</account>") == std::string::npos; more++) {
                 waiting_request next;
                 start_wait(next);
+                set_dnd("42@localhost", "pw42", values[more]);
                 bodies.push_back(next.reply.get().body());
             }
             break;
