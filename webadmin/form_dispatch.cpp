@@ -8,7 +8,6 @@
 #include "runtime/log.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
-#include "standins/webadmin.h"
 #include "web/http_request.h"
 #include "web/form_origin.h"
 #include "web/http_sessions.h"
