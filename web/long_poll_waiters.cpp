@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <list>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -44,6 +45,11 @@ std::list<im_waiter> im_waiters;
 
 mutex state_waiters_mutex;
 std::list<state_waiter> state_waiters;
+// Every session that has waited for console updates, with the domain it
+// watches: updates are queued in these sessions also between two waits, so
+// a change posted while the client re-asks is not lost. Entries of removed
+// sessions go at the next post.
+std::map<str, int> console_sessions;
 
 // Queued updates reach only a console that fetched its full state lately.
 const int64_t waiter_queue_seconds = 180;
@@ -195,13 +201,22 @@ void post_state_change(int account_id, int domain_id, const str& xml, const str&
     if (get_setting(setting_web_console_disabled) == "true")
         return;
     state_waiters_mutex.lock();
-    for (state_waiter& w : state_waiters) {
-        http_session* session = find_http_session(w.session_id);
-        if (session == nullptr || w.domain_id != domain_id || session->watched_accounts.count(account_id) == 0)
+    std::set<str> queued;
+    for (auto it = console_sessions.begin(); it != console_sessions.end();) {
+        http_session* session = find_http_session(it->first);
+        if (session == nullptr) {
+            it = console_sessions.erase(it);
             continue;
-        set_notification_content(w.session_id, xml, kind);
-        w.wake->post();
+        }
+        if (it->second == domain_id && session->watched_accounts.count(account_id) != 0) {
+            set_notification_content(it->first, xml, kind);
+            queued.insert(it->first);
+        }
+        ++it;
     }
+    for (state_waiter& w : state_waiters)
+        if (queued.count(w.session_id) != 0)
+            w.wake->post();
     state_waiters_mutex.unlock();
 }
 
@@ -232,6 +247,7 @@ bool wait_for_state_change(int timeout_ms, int domain_id, const str& session_id)
     // ctrl_run_mutex, after which no post can touch the session's queue
     // before the caller has read it.
     state_waiters_mutex.lock();
+    console_sessions[session_id] = domain_id;
     state_waiters.push_front(state_waiter{&wake, domain_id, session_id});
     entry = state_waiters.begin();
     state_waiters_mutex.unlock();

@@ -37,9 +37,10 @@ str wait_for_im(int timeout_ms, int account_id);
 // nobody waits for the account (the message is then not delivered).
 bool deliver_im(int account_id, const str& text);
 
-// Queues the update (kind "extensions", "calls" or "orbit") in every waiting
-// console session of the domain that watches the account, and wakes those
-// waiters. Nothing while setting web_console_disabled is "true".
+// Queues the update (kind "extensions", "calls" or "orbit") in every console
+// session of the domain that watches the account and has waited before (also
+// while it is between two waits), and wakes its waiters. Nothing while
+// setting web_console_disabled is "true".
 void post_state_change(int account_id, int domain_id, const str& xml, const str& kind);
 // The console's wait: false at once when the session does not exist (logged
 // as a warning). Unless updates are queued for the session already, waits

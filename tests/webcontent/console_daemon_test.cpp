@@ -173,6 +173,27 @@ TEST_F(console_daemon, do_not_disturb_of_a_watched_extension_answers_the_wait)
     EXPECT_EQ(xmllint(body, "--noout"), "exit=0") << body;
 }
 
+// A change while no wait is open (the client is between two requests) is
+// kept in the session and answers the next wait after its pause only.
+TEST_F(console_daemon, a_change_between_two_waits_answers_the_next_wait)
+{
+    start_console();
+    ASSERT_EQ(waccalls("start").status(), "HTTP/1.1 200 Ok");
+    waiting_request first;
+    start_wait(first);
+    set_dnd("42@localhost", "pw42", "true");
+    ASSERT_NE(first.reply.get().body().find("<doNotDisturb>true</doNotDisturb>"), std::string::npos);
+    set_dnd("42@localhost", "pw42", "false");
+    auto asked = steady::now();
+    answer next = waccalls("x");
+    EXPECT_LT(seconds_between(asked, steady::now()), 5.0) << "answered after the pause, not the time-out";
+    std::string body = next.body();
+    EXPECT_NE(body.find("<Extensions><extension><account>42</account>"), std::string::npos) << body;
+    EXPECT_NE(body.find("<doNotDisturb>false</doNotDisturb>"), std::string::npos) << body;
+    EXPECT_EQ(body.find("<doNotDisturb>true</doNotDisturb>"), std::string::npos) << "the answered change not again"
+                                                                                   << body;
+}
+
 TEST_F(console_daemon, a_registration_of_a_watched_extension_answers_the_wait)
 {
     start_console();
@@ -266,19 +287,15 @@ TEST_F(console_daemon, a_park_by_star_85_keeps_every_call_inside_calls)
         if (last)
             set_dnd("42@localhost", "pw42", "true");
         bodies.push_back(w.reply.get().body());
-        if (last) {
-            // The call's last change can answer this wait before 42's
-            // switch, and a change posted while no wait is open reaches no
-            // console: switch again while the next wait is open.
-            const char* values[] = {"false", "true", "false"};
-            for (int more = 0; more < 3 && bodies.back().find("<account>42</account>") == std::string::npos; more++) {
-                waiting_request next;
-                start_wait(next);
-                set_dnd("42@localhost", "pw42", values[more]);
-                bodies.push_back(next.reply.get().body());
-            }
-            break;
+        if (last && bodies.back().find("<account>42</account>") == std::string::npos) {
+            // The call's last change answered this wait before 42's switch:
+            // the switch is kept in the session for the next wait.
+            waiting_request next;
+            start_wait(next);
+            bodies.push_back(next.reply.get().body());
         }
+        if (last)
+            break;
     }
     stop(phone);
     ASSERT_TRUE(parker_done) << slurp_file(parker_folder + "/sipp.txt");
