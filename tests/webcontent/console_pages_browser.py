@@ -4,6 +4,7 @@
 # commands given change the watched extensions from outside:
 #   console_pages_browser.py --base URL --console NAME --password PW --shots DIR
 #       [--register CMD] [--dnd-on CMD] [--dnd-off CMD] [--call CMD] [--park CMD]
+#       [--load CMD --load-calls N]           (N calls 202 to 203 one after the other)
 #       [--user NAME --user-password PW]      (then wac.htm as that user)
 #       [--disabled SECONDS]                  (only the monitor's notice, watched that long)
 # Every page gets a counter of its waccalls requests before its own scripts
@@ -13,6 +14,8 @@
 #   tile menu, tile menu closed,
 #   registered after (seconds from the command to the tile), reloaded,
 #   dnd shown, dnd off shown, call shown, call gone, call exit, park shown, parked, park exit,
+#   load calls shown (how often 202's tile went from no call to a call), load exit, load most open,
+#   load history (seconds and + or - for each change of 202's tile), load console errors,
 #   disabled notice, requests sent, most open, console errors,
 #   monitor search, wac search (hits, picked, controls under the box),
 #   sub menu, wac rows, wac dnd shown, filtered, focused, menu, control result,
@@ -57,9 +60,10 @@ def main():
     parser = argparse.ArgumentParser(description="The console pages in headless Chromium")
     for name in ("--base", "--console", "--password", "--shots"):
         parser.add_argument(name, required=True)
-    for name in ("--register", "--dnd-on", "--dnd-off", "--call", "--park", "--user", "--user-password"):
+    for name in ("--register", "--dnd-on", "--dnd-off", "--call", "--park", "--load", "--user", "--user-password"):
         parser.add_argument(name)
     parser.add_argument("--disabled", type=int, default=0)
+    parser.add_argument("--load-calls", type=int, default=0)
     args = parser.parse_args()
 
     from selenium.common.exceptions import NoAlertPresentException, TimeoutException
@@ -270,6 +274,27 @@ def main():
                     " document.querySelector('label[for=console_search]').textContent,"
                     " document.querySelector('#extension_list .status, .tile-state').textContent].join('|');")))
                 print("german %s errors: %s" % (page, console_errors()))
+        if args.load:
+            # On the monitor page the run ends on (the German one after --user).
+            # Every call of the run must show on 202's tile: the page counts
+            # each change of the tile from no call to a call as it happens.
+            script("window.__waccalls.most = window.__waccalls.open; window.__appeared = 0; window.__had = false;"
+                   "window.__history = []; var t0 = Date.now();"
+                   "new MutationObserver(function () {"
+                   "  var t = document.querySelector('#tiles li.tile[data-account=\"202\"]');"
+                   "  var has = !!(t && t.querySelector('.tile-calls li'));"
+                   "  if (has && !window.__had) window.__appeared++;"
+                   "  if (has !== window.__had) window.__history.push(((Date.now() - t0) / 1000).toFixed(1) + "
+                   "(has ? '+' : '-'));"
+                   "  window.__had = has;"
+                   "}).observe(document.getElementById('tiles'), {childList: true, subtree: true});")
+            loader = run_in_background(args.load)
+            print("load exit: %s" % exit_code(loader, 15 * args.load_calls + 60))
+            until(lambda: calls_of_tile("202") == "", 20)
+            print("load calls shown: %d" % script("return window.__appeared;"))
+            print("load most open: %d" % script("return window.__waccalls.most;"))
+            print("load history: " + " ".join(script("return window.__history;")))
+            print("load console errors: " + console_errors())
         # Every request the browser made, by host: only the daemon's.
         hosts = set(url.split("/")[2].rsplit(":", 1)[0] for url in
                     chromium_page.answered_requests(driver.get_log("performance")) if "//" in url)

@@ -7,9 +7,11 @@
 // text. Then 201 as a user opens wac.htm from the sub-menu: its list, filter,
 // arrow keys and Enter, and a call control that says "not available". With
 // the console switched off the monitor shows the notice and asks at most
-// twice a minute.
+// twice a minute. Last, a run of calls 202 to 203 one every 7 s: the
+// monitor shows every one of them, with one waccalls request open at a time.
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <map>
 #include <sstream>
 
@@ -88,6 +90,15 @@ protected:
         return n;
     }
 
+    // The run of calls: PBX_CONSOLE_LOAD_CALLS calls (default 3; 17 make the
+    // two-minute run), one every 7 s, each held 4 s: a gap between two calls
+    // that the tile must show.
+    static int load_calls()
+    {
+        const char* calls = getenv("PBX_CONSOLE_LOAD_CALLS");
+        return calls != nullptr && atoi(calls) > 0 ? atoi(calls) : 3;
+    }
+
     std::string run_browser(const std::string& args)
     {
         return command_output("/usr/bin/python3 '" + std::string(PBX_SOURCE_DIR) +
@@ -105,15 +116,20 @@ TEST_F(console_pages_browser_daemon, the_monitor_and_wac_follow_the_watched_exte
     pid_t registering = sipp_start("tests/calls/scenarios/register_phone.xml", phone_port, folder("register-203"),
                                    sip_port, {"-key", "user", "203", "-au", "203", "-ap", "pw203"});
     ASSERT_EQ(sipp_exit_code(registering, 30), 0) << slurp_file(folder("register-203") + "/sipp.txt");
-    // Two calls: the one that ends with a BYE and the one parked.
+    // The call that ends with a BYE, the one parked and the run of calls.
+    int calls = 2 + load_calls();
     pid_t phone = sipp_start("tests/calls/scenarios/uas_answering_pcma.xml", phone_port, folder("phone-203"), 0,
-                             {"-key", "rtp_port", std::to_string(free_tcp_udp_port()), "-m", "2", "-timeout", "120s"});
+                             {"-key", "rtp_port", std::to_string(free_tcp_udp_port()), "-m", std::to_string(calls),
+                              "-timeout", std::to_string(120 + 10 * calls) + "s"});
     ASSERT_GT(phone, 0);
     std::string call = sipp_line("caller-202", "tests/webcontent/scenarios/uac_call_then_bye.xml",
                                  free_tcp_udp_port(), {"-key", "caller", "202", "-key", "callee", "203"});
     std::string park = sipp_line("parker-202", "tests/webcontent/scenarios/uac_hold_and_park.xml",
                                  free_tcp_udp_port(),
                                  {"-key", "caller", "202", "-key", "callee", "203", "-key", "refer_to", "*85"});
+    std::string load = sipp_line("load-202", "tests/webcontent/scenarios/uac_call_then_bye.xml", free_tcp_udp_port(),
+                                 {"-key", "caller", "202", "-key", "callee", "203", "-m", std::to_string(load_calls()),
+                                  "-r", "1", "-rp", "7000", "-timeout", std::to_string(7 * load_calls() + 30) + "s"});
     std::string sipsak = "timeout 20 sipsak -U -vvv -x 60 -l " + std::to_string(free_tcp_udp_port()) +
                          " -u 202 -s sip:202@localhost -p 127.0.0.1:" + std::to_string(sip_port) + " -H 127.0.0.1";
     auto dnd = [this](const char* value) {
@@ -122,7 +138,8 @@ TEST_F(console_pages_browser_daemon, the_monitor_and_wac_follow_the_watched_exte
     };
     std::string output = run_browser("--register '" + sipsak + "' --dnd-on \"" + dnd("true") + "\" --dnd-off \"" +
                                      dnd("false") + "\" --call \"" + call + "\" --park \"" + park +
-                                     "\" --user 201@localhost --user-password pw201");
+                                     "\" --load \"" + load + "\" --load-calls " + std::to_string(load_calls()) +
+                                     " --user 201@localhost --user-password pw201");
     stop(phone);
     std::map<std::string, std::string> lines = chromium_output_lines(output);
     ASSERT_EQ(lines.count("error"), 0u) << output;
@@ -147,6 +164,11 @@ TEST_F(console_pages_browser_daemon, the_monitor_and_wac_follow_the_watched_exte
     EXPECT_EQ(lines["parked"], "True") << output << slurp_file(folder("parker-202") + "/sipp-messages.txt")
                                        << slurp_file(folder("phone-203") + "/sipp-messages.txt");
     EXPECT_EQ(lines["park exit"], "0") << output << slurp_file(folder("parker-202") + "/sipp.txt");
+    EXPECT_EQ(lines["load exit"], "0") << output << slurp_file(folder("load-202") + "/sipp.txt");
+    EXPECT_EQ(lines["load calls shown"], std::to_string(load_calls())) << output;
+    EXPECT_EQ(lines["load most open"], "1") << output;
+    EXPECT_EQ(lines["load console errors"], "") << output;
+    printf("load history (s, + call shown, - gone): %s\n", lines["load history"].c_str());
     EXPECT_EQ(lines["reloaded"], "False") << output;
     EXPECT_EQ(lines["most open"], "1") << output;
     EXPECT_EQ(lines["console errors"], "") << output;
