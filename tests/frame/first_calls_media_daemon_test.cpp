@@ -9,8 +9,10 @@
 //   daemon's own ports, and sox decodes each direction as the tone of the
 //   phone it comes from; 201 hangs up, both legs end, the call records stand.
 // - 201 and 202 dial outside numbers: the provider gets each at its address
-//   with the DID as caller id (the trunk's remote_party), answers, and gets
-//   the BYE.
+//   with the DID as caller id (the trunk's remote_party) and answers; 202
+//   hangs up, the provider ends 201's call after three seconds, and the
+//   system administrator's trunk call log lists that call with its length
+//   and the trunk.
 // - The provider calls 201's DID from its own address: the trunk is known by
 //   address and DID, 201 rings and answers.
 // - The capture of the first case counts a phone's RTP whatever port is at
@@ -35,6 +37,7 @@
 #include "tests/common/command_output.h"
 #include "tests/common/daemon_runner.h"
 #include "tests/common/features_scenario.h"
+#include "tests/common/http_answer.h"
 #include "tests/common/scratch_directory.h"
 #include "tests/common/sipp_peer.h"
 #include "tests/common/sipp_trace.h"
@@ -123,13 +126,17 @@ direction_packets packets_of(const std::vector<std::string>& lines, const media_
     return out;
 }
 
+// The MD5 of the system administrator's password "pw".
+const std::string admin_md5 = "8fe4c11451281c094a6578e6ddbf5eed";
+
 class first_calls_media : public daemon_test {
 protected:
     int provider_port = 0;  // the trunk provider's SIP port on 127.0.0.1 (UDP)
     baresip_peer phone_201, phone_202;
     int media_201 = 0, media_202 = 0;  // the first of each phone's four RTP and RTCP ports
     pid_t daemon_pid = 0;
-    std::string settings = "<log_level>9</log_level><log_sip_dialog>true</log_sip_dialog>";
+    std::string settings = "<log_level>9</log_level><log_sip_dialog>true</log_sip_dialog><pw_pass>" + admin_md5 +
+                           "</pw_pass>";
 
     void SetUp() override
     {
@@ -327,18 +334,24 @@ TEST_F(first_calls_media, calls_out_leave_through_the_trunk_with_the_did_as_call
         const char* name;
         const char* dialled;
         const char* from;
+        bool provider_hangs_up;     // after three seconds; else the phone at once
     } cases[] = {
-        {&phone_201, "from-201", "2125550199", "<sip:2125550201@pbx.example.org;user=phone>"},
-        {&phone_202, "from-202", "2125550198", "<sip:2125550201@pbx.example.org;user=phone>"},
+        {&phone_201, "from-201", "2125550199", "<sip:2125550201@pbx.example.org;user=phone>", true},
+        {&phone_202, "from-202", "2125550198", "<sip:2125550201@pbx.example.org;user=phone>", false},
     };
     for (const call_out_case& c : cases) {
-        pid_t provider = start_provider("tests/frame/scenarios/first_calls_provider_answers.xml", 0, {}, c.name);
+        pid_t provider = start_provider(c.provider_hangs_up ? "tests/frame/scenarios/first_calls_provider_hangs_up.xml"
+                                                            : "tests/frame/scenarios/first_calls_provider_answers.xml",
+                                        0, {}, c.name);
         ASSERT_GT(provider, 0) << c.name;
         ASSERT_TRUE(c.phone->dial(std::string("sip:") + c.dialled + "@localhost")) << c.phone->control_text();
         ASSERT_TRUE(c.phone->wait_for("CALL_ESTABLISHED", 20))
             << c.name << "\n" << c.phone->control_text() << provider_text(c.name) << log_text();
-        ASSERT_TRUE(c.phone->hangup());
-        EXPECT_EQ(sipp_exit_code(provider, 30), 0) << c.name << ": the provider answers and gets the BYE\n"
+        if (c.provider_hangs_up)
+            EXPECT_TRUE(c.phone->wait_for("CALL_CLOSED", 20)) << c.phone->control_text() << provider_text(c.name);
+        else
+            ASSERT_TRUE(c.phone->hangup());
+        EXPECT_EQ(sipp_exit_code(provider, 30), 0) << c.name << ": the provider answers and the call ends\n"
                                                    << provider_text(c.name) << log_text();
 
         std::string invite;
@@ -360,6 +373,25 @@ TEST_F(first_calls_media, calls_out_leave_through_the_trunk_with_the_did_as_call
         EXPECT_NE(both.find(std::string(" r=") + c.dialled + " "), std::string::npos) << both;
     for (const std::string& row : records)
         EXPECT_NE(row.find(" i=1 "), std::string::npos) << "the trunk's record\n" << row;
+
+    // The system administrator's trunk call log: 201's three-second call
+    // with the number called, its length and the trunk.
+    std::string base = "http://127.0.0.1:" + std::to_string(http_port);
+    std::string visitor = curl_answer("'" + base + "/'").session_cookie();
+    http_answer login = curl_answer("-H 'Cookie: session=" + visitor +
+                                    "' -d 'login_account=admin&login_password=pw&login_type=system&login=1' '" + base +
+                                    "/login.htm'");
+    ASSERT_EQ(login.header("Location"), "reg_index.htm") << login.text;
+    std::string log_page =
+        curl_answer("-H 'Cookie: session=" + login.session_cookie() + "' '" + base + "/reg_callog.htm'").body();
+    size_t row = log_page.find("2125550199");
+    ASSERT_NE(row, std::string::npos) << log_page;
+    size_t row_end = log_page.find("</tr>", row);
+    std::string cells = log_page.substr(row, row_end - row);
+    EXPECT_NE(cells.find("<td>00:03</td><td>provider</td>"), std::string::npos) << cells;
+    size_t row_start = log_page.rfind("<tr", row);
+    EXPECT_NE(log_page.substr(row_start, row - row_start).find("201"), std::string::npos)
+        << "the caller before the number called\n" << log_page.substr(row_start, row_end - row_start);
 }
 
 TEST_F(first_calls_media, the_provider_calls_the_did_and_201_answers)
