@@ -3,7 +3,7 @@
 // administrator: 202 creates the plan "main" with the entry preference 10,
 // trunk "provider", pattern "9*" and an empty replacement, and gives it to
 // 201 on dom_ext.htm. Then 201 (sipp, Digest) dials 9123, and the provider
-// (sipp on 127.0.0.1:5070, the trunk's address in the document) gets one
+// (sipp on the trunk's address, the document's with a free port) gets one
 // INVITE whose request-URI user is 123.
 #include <map>
 #include <regex>
@@ -18,11 +18,16 @@ namespace dial_plan_browser_daemon_test {
 
 class dial_plan_browser_daemon : public login_daemon_test::login_daemon {
 protected:
+    int provider_port = free_tcp_udp_port();    // the trunk's address, in place of the document's 5070
+
     // doc/first.xml with 202 as the domain's administrator (web password
-    // pw202); the path of the copy.
+    // pw202) and the provider on provider_port; the path of the copy.
     std::string first_document_with_administrator()
     {
         std::string document = slurp_file(std::string(PBX_SOURCE_DIR) + "/doc/first.xml");
+        const std::string listed = "127.0.0.1:5070", ours = "127.0.0.1:" + std::to_string(provider_port);
+        for (size_t at = document.find(listed); at != std::string::npos; at = document.find(listed, at))
+            document.replace(at, listed.size(), ours);
         size_t end = document.rfind("</Config>");
         EXPECT_NE(end, std::string::npos);
         document.insert(end, "  <SetEntry table=\"extensions\" row=\"2\">\n"
@@ -75,7 +80,7 @@ TEST_F(dial_plan_browser_daemon, the_administrator_routes_9_through_main_to_the_
 
     std::string provider_folder = dir + "/../provider", phone_folder = dir + "/../phone";
     command_output("mkdir -p '" + provider_folder + "' '" + phone_folder + "'");
-    pid_t provider = sipp_start("tests/webadmin/scenarios/uas_provider_busy.xml", 5070, provider_folder);
+    pid_t provider = sipp_start("tests/webadmin/scenarios/uas_provider_busy.xml", provider_port, provider_folder);
     ASSERT_GT(provider, 0);
     pid_t phone = sipp_start("tests/webadmin/scenarios/uac_201_dials_digest.xml", free_tcp_udp_port(), phone_folder,
                              sip_port, {"-key", "number", "9123", "-au", "201", "-ap", "Change-Me-201", "-auth_uri", "9123@localhost"});
