@@ -10,7 +10,7 @@
 #include "db/schema_load.h"
 #include "email/load_sampler.h"
 #include "email/system_event_email.h"
-#include "standins/provisioning.h"
+#include "provisioning/tftp_server.h"
 #include "frame/http_parking.h"
 #include "frame/process.h"
 #include "frame/server_core.h"

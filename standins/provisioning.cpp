@@ -8,7 +8,6 @@
 #include "db/schema.h"
 #include "standins/standin_log.h"
 
-std::map<int, tftp_transfer> tftp_transfers;
 std::map<str, std::vector<ringtone_entry>> ringtone_entries;
 std::map<str, pnp_entry> pnp_entries;
 std::vector<pnp_file_entry> pnp_file_entries;
@@ -28,14 +27,6 @@ void load_ringtones(const str&)
 void load_vendor_dial_plans()
 {
     standin_called("load_vendor_dial_plans");
-}
-
-void tftp_dispatch_request(UDP&, const str&, const ip_adr&)
-{
-}
-
-void tftp_transfer_on_packet(int, const str&, const ip_adr&)
-{
 }
 
 str expand_braced_variables(const str& text, const std::map<str, str>& variables)

@@ -1,0 +1,129 @@
+#!/usr/bin/python3
+# tests/provisioning/tftp_peer.py -- a TFTP client of raw packets for what the
+# ordinary clients do not show:
+#   tftp_peer.py blocks PORT NAME        the DATA blocks of a read: "blocks: 1:512 2:512 3:0"
+#   tftp_peer.py stranger PORT NAME      ACK and DATA from another port mid-transfer:
+#                                        "stranger: <code> <text>|<code> <text>" then "completed: <bytes>"
+#   tftp_peer.py repeat PORT NAME        the read request sent twice from one port:
+#                                        "transfer ports: <count>" then "completed: <bytes>"
+#   tftp_peer.py noack PORT NAME         never acknowledges: "transmissions: <n>" and
+#                                        "intervals: <seconds between them>"
+#   tftp_peer.py upload PORT NAME BLOCKS full blocks then a short one: "acked: <last block>"
+#                                        or "error: <code> <text> after <blocks acked>"
+import socket
+import struct
+import sys
+import time
+
+HOST = "127.0.0.1"
+
+
+def request(opcode, name):
+    return struct.pack("!H", opcode) + name.encode() + b"\0octet\0"
+
+
+def receive(sock, seconds):
+    sock.settimeout(seconds)
+    try:
+        return sock.recvfrom(70000)
+    except socket.timeout:
+        return None, None
+
+
+def read_all(sock, server, name, first=None):
+    """Acknowledges every block to the end; the bytes received."""
+    data = b""
+    expected = 1
+    packet, peer = first if first else receive(sock, 5)
+    while packet is not None:
+        opcode, block = struct.unpack("!HH", packet[:4])
+        if opcode != 3:
+            raise SystemExit("error: opcode %d" % opcode)
+        if block == expected:
+            data += packet[4:]
+            expected += 1
+        sock.sendto(struct.pack("!HH", 4, block), peer)
+        if len(packet) - 4 < 512 and block == expected - 1:
+            return data
+        packet, peer = receive(sock, 5)
+    raise SystemExit("error: transfer stopped after %d bytes" % len(data))
+
+
+def main():
+    what, port, name = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+    server = (HOST, port)
+    sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    sock.bind((HOST, 0))
+    if what == "blocks":
+        sock.sendto(request(1, name), server)
+        sizes = []
+        while True:
+            packet, peer = receive(sock, 5)
+            if packet is None:
+                break
+            opcode, block = struct.unpack("!HH", packet[:4])
+            sizes.append("%d:%d" % (block, len(packet) - 4) if opcode == 3 else "op%d" % opcode)
+            sock.sendto(struct.pack("!HH", 4, block), peer)
+            if opcode != 3 or len(packet) - 4 < 512:
+                break
+        print("blocks: " + " ".join(sizes))
+    elif what == "stranger":
+        sock.sendto(request(1, name), server)
+        first, peer = receive(sock, 5)
+        stranger = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        stranger.bind((HOST, 0))
+        answers = []
+        for packet in (struct.pack("!HH", 4, 1), struct.pack("!HH", 3, 1) + b"x"):
+            stranger.sendto(packet, peer)
+            answer, _ = receive(stranger, 5)
+            answers.append("none" if answer is None else "%d %s" % (struct.unpack("!HH", answer[:4])[1],
+                                                                     answer[4:].rstrip(b"\0").decode()))
+        print("stranger: " + "|".join(answers))
+        print("completed: %d" % len(read_all(sock, server, name, (first, peer))))
+    elif what == "repeat":
+        sock.sendto(request(1, name), server)
+        sock.sendto(request(1, name), server)
+        first, peer = receive(sock, 5)
+        data = read_all(sock, server, name, (first, peer))
+        ports = {peer[1]}
+        while True:
+            packet, other = receive(sock, 1.5)
+            if packet is None:
+                break
+            ports.add(other[1])
+        print("transfer ports: %d" % len(ports))
+        print("completed: %d" % len(data))
+    elif what == "noack":
+        sock.sendto(request(1, name), server)
+        times = []
+        while True:
+            packet, _ = receive(sock, 3)
+            if packet is None:
+                break
+            times.append(time.monotonic())
+        print("transmissions: %d" % len(times))
+        print("intervals: " + " ".join("%.1f" % (b - a) for a, b in zip(times, times[1:])))
+    elif what == "upload":
+        blocks = int(sys.argv[4])
+        sock.sendto(request(2, name), server)
+        packet, peer = receive(sock, 5)
+        if packet is None or struct.unpack("!HH", packet[:4]) != (4, 0):
+            raise SystemExit("error: no ACK 0")
+        acked = 0
+        for n in range(1, blocks + 2):
+            payload = b"b" * (512 if n <= blocks else 100)
+            sock.sendto(struct.pack("!HH", 3, n & 0xffff) + payload, peer)
+            packet, _ = receive(sock, 5)
+            if packet is None:
+                raise SystemExit("error: no answer to block %d" % n)
+            opcode, value = struct.unpack("!HH", packet[:4])
+            if opcode == 5:
+                print("error: %d %s after %d" % (value, packet[4:].rstrip(b"\0").decode(), acked))
+                return 0
+            acked = n
+        print("acked: %d" % acked)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
