@@ -14,7 +14,7 @@
 #   tile menu, tile menu closed,
 #   registered after (seconds from the command to the tile), reloaded,
 #   dnd shown, dnd off shown, call shown, call gone, call exit, park shown, parked, park exit,
-#   load calls shown (how often 202's tile went from no call to a call), load exit, load most open,
+#   load calls shown (how often 202's tile went from no call to a call), load flickers, load exit, load most open,
 #   load history (seconds and + or - for each change of 202's tile), load console errors,
 #   disabled notice, requests sent, most open, console errors,
 #   monitor search, wac search (hits, picked, controls under the box),
@@ -54,7 +54,6 @@ window.__waccalls = {sent: 0, open: 0, most: 0};
     };
 }());
 """
-
 
 def main():
     parser = argparse.ArgumentParser(description="The console pages in headless Chromium")
@@ -276,14 +275,13 @@ def main():
                 print("german %s errors: %s" % (page, console_errors()))
         if args.load:
             # On the monitor page the run ends on (the German one after --user).
-            # Every call of the run must show on 202's tile: the page counts
-            # each change of the tile from no call to a call as it happens.
-            script("window.__waccalls.most = window.__waccalls.open; window.__appeared = 0; window.__had = false;"
+            # Every call of the run must show on 202's tile: the page records
+            # each change of the tile between no call and a call as it happens.
+            script("window.__waccalls.most = window.__waccalls.open; window.__had = false;"
                    "window.__history = []; var t0 = Date.now();"
                    "new MutationObserver(function () {"
                    "  var t = document.querySelector('#tiles li.tile[data-account=\"202\"]');"
                    "  var has = !!(t && t.querySelector('.tile-calls li'));"
-                   "  if (has && !window.__had) window.__appeared++;"
                    "  if (has !== window.__had) window.__history.push(((Date.now() - t0) / 1000).toFixed(1) + "
                    "(has ? '+' : '-'));"
                    "  window.__had = has;"
@@ -291,9 +289,22 @@ def main():
             loader = run_in_background(args.load)
             print("load exit: %s" % exit_code(loader, 15 * args.load_calls + 60))
             until(lambda: calls_of_tile("202") == "", 20)
-            print("load calls shown: %d" % script("return window.__appeared;"))
+            # A tile emptied and filled again within half a second is one call
+            # shown (a leg replaced between two answers), counted apart.
+            history = script("return window.__history;")
+            shown, flickers, gone_at = 0, 0, None
+            for change in history:
+                at = float(change[:-1])
+                if change.endswith("-"):
+                    gone_at = at
+                elif gone_at is not None and at - gone_at < 0.5:
+                    flickers += 1
+                else:
+                    shown += 1
+            print("load calls shown: %d" % shown)
+            print("load flickers: %d" % flickers)
             print("load most open: %d" % script("return window.__waccalls.most;"))
-            print("load history: " + " ".join(script("return window.__history;")))
+            print("load history: " + " ".join(history))
             print("load console errors: " + console_errors())
         # Every request the browser made, by host: only the daemon's.
         hosts = set(url.split("/")[2].rsplit(":", 1)[0] for url in
@@ -301,7 +312,6 @@ def main():
         print("request hosts: " + " ".join(sorted(hosts)))
     sys.stdout.flush()
     return session.status
-
 
 if __name__ == "__main__":
     sys.exit(main())

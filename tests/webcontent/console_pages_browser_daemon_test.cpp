@@ -168,7 +168,8 @@ TEST_F(console_pages_browser_daemon, the_monitor_and_wac_follow_the_watched_exte
     EXPECT_EQ(lines["load calls shown"], std::to_string(load_calls())) << output;
     EXPECT_EQ(lines["load most open"], "1") << output;
     EXPECT_EQ(lines["load console errors"], "") << output;
-    printf("load history (s, + call shown, - gone): %s\n", lines["load history"].c_str());
+    printf("load history (s, + call shown, - gone): %s; flickers %s\n", lines["load history"].c_str(),
+           lines["load flickers"].c_str());
     EXPECT_EQ(lines["reloaded"], "False") << output;
     EXPECT_EQ(lines["most open"], "1") << output;
     EXPECT_EQ(lines["console errors"], "") << output;
