@@ -8,6 +8,8 @@
 #                                        "transfer ports: <count>" then "completed: <bytes>"
 #   tftp_peer.py noack PORT NAME         never acknowledges: "transmissions: <n>" and
 #                                        "intervals: <seconds between them>"
+#   tftp_peer.py flood PORT NAME N P     N read requests from P ports, none acknowledged:
+#                                        "sent: N"
 #   tftp_peer.py upload PORT NAME BLOCKS full blocks then a short one: "acked: <last block>"
 #                                        or "error: <code> <text> after <blocks acked>"
 import socket
@@ -103,6 +105,16 @@ def main():
             times.append(time.monotonic())
         print("transmissions: %d" % len(times))
         print("intervals: " + " ".join("%.1f" % (b - a) for a, b in zip(times, times[1:])))
+    elif what == "flood":
+        count, ports = int(sys.argv[4]), int(sys.argv[5])
+        socks = []
+        for _ in range(ports):
+            s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+            s.bind((HOST, 0))
+            socks.append(s)
+        for n in range(count):
+            socks[n % ports].sendto(request(1, name if n % 3 else name + "-missing"), server)
+        print("sent: %d" % count)
     elif what == "upload":
         blocks = int(sys.argv[4])
         sock.sendto(request(2, name), server)

@@ -14,6 +14,7 @@
 
 #include "tests/common/command_output.h"
 #include "tests/common/daemon_runner.h"
+#include "tests/common/wait_until.h"
 
 namespace tftp_server_daemon_test {
 
@@ -140,11 +141,17 @@ TEST_F(tftp_server_daemon, uploads_are_stored_when_allowed_and_bounded)
 // Packets on a running transfer's port from another port get ERROR 5 and
 // leave the transfer alone; a read request repeated from the same port
 // starts no second transfer; a block nobody acknowledges goes out four
-// times, 1 s apart, then the transfer ends.
+// times, 1 s apart, then the transfer ends; 500 requests from 50 ports that
+// nobody acknowledges leave the daemon's descriptors as they were.
 TEST_F(tftp_server_daemon, strangers_repetitions_and_silence)
 {
     put_file("f2000", 2000);
-    start_tftp();
+    write_settings("<log_level>9</log_level>");
+    pid_t pid = start(foreground_args());
+    ASSERT_TRUE(wait_connect("127.0.0.1", http_port, 30)) << err();
+    auto open_descriptors = [pid] {
+        return command_output("ls /proc/" + std::to_string(pid) + "/fd | wc -l");
+    };
     EXPECT_EQ(peer("stranger " + port() + " f2000"),
               "stranger: 5 Unknown transfer ID|5 Unknown transfer ID\ncompleted: 2000\n");
     EXPECT_EQ(peer("repeat " + port() + " f2000"), "transfer ports: 1\ncompleted: 2000\n");
@@ -152,6 +159,14 @@ TEST_F(tftp_server_daemon, strangers_repetitions_and_silence)
     std::string silent = peer("noack " + port() + " f2000");
     EXPECT_NE(silent.find("transmissions: 4\n"), std::string::npos) << silent;
     EXPECT_TRUE(wait_log("TFTP: Retransmit timeout on 127.0.0.1:", 10)) << log_text();
+
+    // Counted once start-up has opened everything it keeps.
+    std::string before = open_descriptors();
+    EXPECT_EQ(peer("flood " + port() + " f2000 500 50"), "sent: 500\n");
+    EXPECT_TRUE(wait_log_count("TFTP: Retransmit timeout on", 1 + 50, 30)) << log_text();
+    EXPECT_TRUE(wait_until([&] { return open_descriptors() == before; }, 60))
+        << before << " descriptors before, now " << open_descriptors();
+    EXPECT_TRUE(wait_connect("127.0.0.1", http_port, 5)) << "still serving";
 }
 
 }  // namespace tftp_server_daemon_test
