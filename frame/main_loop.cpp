@@ -2,6 +2,7 @@
 // the SNMP, SNTP and TFTP sockets, the web listeners and the parked web
 // connections, with the pacing of web connection threads.
 #include <cerrno>
+#include <vector>
 
 #include "frame/main_loop.h"
 #include "accounts/sntp_server.h"
@@ -98,14 +99,21 @@ static void serve_datagrams(const poll_set& set)
             if (access_list_allows(sender.adr))
                 tftp_dispatch_request(u, data, sender);
         }
-    // One transfer per pass: its handler may end it and change the map.
-    for (auto& t : tftp_transfers)
-        if (set.readable(t.second.socket.fd())) {
-            t.second.socket.receive(data, sender);
-            if (access_list_allows(sender.adr))
-                tftp_transfer_on_packet(t.first, data, sender);
-            break;
-        }
+    // Every transfer with a packet waiting is served in this pass. A handler
+    // may end its transfer (or another's) and change the map, so the ready
+    // ports are taken first and each is looked up again before it is read.
+    std::vector<int> ready;
+    for (const auto& t : tftp_transfers)
+        if (set.readable(t.second.socket.fd()))
+            ready.push_back(t.first);
+    for (int port : ready) {
+        auto t = tftp_transfers.find(port);
+        if (t == tftp_transfers.end())
+            continue;
+        t->second.socket.receive(data, sender);
+        if (!data.empty() && access_list_allows(sender.adr))
+            tftp_transfer_on_packet(port, data, sender);
+    }
 }
 
 // Accepting costs no thread: every pending connection of a readable

@@ -1,0 +1,187 @@
+#!/usr/bin/python3
+"""Fifty tftp-hpa clients each fetching one 1 MB file of tftp/ at once: the
+daemon's TFTP server beside tftpd-hpa (--secure on a copy of the folder),
+rounds alternating, median of each. Throughput is the 50 MB over the wall
+time from the first client's start to the last one's end; CPU is counted by
+a cpuacct cgroup of each server, since tftpd-hpa serves every transfer from
+a child process that its own /proc times do not show.
+
+Usage: bench/tftp_server_bench.py [PBX_BINARY] [--rounds N] [--clients N]
+PBX_BINARY defaults to build/bench/bin/pbx, else build/test/bin/pbx.
+Needs root (the cgroups), tftp-hpa and tftpd-hpa (bench/packages.txt).
+Sends only to 127.0.0.1 and stops by itself. Prints a Markdown table for
+bench/RESULTS.md; the goal is at least 0.8x tftpd-hpa's throughput at no
+more than 1.5x its CPU per MB."""
+import argparse
+import os
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from daemon_tools import free_port  # noqa: E402
+
+MB = 1 << 20
+CGROUP_ROOT = "/sys/fs/cgroup/cpuacct"
+
+
+class cgroup:
+    """A cpuacct group of its own; the processes put in it and their
+    children are counted together."""
+
+    def __init__(self, name):
+        self.path = os.path.join(CGROUP_ROOT, "%s-%d" % (name, os.getpid()))
+        os.mkdir(self.path)
+
+    def add(self, pid):
+        with open(os.path.join(self.path, "cgroup.procs"), "w") as f:
+            f.write(str(pid))
+
+    def cpu_seconds(self):
+        with open(os.path.join(self.path, "cpuacct.usage")) as f:
+            return int(f.read()) / 1e9
+
+    def remove(self):
+        try:
+            os.rmdir(self.path)
+        except OSError:
+            pass
+
+
+def start_pbx(binary, work, tftp_dir):
+    port = free_port()
+    ports = [free_port() for _ in range(6)]
+    os.makedirs(work)
+    shutil.copytree(tftp_dir, os.path.join(work, "tftp"))
+    with open(os.path.join(work, "pbx.xml"), "w") as f:
+        f.write('<?xml version="1.0" encoding="utf-8"?>\r\n<pbx-config>'
+                "<ip_sip_udp_port>%d</ip_sip_udp_port><ip_sip_tcp_port>%d</ip_sip_tcp_port>"
+                "<ip_sip_tls_port>%d</ip_sip_tls_port><ip_ldap_port>%d</ip_ldap_port>"
+                "<ip_snmp_port>%d</ip_snmp_port><ip_tftp_port>%d</ip_tftp_port>"
+                "<log_level>1</log_level></pbx-config>"
+                % (ports[0], ports[0], ports[1], ports[2], ports[3], port))
+    p = subprocess.Popen([binary, "--no-daemon", "--dir", work, "--http-port", str(ports[4]), "--https-port",
+                          str(ports[5])], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return p, port
+
+
+def start_tftpd(work, tftp_dir):
+    port = free_port()
+    folder = os.path.join(work, "tftp")
+    shutil.copytree(tftp_dir, folder)
+    os.chmod(work, 0o755)
+    os.chmod(folder, 0o755)
+    for name in os.listdir(folder):
+        os.chmod(os.path.join(folder, name), 0o644)
+    p = subprocess.Popen(["/usr/sbin/in.tftpd", "-L", "--secure", "-a", "127.0.0.1:%d" % port, folder],
+                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return p, port
+
+
+def fetch_once(port, out_dir, seconds=20):
+    """One fetch of the file, retried until it arrives whole (the server may
+    still be starting)."""
+    target = os.path.join(out_dir, "probe")
+    end = time.time() + seconds
+    while time.time() < end:
+        subprocess.run(["tftp", "127.0.0.1", str(port), "-m", "binary", "-c", "get", "f1m", target],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
+        if os.path.exists(target) and os.path.getsize(target) == MB:
+            return True
+        time.sleep(0.2)
+    return False
+
+
+def one_round(group, port, clients, out_dir):
+    """Wall seconds, CPU seconds of the server, files that came back whole."""
+    targets = [os.path.join(out_dir, "c%d" % i) for i in range(clients)]
+    for t in targets:
+        if os.path.exists(t):
+            os.remove(t)
+    cpu_before = group.cpu_seconds()
+    started = time.monotonic()
+    runs = [subprocess.Popen(["tftp", "127.0.0.1", str(port), "-m", "binary", "-c", "get", "f1m", t],
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) for t in targets]
+    for r in runs:
+        r.wait(120)
+    wall = time.monotonic() - started
+    cpu = group.cpu_seconds() - cpu_before
+    whole = sum(1 for t in targets if os.path.exists(t) and os.path.getsize(t) == MB)
+    return wall, cpu, whole
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("pbx", nargs="?")
+    parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--clients", type=int, default=50)
+    args = parser.parse_args()
+    binary = args.pbx
+    if not binary:
+        for candidate in ("build/bench/bin/pbx", "build/test/bin/pbx"):
+            if os.path.exists(candidate):
+                binary = candidate
+                break
+    if not binary or not os.path.exists("/usr/sbin/in.tftpd") or not shutil.which("tftp"):
+        print("needs the pbx binary, /usr/sbin/in.tftpd and tftp", file=sys.stderr)
+        return 2
+    scratch = tempfile.mkdtemp(prefix="tftp_server_bench-")
+    tftp_dir = os.path.join(scratch, "files")
+    os.makedirs(tftp_dir)
+    with open(os.path.join(tftp_dir, "f1m"), "wb") as f:
+        f.write(bytes((i * 7 + i // 512) & 0xFF for i in range(MB)))
+    out_dir = os.path.join(scratch, "out")
+    os.makedirs(out_dir)
+    processes, groups = [], []
+    try:
+        pbx, pbx_port = start_pbx(binary, os.path.join(scratch, "pbx"), tftp_dir)
+        tftpd, tftpd_port = start_tftpd(os.path.join(scratch, "tftpd"), tftp_dir)
+        processes += [pbx, tftpd]
+        servers = {"pbx": (pbx, pbx_port), "tftpd-hpa": (tftpd, tftpd_port)}
+        for name, (p, port) in servers.items():
+            group = cgroup("tftp-bench-" + name.replace("-", ""))
+            groups.append(group)
+            group.add(p.pid)
+            servers[name] = (p, port, group)
+            if not fetch_once(port, out_dir):
+                print("%s did not serve the file" % name, file=sys.stderr)
+                return 1
+        rounds = {name: [] for name in servers}
+        for _ in range(args.rounds):
+            for name, (_, port, group) in servers.items():
+                rounds[name].append(one_round(group, port, args.clients, out_dir))
+        medians = {}
+        print("| Server | MB/s (median) | CPU ms per MB (median) | Rounds: wall s / CPU s | Whole files |")
+        print("| --- | --- | --- | --- | --- |")
+        for name, runs in rounds.items():
+            throughput = statistics.median(args.clients / r[0] for r in runs)
+            cpu_per_mb = statistics.median(1000 * r[1] / args.clients for r in runs)
+            medians[name] = (throughput, cpu_per_mb)
+            print("| %s | %.1f | %.1f | %s | %d of %d |"
+                  % (name, throughput, cpu_per_mb, " ".join("%.2f/%.2f" % (r[0], r[1]) for r in runs),
+                     sum(r[2] for r in runs), args.clients * args.rounds))
+        ours, peer = medians["pbx"], medians["tftpd-hpa"]
+        print("\nthroughput ratio (pbx / tftpd-hpa): %.2f (goal at least 0.80)" % (ours[0] / peer[0]))
+        print("CPU per MB ratio (pbx / tftpd-hpa): %.2f (goal at most 1.50)" % (ours[1] / peer[1]))
+        return 0
+    finally:
+        for p in processes:
+            p.send_signal(signal.SIGTERM)
+        for p in processes:
+            try:
+                p.wait(10)
+            except subprocess.TimeoutExpired:
+                p.kill()
+        # tftpd-hpa's children end with their transfers; the groups are empty then.
+        time.sleep(0.5)
+        for group in groups:
+            group.remove()
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
