@@ -7,11 +7,13 @@
 #include "db/config_tar.h"
 #include "db/config_xml.h"
 #include "frame/host_admin.h"
-#include "frame/host_config_recorders.h"
 #include "frame/main_loop.h"
 #include "frame/process.h"
 #include "net/syslog_client.h"
-#include "standins/host_network.h"
+#include "provisioning/dhcp_config.h"
+#include "provisioning/dns_config.h"
+#include "provisioning/host_network_files.h"
+#include "provisioning/host_network_reader.h"
 
 static void restore_configuration_tar(const str& archive)
 {
@@ -30,7 +32,7 @@ settings_hooks settings_entries()
     settings_hooks settings = {};
     settings.codec_preference_changed = apply_codec_preference;
     settings.builtin_file_text = builtin_file;
-    settings.load_host_network_settings = standin_load_host_network_settings;
+    settings.load_host_network_settings = read_host_network_settings;
     settings.apply_configuration_document = apply_configuration_document;
     settings.restore_configuration_tar = restore_configuration_tar;
     settings.export_tables_xml = export_tables_xml;
@@ -44,9 +46,9 @@ process_hooks process_entries()
                          open_web_listeners,
                          create_default_domain,
                          reboot_system,
-                         record_host_network_config,
-                         record_dhcp_server_config,
-                         record_dns_server_config,
+                         write_host_network_config,
+                         write_dhcp_server_config,
+                         write_dns_server_config,
                          power_off_system,
                          stop_pbx_service,
                          restart_pbx_service,

@@ -33,34 +33,48 @@ bool host_action(const str& action, const str& detail)
     return append_file(local_time_text() + " " + what + "\n", host_actions_file);
 }
 
+static void log_host_operation(const char* text)
+{
+    if (log_enabled(0, 0))
+        log_message(0, 0, text, str::null);
+}
+
 void reboot_system()
 {
     host_action("reboot", str());
-    if (log_enabled(0, 0))
-        log_message(0, 0, "Reboot failed", str::null);
+    log_host_operation("Reboot failed");
 }
 
 void power_off_system()
 {
     host_action("poweroff", str());
+    log_host_operation("Reboot failed");
+}
+
+// The host's own scripts, one fixed command line each: logged, recorded,
+// never run in this build.
+static void host_script(const char* log_text, const char* action, const char* command)
+{
+    log_host_operation(log_text);
+    host_action(action, command);
 }
 
 void stop_pbx_service()
 {
-    host_action("pbx-stop", str());
+    host_script("Stopping PBX", "pbx-stop", "/etc/init.d/calyx stop");
 }
 
 void restart_pbx_service()
 {
-    host_action("pbx-restart", str());
+    host_script("Restaring PBX", "pbx-restart", "/etc/init.d/calyx restart");
 }
 
 void upgrade_pbx()
 {
-    host_action("pbx-upgrade", str());
+    host_script("Upgrading PBX", "pbx-upgrade", "/usr/local/calyx/util/upgrade.sh");
 }
 
 void restart_system_services()
 {
-    host_action("services-restart", str());
+    host_script("Restarting the system services", "services-restart", "/usr/local/calyx/util/restart_services.sh");
 }

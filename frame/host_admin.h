@@ -6,7 +6,8 @@
 //
 // Only an appliance build may act on the host, and this build is none: every
 // request is logged and appended to host-actions.log, and nothing else
-// happens. Nothing here calls reboot(2) or runs a script.
+// happens. Nothing here calls reboot(2) or runs a script. The host's files
+// are written under their own root by provisioning/ (provisioning/host_root.h).
 #pragma once
 
 #include "runtime/str.h"
@@ -21,14 +22,18 @@ bool host_appliance_mode();
 // the line could not be recorded.
 bool host_action(const str& action, const str& detail);
 
-// Asks for a restart of the host. Outside appliance mode the request is only
-// recorded; the call then returns, as a failed reboot does ("Reboot failed").
+// Asks for a restart or a power-off of the host. Outside appliance mode the
+// request is only recorded ("reboot", "poweroff"); the call then logs
+// "Reboot failed" and returns, as a refused reboot does.
 void reboot_system();
-
-// The host service commands of the maintenance page, recorded the same way
-// ("poweroff", "pbx-stop", "pbx-restart", "pbx-upgrade", "services-restart"):
-// nothing is stopped, restarted or installed, and the call returns.
 void power_off_system();
+
+// The host's service scripts, each logged ("Stopping PBX", "Restaring PBX",
+// "Upgrading PBX", "Restarting the system services") and recorded with its
+// command line ("pbx-stop /etc/init.d/calyx stop", "pbx-restart
+// /etc/init.d/calyx restart", "pbx-upgrade /usr/local/calyx/util/upgrade.sh",
+// "services-restart /usr/local/calyx/util/restart_services.sh"): nothing is
+// run, and the call returns.
 void stop_pbx_service();
 void restart_pbx_service();
 void upgrade_pbx();

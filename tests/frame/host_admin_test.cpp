@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "../runtime/test_dir.h"
 #include "frame/host_admin.h"
@@ -33,12 +34,32 @@ TEST_F(host_admin, actions_are_appended_one_line_each)
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Host action requested: poweroff"), lines.end());
 }
 
-TEST_F(host_admin, reboot_is_recorded_and_reports_failure)
+TEST_F(host_admin, machine_and_script_operations_are_recorded_and_logged)
 {
-    reboot_system();
-    EXPECT_NE(slurp("host-actions.log").find(" reboot\n"), std::string::npos);
-    std::vector<std::string> lines = logged();
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "Reboot failed"), lines.end());
+    struct operation_case {
+        void (*run)();
+        const char* recorded;   // the end of its host-actions.log line
+        const char* logged;
+    } cases[] = {
+        {reboot_system, " reboot\n", "Reboot failed"},
+        {power_off_system, " poweroff\n", "Reboot failed"},
+        {stop_pbx_service, " pbx-stop /etc/init.d/calyx stop\n", "Stopping PBX"},
+        {restart_pbx_service, " pbx-restart /etc/init.d/calyx restart\n", "Restaring PBX"},
+        {upgrade_pbx, " pbx-upgrade /usr/local/calyx/util/upgrade.sh\n", "Upgrading PBX"},
+        {restart_system_services, " services-restart /usr/local/calyx/util/restart_services.sh\n",
+         "Restarting the system services"},
+    };
+    size_t lines_before = 0;
+    for (const operation_case& c : cases) {
+        c.run();
+        std::string file = slurp("host-actions.log");
+        EXPECT_EQ(file.size() - file.rfind('\n', file.size() - 2) - 1 - 19, strlen(c.recorded)) << file;
+        EXPECT_EQ(file.substr(file.size() - strlen(c.recorded)), c.recorded);
+        std::vector<std::string> lines = logged();
+        EXPECT_GT(lines.size(), lines_before);
+        EXPECT_EQ(std::count(lines.begin() + (long)lines_before, lines.end(), c.logged), 1) << c.recorded;
+        lines_before = lines.size();
+    }
 }
 
 TEST_F(host_admin, unwritable_record_is_reported)

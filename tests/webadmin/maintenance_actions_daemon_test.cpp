@@ -66,10 +66,14 @@ TEST_F(maintenance_daemon, host_commands_record_one_line_each_and_dumps_and_the_
     start_and_log_in();
     struct host_case {
         const char* action;
-        const char* recorded;   // the word host-actions.log records
+        const char* recorded;   // what host-actions.log records
     } cases[] = {
-        {"restart", "reboot"},        {"shutdown", "poweroff"},          {"pbxstop", "pbx-stop"},
-        {"pbxrestart", "pbx-restart"}, {"upgradepbx", "pbx-upgrade"}, {"restartsysservice", "services-restart"},
+        {"restart", "reboot"},
+        {"shutdown", "poweroff"},
+        {"pbxstop", "pbx-stop /etc/init.d/calyx stop"},
+        {"pbxrestart", "pbx-restart /etc/init.d/calyx restart"},
+        {"upgradepbx", "pbx-upgrade /usr/local/calyx/util/upgrade.sh"},
+        {"restartsysservice", "services-restart /usr/local/calyx/util/restart_services.sh"},
     };
     int lines = 0;
     for (const host_case& c : cases) {

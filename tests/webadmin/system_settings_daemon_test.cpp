@@ -1,6 +1,6 @@
 // The settings form of a started pbx, driven with curl: a table of POSTs of
 // the system administrator (password pairs, the administrator's name,
-// unknown fields, the host file rewrites in host-actions.log), a value with
+// unknown fields, the host files written under hostroot/), a value with
 // markup characters through pbx.xml and back onto its page, and what a domain
 // administrator's save and the pages' sources give away: nothing.
 #include "tests/webadmin/login_daemon_fixture.h"
@@ -64,7 +64,7 @@ TEST_F(system_settings_daemon, one_table_of_posts_of_the_administrator)
         {"name @x", "save=true&pw_user=%40x", {{"pw_user", "@x"}}, {}},
         {"name back", "save=true&pw_user=admin", {{"pw_user", "admin"}}, {}},
         {"nosuch", "save=true&nosuch=1", {{"log_level", "7"}}, {}},
-        {"eth1_dhcp", "save=true&eth1_dhcp=dhcp", {{"eth1_dhcp", "dhcp"}}, {"network", "dhcp", "dns"}},
+        {"eth1_dhcp", "save=true&eth1_dhcp=dhcp", {{"eth1_dhcp", "dhcp"}}, {}},
         {"eth0_address", "save=true&eth0_address=10.1.2.3", {{"eth0_address", "10.1.2.3"}}, {}},
     };
     for (const row& r : rows) {
@@ -81,7 +81,10 @@ TEST_F(system_settings_daemon, one_table_of_posts_of_the_administrator)
         if (std::string(r.what) == "nosuch")
             EXPECT_EQ(settings_file(), before) << "an unknown field changed pbx.xml";
     }
-    EXPECT_TRUE(wait_log("Host action requested: network", 5)) << log_text();
+    // The host files went under the working directory's hostroot, and no
+    // host action was recorded for them.
+    EXPECT_NE(slurp_file(dir + "/hostroot/etc/network/interfaces").find("\niface eth1 inet dhcp\n"), std::string::npos);
+    EXPECT_NE(slurp_file(dir + "/hostroot/etc/bind/named.conf").find(" forwarders {\n"), std::string::npos);
     // The new password logs in; the empty one no longer does.
     log_in(new_session(), "login_account=admin&login_password=abc&login_type=system&login=1", "reg_index.htm");
     answer empty = login(new_session(), "login_account=admin&login_password=&login_type=system&login=1");
