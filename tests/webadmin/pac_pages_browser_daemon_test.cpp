@@ -8,6 +8,7 @@
 // address-book number starts. 210 is a domain administrator.
 #include "tests/common/chromium_page.h"
 #include "tests/common/command_output.h"
+#include "tests/common/http_answer.h"
 #include "tests/common/rtp_pcap.h"
 #include "tests/common/table_rows.h"
 #include "tests/starcodes/caller_trunk_fixture.h"
@@ -166,6 +167,66 @@ TEST_F(pac_pages_browser_daemon, the_console_pages_as_a_person_uses_them)
         EXPECT_EQ(png.substr(1, 3), "PNG") << name << "\n" << output;
         printf("screenshot %s: %s\n", name, lines[std::string("screenshot ") + name].c_str());
     }
+}
+
+// The same pages asked with curl, right after the console login: what a
+// console session may open, and that its first form post is stored.
+class pac_pages_forms_daemon : public daemon_test {};
+
+TEST_F(pac_pages_forms_daemon, a_console_session_opens_its_pages_and_stores_its_forms)
+{
+    write_domain_rows(dir, 1, "localhost");
+    write_account_rows(dir, 201, 1, "extensions", "201", {{"web_pass", "pw201"}});
+    write_settings("<log_level>9</log_level>");
+    start(foreground_args());
+    ASSERT_TRUE(wait_connect("127.0.0.1", http_port, 20)) << err();
+    std::string base = "'http://127.0.0.1:" + std::to_string(http_port) + "/";
+    std::string session =
+        curl_answer("-d 'login_account=201@localhost&login_password=pw201' " + base + "pac_login.htm'")
+            .session_cookie();
+    ASSERT_EQ(session.size(), 20u);
+    std::string cookie = "-b session=" + session + " ";
+
+    EXPECT_EQ(curl_answer(cookie + "--data-urlencode 'cell_dis=+49 170 1' -d 'cell_time=7&editaccount=true' " + base +
+                          "pac_cellphone.htm'")
+                  .status(),
+              "HTTP/1.1 200 Ok");
+    EXPECT_EQ(row_file_cell(dir, "extensions", 201, "cell_dis"), "+49 170 1") << log_text();
+    EXPECT_EQ(row_file_cell(dir, "extensions", 201, "cell_time"), "7");
+
+    const struct {
+        const char* page;
+        const char* status;
+    } pages[] = {
+        {"pac_adrbook.htm", "HTTP/1.1 200 Ok"},
+        {"pac_adrbook_edit.htm?adrbook=0", "HTTP/1.1 200 Ok"},
+        {"pac_mailbox.htm", "HTTP/1.1 200 Ok"},
+        {"pac_missed.htm", "HTTP/1.1 200 Ok"},
+        {"pac_callog.htm", "HTTP/1.1 200 Ok"},
+        {"pac_im.htm", "HTTP/1.1 200 Ok"},
+        {"pac_settings.htm", "HTTP/1.1 200 Ok"},
+        {"pac_feature_codes.htm", "HTTP/1.1 200 Ok"},
+        {"pac_cellphone.htm", "HTTP/1.1 200 Ok"},
+        {"pac_iphone.htm", "HTTP/1.1 200 Ok"},
+        {"pac_adrbook_iphone.htm", "HTTP/1.1 200 Ok"},
+        {"pac_adrbook_summary_iphone.htm?adrbook=0", "HTTP/1.1 200 Ok"},
+        {"pac_adrbook_edit_iphone.htm?adrbook=0", "HTTP/1.1 200 Ok"},
+        {"pac_trunks.htm", "HTTP/1.1 403 Permission Denied"},
+        {"pac_trunk_edit.htm", "HTTP/1.1 403 Permission Denied"},
+        {"pac_add_account.htm", "HTTP/1.1 403 Permission Denied"},
+        {"ajax.htm?action=sendim&im_dest=nobody&im_msg=x", "HTTP/1.1 404 Not Found"},
+    };
+    for (const auto& p : pages) {
+        http_answer a = curl_answer(cookie + base + p.page + "'");
+        EXPECT_EQ(a.status(), p.status) << p.page;
+        EXPECT_EQ(a.body().find("{lng"), std::string::npos) << p.page;
+    }
+    // The cell phone page shows what was stored.
+    EXPECT_NE(curl_answer(cookie + base + "pac_cellphone.htm'").body().find("value=\"+49 170 1\""),
+              std::string::npos);
+    // The form of a new extension, posted by the console: refused.
+    curl_answer(cookie + "-d 'type=extensions&account1=230&addacc=true' " + base + "pac_add_account.htm'");
+    EXPECT_EQ(command_output("ls '" + dir + "/extensions'"), "201.xml\nindex.txt\n");
 }
 
 }  // namespace pac_pages_browser_daemon_test
