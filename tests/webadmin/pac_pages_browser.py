@@ -10,7 +10,6 @@
 # browser could not do its part.
 import argparse
 import os
-import shutil
 import sys
 import time
 
@@ -51,24 +50,14 @@ def main():
     parser.add_argument("--shots", required=True)
     args = parser.parse_args()
 
-    from selenium import webdriver
     from selenium.common.exceptions import WebDriverException
-    from selenium.webdriver.chrome.service import Service
     from selenium.webdriver.common.by import By
     from selenium.webdriver.common.keys import Keys
     from selenium.webdriver.support.ui import Select, WebDriverWait
 
     base = args.base
-    drivers, profiles = [], []
+    browsers = chromium_page.browser_set()
     problems = {"unlabelled": [], "console": [], "hosts": set()}
-
-    def browser():
-        options, profile = chromium_page.browser_options()
-        profiles.append(profile)
-        driver = webdriver.Chrome(service=Service(chromium_page.CHROMEDRIVER), options=options)
-        drivers.append(driver)
-        driver.set_page_load_timeout(30)
-        return driver
 
     def console_log_in(driver, account, password):
         driver.get(base + "/")
@@ -117,9 +106,8 @@ def main():
             "var r = new XMLHttpRequest(); r.open('GET', arguments[0], false); r.send();"
             "return r.status + ' ' + r.statusText;", page)
 
-    status = 0
-    try:
-        ann = browser()
+    with browsers:
+        ann = browsers.new()
         console_log_in(ann, "201@localhost", "pw201")
         print("admin menu for console: %d" % len(ann.find_elements(By.CSS_SELECTOR, '.pac-menu a[href="pac_trunks.htm"]')))
 
@@ -209,7 +197,7 @@ def main():
         open_page(ann, "pac_feature_codes.htm")
 
         # Messages between two consoles.
-        bob = browser()
+        bob = browsers.new()
         console_log_in(bob, "202@localhost", "pw202")
         open_page(bob, "pac_im.htm")
         open_page(ann, "pac_im.htm")
@@ -275,7 +263,7 @@ def main():
             print("console %s: %s" % (page, status_of(ann, page)))
         ann.get_log("browser")
 
-        admin = browser()
+        admin = browsers.new()
         chromium_page.log_in(admin, base, "210@localhost", "pw210")
         open_page(admin, "pac_trunks.htm")
         print("admin trunks: " + admin.execute_script(
@@ -296,16 +284,7 @@ def main():
         print("unlabelled: " + ("; ".join(problems["unlabelled"]) or "none"))
         print("console errors: " + ("; ".join(problems["console"]) or "none"))
         print("hosts: " + ",".join(sorted(problems["hosts"])))
-    except WebDriverException as e:
-        print("error: " + ((e.msg or str(e)).splitlines() or [type(e).__name__])[0])
-        status = 1
-    finally:
-        for driver in drivers:
-            driver.quit()
-        for profile in profiles:
-            shutil.rmtree(profile, ignore_errors=True)
-    sys.stdout.flush()
-    return status
+    return browsers.status
 
 
 if __name__ == "__main__":
