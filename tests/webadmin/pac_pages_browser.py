@@ -203,23 +203,26 @@ def main():
         open_page(ann, "pac_im.htm")
         # The receiving page's wait is open before the message is sent.
         time.sleep(0.5)
-        ann.find_element(By.ID, "pac_im_dest").send_keys("202")
-        ann.find_element(By.ID, "pac_im_text").send_keys("hello <b>x" + Keys.ENTER)
-        sent_at = time.monotonic()
-        WebDriverWait(bob, 10, poll_frequency=0.05).until(
-            lambda d: d.find_elements(By.CSS_SELECTOR, "#pac_im_list .pac-message-text"))
-        print("im seconds: %.2f" % (time.monotonic() - sent_at))
-        print("im received: " + bob.execute_script(
-            "var m = document.querySelector('#pac_im_list .pac-message-text');"
-            "return m.textContent + ' ' + m.querySelectorAll('b').length;"))
+        def exchange(sender, receiver, dest, text):
+            """Sends the text; the seconds until the receiver lists it, and
+            what it lists (text, and the elements the markup made)."""
+            sender.find_element(By.ID, "pac_im_dest").send_keys(dest)
+            sender.find_element(By.ID, "pac_im_text").send_keys(text + Keys.ENTER)
+            sent_at = time.monotonic()
+            WebDriverWait(receiver, 10, poll_frequency=0.05).until(
+                lambda d: d.find_elements(By.CSS_SELECTOR, "#pac_im_list .pac-message-text"))
+            seconds = time.monotonic() - sent_at
+            return "%.2f" % seconds, receiver.execute_script(
+                "var m = document.querySelector('#pac_im_list .pac-message-text');"
+                "return m.textContent + ' ' + m.querySelectorAll('b').length;")
+
+        seconds, received = exchange(ann, bob, "202", "hello <b>x")
+        print("im seconds: " + seconds)
+        print("im received: " + received)
         print("im sent status: " + ann.find_element(By.ID, "pac_im_status").text)
-        bob.find_element(By.ID, "pac_im_dest").send_keys("201")
-        bob.find_element(By.ID, "pac_im_text").send_keys("hi back" + Keys.ENTER)
-        sent_at = time.monotonic()
-        WebDriverWait(ann, 10, poll_frequency=0.05).until(
-            lambda d: d.find_elements(By.CSS_SELECTOR, "#pac_im_list .pac-message-text"))
-        print("im back seconds: %.2f" % (time.monotonic() - sent_at))
-        print("im back: " + ann.find_element(By.CSS_SELECTOR, "#pac_im_list .pac-message-text").text)
+        seconds, received = exchange(bob, ann, "201", "hi back")
+        print("im back seconds: " + seconds)
+        print("im back: " + received)
         shot(bob, "im")
         dest = ann.find_element(By.ID, "pac_im_dest")
         dest.clear()

@@ -141,7 +141,7 @@ TEST_F(pac_pages_browser_daemon, the_console_pages_as_a_person_uses_them)
     EXPECT_EQ(lines["im received"], "201: hello <b>x 0") << output;
     EXPECT_EQ(lines["im sent status"], "Sent.") << output;
     EXPECT_LE(std::stod("0" + lines["im back seconds"]), 2.0) << output;
-    EXPECT_EQ(lines["im back"], "202: hi back") << output;
+    EXPECT_EQ(lines["im back"], "202: hi back 0") << output;
     EXPECT_EQ(lines["im unknown"], "pac_im.htm | There is no extension nobody.") << output;
 
     // The touch-screen book at 320 px.
