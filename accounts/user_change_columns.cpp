@@ -22,7 +22,9 @@ const user_change_column user_change_columns[] = {
     {"usr_change_adrbook", "adrbook_pref", setting_usr_change_adrbook},
 };
 
-const char* const forwarding_columns[] = {"dnd", "cfa", "cfb", "cfn", "cfn_timeout", "cfr"};
+// Forwarding, and the cell phone numbers that ring with the extension (the
+// same reach as forwarding to them).
+const char* const forwarding_columns[] = {"dnd", "cfa", "cfb", "cfn", "cfn_timeout", "cfr", "cell_dis", "cell_time"};
 
 }
 

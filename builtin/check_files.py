@@ -33,6 +33,9 @@ def audience(name):
         return 'system'
     if base.startswith('dom_'):
         return 'domain'
+    # The console's trunk and account pages are for administrators only.
+    if base in ('pac_trunks.htm', 'pac_trunk_edit.htm', 'pac_add_account.htm'):
+        return 'domain'
     if base.startswith('usr_') or base.startswith('pac_'):
         return 'user'
     return None

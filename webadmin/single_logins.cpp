@@ -106,6 +106,9 @@ void console_login(http_request& request, const std::map<str, str>& query)
     session.level = level_user;
     session.variables["lang"] = get_account_web_language(account);
     session.variables["id"] = str(account, 0);
+    // The login's own account, as a form login keeps it: the account form
+    // lets a user session store only that account.
+    session.variables["name"] = str(account, 0);
     session.variables["domain"] = str(domain, 0);
     session.variables["login_name"] = login_account;
     session.variables["type"] = "pac";

@@ -34,6 +34,7 @@ TEST_F(user_change_columns, columns_by_setting)
         {"true", "cfa", true},       {"false", "cfn_timeout", true}, {"false", "dnd", true},
         {"true", "password", true},  {"false", "password", false},   {"", "password", false},
         {"yes", "password", false},  {"true", "mac", false},         {"true", "admin", false},
+        {"false", "cell_dis", true}, {"false", "cell_time", true},   {"false", "cell_mwi", false},
     };
     for (const column_case& c : cases) {
         set_setting_raw(setting_usr_change_sippass, c.sippass);

@@ -100,6 +100,53 @@ class browser_session:
         return False
 
 
+class browser_set:
+    """Several headless Chromium windows for one script's steps (two
+    consoles talking to each other, say), all closed at the end:
+
+        browsers = chromium_page.browser_set()
+        with browsers:
+            first = browsers.new()
+            ...steps...
+        return browsers.status
+
+    A browser error in the steps is printed as "error: <why>" and makes
+    status 1."""
+
+    def __init__(self):
+        self.status = 0
+        self.drivers = []
+        self.profiles = []
+
+    def new(self, page_load_timeout=30):
+        from selenium import webdriver
+        from selenium.webdriver.chrome.service import Service
+
+        options, profile = browser_options()
+        self.profiles.append(profile)
+        driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+        self.drivers.append(driver)
+        driver.set_page_load_timeout(page_load_timeout)
+        return driver
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, kind, value, trace):
+        from selenium.common.exceptions import WebDriverException
+
+        for driver in self.drivers:
+            driver.quit()
+        for profile in self.profiles:
+            shutil.rmtree(profile, ignore_errors=True)
+        sys.stdout.flush()
+        if kind is not None and issubclass(kind, WebDriverException):
+            print("error: " + error_text(value))
+            self.status = 1
+            return True
+        return False
+
+
 def error_text(e):
     """The first line of a browser error's message, or its type's name."""
     return ((e.msg or str(e)).splitlines() or [type(e).__name__])[0]
