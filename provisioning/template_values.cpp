@@ -295,10 +295,12 @@ bool append_address_book_value(str& out, const str& key, const template_context&
 bool append_raw_account_value(str& out, const str& key, const std::vector<str>& words, const template_context& c)
 {
     int domain = get_account_domain(c.account);
+    // "dialplan" appends nothing yet: the vendor dial plans that the
+    // domain's `dp` names come with the provisioning definitions.
+    if (key == "dialplan")
+        return true;
     if (key == "starcode")
         out.append(domains.get(domain, word_at(words, 1)));
-    else if (key == "dialplan")
-        ;   // the vendor dial plans come with the provisioning definitions
     else if (key == "buddy")
         out.append(list_uri(c, column::buddies, word_at(words, 1)));
     else if (key == "presence")
