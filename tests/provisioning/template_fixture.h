@@ -21,6 +21,7 @@
 #include "settings/settings.h"
 #include "sip/sip_ports.h"
 #include "tests/common/ports.h"
+#include "tests/common/text.h"
 #include "tests/runtime/test_dir.h"
 
 namespace template_fixture {
@@ -28,11 +29,6 @@ namespace template_fixture {
 const int account_201 = 5;      // users row of extension 201
 const int address_book_own = 4; // adrbook rows: 201's own, the domain's shared one, another domain's
 const int address_book_shared = 6;
-
-inline std::string text_of(const str& s)
-{
-    return std::string(s.data(), (size_t)s.length());
-}
 
 inline void set_cells(table& t, int row, const std::map<std::string, std::string>& cells)
 {
