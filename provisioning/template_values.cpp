@@ -408,10 +408,12 @@ bool append_template_value(str& out, const str& key, const std::vector<str>& wor
 
 bool find_pnp_parameter(const str& name, str& out_value)
 {
-    int row = pnp_parms.find_row(column::name, name);
+    // Looked up for every parameter directive: the column names are made once.
+    static const str name_column = column::name, value_column = column::value;
+    int row = pnp_parms.find_row(name_column, name);
     if (row == 0)
         return false;
-    out_value = pnp_parms.get(row, column::value);
+    out_value = pnp_parms.get(row, value_column);
     return true;
 }
 
