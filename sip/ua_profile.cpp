@@ -9,6 +9,7 @@
 #include "runtime/log.h"
 #include "runtime/regex.h"
 #include "sip/sip_words.h"
+#include "sip/template_hooks.h"
 #include "sip/transactions.h"
 #include "standins/provisioning.h"
 #include "runtime/web_text.h"

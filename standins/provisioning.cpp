@@ -29,35 +29,6 @@ void load_vendor_dial_plans()
     standin_called("load_vendor_dial_plans");
 }
 
-str expand_braced_variables(const str& text, const std::map<str, str>& variables)
-{
-    str out;
-    int n = text.length();
-    int i = 0;
-    while (i < n) {
-        int open = i;
-        while (open < n && text.at(open) != '{')
-            open++;
-        out.append(text.substr(i, open - i));
-        if (open >= n)
-            break;
-        int close = open + 1;
-        while (close < n && text.at(close) != '}')
-            close++;
-        if (close >= n) {
-            out.append(text.substr(open));
-            break;
-        }
-        auto it = variables.find(text.substr(open + 1, close - open - 1));
-        if (it == variables.end())
-            out.append(text.substr(open, close + 1 - open));
-        else
-            out.append(it->second);
-        i = close + 1;
-    }
-    return out;
-}
-
 bool match_pnp_user_agent(const str&)
 {
     return false;
