@@ -160,15 +160,27 @@ TEST_F(maintenance_daemon, uploads_stay_inside_the_working_directory_and_edited_
     EXPECT_TRUE(wait_until([&] { return get("/x.htm", system_admin).body().find("stored edit") != std::string::npos; },
                            10));
     EXPECT_EQ(row_files("webpages").empty(), false);
-    // Editing the provisioning definitions reloads them at once.
-    post(system_admin, "--data-urlencode templates=true --data-urlencode page=pnp.xml --data-urlencode 'content=<pnp/>'",
+    // Editing the provisioning definitions reloads them at once: a phone of
+    // the new User-Agent pattern asks for files, not pages.
+    const std::string phone_agent = "-A 'MaintPhone/1.0'";
+    ASSERT_EQ(get("/login.htm", "", phone_agent).status(), "HTTP/1.1 200 Ok");
+    post(system_admin,
+         "--data-urlencode templates=true --data-urlencode page=pnp.xml --data-urlencode "
+         "'content=<plug-and-play><http><ua>^MaintPhone/</ua></http></plug-and-play>'",
          "/reg_index.htm");
-    EXPECT_TRUE(wait_log("Stand-in called: load_pnp_entries", 10));
-    // loadcore writes the definitions into html/ and loads them.
-    write_text_file(dir + "/../ring.xml", "<ringtones/>\n");
+    EXPECT_TRUE(wait_until([&] { return get("/login.htm", "", phone_agent).status() == "HTTP/1.1 404 Not Found"; }, 10));
+    // loadcore writes the definitions into html/ and loads them: the new tone
+    // is offered at once.
+    const std::string ringtones = "<ringtones><tone name=\"maint-bell\" type=\"internal\"/></ringtones>\n";
+    write_text_file(dir + "/../ring.xml", ringtones);
     post(system_admin, "-F loadcore=true -F 'ringtones=@" + dir + "/../ring.xml'", "/reg_plug_ip.htm");
-    EXPECT_TRUE(wait_log("Stand-in called: load_ringtones", 10));
-    EXPECT_EQ(slurp_file(dir + "/html/ringtones.xml"), "<ringtones/>\n");
+    EXPECT_EQ(slurp_file(dir + "/html/ringtones.xml"), ringtones);
+    post(system_admin, "--data-urlencode templates=true --data-urlencode page=x.htm --data-urlencode domain= "
+                       "--data-urlencode user= --data-urlencode 'content={ssi list_melodies melody}'",
+         "/reg_index.htm");
+    EXPECT_TRUE(wait_until(
+        [&] { return get("/x.htm", system_admin).body().find("<option value=\"maint-bell\">") != std::string::npos; },
+        10));
 }
 
 TEST_F(maintenance_daemon, the_access_list_blocks_an_address_and_lets_it_in_again)
