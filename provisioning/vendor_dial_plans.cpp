@@ -57,12 +57,12 @@ str get_vendor_dial_plan(const str& plan, const str& vendor)
     return str();
 }
 
-void emit_vendor_dial_plan_select(str& out, const std::map<str, str>& variables, const str& spec, const str& label,
-                                  const str& language)
+void emit_vendor_dial_plan_select(str& out, const std::map<str, str>& variables, const str& cell_address,
+                                  const str& label, const str& language)
 {
     expect_ctrl_run_mutex();
-    str current = get_table_value_by_address(variables, spec, cell_secrets::masked);
-    str control = xml_escape(spec.field(1, ':'));
+    str current = get_table_value_by_address(variables, cell_address, cell_secrets::masked);
+    str control = xml_escape(cell_address.field(1, ':'));
     out.append(str::format("<select id=\"%s\" name=\"%s\" class=\"cCombo\">", control, control));
     if (!label.empty())
         out.append(str::format("<option value=\"\">%s</option>\r\n",

@@ -30,8 +30,8 @@ void load_vendor_dial_plans();
 // The plan's text for the vendor (the default plan when the name is unknown);
 // empty when there is none.
 str get_vendor_dial_plan(const str& plan, const str& vendor);
-// The select of the plans in file order, current value from the cell the spec
+// The select of the plans in file order, current value from the cell the address
 // ("table:column[:variable]") names; a non-empty label gives an empty first
 // option.
-void emit_vendor_dial_plan_select(str& out, const std::map<str, str>& variables, const str& spec, const str& label,
-                                  const str& language);
+void emit_vendor_dial_plan_select(str& out, const std::map<str, str>& variables, const str& cell_address,
+                                  const str& label, const str& language);

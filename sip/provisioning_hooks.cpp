@@ -63,13 +63,13 @@ static void empty_select(str& out, const str& name)
     out.append(str::format("<select id=\"%s\" name=\"%s\" class=\"cCombo\"></select>", id, id));
 }
 
-void vendor_dial_plan_select(str& out, const std::map<str, str>& variables, const str& spec, const str& label,
-                             const str& language)
+void vendor_dial_plan_select(str& out, const std::map<str, str>& variables, const str& cell_address,
+                             const str& label, const str& language)
 {
     if (provisioning_calls.dial_plan_select)
-        provisioning_calls.dial_plan_select(out, variables, spec, label, language);
+        provisioning_calls.dial_plan_select(out, variables, cell_address, label, language);
     else
-        empty_select(out, spec.field(1, ':'));
+        empty_select(out, cell_address.field(1, ':'));
 }
 
 void melody_select(str& out, const std::map<str, str>& variables, const str& name, const str& label,

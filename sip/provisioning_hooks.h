@@ -60,8 +60,8 @@ struct provisioning_hooks {
     bool (*match_user_agent)(const str& user_agent);
     str (*find_entry_for_file)(const str& file_name, const str& protocol, bool& out_requires_auth);
     str (*vendor_of_mac)(const str& mac);
-    void (*dial_plan_select)(str& out, const std::map<str, str>& variables, const str& spec, const str& label,
-                             const str& language);
+    void (*dial_plan_select)(str& out, const std::map<str, str>& variables, const str& cell_address,
+                             const str& label, const str& language);
     void (*melody_select)(str& out, const std::map<str, str>& variables, const str& name, const str& label,
                           const str& language);
     void (*reload_pnp_entries)(const str& text);
@@ -87,8 +87,8 @@ str pnp_entry_for_file(const str& file_name, const str& protocol, bool& out_requ
 // The vendor of a MAC (twelve hex digits); empty when unknown.
 str pnp_vendor_of_mac(const str& mac);
 // The selects of the page variables list_dialplans and list_melodies.
-void vendor_dial_plan_select(str& out, const std::map<str, str>& variables, const str& spec, const str& label,
-                             const str& language);
+void vendor_dial_plan_select(str& out, const std::map<str, str>& variables, const str& cell_address,
+                             const str& label, const str& language);
 void melody_select(str& out, const std::map<str, str>& variables, const str& name, const str& label,
                    const str& language);
 // The administration's new pnp.xml or ringtones.xml text, read into the

@@ -95,7 +95,9 @@ protected:
         std::string register_folder = folder(name + "-register");
         pid_t registering =
             sipp_start("tests/provisioning/scenarios/register_named_phone.xml", free_tcp_udp_port(), register_folder,
-                       sip_port, {"-key", "phone_port", std::to_string(phone_port), "-key", "user_agent", user_agent, "-key", "ext", "42"});
+                       sip_port,
+                       {"-key", "phone_port", std::to_string(phone_port), "-key", "user_agent", user_agent, "-key",
+                        "ext", "42"});
         EXPECT_EQ(sipp_exit_code(registering, 30), 0) << slurp_file(register_folder + "/sipp.txt");
         std::string caller_folder = folder(name + "-caller");
         pid_t caller = sipp_start_with("tests/frame/scenarios/uac_call_held_for_the_default_pause.xml",

@@ -63,7 +63,9 @@ TEST_F(intercom_tone_daemon, c2d2_rings_the_own_phone_with_the_auto_answer_heade
         std::string register_folder = folder("register" + name);
         pid_t registering =
             sipp_start("tests/provisioning/scenarios/register_named_phone.xml", free_tcp_udp_port(), register_folder,
-                       sip_port, {"-key", "phone_port", std::to_string(phone_port), "-key", "user_agent", c.user_agent, "-key", "ext", name});
+                       sip_port,
+                       {"-key", "phone_port", std::to_string(phone_port), "-key", "user_agent", c.user_agent, "-key",
+                        "ext", name});
         ASSERT_EQ(sipp_exit_code(registering, 30), 0) << slurp_file(register_folder + "/sipp.txt");
         EXPECT_EQ(ask("c2d2 " + name + " " + name + " 41").rfind("started", 0), 0u) << log_text();
         std::string invite;
