@@ -1,8 +1,9 @@
 // provisioning/device_identification.h -- which file entry answers a phone's
 // request, which vendor made a MAC, and whether a User-Agent is a phone's.
 // Owns:    nothing; reads the definitions.
-// Lock:    ctrl_run_mutex, held by the callers (the web provisioning path,
-//          TFTP).
+// Lock:    none needed: each call reads the set of definitions in force when
+//          it began (the web dispatcher asks match_pnp_user_agent without
+//          ctrl_run_mutex; the provisioning path and TFTP hold it).
 // Runs on: web connection threads, the main thread.
 #pragma once
 
