@@ -25,7 +25,7 @@
 #include "runtime/files.h"
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
-#include "standins/provisioning.h"
+#include "sip/provisioning_hooks.h"
 
 const str hoot_noise = "i", hoot_begin_tone = "a", hoot_speaking = "s", hoot_end_tone = "d", hoot_refused = "n",
           hoot_beep = "pr", hoot_recording = "dr", hoot_delivering = "2r";
@@ -167,7 +167,7 @@ int hoot::ring_members(const std::vector<int>& accounts, bool secure, int other_
         std::vector<int> registrations(found.begin(), found.end());
         started += int(ring_registrations(registrations, call, other_leg, from,
                                           get_account_name_addr(member, str()), 0, member, secure,
-                                          call_info_auto_answer, str(), false)
+                                          auto_answer_ringtone(), str(), false)
                            .size());
     }
     awaited += started;

@@ -67,6 +67,7 @@
 #include "registrar/registration_answer_hooks.h"
 #include "registrar/service_flag_hooks.h"
 #include "registrar/usage_history_hooks.h"
+#include "provisioning/provisioning_hook_entries.h"
 #include "rooms/conference.h"
 #include "rooms/conference_schedule.h"
 #include "rooms/mailbox.h"
@@ -76,6 +77,7 @@
 #include "settings/process_state.h"
 #include "settings/settings_hooks.h"
 #include "sip/digest_answer_hooks.h"
+#include "sip/provisioning_hooks.h"
 #include "sip/sip_connection_hooks.h"
 #include "sip/trunk_hooks.h"
 #include "starcodes/caller_script.h"
@@ -194,6 +196,7 @@ const hook_table_wiring wirings[] = {
     wired<router_load_hooks, router_load_calls, router_load_entries>("router_load_calls"),
     wired<ua_profile_hooks, ua_profile_calls, ua_profile_entries>("ua_profile_calls"),
     wired<template_hooks, template_calls, template_entries>("template_calls"),
+    wired<provisioning_hooks, provisioning_calls, provisioning_entries>("provisioning_calls"),
     wired<call_port_event_hooks, call_port_events, call_port_event_entries>("call_port_events"),
     wired<registration_route_hooks, registration_route_calls, registration_route_entries>(
         "registration_route_calls"),

@@ -11,6 +11,7 @@
 #include "net/access_list.h"
 #include "net/host_network.h"
 #include "net/http_client.h"
+#include "provisioning/provisioning_definitions.h"
 #include "registrar/registration_store.h"
 #include "runtime/callback.h"
 #include "runtime/lock_check.h"
@@ -22,8 +23,6 @@
 #include "sip/pending_packets.h"
 #include "sip/publish.h"
 #include "sip/sip_connection.h"
-#include "standins/provisioning.h"
-#include "standins/status_counts.h"
 #include "web/http_sessions.h"
 #include "webcontent/acd_list_answers.h"
 
@@ -106,9 +105,9 @@ str& format_object_counts(str& out)
     dump_count_line(out, "publishers", core.publishers);
     dump_count_line(out, "moh_rtps", core.moh_rtps);
     dump_count_line(out, "tls_sessions", tls::session_count());
-    dump_count_line(out, "ringtone_entries", (int)ringtone_entries.size());
+    dump_count_line(out, "ringtone_entries", ringtone_entry_count());
     dump_count_line(out, "pnp_ua", pnp_ua_count());
-    dump_count_line(out, "pnp_entries", (int)pnp_entries.size());
+    dump_count_line(out, "pnp_entries", pnp_entry_count());
     dump_count_line(out, "ctrl_queue", dump_locked_size(ctrl_queue_mutex, ctrl_queue));
     dump_count_line(out, "sessions", http_session_count());
     dump_count_line(out, "web_requests", web_requests_size());

@@ -29,7 +29,7 @@
 #include "runtime/protocol_words.h"
 #include "runtime/time.h"
 #include "sip/name_addr.h"
-#include "standins/provisioning.h"
+#include "sip/provisioning_hooks.h"
 
 bool extension_cell_active(int account_id)
 {
@@ -134,7 +134,7 @@ void attendant::on_route_intercom(const str& dialled)
 
 str intercom_alert_info(int registrations)
 {
-    return registrations == 1 ? call_info_auto_answer : call_info_internal;
+    return registrations == 1 ? auto_answer_ringtone() : default_internal_ringtone();
 }
 
 bool attendant::call_from_cell()

@@ -33,7 +33,7 @@
 #include "runtime/log.h"
 #include "runtime/protocol_words.h"
 #include "sip/name_addr.h"
-#include "standins/provisioning.h"
+#include "sip/provisioning_hooks.h"
 
 static const str c_recname = "recname";
 // No timer: the seconds of a forward timer that does not apply.
@@ -345,7 +345,7 @@ void attendant::ring_phones_and_cells(const ring_plan& plan, const str& from, bo
 {
     int caller_extension = legs.get(leg, column::ext).to_int();
     ring_registrations(plan.registrations, call, leg, from, get_account_name_addr(target, cobjs.get(call, column::to)), 0, target,
-                       legs.get(leg, column::sec) == "true", caller_extension != 0 ? call_info_internal : call_info_external,
+                       legs.get(leg, column::sec) == "true", caller_extension != 0 ? default_internal_ringtone() : default_external_ringtone(),
                        caller_extension != 0 ? get_extension_field(caller_extension, column::picture) : str(),
                        analyse_dtmf);
     if (plan.cells_now())

@@ -13,6 +13,7 @@
 #include "sip/sip_words.h"
 #include "sip/template_hooks.h"
 #include "sip/transactions.h"
+#include "sip/provisioning_hooks.h"
 #include "standins/provisioning.h"
 
 // The From becomes the identity text, keeping the tag it had.
@@ -120,16 +121,16 @@ void add_capability_headers(sip_packet& message)
 
 void add_ringtone_headers(sip_packet& request, const str& name, const str& user_agent)
 {
-    auto tones = ringtone_entries.find(name);
-    if (tones != ringtone_entries.end())
-        for (const ringtone_entry& e : tones->second) {
-            if (!e.user_agent.empty() && regex_search(user_agent, e.user_agent, true).empty())
+    ringtone_entry tone;
+    if (find_ringtone_entry(name, tone))
+        for (const ringtone_vendor& e : tone.vendors) {
+            if (!e.ua.empty() && regex_search(user_agent, e.ua, true).empty())
                 continue;
-            if (e.value.empty())
+            if (e.text.empty())
                 return;
             std::map<str, str> variables = {{str("from-uri"), request.from.uri().get_text()},
                                             {str("to-uri"), request.to.uri().get_text()}};
-            str value = expand_braced_variables(e.value, variables);
+            str value = expand_braced_variables(e.text, variables);
             request.add_header(e.kind == 1 ? c_call_info : e.kind == 2 ? c_answer_mode : c_alert_info, value);
             return;
         }

@@ -8,6 +8,7 @@
 #include "runtime/lock_check.h"
 #include "runtime/log.h"
 #include "runtime/regex.h"
+#include "sip/provisioning_hooks.h"
 #include "sip/sip_words.h"
 #include "sip/template_hooks.h"
 #include "sip/transactions.h"
@@ -35,19 +36,24 @@ bool optional_match(const str& announced, const str& expression)
 
 bool matches(const pnp_entry& e, const str& vendor, const str& model, const str& version)
 {
-    if (e.vendor.empty())
+    if (e.pnp_vendor.empty())
         return false;
-    if (!vendor.empty() && regex_search(vendor, e.vendor, true).empty())
+    if (!vendor.empty() && regex_search(vendor, e.pnp_vendor, true).empty())
         return false;
-    return optional_match(model, e.model) && optional_match(version, e.version);
+    return optional_match(model, e.pnp_model) && optional_match(version, e.pnp_version);
 }
 
-const pnp_entry* find_definition(const str& vendor, const str& model, const str& version)
+// The first entry by name that matches the announcement; false when none does.
+bool find_definition(const str& vendor, const str& model, const str& version, pnp_entry& out_definition)
 {
-    for (const auto& entry : pnp_entries)
-        if (matches(entry.second, vendor, model, version))
-            return &entry.second;
-    return nullptr;
+    std::map<str, pnp_entry> entries;
+    copy_pnp_entries(entries);
+    for (const auto& entry : entries)
+        if (matches(entry.second, vendor, model, version)) {
+            out_definition = entry.second;
+            return true;
+        }
+    return false;
 }
 
 std::map<str, str> profile_variables(const sip_packet& request, const ip_adr& source, const str& vendor,
@@ -84,7 +90,7 @@ void send_profile_notify(const sip_packet& request, const pnp_entry& definition,
 {
     sip_packet notify(m_notify, request.to, request.from, request.call_id, str::null);
     notify.request_uri = request.contacts.front().uri();
-    notify.content_type = definition.content_type;
+    notify.content_type = definition.pnp_content_type;
     notify.add_header(c_subscription_state, c_subscription_state_terminated);
     notify.add_header(c_event, event_ua_profile);
     notify.bodies.push_back(body);
@@ -99,9 +105,8 @@ void handle_ua_profile_subscribe(const sip_packet& request, const str& event, co
     str vendor = event.get_param(param_vendor, ';');
     str model = event.get_param(param_model, ';');
     str version = event.get_param(param_version, ';');
-    const pnp_entry* definition =
-        request.contacts.size() == 1 ? find_definition(vendor, model, version) : nullptr;
-    if (!definition) {
+    pnp_entry definition;
+    if (request.contacts.size() != 1 || !find_definition(vendor, model, version, definition)) {
         if (log_enabled(1, 5))
             log_message(1, 5, str::format("ua-profile: no definition for vendor %s model %s version %s",
                                           vendor, model, version), str::null);
@@ -111,6 +116,6 @@ void handle_ua_profile_subscribe(const sip_packet& request, const str& event, co
     sip_packet ok(200, c_ok, request);
     ok.expires = str("0");
     send_packet(ok);
-    str body = expand_braced_variables(definition->url, profile_variables(request, source, vendor, model));
-    send_profile_notify(request, *definition, body);
+    str body = expand_braced_variables(definition.pnp_url, profile_variables(request, source, vendor, model));
+    send_profile_notify(request, definition, body);
 }

@@ -2,90 +2,9 @@
 // the header).
 #include "standins/provisioning.h"
 
-#include <fnmatch.h>
-
 #include "db/column_names.h"
 #include "db/schema.h"
 #include "standins/standin_log.h"
-
-std::map<str, std::vector<ringtone_entry>> ringtone_entries;
-std::map<str, pnp_entry> pnp_entries;
-std::vector<pnp_file_entry> pnp_file_entries;
-std::map<str, str> mac_vendors;
-str call_info_internal, call_info_external, call_info_auto_answer;
-
-void load_pnp_entries(const str&)
-{
-    standin_called("load_pnp_entries");
-}
-
-void load_ringtones(const str&)
-{
-    standin_called("load_ringtones");
-}
-
-void load_vendor_dial_plans()
-{
-    standin_called("load_vendor_dial_plans");
-}
-
-bool match_pnp_user_agent(const str&)
-{
-    return false;
-}
-
-// Until the definitions are read there is nothing to choose from; the field
-// stays in the form so that the page keeps its layout.
-static void emit_empty_select(str& out, const str& key)
-{
-    out.append(str::format("<select id=\"%s\" name=\"%s\" class=\"cCombo\">\r\n</select>\r\n", key, key));
-}
-
-void emit_vendor_dial_plan_select(str& out, const std::map<str, str>&, const str& key, const str&, const str&)
-{
-    emit_empty_select(out, key);
-}
-
-void emit_melody_select(str& out, const std::map<str, str>&, const str& key, const str&, const str&)
-{
-    emit_empty_select(out, key);
-}
-
-static bool protocol_listed(const str& protocols, const str& protocol)
-{
-    for (int i = 0;; i++) {
-        str word = protocols.field(i, ' ');
-        if (word.empty())
-            return false;
-        if (word == protocol)
-            return true;
-    }
-}
-
-bool find_pnp_entry_for_mac(const str& file_name, const str& protocol, str& out_entry, bool& out_requires_auth)
-{
-    for (const pnp_file_entry& e : pnp_file_entries) {
-        str pattern = e.pattern, name = file_name;
-        if (fnmatch(pattern.c_str(), name.c_str(), 0) != 0 || !protocol_listed(e.protocols, protocol))
-            continue;
-        out_entry = e.name;
-        out_requires_auth = !e.anonymous;
-        return true;
-    }
-    out_entry = str();
-    out_requires_auth = false;
-    return false;
-}
-
-str vendor_of_mac(const str& mac)
-{
-    if (mac.empty())
-        return str();
-    for (const auto& v : mac_vendors)
-        if (mac.left(v.first.length()) == v.first)
-            return v.second;
-    return str();
-}
 
 std::vector<int> bind_pnp_device(const str& mac)
 {

@@ -32,7 +32,7 @@
 #include "runtime/log.h"
 #include "runtime/time.h"
 #include "sip/sip_uri.h"
-#include "standins/provisioning.h"
+#include "sip/provisioning_hooks.h"
 #include "trunkcalls/extcall.h"
 #include "trunkcalls/outbound_call.h"
 #include "trunkcalls/trunk_failover.h"
@@ -126,7 +126,7 @@ bool caller::dial(const str& number, const str& tapi, bool auto_answer)
     if (!extension_has_free_line(target, true, false))
         return false;
     std::vector<int> registrations(found.begin(), found.end());
-    str alert = auto_answer ? call_info_auto_answer : call_info_internal;
+    str alert = auto_answer ? auto_answer_ringtone() : default_internal_ringtone();
     std::vector<int> rung = ring_registrations(registrations, call_object, 0, cobjs.get(call_object, column::to),
                                                cobjs.get(call_object, column::from), 0, target, false, alert,
                                                get_extension_field(account, column::picture), false);

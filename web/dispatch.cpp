@@ -24,7 +24,7 @@
 #include "runtime/web_text.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
-#include "standins/provisioning.h"
+#include "sip/provisioning_hooks.h"
 #include "builtin/template_files.h"
 #include "builtin/web_pages.h"
 #include "web/click_to_dial_pages.h"
@@ -472,7 +472,7 @@ static bool dispatch_phone_files(http_request& request, dispatch_request& d)
     str name;
     if (d.first_directory == "tftp")
         name = d.path.fields_from(1, '/');
-    else if (match_pnp_user_agent(d.user_agent))
+    else if (is_provisioning_user_agent(d.user_agent))
         name = d.path.trim(str("/"));
     else
         return false;

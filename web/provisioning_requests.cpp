@@ -21,6 +21,7 @@
 #include "security/secret_compare.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
+#include "sip/provisioning_hooks.h"
 #include "standins/provisioning.h"
 #include "web/http_request.h"
 #include "web/web_hooks.h"
@@ -165,9 +166,9 @@ void serve_provisioning_file(http_request& request, const str& file_name, const 
                              std::map<str, str>& query)
 {
     log_pnp(8, str::format("Received request for file %s", file_name));
-    str entry;
     bool requires_auth = false;
-    if (!find_pnp_entry_for_mac(file_name, request.https ? "https" : "http", entry, requires_auth)) {
+    str entry = pnp_entry_for_file(file_name, request.https ? "https" : "http", requires_auth);
+    if (entry.empty()) {
         request.send_error("404 Not Found", "File " + file_name + " not found");
         log_pnp(8, str::format("Error finding %s, Send back 404 Not Found", file_name));
         return;
@@ -177,7 +178,7 @@ void serve_provisioning_file(http_request& request, const str& file_name, const 
     log_pnp(9, str::format("Trust MAC address is %s", trust_mac ? "true" : "false"));
     str mac = lookup_arp_mac(request.peer_address());
     log_pnp(8, str::format("MAC for IP %s is %s", request.peer_text(), mac.empty() ? str("not in ARP table") : mac));
-    str vendor = vendor_of_mac(mac);
+    str vendor = pnp_vendor_of_mac(mac);
     if (trust_mac && !mac.empty() && vendor.empty())
         log_pnp(7, str::format("Could not identify phone vendor for MAC %s", mac));
     std::vector<int> accounts;

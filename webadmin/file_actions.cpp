@@ -11,7 +11,7 @@
 #include "settings/process_state.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
-#include "standins/provisioning.h"
+#include "sip/provisioning_hooks.h"
 #include "web/http_request.h"
 #include "web/http_sessions.h"
 #include "webadmin/form_dispatch.h"
@@ -96,10 +96,10 @@ bool load_core_action(http_request&, const str&, const std::map<str, str>& field
 {
     str pnp = form_field(fields, "pnp");
     if (!pnp.empty() && write_definitions(pnp, setting_pnp_description))
-        load_pnp_entries(pnp);
+        reload_pnp_entries(pnp);
     str ringtones = form_field(fields, "ringtones");
     if (!ringtones.empty() && write_definitions(ringtones, setting_ring_description))
-        load_ringtones(ringtones);
+        reload_ringtones(ringtones);
     return false;
 }
 
@@ -135,9 +135,9 @@ bool templates_action(http_request& request, const str&, const std::map<str, str
     webpages.set(row, column::editor, str(), false, false);
     webpages.set(row, column::content, content, true, true);
     if (page == get_setting(setting_pnp_description))
-        load_pnp_entries(content);
+        reload_pnp_entries(content);
     else if (page == get_setting(setting_ring_description))
-        load_ringtones(content);
+        reload_ringtones(content);
     return false;
 }
 

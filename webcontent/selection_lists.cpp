@@ -15,7 +15,7 @@
 #include "runtime/web_text.h"
 #include "settings/languages.h"
 #include "settings/settings.h"
-#include "standins/provisioning.h"
+#include "sip/provisioning_hooks.h"
 #include "webcontent/button_profile_select.h"
 #include "web/http_request.h"
 #include "webcontent/access_list_rows.h"
@@ -248,9 +248,9 @@ bool expand_delegated_list(http_request& request, const str& name, const str& co
     if (name == "list_timezones") {
         emit_timezone_select(out, session.variables, a, b, session_value(session, "lang"));
     } else if (name == "list_dialplans") {
-        emit_vendor_dial_plan_select(out, session.variables, a, b, session_value(session, "lang"));
+        vendor_dial_plan_select(out, session.variables, a, b, session_value(session, "lang"));
     } else if (name == "list_melodies") {
-        emit_melody_select(out, session.variables, a, b, session_value(session, "lang"));
+        melody_select(out, session.variables, a, b, session_value(session, "lang"));
     } else if (name == "list_profiles") {
         emit_button_profile_select(out, session_value(session, "domain"), session_value(session, a), b,
                                    translate(request, group, field_at(command, 3)),

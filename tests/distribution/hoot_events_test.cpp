@@ -14,7 +14,7 @@
 #include "db/schema.h"
 #include "distribution/hoot.h"
 #include "runtime/files.h"
-#include "standins/provisioning.h"
+#include "tests/common/fake_provisioning.h"
 #include "../ivr/ivr_fixture.h"
 #include "tests/common/ivr_wiring.h"
 #include "tests/common/scratch_directory.h"
@@ -41,7 +41,8 @@ protected:
         register_account(11, "reg-123");
         register_account(13, "reg-200");
         register_account(18, "reg-202");
-        call_info_auto_answer = "<http://localhost/auto>;answer-after=0";
+        fake_provisioning::install();
+        fake_provisioning::tone_names()[ringtone_role::auto_answer] = "<http://localhost/auto>;answer-after=0";
         char cwd[4096];
         previous = getcwd(cwd, sizeof cwd) ? cwd : "/";
         mkdir(dir.file("audio_moh").c_str(), 0700);
@@ -53,7 +54,7 @@ protected:
     {
         if (!previous.empty() && chdir(previous.c_str()) != 0)
             previous.clear();
-        call_info_auto_answer = str();
+        fake_provisioning::remove();
         hoot_script = {};
         ivr_test::TearDown();
     }

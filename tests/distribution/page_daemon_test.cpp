@@ -2,7 +2,8 @@
 // answered at once, 202 and 203 (sipp phones answering by themselves) each
 // get one INVITE, the pager's voice reaches their media ports (tshark on lo),
 // 41 is never called, the tones are found, and after the pager's BYE each
-// member gets a BYE (after its end tone); no call or leg is left.
+// member gets a BYE (after its end tone); no call or leg is left. Each
+// member's INVITE asks it to answer by itself.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -78,6 +79,8 @@ TEST_F(page_daemon, the_pager_is_heard_by_every_registered_member_and_each_gets_
     for (int i = 0; i < 2; i++) {
         std::string m = sipp_messages(folders[i]);
         EXPECT_EQ(count_requests(m, "INVITE"), 1) << m;
+        // The built-in intercom tone's header for a phone it names no family of.
+        EXPECT_NE(m.find("\nAnswer-Mode: Auto"), std::string::npos) << m;
         EXPECT_EQ(count_requests(m, "BYE"), 1) << m;
         EXPECT_GE(pager_packets(at_member[i]), 50) << 202 + i << "\n" << log_text();
     }

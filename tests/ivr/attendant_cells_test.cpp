@@ -17,7 +17,7 @@
 #include "ivr_fixture.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
-#include "standins/provisioning.h"
+#include "tests/common/fake_provisioning.h"
 #include "accounts/scheduled_call_hooks.h"
 
 namespace attendant_cells_test {
@@ -203,12 +203,12 @@ TEST_F(attendant_cells, the_restore_code_does_nothing_from_a_cell_phone)
 
 TEST_F(attendant_cells, an_intercom_call_answers_itself_only_on_a_single_phone)
 {
-    call_info_internal = "<http://localhost/internal>";
-    call_info_auto_answer = "<http://localhost/auto>";
-    EXPECT_EQ(text_of(intercom_alert_info(1)), "<http://localhost/auto>");
-    EXPECT_EQ(text_of(intercom_alert_info(2)), "<http://localhost/internal>");
-    call_info_internal = str();
-    call_info_auto_answer = str();
+    fake_provisioning::install();
+    fake_provisioning::tone_names()[ringtone_role::internal] = "internal-bell";
+    fake_provisioning::tone_names()[ringtone_role::auto_answer] = "intercom";
+    EXPECT_EQ(text_of(intercom_alert_info(1)), "intercom");
+    EXPECT_EQ(text_of(intercom_alert_info(2)), "internal-bell");
+    fake_provisioning::remove();
 }
 
 }  // namespace attendant_cells_test

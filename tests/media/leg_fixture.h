@@ -18,7 +18,7 @@
 #include "media/leg_start.h"
 #include "sip/pending_packets.h"
 #include "sip/trunk_hooks.h"
-#include "standins/provisioning.h"
+#include "tests/common/fake_provisioning.h"
 #include "media/registration_route_hooks.h"
 #include "tests/common/ports.h"
 #include "tests/common/text.h"
@@ -135,7 +135,8 @@ protected:
         pending_packets_clear();
         pending_packet_callids.clear();
         leg_routing_forget_log_setting();
-        ringtone_entries.clear();
+        fake_provisioning::remove();
+        fake_provisioning::install();
         leg_fixture_state::registrations.clear();
         leg_fixture_state::trunks.clear();
         leg_fixture_state::trunk_failures.clear();
@@ -153,7 +154,7 @@ protected:
         pending_packet_callids.clear();
         registration_route_calls.find = nullptr;
         trunk_leg_calls = {};
-        ringtone_entries.clear();
+        fake_provisioning::remove();
         call_port_test::TearDown();
     }
 

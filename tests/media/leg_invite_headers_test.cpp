@@ -14,7 +14,7 @@ TEST_F(leg_invite_headers, capability_and_leg_headers_in_order)
 {
     leg_peer callee;
     set_setting_raw(setting_app_user_agent, str("unit-PBX"));
-    ringtone_entries[str("bell")].push_back({str(), 0, str("<http://tones/{to-uri}>")});
+    fake_provisioning::tones()[str("bell")].vendors.push_back({str(), 0, str("<http://tones/{to-uri}>")});
     outbound_leg_request r = leg_to(callee, "inv-order");
     r.username = str("2001");
     r.alert_info = str("bell");

@@ -94,7 +94,7 @@ TEST_F(leg_requests, a_request_while_the_last_one_waits_is_logged_and_replaces_i
 
 struct ringtone_row {
     const char* name;
-    std::vector<ringtone_entry> entries;
+    std::vector<ringtone_vendor> entries;
     const char* user_agent;
     const char* header;     // "Name: value" expected, "" for none
     bool logged;            // "Could not find ringtone bell"
@@ -102,9 +102,9 @@ struct ringtone_row {
 
 TEST_F(leg_requests, the_ringtone_header_follows_the_first_entry_that_fits_the_user_agent)
 {
-    std::vector<ringtone_entry> two = {{str("^polycom"), 1, str("<{from-uri}>;x")},
+    std::vector<ringtone_vendor> two = {{str("^polycom"), 1, str("<{from-uri}>;x")},
                                        {str(), 0, str("<bell:{to-uri}>")}};
-    std::vector<ringtone_entry> snom = {{str("snom"), 2, str("Auto")}};
+    std::vector<ringtone_vendor> snom = {{str("snom"), 2, str("Auto")}};
     std::string to_uri = callee->uri("3001");
     std::string alert = "Alert-Info: <bell:" + to_uri + ">";
     const ringtone_row rows[] = {
@@ -117,9 +117,9 @@ TEST_F(leg_requests, the_ringtone_header_follows_the_first_entry_that_fits_the_u
     };
     int n = 0;
     for (const ringtone_row& w : rows) {
-        ringtone_entries.clear();
+        fake_provisioning::tones().clear();
         if (!w.entries.empty())
-            ringtone_entries[str("bell")] = w.entries;
+            fake_provisioning::tones()[str("bell")].vendors = w.entries;
         log_capture_start();
         std::string call_id = "ring-" + std::to_string(n++);
         outbound_leg_request r = leg_to(*callee, call_id.c_str());

@@ -14,6 +14,7 @@
 #include "sip/pending_packets.h"
 #include "sip/ua_profile.h"
 #include "standins/provisioning.h"
+#include "tests/common/fake_provisioning.h"
 #include "tests/common/log_capture.h"
 #include "tests/common/ports.h"
 #include "tests/common/text.h"
@@ -37,7 +38,8 @@ protected:
         log_capture_start();
         pending_packets_clear();
         pending_packet_callids.clear();
-        pnp_entries.clear();
+        fake_provisioning::remove();
+        fake_provisioning::install();
         ua_profile_calls.tftp_port = fake_tftp_port;
         open_sip_ports_on("127.0.0.1:" + std::to_string(free_sip_port()), std::to_string(free_sip_port()),
                           std::to_string(free_sip_port()));
@@ -46,7 +48,7 @@ protected:
     }
     void TearDown() override
     {
-        pnp_entries.clear();
+        fake_provisioning::remove();
         ua_profile_calls.tftp_port = nullptr;
         pending_packets_clear();
         pending_packet_callids.clear();
@@ -56,12 +58,12 @@ protected:
                        const char* url, const char* content_type = "application/url")
     {
         pnp_entry e;
-        e.vendor = str(vendor);
-        e.model = str(model);
-        e.version = str(version);
-        e.url = str(url);
-        e.content_type = str(content_type);
-        pnp_entries[str(name)] = e;
+        e.pnp_vendor = str(vendor);
+        e.pnp_model = str(model);
+        e.pnp_version = str(version);
+        e.pnp_url = str(url);
+        e.pnp_content_type = str(content_type);
+        fake_provisioning::entries()[str(name)] = e;
     }
     // The SUBSCRIBE as the router hands it over: parsed, from the phone's
     // socket, To tagged by the router.
@@ -166,7 +168,7 @@ TEST_F(ua_profile_subscribe, not_exactly_one_contact_or_no_definition_is_refused
         ASSERT_EQ(got.size(), 1u);
         EXPECT_EQ(first_line(got[0]), "SIP/2.0 404 Unsupported User-Agent");
     }
-    pnp_entries.clear();
+    fake_provisioning::entries().clear();
     offer(subscribe(oem_event));
     std::vector<std::string> got = received();
     ASSERT_EQ(got.size(), 1u);
@@ -199,7 +201,7 @@ TEST_F(ua_profile_subscribe, variables_of_the_profile_url)
     define("oem", "oem", "", "", "");
     for (const variable_row& r : rows) {
         SCOPED_TRACE(r.why);
-        pnp_entries[str("oem")].url = str(r.url);
+        fake_provisioning::entries()[str("oem")].pnp_url = str(r.url);
         sip_packet request = subscribe(oem_event, r.user);
         offer(request, ip_adr(string_to_ip(str(r.source)), phone_port));
         std::vector<std::string> got = received();

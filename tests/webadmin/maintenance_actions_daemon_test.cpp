@@ -106,14 +106,15 @@ TEST_F(maintenance_daemon, host_commands_record_one_line_each_and_dumps_and_the_
 
 TEST_F(maintenance_daemon, uploads_stay_inside_the_working_directory_and_edited_pages_win)
 {
-    write_row_file(dir, "pnp_parms", 1, {{"name", "ntp_server"}, {"value", "old.test"}, {"vendor", "orva"}});
+    // A parameter the built-in pnp.xml declares (it adds a row of its other one).
+    write_row_file(dir, "pnp_parms", 1, {{"name", "orva_ntp_server"}, {"value", "old.test"}, {"vendor", "orva"}});
     start_and_log_in();
     // savepnp: a field that names a parameter sets its value; others nothing.
-    post(system_admin, "-d savepnp=true -d ntp_server=pool.test -d unknown=x", "/reg_pnpparm.htm");
+    post(system_admin, "-d savepnp=true -d orva_ntp_server=pool.test -d unknown=x", "/reg_pnpparm.htm");
     EXPECT_TRUE(wait_until(
         [&] { return slurp_file(dir + "/pnp_parms/1.xml").find("<value>pool.test</value>") != std::string::npos; },
         10));
-    EXPECT_EQ(row_files("pnp_parms"), "1.xml ");
+    EXPECT_EQ(row_files("pnp_parms"), "1.xml 2.xml ");
     EXPECT_NE(get("/reg_pnpparm.htm", system_admin).body().find("value=\"pool.test\""), std::string::npos);
     command_output("mkdir -p '" + outside() + "' && ln -s '" + outside() + "' '" + dir + "/out'");
     std::string binary = dir + "/../binary.bin";
@@ -164,15 +165,27 @@ TEST_F(maintenance_daemon, uploads_stay_inside_the_working_directory_and_edited_
     EXPECT_TRUE(wait_until([&] { return get("/x.htm", system_admin).body().find("stored edit") != std::string::npos; },
                            10));
     EXPECT_EQ(row_files("webpages").empty(), false);
-    // Editing the provisioning definitions reloads them at once.
-    post(system_admin, "--data-urlencode templates=true --data-urlencode page=pnp.xml --data-urlencode 'content=<pnp/>'",
+    // Editing the provisioning definitions reloads them at once: a phone of
+    // the new User-Agent pattern asks for files, not pages.
+    const std::string phone_agent = "-A 'MaintPhone/1.0'";
+    ASSERT_NE(get("/login.htm", "", phone_agent).status(), "HTTP/1.1 404 Not Found");
+    post(system_admin,
+         "--data-urlencode templates=true --data-urlencode page=pnp.xml --data-urlencode "
+         "'content=<plug-and-play><http><ua>^MaintPhone/</ua></http></plug-and-play>'",
          "/reg_index.htm");
-    EXPECT_TRUE(wait_log("Stand-in called: load_pnp_entries", 10));
-    // loadcore writes the definitions into html/ and loads them.
-    write_text_file(dir + "/../ring.xml", "<ringtones/>\n");
+    EXPECT_TRUE(wait_until([&] { return get("/login.htm", "", phone_agent).status() == "HTTP/1.1 404 Not Found"; }, 10));
+    // loadcore writes the definitions into html/ and loads them: the new tone
+    // is offered at once.
+    const std::string ringtones = "<ringtones><tone name=\"maint-bell\" type=\"internal\"/></ringtones>\n";
+    write_text_file(dir + "/../ring.xml", ringtones);
     post(system_admin, "-F loadcore=true -F 'ringtones=@" + dir + "/../ring.xml'", "/reg_plug_ip.htm");
-    EXPECT_TRUE(wait_log("Stand-in called: load_ringtones", 10));
-    EXPECT_EQ(slurp_file(dir + "/html/ringtones.xml"), "<ringtones/>\n");
+    EXPECT_EQ(slurp_file(dir + "/html/ringtones.xml"), ringtones);
+    post(system_admin, "--data-urlencode templates=true --data-urlencode page=x.htm --data-urlencode domain= "
+                       "--data-urlencode user= --data-urlencode 'content={ssi list_melodies melody}'",
+         "/reg_index.htm");
+    EXPECT_TRUE(wait_until(
+        [&] { return get("/x.htm", system_admin).body().find("<option value=\"maint-bell\">") != std::string::npos; },
+        10));
 }
 
 TEST_F(maintenance_daemon, the_access_list_blocks_an_address_and_lets_it_in_again)

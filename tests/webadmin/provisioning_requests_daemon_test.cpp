@@ -50,7 +50,7 @@ protected:
         start(foreground_args());
         ASSERT_TRUE(wait_connect("127.0.0.1", http_port, 30)) << err();
         connect_control(30);
-        for (const char* command : {"entry phone phone-*.cfg http auth", "entry xmlphone *.xml http auth",
+        for (const char* command : {"entry phone phone-?.cfg http auth", "entry xmlphone ?.xml http auth",
                                     "entry open open.cfg http anonymous", "entry empty x.cfg http anonymous",
                                     "entry secure secure.cfg https anonymous",
                                     "vendor 000413 snom", "mac 000413AABB01 11", "mac 000413AABB02 12"})

@@ -113,7 +113,12 @@ const list_case user_cases[] = {
      "<option value=\"1\" selected=\"selected\">Local</option>\r\n"
      "<option value=\"3\">&#60;G&#62;</option>\r\n</select>\r\n",
      "a global plan of the domain is listed twice"},
-    {"pnp", "", "no active parameters of the maker's phones: nothing"},
+    {"pnp",
+     "<tr><td class=\"b\">orva</td></tr>\r\n<tr><td class=\"a\">Phone web port:</td><td><input "
+     "name=\"orva_admin_port\" id=\"orva_admin_port\" type=\"text\" value=\"80\" class=\"cText250\" /></td></tr>\r\n"
+     "<tr><td class=\"a\">Time server:</td><td><input name=\"orva_ntp_server\" id=\"orva_ntp_server\" "
+     "type=\"text\" value=\"\" class=\"cText250\" /></td></tr>\r\n",
+     "the maker's parameters of the built-in pnp.xml; another vendor's not"},
     {"confrooms", "", "no account in the variable: nothing"},
     {"domains", "<option value=\"1\" selected>a.test</option>\r\n", "a user sees only the own domain"},
 };

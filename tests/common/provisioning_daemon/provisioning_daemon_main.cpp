@@ -1,7 +1,8 @@
 // tests/common/provisioning_daemon/provisioning_daemon_main.cpp --
-// provisioning_daemon: pbx whose plug-and-play stand-ins
-// (standins/provisioning.h) are filled by line commands, so that the web
-// server's provisioning requests can be driven from outside. Built only with
+// provisioning_daemon: pbx whose provisioning file entries and vendor MAC
+// prefixes come from line commands (each command reads a pnp.xml of all the
+// entries and prefixes given so far), so that the web server's provisioning
+// requests can be driven from outside. Built only with
 // the tests; black-box tests start it like pbx.
 //
 // It listens on 127.0.0.1, on the TCP port in the environment variable
@@ -17,7 +18,7 @@
 
 #include "db/column_names.h"
 #include "db/schema.h"
-#include "standins/provisioning.h"
+#include "provisioning/pnp_loader.h"
 #include "tests/common/line_hook_daemon.h"
 
 namespace {
@@ -27,6 +28,16 @@ str text(const std::string& s)
     return str(s.data(), (int)s.size());
 }
 
+// The file elements and MAC ranges given so far.
+std::string definitions;
+
+std::string load_definitions()
+{
+    std::string text = "<plug-and-play>" + definitions + "</plug-and-play>";
+    load_pnp_entries(str(text.data(), (int)text.size()));
+    return "ok";
+}
+
 std::string run(const std::string& line)
 {
     std::istringstream words(line);
@@ -34,20 +45,13 @@ std::string run(const std::string& line)
     if (!(words >> kind >> a >> b))
         return "error";
     if (kind == "entry" && (words >> c >> d) && !(words >> extra) && (d == "auth" || d == "anonymous")) {
-        pnp_file_entry e;
-        e.name = text(a);
-        e.pattern = text(b);
-        for (char& ch : c)
-            if (ch == ',')
-                ch = ' ';
-        e.protocols = text(c);
-        e.anonymous = d == "anonymous";
-        pnp_file_entries.push_back(e);
-        return "ok";
+        definitions += "<file name=\"" + a + "\"><pattern>" + b + "</pattern><protocol>" + c +
+                       "</protocol><anonymous>" + (d == "anonymous" ? "true" : "false") + "</anonymous></file>";
+        return load_definitions();
     }
     if (kind == "vendor" && !(words >> extra)) {
-        mac_vendors[text(a)] = text(b);
-        return "ok";
+        definitions += "<mac-range vendor=\"" + b + "\">" + a + "</mac-range>";
+        return load_definitions();
     }
     if (kind == "mac" && !(words >> extra)) {
         int row = macs.new_row(false);

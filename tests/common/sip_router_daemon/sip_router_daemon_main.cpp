@@ -33,7 +33,7 @@
 #include "sip/request_router_hooks.h"
 #include "sip/sip_words.h"
 #include "sip/transactions.h"
-#include "standins/provisioning.h"
+#include "provisioning/provisioning_definitions.h"
 #include "tests/common/registration_answers.h"
 
 namespace {
@@ -82,6 +82,7 @@ void load_test_pnp_entries()
 {
     const char* text = getenv("PBX_TEST_PNP");
     std::string rest = text ? text : "";
+    provisioning_definitions next = *current_definitions();
     size_t at = 0;
     while (at < rest.size()) {
         size_t end = rest.find('\n', at);
@@ -90,13 +91,14 @@ void load_test_pnp_entries()
         if (f.size() != 6)
             continue;
         pnp_entry e;
-        e.vendor = f[1];
-        e.model = f[2];
-        e.version = f[3];
-        e.url = f[4];
-        e.content_type = f[5];
-        pnp_entries[f[0]] = e;
+        e.pnp_vendor = f[1];
+        e.pnp_model = f[2];
+        e.pnp_version = f[3];
+        e.pnp_url = f[4];
+        e.pnp_content_type = f[5];
+        next.pnp_entries[f[0]] = e;
     }
+    install_definitions(next);
 }
 
 [[maybe_unused]] void test_process_request(int slot, sip_packet& request)
