@@ -130,7 +130,7 @@ TEST_F(console_pages_browser_daemon, the_monitor_and_wac_follow_the_watched_exte
     std::string load = sipp_line("load-202", "tests/webcontent/scenarios/uac_call_then_bye.xml", free_tcp_udp_port(),
                                  {"-key", "caller", "202", "-key", "callee", "203", "-m", std::to_string(load_calls()),
                                   "-r", "1", "-rp", "7000", "-timeout", std::to_string(7 * load_calls() + 30) + "s"});
-    std::string sipsak = "timeout 20 sipsak -U -vvv -x 60 -l " + std::to_string(free_tcp_udp_port()) +
+    std::string sipsak = "timeout 20 sipsak -U -vvv -x 3600 -l " + std::to_string(free_tcp_udp_port()) +
                          " -u 202 -s sip:202@localhost -p 127.0.0.1:" + std::to_string(sip_port) + " -H 127.0.0.1";
     auto dnd = [this](const char* value) {
         return "curl -s -o /dev/null -u 203@localhost:pw203 '" + base() +
