@@ -34,6 +34,11 @@ elseif(PBX_SANITIZE)
 endif()
 if(PBX_FUZZ OR PBX_SANITIZE)
   list(APPEND PBX_SAN_COMPILE -fno-sanitize-recover=undefined)
+  # The ASan tree's programs start some thousands of times in a test run
+  # (each test program, each daemon a test starts): linked at a fixed
+  # address they skip the loader's relocation of their large tables, about a
+  # tenth of a test program's start and exit.
+  list(APPEND PBX_SAN_LINK $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
 endif()
 if(PBX_TSAN)
   list(APPEND PBX_SAN_COMPILE -fsanitize=thread)

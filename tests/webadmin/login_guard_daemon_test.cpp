@@ -250,8 +250,12 @@ TEST_F(login_guard_daemon, a_remembered_login_comes_back_at_its_level_and_any_ch
     ASSERT_EQ(renewed.size(), 6u) << back.text;
     EXPECT_NE(renewed[0], p[0]) << "the session id is made by the server";
     EXPECT_EQ(renewed[3], p[3]) << "the expiry stays";
-    EXPECT_EQ(get("/usr_index.htm", renewed[0]).status(), "HTTP/1.1 200 Ok");
-    EXPECT_EQ(get("/dom_index.htm", renewed[0]).status(), "HTTP/1.1 403 Permission Denied");
+    // Both pages on one connection: the renewed session lives two seconds
+    // from its last request, which a second curl start on a busy host can pass.
+    answer levels = curl("-H 'Cookie: session=" + renewed[0] + "' '" + url("/dom_index.htm") + "' '" +
+                         url("/usr_index.htm") + "'");
+    EXPECT_EQ(levels.status(), "HTTP/1.1 403 Permission Denied") << levels.text;
+    EXPECT_NE(levels.text.find("HTTP/1.1 200 Ok"), std::string::npos) << levels.text;
 
     // Altered parts, and the value of issue 133's attack: the check of the
     // old form over the user's own password, with the kind "domain".
