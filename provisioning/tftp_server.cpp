@@ -12,6 +12,7 @@
 #include "runtime/web_text.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
+#include "provisioning/device_identification.h"
 #include "standins/provisioning.h"
 
 std::map<int, tftp_transfer> tftp_transfers;
@@ -37,15 +38,6 @@ str block_header(int opcode, int block)
 {
     char header[4] = {0, (char)opcode, (char)((block >> 8) & 0xff), (char)(block & 0xff)};
     return str(header, 4);
-}
-
-// The bytes from offset up to the first 0 byte (all of them without one).
-str read_nul_terminated(const str& packet, int offset)
-{
-    int end = offset;
-    while (end < packet.length() && packet.at(end) != 0)
-        end++;
-    return offset >= packet.length() ? str() : packet.substr(offset, end - offset);
 }
 
 void send_error(UDP& socket, int code, const str& text, const ip_adr& destination)
@@ -208,16 +200,16 @@ str generated_file(const str& name, const ip_adr& sender)
     int query = name.find("?");
     if (query >= 0)
         parse_query_into_map(name.substr(query + 1), variables);
-    str entry;
     bool requires_auth = false;
-    if (!find_pnp_entry_for_mac(query >= 0 ? name.left(query) : name, "tftp", entry, requires_auth) || entry.empty())
+    str entry = find_pnp_entry_for_mac(query >= 0 ? name.left(query) : name, "tftp", requires_auth);
+    if (entry.empty())
         return str();
     return generate_pnp_file(bind_pnp_device(mac), entry, variables);
 }
 
 void tftp_read_request(UDP& server, const str& packet, const ip_adr& sender)
 {
-    str name = read_nul_terminated(packet, 2);
+    str name = read_nul_terminated(packet.substr(2));
     if (repeated_request(sender, name)) {
         log_at(tftp_log, 7, "TFTP: Message repetition, dropping read request for %s", name);
         return;
@@ -246,7 +238,7 @@ void send_ack(tftp_transfer& t, int block)
 
 void tftp_write_request(UDP& server, const str& packet, const ip_adr& sender)
 {
-    str name = read_nul_terminated(packet, 2);
+    str name = read_nul_terminated(packet.substr(2));
     int port = open_transfer(server.state->local_address, sender, name);
     if (port == 0) {
         send_error(server, 0, "Could not open a transfer port", sender);

@@ -4,6 +4,7 @@
 
 #include "db/column_names.h"
 #include "db/schema.h"
+#include "net/ip_adr.h"
 #include "standins/standin_log.h"
 
 std::vector<int> bind_pnp_device(const str& mac)
