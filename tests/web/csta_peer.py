@@ -25,7 +25,12 @@ usage: csta_peer.py PORT steps [--from ADDRESS] [--tls] < STEPS
     wait_frames COUNT SECS  prints the next COUNT frames that arrive within SECS
     list INVOKE XML         sends the frame and prints the frames that come
                             until one holds <lastSegment>true</lastSegment>
+    ready PATH              creates the file PATH (tells the test it may go on)
+    await PATH              waits until the file PATH exists (60 s at most)
+    frames_until SECS COUNT TEXT  prints the frames that come until COUNT of
+                            them held TEXT (SECS at most)
 """
+import os
 import random
 import re
 import socket
@@ -172,6 +177,23 @@ def run_steps(port, source, tls):
                 print_frames(got)
                 if not got or b'<lastSegment>true</lastSegment>' in got[0][2]:
                     break
+        elif kind == 'ready':
+            open(rest, 'w').close()
+        elif kind == 'await':
+            end = time.monotonic() + 60
+            while not os.path.exists(rest) and time.monotonic() < end:
+                time.sleep(0.02)
+        elif kind == 'frames_until':
+            seconds, count, text = rest.split(' ', 2)
+            end = time.monotonic() + float(seconds)
+            left = int(count)
+            while left > 0 and time.monotonic() < end:
+                got = frames.frames(1, end - time.monotonic())
+                print_frames(got)
+                if not got:
+                    break
+                if text.encode() in got[0][2]:
+                    left -= 1
         elif kind == 'wait_frames':
             count, seconds = rest.split(' ')
             print_frames(frames.frames(int(count), float(seconds)))
