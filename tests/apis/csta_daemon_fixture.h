@@ -63,6 +63,24 @@ inline std::vector<std::string> lines_of(const std::string& text)
     return out;
 }
 
+// 4 000 extensions of domain 1 (accounts 10 to 4009) with names of 30
+// characters, "xxx...100000" to "xxx...103999": the row files written
+// directly, each table's index once.
+inline void write_many_extensions(const std::string& dir)
+{
+    for (const char* table : {"users", "user_alias", "extensions"})
+        write_text_file(dir + "/" + table + "/index.txt", "4010");
+    for (int i = 0; i < 4000; i++) {
+        std::string id = std::to_string(10 + i), n = std::to_string(100000 + i);
+        std::string head = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<row>";
+        write_text_file(dir + "/users/" + id + ".xml", head + "<alias>" + id + "</alias><domain>1</domain>"
+                        "<type>extensions</type><id>" + id + "</id></row>");
+        write_text_file(dir + "/user_alias/" + id + ".xml", head + "<user>" + id + "</user><domain>1</domain>"
+                        "<name>" + std::string(30 - n.size(), 'x') + n + "</name></row>");
+        write_text_file(dir + "/extensions/" + id + ".xml", head + "</row>");
+    }
+}
+
 }  // namespace csta_daemon_fixture
 
 class csta_daemon_test : public daemon_test {

@@ -10,6 +10,8 @@
 // password, for sipp). soap_trusted_ip is 127.0.0.3 only.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <map>
 #include <regex>
 #include <string>
@@ -108,6 +110,12 @@ std::string call_id_of(const std::string& event)
 {
     std::smatch m;
     return std::regex_search(event, m, std::regex("<callID>([^<]*)</callID>")) ? m[1].str() : "";
+}
+
+// The declaration that begins every event.
+std::string csta_event_declaration_text()
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>";
 }
 
 std::string joined(const std::vector<std::string>& lines)
@@ -216,4 +224,237 @@ TEST_F(csta_monitors_daemon, a_call_between_two_monitored_phones_gives_each_its_
     EXPECT_TRUE(wait_log("CSTA: leg=", 1)) << log_text();
 }
 
+// The session's own requests change 202's features: each answer in turn,
+// each change that really changes a column one event, the rows as stored.
+TEST_F(csta_monitors_daemon, feature_requests_store_through_the_extension_and_announce_each_change)
+{
+    start_csta();
+    const std::string d = "202@dom.test";
+    auto fwd = [](const char* type, const char* status, const char* to) {
+        return std::map<std::string, std::string>{{"type", type}, {"status", status}, {"to", to}};
+    };
+    const std::vector<std::pair<std::string, std::map<std::string, std::string>>> no_events;
+    struct step_t {
+        const char* invoke;
+        std::string request;
+        std::string reply;
+        std::vector<std::pair<std::string, std::map<std::string, std::string>>> events;
+    } steps_table[] = {
+        // No-answer forwarding: the destination with the rings of the old
+        // time (none: one ring), then the new time of 3 rings (18 s).
+        {"0011", set_forwarding(d, "forwardNoAns", "true", "300", "3"), positive("0011", "SetForwardingResponse"),
+         {{"forwarding_no_answer", {{"status", "true"}, {"to", "300"}, {"rings", "1"}}},
+          {"forwarding_no_answer", {{"status", "true"}, {"to", "300"}, {"rings", "4"}}}}},
+        {"0012", device_request("GetForwarding", d),
+         ed3_reply("0012", "GetForwardingResponse", "<forwardingList><forwardListItem><forwardingType>forwardNoAns"
+                   "</forwardingType><forwardStatus>true</forwardStatus><forwardDN>300</forwardDN><ringCount>4"
+                   "</ringCount></forwardListItem></forwardingList>"), no_events},
+        {"0013", set_forwarding(d, "forwardNoAns", "true", "300", "3"), positive("0013", "SetForwardingResponse"),
+         no_events},
+        {"0014", set_forwarding(d, "forwardbusy", "true", "500", ""), error_line("0014", "invalidForwardingType"),
+         no_events},
+        {"0015", set_forwarding(d, "forwardBusy", "true", "500", ""), positive("0015", "SetForwardingResponse"),
+         {{"forwarding", fwd("forwardBusy", "true", "500")}}},
+        {"0016", set_forwarding(d, "forwardImmediate", "true", "400&amp;1", ""),
+         positive("0016", "SetForwardingResponse"), {{"forwarding", fwd("forwardImmediate", "true", "400&amp;1")}}},
+        {"0017", device_request("GetForwarding", d),
+         ed3_reply("0017", "GetForwardingResponse", "<forwardingList><forwardListItem><forwardingType>"
+                   "forwardImmediate</forwardingType><forwardStatus>true</forwardStatus><forwardDN>400&amp;1"
+                   "</forwardDN></forwardListItem></forwardingList>"), no_events},
+        // "True" is not "true": forwarding off.
+        {"0018", set_forwarding(d, "forwardImmediate", "True", "400", ""), positive("0018", "SetForwardingResponse"),
+         {{"forwarding", fwd("forwardImmediate", "false", "")}}},
+        {"0019", "<SetDoNotDisturb xmlns=\"" + ed3 + "\"><device>" + d + "</device><doNotDisturbOn>TRUE"
+         "</doNotDisturbOn></SetDoNotDisturb>", positive("0019", "SetDoNotDisturbResponse"),
+         {{"do_not_disturb", {{"dnd", "TRUE"}}}}},
+        {"0020", device_request("GetDoNotDisturb", d),
+         ed3_reply("0020", "GetDoNotDisturbResponse", "<doNotDisturbOn>false</doNotDisturbOn>"), no_events},
+        {"0021", device_request("GetMessageWaitingIndicator", d),
+         ed3_reply("0021", "GetMessageWaitingIndicatorResponse", "<messageWaitingOn>true</messageWaitingOn>"),
+         no_events},
+        {"0022", device_request("SetMessageWaitingIndicator", d, "<messageWaitingOn>false</messageWaitingOn>"),
+         positive("0022", "SetMessageWaitingIndicatorResponse"), no_events},
+        {"0023", device_request("GetMessageWaitingIndicator", d),
+         ed3_reply("0023", "GetMessageWaitingIndicatorResponse", "<messageWaitingOn>false</messageWaitingOn>"),
+         no_events},
+        {"0024", device_request("GetForwarding", "301@other.test"), error_line("0024", "invalidDeviceID"), no_events},
+        {"0025", device_request("SetDoNotDisturb", "999@dom.test", "<doNotDisturbOn>true</doNotDisturbOn>"),
+         error_line("0025", "invalidDeviceID"), no_events},
+        {"0026", device_request("SetMessageWaitingIndicator", "301@other.test",
+                                "<messageWaitingOn>false</messageWaitingOn>"),
+         error_line("0026", "invalidDeviceID"), no_events},
+    };
+    std::vector<std::string> lines = {login_201, "send 0002 1 " + monitor_start(d)};
+    for (const step_t& s : steps_table)
+        lines.push_back(std::string("send ") + s.invoke + " " + std::to_string(1 + s.events.size()) + " " +
+                        s.request);
+    std::vector<std::string> out = lines_of(steps(lines));
+    ASSERT_GE(out.size(), 2u);
+    std::string id = started_id(out[1]);
+    ASSERT_NE(id, "") << out[1];
+    // Each request's frames: its answer, and its events in order (an event
+    // may come before or after the answer).
+    size_t at = 2;
+    for (const step_t& s : steps_table) {
+        std::vector<std::string> got(out.begin() + std::min(at, out.size()),
+                                     out.begin() + std::min(at + 1 + s.events.size(), out.size()));
+        at += 1 + s.events.size();
+        std::vector<std::string> expected_events;
+        for (auto& e : s.events) {
+            std::map<std::string, std::string> values = e.second;
+            values["xref"] = id;
+            values["device"] = d;
+            expected_events.push_back(csta_event_text(e.first, values));
+        }
+        EXPECT_EQ(joined(reply_lines(got)), s.reply + "\n") << s.invoke;
+        EXPECT_EQ(joined(event_lines(got)), joined(expected_events)) << s.invoke;
+    }
+    EXPECT_EQ(at, out.size()) << joined(out);
+    struct cell_case {
+        const char* column;
+        const char* value;
+    } cells[] = {{"cfn", "300"}, {"cfn_timeout", "18"}, {"cfb", "500"}, {"cfa", ""}, {"dnd", "TRUE"},
+                 {"vm_indicator", ""}};
+    for (const cell_case& c : cells)
+        EXPECT_TRUE(wait_extension_cell(12, c.column, c.value)) << c.column << ": " << extension_cell(12, c.column);
+    EXPECT_TRUE(wait_log("csta_set_dnd: invalid device id 999@dom.test", 5)) << log_text();
+    EXPECT_TRUE(wait_log("csta_set_mwi: invalid device id 301@other.test", 5));
+    EXPECT_TRUE(wait_log("CSTA: notifying the cfa=empty for 202@dom.test", 5));
+}
+
+// 202 switches do-not-disturb on with its star code: the same event as a
+// change made over CSTA.
+TEST_F(csta_monitors_daemon, a_star_code_switching_do_not_disturb_gives_its_event)
+{
+    start_csta();
+    baresip_peer phone_202;
+    ASSERT_TRUE(start_phone(phone_202, "202", "sip202")) << phone_202.output() << log_text();
+    std::string ready = signal_file("dnd");
+    std::future<std::string> peer = steps_in_background(
+        {login_201, "send 0002 1 " + monitor_start("202@dom.test"), "ready " + ready,
+         "frames_until 30 1 DoNotDisturbEvent"});
+    ASSERT_TRUE(wait_until([&] { return access(ready.c_str(), F_OK) == 0; }, 20));
+    ASSERT_TRUE(phone_202.dial("sip:*78@dom.test")) << phone_202.control_text();
+    ASSERT_TRUE(wait_extension_cell(12, "dnd", "true")) << log_text();
+    std::vector<std::string> out = lines_of(peer.get());
+    ASSERT_EQ(out.size(), 3u) << joined(out);
+    EXPECT_EQ(out[2], "9999|" + csta_event_text("do_not_disturb", {{"xref", started_id(out[1])},
+                                                                    {"device", "202@dom.test"}, {"dnd", "true"}}));
+}
+
+// 203 registers from sipp's port, registers again from that port under a
+// new Call-ID (its first binding is replaced, not ended: no event), then
+// unregisters, and registers once more.
+TEST_F(csta_monitors_daemon, registering_and_unregistering_put_the_device_in_and_out_of_service)
+{
+    // 203 has no SIP password: sipp registers without Digest.
+    start_csta("<allow_empty_passwords>true</allow_empty_passwords>");
+    std::string ready = signal_file("service");
+    std::future<std::string> peer = steps_in_background(
+        {login_201, "send 0002 1 " + monitor_start("203@dom.test"), "ready " + ready,
+         "frames_until 60 2 BackInServiceEvent"});
+    ASSERT_TRUE(wait_until([&] { return access(ready.c_str(), F_OK) == 0; }, 20));
+    std::string scenario = slurp_file(std::string(PBX_SOURCE_DIR) + "/tests/registrar/scenarios/register_call_id_phone.xml");
+    for (size_t at; (at = scenario.find("@localhost")) != std::string::npos;)
+        scenario.replace(at, 10, "@dom.test");
+    std::string folder = dir + "/../sipp";
+    mkdir(folder.c_str(), 0700);
+    write_text_file(folder + "/register.xml", scenario);
+    int phone_port = free_tcp_udp_port();
+    struct register_step {
+        const char* call_id;
+        const char* expires;
+    } register_steps[] = {{"first", "60"}, {"second", "60"}, {"second", "0"}, {"third", "60"}};
+    for (const register_step& s : register_steps) {
+        pid_t p = sipp_start(folder + "/register.xml", phone_port, folder, sip_port,
+                             {"-key", "user", "203", "-key", "contact_port", std::to_string(phone_port), "-key",
+                              "expires", s.expires, "-cid_str",
+                              std::string(s.call_id) + "-" + std::to_string(phone_port) + "@127.0.0.1"});
+        ASSERT_EQ(sipp_exit_code(p, 40), 0) << s.call_id << " " << s.expires << slurp_file(folder + "/sipp.txt")
+                                             << log_text();
+    }
+    std::vector<std::string> out = lines_of(peer.get());
+    ASSERT_GE(out.size(), 2u);
+    std::map<std::string, std::string> values = {{"xref", started_id(out[1])}, {"device", "203@dom.test"}};
+    EXPECT_EQ(joined(event_lines(out)), joined({csta_event_text("back_in_service", values),
+                                                csta_event_text("out_of_service", values),
+                                                csta_event_text("back_in_service", values)}));
+    EXPECT_TRUE(wait_log("replaced by second-", 5)) << log_text();
+}
+
+// Two monitors of 202: the smaller id gets the events until it is stopped;
+// a stopped or unknown id is refused, and another domain's device cannot be
+// watched.
+TEST_F(csta_monitors_daemon, of_two_monitors_the_smaller_id_gets_the_events_until_it_stops)
+{
+    start_csta();
+    auto dnd = [](const std::string& invoke, const std::string& on) {
+        return "send " + invoke + " 2 " + device_request("SetDoNotDisturb", "202@dom.test",
+                                                         "<doNotDisturbOn>" + on + "</doNotDisturbOn>");
+    };
+    std::vector<std::string> out = lines_of(steps(
+        {login_201, "send 0002 1 " + monitor_start("202@dom.test"), "send 0003 1 " + monitor_start("202@dom.test"),
+         dnd("0004", "true"), "send 0005 1 " + monitor_stop("{min_xref}"), dnd("0006", "false"),
+         "send 0007 1 " + monitor_stop("{min_xref}"), "send 0008 1 " + monitor_stop("0"),
+         "send 0009 1 " + monitor_start("301@other.test"), "send 0010 1 " + monitor_start("nobody")}));
+    ASSERT_EQ(out.size(), 12u) << joined(out);
+    std::string first = started_id(out[1]), second = started_id(out[2]);
+    ASSERT_NE(first, "");
+    ASSERT_NE(second, "");
+    ASSERT_NE(first, second);
+    std::string smaller = std::stoll(first) < std::stoll(second) ? first : second;
+    std::string larger = smaller == first ? second : first;
+    std::vector<std::string> events = event_lines(out);
+    ASSERT_EQ(events.size(), 2u) << joined(out);
+    EXPECT_EQ(events[0], csta_event_text("do_not_disturb", {{"xref", smaller}, {"device", "202@dom.test"},
+                                                            {"dnd", "true"}}));
+    EXPECT_EQ(events[1], csta_event_text("do_not_disturb", {{"xref", larger}, {"device", "202@dom.test"},
+                                                            {"dnd", "false"}}));
+    std::vector<std::string> replies = reply_lines(out);
+    ASSERT_EQ(replies.size(), 10u);
+    EXPECT_EQ(replies[4], "0005|" + declaration + "<MonitorStopResponse xmlns=\"" + session_ns + "\" xmlns:xsi=\"" +
+                              xsi + "\"/>");
+    EXPECT_EQ(replies[6], error_line("0007", "invalidMonitorCrossRefID"));
+    EXPECT_EQ(replies[7], error_line("0008", "invalidMonitorCrossRefID"));
+    EXPECT_EQ(replies[8], error_line("0009", "invalidMonitorObject"));
+    EXPECT_EQ(replies[9], error_line("0010", "invalidMonitorObject"));
+    EXPECT_TRUE(wait_log("CSTA: Monitor Start Request failed for device obj=nobody, need user@domain", 5));
+    EXPECT_TRUE(wait_log("Adding device 202@dom.test with xref id " + smaller, 5));
+}
+
+// The session's connection closed, or the session expired: the events of
+// its monitor are dropped with a log line, and nobody else gets them; not
+// the next connection (which may have the old one's descriptor) either.
+TEST_F(csta_monitors_daemon, events_of_a_closed_connection_or_an_expired_session_are_dropped)
+{
+    start_csta();
+    const std::string dropped = "CSTA: Invalid or no session to send event " + csta_event_declaration_text();
+    auto set_dnd = [](const std::string& invoke, const std::string& on) {
+        return "send " + invoke + " 1 " + device_request("SetDoNotDisturb", "202@dom.test",
+                                                         "<doNotDisturbOn>" + on + "</doNotDisturbOn>");
+    };
+    std::string get_dnd = "send 0032 1 " + device_request("GetDoNotDisturb", "202@dom.test");
+    struct drop_case {
+        const char* name;
+        std::vector<std::string> first;     // the monitoring connection, which ends
+        const char* value;
+    } cases[] = {
+        {"closed connection", {login_201, "send 0002 1 " + monitor_start("202@dom.test")}, "true"},
+        {"expired session",
+         {"send 0001 1 " + start_request("201", "pw201", "dom.test", "1"), "send 0002 1 " + monitor_start("202@dom.test"),
+          "until 0003 invalidSessionID " + element("ResetApplicationSessionTimer", "<sessionID>{session}</sessionID>")},
+         "false"},
+    };
+    int dropped_before = 0;
+    for (const drop_case& c : cases) {
+        std::vector<std::string> first = lines_of(steps(c.first));
+        ASSERT_NE(started_id(first[1]), "") << c.name << "\n" << joined(first);
+        // The next connection with a session of its own: its answers only.
+        std::vector<std::string> next = lines_of(steps({login_201, set_dnd("0031", c.value), get_dnd}));
+        ASSERT_EQ(next.size(), 3u) << c.name << "\n" << joined(next);
+        EXPECT_EQ(next[1], positive("0031", "SetDoNotDisturbResponse")) << c.name;
+        EXPECT_EQ(next[2].rfind("0032|", 0), 0u) << c.name << "\n" << next[2];
+        EXPECT_TRUE(wait_log_count(dropped, ++dropped_before, 5)) << c.name << "\n" << log_text();
+    }
+}
 }  // namespace csta_monitors_daemon_test

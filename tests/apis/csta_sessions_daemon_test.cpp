@@ -390,18 +390,7 @@ protected:
         daemon_test::SetUp();
         write_domain_rows(dir, 1, "dom.test");
         write_account_rows(dir, 1, 1, "extensions", "201", {{"web_pass", "pw201"}});
-        // The row files of the others written directly, each table's index once.
-        for (const char* table : {"users", "user_alias", "extensions"})
-            write_text_file(dir + "/" + table + "/index.txt", "4010");
-        for (int i = 0; i < 4000; i++) {
-            std::string id = std::to_string(10 + i), n = std::to_string(100000 + i);
-            std::string head = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<row>";
-            write_text_file(dir + "/users/" + id + ".xml", head + "<alias>" + id + "</alias><domain>1</domain>"
-                            "<type>extensions</type><id>" + id + "</id></row>");
-            write_text_file(dir + "/user_alias/" + id + ".xml", head + "<user>" + id + "</user><domain>1</domain>"
-                            "<name>" + std::string(30 - n.size(), 'x') + n + "</name></row>");
-            write_text_file(dir + "/extensions/" + id + ".xml", head + "</row>");
-        }
+        write_many_extensions(dir);
     }
 };
 
