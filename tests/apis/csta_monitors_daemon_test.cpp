@@ -457,4 +457,95 @@ TEST_F(csta_monitors_daemon, events_of_a_closed_connection_or_an_expired_session
         EXPECT_TRUE(wait_log_count(dropped, ++dropped_before, 5)) << c.name << "\n" << log_text();
     }
 }
+// A printed frame of the directory request or an event: its invoke id, one
+// XML declaration, and one element that ends the line (no regular
+// expression: the lines are up to 64 KB long).
+bool whole_document(const std::string& line)
+{
+    if (line.rfind("0003|", 0) != 0 && line.rfind("9999|", 0) != 0)
+        return false;
+    size_t open = line.find("?><");
+    if (line.compare(5, 15, "<?xml version=\"") != 0 || open == std::string::npos)
+        return false;
+    size_t name_end = line.find(' ', open + 3);
+    if (name_end == std::string::npos)
+        return false;
+    std::string close = "</" + line.substr(open + 3, name_end - open - 3) + ">";
+    return line.size() > close.size() && line.compare(line.size() - close.size(), close.size(), close) == 0 &&
+           line.find("<?xml", 6) == std::string::npos;
+}
+
+class csta_monitors_large_directory_daemon : public csta_daemon_test {
+protected:
+    void SetUp() override
+    {
+        daemon_test::SetUp();
+        write_domain_rows(dir, 1, "dom.test");
+        write_account_rows(dir, 1, 1, "extensions", "201", {{"web_pass", "pw201"}});
+        write_many_extensions(dir);
+    }
+};
+
+// While 201's session watches an extension and asks three times for the
+// directory of 4 001 names (several frames each), a trusted peer switches
+// that extension's do-not-disturb 20 times: every frame arrives whole, the events between or after the
+// directory frames in the order of the changes; over HTTP and over HTTPS.
+TEST_F(csta_monitors_large_directory_daemon, events_during_a_long_device_list_arrive_whole_between_its_frames)
+{
+    start_csta("", 120);
+    ASSERT_TRUE(wait_connect("127.0.0.1", https_port, 20));
+    // Each case watches an extension of its own: the first case's monitor
+    // stays, and would take the events of its device if its id were smaller.
+    struct transport_case {
+        const char* name;
+        const char* options;
+        int port;
+        std::string device;
+    } cases[] = {{"http", "", http_port, "xxxxxxxxxxxxxxxxxxxxxxxx100000@dom.test"},
+                 {"https", "--tls", https_port, "xxxxxxxxxxxxxxxxxxxxxxxx100001@dom.test"}};
+    const int changes = 20;
+    for (const transport_case& c : cases) {
+        std::string ready = signal_file(std::string("lists-") + c.name);
+        std::vector<std::string> watcher = {
+            "send 0001 1 " + start_request("201", "pw201", "dom.test", "-"),
+            "send 0002 1 " + monitor_start(c.device), "ready " + ready};
+        for (int i = 0; i < 3; i++)
+            watcher.push_back("send 0003 0 " + element("GetSwitchingFunctionDevices"));
+        watcher.push_back("collect 120 3 <lastSegment>true</lastSegment> " + std::to_string(changes) +
+                          " DoNotDisturbEvent");
+        std::future<std::string> lists = steps_in_background(watcher, c.options, c.port);
+        std::vector<std::string> changer = {"await " + ready};
+        for (int i = 0; i < changes; i++)
+            changer.push_back("send 0004 1 " + device_request("SetDoNotDisturb", c.device,
+                                                              std::string("<doNotDisturbOn>") +
+                                                                  (i % 2 ? "false" : "true") + "</doNotDisturbOn>"));
+        std::string changed = steps(changer, "--from 127.0.0.3");
+        std::vector<std::string> out = lines_of(lists.get());
+        ASSERT_GE(out.size(), 2u) << c.name;
+        std::string id = started_id(out[1]);
+        ASSERT_NE(id, "") << c.name << "\n" << out[1];
+        EXPECT_EQ(lines_of(changed).size(), (size_t)changes) << c.name << "\n" << changed;
+        std::regex device("<deviceID>[^<]*</deviceID>");
+        int devices = 0, last_segments = 0;
+        std::vector<std::string> events;
+        for (size_t i = 2; i < out.size(); i++) {
+            const std::string& line = out[i];
+            EXPECT_TRUE(whole_document(line)) << c.name << " frame " << i << ": " << line.substr(0, 200);
+            if (line.find("<SwitchingFunctionDevices ") != std::string::npos) {
+                devices += (int)std::distance(std::sregex_iterator(line.begin(), line.end(), device),
+                                              std::sregex_iterator());
+                last_segments += line.find("<lastSegment>true</lastSegment>") != std::string::npos;
+            } else if (line.rfind("9999|", 0) == 0) {
+                events.push_back(line.substr(5));
+            }
+        }
+        EXPECT_EQ(devices, 3 * 4001) << c.name;
+        EXPECT_EQ(last_segments, 3) << c.name;
+        ASSERT_EQ(events.size(), (size_t)changes) << c.name;
+        for (int i = 0; i < changes; i++)
+            EXPECT_EQ(events[i], csta_event_text("do_not_disturb", {{"xref", id}, {"device", c.device},
+                                                                   {"dnd", i % 2 ? "false" : "true"}}))
+                << c.name << " " << i;
+    }
+}
 }  // namespace csta_monitors_daemon_test
