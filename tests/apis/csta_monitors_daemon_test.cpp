@@ -12,6 +12,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <map>
 #include <regex>
 #include <string>
@@ -20,6 +21,7 @@
 #include "tests/apis/csta_daemon_fixture.h"
 #include "tests/apis/csta_event_fixtures.h"
 #include "tests/common/baresip_peer.h"
+#include "tests/common/http_answer.h"
 #include "tests/common/sipp_peer.h"
 #include "tests/common/wait_until.h"
 
@@ -225,10 +227,14 @@ TEST_F(csta_monitors_daemon, a_call_between_two_monitored_phones_gives_each_its_
 }
 
 // The session's own requests change 202's features: each answer in turn,
-// each change that really changes a column one event, the rows as stored.
+// each change that really changes a column one event, the rows as stored;
+// 202's phone hears that its mailbox light is off.
 TEST_F(csta_monitors_daemon, feature_requests_store_through_the_extension_and_announce_each_change)
 {
     start_csta();
+    // 202's phone, to be told of its emptied mailbox.
+    baresip_peer phone_202;
+    ASSERT_TRUE(start_phone(phone_202, "202", "sip202")) << phone_202.output() << log_text();
     const std::string d = "202@dom.test";
     auto fwd = [](const char* type, const char* status, const char* to) {
         return std::map<std::string, std::string>{{"type", type}, {"status", status}, {"to", to}};
@@ -320,6 +326,7 @@ TEST_F(csta_monitors_daemon, feature_requests_store_through_the_extension_and_an
     EXPECT_TRUE(wait_log("csta_set_dnd: invalid device id 999@dom.test", 5)) << log_text();
     EXPECT_TRUE(wait_log("csta_set_mwi: invalid device id 301@other.test", 5));
     EXPECT_TRUE(wait_log("CSTA: notifying the cfa=empty for 202@dom.test", 5));
+    EXPECT_TRUE(wait_log("Sent MWI notification  to user 202@dom.test", 5)) << log_text();
 }
 
 // 202 switches do-not-disturb on with its star code: the same event as a
@@ -340,6 +347,34 @@ TEST_F(csta_monitors_daemon, a_star_code_switching_do_not_disturb_gives_its_even
     ASSERT_EQ(out.size(), 3u) << joined(out);
     EXPECT_EQ(out[2], "9999|" + csta_event_text("do_not_disturb", {{"xref", started_id(out[1])},
                                                                     {"device", "202@dom.test"}, {"dnd", "true"}}));
+}
+
+// 201 switches do-not-disturb on and forwards everything to 250 on its own
+// settings page: the monitor of 201 hears both.
+TEST_F(csta_monitors_daemon, the_user_settings_page_changing_features_gives_their_events)
+{
+    start_csta();
+    std::string ready = signal_file("page");
+    std::future<std::string> peer = steps_in_background(
+        {login_201, "send 0002 1 " + monitor_start("201@dom.test"), "ready " + ready,
+         "collect 30 1 DoNotDisturbEvent 1 ForwardingEvent"});
+    ASSERT_TRUE(wait_until([&] { return access(ready.c_str(), F_OK) == 0; }, 20));
+    std::string site = "'http://127.0.0.1:" + std::to_string(http_port);
+    std::string visitor = curl_answer("-s -i " + site + "/'").session_cookie();
+    http_answer in = curl_answer("-s -i -H 'Cookie: session=" + visitor + "' -d 'login_account=201@dom.test&"
+                                 "login_password=pw201&login_type=user&login=1' " + site + "/login.htm'");
+    ASSERT_EQ(in.header("Location"), "usr_index.htm") << in.text;
+    http_answer saved = curl_answer("-s -i -H 'Cookie: session=" + in.session_cookie() +
+                                    "' --data-raw 'editaccount=true&dnd=true&cfa=250' " + site + "/usr_settings.htm'");
+    ASSERT_EQ(saved.status(), "HTTP/1.1 200 Ok") << saved.text;
+    std::vector<std::string> out = lines_of(peer.get());
+    ASSERT_GE(out.size(), 2u);
+    std::map<std::string, std::string> values = {{"xref", started_id(out[1])}, {"device", "201@dom.test"},
+                                                 {"dnd", "true"}, {"type", "forwardImmediate"},
+                                                 {"status", "true"}, {"to", "250"}};
+    std::vector<std::string> events = event_lines(out);
+    std::sort(events.begin(), events.end());
+    EXPECT_EQ(joined(events), joined({csta_event_text("do_not_disturb", values), csta_event_text("forwarding", values)}));
 }
 
 // 203 registers from sipp's port, registers again from that port under a
