@@ -7,6 +7,7 @@
 #include "accounts/account_fields.h"
 #include "accounts/account_notify_hooks.h"
 #include "accounts/console_posting_hooks.h"
+#include "accounts/csta_event_hooks.h"
 #include "accounts/email_notice_hooks.h"
 #include "accounts/recording_files.h"
 #include "accounts/space_words.h"
@@ -14,7 +15,6 @@
 #include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/log.h"
-#include "standins/apis.h"
 #include "accounts/acd_agent_hooks.h"
 #include "accounts/registration_rows.h"
 #include "accounts/scheduled_call_hooks.h"
@@ -120,7 +120,7 @@ void announce_forwarding(int account_id, const str& column, const str& value, bo
         account_notify_calls.refresh_profile_buttons(account_id);
     if (account_notify_calls.send_feature_event)
         account_notify_calls.send_feature_event(account_id, false, cfa, cfb, cfn, 0);
-    csta_notify_feature(account_id, column, value);
+    hooked_csta_notify_feature(account_id, column, value);
 }
 
 void announce_dnd(int account_id, const str& column, const str& value)
@@ -130,7 +130,7 @@ void announce_dnd(int account_id, const str& column, const str& value)
     if (account_notify_calls.send_feature_event)
         account_notify_calls.send_feature_event(account_id, true, false, false, false, 0);
     hooked_record_agent_login_all(account_id, "dnd", value == "false" ? "login" : "logout");
-    csta_notify_feature(account_id, "dnd", value);
+    hooked_csta_notify_feature(account_id, "dnd", value);
     post_console_extension_update(account_id, column, value);
 }
 

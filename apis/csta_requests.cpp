@@ -2,6 +2,8 @@
 #include "apis/csta_requests.h"
 
 #include "apis/csta_devices.h"
+#include "apis/csta_feature_requests.h"
+#include "apis/csta_monitors.h"
 #include "apis/csta_frames.h"
 #include "apis/csta_sessions.h"
 #include "net/access_list.h"
@@ -77,7 +79,23 @@ str csta_request(http_request& request, const str& name, const str& header, cons
         return csta_get_logical_device_information(header, content, scope.domain);
     if (name.equals_nocase("SnapshotDevice"))
         return csta_snapshot_device(header);
-    // Monitors, features and call control are not served yet.
+    if (name.equals_nocase("MonitorStart"))
+        return csta_monitor_start(request, header, content, scope.domain);
+    if (name.equals_nocase("MonitorStop"))
+        return csta_monitor_stop(header, content, scope.domain);
+    typedef str (*feature_handler)(const str&, const str&, int);
+    static const struct {
+        const char* name;
+        feature_handler handler;
+    } features[] = {
+        {"GetMessageWaitingIndicator", csta_get_mwi}, {"SetMessageWaitingIndicator", csta_set_mwi},
+        {"GetDoNotDisturb", csta_get_dnd},            {"SetDoNotDisturb", csta_set_dnd},
+        {"GetForwarding", csta_get_forwarding},       {"SetForwarding", csta_set_forwarding},
+    };
+    for (const auto& feature : features)
+        if (name.equals_nocase(feature.name))
+            return feature.handler(header, content, scope.domain);
+    // Call control is not served yet.
     return csta_error_reply(header, content);
 }
 

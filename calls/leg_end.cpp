@@ -2,6 +2,7 @@
 // its listeners, and the call it leaves behind.
 #include "accounts/account_fields.h"
 #include "accounts/console_posting_hooks.h"
+#include "accounts/csta_event_hooks.h"
 #include "accounts/extension_fields.h"
 #include "calls/call_ending.h"
 #include "calls/call_record_hooks.h"
@@ -31,7 +32,7 @@ const str reason_normal = "normal";
 void tell_extension_listeners(int call_object, int leg, int extension)
 {
     bool redirected = legs.get(leg, column::reason) == reason_redirected;
-    csta_notify_leg_state(leg, str(), state_terminated, redirected ? reason_redirected : reason_normal);
+    hooked_csta_notify_leg_state(leg, str(), state_terminated, redirected ? reason_redirected : reason_normal);
     post_console_call_update(extension, call_object, leg, legs.get(leg, column::inbound) == word_true);
 }
 

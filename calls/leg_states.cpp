@@ -4,6 +4,7 @@
 
 #include "accounts/account_fields.h"
 #include "accounts/console_posting_hooks.h"
+#include "accounts/csta_event_hooks.h"
 #include "db/column_names.h"
 #include "db/schema.h"
 #include "registrar/presence_publishing.h"
@@ -22,7 +23,7 @@ const str type_colines = "colines";
 void publish_extension_leg(int leg_id, int extension)
 {
     update_account_blf(extension, 0);
-    csta_notify_leg_state(leg_id, legs.get(leg_id, column::from), str(), reason_normal);
+    hooked_csta_notify_leg_state(leg_id, legs.get(leg_id, column::from), str(), reason_normal);
     post_console_call_update(extension, legs.get(leg_id, column::ref).to_int(), leg_id,
                              legs.get(leg_id, column::inbound) == word_true);
 }

@@ -7,6 +7,7 @@
 #include "accounts/account_notify_hooks.h"
 #include "accounts/acd_agent_hooks.h"
 #include "accounts/coline_hooks.h"
+#include "accounts/csta_event_hooks.h"
 #include "accounts/console_posting_hooks.h"
 #include "accounts/email_notice_hooks.h"
 #include "accounts/email_page_hooks.h"
@@ -18,6 +19,7 @@
 #include "accounts/registration_rows.h"
 #include "accounts/scheduled_call_hooks.h"
 #include "accounts/trunk_setup_hooks.h"
+#include "apis/csta_call_events.h"
 #include "apis/csta_requests.h"
 #include "calls/attendant_script_hooks.h"
 #include "calls/call_record_hooks.h"
@@ -212,6 +214,7 @@ const hook_table_wiring wirings[] = {
     wired<email_template_hooks, email_templates, email_template_entries>("email_templates"),
     wired<usage_history_hooks, usage_history_calls, usage_history_entries>("usage_history_calls"),
     wired<account_notify_hooks, account_notify_calls, account_notify_entries>("account_notify_calls"),
+    wired<csta_event_hooks, csta_event_calls, csta_event_entries>("csta_event_calls"),
     wired<registration_answer_hooks, registration_answer_calls, registration_answer_entries>(
         "registration_answer_calls"),
     wired<notify_sending_hooks, notify_sending_calls, notify_sending_entries>("notify_sending_calls"),

@@ -2,10 +2,13 @@
 // content, on a scratch working directory with two domains, three extensions
 // and a registered phone. Byte 0 picks the request name (one past the table:
 // an unknown name), byte 1 how the connection stands (bit 0: a session
-// started on it first, bit 1: a trusted peer); the rest is the element's
-// content. Every answer is a run of whole frames (two zero bytes, their
-// length, the request's invoke id or "9999" for the device list, an XML
-// declaration), and no stored password ever appears in one.
+// started on it first, bit 1: a trusted peer) and, in bits 2 to 4, the
+// change that the monitors then hear of (a feature column, or a leg state of
+// 201's leg, whose parties are the content); the rest is the element's
+// content. Every answer and every event frame is a run of whole frames (two
+// zero bytes, their length, the request's invoke id or "9999" for events and
+// the device list, an XML declaration), and no stored password ever appears
+// in one unless the input itself holds it.
 #include <unistd.h>
 
 #include <cstddef>
@@ -15,13 +18,19 @@
 #include <string>
 
 #include "accounts/alias_index.h"
+#include "accounts/csta_event_hooks.h"
+#include "apis/csta_call_events.h"
+#include "apis/csta_feature_events.h"
+#include "apis/csta_monitors.h"
 #include "apis/csta_requests.h"
 #include "apis/csta_sessions.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "db/schema_load.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_fields.h"
 #include "net/access_list.h"
+#include "web/connection_events.h"
 #include "web/http_request.h"
 
 namespace {
@@ -36,6 +45,10 @@ const char* const request_names[] = {
     "DirectedPickupCall", "FooBar",
 };
 const int name_count = (int)(sizeof request_names / sizeof request_names[0]);
+
+// What the monitors hear of after the request: a column change of 201, or
+// (a leading "leg:") a state of 201's leg.
+const char* const changes[] = {"cfa", "cfb", "cfn", "cfn_timeout", "dnd", "REGISTER", "leg:ringback", "leg:terminated"};
 
 const str header("\0\0\0\x08" "0001", 8);
 const str login_content("<applicationInfo><applicationSpecificInfo><SessionLoginInfo><userName>201</userName>"
@@ -72,12 +85,13 @@ void enter_scratch_directory()
     fuzz_set_cells(registrations, 1, {{"tuser", "1"}, {"fuser", "1"}, {"instance", "<urn:uuid:1>"},
                                       {"user_agent", "orva phone"}});
     rebuild_all_domain_indexes();
+    csta_event_calls = csta_event_entries();
 }
 
 // Whole frames, each with the expected invoke id and a declaration first.
-void check_frames(const str& reply)
+void check_frames(const str& reply, bool secret_in_input)
 {
-    fuzz_check(reply.find(str("fuzz-secret")) < 0);
+    fuzz_check(secret_in_input || reply.find(str("fuzz-secret")) < 0);
     for (int at = 0; at < reply.length();) {
         fuzz_check(reply.length() - at >= 8 && reply.at(at) == 0 && reply.at(at + 1) == 0);
         int length = reply.at(at + 2) * 256 + reply.at(at + 3);
@@ -107,12 +121,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         str started = csta_request(request, "StartApplicationSession", header, login_content);
         fuzz_check(started.find(str("StartApplicationSessionPosResponse")) > 0);
     }
+    // The features as at the start: a value one input stored is not echoed by the next.
+    for (int account = 1; account <= 3; account++)
+        fuzz_set_cells(extensions, account, {{"cfa", ""}, {"cfb", ""}, {"cfn", ""}, {"dnd", ""}, {"vm_indicator", ""}});
     str name = request_names[data[0] % name_count];
     str content((const char*)data + 2, (int)size - 2);
+    bool secret_in_input = content.find(str("fuzz-secret")) >= 0;
     str reply = name == "FooBar" ? csta_error_reply(header, content) : csta_request(request, name, header, content);
-    check_frames(reply);
-    // Each input starts without sessions; kept, they would also look like a
-    // leak to the fuzzer's leak check after every input that adds one.
+    check_frames(reply, secret_in_input);
+    str change = changes[(data[1] >> 2) & 7];
+    if (change.left(4) == "leg:") {
+        fuzz_set_cells(legs, 1, {{"ext", "1"}, {"id", "17"}, {"inbound", "true"}});
+        legs.set(1, column::from, content, false, false);
+        legs.set(1, column::to, content.substr(content.length() / 2), false, false);
+        csta_notify_leg_state(1, str(), change.substr(4), str("normal"));
+        legs.delete_row(1);
+    } else {
+        csta_notify_feature(1, change, content.left(40));
+    }
+    // The events of a monitor started on this connection.
+    if (request.csta_session.length() > 0)
+        check_frames(take_connection_events(request.event_queue()), secret_in_input);
+    // Each input starts without sessions and monitors; kept, they would also
+    // look like a leak to the fuzzer's leak check after every input that adds one.
+    csta_clear_monitors();
     csta_clear_sessions();
     return 0;
 }

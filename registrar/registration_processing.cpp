@@ -6,6 +6,7 @@
 #include "accounts/account_lookup.h"
 #include "accounts/caller_identity.h"
 #include "accounts/console_posting_hooks.h"
+#include "accounts/csta_event_hooks.h"
 #include "accounts/email_notice_hooks.h"
 #include "accounts/registration_rows.h"
 #include "db/call_tables.h"
@@ -27,7 +28,6 @@
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
 #include "sip/name_addr.h"
-#include "standins/apis.h"
 
 registration_expiry_limits registration_limits;
 
@@ -385,7 +385,7 @@ void process_register_request(const register_request_event& e)
                     return;
                 }
                 if (!subscription) {
-                    csta_notify_feature(p.to_account, feature_register, "true");
+                    hooked_csta_notify_feature(p.to_account, feature_register, "true");
                     console_register = true;
                 }
             }
@@ -398,7 +398,7 @@ void process_register_request(const register_request_event& e)
                                                              " is removing a registration");
             delete_registration_row(row);
             if (!subscription) {
-                csta_notify_feature(p.to_account, feature_register, "false");
+                hooked_csta_notify_feature(p.to_account, feature_register, "false");
                 post_console_register(p.to_account, "false");
             }
         }

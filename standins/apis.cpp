@@ -1,4 +1,4 @@
-// standins/apis.cpp -- the CSTA and TAPI events of the external application
+// standins/apis.cpp -- the TAPI events of the external application
 // interfaces (apis/) until they land (see the header).
 #include "standins/apis.h"
 
@@ -6,16 +6,6 @@
 #include "standins/calls_events.h"
 #include "standins/standin_log.h"
 
-
-void csta_notify_feature(int, const str&, const str&)
-{
-    standin_called("csta_notify_feature");
-}
-
-void csta_notify_leg_state(int, const str&, const str&, const str&)
-{
-    standin_called("csta_notify_leg_state");
-}
 
 void tapi_notify_call_state(int, const str&)
 {

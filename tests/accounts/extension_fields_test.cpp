@@ -18,6 +18,7 @@
 #include "db/column_names.h"
 #include "runtime/files.h"
 #include "standins/standin_log.h"
+#include "tests/common/csta_event_recorder.h"
 
 namespace extension_fields_test {
 
@@ -184,11 +185,16 @@ TEST_F(extension_fields, notifications_follow_a_change_only)
     account_notify_calls.refresh_profile_buttons = extension_fields_record_refresh;
     email_notices.extension_status = extension_fields_record_status_email;
     extension_fields_record_agents();
+    record_csta_event_entries();
     set_extension_field(1, column::dnd, "true");
     set_extension_field(1, column::dnd, "true");
     EXPECT_EQ(calls("send_feature_event"), 1);
     EXPECT_EQ(calls("record_agent_login_all"), 1);
     EXPECT_EQ(calls("csta_notify_feature"), 1);
+    // The monitors hear each forwarding column by its own name.
+    set_extension_field(1, column::cfn, "300");
+    set_extension_field(1, column::cfn_timeout, "18");
+    EXPECT_EQ(joined(csta_event_recorder::calls), "1 dnd true|1 cfn 300|1 cfn_timeout 18");
     struct case_t {
         const char* column;
         const char* value;
@@ -211,6 +217,7 @@ TEST_F(extension_fields, notifications_follow_a_change_only)
     account_notify_calls.send_feature_event = nullptr;
     account_notify_calls.refresh_profile_buttons = nullptr;
     email_notices.extension_status = nullptr;
+    csta_event_calls = csta_event_hooks{};
     EXPECT_EQ(count_logged("s3cret"), 0) << "no password in a log line";
 }
 

@@ -15,61 +15,16 @@
 #include <string>
 #include <vector>
 
+#include "tests/apis/csta_daemon_fixture.h"
 #include "tests/common/baresip_peer.h"
-#include "tests/common/command_output.h"
-#include "tests/common/daemon_runner.h"
-#include "tests/common/row_files.h"
 
 namespace csta_sessions_daemon_test {
 
-const std::string ed4 = "http://www.ecma-international.org/standards/ecma-323/csta/ed4";
-const std::string session_ns = "http://www.ecma-international.org/standards/ecma-354/appl_session";
-const std::string xsi = "http://www.w3.org/2001/XMLSchema-instance";
-const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-const std::string declaration_lower = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
-
-// A StartApplicationSession element on one line; duration "-" leaves
-// requestedSessionDuration out.
-std::string start_request(const std::string& user, const std::string& password, const std::string& domain,
-                          const std::string& duration)
-{
-    return "<StartApplicationSession xmlns=\"" + session_ns + "\"><applicationInfo><applicationID>crm"
-           "</applicationID><applicationSpecificInfo><SessionLoginInfo><userName>" + user + "</userName><password>" +
-           password + "</password><domain>" + domain + "</domain><sessionCleanupDelay>60</sessionCleanupDelay>"
-           "</SessionLoginInfo></applicationSpecificInfo></applicationInfo><requestedProtocolVersions>"
-           "<protocolVersion>" + ed4 + "</protocolVersion></requestedProtocolVersions>" +
-           (duration == "-" ? "" : "<requestedSessionDuration>" + duration + "</requestedSessionDuration>") +
-           "</StartApplicationSession>";
-}
+using namespace csta_daemon_fixture;
 
 std::string login_201(const std::string& duration = "-")
 {
     return start_request("201", "pw201", "dom.test", duration);
-}
-
-std::string element(const std::string& name, const std::string& inner = "")
-{
-    return "<" + name + " xmlns=\"" + ed4 + "\">" + inner + "</" + name + ">";
-}
-
-std::string error_line(const std::string& invoke, const std::string& value)
-{
-    return invoke + "|" + declaration + "<CSTAErrorCode xmlns=\"" + ed4 + "\"><operation>" + value +
-           "</operation></CSTAErrorCode>";
-}
-
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> out;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos)
-            end = text.size();
-        out.push_back(text.substr(at, end - at));
-        at = end + 1;
-    }
-    return out;
 }
 
 const std::regex started_line("0001\\|<\\?xml version=\"1.0\" encoding=\"UTF-8\"\\?><StartApplicationSessionPosResponse "
@@ -79,10 +34,8 @@ const std::regex started_line("0001\\|<\\?xml version=\"1.0\" encoding=\"UTF-8\"
                               "ecma-323/csta/ed4</actualProtocolVersion><actualSessionDuration>([0-9]+)"
                               "</actualSessionDuration></StartApplicationSessionPosResponse>");
 
-class csta_sessions_daemon : public daemon_test {
+class csta_sessions_daemon : public csta_daemon_test {
 protected:
-    int step_files = 0;
-
     void write_rows()
     {
         write_domain_rows(dir, 1, "other.test");
@@ -95,34 +48,11 @@ protected:
         write_account_rows(dir, 21, 1, "extensions", "301", {{"web_pass", "pw301"}});
     }
 
-    // A start with thousands of rows may take a minute on a loaded machine.
-    void start_csta(const std::string& extra = "", int seconds = 20)
-    {
-        write_settings("<log_level>9</log_level><soap_trusted_ip>127.0.0.3</soap_trusted_ip>"
-                       "<blacklist_period>60000</blacklist_period>" + extra);
-        start(foreground_args());
-        ASSERT_TRUE(wait_connect("127.0.0.1", http_port, seconds)) << err();
-    }
-
     void SetUp() override
     {
         daemon_test::SetUp();
         write_rows();
     }
-
-    // Runs the steps (see tests/web/csta_peer.py) on one connection; its output.
-    std::string steps(const std::vector<std::string>& lines, const std::string& options = "", int port = 0)
-    {
-        std::string file = dir + "/../steps" + std::to_string(step_files++) + ".txt";
-        std::string text;
-        for (const std::string& line : lines)
-            text += line + "\n";
-        write_text_file(file, text);
-        return command_output("python3 " + std::string(PBX_SOURCE_DIR) + "/tests/web/csta_peer.py " +
-                              std::to_string(port ? port : http_port) + " steps " + options + " < '" + file + "'");
-    }
-
-    std::string err() const { return slurp_file(stderr_path); }
 };
 
 TEST_F(csta_sessions_daemon, a_login_starts_a_session_for_its_duration_and_a_refused_one_answers_busy)
@@ -272,9 +202,10 @@ TEST_F(csta_sessions_daemon, without_a_session_only_a_trusted_peer_is_served_bey
         std::string xml;
         const char* trusted_answer;     // a text of the trusted peer's answer
     } cases[] = {
-        {"GetDoNotDisturb", element("GetDoNotDisturb", "<device>201@dom.test</device>"), "serviceNotSupported"},
+        {"GetDoNotDisturb", element("GetDoNotDisturb", "<device>201@dom.test</device>"),
+         "<doNotDisturbOn>false</doNotDisturbOn>"},
         {"MonitorStart", element("MonitorStart", "<monitorObject>" + device + "</monitorObject>"),
-         "serviceNotSupported"},
+         "<MonitorStartResponse"},
         {"GetSwitchingFunctionDevices", element("GetSwitchingFunctionDevices"), "GetSwitchingFunctionDevicesResponse"},
         {"GetLogicalDeviceInformation", element("GetLogicalDeviceInformation", "<device>201@dom.test</device>"),
          "<hasPhysicalElement>false</hasPhysicalElement>"},
@@ -459,18 +390,7 @@ protected:
         daemon_test::SetUp();
         write_domain_rows(dir, 1, "dom.test");
         write_account_rows(dir, 1, 1, "extensions", "201", {{"web_pass", "pw201"}});
-        // The row files of the others written directly, each table's index once.
-        for (const char* table : {"users", "user_alias", "extensions"})
-            write_text_file(dir + "/" + table + "/index.txt", "4010");
-        for (int i = 0; i < 4000; i++) {
-            std::string id = std::to_string(10 + i), n = std::to_string(100000 + i);
-            std::string head = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<row>";
-            write_text_file(dir + "/users/" + id + ".xml", head + "<alias>" + id + "</alias><domain>1</domain>"
-                            "<type>extensions</type><id>" + id + "</id></row>");
-            write_text_file(dir + "/user_alias/" + id + ".xml", head + "<user>" + id + "</user><domain>1</domain>"
-                            "<name>" + std::string(30 - n.size(), 'x') + n + "</name></row>");
-            write_text_file(dir + "/extensions/" + id + ".xml", head + "</row>");
-        }
+        write_many_extensions(dir);
     }
 };
 

@@ -15,6 +15,7 @@
 #include "tests/common/attendant_recorder.h"
 #include "tests/common/acd_recorder.h"
 #include "tests/common/console_recorder.h"
+#include "tests/common/csta_event_recorder.h"
 #include "tests/common/hoot_recorder.h"
 #include "tests/common/hunt_recorder.h"
 
@@ -30,6 +31,7 @@ protected:
         record_acd_entries();
         record_hoot_entries();
         record_console_entries();
+        record_csta_event_entries();
     }
 
     void TearDown() override

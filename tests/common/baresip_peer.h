@@ -134,6 +134,9 @@ public:
     // Ends the current call.
     bool hangup() { return command("hangup", ""); }
 
+    // Answers the ringing call (an account started with ";answermode=manual").
+    bool answer() { return command("accept", ""); }
+
     // Sends the key of the running call as a telephone event.
     bool send_key(const std::string& key) { return command("sndcode", key); }
 

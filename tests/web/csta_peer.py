@@ -11,7 +11,9 @@ usage: csta_peer.py PORT framed|bare|two INVOKE_ID
 usage: csta_peer.py PORT steps [--from ADDRESS] [--tls] < STEPS
   One connection (from the source address; through TLS 1.3 with --tls) runs
   the steps of standard input, one a line; "{session}" in a step stands for
-  the sessionID of the last StartApplicationSession answer:
+  the sessionID of the last StartApplicationSession answer, "{min_xref}" and
+  "{max_xref}" for the smallest and the largest monitorCrossRefID of the
+  MonitorStart answers so far:
     send INVOKE COUNT XML   sends the frame and prints the next COUNT frames
     until INVOKE TEXT XML   sends the frame again and again until its answer
                             holds TEXT (30 s at most); prints the seconds it
@@ -25,7 +27,14 @@ usage: csta_peer.py PORT steps [--from ADDRESS] [--tls] < STEPS
     wait_frames COUNT SECS  prints the next COUNT frames that arrive within SECS
     list INVOKE XML         sends the frame and prints the frames that come
                             until one holds <lastSegment>true</lastSegment>
+    ready PATH              creates the file PATH (tells the test it may go on)
+    await PATH              waits until the file PATH exists (60 s at most)
+    frames_until SECS COUNT TEXT  prints the frames that come until COUNT of
+                            them held TEXT (SECS at most)
+    collect SECS COUNT TEXT [COUNT TEXT]...  the same until each TEXT (no
+                            blanks in it) was held by its COUNT of frames
 """
+import os
 import random
 import re
 import socket
@@ -119,11 +128,14 @@ def run_steps(port, source, tls):
     sock = connect(port, source, tls)
     frames = reader(sock)
     session = ''
+    monitors = []
     for line in sys.stdin:
         line = line.rstrip('\n')
         if not line:
             continue
         line = line.replace('{session}', session)
+        if monitors:
+            line = line.replace('{min_xref}', str(min(monitors))).replace('{max_xref}', str(max(monitors)))
         kind, _, rest = line.partition(' ')
         if kind == 'send':
             invoke, count, xml = rest.split(' ', 2)
@@ -134,6 +146,9 @@ def run_steps(port, source, tls):
                 m = re.search(rb'<sessionID>([^<]*)</sessionID>', body)
                 if m and b'StartApplicationSessionPosResponse' in body:
                     session = m.group(1).decode()
+                m = re.search(rb'<MonitorStartResponse .*<monitorCrossRefID>([0-9]+)<', body)
+                if m:
+                    monitors.append(int(m.group(1)))
         elif kind == 'until':
             invoke, text, xml = rest.split(' ', 2)
             start = time.monotonic()
@@ -172,6 +187,35 @@ def run_steps(port, source, tls):
                 print_frames(got)
                 if not got or b'<lastSegment>true</lastSegment>' in got[0][2]:
                     break
+        elif kind == 'ready':
+            open(rest, 'w').close()
+        elif kind == 'await':
+            end = time.monotonic() + 60
+            while not os.path.exists(rest) and time.monotonic() < end:
+                time.sleep(0.02)
+        elif kind == 'frames_until':
+            seconds, count, text = rest.split(' ', 2)
+            end = time.monotonic() + float(seconds)
+            left = int(count)
+            while left > 0 and time.monotonic() < end:
+                got = frames.frames(1, end - time.monotonic())
+                print_frames(got)
+                if not got:
+                    break
+                if text.encode() in got[0][2]:
+                    left -= 1
+        elif kind == 'collect':
+            words = rest.split(' ')
+            end = time.monotonic() + float(words[0])
+            wanted = [[int(words[i]), words[i + 1].encode()] for i in range(1, len(words) - 1, 2)]
+            while any(w[0] > 0 for w in wanted) and time.monotonic() < end:
+                got = frames.frames(1, end - time.monotonic())
+                print_frames(got)
+                if not got:
+                    break
+                for w in wanted:
+                    if w[1] in got[0][2]:
+                        w[0] -= 1
         elif kind == 'wait_frames':
             count, seconds = rest.split(' ')
             print_frames(frames.frames(int(count), float(seconds)))
