@@ -138,7 +138,8 @@ void ajax_csta(ajax_call& call)
     int status = 0;
     str reason;
     str reply;
-    process_soap_http_request(*call.request.session, body, status, reason, reply);
+    // The console's own session decides: its address is not asked.
+    process_soap_http_request(*call.request.session, false, body, status, reason, reply);
     call.request.send_response(status, reason, "application/xml", reply);
 }
 
