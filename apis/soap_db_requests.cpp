@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "apis/soap_dispatch.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "registrar/registration_lookups.h"
 #include "runtime/lock_check.h"

@@ -12,6 +12,7 @@
 #include "apis/soap_db_requests.h"
 #include "apis/soap_dispatch.h"
 #include "apis/soap_log_text.h"
+#include "db/column_names.h"
 #include "db/schema.h"
 #include "db/schema_load.h"
 #include "registrar/registration_answer_hooks.h"
