@@ -62,6 +62,17 @@ void enter_scratch_directory()
 
 const str envelope_start("<env:Envelope xmlns:env=\"");
 
+// The changes of every table so far: the fixture is refilled only after an
+// input changed one (emptying the tables removes row files, which is slow).
+uint64_t all_changes()
+{
+    uint64_t sum = 0;
+    for (int i = 0; i < schema_table_count; i++)
+        sum += config_database[i]->change_count;
+    return sum;
+}
+uint64_t filled_at = UINT64_MAX;
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -69,7 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     enter_scratch_directory();
     if (size < 1)
         return 0;
-    fill_tables();
+    if (all_changes() != filled_at) {
+        fill_tables();
+        filled_at = all_changes();
+    }
     uint64_t before = extensions.change_count + users.change_count + adrbook.change_count;
     http_session session;
     session.level = (data[0] >> 1) % 5;
