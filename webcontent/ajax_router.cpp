@@ -135,7 +135,8 @@ void ajax_csta(ajax_call& call)
         ajax_not_found(call.request);
         return;
     }
-    int status = 0;
+    // As the web dispatcher hands them over: a request that runs nothing is 200 with an empty body.
+    int status = 200;
     str reason;
     str reply;
     // The console's own session decides: its address is not asked.
