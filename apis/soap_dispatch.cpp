@@ -83,6 +83,17 @@ const soap_request* find_request(const str& name)
     return nullptr;
 }
 
+// A bare call-control document, as the consoles post it, whose handler is
+// not built yet: answered 501 as while no SOAP entry was wired, so that the
+// console shows call control as not available rather than failed.
+bool is_unbuilt_request(const str& name)
+{
+    for (const soap_request& r : soap_requests)
+        if (r.run == nullptr && r.access == soap_access::account && name.equals_nocase(r.name))
+            return true;
+    return false;
+}
+
 bool may_run(const soap_request& r, const soap_caller& caller)
 {
     if (caller.trusted)
@@ -161,7 +172,7 @@ void soap_http_request(http_session& session, bool trusted, const str& body, int
         log_message(9, 5, "Receive SOAP request via HTTP interface", soap_text_for_log(body));
     xml_tag root(body, 1);
     if (!xml_local_name(root.name()).equals_nocase("Envelope")) {
-        status = 500;
+        status = is_unbuilt_request(xml_local_name(root.name())) ? 501 : 500;
         reason = c_not_supported;
         reply = str();
         if (log_enabled(9, 5))
