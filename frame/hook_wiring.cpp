@@ -21,6 +21,7 @@
 #include "accounts/trunk_setup_hooks.h"
 #include "apis/csta_call_events.h"
 #include "apis/csta_requests.h"
+#include "apis/soap_dispatch.h"
 #include "calls/attendant_script_hooks.h"
 #include "calls/call_record_hooks.h"
 #include "calls/caller_script_hooks.h"
@@ -175,6 +176,7 @@ web_hook_table web_entries()
     web.ajax = ajax_route;
     web.draw_status_graph = draw_status_graph;
     web.authenticate = authenticate_request;
+    web.soap = soap_entries().soap;
     return web;
 }
 
@@ -295,8 +297,6 @@ std::vector<hook_table_view> hook_tables()
 std::vector<hook_empty_entry> hook_empty_entries()
 {
     return {
-        empty_entry("web_hooks", web_hooks, &web_hook_table::soap,
-                    "process_soap_http_request answers 501 (logged)"),
         empty_entry("web_hooks", web_hooks, &web_hook_table::ldap_input,
                     "process_ldap_input drops the input (logged)"),
         empty_entry("hunt_script", hunt_script, &hunt_script_hooks::serve_next_call,

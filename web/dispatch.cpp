@@ -127,13 +127,13 @@ static bool dispatch_soap(http_request& request, dispatch_request& d)
     str reason, reply;
     if (!body.empty()) {
         if (session != nullptr) {
-            process_soap_http_request(*session, body, status, reason, reply);
+            process_soap_http_request(*session, trusted, body, status, reason, reply);
         } else {
             if (log_enabled(9, 8))
                 log_message(9, 8, str::format("SOAP: Request from IP address %s without a session",
                                               request.peer_text()), str::null);
             http_session anonymous;
-            process_soap_http_request(anonymous, body, status, reason, reply);
+            process_soap_http_request(anonymous, trusted, body, status, reason, reply);
         }
     }
     request.send_response(status, reason, "application/xml", reply);

@@ -69,10 +69,11 @@ void web_ajax(http_request& request, const str& message, std::map<str, str>& que
     answer_missing(request, "ajax.htm");
 }
 
-void process_soap_http_request(http_session& session, const str& body, int& status, str& reason, str& reply)
+void process_soap_http_request(http_session& session, bool trusted, const str& body, int& status, str& reason,
+                               str& reply)
 {
     if (web_hooks.soap != nullptr) {
-        web_hooks.soap(session, body, status, reason, reply);
+        web_hooks.soap(session, trusted, body, status, reason, reply);
         return;
     }
     log_missing("SOAP");

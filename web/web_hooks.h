@@ -6,8 +6,8 @@
 // a SOAP request with 501, a CSTA request not at all, and LDAP input is
 // dropped; each is logged.
 // Filled:  by wire_hook_tables (frame/hook_wiring.cpp) with
-//          csta_entries (apis/csta_requests.h), serve_file (webcontent/page_serving.h),
-//          ajax_route (webcontent/ajax_router.h), the status graphs from email/ and the
+//          csta_entries (apis/csta_requests.h), soap_entries (apis/soap_dispatch.h),
+//          serve_file (webcontent/page_serving.h), ajax_route (webcontent/ajax_router.h), the status graphs from email/ and the
 //          request credentials from webadmin/.
 // Owns:    web_hooks.
 // Lock:    none of its own: written once at start-up, read under
@@ -47,7 +47,9 @@ struct web_hook_table {
     // "ajax.htm" with a session.
     void (*ajax)(http_request& request, const str& message, std::map<str, str>& query);
     // A SOAP request body; leaves the answer's status, reason and body.
-    void (*soap)(http_session& session, const str& body, int& status, str& reason, str& reply);
+    // trusted: the peer is in setting soap_trusted_ip (a trusted peer without
+    // a session arrives with a default session).
+    void (*soap)(http_session& session, bool trusted, const str& body, int& status, str& reason, str& reply);
     // Consumes the complete LDAP messages of the request's input.
     void (*ldap_input)(http_request& request);
     // A CSTA request element known by name: the frames to send (empty: none).
@@ -71,7 +73,8 @@ bool web_login(http_request& request, web_login_kind kind, const str& page, cons
 void web_process_form(http_request& request, const str& page, std::map<str, str>& query);
 void web_process_multipart_form(http_request& request, const str& page, const str& body, const str& boundary);
 void web_ajax(http_request& request, const str& message, std::map<str, str>& query);
-void process_soap_http_request(http_session& session, const str& body, int& status, str& reason, str& reply);
+void process_soap_http_request(http_session& session, bool trusted, const str& body, int& status, str& reason,
+                               str& reply);
 void process_ldap_input(http_request& request);
 // The frames answering a known CSTA request (empty while no handler is wired).
 str web_csta_request(http_request& request, const str& name, const str& header, const str& content);

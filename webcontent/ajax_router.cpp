@@ -135,10 +135,12 @@ void ajax_csta(ajax_call& call)
         ajax_not_found(call.request);
         return;
     }
-    int status = 0;
+    // As the web dispatcher hands them over: a request that runs nothing is 200 with an empty body.
+    int status = 200;
     str reason;
     str reply;
-    process_soap_http_request(*call.request.session, body, status, reason, reply);
+    // The console's own session decides: its address is not asked.
+    process_soap_http_request(*call.request.session, false, body, status, reason, reply);
     call.request.send_response(status, reason, "application/xml", reply);
 }
 

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "calls/hunt_script_hooks.h"
 #include "frame/hook_wiring.h"
 #include "media/call_port_hooks.h"
 #include "sip/request_router_hooks.h"
@@ -37,19 +38,19 @@ TEST(hook_wiring, every_entry_is_filled_or_its_emptiness_is_stated)
         EXPECT_NE(std::string(e.meaning), "") << e.table << "[" << e.entry << "]";
 }
 
-void soap_answer(http_session&, const str&, int&, str&, str&) {}
+void serve_nothing(int) {}
 
 TEST(hook_wiring, the_walk_names_an_empty_entry_and_a_stale_statement)
 {
     wire_hook_tables();
     call_port_events.dialog_eof = nullptr;
-    web_hooks.soap = soap_answer;
+    hunt_script.serve_next_call = serve_nothing;
     std::vector<str> found = unexplained_hook_entries();
     ASSERT_EQ(found.size(), 2u) << hook_lines(found);
     EXPECT_EQ(text_of(found[0]).rfind("call_port_events[", 0), 0u) << hook_lines(found);
-    EXPECT_EQ(text_of(found[1]).rfind("web_hooks[", 0), 0u) << hook_lines(found);
+    EXPECT_EQ(text_of(found[1]).rfind("hunt_script[", 0), 0u) << hook_lines(found);
     EXPECT_NE(text_of(found[1]).find("] is filled"), std::string::npos) << hook_lines(found);
-    web_hooks.soap = nullptr;
+    hunt_script.serve_next_call = nullptr;
     wire_hook_tables();
     EXPECT_TRUE(unexplained_hook_entries().empty()) << "the wiring fills the empty entry again";
 }

@@ -265,11 +265,12 @@ TEST_F(web_server_daemon, soap_needs_a_trusted_address_or_a_login_and_passwords_
     // Handled as a page: a session that has not logged in gets the login page.
     EXPECT_EQ(untrusted.bytes.rfind("HTTP/1.1 200 Ok\r\n", 0), 0u) << "handled as a page: " << untrusted.bytes;
     EXPECT_NE(untrusted.bytes.find("id=\"login_form\""), std::string::npos) << untrusted.bytes;
-    // From a trusted address (setting soap_trusted_ip: localhost) SOAP is answered: not built yet.
+    // From a trusted address (setting soap_trusted_ip: localhost) SOAP is run: a root that is no envelope.
     peer_answer trusted = talk(http_port, {"POST /soap HTTP/1.0\r\nContent-Type: application/xml\r\n"
                                            "Content-Length: 4\r\n\r\n<x/>"});
-    EXPECT_EQ(trusted.bytes.rfind("HTTP/1.0 501 Not Implemented\r\nContent-Type: application/xml\r\n", 0), 0u)
+    EXPECT_EQ(trusted.bytes.rfind("HTTP/1.0 500 Not Implemented\r\nContent-Type: application/xml\r\n", 0), 0u)
         << trusted.bytes;
+    EXPECT_TRUE(wait_log("SOAP: Unrecognized type x, expect envelope", 10)) << log_text();
 
     talk(http_port, {"GET /login.htm?login_account=bob&login_password=secret HTTP/1.0\r\nCookie: session=" + id +
                      "\r\n\r\n"});

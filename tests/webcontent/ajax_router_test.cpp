@@ -94,6 +94,27 @@ TEST_F(ajax_router, every_request_gets_an_answer)
     }
 }
 
+int soap_calls = 0;
+bool soap_trusted = true;
+
+// An entry that runs nothing, as for a request element without handler.
+void soap_runs_nothing(http_session&, bool trusted, const str&, int&, str&, str&)
+{
+    soap_calls++;
+    soap_trusted = trusted;
+}
+
+TEST_F(ajax_router, a_csta_request_that_runs_nothing_is_answered_200_and_never_counts_as_trusted)
+{
+    web_hooks.soap = soap_runs_nothing;
+    std::string answer = exchange("POST /ajax.htm?action=csta&cmd=MakeCall HTTP/1.1\r\nHost: a.test\r\nCookie: "
+                                  "session=" + session + "\r\nContent-Length: 11\r\n\r\n<Envelope/>");
+    web_hooks.soap = nullptr;
+    EXPECT_EQ(soap_calls, 1);
+    EXPECT_FALSE(soap_trusted);
+    EXPECT_EQ(answer.substr(0, answer.find("\r\n")), "HTTP/1.1 200 ") << answer;
+}
+
 TEST_F(ajax_router, the_consoles_answer_503_unless_the_setting_is_false)
 {
     for (const char* value : {"true", "", "False"}) {

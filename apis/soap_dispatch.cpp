@@ -1,0 +1,201 @@
+// apis/soap_dispatch.cpp -- the envelope walk and the request table (see the
+// header).
+#include "apis/soap_dispatch.h"
+
+#include "apis/soap_db_requests.h"
+#include "apis/soap_log_text.h"
+#include "calls/sns_bus.h"
+#include "corebus/bus_envelope.h"
+#include "corebus/bus_reader.h"
+#include "runtime/lock_check.h"
+#include "runtime/log.h"
+#include "runtime/protocol_words.h"
+#include "runtime/xml.h"
+
+namespace {
+
+// Who may run a request (the trusted peer may run every one).
+enum class soap_access {
+    database,   // a system administrator
+    domain,     // also a domain administrator; the handler keeps it to the own domain
+    account,    // every logged-in level; the handler keeps users and consoles to their own account
+};
+
+struct soap_request {
+    const char* name;
+    soap_access access;
+    // Runs the request and fills the answer; null while its handler is not
+    // built (the element is then skipped like an unknown one).
+    void (*run)(const soap_caller& caller, const str& content, soap_answer& answer);
+    // The request's own failure reply, for a caller it refuses.
+    str (*refused)();
+};
+
+// A handler that returns the whole reply envelope: 200 "Ok" with it.
+template <str (*handler)(const str&)>
+void replying(const soap_caller&, const str& content, soap_answer& answer)
+{
+    answer.reply = handler(content);
+    answer.status = 200;
+    answer.reason = c_ok;
+}
+
+// The call-control and feature requests (MakeCall to SetForwarding) take
+// their caller, for the users' and consoles' own account, and fill status and
+// reason themselves.
+const soap_request soap_requests[] = {
+    {"ReferCallRequest", soap_access::domain, nullptr, nullptr},
+    {"DBSet", soap_access::database, replying<api_db_set>, api_db_set_refused},
+    {"DBGet", soap_access::database, replying<api_db_get>, api_db_get_refused},
+    {"GetRegistrations", soap_access::domain, nullptr, nullptr},
+    {"DBSearch", soap_access::database, replying<api_db_search>, api_db_search_refused},
+    {"SetExtensionParameterRequest", soap_access::domain, nullptr, nullptr},
+    {"ResetExtensionParameterRequest", soap_access::domain, nullptr, nullptr},
+    {"DBIndex", soap_access::database, replying<api_db_index>, api_db_index_refused},
+    {"MakeCall", soap_access::account, nullptr, nullptr},
+    {"ClearCall", soap_access::account, nullptr, nullptr},
+    {"DirectedPickup", soap_access::account, nullptr, nullptr},
+    {"TransferCall", soap_access::domain, nullptr, nullptr},
+    {"GetDoNotDisturb", soap_access::account, nullptr, nullptr},
+    {"SetDoNotDisturb", soap_access::account, nullptr, nullptr},
+    {"GetForwarding", soap_access::account, nullptr, nullptr},
+    {"SetForwarding", soap_access::account, nullptr, nullptr},
+    {"CreateExtension", soap_access::domain, nullptr, nullptr},
+    {"DeleteExtension", soap_access::domain, nullptr, nullptr},
+    {"CreatePaging", soap_access::domain, nullptr, nullptr},
+    {"DeletePaging", soap_access::domain, nullptr, nullptr},
+    {"CreateDialplan", soap_access::domain, nullptr, nullptr},
+    {"DeleteDialplan", soap_access::domain, nullptr, nullptr},
+    {"CreateTrunk", soap_access::domain, nullptr, nullptr},
+    {"DeleteTrunk", soap_access::domain, nullptr, nullptr},
+    {"AddCredit", soap_access::database, nullptr, nullptr},
+    {"AgentLogin", soap_access::domain, nullptr, nullptr},
+    {"AgentLogout", soap_access::domain, nullptr, nullptr},
+    {"CountRegistrations", soap_access::domain, nullptr, nullptr},
+    {"CreateDomain", soap_access::domain, nullptr, nullptr},
+};
+
+const soap_request* find_request(const str& name)
+{
+    for (const soap_request& r : soap_requests)
+        if (r.run != nullptr && name.equals_nocase(r.name))
+            return &r;
+    return nullptr;
+}
+
+// A bare call-control document, as the consoles post it, whose handler is
+// not built yet: answered 501 as while no SOAP entry was wired, so that the
+// console shows call control as not available rather than failed.
+bool is_unbuilt_request(const str& name)
+{
+    for (const soap_request& r : soap_requests)
+        if (r.run == nullptr && r.access == soap_access::account && name.equals_nocase(r.name))
+            return true;
+    return false;
+}
+
+bool may_run(const soap_request& r, const soap_caller& caller)
+{
+    if (caller.trusted)
+        return true;
+    int level = caller.session.level;
+    switch (r.access) {
+    case soap_access::database:
+        return level == level_system_admin;
+    case soap_access::domain:
+        return level == level_system_admin || level == level_domain_admin;
+    case soap_access::account:
+        return level >= level_system_admin && level < level_none;
+    }
+    return false;
+}
+
+void run_request(const soap_caller& caller, const soap_element& element, soap_answer& answer)
+{
+    const soap_request* r = find_request(element.name);
+    if (r == nullptr)
+        return;
+    if (may_run(*r, caller)) {
+        r->run(caller, element.content, answer);
+        return;
+    }
+    if (log_enabled(9, 5))
+        log_message(9, 5, str::format("SOAP: Request %s refused for access level %d", element.name,
+                                      caller.session.level), str::null);
+    answer.reply = r->refused();
+    answer.status = 200;
+    answer.reason = c_ok;
+}
+
+}  // namespace
+
+bool soap_next_element(str& rest, soap_element& out)
+{
+    const char* b = rest.block_bytes();
+    bus_element e;
+    while (bus_next_element(b, rest.start, rest.end, e)) {
+        str name = rest.slice_at(e.name_from, e.name_to);
+        str content = rest.slice_at(e.content_from, e.content_to);
+        rest = rest.slice_at(e.stop, rest.end);
+        if (!name.empty()) {
+            out.name = name;
+            out.content = content;
+            return true;
+        }
+    }
+    rest = str();
+    return false;
+}
+
+str soap_text(const str& content)
+{
+    return xml_unescape(content);
+}
+
+str soap_reply(const char* name, const str& items)
+{
+    str body = str::format("<sns:%s>", name);
+    body.append(items);
+    body.append(str::format("</sns:%s>", name));
+    return soap_envelope(body);
+}
+
+str soap_index_item(int index)
+{
+    return str::format("<Index>%d</Index>", index);
+}
+
+void soap_http_request(http_session& session, bool trusted, const str& body, int& status, str& reason, str& reply)
+{
+    expect_ctrl_run_mutex();
+    if (log_enabled(9, 5))
+        log_message(9, 5, "Receive SOAP request via HTTP interface", soap_text_for_log(body));
+    xml_tag root(body, 1);
+    if (!xml_local_name(root.name()).equals_nocase("Envelope")) {
+        status = is_unbuilt_request(xml_local_name(root.name())) ? 501 : 500;
+        reason = c_not_supported;
+        reply = str();
+        if (log_enabled(9, 5))
+            log_message(9, 5, str::format("SOAP: Unrecognized type %s, expect envelope", root.name()), str::null);
+        return;
+    }
+    soap_caller caller{session, trusted};
+    soap_answer answer{status, reason, reply};
+    str parts = root.content();
+    soap_element part;
+    while (soap_next_element(parts, part)) {
+        if (!part.name.equals_nocase("Body"))
+            continue;
+        str requests = part.content;
+        soap_element request;
+        while (soap_next_element(requests, request))
+            run_request(caller, request, answer);
+    }
+}
+
+web_hook_table soap_entries()
+{
+    web_hook_table table = {};
+    table.soap = soap_http_request;
+    return table;
+}

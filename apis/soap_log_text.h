@@ -1,0 +1,11 @@
+// apis/soap_log_text.h -- a SOAP request body fit for the log: the values
+// of secret columns in the database requests' Column parameters, and the
+// content of every element named Password, replaced by asterisks.
+// Owns:    nothing.
+// Lock:    none of its own (reads the schema's constant secret list).
+// Runs on: any thread, on its own str values.
+#pragma once
+
+#include "runtime/str.h"
+
+str soap_text_for_log(const str& body);
