@@ -19,6 +19,8 @@
 #include "accounts/scheduled_call_hooks.h"
 #include "accounts/trunk_setup_hooks.h"
 #include "apis/csta_requests.h"
+#include "apis/ldap_server.h"
+#include "apis/tapi_actions.h"
 #include "calls/attendant_script_hooks.h"
 #include "calls/call_record_hooks.h"
 #include "calls/caller_script_hooks.h"
@@ -158,7 +160,8 @@ void draw_status_graph(str& out, const str& name)
 }
 
 // The logins, forms and uploads of webadmin/, the pages and AJAX answers of
-// webcontent/, the graphs of email/, the CSTA answers of apis/.
+// webcontent/, the graphs of email/, the CSTA answers and the LDAP server of
+// apis/.
 web_hook_table web_entries()
 {
     web_hook_table web = csta_entries();
@@ -170,6 +173,7 @@ web_hook_table web_entries()
     web.ajax = ajax_route;
     web.draw_status_graph = draw_status_graph;
     web.authenticate = authenticate_request;
+    web.ldap_input = process_ldap_messages;
     return web;
 }
 
@@ -244,6 +248,7 @@ const hook_table_wiring wirings[] = {
         "performance_report_calls"),
     wired<scheduled_call_hooks, scheduled_call_calls, scheduled_call_entries>("scheduled_call_calls"),
     wired<caller_script_hooks, caller_script, caller_script_entries>("caller_script"),
+    wired<tapi_hooks, tapi_calls, tapi_entries>("tapi_calls"),
 };
 
 template <typename table_t, typename entry_t>
@@ -289,8 +294,6 @@ std::vector<hook_empty_entry> hook_empty_entries()
     return {
         empty_entry("web_hooks", web_hooks, &web_hook_table::soap,
                     "process_soap_http_request answers 501 (logged)"),
-        empty_entry("web_hooks", web_hooks, &web_hook_table::ldap_input,
-                    "process_ldap_input drops the input (logged)"),
         empty_entry("hunt_script", hunt_script, &hunt_script_hooks::serve_next_call,
                     "a hunt group queues no calls to serve"),
     };

@@ -1,4 +1,4 @@
-// standins/apis.h -- stand-ins for the CSTA and TAPI events of the external
+// standins/apis.h -- stand-ins for the CSTA events of the external
 // application interfaces (apis/) until they land there.
 // Owns:    nothing.
 // Lock:    as the callers hold it (ctrl_run_mutex).
@@ -13,11 +13,3 @@ void csta_notify_feature(int account_id, const str& column, const str& value);
 // The CSTA call event of the leg's state (text, state and reason words) to
 // the sessions that monitor its device (stand-in: logs only).
 void csta_notify_leg_state(int leg_id, const str& text, const str& state, const str& reason);
-// The TAPI line event of the leg's state to its extension's TAPI subscribers;
-// binding is the leg's `tapi` ("%d %s"). A leg without a row is reported
-// disconnected (stand-in: logs only).
-void tapi_notify_call_state(int leg_id, const str& binding);
-// A TAPI request (its body) from the phone of the registration row
-// (stand-in: logs and hands "<Registration>" and "<Request>" to the test
-// seam as "process_tapi_request").
-void process_tapi_request(int registration_id, const str& request);

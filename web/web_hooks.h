@@ -6,7 +6,8 @@
 // a SOAP request with 501, a CSTA request not at all, and LDAP input is
 // dropped; each is logged.
 // Filled:  by wire_hook_tables (frame/hook_wiring.cpp) with
-//          csta_entries (apis/csta_requests.h), serve_file (webcontent/page_serving.h),
+//          csta_entries (apis/csta_requests.h), process_ldap_messages (apis/ldap_server.h),
+//          serve_file (webcontent/page_serving.h),
 //          ajax_route (webcontent/ajax_router.h), the status graphs from email/ and the
 //          request credentials from webadmin/.
 // Owns:    web_hooks.

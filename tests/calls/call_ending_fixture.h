@@ -17,6 +17,7 @@
 #include "tests/common/console_recorder.h"
 #include "tests/common/hoot_recorder.h"
 #include "tests/common/hunt_recorder.h"
+#include "tests/common/tapi_recorder.h"
 
 class call_ending_test : public call_model_test {
 protected:
@@ -30,11 +31,13 @@ protected:
         record_acd_entries();
         record_hoot_entries();
         record_console_entries();
+        record_tapi_entries();
     }
 
     void TearDown() override
     {
         rtimestamp_pin(0);
+        tapi_calls = {};
         call_model_test::TearDown();
     }
 
