@@ -2,6 +2,7 @@
 #include "apis/ldap_search.h"
 
 #include <climits>
+#include <iterator>
 
 #include "accounts/account_fields.h"
 #include "apis/ldap_elements.h"
@@ -21,7 +22,15 @@ const int tag_done = 0x65;
 // The first n bytes of the name part are the prefix, ASCII case ignored.
 bool begins_with(const str& part, const str& prefix)
 {
-    return part.length() >= prefix.length() && part.left(prefix.length()).equals_nocase(prefix);
+    int n = prefix.length();
+    if (part.length() < n)
+        return false;
+    for (int i = 0; i < n; i++) {
+        int a = part.at(i), b = prefix.at(i);
+        if (a != b && !(a >= 'A' && a <= 'Z' && a + 32 == b) && !(b >= 'A' && b <= 'Z' && b + 32 == a))
+            return false;
+    }
+    return true;
 }
 
 str sort_key(const str& first, const str& last, int row, char kind)
@@ -29,10 +38,17 @@ str sort_key(const str& first, const str& last, int row, char kind)
     return str::format("%s %s %d %c", first, last, row, kind).to_lower().trim(str::lws);
 }
 
+// A row without a name gives no entry and does not count against the limit:
+// it is left out here already.
 void add_match(const str& prefix, const str& first, const str& last, bool extension, int row, ldap_candidates& out)
 {
-    if (begins_with(first, prefix) || begins_with(last, prefix))
-        out[sort_key(first, last, row, extension ? 'e' : 'a')] = ldap_candidate{extension, row};
+    if (!begins_with(first, prefix) && !begins_with(last, prefix))
+        return;
+    if (first.trim(str::lws).empty() && last.trim(str::lws).empty())
+        return;
+    out.by_key[sort_key(first, last, row, extension ? 'e' : 'a')] = ldap_candidate{extension, row};
+    if (out.limit != 0 && out.by_key.size() > out.limit)
+        out.by_key.erase(std::prev(out.by_key.end()));
 }
 
 int extension_row(int account)
@@ -120,14 +136,14 @@ str ldap_filter_prefix(int tag, const str& content)
 void ldap_add_address_book_matches(const str& prefix, const std::vector<int>& rows, ldap_candidates& out)
 {
     for (int row : rows)
-        add_match(prefix, adrbook.get(row, column::first), adrbook.get(row, column::name), false, row, out);
+        add_match(prefix, adrbook.cell(row, column::first), adrbook.cell(row, column::name), false, row, out);
 }
 
 void ldap_add_extension_matches(const str& prefix, const std::vector<int>& rows, ldap_candidates& out)
 {
     for (int account : rows) {
         int row = extension_row(account);
-        add_match(prefix, extensions.get(row, column::first_name), extensions.get(row, column::display_name), true,
+        add_match(prefix, extensions.cell(row, column::first_name), extensions.cell(row, column::display_name), true,
                   account, out);
     }
 }
@@ -148,9 +164,10 @@ void ldap_search_request(ldap_connection& connection, uint64_t message_id, const
     // No account bound: nothing but the end of the search.
     if (connection.account != 0) {
         ldap_candidates candidates;
+        candidates.limit = size_limit;
         collect(connection.account, prefix, candidates);
         uint64_t sent = 0;
-        for (const auto& candidate : candidates) {
+        for (const auto& candidate : candidates.by_key) {
             if (size_limit != 0 && sent >= size_limit)
                 break;
             str entry = entry_content(candidate.second);

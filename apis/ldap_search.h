@@ -20,8 +20,13 @@ struct ldap_candidate {
     bool extension;     // a users row; else an adrbook row
     int row;
 };
-// By sort key: lower-case first and last name, row id, kind letter.
-typedef std::map<str, ldap_candidate> ldap_candidates;
+// The first entries by sort key (lower-case first and last name, row id,
+// kind letter); rows without a name are never kept. With a limit only the
+// first `limit` keys stay, so a search over many rows holds few of them.
+struct ldap_candidates {
+    std::map<str, ldap_candidate> by_key;
+    uint64_t limit = 0;     // 0: all
+};
 
 // The prefix of a substrings filter on cn (the filter's tag and content);
 // empty for every other filter, which then matches every entry.

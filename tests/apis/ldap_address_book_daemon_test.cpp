@@ -133,6 +133,8 @@ TEST_F(ldap_address_book_daemon, ldapsearch_finds_the_books_and_extensions_of_th
          al_jolly + jo_brown + jody_zed + john_doe + jonas_adams + o_brien + success},
         {"a size limit cuts the list, the search still succeeds", bind_201 + " -z 2 '(cn=Jo*)'",
          al_jolly + jo_brown + success},
+        {"a row without a name (first by its key) does not count against the limit",
+         bind_201 + " -z 2 '(objectClass=*)'", al_jolly + jo_brown + success},
         {"an escaped bracket in the filter", bind_201 + " '(cn=O\\28B*)'", o_brien + success},
         {"a star that is part of a name", bind_201 + " '(cn=Star\\2a*)'", o_brien + success},
         {"no match", bind_201 + " '(cn=Xy*)'", success},
