@@ -10,12 +10,12 @@
 #include "calls/call_segments.h"
 #include "calls/calls.h"
 #include "calls/hoot_script_hooks.h"
+#include "calls/tapi_hooks.h"
 #include "db/column_names.h"
 #include "db/schema.h"
 #include "registrar/presence_publishing.h"
 #include "runtime/protocol_words.h"
 #include "runtime/time.h"
-#include "standins/apis.h"
 
 std::atomic<uint64_t> ended_calls_unanswered{0};
 std::atomic<uint64_t> ended_calls_answered{0};
@@ -62,7 +62,7 @@ void end_leg(int call_object, int leg, const str& report)
     if (!trunk.empty())
         release_co_line(leg);
     if (!tapi.empty())
-        tapi_notify_call_state(leg, tapi);
+        tapi_leg_state_changed(leg, tapi);
     if (call_legs(call_object).empty())
         remove_call(call_object);
 }

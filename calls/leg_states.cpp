@@ -5,12 +5,12 @@
 #include "accounts/account_fields.h"
 #include "accounts/console_posting_hooks.h"
 #include "accounts/csta_event_hooks.h"
+#include "calls/tapi_hooks.h"
 #include "db/column_names.h"
 #include "db/schema.h"
 #include "registrar/presence_publishing.h"
 #include "runtime/protocol_words.h"
 #include "runtime/time.h"
-#include "standins/apis.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ void propagate_leg_state(int leg_id)
         publish_extension_leg(leg_id, extension);
     str tapi = legs.get(leg_id, column::tapi);
     if (!tapi.empty())
-        tapi_notify_call_state(leg_id, tapi);
+        tapi_leg_state_changed(leg_id, tapi);
     int coline = colines.find_row(column::leg, str(leg_id, 0));
     if (coline == 0)
         return;

@@ -4,11 +4,11 @@
 
 #include "accounts/mailbox_notice_hooks.h"
 #include "calls/hoot_script_hooks.h"
+#include "calls/tapi_hooks.h"
 #include "corebus/bus_fields.h"
 #include "db/column_names.h"
 #include "db/schema.h"
 #include "runtime/lock_check.h"
-#include "standins/apis.h"
 
 void soap_file_written(const str& content)
 {
@@ -26,7 +26,7 @@ void soap_tapi(const str& content)
     str call_id = f.get("Call-ID");
     int row = call_id.empty() ? 0 : registrations.find_row(column::callid, call_id);
     if (row)
-        process_tapi_request(row, f.get("State"));
+        tapi_request_arrived(row, f.get("State"));
 }
 
 void soap_dns_response(const str&)

@@ -22,6 +22,8 @@
 #include "apis/csta_call_events.h"
 #include "apis/csta_requests.h"
 #include "apis/soap_dispatch.h"
+#include "apis/ldap_server.h"
+#include "apis/tapi_actions.h"
 #include "calls/attendant_script_hooks.h"
 #include "calls/call_record_hooks.h"
 #include "calls/caller_script_hooks.h"
@@ -164,7 +166,8 @@ void draw_status_graph(str& out, const str& name)
 }
 
 // The logins, forms and uploads of webadmin/, the pages and AJAX answers of
-// webcontent/, the graphs of email/, the CSTA answers of apis/.
+// webcontent/, the graphs of email/, the CSTA answers and the LDAP server of
+// apis/.
 web_hook_table web_entries()
 {
     web_hook_table web = csta_entries();
@@ -177,6 +180,7 @@ web_hook_table web_entries()
     web.draw_status_graph = draw_status_graph;
     web.authenticate = authenticate_request;
     web.soap = soap_entries().soap;
+    web.ldap_input = process_ldap_messages;
     return web;
 }
 
@@ -254,6 +258,7 @@ const hook_table_wiring wirings[] = {
         "performance_report_calls"),
     wired<scheduled_call_hooks, scheduled_call_calls, scheduled_call_entries>("scheduled_call_calls"),
     wired<caller_script_hooks, caller_script, caller_script_entries>("caller_script"),
+    wired<tapi_hooks, tapi_calls, tapi_entries>("tapi_calls"),
 };
 
 template <typename table_t, typename entry_t>
@@ -297,8 +302,6 @@ std::vector<hook_table_view> hook_tables()
 std::vector<hook_empty_entry> hook_empty_entries()
 {
     return {
-        empty_entry("web_hooks", web_hooks, &web_hook_table::ldap_input,
-                    "process_ldap_input drops the input (logged)"),
         empty_entry("hunt_script", hunt_script, &hunt_script_hooks::serve_next_call,
                     "a hunt group queues no calls to serve"),
     };

@@ -37,7 +37,6 @@
 #include "security/certificate_table.h"
 #include "security/installation_certificate.h"
 #include "sip/sip_ports.h"
-#include "standins/apis.h"
 #include "frame/housekeeping.h"
 #include "provisioning/pnp_loader.h"
 #include "provisioning/ringtone_loader.h"

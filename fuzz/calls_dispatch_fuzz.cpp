@@ -1,17 +1,16 @@
 // libFuzzer target: the application's event dispatcher over arbitrary bytes.
 // Every text goes through dispatch_sns_event and its handlers (the call
-// events find no leg: the tables are not loaded); the stand-ins of the call
-// dispatchers, and those the system events call, call a tap that decodes the
-// content into every kind of record, so the field walk sees arbitrary
-// content too.
+// events find no leg: the tables are not loaded); a TAPI request that gets
+// through is decoded into every kind of record, so the field walk sees
+// arbitrary content too.
 // Logging stays off, so nothing grows from one input to the next.
 #include <cstddef>
 #include <cstdint>
 
 #include "calls/event_records.h"
 #include "calls/sns_bus.h"
+#include "calls/tapi_hooks.h"
 #include "fuzz/fuzz_check.h"
-#include "standins/calls_events.h"
 
 namespace {
 
@@ -25,7 +24,7 @@ void decode_as(const str& content)
     event_record_text(r);
 }
 
-void decode_all(const str&, const str& content)
+void decode_all(int, const str& content)
 {
     decode_as<dialog_policy_event>(content);
     decode_as<dialog_state_event>(content);
@@ -44,10 +43,10 @@ void decode_all(const str&, const str& content)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    standin_event_tap = decode_all;
+    tapi_calls.process_request = decode_all;
     str text(data, (int)size);
     dispatch_sns_event(text);
-    decode_all(str(), text);
+    decode_all(0, text);
     fuzz_check(soap_envelope(text).find(text) >= 0);
     return 0;
 }

@@ -7,7 +7,8 @@
 // dropped; each is logged.
 // Filled:  by wire_hook_tables (frame/hook_wiring.cpp) with
 //          csta_entries (apis/csta_requests.h), soap_entries (apis/soap_dispatch.h),
-//          serve_file (webcontent/page_serving.h), ajax_route (webcontent/ajax_router.h), the status graphs from email/ and the
+//          process_ldap_messages (apis/ldap_server.h), serve_file (webcontent/page_serving.h),
+//          ajax_route (webcontent/ajax_router.h), the status graphs from email/ and the
 //          request credentials from webadmin/.
 // Owns:    web_hooks.
 // Lock:    none of its own: written once at start-up, read under

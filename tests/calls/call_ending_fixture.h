@@ -18,6 +18,7 @@
 #include "tests/common/csta_event_recorder.h"
 #include "tests/common/hoot_recorder.h"
 #include "tests/common/hunt_recorder.h"
+#include "tests/common/tapi_recorder.h"
 
 class call_ending_test : public call_model_test {
 protected:
@@ -32,11 +33,13 @@ protected:
         record_hoot_entries();
         record_console_entries();
         record_csta_event_entries();
+        record_tapi_entries();
     }
 
     void TearDown() override
     {
         rtimestamp_pin(0);
+        tapi_calls = {};
         call_model_test::TearDown();
     }
 

@@ -103,7 +103,7 @@ TEST_F(message_event, a_button_press_carries_out_the_feature_code_for_its_regist
             "<Type>application/x-buttons</Type><Body>key=3</Body><Id>reg-42</Id>");
     EXPECT_EQ(cell(extensions, 1, "dnd"), "true");
     EXPECT_EQ(cell(extensions, 2, "dnd"), "false");
-    EXPECT_TRUE(system_events_fixture::taps.empty());
+    EXPECT_TRUE(tapi_recorder::requests.empty());
 }
 
 TEST_F(message_event, an_instant_message_goes_to_every_registration_of_the_recipient)

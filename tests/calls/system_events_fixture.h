@@ -1,7 +1,7 @@
 // tests/calls/system_events_fixture.h -- the trunk and system events in
 // process: a working directory of accounts, a trunk and a registration loaded
 // as at start-up; the commands queued for the core, the log lines and the
-// mail queued in the spool.
+// mail queued in the spool, the TAPI requests handed on.
 //
 // Domain 1 "localhost": extensions 41 (account 1, password pw41), 42
 // (account 2), 43 (account 3, admin). Domain 2 "other.org": extension 51
@@ -22,22 +22,11 @@
 #include "runtime/log.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
-#include "standins/calls_events.h"
 #include "tests/common/email_record.h"
 #include "tests/common/email_wiring.h"
 #include "tests/common/starcodes_wiring.h"
+#include "tests/common/tapi_recorder.h"
 #include "tests/common/text.h"
-
-namespace system_events_fixture {
-
-inline std::vector<std::pair<std::string, std::string>> taps;   // stand-in name, content
-
-inline void record_tap(const str& event, const str& content)
-{
-    taps.push_back({text_of(event), text_of(content)});
-}
-
-}  // namespace system_events_fixture
 
 class system_events_test : public calls_test {
 protected:
@@ -56,15 +45,14 @@ protected:
         wire_instant_messages();
         rebuild_all_domain_indexes();
         take_commands();
-        system_events_fixture::taps.clear();
-        standin_event_tap = system_events_fixture::record_tap;
+        record_tapi_entries();
         for (int c : {3, 5, 8, 13})
             set_log_category(c, true);
     }
 
     void TearDown() override
     {
-        standin_event_tap = nullptr;
+        tapi_calls = {};
         instant_message_calls = {};
         for (int id : changed_settings)
             set_setting_raw(id, setting_catalogue_entry(id).default_value);

@@ -40,10 +40,7 @@ TEST_F(tapi_and_file_events, a_tapi_request_of_a_known_registration_reaches_the_
     event("TAPI", "<Call-ID>reg-42</Call-ID><State>Action: MakeCall\r\nNumber: 41 &amp; 43</State>");
     event("TAPI", "<Call-ID>reg-99</Call-ID><State>Action: Drop</State>");
     event("TAPI", "<State>Action: Drop</State>");
-    ASSERT_EQ(system_events_fixture::taps.size(), 1u);
-    EXPECT_EQ(system_events_fixture::taps[0].first, "process_tapi_request");
-    EXPECT_EQ(system_events_fixture::taps[0].second,
-              "<Registration>3</Registration><Request>Action: MakeCall\r\nNumber: 41 &amp; 43</Request>");
+    EXPECT_EQ(tapi_recorder::requests, std::vector<std::string>{"3 Action: MakeCall\r\nNumber: 41 & 43"});
 }
 
 TEST_F(tapi_and_file_events, a_written_file_reaches_the_recording_mail)
@@ -58,7 +55,7 @@ TEST_F(tapi_and_file_events, a_dns_response_changes_nothing)
     event("DNSResponse", "<Adr>a.test</Adr><Result>192.0.2.1</Result><Type>a</Type><Arg>x</Arg>");
     EXPECT_TRUE(take_commands().empty());
     EXPECT_TRUE(mails().empty());
-    EXPECT_TRUE(system_events_fixture::taps.empty());
+    EXPECT_TRUE(tapi_recorder::requests.empty());
     EXPECT_EQ(logged().size(), lines_before);
 }
 

@@ -58,3 +58,18 @@ inline std::string xml_escaped_text(const std::string& value)
     }
     return out;
 }
+
+// The lines of a text split at LF (without it); a last line without LF counts.
+inline std::vector<std::string> text_lines(const std::string& text)
+{
+    std::vector<std::string> out;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        out.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return out;
+}

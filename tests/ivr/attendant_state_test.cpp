@@ -12,18 +12,11 @@
 #include "db/column_names.h"
 #include "ivr/attendant_state.h"
 #include "ivr_fixture.h"
-#include "standins/calls_events.h"
 #include "tests/common/email_record.h"
 #include "tests/common/email_wiring.h"
 #include "tests/common/ivr_wiring.h"
 
 namespace attendant_state_test {
-
-std::vector<std::string> tapped;
-void tap_event(const str& event, const str& content)
-{
-    tapped.push_back(text_of(event) + " " + text_of(content));
-}
 
 class attendant_call : public ivr_test {
 protected:
@@ -39,13 +32,7 @@ protected:
         cobjs.set(call, column::leg, str(caller, 0), false, false);
         cobjs.set(call, column::type, c_type_attendant, false, false);
         cobjs.set(call, column::domain, "1", false, false);
-        tapped.clear();
         take_queued();
-    }
-    void TearDown() override
-    {
-        standin_event_tap = nullptr;
-        ivr_test::TearDown();
     }
 };
 

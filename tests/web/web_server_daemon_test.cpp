@@ -280,12 +280,14 @@ TEST_F(web_server_daemon, soap_needs_a_trusted_address_or_a_login_and_passwords_
     EXPECT_EQ(log_text().find("secret"), std::string::npos);
 }
 
-TEST_F(web_server_daemon, ldap_connections_are_not_answered_until_the_ldap_server_lands)
+TEST_F(web_server_daemon, ldap_connections_answer_ldap_and_not_http)
 {
     start_web();
     ASSERT_TRUE(wait_connect("127.0.0.1", ldap_port, 20));
+    // An anonymous bind is answered with success.
     const std::string bind_request("\x30\x0c\x02\x01\x01\x60\x07\x02\x01\x03\x04\x00\x80\x00", 14);
-    EXPECT_EQ(talk(ldap_port, {bind_request}, 1500).bytes, "");
+    EXPECT_EQ(talk(ldap_port, {bind_request}, 1500).bytes,
+              std::string("\x30\x0c\x02\x01\x01\x61\x07\x0a\x01\x00\x04\x00\x04\x00", 14));
     EXPECT_EQ(talk(ldap_port, {"GET /x.cgi HTTP/1.0\r\n\r\n"}, 1500).bytes, "") << "no HTTP on the LDAP port";
     EXPECT_NE(talk(http_port, {"GET /x.cgi HTTP/1.0\r\n\r\n"}).bytes.find("500 Loop Detected"), std::string::npos);
 }

@@ -24,11 +24,12 @@
 //   "!rows", table, column...           prints "row <table> <id> <column>=<value>..."
 //                                       for every row, in ascending id.
 // For each text, in order, standard output gets:
-//   "event <name> <raw content>"  for each event a stand-in received
-//                                 (the registration, trunk and system
-//                                 events have real handlers: their answers
-//                                 show as "srv"; the stand-ins they call
-//                                 show under their own names),
+//   "event process_tapi_request <content>"
+//                                 for each TAPI request handed on, its
+//                                 content "<Registration>row</Registration>
+//                                 <Request>body, XML-escaped</Request>" (the
+//                                 registration, trunk and system events have
+//                                 real handlers: their answers show as "srv"),
 //   "log <level> <text>"          for each log line that passes --log,
 //   "srv <text>"                  for each text given to queue_srv_message,
 //   "host reboot"                 for each restart of the host asked for,
@@ -48,15 +49,16 @@
 #include "tests/common/calls_wiring.h"
 #include "tests/calls/conference_recording_table.h"
 #include "calls/sns_bus.h"
+#include "calls/tapi_hooks.h"
 #include "corebus/corebus.h"
 #include "db/schema.h"
 #include "db/schema_load.h"
 #include "runtime/log.h"
 #include "runtime/random.h"
 #include "runtime/time.h"
+#include "runtime/xml.h"
 #include "settings/process_state.h"
 #include "settings/settings.h"
-#include "standins/calls_events.h"
 #include "tests/common/bus_line.h"
 #include "tests/common/email_wiring.h"
 #include "tests/common/ivr_wiring.h"
@@ -80,10 +82,12 @@ void print_log_lines()
         std::cout << "log " << e.level << " " << bus_line_escape(std_of(e.text)) << "\n";
 }
 
-void print_event(const str& event, const str& content)
+void print_tapi_request(int registration_id, const str& body)
 {
     print_log_lines();   // what the handler logged comes first
-    std::cout << "event " << std_of(event) << " " << bus_line_escape(std_of(content)) << "\n";
+    str content = str::format("<Registration>%d</Registration><Request>%s</Request>", registration_id,
+                              xml_escape(body));
+    std::cout << "event process_tapi_request " << bus_line_escape(std_of(content)) << "\n";
 }
 
 void print_reboot()
@@ -198,7 +202,7 @@ int main(int argc, char** argv)
     set_log_file("");
     set_log_limit(-1);
     print_log_lines();   // the load's own lines are not the replay's
-    standin_event_tap = print_event;
+    tapi_calls.process_request = print_tapi_request;
     // As the daemon's start does: the registration handlers answer on the bus.
     wire_registration_answers();
     wire_ivr_helpers();

@@ -14,10 +14,10 @@
 //   handlers decode their records for the call model's dispatchers; the
 //   trunk and system events (BlackListAdr ... ReportRejectedCertificate)
 //   have their real handlers, which act and answer themselves
-//   (RequestPassword); the stand-ins they call in turn (TAPI requests,
-//   feature codes of phones) hand their arguments as elements under the
-//   stand-in's name. DialogEND, CMC and UpdateCID act on the legs and hand
-//   nothing.
+//   (RequestPassword); a TAPI request goes to the real TAPI actions, or,
+//   when the rules file names "process_tapi_request", to that rule with the
+//   fields Registration (the row) and Request (the body) instead.
+//   DialogEND, CMC and UpdateCID act on the legs and hand nothing.
 // - A line that starts with "!" asks for a command made by the application's
 //   own builder (calls/command_builders.h) instead: "!StartDialog", then TAB
 //   and Name=value for CallID, URI, From, To (and optionally OutboundProxy,
@@ -61,9 +61,11 @@
 #include <string>
 #include <vector>
 
+#include "apis/tapi_actions.h"
 #include "calls/command_builders.h"
 #include "calls/ring_registrations.h"
 #include "calls/sns_bus.h"
+#include "calls/tapi_hooks.h"
 #include "corebus/bus_envelope.h"
 #include "corebus/command_dispatch.h"
 #include "corebus/corebus.h"
@@ -76,7 +78,6 @@
 #include "runtime/time.h"
 #include "runtime/timeout.h"
 #include "runtime/xml.h"
-#include "standins/calls_events.h"
 #include "tests/common/bus_line.h"
 #include "tests/common/line_peers.h"
 
@@ -132,8 +133,8 @@ std::string fill(const std::string& body, const str& fields)
     return out + body.substr(p);
 }
 
-// The application's dispatcher has read the event; a stand-in (handler or
-// dispatcher) hands over the event's name and its content.
+// The application's dispatcher has read the event, or a ruled hand-over
+// names itself: the rule's answer to the name and its content.
 void answer(const str& event, const str& fields)
 {
     if (!rules_loaded)
@@ -142,6 +143,20 @@ void answer(const str& event, const str& fields)
     if (it == rules.end() || it->second.empty())
         return;
     send_sns_command(str_of_std(fill(it->second, fields)));
+}
+
+// A TAPI request: the rule of "process_tapi_request" when there is one,
+// else the real actions.
+void tapi_request(int registration_id, const str& body)
+{
+    if (!rules_loaded)
+        load_rules();
+    if (!rules.count("process_tapi_request")) {
+        process_tapi_request(registration_id, body);
+        return;
+    }
+    answer("process_tapi_request", str::format("<Registration>%d</Registration><Request>%s</Request>",
+                                               registration_id, xml_escape(body)));
 }
 
 // Every registration of the account rung in a new call object of its domain.
@@ -275,7 +290,7 @@ int main(int argc, char** argv)
     if (command_trace_path && *command_trace_path)
         srv_command_dispatcher = trace_and_dispatch;
     ctrl_event_tap = on_event;
-    standin_event_tap = answer;
+    tapi_calls.process_request = tapi_request;
     poll_timer.set(&http_thread_queue, rtimestamp(), callback(poll_sockets));
     pbx_main(argc, argv);
 }
