@@ -11,6 +11,10 @@
 
 #include "runtime/str.h"
 
+// The universal tags both BER readers use (SNMP and LDAP).
+const int ber_tag_octets = 0x04;
+const int ber_tag_sequence = 0x30;
+
 // One element found in a byte string: its tag, where its content starts and
 // how long it is, and where the next element starts. Every position lies
 // inside the string it was read from.

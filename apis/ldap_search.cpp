@@ -12,8 +12,6 @@
 
 namespace {
 
-const int tag_octets = 0x04;
-const int tag_sequence = 0x30;
 const int tag_set = 0x31;
 const int tag_substrings = 0xA4;
 const int tag_entry = 0x64;
@@ -61,10 +59,10 @@ void append_attribute(str& out, const char* type, const str& value)
     if (value.empty())
         return;
     str values, attribute;
-    ber_append_element(values, tag_octets, value);
-    ber_append_element(attribute, tag_octets, str(type));
+    ber_append_element(values, ber_tag_octets, value);
+    ber_append_element(attribute, ber_tag_octets, str(type));
     ber_append_element(attribute, tag_set, values);
-    ber_append_element(out, tag_sequence, attribute);
+    ber_append_element(out, ber_tag_sequence, attribute);
 }
 
 // The entry of the candidate; empty when its name is empty (it is skipped).
@@ -90,8 +88,8 @@ str entry_content(const ldap_candidate& c)
     append_attribute(attributes, "telephoneNumber", number);
     append_attribute(attributes, "mobileTelephoneNumber", mobile);
     str content;
-    ber_append_element(content, tag_octets, str::format("CN=%s", cn));
-    ber_append_element(content, tag_sequence, attributes);
+    ber_append_element(content, ber_tag_octets, str::format("CN=%s", cn));
+    ber_append_element(content, ber_tag_sequence, attributes);
     return content;
 }
 
@@ -120,12 +118,12 @@ str ldap_filter_prefix(int tag, const str& content)
     ldap_cursor c{content, 0, content.length()};
     ber_element e;
     while (ldap_next(c, e)) {
-        if (e.tag != tag_octets || !ldap_content(c, e).equals_nocase("cn"))
+        if (e.tag != ber_tag_octets || !ldap_content(c, e).equals_nocase("cn"))
             continue;
         ber_element substrings, first;
         if (!ldap_next(c, substrings))
             break;
-        if (substrings.tag != tag_sequence)
+        if (substrings.tag != ber_tag_sequence)
             continue;
         ldap_cursor inner{content, substrings.content, substrings.end};
         return ldap_next(inner, first) ? ldap_content(inner, first) : str();

@@ -25,9 +25,7 @@ namespace {
 
 const int snmp_log = 7;
 const int tag_integer = 0x02;
-const int tag_octets = 0x04;
 const int tag_oid = 0x06;
-const int tag_sequence = 0x30;
 const int tag_get = 0xA0;
 const int tag_response = 0xA2;
 // error-status tooBig
@@ -129,7 +127,7 @@ void answer_bindings(const str& request, const ber_element& list, str& bindings)
     ber_element binding;
     while (at < list.end && ber_read_element(request, at, list.end, binding)) {
         at = binding.end;
-        if (binding.tag != tag_sequence)
+        if (binding.tag != ber_tag_sequence)
             continue;
         ber_element oid;
         if (!ber_read_element(request, binding.content, binding.end, oid))
@@ -227,7 +225,7 @@ void snmp_add_binding(str& bindings, const str& oid_element, int64_t value)
 {
     str content = oid_element;
     ber_append_element(content, tag_integer, snmp_encode_integer(integer_range(value)));
-    ber_append_element(bindings, tag_sequence, content);
+    ber_append_element(bindings, ber_tag_sequence, content);
 }
 
 bool snmp_lookup_object(const str& oid_element, str& bindings)
@@ -264,11 +262,11 @@ static void snmp_wrap_response(const str& request_id, int error_status, const st
     str response = request_id;
     response.append(str((u8)tag_integer, (u8)1, (u8)error_status));
     response.append(str((u8)tag_integer, (u8)1, (u8)0));
-    ber_append_element(response, tag_sequence, bindings);
+    ber_append_element(response, ber_tag_sequence, bindings);
     str content = prefix;
     ber_append_element(content, tag_response, response);
     out_answer.clear();
-    ber_append_element(out_answer, tag_sequence, content);
+    ber_append_element(out_answer, ber_tag_sequence, content);
 }
 
 bool snmp_make_answer(const str& request, const ip_adr& sender, str& out_answer)
@@ -283,14 +281,14 @@ bool snmp_make_answer(const str& request, const ip_adr& sender, str& out_answer)
     if (request.empty())
         return false;
     ber_element message;
-    if (request.at(0) != tag_sequence || !ber_read_element(request, 0, request.length(), message)) {
+    if (request.at(0) != ber_tag_sequence || !ber_read_element(request, 0, request.length(), message)) {
         log_not_snmp();
         return false;
     }
     // Version 0 and the community, byte for byte.
     str community = get_setting(setting_ip_snmp_community);
     str prefix((u8)tag_integer, (u8)1, (u8)0);
-    ber_append_element(prefix, tag_octets, community);
+    ber_append_element(prefix, ber_tag_octets, community);
     if (message.length < prefix.length() || !request.substr(message.content, prefix.length()).equals(prefix)) {
         // The community is a secret setting: the line names it masked.
         log_rejected("SNMP: Expecting SNMPv1 community %s (packet ignored)",
@@ -312,7 +310,7 @@ bool snmp_make_answer(const str& request, const ip_adr& sender, str& out_answer)
         !ber_read_element(request, pdu.content, pdu.end, id) || id.tag != tag_integer ||
         !ber_read_element(request, id.end, pdu.end, status) ||
         !ber_read_element(request, status.end, pdu.end, index) ||
-        !ber_read_element(request, index.end, pdu.end, list) || list.tag != tag_sequence) {
+        !ber_read_element(request, index.end, pdu.end, list) || list.tag != ber_tag_sequence) {
         log_not_snmp();
         return false;
     }
