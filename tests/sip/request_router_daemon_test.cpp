@@ -146,8 +146,9 @@ public:
 
 TEST_F(profile_multicast_daemon, a_profile_subscription_goes_to_the_phone_profiles)
 {
-    // The profile handler answers: no definition matches.
-    EXPECT_EQ(status_line(subscribe_answer("prof-1", "UA-Profile ; profile-type=device")),
+    // The profile handler answers: no definition matches the vendor (one
+    // without a vendor would match the first built-in definition).
+    EXPECT_EQ(status_line(subscribe_answer("prof-1", "UA-Profile ; profile-type=device; vendor=nosuchvendor")),
               "SIP/2.0 404 Unsupported User-Agent");
     EXPECT_TRUE(wait_log("ua-profile: no definition for vendor", 10)) << log_text();
     // Other events take the registration path.
