@@ -1,9 +1,11 @@
 """What the daemon benchmark scripts share: free loopback ports, a process's
-CPU seconds from /proc, one HTTP exchange on a connection of its own, and fixture row files in the table layout the daemon
-reads at start (one XML file a row, index.txt past the highest id)."""
+CPU seconds from /proc, one HTTP exchange on a connection of its own, fixture row files in the table layout the daemon
+reads at start (one XML file a row, index.txt past the highest id), and finding, starting and stopping the pbx."""
 import os
 import re
+import signal
 import socket
+import subprocess
 
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
@@ -54,3 +56,40 @@ def http(port, request, timeout=30):
             break
     s.close()
     return out.decode(errors="replace")
+
+
+def pbx_binary(given):
+    """The pbx binary given, else build/bench/bin/pbx, else build/test/bin/pbx;
+    None when none exists."""
+    for candidate in ([given] if given else []) + ["build/bench/bin/pbx", "build/test/bin/pbx"]:
+        if os.path.exists(candidate):
+            return candidate
+    return None
+
+
+def start_pbx(binary, work, settings="<log_level>1</log_level>"):
+    """Starts pbx in the foreground on fresh loopback ports with the settings
+    given (more pbx.xml elements); the process and its ports by setting name
+    (sip, tls, ldap, snmp, tftp, http, https). work must exist."""
+    ports = {name: free_port() for name in ("sip", "tls", "ldap", "snmp", "tftp", "http", "https")}
+    with open(os.path.join(work, "pbx.xml"), "w") as f:
+        f.write('<?xml version="1.0" encoding="utf-8"?>\r\n<pbx-config>'
+                "<ip_sip_udp_port>%(sip)d</ip_sip_udp_port><ip_sip_tcp_port>%(sip)d</ip_sip_tcp_port>"
+                "<ip_sip_tls_port>%(tls)d</ip_sip_tls_port><ip_ldap_port>%(ldap)d</ip_ldap_port>"
+                "<ip_snmp_port>%(snmp)d</ip_snmp_port><ip_tftp_port>%(tftp)d</ip_tftp_port>" % ports
+                + settings + "</pbx-config>")
+    p = subprocess.Popen([binary, "--no-daemon", "--dir", work, "--http-port", str(ports["http"]), "--https-port",
+                          str(ports["https"])], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return p, ports
+
+
+def stop_processes(processes):
+    """SIGTERM to each, then waits up to 10 s each and kills what is left."""
+    for p in processes:
+        p.send_signal(signal.SIGTERM)
+    for p in processes:
+        try:
+            p.wait(10)
+        except subprocess.TimeoutExpired:
+            p.kill()
+            p.wait()

@@ -15,7 +15,6 @@ import argparse
 import multiprocessing
 import os
 import shutil
-import signal
 import socket
 import statistics
 import subprocess
@@ -23,8 +22,11 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from daemon_tools import cpu_seconds, free_port, pbx_binary, start_pbx, stop_processes, write_row  # noqa: E402
+
 CLIENTS = 8
-TICKS = os.sysconf("SC_CLK_TCK")
+
 FIRST_NAMES = ["John", "Joanna", "Anna", "Mark", "Jody", "Peter", "Lisa", "Jonas", "Karl", "Maria"]
 
 
@@ -32,37 +34,13 @@ def names(count):
     return [(FIRST_NAMES[i % len(FIRST_NAMES)], "Name%05d" % i, "49%08d" % i) for i in range(count)]
 
 
-def cpu_seconds(pid):
-    with open("/proc/%d/stat" % pid) as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / TICKS
-
-
-def free_port():
-    s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    s.bind(("127.0.0.1", 0))
-    port = s.getsockname()[1]
-    s.close()
-    return port
-
-
-def row(cells):
-    return ('<?xml version="1.0" encoding="utf-8"?>\r\n<row>' +
-            "".join("<%s>%s</%s>" % (k, v, k) for k, v in cells) + "</row>")
-
-
 def write_rows(work, table, rows):
-    os.makedirs(os.path.join(work, table), exist_ok=True)
     for i, cells in rows:
-        with open(os.path.join(work, table, "%d.xml" % i), "w") as f:
-            f.write(row(cells))
-    with open(os.path.join(work, table, "index.txt"), "w") as f:
-        f.write(str(max(i for i, _ in rows) + 1))
+        write_row(work, table, i, cells)
 
 
-def start_pbx(binary, work, entries):
+def start_pbx_with_book(binary, work, entries):
     os.makedirs(work)
-    ports = [free_port() for _ in range(7)]
     write_rows(work, "domains", [(1, [("name", "dom.test")])])
     write_rows(work, "domain_alias", [(1, [("domain", "1"), ("name", "dom.test")])])
     write_rows(work, "users", [(1, [("alias", "1"), ("domain", "1"), ("type", "extensions"), ("id", "1")])])
@@ -70,21 +48,13 @@ def start_pbx(binary, work, entries):
     write_rows(work, "extensions", [(1, [("web_pass", "bench"), ("first_name", "Bench"), ("display_name", "User")])])
     write_rows(work, "adrbook", [(i + 1, [("domain", "1"), ("first", f), ("name", n), ("display_number", t)])
                                  for i, (f, n, t) in enumerate(names(entries - 1))])
-    with open(os.path.join(work, "pbx.xml"), "w") as f:
-        f.write('<?xml version="1.0" encoding="utf-8"?>\r\n<pbx-config>'
-                "<ip_sip_udp_port>%d</ip_sip_udp_port><ip_sip_tcp_port>%d</ip_sip_tcp_port>"
-                "<ip_sip_tls_port>%d</ip_sip_tls_port><ip_ldap_port>%d</ip_ldap_port>"
-                "<ip_snmp_port>%d</ip_snmp_port><ip_tftp_port>%d</ip_tftp_port>"
-                "<log_level>1</log_level></pbx-config>"
-                % (ports[0], ports[0], ports[1], ports[2], ports[3], ports[4]))
-    p = subprocess.Popen([binary, "--no-daemon", "--dir", work, "--http-port", str(ports[5]), "--https-port",
-                          str(ports[6])], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    return p, ports[2], "dom.test\\201", "bench"
+    p, ports = start_pbx(binary, work)
+    return p, ports["ldap"], "dom.test\\201", "bench"
 
 
 def start_slapd(work, entries):
     os.makedirs(os.path.join(work, "db"))
-    port = free_port()
+    port = free_port(socket.SOCK_STREAM)
     conf = os.path.join(work, "slapd.conf")
     with open(conf, "w") as f:
         f.write("include /etc/ldap/schema/core.schema\ninclude /etc/ldap/schema/cosine.schema\n"
@@ -166,19 +136,14 @@ def main():
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--seconds", type=float, default=4.0)
     args = parser.parse_args()
-    binary = args.pbx
-    if not binary:
-        for candidate in ("build/bench/bin/pbx", "build/test/bin/pbx"):
-            if os.path.exists(candidate):
-                binary = candidate
-                break
+    binary = pbx_binary(args.pbx)
     if not binary or not os.path.exists("/usr/sbin/slapd"):
         print("needs the pbx binary and /usr/sbin/slapd", file=sys.stderr)
         return 2
     scratch = tempfile.mkdtemp(prefix="ldap_search_bench-")
     processes = []
     try:
-        pbx, pbx_port, pbx_user, pbx_password = start_pbx(binary, os.path.join(scratch, "pbx"), args.entries)
+        pbx, pbx_port, pbx_user, pbx_password = start_pbx_with_book(binary, os.path.join(scratch, "pbx"), args.entries)
         processes.append(pbx)
         slapd, slapd_port, slapd_user, slapd_password = start_slapd(os.path.join(scratch, "slapd"), args.entries)
         processes.append(slapd)
@@ -208,14 +173,7 @@ def main():
         print("\nratio (pbx / slapd searches per CPU-second): %.2f" % ratio)
         return 0
     finally:
-        for p in processes:
-            p.send_signal(signal.SIGTERM)
-        for p in processes:
-            try:
-                p.wait(10)
-            except subprocess.TimeoutExpired:
-                p.kill()
-                p.wait()
+        stop_processes(processes)
         shutil.rmtree(scratch, ignore_errors=True)
 
 

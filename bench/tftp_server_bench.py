@@ -15,7 +15,6 @@ more than 1.5x its CPU per MB."""
 import argparse
 import os
 import shutil
-import signal
 import statistics
 import subprocess
 import sys
@@ -23,7 +22,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from daemon_tools import free_port  # noqa: E402
+from daemon_tools import free_port, pbx_binary, start_pbx, stop_processes  # noqa: E402
 
 MB = 1 << 20
 CGROUP_ROOT = "/sys/fs/cgroup/cpuacct"
@@ -52,21 +51,11 @@ class cgroup:
             pass
 
 
-def start_pbx(binary, work, tftp_dir):
-    port = free_port()
-    ports = [free_port() for _ in range(6)]
+def start_pbx_with_files(binary, work, tftp_dir):
     os.makedirs(work)
     shutil.copytree(tftp_dir, os.path.join(work, "tftp"))
-    with open(os.path.join(work, "pbx.xml"), "w") as f:
-        f.write('<?xml version="1.0" encoding="utf-8"?>\r\n<pbx-config>'
-                "<ip_sip_udp_port>%d</ip_sip_udp_port><ip_sip_tcp_port>%d</ip_sip_tcp_port>"
-                "<ip_sip_tls_port>%d</ip_sip_tls_port><ip_ldap_port>%d</ip_ldap_port>"
-                "<ip_snmp_port>%d</ip_snmp_port><ip_tftp_port>%d</ip_tftp_port>"
-                "<log_level>1</log_level></pbx-config>"
-                % (ports[0], ports[0], ports[1], ports[2], ports[3], port))
-    p = subprocess.Popen([binary, "--no-daemon", "--dir", work, "--http-port", str(ports[4]), "--https-port",
-                          str(ports[5])], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    return p, port
+    p, ports = start_pbx(binary, work)
+    return p, ports["tftp"]
 
 
 def start_tftpd(work, tftp_dir):
@@ -120,12 +109,7 @@ def main():
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--clients", type=int, default=50)
     args = parser.parse_args()
-    binary = args.pbx
-    if not binary:
-        for candidate in ("build/bench/bin/pbx", "build/test/bin/pbx"):
-            if os.path.exists(candidate):
-                binary = candidate
-                break
+    binary = pbx_binary(args.pbx)
     if not binary or not os.path.exists("/usr/sbin/in.tftpd") or not shutil.which("tftp"):
         print("needs the pbx binary, /usr/sbin/in.tftpd and tftp", file=sys.stderr)
         return 2
@@ -138,7 +122,7 @@ def main():
     os.makedirs(out_dir)
     processes, groups = [], []
     try:
-        pbx, pbx_port = start_pbx(binary, os.path.join(scratch, "pbx"), tftp_dir)
+        pbx, pbx_port = start_pbx_with_files(binary, os.path.join(scratch, "pbx"), tftp_dir)
         tftpd, tftpd_port = start_tftpd(os.path.join(scratch, "tftpd"), tftp_dir)
         processes += [pbx, tftpd]
         servers = {"pbx": (pbx, pbx_port), "tftpd-hpa": (tftpd, tftpd_port)}
@@ -169,13 +153,7 @@ def main():
         print("CPU per MB ratio (pbx / tftpd-hpa): %.2f (goal at most 1.50)" % (ours[1] / peer[1]))
         return 0
     finally:
-        for p in processes:
-            p.send_signal(signal.SIGTERM)
-        for p in processes:
-            try:
-                p.wait(10)
-            except subprocess.TimeoutExpired:
-                p.kill()
+        stop_processes(processes)
         # tftpd-hpa's children end with their transfers; the groups are empty then.
         time.sleep(0.5)
         for group in groups:
