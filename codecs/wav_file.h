@@ -17,6 +17,7 @@
 
 // Format tags.
 const int wav_format_pcm = 1;       // 16-bit linear
+const int wav_format_alaw = 6;      // decoded for the web player only
 const int wav_format_ulaw = 7;      // read only
 const int wav_format_gsm = 49;      // GSM 06.10, WAV49 framing
 const int wav_format_silence = 255; // internal: a "space" name, never in a file

@@ -2,6 +2,7 @@
 #include "web/downloads.h"
 
 #include "accounts/account_fields.h"
+#include "codecs/wav_linear.h"
 #include "db/column_names.h"
 #include "db/schema.h"
 #include "ivr/attendant_recordings.h"
@@ -41,6 +42,14 @@ bool serve_message(http_request& request, const std::map<str, str>& query)
     str content = read_file(file, true);
     if (content.empty())
         return false;
+    // "linear": decoded for a browser's player, which plays only linear WAV
+    // (callers' messages are recorded in GSM).
+    if (!download_query_value(query, "linear").empty()) {
+        str linear;
+        if (!wav_to_linear(content, linear))
+            return false;
+        content = linear;
+    }
     send_download(request, content, "audio/wav");
     if (messages.get(row, column::new_) == "true")
         mark_messages_read(messages.get(row, column::callid), file, owner);

@@ -1,6 +1,7 @@
 // web/downloads.h -- the page names of a logged-in session that are files to
-// download rather than pages: a mailbox message for its owner, the account's
-// own greetings and recordings, and the status graphs for the system
+// download rather than pages: a mailbox message for its owner (as recorded,
+// or with "linear" in the query decoded to 16-bit PCM), the account's own
+// greetings and recordings, and the status graphs for the system
 // administrator.
 // Owns:    nothing; reads `messages` and `users`.
 // Lock:    ctrl_run_mutex, held by the caller (the dispatcher).

@@ -150,15 +150,27 @@ def main():
         open_page(ann, "pac_mailbox.htm")
         print("mailbox rows: %d" % ann.execute_script(
             "return document.getElementById('pac_mailbox_list').tBodies[0].rows.length;"))
-        ann.find_element(By.CSS_SELECTOR, '#pac_mailbox_list a[href="message.wav?msg=1"]').click()
-        try:
-            WebDriverWait(ann, 20).until(lambda d: d.execute_script(
-                "var p = document.getElementById('pac_player'); return p.error || p.readyState >= 2;"))
-        except WebDriverException:
-            pass
-        print("player: " + ann.execute_script(
-            "var p = document.getElementById('pac_player'); return (p.error ? 'error ' + p.error.code : p.readyState >= 2 ? 'ready' :"
-            " 'waiting') + ' ' + (p.duration > 0 ? 'sound' : 'silent') + ' ' + location.pathname;"))
+        # 1 is linear PCM as stored, 2 the caller's message recorded in GSM.
+        for msg in (2, 1):
+            ann.execute_script("var p = document.getElementById('pac_player'); p.removeAttribute('src'); p.load();")
+            ann.find_element(By.CSS_SELECTOR, '#pac_mailbox_list a[href="message.wav?msg=%d"]' % msg).click()
+            try:
+                WebDriverWait(ann, 20).until(lambda d: d.execute_script(
+                    "var p = document.getElementById('pac_player');"
+                    " return p.src.startsWith('blob:') && (p.error || p.readyState >= 2);"))
+            except WebDriverException:
+                pass
+            print("player %d: " % msg + ann.execute_script(
+                "var p = document.getElementById('pac_player'); return (p.error ? 'error ' + p.error.code : p.readyState >= 2 ? 'ready' :"
+                " 'waiting') + ' ' + (p.duration > 0 ? 'sound' : 'silent') + ' ' + location.pathname;"))
+        # Chromium plays GSM in WAV itself, other browsers only linear: the
+        # page's request gets the message decoded, the format tag says so.
+        print("formats 2: " + ann.execute_async_script(
+            "var done = arguments[arguments.length - 1];"
+            "Promise.all(['message.wav?msg=2', 'message.wav?msg=2&linear=1'].map(function (u) {"
+            "  return fetch(u, {credentials: 'same-origin'}).then(function (r) { return r.arrayBuffer(); }); }))"
+            ".then(function (b) { done(b.map(function (x) { return new DataView(x).getUint16(20, true); }).join(' ')); })"
+            ".catch(function (e) { done('failed ' + e); });"))
         shot(ann, "mailbox")
         collect(ann, "pac_mailbox.htm")
 
