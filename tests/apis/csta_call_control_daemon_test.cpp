@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <memory>
@@ -20,6 +21,7 @@
 
 #include "tests/apis/csta_daemon_fixture.h"
 #include "tests/common/baresip_peer.h"
+#include "tests/common/tshark_capture.h"
 #include "tests/common/wait_until.h"
 
 namespace csta_call_control_daemon_test {
@@ -61,6 +63,7 @@ std::string frame_hex(const std::string& xml)
 class call_control_env : public csta_daemon_test {
 public:
     baresip_peer phone_201, phone_202, phone_203;
+    int media_203 = 0;      // the first of 203's RTP ports
     pid_t monitor_peer = 0;
     std::string events_path;
 
@@ -88,7 +91,12 @@ public:
         for (auto* p : {&phone_201, &phone_202, &phone_203}) {
             std::string user = p == &phone_201 ? "201" : p == &phone_202 ? "202" : "203";
             p->account_params = ";answermode=manual";
-            ASSERT_TRUE(p->start(user + "@dom.test", "sip" + user, sip_port, {"audio_source aufile," + quiet}) &&
+            std::vector<std::string> config = {"audio_source aufile," + quiet};
+            if (p == &phone_203) {
+                media_203 = free_media_port();
+                config.push_back("rtp_ports " + std::to_string(media_203) + "-" + std::to_string(media_203 + 3));
+            }
+            ASSERT_TRUE(p->start(user + "@dom.test", "sip" + user, sip_port, config) &&
                         p->wait_for("REGISTER_OK", 20))
                 << user << p->output() << log_text();
         }
@@ -444,11 +452,14 @@ TEST_F(csta_call_control_daemon, answer_call_sends_the_ringing_phone_a_talk_noti
 }
 
 // SingleStepTransferCall of 201's call with 202 to "203": 201 is let go, 203
-// rings and, answered, talks with 202.
+// rings and, answered, gets 202's audio through the daemon (tshark on 203's
+// RTP port).
 TEST_F(csta_call_control_daemon, single_step_transfer_routes_the_other_party_to_the_destination)
 {
     auto legs = call(env->phone_201, "201", env->phone_202, "202", true);
     ASSERT_NE(legs.first, "");
+    tshark_capture capture;
+    ASSERT_TRUE(capture.start(env->dir + "/..", "transfer", env->media_203)) << slurp_file(capture.log);
     int closed_201 = env->phone_201.count("CALL_CLOSED"), closed_202 = env->phone_202.count("CALL_CLOSED");
     int incoming = env->phone_203.count("CALL_INCOMING"), established = env->phone_203.count("CALL_ESTABLISHED");
     EXPECT_EQ(env->request(element("SingleStepTransferCall", connection("activeCall", legs.first, "201@dom.test") +
@@ -460,6 +471,33 @@ TEST_F(csta_call_control_daemon, single_step_transfer_routes_the_other_party_to_
     EXPECT_TRUE(wait_more(env->phone_203, "CALL_ESTABLISHED", established)) << env->phone_203.control_text();
     EXPECT_NE(env->wait_call_id(log_mark, "203@dom.test", "connected"), "");
     EXPECT_EQ(env->phone_202.count("CALL_CLOSED"), closed_202);
+    // A second of 202's packets (50 at 20 ms) has reached 203.
+    struct stat st = {};
+    wait_until([&] { return stat(capture.file.c_str(), &st) == 0 && st.st_size > 50 * 200; }, 10);
+    capture.stop();
+    std::vector<std::string> packets = capture.rtp_fields({"rtp.ssrc"});
+    EXPECT_GE(packets.size(), 50u) << slurp_file(capture.log);
+}
+
+// ConsultationCall on 201's call with 202: 202 is held, and 201's phone is
+// rung with the auto-answer header; answered, 203 is called at once.
+TEST_F(csta_call_control_daemon, consultation_call_holds_the_call_and_calls_the_consulted_device)
+{
+    auto legs = call(env->phone_201, "201", env->phone_202, "202", true);
+    ASSERT_NE(legs.first, "");
+    int incoming_201 = env->phone_201.count("CALL_INCOMING"), incoming_203 = env->phone_203.count("CALL_INCOMING");
+    size_t output_mark = env->phone_201.output().size();
+    std::vector<std::string> got = env->replies({env->send_step(element(
+        "ConsultationCall", connection("existingCall", legs.first, "201@dom.test") +
+                                "<consultedDevice>203</consultedDevice>"))});
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], "0002|" + declaration + "<ConsultationCallResponse xmlns=\"" + ed4 + "\"><initiatedCall>"
+                      "<callID></callID><deviceID>201@dom.test</deviceID></initiatedCall></ConsultationCallResponse>\r");
+    EXPECT_EQ(env->wait_call_id(log_mark, "201@dom.test", "holding"), legs.first) << env->log_text();
+    ASSERT_TRUE(wait_more(env->phone_201, "CALL_INCOMING", incoming_201)) << env->log_text();
+    EXPECT_NE(env->phone_201.output().substr(output_mark).find("Answer-Mode: Auto"), std::string::npos);
+    EXPECT_TRUE(env->phone_201.answer());
+    EXPECT_TRUE(wait_more(env->phone_203, "CALL_INCOMING", incoming_203)) << env->log_text();
 }
 
 // DeflectCall of a call ringing at 201 to "203": 201's monitor hears the
