@@ -136,6 +136,37 @@ str act_on_connection(const str& header, const str& content, int domain, const c
     return csta_positive_reply_frame(header, reply);
 }
 
+// The requests on an active and a held call of one device: the action on
+// the active leg, then the held one taken back.
+str act_on_two_connections(const str& header, const str& content, int domain, leg_action on_active,
+                           const char* reply)
+{
+    control_two_legs legs_of = find_two_legs(read_control_parameters(content), domain);
+    if (legs_of.result != call_action_done)
+        return control_error(header, legs_of.result);
+    on_active(legs_of.active);
+    call_action_retrieve(legs_of.held);
+    return csta_positive_reply_frame(header, reply);
+}
+
+// The re-routing transfer of the connection's call to the destination;
+// deflect: of a ringing leg, reported as a diversion.
+str reroute_connection(const str& header, const str& content, int domain, const char* connection_name,
+                       const char* destination_name, bool deflect, const char* reply)
+{
+    control_parameters p = read_control_parameters(content);
+    control_connection c = p.connection(connection_name);
+    int account = 0, leg = 0;
+    call_action_result result = call_action_find_leg(c.device, c.call_id, domain, account, leg);
+    str destination = p.text(destination_name), kept;
+    if (result == call_action_done)
+        result = deflect ? call_action_deflect(leg, account, destination)
+                         : call_action_single_step_transfer(leg, account, destination, kept);
+    if (result != call_action_done)
+        return control_error(header, result);
+    return csta_positive_reply_frame(header, reply);
+}
+
 void hold_or_take_back(int leg)
 {
     if (call_action_is_holding(leg))
@@ -185,22 +216,12 @@ str csta_retrieve_call(const str& header, const str& content, int domain)
 
 str csta_alternate_call(const str& header, const str& content, int domain)
 {
-    control_two_legs legs_of = find_two_legs(read_control_parameters(content), domain);
-    if (legs_of.result != call_action_done)
-        return control_error(header, legs_of.result);
-    call_action_hold(legs_of.active);
-    call_action_retrieve(legs_of.held);
-    return csta_positive_reply_frame(header, "AlternateCallResponse");
+    return act_on_two_connections(header, content, domain, call_action_hold, "AlternateCallResponse");
 }
 
 str csta_reconnect_call(const str& header, const str& content, int domain)
 {
-    control_two_legs legs_of = find_two_legs(read_control_parameters(content), domain);
-    if (legs_of.result != call_action_done)
-        return control_error(header, legs_of.result);
-    call_action_clear(legs_of.active);
-    call_action_retrieve(legs_of.held);
-    return csta_positive_reply_frame(header, "ReconnectCallResponse");
+    return act_on_two_connections(header, content, domain, call_action_clear, "ReconnectCallResponse");
 }
 
 str csta_consultation_call(const str& header, const str& content, int domain)
@@ -229,29 +250,14 @@ str csta_transfer_call(const str& header, const str& content, int domain)
 
 str csta_single_step_transfer_call(const str& header, const str& content, int domain)
 {
-    control_parameters p = read_control_parameters(content);
-    control_connection active = p.connection("activecall");
-    int account = 0, leg = 0;
-    call_action_result result = call_action_find_leg(active.device, active.call_id, domain, account, leg);
-    str kept;
-    if (result == call_action_done)
-        result = call_action_single_step_transfer(leg, account, p.text("transferredto"), kept);
-    if (result != call_action_done)
-        return control_error(header, result);
-    return csta_positive_reply_frame(header, "SingleStepTransferCallResponse");
+    return reroute_connection(header, content, domain, "activecall", "transferredto", false,
+                              "SingleStepTransferCallResponse");
 }
 
 str csta_deflect_call(const str& header, const str& content, int domain)
 {
-    control_parameters p = read_control_parameters(content);
-    control_connection ringing = p.connection("calltobediverted");
-    int account = 0, leg = 0;
-    call_action_result result = call_action_find_leg(ringing.device, ringing.call_id, domain, account, leg);
-    if (result == call_action_done)
-        result = call_action_deflect(leg, account, p.text("newdestination"));
-    if (result != call_action_done)
-        return control_error(header, result);
-    return csta_positive_reply_frame(header, "DeflectCallResponse");
+    return reroute_connection(header, content, domain, "calltobediverted", "newdestination", true,
+                              "DeflectCallResponse");
 }
 
 str csta_generate_digits(const str& header, const str&, int)

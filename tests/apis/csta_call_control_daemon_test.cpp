@@ -63,7 +63,7 @@ std::string frame_hex(const std::string& xml)
 class call_control_env : public csta_daemon_test {
 public:
     baresip_peer phone_201, phone_202, phone_203;
-    int media_203 = 0;      // the first of 203's RTP ports
+    int media_203 = 0;      // the first of 203's four media ports
     pid_t monitor_peer = 0;
     std::string events_path;
 
@@ -458,8 +458,14 @@ TEST_F(csta_call_control_daemon, single_step_transfer_routes_the_other_party_to_
 {
     auto legs = call(env->phone_201, "201", env->phone_202, "202", true);
     ASSERT_NE(legs.first, "");
+    // baresip takes either RTP port of its range for a call.
     tshark_capture capture;
-    ASSERT_TRUE(capture.start(env->dir + "/..", "transfer", env->media_203)) << slurp_file(capture.log);
+    capture.port = env->media_203;
+    capture.more_ports = {env->media_203 + 2};
+    ASSERT_TRUE(capture.start_filtered(env->dir + "/..", "transfer",
+                                       "udp dst port " + std::to_string(env->media_203) + " or udp dst port " +
+                                           std::to_string(env->media_203 + 2)))
+        << slurp_file(capture.log);
     int closed_201 = env->phone_201.count("CALL_CLOSED"), closed_202 = env->phone_202.count("CALL_CLOSED");
     int incoming = env->phone_203.count("CALL_INCOMING"), established = env->phone_203.count("CALL_ESTABLISHED");
     EXPECT_EQ(env->request(element("SingleStepTransferCall", connection("activeCall", legs.first, "201@dom.test") +
@@ -475,8 +481,7 @@ TEST_F(csta_call_control_daemon, single_step_transfer_routes_the_other_party_to_
     struct stat st = {};
     wait_until([&] { return stat(capture.file.c_str(), &st) == 0 && st.st_size > 50 * 200; }, 10);
     capture.stop();
-    std::vector<std::string> packets = capture.rtp_fields({"rtp.ssrc"});
-    EXPECT_GE(packets.size(), 50u) << slurp_file(capture.log);
+    EXPECT_GE(tshark_rtp_packets(capture).size(), 50u) << slurp_file(capture.log);
 }
 
 // ConsultationCall on 201's call with 202: 202 is held, and 201's phone is
