@@ -2,8 +2,9 @@
 // whole program, baresip phones of 201, 202 and 203 that answer only when
 // told, a monitoring connection (tests/web/csta_peer.py) that watches the
 // three extensions for the whole run and writes every event to a file, and
-// a fresh connection with a session of 201 for each request. The bus names
-// of the legs (the callIDs) are read from the daemon's log of the events.
+// a fresh connection with a session of 201 for each test's requests. The
+// bus names of the legs (the callIDs) are read from the daemon's log of the
+// events.
 //
 // Rows: domain 1 "other.test" with extension 301; domain 2 "dom.test" with
 // extensions 201 to 203 (web password pw201 for 201, SIP passwords sip201 to
