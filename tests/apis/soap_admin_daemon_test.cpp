@@ -270,11 +270,24 @@ TEST_F(soap_admin_daemon, dial_plans_and_trunks_are_made_and_removed_by_name)
     // A trunk needs its domain; with it, it gets a row and a CO-line account.
     EXPECT_EQ(reply(request("CreateTrunk", {{"Name", "carrier"}})),
               ok_reply("CreateTrunkResponse", ok_false + "<Index>0</Index>"));
-    int trunk = created(request("CreateTrunk", {{"Name", "carrier"}, {"Domain", "a.test"}, {"reg_pass", "trunk-secret"},
-                                                {"reg_account", "acct extra"}, {"co_lines", "9"}}));
+    std::string folder = dir + "/../registrar";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    int registrar_port = free_tcp_udp_port();
+    pid_t registrar = sipp_start("tests/apis/scenarios/trunk_registrar.xml", registrar_port, folder, 0,
+                                 {"-key", "user", "trunkuser", "-key", "password", "trunk-secret"});
+    ASSERT_GT(registrar, 0);
+    int trunk = created(request("CreateTrunk", {{"Name", "carrier"}, {"Domain", "a.test"}, {"type", "register"},
+                                                {"reg_registrar", "127.0.0.1:" + std::to_string(registrar_port)},
+                                                {"reg_user", "trunkuser"}, {"reg_pass", "trunk-secret"},
+                                                {"reg_account", "4930555 extra"}, {"co_lines", "9"}}));
     ASSERT_GT(trunk, 0);
     EXPECT_EQ(cell("trunks", trunk, "domain"), "1");
-    EXPECT_EQ(cell("trunks", trunk, "reg_account"), "acct");
+    EXPECT_EQ(cell("trunks", trunk, "reg_account"), "4930555");
+    // The core got the trunk: it registers with the provider and answers the challenge.
+    EXPECT_EQ(sipp_exit_code(registrar, 30), 0);
+    std::string registered = slurp_file(folder + "/sipp-messages.txt");
+    EXPECT_NE(registered.find("SIP/2.0 200 OK"), std::string::npos) << registered;
+    EXPECT_EQ(registered.find("500 Bad Answer"), std::string::npos) << registered;
     EXPECT_TRUE(wait_log("trunk parameter reg_pass, ********", 10));
     EXPECT_EQ(log_text().find("trunk-secret"), std::string::npos);
     // Its "trunk" id rewrites only a trunk of the domain named.
