@@ -261,7 +261,9 @@ str api_refer_call(const soap_caller& caller, const str& content)
     if (leg != 0) {
         dialog_refer_event refer;
         refer.call_id = legs.get(leg, column::id);
-        refer.refer_to = destination;
+        // A bare number or address ("203", "203@a.test") is read as a SIP
+        // URI, as a phone would have sent it.
+        refer.refer_to = destination.find(":") < 0 ? str("sip:") + destination : destination;
         // The caller's access was checked here: the transfer needs no
         // phone brand to be let through.
         refer.accepted = true;

@@ -5,7 +5,7 @@
 // listed; credit, agents and extension settings changed; what a domain
 // administrator and a user may do.
 //
-// Rows: domain a.test (1, also "localhost", credit 10) with the users 201
+// Rows: domain a.test (1, also "localhost" and "127.0.0.1", credit 10) with the users 201
 // (account 11, SIP password sip201), 202 (13), 203 (14), the domain
 // administrator 100 (12), the ACD queue 500 (15) and the hunt group 600
 // (16); domain b.test (2) with 301 (21).
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/baresip_peer.h"
 #include "tests/common/sipp_peer.h"
 #include "tests/webadmin/login_daemon_fixture.h"
 
@@ -73,6 +74,7 @@ protected:
     {
         write_domain_rows(dir, 1, "a.test", {{"credit", "10"}});
         write_row_file(dir, "domain_alias", 3, {{"domain", "1"}, {"name", "localhost"}});
+        write_row_file(dir, "domain_alias", 4, {{"domain", "1"}, {"name", "127.0.0.1"}});
         write_account_rows(dir, 11, 1, "extensions", "201",
                            {{"web_pass", "pw201"}, {"password", "sip201"}, {"mb_pin", "4711"}, {"dnd", "false"},
                             {"admin", "false"}});
@@ -491,6 +493,41 @@ TEST_F(soap_admin_daemon, credit_agents_and_extension_settings_change_and_answer
                                                              {"Value", "local"}})),
               "<sns:SetExtensionParameterResponse></sns:SetExtensionParameterResponse>");
     EXPECT_EQ(cell("users", 11, "dial_plan"), std::to_string(plan));
+}
+
+TEST_F(soap_admin_daemon, a_transfer_and_a_check_sync_reach_the_phones)
+{
+    start_soap();
+    baresip_peer phone_201, phone_202, phone_203;
+    ASSERT_TRUE(phone_201.start("201", "sip201", sip_port)) << phone_201.output();
+    ASSERT_TRUE(phone_202.start("202", "sip202", sip_port)) << phone_202.output();
+    ASSERT_TRUE(phone_203.start("203", "sip203", sip_port)) << phone_203.output();
+    for (baresip_peer* phone : {&phone_201, &phone_202, &phone_203})
+        ASSERT_TRUE(phone->wait_for("REGISTER_OK", 20)) << phone->output() << log_text();
+
+    // The phone of the extension is told to fetch its configuration again.
+    EXPECT_EQ(reply(request("SetExtensionParameterRequest", {{"Extension", "201@a.test"},
+                                                             {"Parameter", "check-sync"}})),
+              ok_reply("SetExtensionParameterResponse", ok_true));
+    EXPECT_TRUE(wait_until([&] { return phone_201.output().find("Event: check-sync") != std::string::npos; }, 20))
+        << phone_201.output();
+
+    ASSERT_TRUE(phone_201.dial("sip:202@127.0.0.1:" + std::to_string(sip_port)));
+    ASSERT_TRUE(phone_202.wait_for("CALL_ESTABLISHED", 20)) << phone_202.output() << log_text();
+    ASSERT_TRUE(phone_201.wait_for("CALL_ESTABLISHED", 20)) << phone_201.output();
+    const std::string empty = "<sns:ReferCallResponse></sns:ReferCallResponse>";
+    // The parameter names are exact: "user" names nobody and nothing moves.
+    EXPECT_EQ(reply("<ReferCallRequest><user>201@a.test</user><Destination>203</Destination></ReferCallRequest>"),
+              empty);
+    // 202 is sent on to 203; 201 leaves the call.
+    EXPECT_EQ(reply("<ReferCallRequest><User>201@a.test</User><Destination>203</Destination></ReferCallRequest>"),
+              empty);
+    EXPECT_TRUE(phone_203.wait_for("CALL_ESTABLISHED", 20)) << phone_203.output() << log_text();
+    EXPECT_TRUE(phone_201.wait_for("CALL_CLOSED", 20)) << phone_201.output();
+    EXPECT_EQ(phone_202.count("CALL_CLOSED"), 0) << phone_202.output();
+    EXPECT_EQ(log_text().find("is not supported in this product"), std::string::npos);
+    EXPECT_TRUE(phone_202.hangup());
+    EXPECT_TRUE(phone_203.wait_for("CALL_CLOSED", 20)) << phone_203.output();
 }
 
 TEST_F(soap_admin_daemon, a_domain_administrator_stays_in_its_domain_and_a_user_is_refused)
