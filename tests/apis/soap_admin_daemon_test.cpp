@@ -486,6 +486,10 @@ TEST_F(soap_admin_daemon, credit_agents_and_extension_settings_change_and_answer
                              "SetExtensionParameterRequest: Dial plan nope not found in domain a.test",
                              "Worng domain name (typo.test)", "Agent 203 is logged into 500"})
         EXPECT_TRUE(wait_log(line, 10)) << line;
+    // The agent's login period in the queue was recorded.
+    std::vector<int> periods = search("login", "e", "14");
+    ASSERT_EQ(periods.size(), 1u);
+    EXPECT_EQ(cell("login", periods[0], "g"), "15");
     // The plan of that name in the account's domain.
     int plan = created(request("CreateDialplan", {{"Name", "local"}, {"Domain", "a.test"}}));
     ASSERT_GT(plan, 0);
