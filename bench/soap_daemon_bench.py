@@ -184,15 +184,15 @@ def main():
             if "<Result>100</Result>" not in after:
                 print("the count changed during the runs: " + after, file=sys.stderr)
             rows.append((name, len(replies[name]), ours, peer))
-        print("| Request | Reply bytes | Ours: requests per CPU-s (median) | Rounds | Requests per second "
-              "| nginx: requests per CPU-s (median) | Rounds | Ours / nginx | Goal |")
+        print("| Request | Requests per CPU-second (median) | Rounds | Requests per second | Reply bytes "
+              "| Peer: nginx requests per CPU-second (median) | Peer rounds | Ours / nginx | Goal |")
         print("| --- | --- | --- | --- | --- | --- | --- | --- | --- |")
         for name, size, ours, peer in rows:
             o = statistics.median(r[0] for r in ours)
             p = statistics.median(r[0] for r in peer)
             rate = statistics.median(r[1] for r in ours) / args.seconds
-            print("| %s | %d | %.0f | %s | %.0f | %.0f | %s | %.2f | no goal |"
-                  % (name, size, o, " ".join("%.0f" % r[0] for r in ours), rate, p,
+            print("| %s | %.0f | %s | %.0f | %d | %.0f | %s | %.2f | no goal |"
+                  % (name, o, " ".join("%.0f" % r[0] for r in ours), rate, size, p,
                      " ".join("%.0f" % r[0] for r in peer), o / p if p > 0 else 0.0))
     finally:
         stop_processes([x for x in (pbx, nginx) if x is not None])
