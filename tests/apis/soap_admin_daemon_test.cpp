@@ -558,6 +558,13 @@ TEST_F(soap_admin_daemon, a_transfer_and_a_check_sync_reach_the_phones)
     EXPECT_EQ(log_text().find("is not supported in this product"), std::string::npos);
     EXPECT_TRUE(phone_202.hangup());
     EXPECT_TRUE(phone_203.wait_for("CALL_CLOSED", 20)) << phone_203.output();
+
+    // A reset tells the phone its message lamp and to fetch its configuration.
+    EXPECT_EQ(reply(request("ResetExtensionParameterRequest", {{"Extension", "203@a.test"}})),
+              ok_reply("ResetExtensionParameterResponse", ok_true));
+    for (const char* event : {"Event: message-summary", "Event: check-sync"})
+        EXPECT_TRUE(wait_until([&] { return phone_203.output().find(event) != std::string::npos; }, 20))
+            << event << phone_203.output();
 }
 
 TEST_F(soap_admin_daemon, a_domain_administrator_stays_in_its_domain_and_a_user_is_refused)
