@@ -215,7 +215,7 @@ str api_set_extension_parameter(const soap_caller& caller, const str& content)
     }
     if (parameter == c_check_sync) {
         notify_account_subscribers(account_id, 0, c_check_sync, str(), str());
-    } else if (parameter == "add-credit") {
+    } else if (parameter == "add-credit" && soap_may_write_user_column(caller, column::credit)) {
         users.set(account_id, column::credit, decimal_add(users.get(account_id, column::credit), value), true, true);
     } else if (extensions.has_column(parameter)) {
         set_extension_field(account_id, parameter, value);

@@ -64,7 +64,8 @@ bool soap_may_write_user_column(const soap_caller& caller, const str& name)
 {
     if (caller.trusted || caller.session.level == level_system_admin)
         return true;
-    return name != column::domain && name != column::id && name != column::type && name != column::alias;
+    return name != column::domain && name != column::id && name != column::type && name != column::alias &&
+           name != column::credit;
 }
 
 int soap_account_by_address(const soap_caller& caller, const str& address)

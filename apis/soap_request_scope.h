@@ -38,7 +38,8 @@ int soap_domain(const soap_caller& caller, const str& name, soap_domain_use use)
 bool soap_caller_reaches(const soap_caller& caller, int domain_id, const str& what);
 // Whether the caller may write the `users` column: a domain administrator
 // may not write those that tie an account to its domain and its detail row
-// (domain, id, type, alias), which would reach into another domain.
+// (domain, id, type, alias), which would reach into another domain, nor the
+// prepaid credit, which only those who may run AddCredit change.
 bool soap_may_write_user_column(const soap_caller& caller, const str& name);
 // The account of an address "user@host" in the domain of the host, named
 // for a write (no other domain is searched); 0 when there is none, -1 when

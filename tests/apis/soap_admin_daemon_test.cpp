@@ -598,6 +598,14 @@ TEST_F(soap_admin_daemon, a_domain_administrator_stays_in_its_domain_and_a_user_
          ok_reply("SetExtensionParameterResponse", ok_false), "Unknown parameter domain"},
         {"credit", domain_admin, request("AddCredit", {{"Domain", "a.test"}, {"Amount", "100"}}),
          ok_reply("AddCreditResponse", ok_false), "SOAP: Request AddCredit refused for access level 1"},
+        {"credit as an extension setting", domain_admin,
+         request("SetExtensionParameterRequest", {{"Extension", "201@a.test"}, {"Parameter", "add-credit"},
+                                                  {"Value", "100"}}),
+         ok_reply("SetExtensionParameterResponse", ok_false), "Unknown parameter add-credit"},
+        {"credit as a column", domain_admin,
+         request("SetExtensionParameterRequest", {{"Extension", "201@a.test"}, {"Parameter", "credit"},
+                                                  {"Value", "100"}}),
+         ok_reply("SetExtensionParameterResponse", ok_false), "Unknown parameter credit"},
         {"a setting of another domain's extension", domain_admin,
          request("SetExtensionParameterRequest", {{"Extension", "301@b.test"}, {"Parameter", "dnd"},
                                                   {"Value", "true"}}),
@@ -621,6 +629,7 @@ TEST_F(soap_admin_daemon, a_domain_administrator_stays_in_its_domain_and_a_user_
     EXPECT_EQ(search("user_alias", "name", "211").size(), 0u);
     EXPECT_EQ(search("domain_alias", "name", "mine.test").size(), 0u);
     EXPECT_EQ(cell("domains", 1, "credit"), "10");
+    EXPECT_EQ(cell("users", 11, "credit"), "");
     EXPECT_EQ(cell("extensions", 21, "dnd"), "");
     // The accounts stay in the domain and on their own rows.
     EXPECT_EQ(cell("users", 11, "domain"), "1");
