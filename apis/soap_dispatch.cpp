@@ -2,6 +2,8 @@
 // header).
 #include "apis/soap_dispatch.h"
 
+#include "apis/soap_account_requests.h"
+#include "apis/soap_admin_requests.h"
 #include "apis/soap_db_requests.h"
 #include "apis/soap_log_text.h"
 #include "calls/sns_bus.h"
@@ -40,17 +42,26 @@ void replying(const soap_caller&, const str& content, soap_answer& answer)
     answer.reason = c_ok;
 }
 
+// A handler that reads its caller's reach and returns the whole reply.
+template <str (*handler)(const soap_caller&, const str&)>
+void replying_for(const soap_caller& caller, const str& content, soap_answer& answer)
+{
+    answer.reply = handler(caller, content);
+    answer.status = 200;
+    answer.reason = c_ok;
+}
+
 // The call-control and feature requests (MakeCall to SetForwarding) take
 // their caller, for the users' and consoles' own account, and fill status and
 // reason themselves.
 const soap_request soap_requests[] = {
-    {"ReferCallRequest", soap_access::domain, nullptr, nullptr},
+    {"ReferCallRequest", soap_access::domain, replying_for<api_refer_call>, api_refer_call_refused},
     {"DBSet", soap_access::database, replying<api_db_set>, api_db_set_refused},
     {"DBGet", soap_access::database, replying<api_db_get>, api_db_get_refused},
-    {"GetRegistrations", soap_access::domain, nullptr, nullptr},
+    {"GetRegistrations", soap_access::domain, replying_for<api_get_registrations>, api_get_registrations_refused},
     {"DBSearch", soap_access::database, replying<api_db_search>, api_db_search_refused},
-    {"SetExtensionParameterRequest", soap_access::domain, nullptr, nullptr},
-    {"ResetExtensionParameterRequest", soap_access::domain, nullptr, nullptr},
+    {"SetExtensionParameterRequest", soap_access::domain, replying_for<api_set_extension_parameter>, api_set_extension_parameter_refused},
+    {"ResetExtensionParameterRequest", soap_access::domain, replying_for<api_reset_extension_parameter>, api_reset_extension_parameter_refused},
     {"DBIndex", soap_access::database, replying<api_db_index>, api_db_index_refused},
     {"MakeCall", soap_access::account, nullptr, nullptr},
     {"ClearCall", soap_access::account, nullptr, nullptr},
@@ -60,19 +71,19 @@ const soap_request soap_requests[] = {
     {"SetDoNotDisturb", soap_access::account, nullptr, nullptr},
     {"GetForwarding", soap_access::account, nullptr, nullptr},
     {"SetForwarding", soap_access::account, nullptr, nullptr},
-    {"CreateExtension", soap_access::domain, nullptr, nullptr},
-    {"DeleteExtension", soap_access::domain, nullptr, nullptr},
-    {"CreatePaging", soap_access::domain, nullptr, nullptr},
-    {"DeletePaging", soap_access::domain, nullptr, nullptr},
-    {"CreateDialplan", soap_access::domain, nullptr, nullptr},
-    {"DeleteDialplan", soap_access::domain, nullptr, nullptr},
-    {"CreateTrunk", soap_access::domain, nullptr, nullptr},
-    {"DeleteTrunk", soap_access::domain, nullptr, nullptr},
-    {"AddCredit", soap_access::database, nullptr, nullptr},
-    {"AgentLogin", soap_access::domain, nullptr, nullptr},
-    {"AgentLogout", soap_access::domain, nullptr, nullptr},
-    {"CountRegistrations", soap_access::domain, nullptr, nullptr},
-    {"CreateDomain", soap_access::domain, nullptr, nullptr},
+    {"CreateExtension", soap_access::domain, replying_for<api_create_extension>, api_create_extension_refused},
+    {"DeleteExtension", soap_access::domain, replying_for<api_delete_extension>, api_delete_extension_refused},
+    {"CreatePaging", soap_access::domain, replying_for<api_create_paging>, api_create_paging_refused},
+    {"DeletePaging", soap_access::domain, replying_for<api_delete_paging>, api_delete_paging_refused},
+    {"CreateDialplan", soap_access::domain, replying_for<api_create_dialplan>, api_create_dialplan_refused},
+    {"DeleteDialplan", soap_access::domain, replying_for<api_delete_dialplan>, api_delete_dialplan_refused},
+    {"CreateTrunk", soap_access::domain, replying_for<api_create_trunk>, api_create_trunk_refused},
+    {"DeleteTrunk", soap_access::domain, replying_for<api_delete_trunk>, api_delete_trunk_refused},
+    {"AddCredit", soap_access::database, replying_for<api_add_credit>, api_add_credit_refused},
+    {"AgentLogin", soap_access::domain, replying_for<api_agent_login>, api_agent_login_refused},
+    {"AgentLogout", soap_access::domain, replying_for<api_agent_logout>, api_agent_logout_refused},
+    {"CountRegistrations", soap_access::domain, replying_for<api_count_registrations>, api_count_registrations_refused},
+    {"CreateDomain", soap_access::domain, replying_for<api_create_domain>, api_create_domain_refused},
 };
 
 const soap_request* find_request(const str& name)

@@ -1,6 +1,7 @@
 // apis/soap_log_text.cpp -- masking a SOAP body for the log (see the header).
 #include "apis/soap_log_text.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "apis/soap_dispatch.h"
@@ -15,8 +16,22 @@ struct masked_range {
     int from, to;
 };
 
+// The tables whose columns the administration requests take as parameters
+// named after them (CreateExtension's password, CreateTrunk's reg_pass ...).
+const char* const parameter_tables[] = {"extensions", "users", "domains", "trunks", "hoots"};
+
+bool is_secret_parameter(const str& name)
+{
+    str column = name.to_lower();
+    for (const char* t : parameter_tables)
+        if (is_secret_column(t, column))
+            return true;
+    return false;
+}
+
 // The Value slices of the request's Column parameters whose Name is a
-// secret column of its Table.
+// secret column of its Table, and the content of parameters named after a
+// secret column.
 void secret_values(const str& request, std::vector<masked_range>& out)
 {
     str table_name;
@@ -28,6 +43,8 @@ void secret_values(const str& request, std::vector<masked_range>& out)
             table_name = soap_text(e.content);
         else if (e.name.equals_nocase("Column"))
             columns.push_back(e);
+        else if (!e.content.empty() && is_secret_parameter(e.name))
+            out.push_back(masked_range{e.content.start, e.content.end});
     }
     for (const soap_element& column : columns) {
         str name, value;
@@ -44,7 +61,34 @@ void secret_values(const str& request, std::vector<masked_range>& out)
     }
 }
 
+// The text with the ranges (in block offsets, ascending) replaced by
+// asterisks, and Password elements masked as on the bus.
+str masked_text(const str& text, const std::vector<masked_range>& masked)
+{
+    if (masked.empty())
+        return bus_text_for_log(text);
+    str out;
+    int copied = text.start;
+    for (const masked_range& m : masked) {
+        if (m.from < copied)
+            continue;
+        out.append(text.slice_at(copied, m.from));
+        out.append("********");
+        copied = m.to;
+    }
+    out.append(text.slice_at(copied, text.end));
+    return bus_text_for_log(out);
+}
+
 }  // namespace
+
+str soap_request_text_for_log(const str& content)
+{
+    std::vector<masked_range> masked;
+    secret_values(content, masked);
+    std::sort(masked.begin(), masked.end(), [](const masked_range& a, const masked_range& b) { return a.from < b.from; });
+    return masked_text(content, masked);
+}
 
 str soap_text_for_log(const str& body)
 {
@@ -59,17 +103,6 @@ str soap_text_for_log(const str& body)
         while (soap_next_element(requests, request))
             secret_values(request.content, masked);
     }
-    if (masked.empty())
-        return bus_text_for_log(body);
-    str out;
-    int copied = body.start;
-    for (const masked_range& m : masked) {
-        if (m.from < copied)
-            continue;
-        out.append(body.slice_at(copied, m.from));
-        out.append("********");
-        copied = m.to;
-    }
-    out.append(body.slice_at(copied, body.end));
-    return bus_text_for_log(out);
+    std::sort(masked.begin(), masked.end(), [](const masked_range& a, const masked_range& b) { return a.from < b.from; });
+    return masked_text(body, masked);
 }

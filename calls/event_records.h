@@ -97,6 +97,7 @@ struct dialog_refer_event {
     str refer_to;
     str referred_by;
     str user_agent;
+    bool accepted = false;      // the sender was checked already (a SOAP request): no User-Agent test
 };
 
 // Fills the record from the raw content of the event element (entities still

@@ -182,7 +182,7 @@ void dispatch_call_refer(const dialog_refer_event& event)
         return;
     }
     int p1 = legs.get(t, column::ref).to_int();
-    if (!user_agent_may_refer(event.user_agent)) {
+    if (!event.accepted && !user_agent_may_refer(event.user_agent)) {
         if (log_enabled(1, 7))
             log_message(1, 7,
                         str::format("REFER from device type \"%s\" is not supported in this product",

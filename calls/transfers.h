@@ -14,7 +14,7 @@
 
 // Acts on one REFER; every effect is a command to the core or a change of
 // the call rows. Only phones whose User-Agent begins with "orva" (any case)
-// may transfer; the call of any other is hung up. The leg named by Replaces
+// may transfer, and records marked accepted; the call of any other is hung up. The leg named by Replaces
 // must be one of the transferor's own (the same extension), else the
 // transferor's call is hung up. A blind transfer first checks that the
 // transferred party can be routed (the transferor has an extension, or its

@@ -254,8 +254,6 @@ TEST_F(soap_db_daemon, envelopes_are_read_by_local_names_in_any_case)
         {"a bare call control of a console, not handled yet", "<MakeCall><callingDevice>201</callingDevice>"
                                                               "</MakeCall>", "HTTP/1.1 501 Not Implemented", ""},
         {"an unknown request", request_envelope("<DBWhatever><Table>users</Table></DBWhatever>"), "HTTP/1.1 200 ", ""},
-        {"a request not built yet", request_envelope("<CreateDomain><Name>x.test</Name></CreateDomain>"),
-         "HTTP/1.1 200 ", ""},
         {"no Body", "<Envelope><Header/></Envelope>", "HTTP/1.1 200 ", ""},
         {"two requests: the second's reply", request_envelope("<DBIndex><Table>adrbook</Table></DBIndex>"
                                                               "<DBIndex><Table>users</Table></DBIndex>"),

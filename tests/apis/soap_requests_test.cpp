@@ -105,6 +105,11 @@ TEST_F(soap_requests, the_log_copy_masks_secret_cells_and_password_elements)
         {"a Password element", "<Envelope><Body><CreateExtension><Password>s3cret</Password></CreateExtension>"
                                "</Body></Envelope>", "s3cret"},
         {"a plain column", request("extensions", 7, "first_name", "Ann"), ""},
+        {"a trunk's registration password", "<Envelope><Body><CreateTrunk><Name>t</Name><REG_PASS>s3cret</REG_PASS>"
+                                            "</CreateTrunk></Body></Envelope>", "s3cret"},
+        {"a mailbox PIN and a web password", "<Envelope><Body><CreateExtension><mb_pin>s3cret</mb_pin><web_pass>"
+                                             "s3cret</web_pass></CreateExtension></Body></Envelope>", "s3cret"},
+        {"a plain parameter", "<Envelope><Body><CreateTrunk><Name>s3cret</Name></CreateTrunk></Body></Envelope>", ""},
     };
     for (const mask_case& c : cases) {
         str logged = soap_text_for_log(str(c.body.c_str()));
