@@ -34,9 +34,21 @@ CHROMEDRIVER = "/usr/bin/chromedriver"
 
 # Without the background-networking flags Chromium tries Google's hosts at
 # every start, and a closed network refuses it many times over.
+# A browser start with one small page cost about 15 CPU-s on a busy machine
+# (2026-12-17; a browser, a GPU, three utility, two zygote and three
+# renderer processes). In one process (--single-process) and without the
+# extensions, crash reporter, audio and background features below, about 12
+# (six alternating runs each); four browser tests took 18 % less CPU.
 FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
          "--disable-background-networking", "--disable-component-update", "--disable-sync",
-         "--disable-dev-shm-usage", "--window-size=1024,768"]
+         "--disable-dev-shm-usage", "--window-size=1024,768",
+         "--single-process", "--disable-extensions", "--disable-breakpad", "--disable-crash-reporter",
+         "--disable-client-side-phishing-detection", "--disable-component-extensions-with-background-pages",
+         "--disable-default-apps", "--disable-hang-monitor", "--mute-audio", "--password-store=basic",
+         "--use-mock-keychain", "--metrics-recording-only", "--no-default-browser-check",
+         "--disable-features=Translate,MediaRouter,OptimizationHints,OptimizationGuideModelDownloading,"
+         "OptimizationHintsFetching,AutofillServerCommunication,CertificateTransparencyComponentUpdater,"
+         "InterestFeedContentSuggestions,DialMediaRouteProvider,GlobalMediaControls,SafeBrowsing"]
 
 
 def browser_options():

@@ -1,6 +1,11 @@
 // tests/common/tshark_capture.h -- tshark as the independent eye on what a
-// daemon sends: a capture of the UDP datagrams to one port on lo, decoded as
-// RTP, read back as lines of fields once it has stopped.
+// daemon sends: a capture of the UDP datagrams to one port on lo (dumpcap,
+// tshark's capture engine), decoded as RTP, read back as lines of fields once
+// it has stopped, or while it runs. The frame, UDP and RTP header fields are
+// read from the file in this process (tests/common/capture_file.h), the same
+// text tshark prints for them; a `tshark -r` costs about two CPU seconds and
+// the tests read captures dozens of times, some while waiting for packets.
+// Other protocols and fields (RTCP, SIP over TLS) still go to tshark.
 #pragma once
 
 #include <fcntl.h>
@@ -15,7 +20,78 @@
 #include <thread>
 #include <vector>
 
+#include "tests/common/capture_file.h"
 #include "tests/common/daemon_runner.h"
+
+namespace tshark_capture_detail {
+
+inline std::string hex_of(const std::string& bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+inline std::string seconds_text(int64_t ns)
+{
+    char text[48];
+    snprintf(text, sizeof text, "%s%lld.%09lld", ns < 0 ? "-" : "", (long long)(ns < 0 ? -ns : ns) / 1000000000,
+             (long long)(ns < 0 ? -ns : ns) % 1000000000);
+    return text;
+}
+
+inline uint32_t be32(const std::string& s, size_t at)
+{
+    return (uint32_t)(unsigned char)s[at] << 24 | (uint32_t)(unsigned char)s[at + 1] << 16 |
+           (uint32_t)(unsigned char)s[at + 2] << 8 | (unsigned char)s[at + 3];
+}
+
+// The RTP header fields of a datagram as tshark names them, with the payload
+// after CSRCs and header extension and without padding; false when it is no
+// RTP version 2 packet or, as tshark tells them apart, RTCP on the same port
+// (packet types 192 to 223, and in the heuristic also 72 to 76 without the
+// marker bit).
+inline bool rtp_header_fields(const std::string& d, bool heuristic,
+                              std::vector<std::pair<std::string, std::string>>& out)
+{
+    if (d.size() < 12 || ((unsigned char)d[0] >> 6) != 2)
+        return false;
+    unsigned char first = (unsigned char)d[0], second = (unsigned char)d[1];
+    if ((second >= 192 && second <= 223) || (heuristic && (second & 0x7f) >= 72 && (second & 0x7f) <= 76))
+        return false;
+    size_t start = 12 + (size_t)(first & 0x0f) * 4, end = d.size();
+    if ((first & 0x10) && start + 4 <= end)
+        start += 4 + (size_t)(((unsigned char)d[start + 2] << 8) | (unsigned char)d[start + 3]) * 4;
+    if ((first & 0x20) && end > start && (unsigned char)d[end - 1] <= end - start)
+        end -= (unsigned char)d[end - 1];
+    char ssrc[16];
+    snprintf(ssrc, sizeof ssrc, "0x%08x", be32(d, 8));
+    out = {{"rtp.p_type", std::to_string(second & 0x7f)},
+           {"rtp.seq", std::to_string(((unsigned char)d[2] << 8) | (unsigned char)d[3])},
+           {"rtp.timestamp", std::to_string(be32(d, 4))},
+           {"rtp.ssrc", ssrc},
+           {"rtp.marker", (second & 0x80) ? "1" : "0"},
+           {"rtp.payload", start < end ? hex_of(d.substr(start, end - start)) : ""}};
+    return true;
+}
+
+inline bool known_field(const std::string& f)
+{
+    static const char* const names[] = {"frame.time_relative", "frame.time_epoch", "udp.srcport", "udp.dstport",
+                                        "udp.payload", "rtp.p_type", "rtp.seq", "rtp.timestamp", "rtp.ssrc",
+                                        "rtp.marker", "rtp.payload"};
+    for (const char* n : names)
+        if (f == n)
+            return true;
+    return false;
+}
+
+}  // namespace tshark_capture_detail
 
 struct tshark_capture {
     pid_t pid = -1;
@@ -108,8 +184,60 @@ struct tshark_capture {
 
     // One line per captured packet decoded as the protocol (a tshark -d
     // name), with further tshark options: the fields named, separated by tabs.
+    // Frame, UDP and RTP header fields are read here, as tshark prints them
+    // (times to the nanosecond, bytes as plain lower-case hex); other fields
+    // and protocols ask tshark.
     std::vector<std::string> decoded_fields(const std::string& protocol, const std::string& options,
                                             const std::vector<std::string>& fields) const
+    {
+        bool here = true;
+        for (const std::string& f : fields)
+            here = here && tshark_capture_detail::known_field(f) && (f.compare(0, 4, "rtp.") != 0 || protocol == "rtp");
+        return here ? fields_read_here(options.find("heuristic_rtp:TRUE") != std::string::npos, fields)
+                    : tshark_fields(protocol, options, fields);
+    }
+
+    // The fields named of each frame, decoded as RTP where a port of the
+    // datagram is the capture's (or every RTP version 2 datagram, heuristic).
+    std::vector<std::string> fields_read_here(bool heuristic, const std::vector<std::string>& fields) const
+    {
+        using namespace tshark_capture_detail;
+        std::vector<std::string> out;
+        std::vector<captured_datagram> frames = read_captured_frames(file);
+        for (const captured_datagram& d : frames) {
+            bool named = d.source_port == port || d.destination_port == port;
+            for (int more : more_ports)
+                named = named || d.source_port == more || d.destination_port == more;
+            std::vector<std::pair<std::string, std::string>> rtp;
+            if (!(d.udp && (named || heuristic) && rtp_header_fields(d.payload, !named, rtp)))
+                rtp.clear();
+            std::string line;
+            for (size_t i = 0; i < fields.size(); i++) {
+                const std::string& f = fields[i];
+                if (i > 0)
+                    line += '\t';
+                if (f == "frame.time_relative")
+                    line += seconds_text(d.time_ns - frames[0].time_ns);
+                else if (f == "frame.time_epoch")
+                    line += seconds_text(d.time_ns);
+                else if (f == "udp.srcport" && d.udp)
+                    line += std::to_string(d.source_port);
+                else if (f == "udp.dstport" && d.udp)
+                    line += std::to_string(d.destination_port);
+                else if (f == "udp.payload" && d.udp)
+                    line += hex_of(d.payload);
+                for (const auto& r : rtp)
+                    if (r.first == f)
+                        line += r.second;
+            }
+            out.push_back(line);
+        }
+        return out;
+    }
+
+    // The same read by tshark.
+    std::vector<std::string> tshark_fields(const std::string& protocol, const std::string& options,
+                                           const std::vector<std::string>& fields) const
     {
         std::string command = "tshark -r '" + file + "' -d udp.port==" + std::to_string(port) + "," + protocol;
         for (int more : more_ports)
