@@ -9,6 +9,7 @@
 
 #include "accounts/account_create.h"
 #include "accounts/account_delete.h"
+#include "accounts/account_lookup.h"
 #include "accounts/domain_create.h"
 #include "accounts/domains.h"
 #include "accounts/extension_fields.h"
