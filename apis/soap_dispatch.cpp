@@ -2,6 +2,7 @@
 // header).
 #include "apis/soap_dispatch.h"
 
+#include "apis/soap_csta_requests.h"
 #include "apis/soap_db_requests.h"
 #include "apis/soap_log_text.h"
 #include "calls/sns_bus.h"
@@ -19,6 +20,7 @@ enum class soap_access {
     database,   // a system administrator
     domain,     // also a domain administrator; the handler keeps it to the own domain
     account,    // every logged-in level; the handler keeps users and consoles to their own account
+    device,     // every caller; the handler decides by the device, and refuses with its own fault
 };
 
 struct soap_request {
@@ -42,7 +44,7 @@ void replying(const soap_caller&, const str& content, soap_answer& answer)
 
 // The call-control and feature requests (MakeCall to SetForwarding) take
 // their caller, for the users' and consoles' own account, and fill status and
-// reason themselves.
+// reason themselves (a refusal is a fault of theirs).
 const soap_request soap_requests[] = {
     {"ReferCallRequest", soap_access::domain, nullptr, nullptr},
     {"DBSet", soap_access::database, replying<api_db_set>, api_db_set_refused},
@@ -52,14 +54,14 @@ const soap_request soap_requests[] = {
     {"SetExtensionParameterRequest", soap_access::domain, nullptr, nullptr},
     {"ResetExtensionParameterRequest", soap_access::domain, nullptr, nullptr},
     {"DBIndex", soap_access::database, replying<api_db_index>, api_db_index_refused},
-    {"MakeCall", soap_access::account, nullptr, nullptr},
-    {"ClearCall", soap_access::account, nullptr, nullptr},
-    {"DirectedPickup", soap_access::account, nullptr, nullptr},
-    {"TransferCall", soap_access::domain, nullptr, nullptr},
-    {"GetDoNotDisturb", soap_access::account, nullptr, nullptr},
-    {"SetDoNotDisturb", soap_access::account, nullptr, nullptr},
-    {"GetForwarding", soap_access::account, nullptr, nullptr},
-    {"SetForwarding", soap_access::account, nullptr, nullptr},
+    {"MakeCall", soap_access::device, csta_soap_make_call, nullptr},
+    {"ClearCall", soap_access::device, nullptr, nullptr},
+    {"DirectedPickup", soap_access::device, csta_soap_directed_pickup, nullptr},
+    {"TransferCall", soap_access::device, nullptr, nullptr},
+    {"GetDoNotDisturb", soap_access::device, csta_soap_get_dnd, nullptr},
+    {"SetDoNotDisturb", soap_access::device, csta_soap_set_dnd, nullptr},
+    {"GetForwarding", soap_access::device, csta_soap_get_forwarding, nullptr},
+    {"SetForwarding", soap_access::device, csta_soap_set_forwarding, nullptr},
     {"CreateExtension", soap_access::domain, nullptr, nullptr},
     {"DeleteExtension", soap_access::domain, nullptr, nullptr},
     {"CreatePaging", soap_access::domain, nullptr, nullptr},
@@ -83,17 +85,6 @@ const soap_request* find_request(const str& name)
     return nullptr;
 }
 
-// A bare call-control document, as the consoles post it, whose handler is
-// not built yet: answered 501 as while no SOAP entry was wired, so that the
-// console shows call control as not available rather than failed.
-bool is_unbuilt_request(const str& name)
-{
-    for (const soap_request& r : soap_requests)
-        if (r.run == nullptr && r.access == soap_access::account && name.equals_nocase(r.name))
-            return true;
-    return false;
-}
-
 bool may_run(const soap_request& r, const soap_caller& caller)
 {
     if (caller.trusted)
@@ -106,6 +97,8 @@ bool may_run(const soap_request& r, const soap_caller& caller)
         return level == level_system_admin || level == level_domain_admin;
     case soap_access::account:
         return level >= level_system_admin && level < level_none;
+    case soap_access::device:
+        return true;
     }
     return false;
 }
@@ -119,9 +112,7 @@ void run_request(const soap_caller& caller, const soap_element& element, soap_an
         r->run(caller, element.content, answer);
         return;
     }
-    if (log_enabled(9, 5))
-        log_message(9, 5, str::format("SOAP: Request %s refused for access level %d", element.name,
-                                      caller.session.level), str::null);
+    soap_log_refused(element.name, caller.session.level);
     answer.reply = r->refused();
     answer.status = 200;
     answer.reason = c_ok;
@@ -145,6 +136,12 @@ bool soap_next_element(str& rest, soap_element& out)
     }
     rest = str();
     return false;
+}
+
+void soap_log_refused(const str& request, int level)
+{
+    if (log_enabled(9, 5))
+        log_message(9, 5, str::format("SOAP: Request %s refused for access level %d", request, level), str::null);
 }
 
 str soap_text(const str& content)
@@ -172,7 +169,7 @@ void soap_http_request(http_session& session, bool trusted, const str& body, int
         log_message(9, 5, "Receive SOAP request via HTTP interface", soap_text_for_log(body));
     xml_tag root(body, 1);
     if (!xml_local_name(root.name()).equals_nocase("Envelope")) {
-        status = is_unbuilt_request(xml_local_name(root.name())) ? 501 : 500;
+        status = 500;
         reason = c_not_supported;
         reply = str();
         if (log_enabled(9, 5))
