@@ -16,6 +16,7 @@
 #include <future>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/apis/csta_daemon_fixture.h"
@@ -355,6 +356,59 @@ TEST_F(soap_csta_daemon, users_reach_their_own_extension_only)
     answer own = soap(request("MakeCall", {{"callingDevice", "201@dom.test"}, {"calledDirectoryNumber", "203"}}),
                       session, far, "/ajax.htm?action=csta&cmd=MakeCall");
     EXPECT_EQ(inner(own.body()), fault("invalidDeviceState")) << own.text;
+}
+
+// 201's phone answers by itself, 202's too, 203's only when told.
+TEST_F(soap_csta_daemon, makecall_and_directed_pickup_ring_the_phones)
+{
+    start_soap(true);
+    ASSERT_TRUE(start_phone(phone_201, "201", false)) << phone_201.output() << log_text();
+    ASSERT_TRUE(start_phone(phone_202, "202", false)) << phone_202.output() << log_text();
+    ASSERT_TRUE(start_phone(phone_203, "203", true)) << phone_203.output() << log_text();
+
+    // Click-to-dial: 201 rings, hears the offer, presses 1, then 202 rings.
+    answer made = soap(request("MakeCall", {{"callingDevice", "201@dom.test"}, {"calledDirectoryNumber", "202"}}));
+    EXPECT_EQ(made.status(), "HTTP/1.1 200 Ok") << made.text << log_text();
+    std::smatch m;
+    std::string made_inner = inner(made.body());
+    EXPECT_TRUE(std::regex_match(made_inner, m, std::regex(
+        "<csta:MakeCallResponse><csta:callingDevice><csta:callID>[0-9]*</csta:callID><csta:deviceID>201@dom.test"
+        "</csta:deviceID></csta:callingDevice></csta:MakeCallResponse>"))) << made_inner;
+    EXPECT_EQ(xmllint_output(dir + "/..", made.body(), "--noout"), "exit=0");
+    ASSERT_TRUE(wait_events(phone_201, "CALL_ESTABLISHED", 1)) << phone_201.control_text() << log_text();
+    EXPECT_EQ(events(phone_202, "CALL_INCOMING"), 0);
+    ASSERT_TRUE(wait_log("aa_clickdial", 20)) << log_text();
+    ASSERT_TRUE(phone_201.send_key("1"));
+    ASSERT_TRUE(wait_events(phone_202, "CALL_ESTABLISHED", 1)) << phone_202.control_text() << log_text();
+    EXPECT_NE(phone_202.output().find("202@dom.test"), std::string::npos);
+    ASSERT_TRUE(phone_201.hangup());
+    ASSERT_TRUE(wait_events(phone_202, "CALL_CLOSED", 1)) << phone_202.control_text() << log_text();
+
+    // Without a prompt 202 is called as soon as 201 answers.
+    answer direct = soap(request("MakeCall", {{"callingDevice", "201@dom.test"}, {"calledDirectoryNumber", "202"},
+                                              {"autoOriginate", "DoNotPrompt"}}));
+    EXPECT_EQ(direct.status(), "HTTP/1.1 200 Ok") << direct.text << log_text();
+    ASSERT_TRUE(wait_events(phone_202, "CALL_ESTABLISHED", 2)) << phone_202.control_text() << log_text();
+    EXPECT_EQ(events(phone_201, "CALL_ESTABLISHED"), 2) << phone_201.control_text();
+    ASSERT_TRUE(phone_202.hangup());
+    ASSERT_TRUE(wait_events(phone_201, "CALL_CLOSED", 2)) << phone_201.control_text() << log_text();
+
+    // 202 calls 203, which rings; 201 picks the call up.
+    ASSERT_TRUE(phone_202.dial("sip:203@dom.test")) << phone_202.control_text();
+    ASSERT_TRUE(wait_events(phone_203, "CALL_INCOMING", 1)) << phone_203.control_text() << log_text();
+    // A call is picked up only once it has rung for a second: this pause
+    // is the lower bound the pickup sets, not a guess at a duration.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    answer picked = soap(request("DirectedPickup", {{"callToBePickedUp", "x"}, {"requestingDevice", "201@dom.test"},
+                                                    {"ringingUser", "203"}}));
+    EXPECT_EQ(picked.status(), "HTTP/1.1 200 Ok") << picked.text;
+    EXPECT_EQ(inner(picked.body()), "<csta:DirectedPickupCallResponse></csta:DirectedPickupCallResponse>");
+    ASSERT_TRUE(wait_events(phone_202, "CALL_ESTABLISHED", 3)) << phone_202.control_text() << log_text();
+    EXPECT_TRUE(wait_events(phone_201, "CALL_ESTABLISHED", 3)) << phone_201.control_text();
+    EXPECT_TRUE(wait_events(phone_203, "CALL_CLOSED", 1)) << phone_203.control_text();
+    EXPECT_EQ(events(phone_203, "CALL_ESTABLISHED"), 0);
+    // 201's phone was rung for the pickup code and the ringing user.
+    EXPECT_NE(phone_201.output().find("*87203@dom.test"), std::string::npos) << phone_201.output();
 }
 
 }  // namespace soap_csta_daemon_test
