@@ -6,9 +6,12 @@
 
 #include "accounts/account_fields.h"
 #include "accounts/account_lookup.h"
+#include "accounts/destination_uri.h"
 #include "accounts/domains.h"
 #include "apis/csta_feature_requests.h"
 #include "apis/csta_frames.h"
+#include "calls/call_ending.h"
+#include "calls/call_routing.h"
 #include "corebus/bus_envelope.h"
 #include "db/call_tables.h"
 #include "db/column_names.h"
@@ -16,6 +19,7 @@
 #include "runtime/lock_check.h"
 #include "runtime/protocol_words.h"
 #include "runtime/xml.h"
+#include "sip/sip_uri.h"
 #include "starcodes/click_to_dial.h"
 
 namespace {
@@ -100,7 +104,8 @@ str completed_device(const soap_caller& caller, const str& device)
 // default domain's extensions: such a device names nothing.
 bool names_unknown_domain(const str& device)
 {
-    return domain_count() > 1 && find_domain_exact(device_domain_part(device)) == 0;
+    str domain = device_domain_part(device);
+    return !domain.empty() && domain_count() > 1 && find_domain_exact(domain) == 0;
 }
 
 bool caller_reaches(const soap_caller& caller, int account)
@@ -135,6 +140,39 @@ int soap_feature_account(const soap_caller& caller, const char* request, const s
     if (changes && names_unknown_domain(full))
         return 0;
     return allowed_account(caller, request, csta_feature_account(full, 0));
+}
+
+// The leg whose bus name is the callID; 0 for none. A leg the core has not
+// named yet has an empty name, which no request may pick by chance.
+int leg_of_call_id(const str& call_id)
+{
+    return call_id.empty() ? 0 : legs.find_first_row(column::id, call_id);
+}
+
+// Whether the caller may act on the leg's call: one of its legs belongs to
+// an extension the caller reaches.
+bool caller_reaches_call(const soap_caller& caller, const char* request, int leg)
+{
+    if (caller.trusted || caller.session.level == level_system_admin)
+        return true;
+    str call = legs.get(leg, column::ref);
+    for (int row : legs.select_rows(column::ref, call, 2147483647, 0, false)) {
+        int account = legs.get(row, column::ext).to_int();
+        if (account != 0 && caller_reaches(caller, account))
+            return true;
+    }
+    soap_log_refused(request, caller.session.level);
+    return false;
+}
+
+// The other party's leg of the leg's call: the newest other leg; 0 for none.
+int other_leg_of(int leg)
+{
+    int other = 0;
+    for (int row : legs.select_rows(column::ref, legs.get(leg, column::ref), 2147483647, 0, false))
+        if (row != leg)
+            other = row;
+    return other;
 }
 
 str soap_forward_list_item(const csta_forward_item& f)
@@ -187,6 +225,54 @@ void csta_soap_make_call(const soap_caller& caller, const str& content, soap_ans
     csta_soap_respond(answer, str::format("<csta:MakeCallResponse><csta:callingDevice><csta:callID>%s</csta:callID>"
                                 "<csta:deviceID>%s</csta:deviceID></csta:callingDevice></csta:MakeCallResponse>",
                                 xml_escape(leg), xml_escape(calling)));
+}
+
+void csta_soap_clear_call(const soap_caller& caller, const str& content, soap_answer& answer)
+{
+    std::map<str, str> p = csta_soap_parameters(content);
+    int leg = leg_of_call_id(csta_parameter(p, "calltobecleared"));
+    if (leg == 0 || !caller_reaches_call(caller, "ClearCall", leg)) {
+        csta_soap_fault(answer, soap_internal_error, "invalidConnectionIdentifier");
+        return;
+    }
+    hangup_call(legs.get(leg, column::ref).to_int(), 486, "Busy Here");
+    csta_soap_respond_empty(answer, "ClearCallResponse");
+}
+
+void csta_soap_transfer_call(const soap_caller& caller, const str& content, soap_answer& answer)
+{
+    std::map<str, str> p = csta_soap_parameters(content);
+    str device = csta_parameter(p, "deviceid");
+    if (device_domain_part(device).empty())
+        device = str::format("%s@%s", device, csta_parameter(p, "domain"));
+    if (names_unknown_domain(device)) {
+        csta_soap_fault(answer, soap_internal_error, "invalidDeviceID");
+        return;
+    }
+    // A transfer moves another party's call: not for users and consoles.
+    int account = is_own_account_caller(caller) ? 0 : allowed_account(caller, "TransferCall",
+                                                                       find_account_by_address(device, false));
+    int leg = leg_of_call_id(csta_parameter(p, "callid"));
+    if (account == 0 || leg == 0 || !caller_reaches_call(caller, "TransferCall", leg)) {
+        if (is_own_account_caller(caller))
+            soap_log_refused("TransferCall", caller.session.level);
+        csta_soap_fault(answer, soap_internal_error, "invalidCallID");
+        return;
+    }
+    str destination = csta_parameter(p, "transferredto");
+    int other = other_leg_of(leg);
+    if (destination.empty() || other == 0) {
+        csta_soap_fault(answer, soap_internal_error, "invalidCalledDeviceID");
+        return;
+    }
+    int call = legs.get(leg, column::ref).to_int();
+    int other_account = legs.get(other, column::ext).to_int();
+    cobjs.set(call, column::leg, str(other, 0), true, true);
+    hangup_other_legs(call, other);
+    sip_uri uri(make_destination_uri(destination, get_account_domain(account)));
+    route_call(other_account, call, uri, str());
+    csta_soap_respond(answer, str::format("<csta:TransferCallResponse><csta:transferredCall>%s</csta:transferredCall>"
+                                          "</csta:TransferCallResponse>", xml_escape(legs.get(other, column::id))));
 }
 
 void csta_soap_directed_pickup(const soap_caller& caller, const str& content, soap_answer& answer)

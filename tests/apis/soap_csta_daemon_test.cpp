@@ -175,34 +175,60 @@ protected:
         return wait_until([&] { return events(phone, type) >= count; }, seconds);
     }
 
-    // The bus names (`id`) of the live legs of the account, from the
-    // database requests.
-    std::vector<std::string> leg_ids(int account)
+    // A CSTA client of 201 that runs the steps after its login, in the
+    // background; returns once it is ready (all steps but the last, which
+    // waits, have run).
+    std::future<std::string> csta_client(const std::vector<std::string>& steps)
     {
-        std::vector<std::string> ids;
-        answer rows = soap("<DBSearch><Table>legs</Table><Column><Name>ext</Name><Value>" + std::to_string(account) +
-                           "</Value></Column></DBSearch>");
-        std::string text = rows.body();
-        std::regex index("<Index>([0-9]+)</Index>");
-        for (std::sregex_iterator it(text.begin(), text.end(), index), end; it != end; ++it) {
-            std::string got = soap("<DBGet><Table>legs</Table><Index>" + (*it)[1].str() + "</Index><Column><Name>id"
-                                   "</Name></Column></DBGet>").body();
-            std::smatch m;
-            if (std::regex_search(got, m, std::regex("<Value>([^<]*)</Value>")) && !m[1].str().empty())
-                ids.push_back(m[1].str());
-        }
-        return ids;
+        std::string ready = dir + "/../ready" + std::to_string(files++);
+        std::string text = "send 0001 1 " + csta_daemon_fixture::start_request("201", "pw201", "dom.test", "-") + "\n";
+        for (const std::string& s : steps)
+            text += s + "\n";
+        text.insert(text.rfind('\n', text.size() - 2) + 1, "ready " + ready + "\n");
+        // Ended, so that its monitors do not outlive it for the session's cleanup delay.
+        text += "send 0009 1 <StopApplicationSession><sessionID>{session}</sessionID></StopApplicationSession>\n";
+        std::string command = "python3 " + std::string(PBX_SOURCE_DIR) + "/tests/web/csta_peer.py " +
+                              std::to_string(http_port) + " steps < '" + body_file(text) + "'";
+        std::future<std::string> out = std::async(std::launch::async, [command] { return command_output(command); });
+        EXPECT_TRUE(wait_until([&] { return access(ready.c_str(), F_OK) == 0; }, 20));
+        return out;
     }
 
-    std::string one_leg(int account)
+    static std::string monitor_start(const std::string& device)
     {
-        std::string id;
-        wait_until([&] {
-            std::vector<std::string> ids = leg_ids(account);
-            id = ids.size() == 1 ? ids[0] : "";
-            return !id.empty();
-        }, 20);
-        return id;
+        return csta_daemon_fixture::element("MonitorStart", "<monitorObject><deviceObject>" + device +
+                                            "</deviceObject></monitorObject>");
+    }
+
+    // Monitors of 201 and 202 that end once both legs of a call between
+    // them are established.
+    std::future<std::string> watch_legs()
+    {
+        return csta_client({"send 0002 1 " + monitor_start("201@dom.test"),
+                            "send 0003 1 " + monitor_start("202@dom.test"), "collect 60 2 EstablishedEvent"});
+    }
+
+    // 202 calls 201, whose phone answers; the bus names of 201's and 202's
+    // legs, empty when the call did not come up.
+    void call_202_to_201(std::string& leg_201, std::string& leg_202)
+    {
+        std::future<std::string> watching = watch_legs();
+        int before = events(phone_201, "CALL_ESTABLISHED");
+        EXPECT_TRUE(phone_202.dial("sip:201@dom.test")) << phone_202.control_text();
+        EXPECT_TRUE(wait_events(phone_201, "CALL_ESTABLISHED", before + 1)) << phone_201.control_text() << log_text();
+        std::string watched = watching.get();
+        leg_201 = established_leg(watched, "201@dom.test");
+        leg_202 = established_leg(watched, "202@dom.test");
+        EXPECT_NE(leg_201, "") << watched << phone_201.control_text() << phone_202.control_text() << log_text();
+        EXPECT_NE(leg_202, "") << watched;
+    }
+
+    // The callID (the leg's bus name) of the device's established connection.
+    static std::string established_leg(const std::string& events, const std::string& device)
+    {
+        std::smatch m;
+        std::regex leg("<establishedConnection><callID>([^<]*)</callID><deviceID>" + device + "</deviceID>");
+        return std::regex_search(events, m, leg) ? m[1].str() : "";
     }
 };
 
@@ -216,20 +242,8 @@ TEST_F(soap_csta_daemon, feature_requests_answer_csta_envelopes_and_faults)
     EXPECT_EQ(xmllint_output(dir + "/..", get.body(), "--noout"), "exit=0");
 
     // A monitor of 201 hears the change made through SOAP.
-    std::string ready = dir + "/../monitor-ready";
-    std::vector<std::string> steps = {
-        "send 0001 1 " + csta_daemon_fixture::start_request("201", "pw201", "dom.test", "-"),
-        "send 0002 1 " + csta_daemon_fixture::element("MonitorStart", "<monitorObject><deviceObject>201@dom.test"
-                                                      "</deviceObject></monitorObject>"),
-        "ready " + ready, "frames_until 30 1 DoNotDisturbEvent"};
-    std::string steps_text;
-    for (const std::string& s : steps)
-        steps_text += s + "\n";
-    std::string steps_file = body_file(steps_text);
-    std::string peer_command = "python3 " + std::string(PBX_SOURCE_DIR) + "/tests/web/csta_peer.py " +
-                               std::to_string(http_port) + " steps < '" + steps_file + "'";
-    std::future<std::string> monitor = std::async(std::launch::async, [&] { return command_output(peer_command); });
-    ASSERT_TRUE(wait_until([&] { return access(ready.c_str(), F_OK) == 0; }, 20));
+    std::future<std::string> monitor = csta_client({"send 0002 1 " + monitor_start("201@dom.test"),
+                                                    "frames_until 30 1 DoNotDisturbEvent"});
     answer set = soap(request("SetDoNotDisturb", {{"device", "201@dom.test"}, {"doNotDisturbOn", "true"}}));
     EXPECT_EQ(set.status(), "HTTP/1.1 200 Ok") << set.text;
     EXPECT_EQ(inner(set.body()), "<csta:SetDoNotDisturbResponse></csta:SetDoNotDisturbResponse>");
@@ -299,6 +313,17 @@ TEST_F(soap_csta_daemon, feature_requests_answer_csta_envelopes_and_faults)
          "500 invalidDeviceID", "invalidDeviceID"},
         {"nor calls", request("MakeCall", {{"callingDevice", "201@typo.test"}, {"calledDirectoryNumber", "202"}}),
          "500 Internal Server Error", "invalidDeviceID"},
+        {"nor transfers", request("TransferCall", {{"callID", "1"}, {"deviceID", "201@typo.test"},
+                                                  {"transferredTo", "202"}}),
+         "500 Internal Server Error", "invalidDeviceID"},
+        {"a connection element", request("ClearCall", {{"callToBeCleared", "<csta:callID>1</csta:callID><csta:deviceID>"
+                                                                           "201</csta:deviceID>"}}),
+         "500 Internal Server Error", "invalidConnectionIdentifier"},
+        {"no callID: not a leg still unnamed", request("ClearCall", {{"callToBeCleared", ""}}),
+         "500 Internal Server Error", "invalidConnectionIdentifier"},
+        {"a device ending in @", request("TransferCall", {{"callID", "1"}, {"deviceID", "201"}, {"domain", ""},
+                                                         {"transferredTo", "202"}}),
+         "500 Internal Server Error", "invalidCallID"},
     };
     for (const fault_case& c : faults) {
         answer a = soap(c.element);
@@ -359,7 +384,7 @@ TEST_F(soap_csta_daemon, users_reach_their_own_extension_only)
 }
 
 // 201's phone answers by itself, 202's too, 203's only when told.
-TEST_F(soap_csta_daemon, makecall_and_directed_pickup_ring_the_phones)
+TEST_F(soap_csta_daemon, calls_are_made_cleared_transferred_and_picked_up)
 {
     start_soap(true);
     ASSERT_TRUE(start_phone(phone_201, "201", false)) << phone_201.output() << log_text();
@@ -369,9 +394,8 @@ TEST_F(soap_csta_daemon, makecall_and_directed_pickup_ring_the_phones)
     // Click-to-dial: 201 rings, hears the offer, presses 1, then 202 rings.
     answer made = soap(request("MakeCall", {{"callingDevice", "201@dom.test"}, {"calledDirectoryNumber", "202"}}));
     EXPECT_EQ(made.status(), "HTTP/1.1 200 Ok") << made.text << log_text();
-    std::smatch m;
     std::string made_inner = inner(made.body());
-    EXPECT_TRUE(std::regex_match(made_inner, m, std::regex(
+    EXPECT_TRUE(std::regex_match(made_inner, std::regex(
         "<csta:MakeCallResponse><csta:callingDevice><csta:callID>[0-9]*</csta:callID><csta:deviceID>201@dom.test"
         "</csta:deviceID></csta:callingDevice></csta:MakeCallResponse>"))) << made_inner;
     EXPECT_EQ(xmllint_output(dir + "/..", made.body(), "--noout"), "exit=0");
@@ -380,7 +404,8 @@ TEST_F(soap_csta_daemon, makecall_and_directed_pickup_ring_the_phones)
     ASSERT_TRUE(wait_log("aa_clickdial", 20)) << log_text();
     ASSERT_TRUE(phone_201.send_key("1"));
     ASSERT_TRUE(wait_events(phone_202, "CALL_ESTABLISHED", 1)) << phone_202.control_text() << log_text();
-    EXPECT_NE(phone_202.output().find("202@dom.test"), std::string::npos);
+    // The called number carries the calling device's domain.
+    EXPECT_NE(phone_202.output().find("202%40dom.test@dom.test"), std::string::npos);
     ASSERT_TRUE(phone_201.hangup());
     ASSERT_TRUE(wait_events(phone_202, "CALL_CLOSED", 1)) << phone_202.control_text() << log_text();
 
@@ -393,9 +418,35 @@ TEST_F(soap_csta_daemon, makecall_and_directed_pickup_ring_the_phones)
     ASSERT_TRUE(phone_202.hangup());
     ASSERT_TRUE(wait_events(phone_201, "CALL_CLOSED", 2)) << phone_201.control_text() << log_text();
 
+    // Clearing 202's leg ends the call on both phones.
+    std::string leg_201, leg_202;
+    call_202_to_201(leg_201, leg_202);
+    ASSERT_FALSE(leg_202.empty());
+    answer cleared = soap(request("ClearCall", {{"callToBeCleared", leg_202}}));
+    EXPECT_EQ(cleared.status(), "HTTP/1.1 200 Ok") << cleared.text;
+    EXPECT_EQ(inner(cleared.body()), "<csta:ClearCallResponse></csta:ClearCallResponse>");
+    EXPECT_TRUE(wait_events(phone_202, "CALL_CLOSED", 3)) << phone_202.control_text() << log_text();
+    EXPECT_TRUE(wait_events(phone_201, "CALL_CLOSED", 3)) << phone_201.control_text();
+
+    // 201's call with 202 goes to 203: 202 stays and talks to 203.
+    call_202_to_201(leg_201, leg_202);
+    ASSERT_FALSE(leg_201.empty());
+    answer moved = soap(request("TransferCall", {{"callID", leg_201}, {"deviceID", "201"}, {"domain", "dom.test"},
+                                                 {"transferredTo", "203"}}));
+    EXPECT_EQ(moved.status(), "HTTP/1.1 200 Ok") << moved.text << log_text();
+    EXPECT_EQ(inner(moved.body()), "<csta:TransferCallResponse><csta:transferredCall>" + leg_202 +
+                                   "</csta:transferredCall></csta:TransferCallResponse>");
+    EXPECT_TRUE(wait_events(phone_201, "CALL_CLOSED", 4)) << phone_201.control_text();
+    ASSERT_TRUE(wait_events(phone_203, "CALL_INCOMING", 1)) << phone_203.control_text() << log_text();
+    ASSERT_TRUE(phone_203.answer());
+    ASSERT_TRUE(wait_events(phone_203, "CALL_ESTABLISHED", 1)) << phone_203.control_text() << log_text();
+    EXPECT_EQ(events(phone_202, "CALL_CLOSED"), 3) << phone_202.control_text();
+    ASSERT_TRUE(phone_202.hangup());
+    ASSERT_TRUE(wait_events(phone_203, "CALL_CLOSED", 1)) << phone_203.control_text() << log_text();
+
     // 202 calls 203, which rings; 201 picks the call up.
     ASSERT_TRUE(phone_202.dial("sip:203@dom.test")) << phone_202.control_text();
-    ASSERT_TRUE(wait_events(phone_203, "CALL_INCOMING", 1)) << phone_203.control_text() << log_text();
+    ASSERT_TRUE(wait_events(phone_203, "CALL_INCOMING", 2)) << phone_203.control_text() << log_text();
     // A call is picked up only once it has rung for a second: this pause
     // is the lower bound the pickup sets, not a guess at a duration.
     std::this_thread::sleep_for(std::chrono::milliseconds(1200));
@@ -403,10 +454,10 @@ TEST_F(soap_csta_daemon, makecall_and_directed_pickup_ring_the_phones)
                                                     {"ringingUser", "203"}}));
     EXPECT_EQ(picked.status(), "HTTP/1.1 200 Ok") << picked.text;
     EXPECT_EQ(inner(picked.body()), "<csta:DirectedPickupCallResponse></csta:DirectedPickupCallResponse>");
-    ASSERT_TRUE(wait_events(phone_202, "CALL_ESTABLISHED", 3)) << phone_202.control_text() << log_text();
-    EXPECT_TRUE(wait_events(phone_201, "CALL_ESTABLISHED", 3)) << phone_201.control_text();
-    EXPECT_TRUE(wait_events(phone_203, "CALL_CLOSED", 1)) << phone_203.control_text();
-    EXPECT_EQ(events(phone_203, "CALL_ESTABLISHED"), 0);
+    ASSERT_TRUE(wait_events(phone_202, "CALL_ESTABLISHED", 5)) << phone_202.control_text() << log_text();
+    EXPECT_TRUE(wait_events(phone_201, "CALL_ESTABLISHED", 5)) << phone_201.control_text();
+    EXPECT_TRUE(wait_events(phone_203, "CALL_CLOSED", 2)) << phone_203.control_text();
+    EXPECT_EQ(events(phone_203, "CALL_ESTABLISHED"), 1);
     // 201's phone was rung for the pickup code and the ringing user.
     EXPECT_NE(phone_201.output().find("*87203@dom.test"), std::string::npos) << phone_201.output();
 }
