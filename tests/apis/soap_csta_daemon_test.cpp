@@ -441,8 +441,26 @@ TEST_F(soap_csta_daemon, calls_are_made_cleared_transferred_and_picked_up)
     ASSERT_TRUE(phone_203.answer());
     ASSERT_TRUE(wait_events(phone_203, "CALL_ESTABLISHED", 1)) << phone_203.control_text() << log_text();
     EXPECT_EQ(events(phone_202, "CALL_CLOSED"), 3) << phone_202.control_text();
+    // 201's user may not clear the call it has left.
+    std::string session = user_session("201");
+    answer foreign = soap(request("ClearCall", {{"callToBeCleared", leg_202}}), session, far,
+                          "/ajax.htm?action=csta&cmd=ClearCall");
+    EXPECT_EQ(inner(foreign.body()), fault("invalidConnectionIdentifier")) << foreign.text;
+    EXPECT_TRUE(wait_log("SOAP: Request ClearCall refused for access level 2", 5));
     ASSERT_TRUE(phone_202.hangup());
     ASSERT_TRUE(wait_events(phone_203, "CALL_CLOSED", 1)) << phone_203.control_text() << log_text();
+
+    // A user's own call through the console's route, with the session's
+    // domain for its bare number.
+    answer routed = soap(request("MakeCall", {{"callingDevice", "201"}, {"calledDirectoryNumber", "202"},
+                                              {"autoOriginate", "doNotPrompt"}}),
+                         session, far, "/ajax.htm?action=csta&cmd=MakeCall");
+    EXPECT_EQ(routed.status(), "HTTP/1.1 200 Ok") << routed.text << log_text();
+    EXPECT_NE(inner(routed.body()).find("<csta:deviceID>201@dom.test</csta:deviceID>"), std::string::npos)
+        << routed.body();
+    ASSERT_TRUE(wait_events(phone_202, "CALL_ESTABLISHED", 5)) << phone_202.control_text() << log_text();
+    ASSERT_TRUE(phone_202.hangup());
+    ASSERT_TRUE(wait_events(phone_201, "CALL_CLOSED", 5)) << phone_201.control_text() << log_text();
 
     // 202 calls 203, which rings; 201 picks the call up.
     ASSERT_TRUE(phone_202.dial("sip:203@dom.test")) << phone_202.control_text();
@@ -454,8 +472,8 @@ TEST_F(soap_csta_daemon, calls_are_made_cleared_transferred_and_picked_up)
                                                     {"ringingUser", "203"}}));
     EXPECT_EQ(picked.status(), "HTTP/1.1 200 Ok") << picked.text;
     EXPECT_EQ(inner(picked.body()), "<csta:DirectedPickupCallResponse></csta:DirectedPickupCallResponse>");
-    ASSERT_TRUE(wait_events(phone_202, "CALL_ESTABLISHED", 5)) << phone_202.control_text() << log_text();
-    EXPECT_TRUE(wait_events(phone_201, "CALL_ESTABLISHED", 5)) << phone_201.control_text();
+    ASSERT_TRUE(wait_events(phone_202, "CALL_ESTABLISHED", 6)) << phone_202.control_text() << log_text();
+    EXPECT_TRUE(wait_events(phone_201, "CALL_ESTABLISHED", 6)) << phone_201.control_text();
     EXPECT_TRUE(wait_events(phone_203, "CALL_CLOSED", 2)) << phone_203.control_text();
     EXPECT_EQ(events(phone_203, "CALL_ESTABLISHED"), 1);
     // 201's phone was rung for the pickup code and the ringing user.
