@@ -34,12 +34,6 @@ feature_request read_request(const str& content, int domain)
     return r;
 }
 
-str positive_reply(const str& header, const char* element)
-{
-    return csta_frame(csta_invoke_id(header),
-                      str::format("%s<%s xmlns=\"%s\"/>", csta_declaration, element, csta_ed4_namespace));
-}
-
 // A reply in the older namespace holding the inner text.
 str ed3_reply(const str& header, const char* element, const str& inner)
 {
@@ -155,7 +149,7 @@ str csta_set_forwarding(const str& header, const str& content, int domain)
                                csta_parameter(r.parameters, "activateforward") == "true",
                                csta_parameter(r.parameters, "forwarddn"), csta_parameter(r.parameters, "ringcount")))
         return csta_error_reply_frame(header, "invalidForwardingType");
-    return positive_reply(header, "SetForwardingResponse");
+    return csta_positive_reply_frame(header, "SetForwardingResponse");
 }
 
 str csta_get_dnd(const str& header, const str& content, int domain)
@@ -176,7 +170,7 @@ str csta_set_dnd(const str& header, const str& content, int domain)
     }
     // Stored as sent: only the exact text "true" switches it on.
     csta_store_dnd(r.account, csta_parameter(r.parameters, "donotdisturbon"));
-    return positive_reply(header, "SetDoNotDisturbResponse");
+    return csta_positive_reply_frame(header, "SetDoNotDisturbResponse");
 }
 
 str csta_get_mwi(const str& header, const str& content, int domain)
@@ -205,5 +199,5 @@ str csta_set_mwi(const str& header, const str& content, int domain)
         set_extension_field(r.account, column::vm_indicator, str());
     else
         send_mwi(r.account, 0);
-    return positive_reply(header, "SetMessageWaitingIndicatorResponse");
+    return csta_positive_reply_frame(header, "SetMessageWaitingIndicatorResponse");
 }

@@ -41,6 +41,12 @@ str csta_error_reply_frame(const str& header, const str& value)
                                                           csta_declaration, csta_ed4_namespace, value));
 }
 
+str csta_positive_reply_frame(const str& header, const char* element)
+{
+    return csta_frame(csta_invoke_id(header),
+                      str::format("%s<%s xmlns=\"%s\"/>", csta_declaration, element, csta_ed4_namespace));
+}
+
 static void read_level(str content, int depth, std::map<str, str>& out)
 {
     while (!content.empty()) {

@@ -33,6 +33,9 @@ str csta_invoke_id(const str& header);
 // The framed error reply (CSTAErrorCode holding the value in `operation`) for
 // the request of the header.
 str csta_error_reply_frame(const str& header, const str& value);
+// The framed positive acknowledgement: the empty reply element in the
+// Edition 4 namespace.
+str csta_positive_reply_frame(const str& header, const char* element);
 
 // The parameters of a request element's raw content: every element by its
 // local name in lower case, with its text decoded; elements that hold

@@ -1,6 +1,7 @@
 // apis/csta_requests.cpp -- the CSTA requests by name (see the header).
 #include "apis/csta_requests.h"
 
+#include "apis/csta_call_control.h"
 #include "apis/csta_devices.h"
 #include "apis/csta_feature_requests.h"
 #include "apis/csta_monitors.h"
@@ -83,19 +84,31 @@ str csta_request(http_request& request, const str& name, const str& header, cons
         return csta_monitor_start(request, header, content, scope.domain);
     if (name.equals_nocase("MonitorStop"))
         return csta_monitor_stop(header, content, scope.domain);
-    typedef str (*feature_handler)(const str&, const str&, int);
+    typedef str (*domain_handler)(const str&, const str&, int);
     static const struct {
         const char* name;
-        feature_handler handler;
-    } features[] = {
+        domain_handler handler;
+    } handlers[] = {
         {"GetMessageWaitingIndicator", csta_get_mwi}, {"SetMessageWaitingIndicator", csta_set_mwi},
         {"GetDoNotDisturb", csta_get_dnd},            {"SetDoNotDisturb", csta_set_dnd},
         {"GetForwarding", csta_get_forwarding},       {"SetForwarding", csta_set_forwarding},
+        {"MakeCall", csta_make_call},
+        {"AnswerCall", csta_answer_call},
+        {"ClearConnection", csta_clear_connection},
+        {"HoldCall", csta_hold_call},
+        {"RetrieveCall", csta_retrieve_call},
+        {"AlternateCall", csta_alternate_call},
+        {"ReconnectCall", csta_reconnect_call},
+        {"ConsultationCall", csta_consultation_call},
+        {"TransferCall", csta_transfer_call},
+        {"SingleStepTransferCall", csta_single_step_transfer_call},
+        {"DeflectCall", csta_deflect_call},
+        {"GenerateDigits", csta_generate_digits},
+        {"DirectedPickupCall", csta_directed_pickup_call},
     };
-    for (const auto& feature : features)
-        if (name.equals_nocase(feature.name))
-            return feature.handler(header, content, scope.domain);
-    // Call control is not served yet.
+    for (const auto& entry : handlers)
+        if (name.equals_nocase(entry.name))
+            return entry.handler(header, content, scope.domain);
     return csta_error_reply(header, content);
 }
 

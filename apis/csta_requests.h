@@ -1,7 +1,7 @@
 // apis/csta_requests.h -- the CSTA requests of a web connection, by element
 // name: the session requests, the capability and directory queries, the
-// monitors and the feature requests, and for now "serviceNotSupported" for
-// call control.
+// monitors, the feature requests and call control; "serviceNotSupported" for
+// any other.
 // Without a live session started on the connection only the session requests
 // and the two fixed capability queries are served; everything else answers
 // "invalidSessionID", unless the peer is in setting soap_trusted_ip. A

@@ -6,12 +6,10 @@
 
 #include "accounts/account_fields.h"
 #include "accounts/account_lookup.h"
-#include "accounts/destination_uri.h"
 #include "accounts/domains.h"
+#include "apis/csta_call_actions.h"
 #include "apis/csta_feature_requests.h"
 #include "apis/csta_frames.h"
-#include "calls/call_ending.h"
-#include "calls/call_routing.h"
 #include "corebus/bus_envelope.h"
 #include "db/call_tables.h"
 #include "db/column_names.h"
@@ -19,7 +17,6 @@
 #include "runtime/lock_check.h"
 #include "runtime/protocol_words.h"
 #include "runtime/xml.h"
-#include "sip/sip_uri.h"
 #include "starcodes/click_to_dial.h"
 
 namespace {
@@ -165,16 +162,6 @@ bool caller_reaches_call(const soap_caller& caller, const char* request, int leg
     return false;
 }
 
-// The other party's leg of the leg's call: the newest other leg; 0 for none.
-int other_leg_of(int leg)
-{
-    int other = 0;
-    for (int row : legs.select_rows(column::ref, legs.get(leg, column::ref), 2147483647, 0, false))
-        if (row != leg)
-            other = row;
-    return other;
-}
-
 str soap_forward_list_item(const csta_forward_item& f)
 {
     str item = str::format("<csta:forwardListItem><csta:forwardingType>%s</csta:forwardingType><csta:forwardStatus>"
@@ -212,11 +199,10 @@ void csta_soap_make_call(const soap_caller& caller, const str& content, soap_ans
         csta_soap_fault(answer, soap_internal_error, "invalidCalledDeviceID");
         return;
     }
-    str own = get_account_name(account);
+    // doNotPrompt: the phones answer by themselves and the call goes out at once.
+    bool at_once = csta_parameter(p, "autooriginate").equals_nocase("doNotPrompt");
     str leg;
-    bool started = csta_parameter(p, "autooriginate").equals_nocase("doNotPrompt")
-                       ? start_c2d2_call(leg, account, own, called, str())
-                       : start_c2d_call(leg, account, own, called, str());
+    bool started = call_action_start_call(account, called, at_once, leg);
     // No phone to ring: a positive answer would name a call that never was.
     if (!started) {
         csta_soap_fault(answer, soap_internal_error, "invalidDeviceState");
@@ -235,7 +221,7 @@ void csta_soap_clear_call(const soap_caller& caller, const str& content, soap_an
         csta_soap_fault(answer, soap_internal_error, "invalidConnectionIdentifier");
         return;
     }
-    hangup_call(legs.get(leg, column::ref).to_int(), 486, "Busy Here");
+    call_action_clear(leg);
     csta_soap_respond_empty(answer, "ClearCallResponse");
 }
 
@@ -250,29 +236,25 @@ void csta_soap_transfer_call(const soap_caller& caller, const str& content, soap
         return;
     }
     // A transfer moves another party's call: not for users and consoles.
-    int account = is_own_account_caller(caller) ? 0 : allowed_account(caller, "TransferCall",
-                                                                       find_account_by_address(device, false));
-    int leg = leg_of_call_id(csta_parameter(p, "callid"));
-    if (account == 0 || leg == 0 || !caller_reaches_call(caller, "TransferCall", leg)) {
-        if (is_own_account_caller(caller))
-            soap_log_refused("TransferCall", caller.session.level);
+    // The callID must name a leg of the device's own account.
+    int account = 0, leg = 0;
+    if (is_own_account_caller(caller))
+        soap_log_refused("TransferCall", caller.session.level);
+    else if (call_action_find_leg(device, csta_parameter(p, "callid"), 0, account, leg) == call_action_done)
+        account = allowed_account(caller, "TransferCall", account);
+    if (account == 0 || leg == 0) {
         csta_soap_fault(answer, soap_internal_error, "invalidCallID");
         return;
     }
-    str destination = csta_parameter(p, "transferredto");
-    int other = other_leg_of(leg);
-    if (destination.empty() || other == 0) {
+    str kept;
+    // An empty or unsafe destination and a call without another party both
+    // change nothing.
+    if (call_action_single_step_transfer(leg, account, csta_parameter(p, "transferredto"), kept) != call_action_done) {
         csta_soap_fault(answer, soap_internal_error, "invalidCalledDeviceID");
         return;
     }
-    int call = legs.get(leg, column::ref).to_int();
-    int other_account = legs.get(other, column::ext).to_int();
-    cobjs.set(call, column::leg, str(other, 0), true, true);
-    hangup_other_legs(call, other);
-    sip_uri uri(make_destination_uri(destination, get_account_domain(account)));
-    route_call(other_account, call, uri, str());
     csta_soap_respond(answer, str::format("<csta:TransferCallResponse><csta:transferredCall>%s</csta:transferredCall>"
-                                          "</csta:TransferCallResponse>", xml_escape(legs.get(other, column::id))));
+                                          "</csta:TransferCallResponse>", xml_escape(kept)));
 }
 
 void csta_soap_directed_pickup(const soap_caller& caller, const str& content, soap_answer& answer)

@@ -8,7 +8,9 @@
 // content. Every answer and every event frame is a run of whole frames (two
 // zero bytes, their length, the request's invoke id or "9999" for events and
 // the device list, an XML declaration), and no stored password ever appears
-// in one unless the input itself holds it.
+// in one unless the input itself holds it. The call control requests find a
+// connected call of 201 (leg bus name "17") with 200 ("18"), rebuilt for
+// each input; a refusal leaves it as it was.
 #include <unistd.h>
 
 #include <cstddef>
@@ -24,6 +26,7 @@
 #include "apis/csta_monitors.h"
 #include "apis/csta_requests.h"
 #include "apis/csta_sessions.h"
+#include "corebus/corebus.h"
 #include "db/column_names.h"
 #include "db/schema.h"
 #include "db/schema_load.h"
@@ -103,6 +106,37 @@ void check_frames(const str& reply, bool secret_in_input)
     }
 }
 
+// The call of 201 and 200, both legs connected: call object 1, legs 1 and 2
+// (the tables start empty, numbered from 1, and make rows only on request).
+void make_call()
+{
+    fuzz_check(cobjs.new_row(false) == 1 && legs.new_row(false) == 1 && legs.new_row(false) == 2);
+    fuzz_set_cells(cobjs, 1, {{"state", "connected"}, {"leg", "1"}, {"from", "<sip:201@dom.test>"},
+                              {"to", "<sip:200@dom.test>"}});
+    fuzz_set_cells(legs, 1, {{"ext", "1"}, {"id", "17"}, {"ref", "1"}, {"state", "connected"}, {"inbound", "true"}});
+    fuzz_set_cells(legs, 2, {{"ext", "2"}, {"id", "18"}, {"ref", "1"}, {"state", "connected"}});
+}
+
+// A refusal changed nothing: both legs still there and connected. (A
+// consultation whose new call cannot start has held the call already.)
+void check_call_untouched(const str& reply)
+{
+    if (reply.find(str("<CSTAErrorCode ")) < 0 || reply.find(str("invalidDeviceState")) >= 0)
+        return;
+    for (int leg = 1; leg <= 2; leg++)
+        fuzz_check(legs.get(leg, column::state) == str("connected") && legs.get(leg, column::ref) == str("1"));
+}
+
+// Each input starts without calls and with no commands waiting for the core.
+void remove_calls()
+{
+    cobjs.clear();
+    legs.clear();
+    srv_queue_mutex.lock();
+    srv_queue.clear();
+    srv_queue_mutex.unlock();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -127,8 +161,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     str name = request_names[data[0] % name_count];
     str content((const char*)data + 2, (int)size - 2);
     bool secret_in_input = content.find(str("fuzz-secret")) >= 0;
+    make_call();
     str reply = name == "FooBar" ? csta_error_reply(header, content) : csta_request(request, name, header, content);
     check_frames(reply, secret_in_input);
+    check_call_untouched(reply);
+    remove_calls();
     str change = changes[(data[1] >> 2) & 7];
     if (change.left(4) == "leg:") {
         fuzz_set_cells(legs, 1, {{"ext", "1"}, {"id", "17"}, {"inbound", "true"}});
