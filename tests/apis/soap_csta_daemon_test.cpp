@@ -178,7 +178,7 @@ protected:
     // A CSTA client of 201 that runs the steps after its login, in the
     // background; returns once it is ready (all steps but the last, which
     // waits, have run).
-    std::future<std::string> csta_client(const std::vector<std::string>& steps)
+    std::future<std::string> csta_client(const std::vector<std::string>& steps, const std::string& output = "")
     {
         std::string ready = dir + "/../ready" + std::to_string(files++);
         std::string text = "send 0001 1 " + csta_daemon_fixture::start_request("201", "pw201", "dom.test", "-") + "\n";
@@ -188,7 +188,8 @@ protected:
         // Ended, so that its monitors do not outlive it for the session's cleanup delay.
         text += "send 0009 1 <StopApplicationSession><sessionID>{session}</sessionID></StopApplicationSession>\n";
         std::string command = "python3 " + std::string(PBX_SOURCE_DIR) + "/tests/web/csta_peer.py " +
-                              std::to_string(http_port) + " steps < '" + body_file(text) + "'";
+                              std::to_string(http_port) + " steps < '" + body_file(text) + "'" +
+                              (output.empty() ? "" : " > '" + output + "'");
         std::future<std::string> out = std::async(std::launch::async, [command] { return command_output(command); });
         EXPECT_TRUE(wait_until([&] { return access(ready.c_str(), F_OK) == 0; }, 20));
         return out;
@@ -200,35 +201,42 @@ protected:
                                             "</deviceObject></monitorObject>");
     }
 
-    // Monitors of 201 and 202 that end once both legs of a call between
-    // them are established.
-    std::future<std::string> watch_legs()
-    {
-        return csta_client({"send 0002 1 " + monitor_start("201@dom.test"),
-                            "send 0003 1 " + monitor_start("202@dom.test"), "collect 60 2 EstablishedEvent"});
-    }
-
     // 202 calls 201, whose phone answers; the bus names of 201's and 202's
-    // legs, empty when the call did not come up.
-    void call_202_to_201(std::string& leg_201, std::string& leg_202)
+    // legs as the monitors of the client writing to watched report them,
+    // empty when the call did not come up. The events of each call add two
+    // established connections to the file (calls counts them).
+    void call_202_to_201(const std::string& watched, int calls, std::string& leg_201, std::string& leg_202)
     {
-        std::future<std::string> watching = watch_legs();
         int before = events(phone_201, "CALL_ESTABLISHED");
         EXPECT_TRUE(phone_202.dial("sip:201@dom.test")) << phone_202.control_text();
         EXPECT_TRUE(wait_events(phone_201, "CALL_ESTABLISHED", before + 1)) << phone_201.control_text() << log_text();
-        std::string watched = watching.get();
-        leg_201 = established_leg(watched, "201@dom.test");
-        leg_202 = established_leg(watched, "202@dom.test");
-        EXPECT_NE(leg_201, "") << watched << phone_201.control_text() << phone_202.control_text() << log_text();
-        EXPECT_NE(leg_202, "") << watched;
+        std::string text;
+        EXPECT_TRUE(wait_until([&] {
+            text = slurp_file(watched);
+            return count_of(text, "<establishedConnection>") >= 2 * calls;
+        }, 20)) << text;
+        leg_201 = established_leg(text, "201@dom.test");
+        leg_202 = established_leg(text, "202@dom.test");
+        EXPECT_NE(leg_201, "") << text << log_text();
+        EXPECT_NE(leg_202, "") << text;
     }
 
-    // The callID (the leg's bus name) of the device's established connection.
+    static int count_of(const std::string& text, const std::string& part)
+    {
+        int n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            n++;
+        return n;
+    }
+
+    // The callID (the leg's bus name) of the device's last established connection.
     static std::string established_leg(const std::string& events, const std::string& device)
     {
-        std::smatch m;
+        std::string found;
         std::regex leg("<establishedConnection><callID>([^<]*)</callID><deviceID>" + device + "</deviceID>");
-        return std::regex_search(events, m, leg) ? m[1].str() : "";
+        for (std::sregex_iterator it(events.begin(), events.end(), leg), end; it != end; ++it)
+            found = (*it)[1].str();
+        return found;
     }
 };
 
@@ -418,9 +426,14 @@ TEST_F(soap_csta_daemon, calls_are_made_cleared_transferred_and_picked_up)
     ASSERT_TRUE(phone_202.hangup());
     ASSERT_TRUE(wait_events(phone_201, "CALL_CLOSED", 2)) << phone_201.control_text() << log_text();
 
-    // Clearing 202's leg ends the call on both phones.
+    // Clearing 202's leg ends the call on both phones. One client monitors
+    // 201 and 202 for both calls: a device's events go to its first monitor.
+    std::string watched = dir + "/../watched.txt";
+    std::future<std::string> watching = csta_client({"send 0002 1 " + monitor_start("201@dom.test"),
+                                                     "send 0003 1 " + monitor_start("202@dom.test"),
+                                                     "collect 120 4 EstablishedEvent"}, watched);
     std::string leg_201, leg_202;
-    call_202_to_201(leg_201, leg_202);
+    call_202_to_201(watched, 1, leg_201, leg_202);
     ASSERT_FALSE(leg_202.empty());
     answer cleared = soap(request("ClearCall", {{"callToBeCleared", leg_202}}));
     EXPECT_EQ(cleared.status(), "HTTP/1.1 200 Ok") << cleared.text;
@@ -429,7 +442,8 @@ TEST_F(soap_csta_daemon, calls_are_made_cleared_transferred_and_picked_up)
     EXPECT_TRUE(wait_events(phone_201, "CALL_CLOSED", 3)) << phone_201.control_text();
 
     // 201's call with 202 goes to 203: 202 stays and talks to 203.
-    call_202_to_201(leg_201, leg_202);
+    call_202_to_201(watched, 2, leg_201, leg_202);
+    watching.get();
     ASSERT_FALSE(leg_201.empty());
     answer moved = soap(request("TransferCall", {{"callID", leg_201}, {"deviceID", "201"}, {"domain", "dom.test"},
                                                  {"transferredTo", "203"}}));
