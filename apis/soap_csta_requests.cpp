@@ -209,8 +209,8 @@ void csta_soap_make_call(const soap_caller& caller, const str& content, soap_ans
         return;
     }
     csta_soap_respond(answer, str::format("<csta:MakeCallResponse><csta:callingDevice><csta:callID>%s</csta:callID>"
-                                "<csta:deviceID>%s</csta:deviceID></csta:callingDevice></csta:MakeCallResponse>",
-                                xml_escape(leg), xml_escape(calling)));
+                                          "<csta:deviceID>%s</csta:deviceID></csta:callingDevice>"
+                                          "</csta:MakeCallResponse>", xml_escape(leg), xml_escape(calling)));
 }
 
 void csta_soap_clear_call(const soap_caller& caller, const str& content, soap_answer& answer)
@@ -292,7 +292,7 @@ void csta_soap_get_dnd(const soap_caller& caller, const str& content, soap_answe
         return;
     }
     csta_soap_respond(answer, str::format("<csta:GetDoNotDisturbResponse><csta:doNotDisturbOn>%s</csta:doNotDisturbOn>"
-                                "</csta:GetDoNotDisturbResponse>", csta_dnd_on(account) ? "true" : "false"));
+                                          "</csta:GetDoNotDisturbResponse>", csta_dnd_on(account) ? "true" : "false"));
 }
 
 void csta_soap_set_dnd(const soap_caller& caller, const str& content, soap_answer& answer)
@@ -321,7 +321,7 @@ void csta_soap_get_forwarding(const soap_caller& caller, const str& content, soa
     if (items.empty())
         items = "<csta:forwardListItem><csta:forwardStatus>false</csta:forwardStatus></csta:forwardListItem>";
     csta_soap_respond(answer, str::format("<csta:GetForwardingResponse><csta:forwardingList>%s</csta:forwardingList>"
-                                "</csta:GetForwardingResponse>", items));
+                                          "</csta:GetForwardingResponse>", items));
 }
 
 void csta_soap_set_forwarding(const soap_caller& caller, const str& content, soap_answer& answer)
