@@ -30,10 +30,7 @@ feature_request read_request(const str& content, int domain)
     feature_request r;
     csta_read_parameters(content, r.parameters);
     r.device = csta_parameter(r.parameters, "device");
-    int account = find_account_by_address(r.device, false);
-    // Only an extension has these columns; another domain's is not there.
-    if (account != 0 && is_extension_account(account) && (domain == 0 || get_account_domain(account) == domain))
-        r.account = account;
+    r.account = csta_feature_account(r.device, domain);
     return r;
 }
 
@@ -44,12 +41,12 @@ str ed3_reply(const str& header, const char* element, const str& inner)
                                                           csta_ed3_namespace, inner, element));
 }
 
-str list_item(const char* type, const str& destination, int rings)
+str list_item(const csta_forward_item& f)
 {
     str item = str::format("<forwardListItem><forwardingType>%s</forwardingType><forwardStatus>true</forwardStatus>"
-                           "<forwardDN>%s</forwardDN>", type, xml_escape(destination));
-    if (rings != 0)
-        item.append(str::format("<ringCount>%d</ringCount>", rings));
+                           "<forwardDN>%s</forwardDN>", f.type, xml_escape(f.destination));
+    if (f.rings != 0)
+        item.append(str::format("<ringCount>%d</ringCount>", f.rings));
     item.append("</forwardListItem>");
     return item;
 }
@@ -72,26 +69,72 @@ void log_invalid(const char* pattern, const str& device)
 
 }  // namespace
 
+int csta_feature_account(const str& device, int domain)
+{
+    expect_ctrl_run_mutex();
+    int account = find_account_by_address(device, false);
+    // Only an extension has these columns; another domain's is not there.
+    if (account != 0 && is_extension_account(account) && (domain == 0 || get_account_domain(account) == domain))
+        return account;
+    return 0;
+}
+
+std::vector<csta_forward_item> csta_forwarding_list(int account)
+{
+    std::vector<csta_forward_item> items;
+    str all = get_extension_field(account, column::cfa);
+    str redirection = get_extension_field(account, column::cfr);
+    if (!all.empty() || !redirection.empty()) {
+        // Forwarding everything hides the other two.
+        items.push_back(csta_forward_item{"forwardImmediate", redirection.empty() ? all : redirection, 0});
+        return items;
+    }
+    str busy = get_extension_field(account, column::cfb);
+    if (!busy.empty())
+        items.push_back(csta_forward_item{"forwardBusy", busy, 0});
+    str no_answer = get_extension_field(account, column::cfn);
+    if (!no_answer.empty())
+        items.push_back(csta_forward_item{"forwardNoAns", no_answer,
+                                          csta_ring_count(get_extension_field(account, column::cfn_timeout))});
+    return items;
+}
+
+bool csta_store_forwarding(int account, const str& type, bool activate, const str& destination,
+                           const str& ring_count)
+{
+    str stored = activate ? destination : str();
+    if (type == "forwardImmediate") {
+        set_extension_field(account, column::cfa, stored);
+    } else if (type == "forwardBusy") {
+        set_extension_field(account, column::cfb, stored);
+    } else if (type == "forwardNoAns") {
+        set_extension_field(account, column::cfn, stored);
+        if (activate)
+            set_extension_field(account, column::cfn_timeout, str(ring_seconds(ring_count), 0));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool csta_dnd_on(int account)
+{
+    return get_extension_field(account, column::dnd) == "true";
+}
+
+void csta_store_dnd(int account, const str& value)
+{
+    set_extension_field(account, column::dnd, value);
+}
+
 str csta_get_forwarding(const str& header, const str& content, int domain)
 {
     feature_request r = read_request(content, domain);
     if (r.account == 0)
         return csta_error_reply_frame(header, "invalidDeviceID");
-    str all = get_extension_field(r.account, column::cfa);
-    str redirection = get_extension_field(r.account, column::cfr);
-    str busy = get_extension_field(r.account, column::cfb);
-    str no_answer = get_extension_field(r.account, column::cfn);
     str items;
-    if (!all.empty() || !redirection.empty()) {
-        // Forwarding everything hides the other two.
-        items = list_item("forwardImmediate", redirection.empty() ? all : redirection, 0);
-    } else {
-        if (!busy.empty())
-            items.append(list_item("forwardBusy", busy, 0));
-        if (!no_answer.empty())
-            items.append(list_item("forwardNoAns", no_answer,
-                                   csta_ring_count(get_extension_field(r.account, column::cfn_timeout))));
-    }
+    for (const csta_forward_item& f : csta_forwarding_list(r.account))
+        items.append(list_item(f));
     if (items.empty())
         items = "<forwardListItem><forwardStatus>false</forwardStatus></forwardListItem>";
     return ed3_reply(header, "GetForwardingResponse", str::format("<forwardingList>%s</forwardingList>", items));
@@ -102,21 +145,10 @@ str csta_set_forwarding(const str& header, const str& content, int domain)
     feature_request r = read_request(content, domain);
     if (r.account == 0)
         return csta_error_reply_frame(header, "invalidDeviceID");
-    str type = csta_parameter(r.parameters, "forwardingtype");
-    bool activate = csta_parameter(r.parameters, "activateforward") == "true";
-    str destination = activate ? csta_parameter(r.parameters, "forwarddn") : str();
-    if (type == "forwardImmediate") {
-        set_extension_field(r.account, column::cfa, destination);
-    } else if (type == "forwardBusy") {
-        set_extension_field(r.account, column::cfb, destination);
-    } else if (type == "forwardNoAns") {
-        set_extension_field(r.account, column::cfn, destination);
-        if (activate)
-            set_extension_field(r.account, column::cfn_timeout,
-                                str(ring_seconds(csta_parameter(r.parameters, "ringcount")), 0));
-    } else {
+    if (!csta_store_forwarding(r.account, csta_parameter(r.parameters, "forwardingtype"),
+                               csta_parameter(r.parameters, "activateforward") == "true",
+                               csta_parameter(r.parameters, "forwarddn"), csta_parameter(r.parameters, "ringcount")))
         return csta_error_reply_frame(header, "invalidForwardingType");
-    }
     return csta_positive_reply_frame(header, "SetForwardingResponse");
 }
 
@@ -125,9 +157,8 @@ str csta_get_dnd(const str& header, const str& content, int domain)
     feature_request r = read_request(content, domain);
     if (r.account == 0)
         return csta_error_reply_frame(header, "invalidDeviceID");
-    bool on = get_extension_field(r.account, column::dnd) == "true";
     return ed3_reply(header, "GetDoNotDisturbResponse",
-                     str::format("<doNotDisturbOn>%s</doNotDisturbOn>", on ? "true" : "false"));
+                     str::format("<doNotDisturbOn>%s</doNotDisturbOn>", csta_dnd_on(r.account) ? "true" : "false"));
 }
 
 str csta_set_dnd(const str& header, const str& content, int domain)
@@ -138,7 +169,7 @@ str csta_set_dnd(const str& header, const str& content, int domain)
         return csta_error_reply_frame(header, "invalidDeviceID");
     }
     // Stored as sent: only the exact text "true" switches it on.
-    set_extension_field(r.account, column::dnd, csta_parameter(r.parameters, "donotdisturbon"));
+    csta_store_dnd(r.account, csta_parameter(r.parameters, "donotdisturbon"));
     return csta_positive_reply_frame(header, "SetDoNotDisturbResponse");
 }
 

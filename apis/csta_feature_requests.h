@@ -11,7 +11,36 @@
 // Runs on: the web connection threads.
 #pragma once
 
+#include <vector>
+
 #include "runtime/str.h"
+
+// The extension a feature request names: the device's account when it is an
+// enabled extension (of domain, when that is not 0); 0 otherwise.
+int csta_feature_account(const str& device, int domain);
+
+// One entry of an extension's forwarding list: its CSTA forwarding type, the
+// destination and the ring count (0: none given).
+struct csta_forward_item {
+    const char* type;
+    str destination;
+    int rings;
+};
+// The extension's active forwardings as CSTA lists them: redirection or
+// forwarding of all calls alone, else busy then no answer; empty when none.
+std::vector<csta_forward_item> csta_forwarding_list(int account);
+// Stores the forwarding of a CSTA type ("forwardImmediate", "forwardBusy",
+// "forwardNoAns", letter case counting): the destination when activate,
+// else nothing; an activated no-answer forwarding also keeps its ring count
+// as seconds. False, with nothing stored, for another type.
+bool csta_store_forwarding(int account, const str& type, bool activate, const str& destination,
+                           const str& ring_count);
+// Whether do-not-disturb is on: only the exact text "true" counts.
+bool csta_dnd_on(int account);
+// Stores the do-not-disturb text as sent.
+void csta_store_dnd(int account, const str& value);
+
+// The CSTA connection's requests:
 
 // Each returns the reply frame for the request of the header, with the raw
 // content of its element.

@@ -4,6 +4,7 @@
 
 #include "apis/soap_account_requests.h"
 #include "apis/soap_admin_requests.h"
+#include "apis/soap_csta_requests.h"
 #include "apis/soap_db_requests.h"
 #include "apis/soap_log_text.h"
 #include "calls/sns_bus.h"
@@ -21,6 +22,7 @@ enum class soap_access {
     database,   // a system administrator
     domain,     // also a domain administrator; the handler keeps it to the own domain
     account,    // every logged-in level; the handler keeps users and consoles to their own account
+    device,     // every caller; the handler decides by the device, and refuses with its own fault
 };
 
 struct soap_request {
@@ -53,7 +55,7 @@ void replying_for(const soap_caller& caller, const str& content, soap_answer& an
 
 // The call-control and feature requests (MakeCall to SetForwarding) take
 // their caller, for the users' and consoles' own account, and fill status and
-// reason themselves.
+// reason themselves (a refusal is a fault of theirs).
 const soap_request soap_requests[] = {
     {"ReferCallRequest", soap_access::domain, replying_for<api_refer_call>, api_refer_call_refused},
     {"DBSet", soap_access::database, replying<api_db_set>, api_db_set_refused},
@@ -63,14 +65,14 @@ const soap_request soap_requests[] = {
     {"SetExtensionParameterRequest", soap_access::domain, replying_for<api_set_extension_parameter>, api_set_extension_parameter_refused},
     {"ResetExtensionParameterRequest", soap_access::domain, replying_for<api_reset_extension_parameter>, api_reset_extension_parameter_refused},
     {"DBIndex", soap_access::database, replying<api_db_index>, api_db_index_refused},
-    {"MakeCall", soap_access::account, nullptr, nullptr},
-    {"ClearCall", soap_access::account, nullptr, nullptr},
-    {"DirectedPickup", soap_access::account, nullptr, nullptr},
-    {"TransferCall", soap_access::domain, nullptr, nullptr},
-    {"GetDoNotDisturb", soap_access::account, nullptr, nullptr},
-    {"SetDoNotDisturb", soap_access::account, nullptr, nullptr},
-    {"GetForwarding", soap_access::account, nullptr, nullptr},
-    {"SetForwarding", soap_access::account, nullptr, nullptr},
+    {"MakeCall", soap_access::device, csta_soap_make_call, nullptr},
+    {"ClearCall", soap_access::device, csta_soap_clear_call, nullptr},
+    {"DirectedPickup", soap_access::device, csta_soap_directed_pickup, nullptr},
+    {"TransferCall", soap_access::device, csta_soap_transfer_call, nullptr},
+    {"GetDoNotDisturb", soap_access::device, csta_soap_get_dnd, nullptr},
+    {"SetDoNotDisturb", soap_access::device, csta_soap_set_dnd, nullptr},
+    {"GetForwarding", soap_access::device, csta_soap_get_forwarding, nullptr},
+    {"SetForwarding", soap_access::device, csta_soap_set_forwarding, nullptr},
     {"CreateExtension", soap_access::domain, replying_for<api_create_extension>, api_create_extension_refused},
     {"DeleteExtension", soap_access::domain, replying_for<api_delete_extension>, api_delete_extension_refused},
     {"CreatePaging", soap_access::domain, replying_for<api_create_paging>, api_create_paging_refused},
@@ -94,17 +96,6 @@ const soap_request* find_request(const str& name)
     return nullptr;
 }
 
-// A bare call-control document, as the consoles post it, whose handler is
-// not built yet: answered 501 as while no SOAP entry was wired, so that the
-// console shows call control as not available rather than failed.
-bool is_unbuilt_request(const str& name)
-{
-    for (const soap_request& r : soap_requests)
-        if (r.run == nullptr && r.access == soap_access::account && name.equals_nocase(r.name))
-            return true;
-    return false;
-}
-
 bool may_run(const soap_request& r, const soap_caller& caller)
 {
     if (caller.trusted)
@@ -117,6 +108,8 @@ bool may_run(const soap_request& r, const soap_caller& caller)
         return level == level_system_admin || level == level_domain_admin;
     case soap_access::account:
         return level >= level_system_admin && level < level_none;
+    case soap_access::device:
+        return true;
     }
     return false;
 }
@@ -130,9 +123,7 @@ void run_request(const soap_caller& caller, const soap_element& element, soap_an
         r->run(caller, element.content, answer);
         return;
     }
-    if (log_enabled(9, 5))
-        log_message(9, 5, str::format("SOAP: Request %s refused for access level %d", element.name,
-                                      caller.session.level), str::null);
+    soap_log_refused(element.name, caller.session.level);
     answer.reply = r->refused();
     answer.status = 200;
     answer.reason = c_ok;
@@ -156,6 +147,12 @@ bool soap_next_element(str& rest, soap_element& out)
     }
     rest = str();
     return false;
+}
+
+void soap_log_refused(const str& request, int level)
+{
+    if (log_enabled(9, 5))
+        log_message(9, 5, str::format("SOAP: Request %s refused for access level %d", request, level), str::null);
 }
 
 str soap_text(const str& content)
@@ -183,7 +180,7 @@ void soap_http_request(http_session& session, bool trusted, const str& body, int
         log_message(9, 5, "Receive SOAP request via HTTP interface", soap_text_for_log(body));
     xml_tag root(body, 1);
     if (!xml_local_name(root.name()).equals_nocase("Envelope")) {
-        status = is_unbuilt_request(xml_local_name(root.name())) ? 501 : 500;
+        status = 500;
         reason = c_not_supported;
         reply = str();
         if (log_enabled(9, 5))

@@ -48,6 +48,9 @@ bool soap_next_element(str& rest, soap_element& out);
 // The text of a parameter's raw content, entities decoded.
 str soap_text(const str& content);
 
+// The log line of a request refused to a caller of that access level.
+void soap_log_refused(const str& request, int level);
+
 // The reply element "<sns:NAME>items</sns:NAME>" in the reply envelope.
 str soap_reply(const char* name, const str& items);
 // "<Index>n</Index>".

@@ -2,10 +2,11 @@
 // working directory with a domain, two extensions (one registered) and an
 // address book row. Byte 0 picks the caller (bit 0: a trusted peer, bits 1-3:
 // the session's level, 0 to 4); the rest is the body. The answer is 200 with
-// a reply envelope or an empty body, or 500 with an empty body; a caller
-// below the database level never reads or writes a cell, no stored
-// password reaches a caller that may not read it, and the log's copy of any
-// body is made without fault.
+// a reply envelope or an empty body, 500 with an empty body, or a CSTA
+// envelope (200, or 500 with a fault) for the CSTA requests; a caller
+// below the database level (these sessions name no account or domain) never
+// reads or writes a cell, no stored password reaches a caller that may not
+// read it, and the log's copy of any body is made without fault.
 #include <unistd.h>
 
 #include <cstddef>
@@ -62,6 +63,7 @@ void enter_scratch_directory()
 
 const str envelope_start("<env:Envelope xmlns:env=\"");
 const str count_start("<sns:CountRegistrationsResponse>");
+const str csta_envelope_start("<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope ");
 
 // The changes of every table so far: the fixture is refilled only after an
 // input changed one (emptying the tables removes row files, which is slow).
@@ -97,10 +99,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz_check(status == 200 || status == 500);
     // The log's copy of the body: whatever the body, a text as long as it or longer.
     fuzz_check(soap_text_for_log(body).length() >= (body.empty() ? 0 : 1));
-    // CountRegistrations answers its bare reply element, without the envelope.
-    bool bare_count = reply.substr(0, count_start.length()) == count_start && reply.right(1) == ">";
-    fuzz_check(reply.empty() || (status == 200 && ((reply.substr(0, envelope_start.length()) == envelope_start &&
-                                                     reply.right(2) == "\r\n") || bare_count)));
+    // CountRegistrations answers its bare reply element, without the envelope;
+    // the CSTA requests answer their own envelope, faults with status 500.
+    bool bare_count = status == 200 && reply.substr(0, count_start.length()) == count_start && reply.right(1) == ">";
+    bool sns_reply = status == 200 && reply.substr(0, envelope_start.length()) == envelope_start;
+    bool csta_reply = reply.substr(0, csta_envelope_start.length()) == csta_envelope_start;
+    fuzz_check(reply.empty() || bare_count || ((sns_reply || csta_reply) && reply.right(2) == "\r\n"));
     if (!database) {
         fuzz_check(reply.find(str("fuzz-secret")) < 0);
         fuzz_check(extensions.change_count + users.change_count + adrbook.change_count == before);

@@ -1,7 +1,8 @@
 // pac_csta_scripts.js -- the console's call controls: MakeCall and
-// DirectedPickup as CSTA requests through "ajax.htm?action=csta". Until the
-// server takes them (it answers 501, or 404 for a command it does not know)
-// the notice says that call control is not available.
+// DirectedPickup as CSTA requests in a SOAP envelope through
+// "ajax.htm?action=csta". Where the server does not take them (501, or 404
+// for a command it does not know) the notice says that call control is not
+// available; a fault (500) says that it failed.
 "use strict";
 
 var pac = window.pac || {};
@@ -28,7 +29,8 @@ pac.csta = function (command, body) {
   request.onerror = function () {
     pac.notice(pac.text("failed"));
   };
-  request.send("<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + body);
+  // The server reads the envelope by its local names.
+  request.send("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Envelope><Body>" + body + "</Body></Envelope>");
 };
 
 // Calls the number from the own extension.
@@ -39,8 +41,8 @@ pac.make_call = function (own, number) {
 
 // Picks up the call ringing at the extension to the own extension.
 pac.pickup = function (own, extension) {
-  pac.csta("DirectedPickup", "<DirectedPickup><callToBePickedUp><deviceID>" + pac.xml_text(extension) +
-    "</deviceID></callToBePickedUp><requestingDevice>" + pac.xml_text(own) + "</requestingDevice></DirectedPickup>");
+  pac.csta("DirectedPickup", "<DirectedPickup><requestingDevice>" + pac.xml_text(own) + "</requestingDevice>" +
+    "<ringingUser>" + pac.xml_text(extension) + "</ringingUser></DirectedPickup>");
 };
 
 // The search box: the name typed or picked from the suggestions is called

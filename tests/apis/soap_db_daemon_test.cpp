@@ -251,8 +251,8 @@ TEST_F(soap_db_daemon, envelopes_are_read_by_local_names_in_any_case)
          "HTTP/1.1 200 Ok", "<sns:DBIndexResponse><Index>" + users_index + "</Index></sns:DBIndexResponse>"},
         {"Envelope2", "<soap:Envelope2><soap:Body><DBIndex><Table>users</Table></DBIndex></soap:Body>"
                       "</soap:Envelope2>", "HTTP/1.1 500 Not Implemented", ""},
-        {"a bare call control of a console, not handled yet", "<MakeCall><callingDevice>201</callingDevice>"
-                                                              "</MakeCall>", "HTTP/1.1 501 Not Implemented", ""},
+        {"a bare request without envelope", "<MakeCall><callingDevice>201</callingDevice></MakeCall>",
+         "HTTP/1.1 500 Not Implemented", ""},
         {"an unknown request", request_envelope("<DBWhatever><Table>users</Table></DBWhatever>"), "HTTP/1.1 200 ", ""},
         {"no Body", "<Envelope><Header/></Envelope>", "HTTP/1.1 200 ", ""},
         {"two requests: the second's reply", request_envelope("<DBIndex><Table>adrbook</Table></DBIndex>"

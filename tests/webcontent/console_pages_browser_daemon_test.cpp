@@ -5,7 +5,8 @@
 // and 202 parks a held call with "*85": each shows on the tiles without a
 // reload, one waccalls request open at a time, a hostile first name stays
 // text. Then 201 as a user opens wac.htm from the sub-menu: its list, filter,
-// arrow keys and Enter, and a call control that says "not available". With
+// arrow keys and Enter, and a call control that the server runs and that
+// fails, 201 having no phone to ring. With
 // the console switched off the monitor shows the notice and asks at most
 // twice a minute. Last, a run of calls 202 to 203 one every 7 s: the
 // monitor shows every one of them, with one waccalls request open at a time.
@@ -182,7 +183,7 @@ TEST_F(console_pages_browser_daemon, the_monitor_and_wac_follow_the_watched_exte
     EXPECT_EQ(lines["focused"], "203") << "the filter's Down reaches 202, the next Down 203: " << output;
     EXPECT_EQ(lines["menu"], "Call") << output;
     EXPECT_EQ(lines["menu focus"], "call") << output;
-    EXPECT_EQ(lines["control result"], "not_available This control is not available.") << output;
+    EXPECT_EQ(lines["control result"], "control_failed The request failed.") << output;
     // The search box reaches any extension of the domain, watched or not.
     EXPECT_EQ(lines["monitor search"], "205 205 Call") << output;
     EXPECT_EQ(lines["wac search"].substr(0, 8), "201 202 ") << output;

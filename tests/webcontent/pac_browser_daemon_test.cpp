@@ -4,8 +4,9 @@
 // in too. 201 reaches the do-not-disturb button with Tab and presses Enter:
 // the button and 201's tile show it, the state answer reads "true", and
 // 202's page shows it within 2 s; Enter again restores it. 201's first name
-// holds markup and shows as text. The Call button of a watched tile says
-// that call control is not available while the server does not take it.
+// holds markup and shows as text. The Call button of a watched tile sends a
+// MakeCall that the server runs and refuses, as 201 has no phone to ring:
+// the notice says that the request failed.
 #include "tests/common/chromium_page.h"
 #include "tests/common/daemon_runner.h"
 #include "tests/common/row_files.h"
@@ -47,7 +48,8 @@ TEST_F(pac_browser_daemon, the_do_not_disturb_button_reaches_a_watching_console)
     EXPECT_EQ(lines["pressed again"], "false") << output;
     EXPECT_EQ(lines["dnd answer again"], "false") << output;
     EXPECT_EQ(lines["watcher again"], "offline") << output;
-    EXPECT_EQ(lines["call notice"], "Call control is not available.") << output;
+    EXPECT_EQ(lines["call notice"], "The request failed.") << output;
+    EXPECT_TRUE(wait_log("c2d: create call failed", 5)) << log_text();
     EXPECT_EQ(lines["search call"], "201 201") << output;
     for (const char* shot : {"screenshot", "watcher screenshot"}) {
         std::string png = slurp_file(lines[shot]);

@@ -1,6 +1,7 @@
 // wac/js/csta.js -- the call controls: "call", "hang up" and "pick up" post
-// a small CSTA request to the action "csta". While the server cannot carry
-// them out it answers 501, and the console says "not available".
+// a small CSTA request in a SOAP envelope to the action "csta". Where the
+// server cannot carry them out it answers 501, and the console says "not
+// available"; a fault (500) is a failed control.
 (function () {
     'use strict';
 
@@ -12,7 +13,8 @@
             node.textContent = values[name];
             doc.documentElement.appendChild(node);
         });
-        return new XMLSerializer().serializeToString(doc);
+        // The server reads the envelope by its local names.
+        return '<Envelope><Body>' + new XMLSerializer().serializeToString(doc) + '</Body></Envelope>';
     }
 
     var commands = {
@@ -23,7 +25,7 @@
             return ['ClearCall', {callToBeCleared: target.call ? target.call.id : '', deviceID: target.account}];
         },
         pickup: function (me, target) {
-            return ['DirectedPickup', {callToBePickedUp: target.account, requestingDevice: me}];
+            return ['DirectedPickup', {requestingDevice: me, ringingUser: target.account}];
         }
     };
 
