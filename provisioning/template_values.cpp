@@ -18,6 +18,7 @@
 #include "net/ip_adr.h"
 #include "net/web_listeners.h"
 #include "provisioning/template_syntax.h"
+#include "provisioning/vendor_dial_plans.h"
 #include "runtime/log.h"
 #include "runtime/web_text.h"
 #include "security/md5.h"
@@ -295,11 +296,13 @@ bool append_address_book_value(str& out, const str& key, const template_context&
 bool append_raw_account_value(str& out, const str& key, const std::vector<str>& words, const template_context& c)
 {
     int domain = get_account_domain(c.account);
-    // "dialplan" appends nothing yet: the vendor dial plans that the
-    // domain's `dp` names come with the provisioning definitions.
-    if (key == "dialplan")
-        return true;
-    if (key == "starcode")
+    if (key == "dialplan") {
+        // The vendor's text of the plan the domain names (the default plan
+        // when it names none that exists).
+        str plan = domain == 0 ? str() : domains.get(domain, column::dp);
+        if (!plan.empty())
+            out.append(get_vendor_dial_plan(plan, word_at(words, 1)));
+    } else if (key == "starcode")
         out.append(domains.get(domain, word_at(words, 1)));
     else if (key == "buddy")
         out.append(list_uri(c, column::buddies, word_at(words, 1)));
@@ -318,6 +321,13 @@ bool append_raw_account_value(str& out, const str& key, const std::vector<str>& 
     else
         return false;
     return true;
+}
+
+// The directives whose values are passwords or PINs.
+bool is_secret_key(const str& key)
+{
+    return key == "password" || key == "sip-pass" || key == "web-pass" || key == "pin" || key == "admin-pass" ||
+           key == "admin-pin";
 }
 
 // The account values; each needs an account.
@@ -377,7 +387,10 @@ bool append_account_value(str& out, const str& key, const std::vector<str>& word
         value = get_account_web_language(a);
     else if (key == "outbound-proxy")
         value = outbound_proxy(c, word_at(words, 1));
-    out.append(escape_for_encoding(value, c.encoding));
+    str written = escape_for_encoding(value, c.encoding);
+    if (c.secrets && !written.empty() && is_secret_key(key))
+        c.secrets->push_back(written);
+    out.append(written);
     return true;
 }
 
