@@ -14,7 +14,6 @@
 #include "sip/template_hooks.h"
 #include "sip/transactions.h"
 #include "sip/provisioning_hooks.h"
-#include "standins/provisioning.h"
 
 // The From becomes the identity text, keeping the tag it had.
 static void make_from_identity(sip_packet& request, const str& identity)

@@ -325,6 +325,13 @@ bool append_raw_account_value(str& out, const str& key, const std::vector<str>& 
     return true;
 }
 
+// The directives whose values are passwords or PINs.
+bool is_secret_key(const str& key)
+{
+    return key == "password" || key == "sip-pass" || key == "web-pass" || key == "pin" || key == "admin-pass" ||
+           key == "admin-pin";
+}
+
 // The account values; each needs an account.
 bool append_account_value(str& out, const str& key, const std::vector<str>& words, const template_context& c)
 {
@@ -382,7 +389,10 @@ bool append_account_value(str& out, const str& key, const std::vector<str>& word
         value = get_account_web_language(a);
     else if (key == "outbound-proxy")
         value = outbound_proxy(c, word_at(words, 1));
-    out.append(escape_for_encoding(value, c.encoding));
+    str written = escape_for_encoding(value, c.encoding);
+    if (c.secrets && !written.empty() && is_secret_key(key))
+        c.secrets->push_back(written);
+    out.append(written);
     return true;
 }
 

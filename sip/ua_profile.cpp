@@ -12,7 +12,6 @@
 #include "sip/sip_words.h"
 #include "sip/template_hooks.h"
 #include "sip/transactions.h"
-#include "standins/provisioning.h"
 #include "runtime/web_text.h"
 
 ua_profile_hooks ua_profile_calls = {};
