@@ -27,10 +27,12 @@ inline std::string source_file(const std::string& name)
 
 // The names each vendor's phone asks for, in its order, and the entry that
 // answers each ("" for names the system does not serve: the phone goes on
-// without them).
+// without them). The Cisco SPA's first name, from its factory rule, starts
+// with "/": only TFTP carries it, and its entry serves TFTP alone.
 struct boot_name {
     const char* name;
     const char* entry;
+    bool tftp_only = false;     // a name only a TFTP request carries
 };
 
 struct vendor_boot {
@@ -60,7 +62,7 @@ inline const std::vector<vendor_boot>& boot_sequences()
           {"SIPDefault.cnf", "sep_def.cnf"},
           {"SIP001D7E1A2B3C.cnf", "sep_sip.cnf"},
           {"dialplan.xml", ""}}},
-        {"cisco spa", {{"spa504G.cfg", "spa_1st.txt"}, {"spa001d7e1a2b3c.xml", "spa_phone.txt"}}},
+        {"cisco spa", {{"/spa504G.cfg", "spa_1st.txt", true}, {"spa001d7e1a2b3c.xml", "spa_phone.txt"}}},
         {"yealink",
          {{"y000000000028.cfg", "yealink_common.txt"},
           {"y000000000000.cfg", "yealink_common.txt"},
@@ -142,7 +144,7 @@ const served_file files[] = {
     {"sep_cnf.xml", "SEP001D7E1A2B3C.cnf.xml", true, line_syntax::colon},
     {"sep_def.cnf", "SIPDefault.cnf", false, line_syntax::colon},
     {"sep_sip.cnf", "SIP001D7E1A2B3C.cnf", false, line_syntax::colon},
-    {"spa_1st.txt", "spa504G.cfg", true, line_syntax::colon},
+    {"spa_1st.txt", "/spa504G.cfg", true, line_syntax::colon},
     {"spa_phone.txt", "spa001d7e1a2b3c.xml", true, line_syntax::colon},
     {"tecomip2008.xml", "tecom00409e1a2b3c.xml", true, line_syntax::colon},
     {"unidata_common.txt", "unidata.txt", false, line_syntax::equals_plain},

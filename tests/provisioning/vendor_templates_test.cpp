@@ -138,7 +138,10 @@ TEST_F(vendor_templates, each_boot_name_finds_its_one_entry)
             EXPECT_EQ(matching.size(), b.entry[0] ? 1u : 0u) << (matching.empty() ? "" : matching[0]);
             for (const char* protocol : {"tftp", "http", "https"}) {
                 bool credentials = false;
-                EXPECT_EQ(text_of(find_pnp_entry_for_mac(str(b.name), str(protocol), credentials)), b.entry);
+                bool served = b.tftp_only ? std::string(protocol) == "tftp" : true;
+                EXPECT_EQ(text_of(find_pnp_entry_for_mac(str(b.name), str(protocol), credentials)),
+                          served ? b.entry : "")
+                    << protocol;
             }
         }
     // Every template of the table has its entry, of the vendor of its MAC.
