@@ -11,7 +11,7 @@
 #include "sip/digest_answer.h"
 #include "sip/digest_check.h"
 #include "sip/sip_words.h"
-#include "sip/template_hooks.h"
+#include "sip/braced_variables.h"
 #include "sip/transactions.h"
 #include "sip/provisioning_hooks.h"
 

@@ -296,15 +296,13 @@ bool append_address_book_value(str& out, const str& key, const template_context&
 bool append_raw_account_value(str& out, const str& key, const std::vector<str>& words, const template_context& c)
 {
     int domain = get_account_domain(c.account);
-    // The plan the domain's `dp` names (plan names are kept in lower case),
-    // in the form of the vendor the directive names.
     if (key == "dialplan") {
-        str plan = domains.get(domain, column::dp);
-        if (domain != 0 && !plan.empty())
-            out.append(get_vendor_dial_plan(plan.to_lower(), word_at(words, 1)));
-        return true;
-    }
-    if (key == "starcode")
+        // The vendor's text of the plan the domain names (the default plan
+        // when it names none that exists).
+        str plan = domain == 0 ? str() : domains.get(domain, column::dp);
+        if (!plan.empty())
+            out.append(get_vendor_dial_plan(plan, word_at(words, 1)));
+    } else if (key == "starcode")
         out.append(domains.get(domain, word_at(words, 1)));
     else if (key == "buddy")
         out.append(list_uri(c, column::buddies, word_at(words, 1)));

@@ -10,7 +10,7 @@
 #include "runtime/regex.h"
 #include "sip/provisioning_hooks.h"
 #include "sip/sip_words.h"
-#include "sip/template_hooks.h"
+#include "sip/braced_variables.h"
 #include "sip/transactions.h"
 #include "runtime/web_text.h"
 

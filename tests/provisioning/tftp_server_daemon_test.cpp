@@ -75,6 +75,10 @@ TEST_F(tftp_server_daemon, files_come_back_identical_with_every_client)
         out = command_output("timeout 60 curl -sS --tftp-no-options -o '" + by_curl + "' tftp://127.0.0.1:" +
                              port() + "/" + name + " 2>&1");
         EXPECT_EQ(compare(original, by_curl), "same") << name << ": " << out;
+        // Options asked for are ignored: plain 512-byte blocks all the same.
+        out = command_output("timeout 60 curl -sS --tftp-blksize 1024 -o '" + by_curl + "-options' tftp://127.0.0.1:" +
+                             port() + "/" + name + " 2>&1");
+        EXPECT_EQ(compare(original, by_curl + "-options"), "same") << name << ": " << out;
         out = command_output("timeout 60 atftp --get -r " + name + " -l '" + by_atftp + "' 127.0.0.1 " + port() +
                              " 2>&1");
         EXPECT_EQ(compare(original, by_atftp), "same") << name << ": " << out;
@@ -221,6 +225,8 @@ protected:
         write_text_file(dir + "/html/small.cfg", std::string(262143, 's'));
         write_text_file(dir + "/html/large.cfg", std::string(262144, 'l'));
         write_text_file(dir + "/html/secret.cfg", "pass={password} web={web-pass}\n" + std::string(3000, 'p'));
+        // 127.0.0.4 is on the black side of the access list.
+        write_row_file(dir, "accesslist", 1, {{"adr", "127.0.0.4"}, {"mask", "32"}, {"type", "false"}});
         start_tftp(settings);
     }
 
@@ -279,6 +285,9 @@ TEST_F(tftp_provisioning, binds_the_phone_keeps_copies_and_serves_http_the_same_
     // A MAC of no known vendor counts as none: a file for no account.
     EXPECT_EQ(fetch("gen.cfg", "127.0.0.3"), "name= sip=" + sip + " mac=000000000000 pass=\n");
     EXPECT_TRUE(wait_log("Could not identify phone vendor for MAC 001122334455", 10)) << log_text();
+
+    // A black-listed address gets no answer at all.
+    EXPECT_EQ(peer("fetch " + port() + " gen.cfg '" + scratch() + "/black.cfg'", "127.0.0.4"), "error: no answer\n");
 
     // A name whose query part climbs out is served, its copy never written.
     std::string settings = slurp_file(dir + "/pbx.xml");

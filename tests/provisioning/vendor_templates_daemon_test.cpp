@@ -69,7 +69,7 @@ protected:
             all_macs += (all_macs.empty() ? "" : " ") + vendor.second;
         write_domain_rows(dir, 1, "dom.test",
                           {{"mb_prefix", "*97"}, {"prov_user", "padmin"}, {"prov_pass", "ppass"},
-                           {"prov_pin", "1357"}, {"dp", "Germany"}});
+                           {"prov_pin", "1357"}, {"dp", "germany"}});
         write_account_rows(dir, 11, 1, "extensions", "201",
                            {{"password", "sip-secret"}, {"web_pass", "web-secret"}, {"first_name", "A&B"},
                             {"display_name", "<\"x\">"}, {"lang_web", "de"}, {"tz", "Europe/Berlin"},

@@ -56,7 +56,7 @@ protected:
                            "<dst_stop_week_of_month>last</dst_stop_week_of_month>"
                            "<dst_stop_time>3:00</dst_stop_time></zone></timezones>"));
         extensions.set(3, column::tz, "Europe/Berlin", false, false);
-        domains.set(1, column::dp, "Germany", false, false);
+        domains.set(1, column::dp, "germany", false, false);
         set_cells(extensions, 4, {{"first_name", "Bo"}, {"display_name", "Bo & Co"}});
         // Key 1 a line, key 2 a busy lamp (201's profile in the fixture);
         // buddies 202 and 203 (the fixture's).
