@@ -135,8 +135,9 @@ TEST_F(tftp_server_daemon, uploads_are_stored_when_allowed_and_bounded)
         std::string out = command_output("timeout 60 atftp --put -l '" + upload + "' -r '" + c.remote +
                                          "' 127.0.0.1 " + port() + " 2>&1; echo exit=$?");
         EXPECT_NE(out.find("exit=0"), std::string::npos) << c.remote << ": " << out;
-        if (!c.stored_at.empty())
+        if (!c.stored_at.empty()) {
             EXPECT_EQ(compare(upload, c.stored_at), "same") << c.remote << log_text();
+        }
     }
     struct stat s;
     EXPECT_NE(stat((dir + "/escaped.bin").c_str(), &s), 0);

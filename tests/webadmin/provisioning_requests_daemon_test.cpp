@@ -125,11 +125,13 @@ TEST_F(provisioning_requests_daemon, files_by_entry_device_and_credentials)
     for (const request_case& c : cases) {
         answer a = get(c.path, "", c.curl, c.source);
         EXPECT_EQ(a.status(), c.status) << c.why << "\n" << a.text;
-        if (c.type)
+        if (c.type) {
             EXPECT_EQ(a.header("Content-Type"), c.type) << c.why;
+        }
         EXPECT_NE(a.body().find(c.body), std::string::npos) << c.why << "\n" << a.text;
-        if (std::string(c.status) == "HTTP/1.1 401 Unauthorized")
+        if (std::string(c.status) == "HTTP/1.1 401 Unauthorized") {
             EXPECT_EQ(a.header("Www-Authenticate"), "Basic REALM=\"orva PBX\"") << c.why;
+        }
     }
 
     // An entry for HTTPS only: over TLS it serves, over plain HTTP it is not found.
@@ -187,8 +189,9 @@ TEST_F(provisioning_requests_daemon, uploads_only_when_allowed_and_large_files_s
         EXPECT_EQ(a.header("Connection"), "") << why;
         std::string stored = slurp_file(dir + "/tftp/" + c.name);
         EXPECT_EQ(stored, c.written ? "line secret-body-7\n" : "") << why;
-        if (!c.written)
+        if (!c.written) {
             EXPECT_EQ(slurp_file(dir + "/up.cfg"), "") << why;
+        }
         EXPECT_TRUE(wait_log(std::string("PnP: Receive ") + c.name + ":", 5)) << why << log_text();
         EXPECT_EQ(log_text().find("secret-body-7"), std::string::npos) << why << ": the body reached the log";
         stop_daemons();
