@@ -5,7 +5,9 @@
 # marker of its audience; every {lng KEY} of a page has en and de texts in
 # DIR/dict.txt; no file refers to another host, but for the script libraries
 # copied unchanged from Debian, whose comments name their home pages; images
-# open with PIL, scripts pass `node --check`, XML files pass xmllint; no file
+# open with PIL, scripts pass `node --check`, XML files pass xmllint (a
+# namespace declaration, xmlns="..." or xmlns:p="...", may name a host: a
+# vendor's format asks for its namespace URI, which is a name, not a link); no file
 # writes a value raw through {ssi var}, {ssi edit} or {ssi arg} (built-in
 # pages use varh, varv or varx; the raw ones are for administrators' own
 # templates).
@@ -93,6 +95,7 @@ def failing_xml(paths):
 scripts = []
 xml_files = []
 other_host = re.compile(rb'(https?:)?//[A-Za-z0-9.-]+\.[A-Za-z]{2,}')
+namespace_declaration = re.compile(rb'\sxmlns(:[A-Za-z_][-\w.]*)?\s*=\s*("[^"]*"|\'[^\']*\')')
 for folder, _, files in os.walk(root):
     for file_name in files:
         path = os.path.join(folder, file_name)
@@ -111,7 +114,8 @@ for folder, _, files in os.walk(root):
         raw = raw_value.search(data)
         if raw:
             faults.append('%s: writes a raw value with {ssi %s}' % (name, raw.group(1).decode()))
-        if ext in ('htm', 'html', 'css', 'js', 'xml') and name not in COPIED_LIBRARIES and other_host.search(data):
+        linked = namespace_declaration.sub(b' ', data) if ext == 'xml' else data
+        if ext in ('htm', 'html', 'css', 'js', 'xml') and name not in COPIED_LIBRARIES and other_host.search(linked):
             faults.append('%s: refers to another host' % name)
         if ext in ('png', 'gif', 'jpg', 'ico'):
             try:

@@ -53,6 +53,30 @@ TEST(built_in_files_check, only_the_copied_libraries_may_name_another_host)
     }
 }
 
+// A vendor's XML format may declare its namespace by URI; a host named
+// anywhere else in the same file is still a fault.
+TEST(built_in_files_check, an_xml_namespace_declaration_may_name_a_host)
+{
+    struct namespace_case {
+        const char* content;
+        bool fault;
+    } cases[] = {
+        {"<c xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:noNamespaceSchemaLocation=\"c.xsd\"/>",
+         false},
+        {"<c xmlns='https://vendor.example.com/ns'><d/></c>", false},
+        {"<c xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" url=\"http://files.example.com/fw\"/>", true},
+        {"<c><xmlns>http://www.w3.org/ns</xmlns></c>", true},
+        {"<c axmlns=\"http://www.w3.org/ns\"/>", true},
+    };
+    for (const namespace_case& c : cases) {
+        scratch_directory dir("pbx-check");
+        std::ofstream(dir.file("dict.txt")) << "group\titem\ten\tde\n";
+        std::ofstream(dir.file("phone.xml")) << c.content;
+        std::string out = command_output(checker() + dir.path + "; echo rc=$?");
+        EXPECT_EQ(out, c.fault ? "phone.xml: refers to another host\nrc=1\n" : "rc=0\n") << c.content;
+    }
+}
+
 TEST(built_in_files_check, each_fault_is_found)
 {
     struct fault_case {
