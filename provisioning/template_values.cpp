@@ -18,6 +18,7 @@
 #include "net/ip_adr.h"
 #include "net/web_listeners.h"
 #include "provisioning/template_syntax.h"
+#include "provisioning/vendor_dial_plans.h"
 #include "runtime/log.h"
 #include "runtime/web_text.h"
 #include "security/md5.h"
@@ -295,10 +296,14 @@ bool append_address_book_value(str& out, const str& key, const template_context&
 bool append_raw_account_value(str& out, const str& key, const std::vector<str>& words, const template_context& c)
 {
     int domain = get_account_domain(c.account);
-    // "dialplan" appends nothing yet: the vendor dial plans that the
-    // domain's `dp` names come with the provisioning definitions.
-    if (key == "dialplan")
+    if (key == "dialplan") {
+        // The domain's plan for the vendor; a name that names no plan gives
+        // the default plan's.
+        str plan = domain == 0 ? str() : domains.get(domain, column::dp);
+        if (!plan.empty())
+            out.append(get_vendor_dial_plan(plan, word_at(words, 1)));
         return true;
+    }
     if (key == "starcode")
         out.append(domains.get(domain, word_at(words, 1)));
     else if (key == "buddy")
